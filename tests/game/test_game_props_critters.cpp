@@ -1,2 +1,506 @@
-// placeholder
+// The friendly critters of the hand-made layouts in a running level, made as
+// the layouts' own placement makes them: the eagle cousin's looks and its
+// two hearts, the nest's chickens, and the tealt that follows a player to
+// the hole and throws out one item there.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/RunStateSupport.h"
+
+namespace props_critters {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Num;
+using script::Get;
+using script::GetOf;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kEagle = 591;        // o_eagle_cousin_pm
+constexpr int32_t kChicken = 683;      // o_nest_chicken
+constexpr int32_t kTealt = 809;        // o_tealt
+constexpr int32_t kHearth = 782;       // o_hearth
+constexpr int32_t kItem = 785;         // o_item
+constexpr int32_t kPlayer = 432;       // o_Player
+constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject (16 x 16 about its centre)
+constexpr double kNoone = -4;
+constexpr double kNearLayout = 49, kNestLayout = 59, kTealtLayout = 60;
+constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
+
+inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
+    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
+}
+inline std::vector<CInstance*> Live(int32_t object) {
+    std::vector<CInstance*> found;
+    for (int32_t id : gameharness::LiveInstances(object))
+        if (CInstance* i = InstanceHash::Find(id)) found.push_back(i);
+    return found;
+}
+// The layout's own placement, as the level generator calls it for a hand-made layout.
+inline void PlaceLayout(CInstance* c, double layout) {
+    script::Value r;
+    script::Script(c, c, r, game::row::AdditionalObjectsForMaps, layout);
+}
+inline double Arg(int argc, ScriptValue** args, int i) {
+    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
+}
+inline void Hold(CInstance* p, double x, double y) {
+    if (!p) return;
+    Set(p, var::x, x);
+    Set(p, var::y, y);
+}
+inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
+    auto it = lines.find(key);
+    return it == lines.end() ? -99999 : std::stod(it->second);
+}
+inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
+    auto it = lines.find(key);
+    return it == lines.end() ? "missing" : it->second;
+}
+
+// A sound the critters asked for: which, its pitch argument, the frame.
+struct Sound {
+    double sound, pitch;
+    int32_t frame;
+};
+
+// ---------------------------------------------------------------------------
+// Eagle cousin
+
+// Eagle A of layout 49 at (376, 168) has player 0 60 px up and to its left;
+// eagle B stands exactly 80 px from player 1. A notices at once, plays the
+// rest of its look, then its giving look with sound 66, and past frame 2 of
+// that look throws two hearts towards where the player stood; later visits
+// give nothing more. B never notices.
+TEST(PropsCritters, TheEagleCousinThrowsTwoHeartsOnceTowardsTheFirstPlayerNear) {
+    runstatetest::LevelRun run;
+    run.level.players = 2;
+    constexpr int32_t kFrames = 90;
+    constexpr double kAx = 376, kAy = 168, kBx = 1376, kBy = 168;
+    constexpr double kP0x = kAx - 48, kP0y = kAy - 36;
+    struct Heart {
+        double x, y, kick, spd, dir, dir2;
+    };
+    struct Seen {
+        CInstance* a = nullptr;
+        CInstance* b = nullptr;
+        std::map<int32_t, double> sprite, index, shadowSprite, shadowIndex;
+        std::map<int32_t, double> stepIndex;  // the frame of its look that its step reads
+        std::map<int32_t, Heart> hearts;  // by id, as each heart's first step finds it
+        std::vector<Sound> sounds;
+        double bGive = 0, aGiveFirst = -1, aSetToGiveFirst = -1, giveDir = -1;
+        int32_t leftFrame = -1;  // the first frame after the giving look
+    };
+    Seen seen;
+    run.harness.WatchEvent(game::event::o_hearth_Step_0, [&seen](CInstance* self, CInstance*) {
+        if (seen.hearts.count(self->id)) return;
+        seen.hearts[self->id] = {Get(self, var::x), Get(self, var::y), Get(self, var::kick_off), Get(self, var::spd),
+                                 Get(self, var::dir), Get(self, var::dir2)};
+    });
+    run.harness.WatchEvent(game::event::o_eagle_cousin_pm_Step_0, [&run, &seen](CInstance* self, CInstance*) {
+        if (self == seen.a) seen.stepIndex[run.harness.FramesStarted() - 1] = Get(self, var::image_index);
+    });
+    run.harness.WatchScript(game::row::PlayNewSound, [&run, &seen](CInstance* self, CInstance*, int argc,
+                                                                   ScriptValue** args) {
+        if (self == seen.a || self == seen.b)
+            seen.sounds.push_back({Arg(argc, args, 0), Arg(argc, args, 2), run.harness.FramesStarted() - 1});
+    });
+    run.harness.WatchScript(game::row::PlaySound, [&run, &seen](CInstance* self, CInstance*, int argc,
+                                                                ScriptValue** args) {
+        if (self == seen.a || self == seen.b)
+            seen.sounds.push_back({Arg(argc, args, 0), Arg(argc, args, 3), run.harness.FramesStarted() - 1});
+    });
+    run.setUp = [&seen](int32_t, CInstance* c) {
+        PlaceLayout(c, kNearLayout);
+        std::vector<CInstance*> eagles = Live(kEagle);
+        seen.a = eagles.empty() ? nullptr : eagles[0];
+        seen.b = Find(Make(c, kEagle, kBx, kBy, -kBy));
+        // Near the end of its main look, at its own pace from the first
+        // frame on, so that the look ends in a few steps.
+        if (seen.a) {
+            Set(seen.a, var::image_index, 3.6);
+            Set(seen.a, var::image_speed, 0.12);
+        }
+    };
+    run.beforeStep = [&run, &seen](int32_t frame, CInstance*) {
+        CInstance* a = seen.a;
+        if (!a || !seen.b) return;
+        // Player 0 stays near until the giving look has passed, then walks
+        // off for a few frames and comes back.
+        const bool away = seen.leftFrame >= 0 && frame >= seen.leftFrame + 3 && frame < seen.leftFrame + 8;
+        Hold(run.PlayerIn(0), away ? kP0x - 300 : kP0x, kP0y);
+        Hold(run.PlayerIn(1), kBx + 80, kBy);
+        seen.sprite[frame] = Get(a, var::sprite_index);
+        seen.index[frame] = Get(a, var::image_index);
+        CInstance* shadow = Find(Get(a, var::shadow));
+        seen.shadowSprite[frame] = shadow ? Get(shadow, var::sprite_index) : -1;
+        seen.shadowIndex[frame] = shadow ? Get(shadow, var::image_index) : -1;
+        if (frame == run.enterFrame + 1) {
+            seen.aGiveFirst = Get(a, var::give);
+            seen.aSetToGiveFirst = Get(a, var::set_to_give);
+            seen.giveDir = Get(a, var::give_dir);
+        }
+        if (seen.leftFrame < 0 && frame > 0 && seen.sprite.count(frame - 1) && seen.sprite[frame - 1] == 700 &&
+            seen.sprite[frame] != 700)
+            seen.leftFrame = frame;
+        seen.bGive = std::max(seen.bGive, Get(seen.b, var::give));
+        if (frame != kFrames - 1) return;
+        run.harness.Report("first give = " + Num(seen.aGiveFirst) + " " + Num(seen.aSetToGiveFirst));
+        run.harness.Report("give_dir = " + Num(seen.giveDir));
+        // The switch to the giving look: where, after which frame, with which shadow.
+        int32_t switched = -1;
+        for (const auto& [f, s] : seen.sprite)
+            if (switched < 0 && s == 700) switched = f;
+        run.harness.Report("look before switch = " + Num(switched > 0 ? seen.sprite[switched - 1] : -1));
+        run.harness.Report("index before switch = " + Num(switched > 0 ? seen.index[switched - 1] : -1));
+        run.harness.Report("switch shadow = " + Num(switched > 0 ? seen.shadowSprite[switched] : -1) + " " +
+                           Num(switched > 0 ? seen.index[switched] - seen.shadowIndex[switched] : -1));
+        std::string sounds;
+        for (const Sound& s : seen.sounds)
+            if (s.sound == 66) sounds += Num(s.frame - switched) + " pitch " + Num(s.pitch) + ";";
+        run.harness.Report("sound 66 = " + sounds);
+        bool pitches = true;
+        for (const Sound& s : seen.sounds)
+            if (s.sound == 65 && (s.pitch < 0.6 || s.pitch > 1.0)) pitches = false;
+        run.harness.Report("sound 65 pitches = " + std::string(pitches ? "ok" : "wrong"));
+        // The hearts: the frame they were made and the giving look's frame then.
+        std::vector<int32_t> made;
+        for (const gameharness::InstanceRecord& rec : run.harness.created)
+            if (rec.object == kHearth) made.push_back(rec.frame);
+        std::string when;
+        for (int32_t f : made) when += Num(f - switched) + " ";
+        run.harness.Report("hearts made = " + Num(double(made.size())) + " at " + when);
+        if (!made.empty()) {
+            const bool past = seen.stepIndex[made[0]] > 2 && seen.stepIndex[made[0] - 1] <= 2;
+            run.harness.Report("index at hearts = " + std::string(past ? "past 2" : "wrong"));
+        }
+        std::string hearts;
+        for (const auto& [id, h] : seen.hearts) {
+            const double r = h.dir - seen.giveDir;
+            const bool spread = std::fabs(r - std::round(r)) < 1e-9 && r >= -10 && r <= 10 && h.dir2 == h.dir;
+            hearts += Num(h.x) + " " + Num(h.y) + " kick " + Num(h.kick) + " spread " + (spread ? "ok" : "wrong") +
+                      " speed " + (h.spd >= 2.5 && h.spd <= 3.5 ? "ok" : "wrong") + "; ";
+        }
+        run.harness.Report("hearts = " + hearts);
+        run.harness.Report("give_now = " + Num(Get(a, var::give_now)) + ", away and back " +
+                           (seen.leftFrame >= 0 && seen.leftFrame + 8 < kFrames ? "done" : "not reached"));
+        run.harness.Report("B give = " + Num(seen.bGive));
+    };
+    const auto lines = controllerstep::Lines(run.Run(kFrames));
+    EXPECT_EQ(Text(lines, "first give"), "1 1");
+    EXPECT_NEAR(Number(lines, "give_dir"), std::atan2(36.0, -48.0) * 180 / M_PI, 1e-5);
+    EXPECT_EQ(Text(lines, "look before switch"), "701");
+    EXPECT_GT(Number(lines, "index before switch"), 3.5);  // the main look played to its end first
+    EXPECT_EQ(Text(lines, "switch shadow"), "704 0");
+    EXPECT_EQ(Text(lines, "sound 66"), "-1 pitch -1;");  // once, in the animation end before the switch
+    EXPECT_EQ(Text(lines, "sound 65 pitches"), "ok");
+    // The step that first reads a frame past 2 of the giving look (the 17th
+    // advance from its start), both in that one step.
+    EXPECT_EQ(Text(lines, "hearts made"), "2 at 16 16 ");
+    EXPECT_EQ(Text(lines, "index at hearts"), "past 2");
+    EXPECT_EQ(Text(lines, "hearts"), "368 166 kick 1 spread ok speed ok; 368 166 kick 1 spread ok speed ok; ");
+    EXPECT_EQ(Text(lines, "give_now"), "0, away and back done");
+    EXPECT_EQ(Text(lines, "B give"), "0");
+}
+
+// The look that follows each look's end, over many ends from each look: the
+// second look always goes back to the main one; the calling and giving looks
+// go to the second or the main look evenly; the main look (or any other
+// sprite) mostly plays again, else goes to the second look or to the calling
+// look, which alone sounds 65 at a pitch from 0.6 to 1. A noticed player
+// turns any look into the giving look, with sound 66.
+TEST(PropsCritters, EachLookOfTheEagleCousinLeadsToTheNextByItsOwnChances) {
+    runstatetest::LevelRun run;
+    constexpr int32_t kEnds = 2000;
+    struct Seen {
+        CInstance* e = nullptr;
+        std::vector<Sound> sounds;
+    };
+    Seen seen;
+    run.harness.WatchScript(game::row::PlaySound, [&seen](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self == seen.e) seen.sounds.push_back({Arg(argc, args, 0), Arg(argc, args, 3), 0});
+    });
+    run.harness.WatchScript(game::row::PlayNewSound,
+                            [&seen](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+                                if (self == seen.e) seen.sounds.push_back({Arg(argc, args, 0), Arg(argc, args, 2), 0});
+                            });
+    run.setUp = [&run, &seen](int32_t, CInstance* c) {
+        // Far from every player, so that no step of its own notices one.
+        seen.e = Find(Make(c, kEagle, 5000, 5000));
+        CInstance* e = seen.e;
+        CInstance* shadow = e ? Find(Get(e, var::shadow)) : nullptr;
+        if (!shadow) return;
+        const std::map<double, double> shadows = {{701, 705}, {699, 703}, {702, 706}, {700, 704}};
+        for (double from : {699.0, 702.0, 700.0, 701.0, 717.0}) {
+            std::map<double, int32_t> next;
+            int32_t calls = 0, loud = 0, bad = 0;
+            std::set<double> pitches;
+            for (int32_t k = 0; k < kEnds; ++k) {
+                Set(e, var::sprite_index, from);
+                Set(e, var::image_index, 1.5);
+                Set(shadow, var::sprite_index, -1);
+                Set(shadow, var::image_index, 1.5);
+                seen.sounds.clear();
+                script::ScriptReal(e, e, game::row::EagleCousinPMEnd);
+                const double to = Get(e, var::sprite_index);
+                ++next[to];
+                const bool kept = to == from;
+                // A switch starts the look and its shadow from their first frame.
+                if (!kept && (Get(e, var::image_index) != 0 || Get(shadow, var::image_index) != 0 ||
+                              Get(shadow, var::sprite_index) != shadows.at(to)))
+                    ++bad;
+                if (kept && (Get(e, var::image_index) != 1.5 || Get(shadow, var::sprite_index) != -1)) ++bad;
+                for (const Sound& s : seen.sounds) {
+                    ++calls;
+                    if (s.sound == 65 && to == 702) {
+                        ++loud;
+                        pitches.insert(s.pitch);
+                        if (s.pitch < 0.6 || s.pitch > 1.0) ++bad;
+                    }
+                }
+            }
+            std::string text;
+            for (const auto& [to, n] : next) text += Num(to) + ":" + Num(n) + " ";
+            run.harness.Report("from " + Num(from) + " = " + text);
+            run.harness.Report("from " + Num(from) + " sounds = " + Num(calls) + " calling " + Num(loud) + " pitches " +
+                               Num(double(pitches.size())) + " bad " + Num(bad));
+        }
+        // A noticed player: the giving look, whatever was playing.
+        std::string giving;
+        for (double from : {699.0, 702.0, 700.0, 701.0}) {
+            Set(e, var::sprite_index, from);
+            Set(e, var::image_index, 2.5);
+            Set(e, var::set_to_give, 1);
+            seen.sounds.clear();
+            script::ScriptReal(e, e, game::row::EagleCousinPMEnd);
+            giving += Num(Get(e, var::sprite_index)) + " " + Num(Get(shadow, var::sprite_index)) + " " +
+                      Num(Get(e, var::image_index)) + " " + Num(Get(e, var::set_to_give));
+            for (const Sound& s : seen.sounds) giving += " sound " + Num(s.sound) + " pitch " + Num(s.pitch);
+            giving += "; ";
+        }
+        run.harness.Report("giving = " + giving);
+    };
+    const auto lines = controllerstep::Lines(run.Run(5));
+    EXPECT_EQ(Text(lines, "from 699"), "701:2000 ");
+    EXPECT_EQ(Text(lines, "from 699 sounds"), "0 calling 0 pitches 0 bad 0");
+    // Evenly split between the second and the main look, never anything else.
+    for (const char* from : {"from 702", "from 700"}) {
+        const std::string text = Text(lines, from);
+        const size_t a = text.find("699:"), b = text.find("701:");
+        ASSERT_TRUE(a != std::string::npos && b != std::string::npos && text.find("702:") == std::string::npos &&
+                    text.find("700:") == std::string::npos)
+            << text;
+        EXPECT_NEAR(std::stod(text.substr(a + 4)), 1000, 120) << text;
+        EXPECT_EQ(Text(lines, std::string(from) + " sounds"), "0 calling 0 pitches 0 bad 0");
+    }
+    // 85 % replays, 7.5 % each to the second and the calling look, which sounds.
+    for (const char* from : {"from 701", "from 717"}) {
+        const std::string text = Text(lines, from);
+        const size_t kept = text.find(std::string(from).substr(5) + ":");
+        const size_t second = text.find("699:"), calling = text.find("702:");
+        ASSERT_TRUE(kept != std::string::npos && second != std::string::npos && calling != std::string::npos) << text;
+        EXPECT_NEAR(std::stod(text.substr(kept + 4)), 1700, 80) << text;
+        EXPECT_NEAR(std::stod(text.substr(second + 4)), 150, 50) << text;
+        const double called = std::stod(text.substr(calling + 4));
+        EXPECT_NEAR(called, 150, 50) << text;
+        EXPECT_EQ(Text(lines, std::string(from) + " sounds"),
+                  Num(called) + " calling " + Num(called) + " pitches " + Num(called) + " bad 0");
+    }
+    EXPECT_EQ(Text(lines, "giving"),
+              "700 704 0 0 sound 66 pitch -1; 700 704 0 0 sound 66 pitch -1; 700 704 0 0 sound 66 pitch -1; "
+              "700 704 0 0 sound 66 pitch -1; ");
+}
+
+// ---------------------------------------------------------------------------
+// Nest chickens
+
+// Positions are kept in single precision: three decimals say enough.
+inline std::string Fixed(double d) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.3f", d + 0.0);
+    return text;
+}
+
+// What one chicken is after a step, as "x y dir xscale | shadow x y xscale | depth".
+inline std::string State(CInstance* ch) {
+    CInstance* shadow = Find(Get(ch, var::shadow));
+    return Fixed(Get(ch, var::x)) + " " + Fixed(Get(ch, var::y)) + " " + Fixed(Get(ch, var::dir)) + " " +
+           Num(Get(ch, var::image_xscale)) + " | " +
+           (shadow ? Fixed(Get(shadow, var::x)) + " " + Fixed(Get(shadow, var::y)) + " " +
+                         Num(Get(shadow, var::image_xscale))
+                   : std::string("no shadow")) +
+           " | " + Fixed(Get(ch, var::depth));
+}
+
+// The six chickens of layout 59, then one step of each of five set up as a
+// case: walking on, walking into a wall, standing, and the facing at the
+// edge headings; the cycle end's choices over many ends; and, with no player
+// in the room, an eagle cousin and a tealt that notice nobody.
+inline std::map<std::string, std::string> ChickenRun(bool halfSpeed) {
+    runstatetest::LevelRun run;
+    // Nobody in the room: the critters have no one to notice.
+    run.level.players = 0;
+    if (halfSpeed) run.harness.SetStepTime(kHalfSpeedStep);
+    struct Seen {
+        std::vector<CInstance*> chickens;
+        CInstance* eagle = nullptr;
+        CInstance* tealt = nullptr;
+        double dtr = -1;  // the frame time the chickens' step read
+    };
+    Seen seen;
+    run.harness.WatchEvent(game::event::o_nest_chicken_Step_0, [&seen](CInstance*, CInstance*) {
+        if (seen.dtr < 0) seen.dtr = script::Dtr();
+    });
+    run.setUp = [&run, &seen](int32_t, CInstance* c) {
+        run.harness.Report("players = " + Num(double(gameharness::LiveInstances(kPlayer).size())));
+        PlaceLayout(c, kNestLayout);
+        seen.chickens = Live(kChicken);
+        std::string made;
+        for (CInstance* ch : seen.chickens) {
+            const double dir = Get(ch, var::dir), index = Get(ch, var::image_index);
+            const double facing = dir >= 90 && dir < 270 ? 1 : -1;
+            CInstance* shadow = Find(Get(ch, var::shadow));
+            const bool ok = Get(ch, var::idle) == 1 && Get(ch, var::spd) == 0.1 && Get(ch, var::dir_plus) == 0.2 &&
+                            Get(ch, var::delta_image_speed) == 0.1 && dir == std::floor(dir) && dir >= 0 &&
+                            dir <= 360 && index == std::floor(index) && index >= 0 && index <= 3 &&
+                            Get(ch, var::image_xscale) == facing && shadow &&
+                            Get(shadow, var::image_xscale) == facing && Get(shadow, var::x) == Get(ch, var::x) &&
+                            Get(shadow, var::y) == Get(ch, var::y);
+            made += Num(Get(ch, var::x)) + " " + Num(Get(ch, var::y)) + (ok ? " ok" : " wrong") + "; ";
+        }
+        run.harness.Report("made = " + made);
+        if (seen.chickens.size() != 6) return;
+        const auto walking = [](CInstance* ch, double dir) {
+            Set(ch, var::idle, 0);
+            Set(ch, var::sprite_index, 718);
+            Set(ch, var::image_index, 0);
+            Set(ch, var::dir, dir);
+        };
+        walking(seen.chickens[0], 10);
+        walking(seen.chickens[1], 180);
+        // Already touching the wall on its left: its next position does too.
+        Make(c, kWall, 251, 192);
+        Set(seen.chickens[2], var::image_index, 0);
+        walking(seen.chickens[3], 90);
+        walking(seen.chickens[4], 270);
+        walking(seen.chickens[5], 269.5);
+        seen.eagle = Find(Make(c, kEagle, 100, 100, -100));
+        seen.tealt = Find(Make(c, kTealt, 130, 100));
+    };
+    run.beforeStep = [&run, &seen](int32_t frame, CInstance*) {
+        if (frame != run.enterFrame + 1 || seen.chickens.size() != 6) return;
+        const char* names[] = {"walking", "blocked", "standing", "dir 90", "dir 270", "dir 269.5"};
+        for (size_t k = 0; k < 6; ++k) run.harness.Report(std::string(names[k]) + " = " + State(seen.chickens[k]));
+        run.harness.Report("dtr = " + Num(seen.dtr));
+        const double turned = Get(seen.chickens[1], var::dir) - Get(seen.chickens[1], var::dir_plus) * seen.dtr;
+        run.harness.Report("blocked turn = " + std::string(std::fabs(turned - std::round(turned)) < 1e-9 &&
+                                                           turned >= 0 && turned <= 360 ? "whole" : Num(turned)));
+        if (seen.eagle && seen.tealt)
+            run.harness.Report("nobody = " + Num(Get(seen.eagle, var::give)) + " " + Num(Get(seen.tealt, var::follow)) +
+                               " " + Num(Get(seen.tealt, var::can_move)));
+        // The cycle ends, called one after another on the last chicken.
+        CInstance* ch = seen.chickens[5];
+        for (double from : {717.0, 718.0, 721.0}) {
+            int32_t walks = 0, bad = 0;
+            std::set<double> dirs;
+            for (int32_t k = 0; k < 2000; ++k) {
+                Set(ch, var::sprite_index, from);
+                Set(ch, var::image_index, 2.5);
+                Set(ch, var::dir, 45.5);
+                script::ScriptReal(ch, ch, game::row::NestChickenEnd);
+                const bool walks_on = Get(ch, var::sprite_index) == 718;
+                const double dir = Get(ch, var::dir);
+                if (walks_on) {
+                    ++walks;
+                    dirs.insert(dir);
+                    if (Get(ch, var::idle) != 0 || Get(ch, var::delta_image_speed) != 0.25) ++bad;
+                    // A fresh heading only when it starts walking.
+                    if (from == 717 ? dir != std::floor(dir) || dir < 0 || dir > 360 : dir != 45.5) ++bad;
+                } else if (Get(ch, var::sprite_index) != 717 || Get(ch, var::idle) != 1 ||
+                           Get(ch, var::delta_image_speed) != 0.1 || dir != 45.5) {
+                    ++bad;
+                }
+                if (Get(ch, var::image_index) != 2.5) ++bad;
+            }
+            run.harness.Report("end from " + Num(from) + " = walks " + Num(walks) + " headings " +
+                               Num(double(dirs.size())) + " bad " + Num(bad));
+        }
+    };
+    return controllerstep::Lines(run.Run(run.enterFrame + 2));
+}
+
+inline void ExpectChickenSteps(const std::map<std::string, std::string>& lines, double frameTime) {
+    const double d = Number(lines, "dtr");
+    EXPECT_NEAR(d, frameTime, 0.001);
+    EXPECT_EQ(Text(lines, "made"), "240 160 ok; 257 192 ok; 280 138 ok; 290 145 ok; 387 162 ok; 392 175 ok; ");
+    // One step along a heading, bent by dir_plus; the shadow and the depth
+    // follow the place the step started from.
+    const auto walked = [d](double x, double y, double dir, const char* facing) {
+        const double r = dir * M_PI / 180;
+        return Fixed(x + 0.1 * d * std::cos(r)) + " " + Fixed(y - 0.1 * d * std::sin(r)) + " " +
+               Fixed(dir + 0.2 * d) + " " + facing + " | " + Fixed(x) + " " + Fixed(y) + " " + facing + " | " +
+               Fixed(-y);
+    };
+    EXPECT_EQ(Text(lines, "walking"), walked(240, 160, 10, "-1"));
+    const std::string blocked = Text(lines, "blocked");
+    ASSERT_GT(blocked.size(), 16u) << blocked;
+    // In place, facing its old heading, a fresh whole heading bent once.
+    EXPECT_EQ(blocked.substr(0, 16), "257.000 192.000 ") << blocked;
+    EXPECT_EQ(blocked.substr(blocked.find(' ', 16)), " 1 | 257.000 192.000 1 | -192.000") << blocked;
+    EXPECT_EQ(Text(lines, "blocked turn"), "whole");
+    const std::string standing = Text(lines, "standing");
+    ASSERT_GT(standing.size(), 16u) << standing;
+    // In place, its shadow on it, its depth from its height, facing as it did.
+    EXPECT_EQ(standing.substr(0, 16), "280.000 138.000 ") << standing;
+    const size_t bar = standing.find(" | ");
+    ASSERT_NE(bar, std::string::npos) << standing;
+    const size_t space = standing.rfind(' ', bar - 1);
+    const std::string facing = standing.substr(space + 1, bar - space - 1);
+    EXPECT_EQ(standing.substr(bar), " | 280.000 138.000 " + facing + " | -138.000") << standing;
+    // 90 faces one way, 270 the other, just below 270 the first way again.
+    EXPECT_EQ(Text(lines, "dir 90"), walked(290, 145, 90, "1"));
+    EXPECT_EQ(Text(lines, "dir 270"), walked(387, 162, 270, "-1"));
+    EXPECT_EQ(Text(lines, "dir 269.5"), walked(392, 175, 269.5, "1"));
+    EXPECT_EQ(Text(lines, "players"), "0");
+    EXPECT_EQ(Text(lines, "nobody"), "0 -4 0");
+}
+
+TEST(PropsCritters, NestChickensStandWalkInASlowCurveAndTurnAtWalls) {
+    const auto lines = ChickenRun(false);
+    ExpectChickenSteps(lines, 1);
+    // Standing: 20 % start walking on a fresh whole heading; walking (or any
+    // other sprite): 80 % walk on along the same heading.
+    const auto walks = [&lines](const char* key) {
+        const std::string text = Text(lines, key);
+        return text.size() > 6 ? std::stod(text.substr(6)) : -1;
+    };
+    EXPECT_NEAR(walks("end from 717"), 400, 70);
+    EXPECT_NEAR(walks("end from 718"), 1600, 70);
+    EXPECT_NEAR(walks("end from 721"), 1600, 70);
+    EXPECT_NE(Text(lines, "end from 717").find(" bad 0"), std::string::npos) << Text(lines, "end from 717");
+    EXPECT_NE(Text(lines, "end from 718").find("headings 1 bad 0"), std::string::npos) << Text(lines, "end from 718");
+    EXPECT_NE(Text(lines, "end from 721").find("headings 1 bad 0"), std::string::npos) << Text(lines, "end from 721");
+    // The fresh headings differ from one another.
+    const std::string fresh = Text(lines, "end from 717");
+    const size_t at = fresh.find("headings ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stod(fresh.substr(at + 9)), 100) << fresh;
+}
+
+TEST(PropsCritters, NestChickensWalkAndTurnByTheFrameTime) {
+    ExpectChickenSteps(ChickenRun(true), 2);
+}
+
+}  // namespace props_critters
