@@ -29,6 +29,7 @@ using script::SetGlobal;
 
 constexpr int32_t kEagle = 591;        // o_eagle_cousin_pm
 constexpr int32_t kChicken = 683;      // o_nest_chicken
+constexpr int32_t kChickenShadow = 686;  // o_nest_chicken_shadow, plain decor
 constexpr int32_t kTealt = 809;        // o_tealt
 constexpr int32_t kHearth = 782;       // o_hearth
 constexpr int32_t kItem = 785;         // o_item
@@ -352,7 +353,10 @@ inline std::map<std::string, std::string> ChickenRun(bool halfSpeed) {
     runstatetest::LevelRun run;
     // Nobody in the room: the critters have no one to notice.
     run.level.players = 0;
-    if (halfSpeed) run.harness.SetStepTime(kHalfSpeedStep);
+    if (halfSpeed) {
+        run.harness.SetStepTime(kHalfSpeedStep);
+        *run.dtr = 2;
+    }
     struct Seen {
         std::vector<CInstance*> chickens;
         CInstance* eagle = nullptr;
@@ -501,6 +505,224 @@ TEST(PropsCritters, NestChickensStandWalkInASlowCurveAndTurnAtWalls) {
 
 TEST(PropsCritters, NestChickensWalkAndTurnByTheFrameTime) {
     ExpectChickenSteps(ChickenRun(true), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Tealt
+
+// The tealt of layout 60, set 12 px right of the hole at (200, 152) with
+// player 0 standing 42 px to its left: it notices the player, trots towards
+// them over the hole and stops 35 px short; 0.7 s of game time after its last
+// moving step its seeded loot gives one item. Side by side, far away: a tealt
+// whose nearest player has no lives left (a living one just behind; given a
+// life, that player is followed, and being near, waited for), a tealt
+// with a wall between it and its player, and one whose player leaves the room.
+struct TealtCase {
+    bool halfSpeed = false;
+    int32_t pauseFrom = -1, pauseTo = -1;  // frames the game is paused in
+    bool behindWall = false, deadNearest = false, playerLeaves = false;
+    int32_t frames = 60;
+};
+
+inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
+    runstatetest::LevelRun run;
+    run.level.players = tc.deadNearest || tc.behindWall ? 4 : 1;
+    if (tc.halfSpeed) {
+        run.harness.SetStepTime(kHalfSpeedStep);
+        *run.dtr = 2;
+    }
+    constexpr double kStartX = 212, kY = 152, kPlayerX = 170;
+    struct Loot {
+        int32_t frame;
+        std::vector<double> args;
+        double x, y;
+    };
+    struct Seen {
+        CInstance* t = nullptr;       // led to the hole
+        CInstance* dead = nullptr;    // nearest player without lives
+        CInstance* walled = nullptr;  // a wall in its line of sight
+        CInstance* left = nullptr;    // its player leaves the room
+        CInstance* leaving = nullptr;  // what it follows
+        std::vector<Loot> loot;
+        std::map<int32_t, double> x;
+        int32_t holeFrame = -1, stopFrame = -1, paused = 0;
+        int32_t walledChecks = 0, walledKept = 0, deadIgnored = 0, deadChecks = 0;
+        std::string stream, leftBefore, leftAfter, revived;
+    };
+    Seen seen;
+    run.harness.WatchScript(game::row::DropLoot, [&run, &seen](CInstance* self, CInstance*, int argc,
+                                                               ScriptValue** args) {
+        if (!self || self->objectIndex != kTealt) return;
+        Loot l{run.harness.FramesStarted() - 1, {}, Get(self, var::x), Get(self, var::y)};
+        for (int i = 0; i < argc; ++i) l.args.push_back(Arg(argc, args, i));
+        seen.loot.push_back(l);
+    });
+    run.setUp = [&run, &seen, tc](int32_t, CInstance* c) {
+        PlaceLayout(c, kTealtLayout);
+        std::vector<CInstance*> tealts = Live(kTealt);
+        seen.t = tealts.empty() ? nullptr : tealts[0];
+        const auto stand = [](CInstance* t, double x, double y) {
+            if (!t) return;
+            Set(t, var::x, x);
+            Set(t, var::y, y);
+            Set(t, var::sprite_index, 720);
+            Set(t, var::image_index, 0);
+        };
+        stand(seen.t, kStartX, kY);
+        Hold(run.PlayerIn(0), kPlayerX, kY);
+        if (tc.deadNearest) {
+            seen.dead = Find(Make(c, kTealt, 1200, 150));
+            stand(seen.dead, 1200, 150);
+            if (CInstance* p = run.PlayerIn(1)) Set(p, var::player_lives, 0);
+        }
+        if (tc.behindWall) {
+            seen.walled = Find(Make(c, kTealt, 2200, 150));
+            stand(seen.walled, 2200, 150);
+            Make(c, kWall, 2220, 150);
+        }
+        if (tc.playerLeaves) {
+            seen.left = Find(Make(c, kTealt, 1200, 150));
+            stand(seen.left, 1200, 150);
+            // The controller counts on its players' instances staying: what
+            // this tealt follows stands in for one that left the room.
+            seen.leaving = Find(Make(c, kChickenShadow, 1240, 150));
+            if (seen.left && seen.leaving) {
+                Set(seen.left, var::follow, seen.leaving->id);
+                Set(seen.left, var::sprite_index, 721);
+                Set(seen.left, var::can_move, 1);
+            }
+        }
+    };
+    run.beforeStep = [&run, &seen, tc](int32_t frame, CInstance* c) {
+        CInstance* t = seen.t;
+        if (!t) return;
+        const bool paused = frame >= tc.pauseFrom && frame <= tc.pauseTo;
+        SetGlobal(var::paused, paused ? 1 : 0);
+        if (paused) ++seen.paused;
+        Hold(run.PlayerIn(0), kPlayerX, kY);
+        const int32_t last = frame - 1;  // the step these values come from
+        seen.x[last] = Get(t, var::x);
+        if (seen.holeFrame < 0 && Get(t, var::reached_dest) == 1) seen.holeFrame = last;
+        if (seen.stopFrame < 0 && frame > run.enterFrame + 1 && Get(t, var::can_move) == 0) seen.stopFrame = last;
+        if (seen.dead) {
+            // The dead player stands nearest; a living one just behind.
+            Hold(run.PlayerIn(1), 1230, 150);
+            Hold(run.PlayerIn(2), 1245, 150);
+            if (frame > run.enterFrame && frame <= run.enterFrame + 10) {
+                ++seen.deadChecks;
+                if (Get(seen.dead, var::follow) == kNoone && Get(seen.dead, var::can_move) == 0) ++seen.deadIgnored;
+            }
+            if (frame == run.enterFrame + 10) Set(run.PlayerIn(1), var::player_lives, 1);
+            if (frame == run.enterFrame + 12)
+                seen.revived = Num(Get(seen.dead, var::follow) == Get(run.PlayerIn(1), var::id)) + " " +
+                               Num(Get(seen.dead, var::sprite_index));
+        }
+        if (seen.walled) {
+            CInstance* p = run.PlayerIn(3);
+            Hold(p, 2240, 150);
+            if (frame > run.enterFrame + 1 && frame <= run.enterFrame + 21 && p) {
+                ++seen.walledChecks;
+                // Dropped and taken up again in one step: its run starts over each step.
+                if (Get(seen.walled, var::follow) == Get(p, var::id) && Get(seen.walled, var::sprite_index) == 721 &&
+                    Get(seen.walled, var::image_index) == 0 && Get(seen.walled, var::can_move) == 1)
+                    ++seen.walledKept;
+            }
+        }
+        if (seen.left) {
+            CInstance* p = seen.leaving;
+            if (frame == run.enterFrame + 5)
+                seen.leftBefore = Num(Get(seen.left, var::follow) == p->id) + " " + Fixed(Get(seen.left, var::x));
+            if (frame == run.enterFrame + 6) script::BuiltinReal(p, p, builtin::instance_destroy);
+            if (frame == run.enterFrame + 8)
+                seen.leftAfter = Num(Get(seen.left, var::follow)) + " " + Num(Get(seen.left, var::sprite_index)) +
+                                 " " + Num(Get(seen.left, var::can_move));
+        }
+        // The tealt's stream after its reward, against a twin seeded as it is.
+        if (!seen.loot.empty() && seen.stream.empty()) {
+            CInstance* twin = Find(Make(c, kTealt, 9000, 9000));
+            if (!twin) return;
+            for (int32_t k = 0; k < 6; ++k) script::ScriptReal(twin, twin, game::row::irand, 99);
+            bool same = true;
+            for (int32_t k = 0; k < 4; ++k)
+                same = same && script::ScriptReal(twin, twin, game::row::irand, 99) ==
+                                   script::ScriptReal(t, t, game::row::irand, 99);
+            seen.stream = same ? "six draws on" : "other";
+            script::BuiltinReal(twin, twin, builtin::instance_destroy);
+        }
+        if (frame != tc.frames - 1) return;
+        run.harness.Report("hole = " + Num(seen.holeFrame - run.enterFrame) + " at " + Fixed(seen.x[seen.holeFrame]));
+        run.harness.Report("stop = " + Num(seen.stopFrame - run.enterFrame) + " at " + Fixed(seen.x[seen.stopFrame]) +
+                           ", sprite " + Num(Get(t, var::sprite_index)) + ", follows " +
+                           Num(Get(t, var::follow) == Get(run.PlayerIn(0), var::id)));
+        std::string loot;
+        for (const Loot& l : seen.loot) {
+            loot += Num(l.frame - seen.stopFrame - seen.paused) + ":";
+            for (size_t i = 0; i < l.args.size(); ++i) {
+                const double a = l.args[i];
+                // The heading is drawn: say whether it is a whole one from 240 to 280.
+                if (i == 6) loot += a == std::floor(a) && a >= 240 && a <= 280 ? " dir" : " " + Num(a);
+                else if (i == 8) loot += " " + Num(a - l.x);
+                else if (i == 9) loot += " " + Num(a - l.y);
+                else loot += " " + Num(a);
+            }
+            loot += "; ";
+        }
+        run.harness.Report("loot = " + loot);
+        int32_t items = 0;
+        for (const gameharness::InstanceRecord& rec : run.harness.created)
+            if (rec.object == kItem) items += !seen.loot.empty() && rec.frame == seen.loot[0].frame ? 1 : 100;
+        run.harness.Report("items = " + Num(items));
+        run.harness.Report("stream = " + seen.stream);
+        run.harness.Report("settled = " + Num(Get(t, var::reached_dest)) + " " + Num(Get(t, var::can_move)));
+        if (seen.dead)
+            run.harness.Report("dead nearest = " + Num(seen.deadIgnored) + "/" + Num(seen.deadChecks) + ", revived " +
+                               seen.revived);
+        if (seen.walled) run.harness.Report("behind wall = " + Num(seen.walledKept) + "/" + Num(seen.walledChecks));
+        if (seen.left)
+            run.harness.Report("player left = " + seen.leftBefore + ", then " + seen.leftAfter + ", at the end " +
+                               Num(Get(seen.left, var::follow)) +
+                               " " + Num(Get(seen.left, var::sprite_index)) + " " +
+                               Num(Get(seen.left, var::can_move)));
+    };
+    return controllerstep::Lines(run.Run(tc.frames));
+}
+
+// At dtr 1, with the game paused for ten frames while the reward waits: the
+// hole is reached on the 11th moving step, the tealt stops on the 36th, 35 px
+// short of the player, and the item comes 41 frames of running game later.
+TEST(PropsCritters, ATealtLedToTheHoleThrowsOneSeededItemThereAfterSevenTenthsOfASecond) {
+    TealtCase tc;
+    tc.pauseFrom = 50;
+    tc.pauseTo = 59;
+    tc.behindWall = true;
+    tc.deadNearest = true;
+    tc.frames = 100;
+    const auto lines = TealtRun(tc);
+    EXPECT_EQ(Text(lines, "hole"), "11 at 209.800");
+    EXPECT_EQ(Text(lines, "stop"), "36 at 204.800, sprite 720, follows 1");
+    EXPECT_EQ(Text(lines, "loot"), "41: 0 0 0 100 0 0 dir 2.5 -8 0 -1; ");
+    EXPECT_EQ(Text(lines, "items"), "1");
+    EXPECT_EQ(Text(lines, "stream"), "six draws on");
+    EXPECT_EQ(Text(lines, "settled"), "1 0");
+    EXPECT_EQ(Text(lines, "dead nearest"), "10/10, revived 1 720");
+    EXPECT_EQ(Text(lines, "behind wall"), "20/20");
+}
+
+// At dtr 2 everything comes in half the steps; a tealt whose player leaves
+// the room follows nobody, runs its cycle out and stands.
+TEST(PropsCritters, ATealtRunsAndCountsByTheFrameTimeAndLetsAPlayerWhoLeftGo) {
+    TealtCase tc;
+    tc.halfSpeed = true;
+    tc.playerLeaves = true;
+    tc.frames = 50;
+    const auto lines = TealtRun(tc);
+    EXPECT_EQ(Text(lines, "hole"), "6 at 209.600");
+    EXPECT_EQ(Text(lines, "stop"), "18 at 204.800, sprite 720, follows 1");
+    EXPECT_EQ(Text(lines, "loot"), "20: 0 0 0 100 0 0 dir 2.5 -8 0 -1; ");
+    EXPECT_EQ(Text(lines, "items"), "1");
+    EXPECT_EQ(Text(lines, "stream"), "six draws on");
+    // Towards it by 0.4 a step while it is there, then on alone until the run's cycle ends.
+    EXPECT_EQ(Text(lines, "player left"), "1 " + Fixed(1200 + 0.4 * 5) + ", then -4 721 1, at the end -4 720 0");
 }
 
 }  // namespace props_critters
