@@ -4,6 +4,7 @@
 // the hole and throws out one item there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -723,6 +724,128 @@ TEST(PropsCritters, ATealtRunsAndCountsByTheFrameTimeAndLetsAPlayerWhoLeftGo) {
     EXPECT_EQ(Text(lines, "stream"), "six draws on");
     // Towards it by 0.4 a step while it is there, then on alone until the run's cycle ends.
     EXPECT_EQ(Text(lines, "player left"), "1 " + Fixed(1200 + 0.4 * 5) + ", then -4 721 1, at the end -4 720 0");
+}
+
+// The end of a tealt's cycle, case by case, called on a tealt far from
+// everyone: settled, it stands; running alone, it stops; following, it runs
+// on or starts again; standing alone, it runs off one time in five. Something
+// it followed that has left the room is followed no more.
+TEST(PropsCritters, ATealtsCycleEndDecidesWhetherItRunsOrStands) {
+    runstatetest::LevelRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        CInstance* t = Find(Make(c, kTealt, 9000, 9000));
+        CInstance* p = run.PlayerIn(0);
+        CInstance* gone = Find(Make(c, kChickenShadow, 9100, 9000));
+        if (!t || !p || !gone) return;
+        const double player = p->id, goneId = gone->id;
+        script::BuiltinReal(gone, gone, builtin::instance_destroy);
+        // "sprite frame can_move follow" after one cycle end.
+        const auto end = [t, player](double reached, double sprite, double follow, double canMove) {
+            Set(t, var::reached_dest, reached);
+            Set(t, var::sprite_index, sprite);
+            Set(t, var::image_index, 3);
+            Set(t, var::follow, follow);
+            Set(t, var::can_move, canMove);
+            script::ScriptReal(t, t, game::row::TealtEnd);
+            const double now = Get(t, var::follow);
+            return Num(Get(t, var::sprite_index)) + " " + Num(Get(t, var::image_index)) + " " +
+                   Num(Get(t, var::can_move)) + " " + (now == player ? "player" : now == kNoone ? "noone" : Num(now));
+        };
+        struct Case {
+            const char* name;
+            double reached, sprite, follow, canMove;
+        };
+        const Case cases[] = {
+            {"settled running", 1, 721, kNoone, 1},  {"settled standing", 1, 720, player, 0},
+            {"running alone", 0, 721, kNoone, 1},    {"running after", 0, 721, player, 1},
+            {"waiting", 0, 720, player, 0},           {"after one who left", 0, 721, goneId, 1},
+        };
+        for (const Case& k : cases)
+            run.harness.Report(std::string(k.name) + " = " + end(k.reached, k.sprite, k.follow, k.canMove));
+        std::map<std::string, int32_t> alone;
+        for (int32_t k = 0; k < 2000; ++k) ++alone[end(0, 720, kNoone, 0)];
+        std::string text;
+        for (const auto& [result, n] : alone) text += result + ": " + Num(n) + "; ";
+        run.harness.Report("standing alone = " + text);
+    };
+    const auto lines = controllerstep::Lines(run.Run(run.enterFrame + 1));
+    EXPECT_EQ(Text(lines, "settled running"), "720 0 1 noone");
+    EXPECT_EQ(Text(lines, "settled standing"), "720 0 0 player");
+    EXPECT_EQ(Text(lines, "running alone"), "720 0 0 noone");
+    EXPECT_EQ(Text(lines, "running after"), "721 3 1 player");
+    EXPECT_EQ(Text(lines, "waiting"), "721 0 1 player");
+    EXPECT_EQ(Text(lines, "after one who left"), "720 0 0 noone");
+    const std::string alone = Text(lines, "standing alone");
+    const size_t runs = alone.find("721 0 1 noone: "), stands = alone.find("720 0 0 noone: ");
+    ASSERT_TRUE(runs != std::string::npos && stands != std::string::npos) << alone;
+    EXPECT_NEAR(std::stod(alone.substr(runs + 15)), 400, 70) << alone;
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), ';'), 2) << alone;
+}
+
+// While the game is paused the critters stand still: no animation, no step,
+// no noticing, and the eagle's player test waits for the pause to end; then
+// each takes up its animation speed again.
+TEST(PropsCritters, TheCrittersStandStillWhilePaused) {
+    runstatetest::LevelRun run;
+    constexpr int32_t kPauseFrom = 6, kPauseTo = 15, kFrames = 19;
+    struct Seen {
+        CInstance* eagle = nullptr;
+        CInstance* chicken = nullptr;
+        CInstance* tealt = nullptr;
+        std::map<int32_t, std::string> state;
+    };
+    Seen seen;
+    run.setUp = [&run, &seen](int32_t, CInstance* c) {
+        PlaceLayout(c, kNearLayout);
+        std::vector<CInstance*> eagles = Live(kEagle);
+        seen.eagle = eagles.empty() ? nullptr : eagles[0];
+        seen.chicken = Find(Make(c, kChicken, 240, 160));
+        seen.tealt = Find(Make(c, kTealt, 600, 200));
+        if (!seen.eagle || !seen.chicken || !seen.tealt) return;
+        Set(seen.chicken, var::idle, 0);
+        Set(seen.chicken, var::sprite_index, 718);
+        Set(seen.chicken, var::dir, 0);
+        Set(seen.chicken, var::delta_image_speed, 0.25);
+        // From their first frames, so that no cycle ends during the test.
+        Set(seen.chicken, var::image_index, 0);
+        Set(seen.tealt, var::image_index, 0);
+        Set(seen.tealt, var::sprite_index, 721);
+        Set(seen.tealt, var::can_move, 1);
+        Set(seen.tealt, var::dir, 0);
+        Hold(run.PlayerIn(0), 376 + 200, 168);
+    };
+    run.beforeStep = [&run, &seen](int32_t frame, CInstance*) {
+        if (!seen.eagle || !seen.chicken || !seen.tealt) return;
+        SetGlobal(var::paused, frame >= kPauseFrom && frame <= kPauseTo ? 1 : 0);
+        // The player comes near as the pause starts.
+        Hold(run.PlayerIn(0), frame >= kPauseFrom ? 376 + 40 : 376 + 200, 168);
+        std::string& s = seen.state[frame];
+        for (CInstance* i : {seen.eagle, seen.chicken, seen.tealt})
+            s += Fixed(Get(i, var::x)) + " " + Fixed(Get(i, var::image_index)) + " " +
+                 Num(Get(i, var::delta_image_speed)) + ", ";
+        s += "give " + Num(Get(seen.eagle, var::give));
+        if (frame != kFrames - 1) return;
+        // From the first frame after the pause step to the step after the pause.
+        int32_t still = 0;
+        for (int32_t f = kPauseFrom + 1; f <= kPauseTo + 1; ++f) still += seen.state[f] == seen.state[kPauseFrom + 1];
+        run.harness.Report("still = " + Num(still));
+        run.harness.Report("paused = " + seen.state[kPauseFrom + 1].substr(seen.state[kPauseFrom + 1].find(", give")));
+        run.harness.Report("after = " + Num(Get(seen.eagle, var::give)) + " " +
+                           Num(Get(seen.eagle, var::delta_image_speed)) + " " +
+                           Num(Get(seen.chicken, var::delta_image_speed)) + " " +
+                           Num(Get(seen.tealt, var::delta_image_speed)) + ", moved " +
+                           Num(seen.state[kFrames - 1] != seen.state[kPauseTo + 1]));
+        run.harness.Report("before = " + seen.state[kPauseFrom - 1]);
+    };
+    const auto lines = controllerstep::Lines(run.Run(kFrames));
+    EXPECT_EQ(Text(lines, "still"), Num(kPauseTo + 1 - kPauseFrom));
+    EXPECT_EQ(Text(lines, "paused"), ", give 0");
+    EXPECT_EQ(Text(lines, "after"), "1 0.12 0.25 0.08, moved 1");
+    // Before the pause each animated at its own pace.
+    const std::string before = Text(lines, "before");
+    EXPECT_NE(before.find(" 0.12, "), std::string::npos) << before;
+    EXPECT_NE(before.find(" 0.25, "), std::string::npos) << before;
+    EXPECT_NE(before.find(" 0.08, "), std::string::npos) << before;
 }
 
 }  // namespace props_critters
