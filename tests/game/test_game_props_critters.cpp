@@ -669,10 +669,11 @@ inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
             loot += "; ";
         }
         run.harness.Report("loot = " + loot);
-        int32_t items = 0;
+        // Items the reward's frame made, and any made at another time.
+        int32_t items = 0, elsewhen = 0;
         for (const gameharness::InstanceRecord& rec : run.harness.created)
-            if (rec.object == kItem) items += !seen.loot.empty() && rec.frame == seen.loot[0].frame ? 1 : 100;
-        run.harness.Report("items = " + Num(items));
+            if (rec.object == kItem) ++(!seen.loot.empty() && rec.frame == seen.loot[0].frame ? items : elsewhen);
+        run.harness.Report("items = " + Num(items) + ", other times " + Num(elsewhen));
         run.harness.Report("stream = " + seen.stream);
         run.harness.Report("settled = " + Num(Get(t, var::reached_dest)) + " " + Num(Get(t, var::can_move)));
         if (seen.dead)
@@ -702,7 +703,7 @@ TEST(PropsCritters, ATealtLedToTheHoleThrowsOneSeededItemThereAfterSevenTenthsOf
     EXPECT_EQ(Text(lines, "hole"), "11 at 209.800");
     EXPECT_EQ(Text(lines, "stop"), "36 at 204.800, sprite 720, follows 1");
     EXPECT_EQ(Text(lines, "loot"), "41: 0 0 0 100 0 0 dir 2.5 -8 0 -1; ");
-    EXPECT_EQ(Text(lines, "items"), "1");
+    EXPECT_EQ(Text(lines, "items"), "1, other times 0");
     EXPECT_EQ(Text(lines, "stream"), "six draws on");
     EXPECT_EQ(Text(lines, "settled"), "1 0");
     EXPECT_EQ(Text(lines, "dead nearest"), "10/10, revived 1 720");
@@ -720,7 +721,7 @@ TEST(PropsCritters, ATealtRunsAndCountsByTheFrameTimeAndLetsAPlayerWhoLeftGo) {
     EXPECT_EQ(Text(lines, "hole"), "6 at 209.600");
     EXPECT_EQ(Text(lines, "stop"), "18 at 204.800, sprite 720, follows 1");
     EXPECT_EQ(Text(lines, "loot"), "20: 0 0 0 100 0 0 dir 2.5 -8 0 -1; ");
-    EXPECT_EQ(Text(lines, "items"), "1");
+    EXPECT_EQ(Text(lines, "items"), "1, other times 0");
     EXPECT_EQ(Text(lines, "stream"), "six draws on");
     // Towards it by 0.4 a step while it is there, then on alone until the run's cycle ends.
     EXPECT_EQ(Text(lines, "player left"), "1 " + Fixed(1200 + 0.4 * 5) + ", then -4 721 1, at the end -4 720 0");
