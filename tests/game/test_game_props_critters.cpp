@@ -86,9 +86,13 @@ struct Sound {
 // rest of its look, then its giving look with sound 66, and past frame 2 of
 // that look throws two hearts towards where the player stood; later visits
 // give nothing more. B never notices.
-TEST(PropsCritters, TheEagleCousinThrowsTwoHeartsOnceTowardsTheFirstPlayerNear) {
+inline std::map<std::string, std::string> EagleRun(bool halfSpeed) {
     runstatetest::LevelRun run;
     run.level.players = 2;
+    if (halfSpeed) {
+        run.harness.SetStepTime(kHalfSpeedStep);
+        *run.dtr = 2;
+    }
     constexpr int32_t kFrames = 90;
     constexpr double kAx = 376, kAy = 168, kBx = 1376, kBy = 168;
     constexpr double kP0x = kAx - 48, kP0y = kAy - 36;
@@ -124,7 +128,7 @@ TEST(PropsCritters, TheEagleCousinThrowsTwoHeartsOnceTowardsTheFirstPlayerNear) 
         if (self == seen.a || self == seen.b)
             seen.sounds.push_back({Arg(argc, args, 0), Arg(argc, args, 3), run.harness.FramesStarted() - 1});
     });
-    run.setUp = [&seen](int32_t, CInstance* c) {
+    run.setUp = [&seen, halfSpeed](int32_t, CInstance* c) {
         PlaceLayout(c, kNearLayout);
         std::vector<CInstance*> eagles = Live(kEagle);
         seen.a = eagles.empty() ? nullptr : eagles[0];
@@ -133,7 +137,7 @@ TEST(PropsCritters, TheEagleCousinThrowsTwoHeartsOnceTowardsTheFirstPlayerNear) 
         // frame on, so that the look ends in a few steps.
         if (seen.a) {
             Set(seen.a, var::image_index, 3.6);
-            Set(seen.a, var::image_speed, 0.12);
+            Set(seen.a, var::image_speed, 0.12 * (halfSpeed ? 2 : 1));
         }
     };
     run.beforeStep = [&run, &seen](int32_t frame, CInstance*) {
@@ -200,7 +204,12 @@ TEST(PropsCritters, TheEagleCousinThrowsTwoHeartsOnceTowardsTheFirstPlayerNear) 
                            (seen.leftFrame >= 0 && seen.leftFrame + 8 < kFrames ? "done" : "not reached"));
         run.harness.Report("B give = " + Num(seen.bGive));
     };
-    const auto lines = controllerstep::Lines(run.Run(kFrames));
+    return controllerstep::Lines(run.Run(kFrames));
+}
+
+// heartsAt: the step after the switch that first reads a frame past 2 of the
+// giving look.
+inline void ExpectGiving(const std::map<std::string, std::string>& lines, const std::string& heartsAt) {
     EXPECT_EQ(Text(lines, "first give"), "1 1");
     EXPECT_NEAR(Number(lines, "give_dir"), std::atan2(36.0, -48.0) * 180 / M_PI, 1e-5);
     EXPECT_EQ(Text(lines, "look before switch"), "701");
@@ -208,14 +217,19 @@ TEST(PropsCritters, TheEagleCousinThrowsTwoHeartsOnceTowardsTheFirstPlayerNear) 
     EXPECT_EQ(Text(lines, "switch shadow"), "704 0");
     EXPECT_EQ(Text(lines, "sound 66"), "-1 pitch -1;");  // once, in the animation end before the switch
     EXPECT_EQ(Text(lines, "sound 65 pitches"), "ok");
-    // The step that first reads a frame past 2 of the giving look (the 17th
-    // advance from its start), both in that one step.
-    EXPECT_EQ(Text(lines, "hearts made"), "2 at 16 16 ");
+    // Both in that one step.
+    EXPECT_EQ(Text(lines, "hearts made"), "2 at " + heartsAt + " " + heartsAt + " ");
     EXPECT_EQ(Text(lines, "index at hearts"), "past 2");
     EXPECT_EQ(Text(lines, "hearts"), "368 166 kick 1 spread ok speed ok; 368 166 kick 1 spread ok speed ok; ");
     EXPECT_EQ(Text(lines, "give_now"), "0, away and back done");
     EXPECT_EQ(Text(lines, "B give"), "0");
 }
+
+// 0.12 frames a step: the 17th advance passes frame 2.
+TEST(PropsCritters, TheEagleCousinThrowsTwoHeartsOnceTowardsTheFirstPlayerNear) { ExpectGiving(EagleRun(false), "16"); }
+
+// 0.24 frames a step at dtr 2: the 9th advance does.
+TEST(PropsCritters, TheEagleCousinsLooksRunByTheFrameTime) { ExpectGiving(EagleRun(true), "8"); }
 
 // The look that follows each look's end, over many ends from each look: the
 // second look always goes back to the main one; the calling and giving looks
