@@ -32,6 +32,7 @@ constexpr int32_t kEagle = 591;        // o_eagle_cousin_pm
 constexpr int32_t kChicken = 683;      // o_nest_chicken
 constexpr int32_t kChickenShadow = 686;  // o_nest_chicken_shadow, plain decor
 constexpr int32_t kTealt = 809;        // o_tealt
+constexpr int32_t kHole = 736;         // o_redforest_hole0
 constexpr int32_t kHearth = 782;       // o_hearth
 constexpr int32_t kItem = 785;         // o_item
 constexpr int32_t kPlayer = 432;       // o_Player
@@ -588,6 +589,8 @@ inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
         if (tc.deadNearest) {
             seen.dead = Find(Make(c, kTealt, 1200, 150));
             stand(seen.dead, 1200, 150);
+            // A second hole under it: only the room's first one counts.
+            Make(c, kHole, 1200, 150, 1);
             if (CInstance* p = run.PlayerIn(1)) Set(p, var::player_lives, 0);
         }
         if (tc.behindWall) {
@@ -692,7 +695,7 @@ inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
         run.harness.Report("settled = " + Num(Get(t, var::reached_dest)) + " " + Num(Get(t, var::can_move)));
         if (seen.dead)
             run.harness.Report("dead nearest = " + Num(seen.deadIgnored) + "/" + Num(seen.deadChecks) + ", revived " +
-                               seen.revived);
+                               seen.revived + ", at a second hole " + Num(Get(seen.dead, var::reached_dest)));
         if (seen.walled) run.harness.Report("behind wall = " + Num(seen.walledKept) + "/" + Num(seen.walledChecks));
         if (seen.left)
             run.harness.Report("player left = " + seen.leftBefore + ", then " + seen.leftAfter + ", at the end " +
@@ -720,7 +723,7 @@ TEST(PropsCritters, ATealtLedToTheHoleThrowsOneSeededItemThereAfterSevenTenthsOf
     EXPECT_EQ(Text(lines, "items"), "1, other times 0");
     EXPECT_EQ(Text(lines, "stream"), "six draws on");
     EXPECT_EQ(Text(lines, "settled"), "1 0");
-    EXPECT_EQ(Text(lines, "dead nearest"), "10/10, revived 1 720");
+    EXPECT_EQ(Text(lines, "dead nearest"), "10/10, revived 1 720, at a second hole 0");
     EXPECT_EQ(Text(lines, "behind wall"), "20/20");
 }
 
