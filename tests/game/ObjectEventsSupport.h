@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/code/Calls.h"
 #include "engine/datafile/ObjectDef.h"
 
 namespace objectevents {
@@ -34,6 +35,11 @@ inline std::string EventName(int32_t type, int32_t number) {
     const auto it = names.find(type);
     const std::string kind = it == names.end() ? "Event" + std::to_string(type) : std::string(it->second);
     return kind + "_" + std::to_string(number);
+}
+
+// The name of a row of a table (the harness's copy), or "none".
+inline std::string RowName(const std::vector<ScriptTableEntry>& rows, int32_t code) {
+    return code >= 0 && size_t(code) < rows.size() && rows[size_t(code)].name ? rows[size_t(code)].name : "none";
 }
 
 struct OwnEvent {

@@ -581,11 +581,7 @@ inline std::string RunBindings(const std::vector<const Binding*>& objects) {
                                });
     run.beforeStep = [&run, &objects, seen](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        const auto rowName = [&run](int32_t code) -> std::string {
-            return code >= 0 && size_t(code) < run.harness.Rows().size() && run.harness.Rows()[size_t(code)].name
-                       ? run.harness.Rows()[size_t(code)].name
-                       : "none";
-        };
+        const auto rowName = [&run](int32_t code) { return objectevents::RowName(run.harness.Rows(), code); };
         for (const Binding* b : objects) {
             const int32_t index = Object_FindIndex(b->object);
             const ObjectDef* def = Object_Get(index);

@@ -270,11 +270,7 @@ inline std::string RunGroup(const std::vector<int32_t>& group) {
                                    if (mine(self)) seen->calls.emplace_back("", parent);
                                });
     run.setUp = [&run, &group, seen](int32_t, CInstance* c) {
-        const auto rowName = [&run](int32_t code) -> std::string {
-            return code >= 0 && size_t(code) < run.harness.Rows().size() && run.harness.Rows()[size_t(code)].name
-                       ? run.harness.Rows()[size_t(code)].name
-                       : "none";
-        };
+        const auto rowName = [&run](int32_t code) { return objectevents::RowName(run.harness.Rows(), code); };
         for (int32_t index : group) {
             const std::string& name = Names()[size_t(index)];
             const ObjectDef* def = Object_Get(index);

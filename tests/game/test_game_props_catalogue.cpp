@@ -166,11 +166,7 @@ inline std::string RunGroup(const std::vector<const Binding*>& group) {
         gentest::Build(c, gentest::Spec(7, 1, 0, 1));
         g_seen = seen;
         controllerstep::Replace("event_inherited", NotedInherited, &g_inherited);
-        const auto rowName = [&run](int32_t code) -> std::string {
-            return code >= 0 && size_t(code) < run.harness.Rows().size() && run.harness.Rows()[size_t(code)].name
-                       ? run.harness.Rows()[size_t(code)].name
-                       : "none";
-        };
+        const auto rowName = [&run](int32_t code) { return objectevents::RowName(run.harness.Rows(), code); };
         for (const Binding* b : group) {
             const int32_t index = Object_FindIndex(b->object);
             const ObjectDef* def = Object_Get(index);
