@@ -76,64 +76,61 @@ struct PageTable {
 };
 
 // ---------------------------------------------------------------------------
-// Registry of live heap blocks, keyed by the caller's pointer.
-
-struct LargeEntry {
-    uintptr_t key;   // caller's pointer; 0 marks an empty slot
-    uintptr_t base;  // allocation start handed to free()
-    size_t size;     // requested size
-};
+// Registry of live heap blocks, keyed by the caller's pointer. A slot holds
+// the key alone (0 marks an empty one): where the block starts and the size
+// asked for are in its header, so the table stays small enough to keep its
+// probes in cache.
 
 struct LargeRegistry {
-    LargeEntry* slots = nullptr;
+    uintptr_t* slots = nullptr;
     size_t mask = 0;
     size_t count = 0;
 
     static size_t HashOf(uintptr_t key) { return static_cast<size_t>((key >> 4) * 0x9e3779b97f4a7c15ULL >> 20); }
 
-    LargeEntry* Find(uintptr_t key) const {
+    uintptr_t* Find(uintptr_t key) const {
         if (!slots) return nullptr;
         for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
-            if (slots[i].key == key) return &slots[i];
-            if (slots[i].key == 0) return nullptr;
+            if (slots[i] == key) return &slots[i];
+            if (slots[i] == 0) return nullptr;
         }
     }
 
     bool Grow() {
         size_t newCap = slots ? (mask + 1) * 2 : 1024;
-        auto* fresh = static_cast<LargeEntry*>(std::calloc(newCap, sizeof(LargeEntry)));
+        auto* fresh = static_cast<uintptr_t*>(std::calloc(newCap, sizeof(uintptr_t)));
         if (!fresh) return false;
-        LargeEntry* old = slots;
+        uintptr_t* old = slots;
         size_t oldCap = slots ? mask + 1 : 0;
         slots = fresh;
         mask = newCap - 1;
         for (size_t i = 0; i < oldCap; ++i)
-            if (old[i].key) Place(old[i]);
+            if (old[i]) Place(old[i]);
         std::free(old);
         return true;
     }
 
-    void Place(const LargeEntry& e) {
-        size_t i = HashOf(e.key) & mask;
-        while (slots[i].key) i = (i + 1) & mask;
-        slots[i] = e;
+    void Place(uintptr_t key) {
+        size_t i = HashOf(key) & mask;
+        while (slots[i]) i = (i + 1) & mask;
+        slots[i] = key;
     }
 
-    bool Add(uintptr_t key, uintptr_t base, size_t size) {
+    bool Add(uintptr_t key) {
         if ((count + 1) * 2 > (slots ? mask + 1 : 0) && !Grow()) return false;
-        Place({key, base, size});
+        Place(key);
         ++count;
         return true;
     }
 
-    // Removes the entry at e, shifting later probes back so lookups need no tombstones.
-    void Remove(LargeEntry* e) {
+    // Removes the key at e, shifting later probes back so lookups need no tombstones.
+    void Remove(uintptr_t* e) {
         size_t i = static_cast<size_t>(e - slots);
         size_t j = i;
         for (;;) {
             j = (j + 1) & mask;
-            if (slots[j].key == 0) break;
-            size_t home = HashOf(slots[j].key) & mask;
+            if (slots[j] == 0) break;
+            size_t home = HashOf(slots[j]) & mask;
             // Move slot j back into the hole at i when its home is not in (i, j].
             bool between = (i <= j) ? (home > i && home <= j) : (home > i || home <= j);
             if (!between) {
@@ -141,10 +138,30 @@ struct LargeRegistry {
                 i = j;
             }
         }
-        slots[i] = {0, 0, 0};
+        slots[i] = 0;
         --count;
     }
 };
+
+// Where the heap block of a registered pointer starts. An aligned block's
+// pointer has the alignment marker and its offset just before it; any other
+// pointer sits right after its header, whose last two words are 0.
+inline uintptr_t BaseOf(uintptr_t key) {
+    const auto* words = reinterpret_cast<const uint32_t*>(key);
+    if (words[-2] == MemoryManager::kAlignMarker && (words[-1] & 0x80000000u) != 0)
+        return key - (words[-1] & 0x7fffffffu) - MemoryManager::kHeaderBytes;
+    return key - MemoryManager::kHeaderBytes;
+}
+
+// The size the caller asked for: in the header's full-size word, or for an
+// aligned block in the header's last two words (the padded size stays in the
+// full-size word).
+inline size_t SizeOf(uintptr_t key, uintptr_t base) {
+    const auto* words = reinterpret_cast<const uint32_t*>(base);
+    uint64_t size;
+    std::memcpy(&size, words + (base + MemoryManager::kHeaderBytes == key ? 4 : 6), sizeof size);
+    return static_cast<size_t>(size);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -220,7 +237,7 @@ void* AllocLarge(size_t size, bool clear) {
     *reinterpret_cast<uint64_t*>(words + 4) = size;  // the full size on 64-bit
     words[6] = words[7] = 0;
     void* user = static_cast<char*>(raw) + MemoryManager::kHeaderBytes;
-    if (!g_state.large.Add(reinterpret_cast<uintptr_t>(user), reinterpret_cast<uintptr_t>(raw), size)) {
+    if (!g_state.large.Add(reinterpret_cast<uintptr_t>(user))) {
         std::free(raw);
         return nullptr;
     }
@@ -239,11 +256,12 @@ bool GuardsIntact(uintptr_t base) {
     return words[2] == MemoryManager::kGuard1 && words[3] == MemoryManager::kGuard2;
 }
 
-void FreeLarge(LargeEntry* e, const void* block) {
-    if (!GuardsIntact(e->base))
-        Fatal_Report("Memory manager: guard overwritten before block %p of %zu bytes\n", block, e->size);
-    uintptr_t base = e->base;
-    g_state.totalBytes -= static_cast<int64_t>(e->size);
+void FreeLarge(uintptr_t* e, const void* block) {
+    const uintptr_t base = BaseOf(*e);
+    const size_t size = SizeOf(*e, base);
+    if (!GuardsIntact(base))
+        Fatal_Report("Memory manager: guard overwritten before block %p of %zu bytes\n", block, size);
+    g_state.totalBytes -= static_cast<int64_t>(size);
     g_state.totalBlocks -= 1;
     g_state.large.Remove(e);
     auto* words = reinterpret_cast<uint32_t*>(base);
@@ -455,13 +473,12 @@ void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* fil
         auto* words = reinterpret_cast<uint32_t*>(aligned);
         words[-2] = kAlignMarker;
         words[-1] = static_cast<uint32_t>(aligned - p) | 0x80000000u;
-        // The registry knows the block by the pointer the caller holds.
-        LargeEntry* e = g_state.large.Find(p);
-        LargeEntry moved = *e;
-        g_state.large.Remove(e);
-        moved.key = aligned;
-        moved.size = size;
-        g_state.large.Add(moved.key, moved.base, moved.size);
+        // The registry knows the block by the pointer the caller holds; the
+        // header keeps the size asked for beside the padded one.
+        g_state.large.Remove(g_state.large.Find(p));
+        const uint64_t asked = size;
+        std::memcpy(reinterpret_cast<uint32_t*>(p - MemoryManager::kHeaderBytes) + 6, &asked, sizeof asked);
+        g_state.large.Add(aligned);
         g_state.totalBytes -= static_cast<int64_t>(padded - size);
     }
     return reinterpret_cast<void*>(aligned);
@@ -474,7 +491,7 @@ void MemoryManager::Free(void* block) {
         pool->ReleaseLocked(block);
         return;
     }
-    if (LargeEntry* e = g_state.large.Find(reinterpret_cast<uintptr_t>(block))) {
+    if (uintptr_t* e = g_state.large.Find(reinterpret_cast<uintptr_t>(block))) {
         FreeLarge(e, block);
         return;
     }
@@ -492,7 +509,7 @@ bool MemoryManager::IsPoolElement(const void* ptr) { return PoolElementSize(ptr)
 size_t MemoryManager::Capacity(const void* ptr) {
     MemoryManagerLock lock;
     if (CBucketBase* pool = OwningPool(ptr)) return pool->ElementSize();
-    if (LargeEntry* e = g_state.large.Find(reinterpret_cast<uintptr_t>(ptr))) return e->size;
+    if (uintptr_t* e = g_state.large.Find(reinterpret_cast<uintptr_t>(ptr))) return SizeOf(*e, BaseOf(*e));
     return 0;
 }
 
@@ -502,8 +519,8 @@ void* MemoryManager::ReAlloc(void* block, size_t newSize, const char* file, int 
     size_t capacity;
     if (CBucketBase* pool = OwningPool(block)) {
         capacity = pool->ElementSize();
-    } else if (LargeEntry* e = g_state.large.Find(reinterpret_cast<uintptr_t>(block))) {
-        capacity = e->size;
+    } else if (uintptr_t* e = g_state.large.Find(reinterpret_cast<uintptr_t>(block))) {
+        capacity = SizeOf(*e, BaseOf(*e));
     } else {
         DebugConsole_Output("Why are we reallocing a block that we didn't alloc?!\n");
         Fatal_Report("Why are we reallocing a block that we didn't alloc?!\n");
