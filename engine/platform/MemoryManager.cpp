@@ -89,7 +89,7 @@ struct LargeRegistry {
     static size_t HashOf(uintptr_t key) { return static_cast<size_t>((key >> 4) * 0x9e3779b97f4a7c15ULL >> 20); }
 
     uintptr_t* Find(uintptr_t key) const {
-        if (!slots) return nullptr;
+        if (!slots || key == 0) return nullptr;  // 0 marks an empty slot, never a block
         for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
             if (slots[i] == key) return &slots[i];
             if (slots[i] == 0) return nullptr;

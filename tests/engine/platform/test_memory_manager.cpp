@@ -169,6 +169,24 @@ TEST_F(MemoryManagerTest, AlignedMarkerWhenMoved) {
     EXPECT_EQ(MemoryManager::TotalBlocks(), before - 1);
 }
 
+// A heap block's capacity is the size asked for, also when it was moved to
+// meet an alignment; no pointer at all has none.
+TEST_F(MemoryManagerTest, CapacityIsTheSizeAskedFor) {
+    void* plain = MM_ALLOC(1000, false);
+    void* aligned = MemoryManager::AllocAligned(5000, 4096, __FILE__, __LINE__, false);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(aligned, nullptr);
+    EXPECT_EQ(MemoryManager::Capacity(plain), 1000u);
+    EXPECT_EQ(MemoryManager::Capacity(aligned), 5000u);
+    EXPECT_EQ(MemoryManager::Capacity(nullptr), 0u);
+    EXPECT_FALSE(MemoryManager::IsAllocated(nullptr));
+    const int64_t bytes = MemoryManager::TotalBytes();
+    MM_FREE(aligned);
+    EXPECT_EQ(MemoryManager::TotalBytes(), bytes - 5000);
+    MM_FREE(plain);
+    EXPECT_TRUE(g_fatalTexts.empty());
+}
+
 TEST_F(MemoryManagerTest, StatisticsCountOnlyLargeBlocks) {
     const int64_t bytes = MemoryManager::TotalBytes();
     const int64_t blocks = MemoryManager::TotalBlocks();
