@@ -44,6 +44,12 @@ inline bool Exists(CInstance* self, CInstance* other, double id) {
 // An instance of that id that still exists: an object index (below the first
 // instance id) names none, however many instances it has.
 inline bool Live(CInstance* self, CInstance* other, double id) { return id >= 100000 && Exists(self, other, id); }
+// The controller's state, or -1 without a controller: then the game is
+// neither running a level nor loading one.
+inline double ControllerState(CInstance* self, CInstance* other) {
+    constexpr int32_t kMainController = 861;  // o_MainController
+    return Exists(self, other, kMainController) ? script::GetOf(kMainController, game::var::state) : -1;
+}
 inline void Destroy(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::instance_destroy);

@@ -12,7 +12,6 @@
 
 namespace breakable {
 
-constexpr int32_t kMainController = 861;   // o_MainController
 constexpr int32_t kLevelGenerator = 862;   // o_LevelGenerator
 constexpr int32_t kSmoke = 830;            // o_smoke
 constexpr double kGameState = 1210;        // tsl_Script_GameState
@@ -39,12 +38,7 @@ struct Kind {
 
 using effect_common::Live;
 
-// The controller's state, or -1 without a controller (then neither running nor loading).
-inline double ControllerState(CInstance* self, CInstance* other) {
-    using namespace script;
-    if (!Truth(BuiltinReal(self, other, game::builtin::instance_exists, kMainController))) return -1;
-    return GetOf(kMainController, game::var::state);
-}
+using effect_common::ControllerState;
 
 inline void SeedStream(CInstance* self, CInstance* other) {
     using namespace script;

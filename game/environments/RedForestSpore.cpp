@@ -18,17 +18,11 @@ using namespace effect_common;
 constexpr int32_t kShadow = 137;          // o_redforest_spore_shadow
 constexpr int32_t kToxicSmoke = 153;      // o_redforest_spore_smoke
 constexpr int32_t kSmoke = 830;           // o_smoke
-constexpr int32_t kMainController = 861;  // o_MainController
 constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
 constexpr double kGameState = 1210, kLoadingState = 1211;
 constexpr double kLookA = 208, kShadowA = 209, kLookB = 210, kShadowB = 211;
 constexpr double kBurstA = 19, kBurstB = 20, kSoundPriority = 11;
 constexpr double kCloudDepth = -2000, kPuffDepth = -999;
-
-// The controller's state; without a controller there is no level at all.
-inline double ControllerState(CInstance* self, CInstance* other) {
-    return Exists(self, other, kMainController) ? GetOf(kMainController, var::state) : 0;
-}
 
 }  // namespace red_forest_spore
 

@@ -35,13 +35,7 @@ inline void Step(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
 }
 
-// The controller's state, or -1 without a controller (then neither running
-// nor loading).
-inline double ControllerState(CInstance* self, CInstance* other) {
-    constexpr int32_t kMainController = 861;  // o_MainController
-    if (!effect_common::Exists(self, other, kMainController)) return -1;
-    return script::GetOf(kMainController, game::var::state);
-}
+using effect_common::ControllerState;
 
 constexpr double kGameState = 1210;     // tsl_Script_GameState
 constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
