@@ -748,14 +748,6 @@ void tsl_Object_o_razor_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_razor_gun_hit_wall_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_shop_eyes_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_shop_eyes_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_shop_fan_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_shop_fan_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_spawner_egg_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_spawner_egg_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);

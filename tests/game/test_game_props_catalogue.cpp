@@ -15,7 +15,7 @@
 
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/ObjectDef.h"
-#include "game/level_features/FeatureEventRows.h"
+#include "game/common/EventRows.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/ObjectEventsSupport.h"
 #include "tests/game/RunStateSupport.h"
@@ -262,7 +262,7 @@ TEST(PropEventRows, AnEventLetsGoOfWhatItsScriptReturned) {
         const int32_t before = g_text->str ? g_text->str->refCount : -1;
         {
             script::Frame frame("a script event");
-            feature_event_rows::Run(c, c, frame, spare);
+            event_rows::Run(c, c, frame, spare);
         }
         const int32_t after = g_text->str ? g_text->str->refCount : -1;
         run.harness.Report("holders = " + std::to_string(before) + " before, " + std::to_string(after) + " after");

@@ -1,11 +1,11 @@
-// What the event rows of the level features and props share: a pre-create
-// runs the parent's handler under line 1; any other event runs its one
-// script under line 2 and lets go of whatever the script returned.
+// What the rows of objects whose events hold no logic of their own share: a
+// pre-create runs the parent's handler under line 1; any other event runs its
+// one script under line 2 and lets go of whatever the script returned.
 #pragma once
 
 #include "game/common/GameScript.h"
 
-namespace feature_event_rows {
+namespace event_rows {
 
 inline void Inherited(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(1);
@@ -19,4 +19,4 @@ inline void Run(CInstance* self, CInstance* other, script::Frame& frame, int32_t
     script::Script(self, other, r, row);
 }
 
-}  // namespace feature_event_rows
+}  // namespace event_rows
