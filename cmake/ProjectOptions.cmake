@@ -153,6 +153,13 @@ function(engine_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main engine_options)
   target_compile_options(${name} PRIVATE ${engine_test_opt})
+  # The sanitizer build checks the engine's and the game's libraries for
+  # undefined behaviour; the test programs' own code, mostly expanded
+  # assertion macros, is only address-checked: the undefined-behaviour checks
+  # made it compile about a third slower.
+  if(ENGINE_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   if(TARGET engine_test_pch)
     target_precompile_headers(${name} REUSE_FROM engine_test_pch)
   endif()

@@ -69,7 +69,8 @@ echo "== sanitizer build (clang) =="
 # -O0 than at -O1, far more than the tests then lose. The libraries at -O1:
 # the game tests spend their time in the engine and the game, which run
 # about twice as fast as at -O0, for a fraction of the compile time. Line
-# tables are enough for the sanitizers' stack traces. Each test program runs
+# tables are enough for the sanitizers' stack traces. The test programs' own
+# code is address-checked only (see engine_test). Each test program runs
 # as one process: starting a sanitizer process per test costs more than the tests.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
