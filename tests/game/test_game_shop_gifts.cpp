@@ -1,1 +1,361 @@
+// The crow's side of a trade in a running level: the traded artefacts' hop
+// to the crow and their count on it, the gift's hop with its shadow and its
+// burst, and the loot the gift's destruction drops by the deal, seeded per
+// gift, at both frame rates and through a pause.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "tests/game/RunStateSupport.h"
+
+namespace shop_gifts {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Lines;
+using controllerstep::Num;
+using script::Get;
+using script::GetGlobal;
+using script::GetOf;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kCrow = 347;      // o_shop_crow
+constexpr int32_t kArtefact = 360;  // o_shop_artefact
+constexpr int32_t kGift = 361;      // o_shop_gift
+constexpr int32_t kShadow = 362;    // o_shop_gift_shadow
+constexpr int32_t kSmoke = 830;     // o_smoke
+constexpr int32_t kController = 861;
+
+inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline CInstance* Make(CInstance* by, double x, double y, double depth, int32_t object) {
+    return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object));
+}
+inline double Arg(int argc, ScriptValue** args, int i) {
+    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
+}
+inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+
+struct Timeline {
+    const char* name;
+    double dtr;
+    int32_t pauseFrom, pauseTo;  // paused in frames [from, to)
+    int32_t frames;
+};
+constexpr Timeline kTimelines[] = {
+    {"dtr 1", 1, 0, 0, 100},
+    {"dtr 2", 2, 0, 0, 56},
+    {"paused", 1, 20, 27, 107},
+};
+
+// ---------------------------------------------------------------------------
+// Hops
+
+// An artefact a deal sends: where the player stands, which artefact.
+struct Hop {
+    const char* name;
+    double x, y, id, sprite;
+};
+constexpr Hop kHops[] = {
+    {"from above left, clock", 120, 150, 1016, 2801},
+    {"from below right, anomaly", 300, 250, 1057, 2952},
+    {"straight above, slag", 196, 150, 1074, 3022},
+    {"straight below, spearhead", 196, 230, 1000, 2721},
+    {"on the line, none set", 60, 199, 0, 2721},
+    {"on the line, outside the table", 250, 199, 1075, 2721},
+};
+constexpr int32_t kHopCount = int32_t(std::size(kHops));
+
+// A gift as the crow throws it: from below the crow, to a player.
+struct Throw {
+    const char* name;
+    double x, y;
+};
+constexpr Throw kThrows[] = {{"from the crow", 200, 135}, {"from the right of the spot", 300, 150}};
+constexpr int32_t kThrowCount = int32_t(std::size(kThrows));
+
+struct Track {
+    double id = -4;
+    int32_t made = -1, setUp = -1, gone = -1;
+    double spdY = 0, dropMp = 0, sprite = -1, destX = 0, destY = 0, seed = -1, number = -1, shadow = -4;
+    double minY = 1e9, lastX = 0, lastY = 0, lastRealY = 0;
+    int32_t moves = 0;
+    bool movedPaused = false, stretchOff = false, shadowOff = false, shadowMovedPaused = false;
+    std::string landing, loot;
+    double countAfter = -1, landX = 0;
+    int32_t smokes = 0;
+    bool smokeOff = false;
+};
+
+struct HopRun : runstatetest::LevelRun {
+    Timeline t;
+    Track hops[kHopCount], gifts[kThrowCount];
+    double crow = -4, player = -4;
+    bool countOff = false;
+    int32_t landed = 0;
+    Track* landing = nullptr;  // whose landing this step is
+    std::set<int32_t> smokes;
+
+    explicit HopRun(const Timeline& tl) : t(tl) {
+        *dtr = t.dtr;
+        if (t.dtr > 1.5) harness.SetStepTime(1000000 / 30);
+        setUp = [this](int32_t frame, CInstance* c) { Place(frame, c); };
+        beforeStep = [this](int32_t frame, CInstance*) {
+            SetGlobal(var::paused, frame >= t.pauseFrom && frame < t.pauseTo ? 1 : 0);
+            SetGlobal(var::ss_amp, 0);
+            SetGlobal(var::ss_f, 0);
+        };
+        harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) { Look(self); });
+        harness.WatchScript(game::row::InitiateGenerator, [this](CInstance* self, CInstance*, int argc,
+                                                                 ScriptValue** args) {
+            if (self && self->objectIndex == kGift) {
+                seedSeen = Arg(argc, args, 0);
+                numberSeen = GetGlobal(var::gift_number);
+            }
+        });
+        harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            Sound(self, argc, args);
+        });
+        harness.WatchScript(game::row::DropLoot, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            for (Track& k : gifts)
+                if (self && self->id == k.id) {
+                    const bool any = argc > 6 && args[6] && args[6]->Kind() == kKindUndefined;
+                    k.loot = Num(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " +
+                             Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) + " " +
+                             Num(Arg(argc, args, 4)) + " " + Num(Arg(argc, args, 5)) + " " +
+                             (any ? "any" : "set") + " " + Num(Arg(argc, args, 7)) + " " +
+                             Num(std::fabs(Arg(argc, args, 8) - Get(self, var::x)) <= 1) + " " +
+                             Num(std::fabs(Arg(argc, args, 9) - Get(self, var::y)) <= 1) + " " +
+                             Num(Arg(argc, args, 10) == player);
+                }
+        });
+    }
+    double seedSeen = -1, numberSeen = -1;
+    int32_t Frame() const { return harness.FramesStarted() - 1; }
+    bool Paused() const { return script::Ne(GetGlobal(var::paused), 0); }
+
+    void Place(int32_t frame, CInstance* c) {
+        CInstance* p = PlayerIn(0);
+        player = p ? p->id : -4;
+        CInstance* k = Make(c, 200, 120, -100, kCrow);
+        crow = k ? k->id : -4;
+        if (k) Set(k, var::artefacts_received, 0);
+        for (int32_t i = 0; i < kHopCount; ++i) {
+            CInstance* a = Make(c, kHops[i].x, kHops[i].y, -9990, kArtefact);
+            if (!a) continue;
+            hops[i].id = a->id;
+            hops[i].made = frame;
+            hops[i].spdY = Get(a, var::spd_y);
+            hops[i].dropMp = Get(a, var::drop_mp);
+            Set(a, var::artefact_number, kHops[i].id);
+        }
+        SetGlobal(var::gift_number, 5);
+        for (int32_t i = 0; i < kThrowCount; ++i) {
+            CInstance* g = Make(c, kThrows[i].x, kThrows[i].y, -9990, kGift);
+            if (!g) continue;
+            Track& r = gifts[i];
+            r.id = g->id;
+            r.made = frame;
+            r.seed = seedSeen;
+            r.number = numberSeen;
+            r.destX = Get(g, var::dest_x);
+            r.destY = Get(g, var::dest_y);
+            r.shadow = Get(g, var::shadow);
+            r.spdY = Get(g, var::spd_y);
+            Set(g, var::mp, 2);
+            Set(g, var::gift_pl, player);
+            Set(g, var::deal_weight, 1.1);
+        }
+    }
+
+    void Sound(CInstance* self, int argc, ScriptValue** args) {
+        if (!self) return;
+        for (Track* list : {hops, gifts})
+            for (int32_t i = 0; i < (list == hops ? kHopCount : kThrowCount); ++i)
+                if (list[i].id == self->id) {
+                    Track& k = list[i];
+                    k.landing = Num(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " +
+                                Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) + " shake " +
+                                Num(GetGlobal(var::ss_amp)) + " " + Num(GetGlobal(var::ss_f)) + " at " +
+                                Num(Get(self, var::y) - Get(self, var::dest_y));
+                    k.landX = Get(self, var::x) - Get(self, var::dest_x);
+                    k.countAfter = GetOf(kCrow, var::artefacts_received) - (list == hops ? landed + 1 : 0);
+                    k.smokes = 0;
+                    for (int32_t s : gameharness::LiveInstances(kSmoke))
+                        if (!smokes.count(s)) {
+                            smokes.insert(s);
+                            CInstance* puff = Find(s);
+                            const double spd = puff ? Get(puff, var::smoke_spd) : -1;
+                            if (!puff || spd < 0.3 || spd > 0.6 || puff->x != self->x || puff->y != self->y)
+                                k.smokeOff = true;
+                            ++k.smokes;
+                        }
+                    k.gone = Frame();
+                    if (list == hops) ++landed;
+                }
+    }
+
+    void Follow(Track& k, CInstance* i, bool gift) {
+        const int32_t frame = Frame();
+        if (k.setUp < 0) {
+            if (!script::Eq(Get(i, var::first_time), 0)) return;
+            k.setUp = frame;
+            k.sprite = i->sprite_index;
+            k.lastX = i->x;
+            k.lastY = i->y;
+            k.lastRealY = gift ? Get(i, var::real_y) : 0;
+            return;
+        }
+        const bool moved = i->x != k.lastX || i->y != k.lastY;
+        if (Paused() && moved) k.movedPaused = true;
+        if (!Paused()) ++k.moves;
+        k.lastX = i->x;
+        k.lastY = i->y;
+        if (i->y < k.minY) k.minY = i->y;
+        const double ys = i->image_yscale;
+        if (ys > 1 && (std::fabs(i->image_xscale - (2 - ys)) > 1e-4 || ys >= 1.6)) k.stretchOff = true;
+        if (!gift) return;
+        CInstance* s = Find(k.shadow);
+        k.lastRealY = Get(i, var::real_y);
+        if (!s) {
+            k.shadowOff = true;
+        } else if (!Paused() && (std::fabs(s->x - i->x) > 1e-3 || std::fabs(s->y - k.lastRealY) > 1e-3)) {
+            k.shadowOff = true;
+        }
+    }
+
+    void Look(CInstance* self) {
+        if (!self || self->objectIndex != kController) return;
+        if (crow >= 0 && Find(crow)) {
+            // The count on the crow is the number of artefacts landed, never more.
+            if (!script::Eq(GetOf(kCrow, var::artefacts_received), landed)) countOff = true;
+        }
+        for (Track& k : hops)
+            if (CInstance* i = Find(k.id); i && k.gone < 0) Follow(k, i, false);
+        for (Track& k : gifts)
+            if (CInstance* i = Find(k.id); i && k.gone < 0) Follow(k, i, true);
+    }
+
+    void Report() {
+        harness.Report("count off = " + Num(countOff) + " landed " + Num(landed));
+        for (int32_t i = 0; i < kHopCount; ++i) {
+            const Track& k = hops[i];
+            const std::string p = std::string("hop ") + kHops[i].name + " ";
+            harness.Report(p + "throw = " + Num(k.spdY) + " " + Num(k.dropMp));
+            harness.Report(p + "set up = " + Num(k.setUp - k.made) + " sprite " + Num(k.sprite));
+            harness.Report(p + "landing = " + k.landing + " count " + Num(k.countAfter));
+            harness.Report(p + "steps = " + Num(k.moves) + " rise " + Num(kHops[i].y - k.minY));
+            harness.Report(p + "smoke = " + Num(k.smokes) + " off " + Num(k.smokeOff));
+            harness.Report(p + "moved paused, stretch off, gone = " + Num(k.movedPaused) + " " +
+                           Num(k.stretchOff) + " " + Num(k.gone >= 0 && !Find(k.id)));
+        }
+        for (int32_t i = 0; i < kThrowCount; ++i) {
+            const Track& k = gifts[i];
+            const std::string p = std::string("gift ") + kThrows[i].name + " ";
+            harness.Report(p + "spot = " + Num(k.destX >= 254 && k.destX <= 269 && Whole(k.destX)) + " " +
+                           Num(k.destY >= 192 && k.destY <= 207 && Whole(k.destY)));
+            harness.Report(p + "seed = " + Num(k.seed - (10000 * GetGlobal(var::loop_number) +
+                                                         100 * GetGlobal(var::world_number) +
+                                                         GetGlobal(var::level_number))) +
+                           " number " + Num(k.number));
+            harness.Report(p + "landing = " + k.landing);
+            harness.Report(p + "loot = " + k.loot);
+            harness.Report(p + "steps = " + Num(k.moves) + " rise " + Num(std::round(kThrows[i].y - k.minY)));
+            harness.Report(p + "floor = " + Num(std::fabs(k.lastRealY - k.destY) < 0.5) + " shadow off " +
+                           Num(k.shadowOff) + " shadow gone " + Num(!Find(k.shadow)));
+            harness.Report(p + "across = " + Num(k.landX >= 0 && k.landX < 2));
+            harness.Report(p + "smoke = " + Num(k.smokes) + " off " + Num(k.smokeOff));
+            harness.Report(p + "moved paused, stretch off, gone = " + Num(k.movedPaused) + " " +
+                           Num(k.stretchOff) + " " + Num(k.gone >= 0 && !Find(k.id)));
+        }
+        harness.Report("gift number = " + Num(GetGlobal(var::gift_number)));
+    }
+};
+
+TEST(ShopGifts, ArtefactsAndGiftsHopToTheirSpotsAndBurst) {
+    std::map<std::string, std::map<std::string, std::string>> seen;
+    for (const Timeline& t : kTimelines) {
+        SCOPED_TRACE(t.name);
+        HopRun run(t);
+        run.afterStep = [&run, &t](int32_t frame, CInstance*) {
+            if (frame == t.frames - 1) run.Report();
+        };
+        const auto lines = Lines(run.Run(t.frames));
+        seen[t.name] = lines;
+        ASSERT_EQ(lines.count("count off"), 1u) << run.harness.output;
+        EXPECT_EQ(lines.at("count off"), "0 landed " + Num(kHopCount));
+        for (int32_t i = 0; i < kHopCount; ++i) {
+            SCOPED_TRACE(kHops[i].name);
+            const std::string p = std::string("hop ") + kHops[i].name + " ";
+            const bool below = kHops[i].y > 199;
+            EXPECT_EQ(lines.at(p + "throw"), below ? Num(3 + (kHops[i].y - 199) * 0.2) + " 1.13" : "3 1.2");
+            EXPECT_EQ(lines.at(p + "set up"), "0 sprite " + Num(kHops[i].sprite));
+            const std::string& landing = lines.at(p + "landing");
+            ASSERT_GE(landing.size(), 2u);
+            const char sound = landing[1];
+            EXPECT_TRUE(landing[0] == '4' && sound >= '7' && sound <= '9') << landing;
+            // On the landing line, or where it stands when made below it; counted at once.
+            EXPECT_EQ(landing.substr(2), " 10 0 -1 shake 2 0.2 at " + Num(below && kHops[i].x == 196
+                                                                               ? kHops[i].y - 199 : 0) + " count 0")
+                << landing;
+            const std::string smoke = lines.at(p + "smoke");
+            EXPECT_TRUE(smoke == "2 off 0" || smoke == "3 off 0") << smoke;
+            EXPECT_EQ(lines.at(p + "moved paused, stretch off, gone"), Num(0) + " 0 1");
+        }
+        // Straight above: no rise, a fall from where it was made; straight
+        // below: it lands on its third step, where it stands.
+        EXPECT_EQ(lines.at("hop straight below, spearhead steps").substr(0, 2), "1 ");
+        EXPECT_EQ(lines.at("hop straight above, slag steps").substr(
+                      lines.at("hop straight above, slag steps").find(" rise")), " rise 0");
+        for (int32_t i = 0; i < kThrowCount; ++i) {
+            SCOPED_TRACE(kThrows[i].name);
+            const std::string p = std::string("gift ") + kThrows[i].name + " ";
+            EXPECT_EQ(lines.at(p + "spot"), "1 1");
+            EXPECT_EQ(lines.at(p + "seed"), Num(5 + i) + " number " + Num(5 + i));
+            const std::string& landing = lines.at(p + "landing");
+            ASSERT_GE(landing.size(), 2u) << landing;
+            EXPECT_TRUE(landing.substr(0, 3) == "55 " || landing.substr(0, 3) == "56 ") << landing;
+            EXPECT_EQ(landing.substr(3), "10 0 -1 shake 2 0.2 at 0");
+            // Weight 1.1: two items, no consolation, thrown anywhere at speed 2 by the gift.
+            EXPECT_EQ(lines.at(p + "loot"), "0 0 0 200 0 0 any 2 1 1 1");
+            const std::string smoke = lines.at(p + "smoke");
+            EXPECT_TRUE(smoke == "5 off 0" || smoke == "6 off 0" || smoke == "7 off 0") << smoke;
+            EXPECT_EQ(lines.at(p + "moved paused, stretch off, gone"), "0 0 1");
+        }
+        // At dtr 1 the fall takes a few steps more than the 50 across: the
+        // gift lands on its spot, its shadow under it all the way.
+        const std::string floor = lines.at("gift from the crow floor");
+        EXPECT_EQ(floor.substr(1), " shadow off 0 shadow gone 1");
+        if (t.dtr < 1.5) {
+            EXPECT_EQ(floor.substr(0, 1) + " " + lines.at("gift from the crow across"), "1 1");
+        }
+        // From right of its spot: no way across, no rise; the floor point stays put.
+        EXPECT_EQ(lines.at("gift from the right of the spot floor"), "0 shadow off 0 shadow gone 1");
+        EXPECT_EQ(lines.at("gift number"), Num(5 + kThrowCount));
+    }
+    // The frame rate changes the steps, not the path: about half as many
+    // steps at dtr 2, the same rise; a pause only holds the hop.
+    const auto steps = [](const std::string& s) { return std::stod(s.substr(0, s.find(' '))); };
+    const auto rise = [](const std::string& s) { return std::stod(s.substr(s.find("rise ") + 5)); };
+    for (const char* key : {"hop from above left, clock steps", "hop from below right, anomaly steps",
+                            "gift from the crow steps"}) {
+        SCOPED_TRACE(key);
+        const std::string one = seen["dtr 1"][key], two = seen["dtr 2"][key];
+        EXPECT_EQ(seen["paused"][key], one);
+        EXPECT_NEAR(steps(two), steps(one) / 2, 3);
+        EXPECT_NEAR(rise(two), rise(one), std::max(3.0, rise(one) * 0.08));
+    }
+    // A hop from above rises about 28 pixels; the gift about 46 above its floor point.
+    EXPECT_NEAR(rise(seen["dtr 1"]["hop from above left, clock steps"]), 28, 2);
+    EXPECT_EQ(seen["dtr 1"]["gift from the right of the spot steps"].substr(
+                  seen["dtr 1"]["gift from the right of the spot steps"].find(" rise")), " rise 0");
+}
+
+}  // namespace shop_gifts
