@@ -358,4 +358,185 @@ TEST(ShopGifts, ArtefactsAndGiftsHopToTheirSpotsAndBurst) {
                   seen["dtr 1"]["gift from the right of the spot steps"].find(" rise")), " rise 0");
 }
 
+// ---------------------------------------------------------------------------
+// The reward
+
+enum class Who { kPlayer, kPenguin, kNone, kGone, kNotAPlayer };
+enum class Roll { kNone, kPass, kFail };
+
+// A deal and what its gift hands DropLoot: key, heart and item chances.
+struct Deal {
+    const char* name;
+    double weight;
+    Who who;
+    bool hurt;
+    Roll roll;
+    const char* loot;
+};
+constexpr Deal kDeals[] = {
+    {"1.0, second item", 1.0, Who::kPlayer, false, Roll::kPass, "0 0 200"},
+    {"1.0, consolation", 1.0, Who::kPlayer, false, Roll::kFail, "10 0 100"},
+    {"1.0, consolation, hurt", 1.0, Who::kPlayer, true, Roll::kFail, "10 100 100"},
+    {"1.0, second item, hurt", 1.0, Who::kPlayer, true, Roll::kPass, "0 0 200"},
+    {"1.1, two items", 1.1, Who::kPlayer, true, Roll::kNone, "0 0 200"},
+    {"1.1, penguin", 1.1, Who::kPenguin, false, Roll::kNone, "0 100 200"},
+    {"1.05, penguin below 1.1", 1.05, Who::kPenguin, false, Roll::kPass, "0 0 200"},
+    {"1.5, penguin, third item", 1.5, Who::kPenguin, false, Roll::kPass, "0 100 300"},
+    {"1.5, penguin, consolation, hurt", 1.5, Who::kPenguin, true, Roll::kFail, "10 200 200"},
+    {"2.0, third item", 2.0, Who::kPlayer, false, Roll::kPass, "0 0 300"},
+    {"2.1, three items", 2.1, Who::kPlayer, false, Roll::kNone, "0 0 300"},
+    {"3.1, penguin", 3.1, Who::kPenguin, false, Roll::kNone, "0 200 400"},
+    {"0, nothing", 0, Who::kPlayer, true, Roll::kNone, "0 0 0"},
+    {"1.0, consolation, nobody", 1.0, Who::kNone, false, Roll::kFail, "10 0 100"},
+    {"1.0, consolation, id gone", 1.0, Who::kGone, false, Roll::kFail, "10 0 100"},
+    {"1.0, consolation, not a player", 1.0, Who::kNotAPlayer, false, Roll::kFail, "10 0 100"},
+};
+constexpr int32_t kDealCount = int32_t(std::size(kDeals));
+
+// When the gift goes: the controller's state, the tournament and tutorial flags.
+struct Gate {
+    const char* name;
+    double state, tOn, tutorial;
+    const char* seen;  // dropped?, then all_doors_open after
+};
+constexpr Gate kGates[] = {
+    {"running", 1210, 0, 0, "1 0"},
+    {"tournament", 1210, 1, 0, "0 0"},
+    {"not running, tutorial", 1209, 0, 1, "0 1"},
+    {"running, tutorial", 1210, 0, 1, "1 1"},
+};
+
+struct RewardRun : runstatetest::LevelRun {
+    double giftId = -4;
+    bool inLoot = false;
+    int32_t rolls = 0;
+    std::string loot;
+    int32_t pickups = 0;
+
+    RewardRun() {
+        level.players = 2;
+        setUp = [this](int32_t, CInstance* c) { Deals(c); };
+        harness.WatchScript(game::row::irand, [this](CInstance* self, CInstance*, int, ScriptValue**) {
+            if (self && self->id == giftId && !inLoot) ++rolls;
+        });
+        harness.WatchScript(game::row::DropLoot, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (!self || self->id != giftId) return;
+            inLoot = true;
+            loot = Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) +
+                   " for " + Num(Arg(argc, args, 10));
+        });
+    }
+
+    // The gift's first draw for a gift number, from a stream seeded as its own.
+    double FirstRoll(CInstance* c, double number) {
+        CInstance* probe = Make(c, 0, 0, 0, kShadow);
+        if (!probe) return -1;
+        script::Value r;
+        script::Script(probe, probe, r, game::row::InitiateGenerator,
+                       10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) +
+                           GetGlobal(var::level_number) + number);
+        const double roll = script::ScriptReal(probe, probe, game::row::irand, 99);
+        script::BuiltinReal(probe, probe, builtin::instance_destroy);
+        return roll;
+    }
+    // A gift number whose first draw passes or fails the deal's roll.
+    double NumberFor(CInstance* c, const Deal& d) {
+        const double part = (d.weight - 0.1) - std::trunc(d.weight - 0.1 + 1e-9);
+        for (double n = 0; n < 200; ++n) {
+            if (d.roll == Roll::kNone) return n;
+            const bool pass = FirstRoll(c, n) < part * 100;
+            if (pass == (d.roll == Roll::kPass)) return n;
+        }
+        return -1;
+    }
+
+    // Makes a gift as the crow does, gives it the deal and destroys it; what it dropped.
+    std::string Give(CInstance* c, double number, double pl, double weight) {
+        SetGlobal(var::gift_number, number);
+        CInstance* g = Make(c, 230, 150, -9990, kGift);
+        if (!g) return "no gift";
+        giftId = g->id;
+        Set(g, var::mp, 1);
+        Set(g, var::gift_pl, pl);
+        Set(g, var::deal_weight, weight);
+        rolls = 0;
+        inLoot = false;
+        loot = "none";
+        const size_t before = harness.created.size();
+        script::BuiltinReal(g, g, builtin::instance_destroy);
+        pickups = 0;
+        for (size_t k = before; k < harness.created.size(); ++k) {
+            const int32_t o = harness.created[k].object;
+            if (o == 649 || o == 780 || o == 782 || o == 785) ++pickups;  // key, coin, heart, item
+        }
+        giftId = -4;
+        return loot;
+    }
+
+    void Deals(CInstance* c) {
+        CInstance* p0 = PlayerIn(0);
+        CInstance* p1 = PlayerIn(1);
+        if (!p0 || !p1) return;
+        SetGlobal(var::penguin_id, p1->id);
+        CInstance* gone = Make(c, 0, 0, 0, kShadow);
+        const double goneId = gone ? gone->id : -4;
+        if (gone) script::BuiltinReal(gone, gone, builtin::instance_destroy);
+        CInstance* thing = Make(c, 0, 0, 0, kShadow);
+        for (const Deal& d : kDeals) {
+            const double pl = d.who == Who::kPlayer ? p0->id
+                            : d.who == Who::kPenguin ? p1->id
+                            : d.who == Who::kNone ? -1
+                            : d.who == Who::kGone ? goneId
+                                                  : (thing ? thing->id : -4);
+            for (CInstance* p : {p0, p1}) {
+                Set(p, var::player_lives, d.hurt ? 1 : 2);
+                Set(p, var::player_lives_max, 2);
+            }
+            const double number = NumberFor(c, d);
+            const std::string got = Give(c, number, pl, d.weight);
+            harness.Report(std::string("deal ") + d.name + " = " + got + " rolls " + Num(rolls) + " pickups " +
+                           Num(pickups) + " number " + Num(number >= 0) + " next " +
+                           Num(GetGlobal(var::gift_number) - number));
+        }
+        const double state = Get(c, var::state);
+        for (const Gate& g : kGates) {
+            Set(c, var::state, g.state);
+            SetGlobal(var::t_on, g.tOn);
+            SetGlobal(var::tutorial, g.tutorial);
+            SetGlobal(var::all_doors_open, 0);
+            const std::string got = Give(c, 0, p0->id, 1.1);
+            harness.Report(std::string("gate ") + g.name + " = " + Num(got != "none") + " " +
+                           Num(GetGlobal(var::all_doors_open)));
+        }
+        Set(c, var::state, state);
+        SetGlobal(var::t_on, 0);
+        SetGlobal(var::tutorial, 0);
+    }
+};
+
+TEST(ShopGifts, TheGiftPaysByTheDealFromItsOwnStream) {
+    RewardRun run;
+    const auto lines = Lines(run.Run(run.enterFrame + 2));
+    for (const Deal& d : kDeals) {
+        SCOPED_TRACE(d.name);
+        const std::string key = std::string("deal ") + d.name;
+        ASSERT_EQ(lines.count(key), 1u) << run.harness.output;
+        const std::string& got = lines.at(key);
+        const std::string head = got.substr(0, got.find(" for "));
+        EXPECT_EQ(head, d.loot);
+        // One draw of the gift's own before the drop, and only with a fraction left.
+        EXPECT_NE(got.find(" rolls " + Num(d.roll == Roll::kNone ? 0 : 1) + " "), std::string::npos) << got;
+        EXPECT_NE(got.find(" number 1 next 1"), std::string::npos) << got;
+        // Sure pieces come out: at least one per full hundred of item chance.
+        const double items = std::stod(std::string(d.loot).substr(std::string(d.loot).rfind(' ') + 1));
+        const double made = std::stod(got.substr(got.find(" pickups ") + 9));
+        EXPECT_GE(made, std::floor(items / 100)) << got;
+    }
+    EXPECT_NE(lines.at("deal 1.0, consolation, nobody").find(" for -1 "), std::string::npos);
+    for (const Gate& g : kGates) {
+        SCOPED_TRACE(g.name);
+        EXPECT_EQ(lines.at(std::string("gate ") + g.name), g.seen);
+    }
+}
+
 }  // namespace shop_gifts
