@@ -40,7 +40,8 @@ inline Reward RewardOf(CInstance* self, CInstance* other) {
     double whole = weight - 0.1;
     if (std::fabs(whole - std::nearbyint(whole)) <= kTolerance) whole = std::nearbyint(whole);
     Reward reward;
-    if (Eq(pl, GetGlobal(var::penguin_id)) && Ge(weight, 1.1))
+    // With no penguin in the run its id is no instance: a gift naming none is not the penguin's.
+    if (pl >= 100000 && Eq(pl, GetGlobal(var::penguin_id)) && Ge(weight, 1.1))
         reward.hearts = 100 * double(int64_t(std::trunc(whole + 1)) / 2);
     const double part = whole - std::trunc(whole);
     double count = std::floor(whole + 1);

@@ -361,7 +361,7 @@ TEST(ShopGifts, ArtefactsAndGiftsHopToTheirSpotsAndBurst) {
 // ---------------------------------------------------------------------------
 // The reward
 
-enum class Who { kPlayer, kPenguin, kNone, kGone, kNotAPlayer };
+enum class Who { kPlayer, kPenguin, kNone, kGone, kNotAPlayer, kNoOneWithoutPenguin };
 enum class Roll { kNone, kPass, kFail };
 
 // A deal and what its gift hands DropLoot: key, heart and item chances.
@@ -390,6 +390,8 @@ constexpr Deal kDeals[] = {
     {"1.0, consolation, nobody", 1.0, Who::kNone, false, Roll::kFail, "10 0 100"},
     {"1.0, consolation, id gone", 1.0, Who::kGone, false, Roll::kFail, "10 0 100"},
     {"1.0, consolation, not a player", 1.0, Who::kNotAPlayer, false, Roll::kFail, "10 0 100"},
+    // No penguin in the run: its id and the gift's player are both no instance.
+    {"1.1, nobody, no penguin", 1.1, Who::kNoOneWithoutPenguin, false, Roll::kNone, "0 0 200"},
 };
 constexpr int32_t kDealCount = int32_t(std::size(kDeals));
 
@@ -477,13 +479,14 @@ struct RewardRun : runstatetest::LevelRun {
         CInstance* p0 = PlayerIn(0);
         CInstance* p1 = PlayerIn(1);
         if (!p0 || !p1) return;
-        SetGlobal(var::penguin_id, p1->id);
         CInstance* gone = Make(c, 0, 0, 0, kShadow);
         const double goneId = gone ? gone->id : -4;
         if (gone) script::BuiltinReal(gone, gone, builtin::instance_destroy);
         CInstance* thing = Make(c, 0, 0, 0, kShadow);
         for (const Deal& d : kDeals) {
-            const double pl = d.who == Who::kPlayer ? p0->id
+            SetGlobal(var::penguin_id, d.who == Who::kNoOneWithoutPenguin ? -4 : p1->id);
+            const double pl = d.who == Who::kNoOneWithoutPenguin ? -4
+                            : d.who == Who::kPlayer ? p0->id
                             : d.who == Who::kPenguin ? p1->id
                             : d.who == Who::kNone ? -1
                             : d.who == Who::kGone ? goneId
