@@ -18,6 +18,17 @@ constexpr double kAnimSpeeds[6] = {0.13, 0.13, 0.2, 0.2, 0.25, 0.2};
 constexpr double kStealFrames = 48, kStealSpeed = 0.2;
 constexpr double kLookSound = 46, kSoundPriority = 14;
 
+// A value of the level generator's, or `otherwise` without a generator or
+// before the generator has set it.
+inline double GeneratorValue(CInstance* self, CInstance* other, const VariableRefEntry& v, double otherwise) {
+    using namespace script;
+    const double id = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
+    CInstance* generator = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    Value value;
+    if (!generator || !Read(generator, v.slot, *value) || !IsNumber(*value)) return otherwise;
+    return value.Real();
+}
+
 // The idle wait before the next look: 3 to 6 seconds.
 inline void RestartWait(CInstance* self, CInstance* other) {
     using namespace script;
@@ -36,7 +47,8 @@ ScriptValue* tsl_Script_ShopEagleTileCreate(CInstance* self, CInstance* other, S
     frame.Line(1);
     effect_common::Inherited(self, other);
     frame.Line(2);
-    const double number = GetOf(kLevelGenerator, var::eagle_tile_number);
+    // A tile made outside the shop's building has no number.
+    const double number = GeneratorValue(self, other, var::eagle_tile_number, -1);
     Set(self, var::tile_number, number);
     // Any other number keeps the object's own picture.
     for (int32_t k = 0; k < 3; ++k)

@@ -37,6 +37,22 @@ inline void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&
     script::Builtin(self, other, r, f, args...);
 }
 
+// A value of the level generator's, or `otherwise` without a generator or
+// before the generator has set it.
+inline double GeneratorValue(CInstance* self, CInstance* other, const VariableRefEntry& v, double otherwise) {
+    using namespace script;
+    const double id = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
+    CInstance* generator = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    Value value;
+    if (!generator || !Read(generator, v.slot, *value) || !IsNumber(*value)) return otherwise;
+    return value.Real();
+}
+
+// The ice cube held by a player stops the counter.
+inline bool IceCubeHeld(CInstance* self, CInstance* other) {
+    return script::Eq(GeneratorValue(self, other, var::ice_cube_working, 0), 1);
+}
+
 inline bool FreeFor(double slot) {
     using namespace script;
     const bool inSlot = Ge(slot, 0) && Le(slot, 3);
@@ -169,7 +185,7 @@ ScriptValue* tsl_Script_ShopIcePrice(CInstance* self, CInstance* other, ScriptVa
     result->SetReal(0.0);
     Frame frame("tsl_Script_ShopIcePrice");
     frame.Line(1);
-    if (Eq(GetOf(kLevelGenerator, var::ice_cube_working), 1)) {
+    if (IceCubeHeld(self, other)) {
         if (Ne(Get(self, var::sprite_index), kNoPriceTag)) {
             Set(self, var::sprite_index, kNoPriceTag);
             const double shadow = Get(self, var::shadow);
@@ -199,7 +215,8 @@ ScriptValue* tsl_Script_ShopIcePriceDraw(CInstance* self, CInstance* other, Scri
     Call(self, other, builtin::draw_self);
     frame.Line(2);
     const double price = Get(self, var::price);
-    if (!(Gt(price, 0) || Eq(Get(self, var::free), 1)) || Ne(GetOf(kLevelGenerator, var::ice_cube_working), 0))
+    if (!(Gt(price, 0) || Eq(Get(self, var::free), 1)) ||
+        Ne(GeneratorValue(self, other, var::ice_cube_working, 0), 0))
         return result;
     const double surface = Get(self, var::ice_price_surf);
     if (!Truth(BuiltinReal(self, other, builtin::surface_exists, surface))) {
