@@ -61,7 +61,7 @@ inline bool FreeFor(double slot) {
 
 // The tag and its shadow show the price: narrow for one digit (and for a
 // free revival), wide for two, the no-price tag for nothing to pay. The
-// shadow may be gone, and -1 would name the tag itself.
+// shadow may be gone or never made (-1).
 inline void ShowPrice(CInstance* self, CInstance* other, CInstance* tag, double half, bool free) {
     using namespace script;
     double tagSprite = kNoPriceTag, shadowSprite = kNarrowShadow;

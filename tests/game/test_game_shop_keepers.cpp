@@ -177,11 +177,45 @@ TEST(ShopIce, TheLowestDeadSlotIsFrozenAndTheLowestLivingOnePays) {
             run.Report(std::string(tc.name) + ": " + (ice ? DescribeIce(ice) : "no block"));
             for (int32_t object : {kIce, kOutline, kTag, kTagShadow}) DestroyAll(c, object);
         }
+        // Without a level generator: a tile has no number, the counter
+        // works, and a tag whose shadow is gone still follows its player.
+        for (int32_t i = 0; i < 4; ++i) {
+            SetGlobal(var::set_player_skin, i < 2 ? i : -1, i);
+            SetGlobal(var::p_lives, i == 0 ? 0 : 5, i);
+            SetGlobal(var::inv_blood_bag, 0, i);
+        }
+        script::Value r;
+        CInstance* tile = Find(Make(c, kTile, 100, 100, 2));
+        if (tile) {
+            Set(tile, var::selected, 1, 2);
+            script::Script(tile, tile, r, game::row::ShopEagleTile);
+            run.Report("lone tile = " + Num(Get(tile, var::tile_number)) + " sprite " +
+                       Num(Get(tile, var::sprite_index)) + " lit " + Num(Get(tile, var::image_index)));
+        }
+        CInstance* ice = Find(Make(c, kIce, 340, 204));
+        CInstance* tag = First(kTag);
+        CInstance* payer = Find(Make(c, 337, 0, 0));  // any instance with a payer's values
+        if (ice && tag && payer) {
+            Set(payer, var::player_lives, 30);
+            Set(payer, var::player_number, 1);
+            Set(tag, var::player, payer->id);
+            DestroyAll(c, kTagShadow);
+            Set(tag, var::shadow, -1);
+            script::Script(tag, tag, r, game::row::ShopIcePrice);
+            run.Report("lone tag = " + Num(Get(tag, var::price)) + " sprite " + Num(Get(tag, var::sprite_index)));
+            // A payer that is gone leaves the price as it was.
+            DestroyAll(c, 337);
+            Set(tag, var::price, 77);
+            script::Script(tag, tag, r, game::row::ShopIcePrice);
+            run.Report("payer gone = " + Num(Get(tag, var::price)) + " sprite " + Num(Get(tag, var::sprite_index)));
+        }
+        for (int32_t object : {kIce, kOutline, kTag, kTagShadow, kTile}) DestroyAll(c, object);
         SetGlobal(var::tutorial, 0);
         SetGlobal(var::player_to_revive, -1);
     };
     std::string expected = "built-in heroes = 10\n";
     for (const IceCase& tc : cases) expected += std::string(tc.name) + ": " + tc.expected + "\n";
+    expected += "lone tile = -1 sprite -1 lit 1\nlone tag = 15 sprite 672\npayer gone = 77 sprite 672\n";
     EXPECT_EQ(run.Go(), expected);
 }
 
