@@ -369,3 +369,200 @@ TEST(ShopGunStand, FollowsSelectionRePricesRestocksAndEmpties) {
 }
 
 }  // namespace shop_stands
+
+namespace shop_stands {
+
+// ---------------------------------------------------------------------------
+// The tag's timelines
+
+constexpr double Rgb(int32_t r, int32_t g, int32_t b) { return r + g * 256.0 + b * 65536.0; }
+constexpr double kRed = Rgb(234, 56, 47), kNormal = Rgb(230, 238, 245);
+
+// What a tag drew in one frame: "." nothing, "-" its blank surface, the
+// price with its colour (r red, w normal) and where the digits and the coin
+// went, or the steal icon with its frame; "!" notes a draw state gone wrong.
+std::string Token(const gameharness::GameHarness& h, size_t from, int32_t id, int32_t frame) {
+    std::string text, steal, coin, flaw;
+    bool surface = false;
+    for (size_t k = from; k < h.draws.size(); ++k) {
+        const gameharness::DrawCall& d = h.draws[k];
+        if (d.instance != id || d.frame != frame) continue;
+        if (d.function == "draw_surface") surface = true;
+        if (d.function == "draw_text" && d.numbers.size() >= 2) {
+            text = d.text + (d.colour == kRed ? "r" : d.colour == kNormal ? "w" : "?") + "@" + Num(d.numbers[0]);
+            if (d.numbers[1] != 5 || d.font != 3 || d.halign != 0 || d.valign != 1) flaw += "!text";
+        }
+        if (d.function == "draw_sprite" && d.numbers.size() >= 4) {
+            if (d.numbers[0] == 666) steal = "S" + Num(d.numbers[1]);
+            if (d.numbers[0] == 666 && (d.numbers[2] != 15 || d.numbers[3] != 5)) flaw += "!steal";
+            if (d.numbers[0] == 665) coin = "/" + Num(d.numbers[2]);
+            if (d.numbers[0] == 665 && (d.numbers[1] != 0 || d.numbers[3] != 5 || d.colour != 16777215)) flaw += "!coin";
+        }
+    }
+    if (!steal.empty()) return steal + (text.empty() && coin.empty() ? "" : "!both") + flaw;
+    if (!text.empty()) return text + coin + flaw;
+    return (surface ? "-" : ".") + flaw;
+}
+
+// Runs of equal tokens, "token*count" apart by blanks.
+struct Runs {
+    std::string last, out;
+    int32_t count = 0;
+    void Add(const std::string& t) {
+        if (count > 0 && t == last) {
+            ++count;
+            return;
+        }
+        Flush();
+        last = t;
+        count = 1;
+    }
+    void Flush() {
+        if (count > 0) out += (out.empty() ? "" : " ") + last + "*" + std::to_string(count);
+        count = 0;
+    }
+};
+
+// One run: who plays, how fast, and when things happen, in frames from the
+// entry. Stand P is left alone; Q has slot 1 on its tile in [qFrom, qTo];
+// R is sold at frame 5 with slot 0 on it; U has slot 0 on it all along, V
+// slot 3. Slot prices 7, 14, 21, 28; the coins 7 (enough, just), 13 (short),
+// 100, 100, unless the run gives slot 0 fewer until `enoughAt`.
+struct Timeline {
+    const char* name;
+    int32_t players;
+    double dtr;
+    int32_t frames;
+    int32_t qFrom, qTo;
+    int32_t pauseFrom = 0, pauseTo = 0;
+    int32_t reviveFrom = 0, reviveTo = 0;  // player_to_revive 0 in [from, to)
+    int32_t eagleGoneAt = -1;
+    double firstCoins = 7;
+    int32_t enoughAt = 0;
+    const char* p;
+    const char* q;
+    const char* r;
+    const char* u;
+    const char* v;
+};
+
+const Timeline kTimelines[] = {
+    {"one player", 1, 1, 40, 10, 30, 0, 0, 0, 0, 20, 5, 35,
+     ".*1 7r@16/11*34 7w@16/11*5",
+     ".*1 7r@16/11*9 S12*10 S0*11 7r@16/11*4 7w@16/11*5",
+     ".*1 7r@16/11*4 -*35",
+     ".*1 S12*19 S0*15 7w@16/11*5",
+     ".*1 S12*19 S0*15 7w@16/11*5"},
+    {"two players", 2, 1, 130, 10, 80, 0, 0, 0, 0, -1, 7, 0,
+     ".*1 7w@16/11*59 14r@15/10*60 7w@16/11*10",
+     ".*1 7w@16/11*9 S12*71 14r@15/10*39 7w@16/11*10",
+     ".*1 7w@16/11*4 -*125",
+     ".*1 7w@16/11*129",
+     ".*1 28w@13/8*129"},
+    {"two players at dtr 2", 2, 2, 70, 10, 40, 0, 0, 0, 0, -1, 7, 0,
+     ".*1 7w@16/11*29 14r@15/10*30 7w@16/11*10",
+     ".*1 7w@16/11*9 S12*31 14r@15/10*19 7w@16/11*10",
+     ".*1 7w@16/11*4 -*65",
+     ".*1 7w@16/11*69",
+     ".*1 28w@13/8*69"},
+    // Neither stands nor tags wait for the pause.
+    {"two players, paused a while", 2, 1, 130, 10, 80, 20, 50, 0, 0, -1, 7, 0,
+     ".*1 7w@16/11*59 14r@15/10*60 7w@16/11*10",
+     ".*1 7w@16/11*9 S12*71 14r@15/10*39 7w@16/11*10",
+     ".*1 7w@16/11*4 -*125",
+     ".*1 7w@16/11*129",
+     ".*1 28w@13/8*129"},
+    // Only the two lowest slots take turns.
+    {"four players", 4, 1, 130, 10, 80, 0, 0, 0, 0, -1, 7, 0,
+     ".*1 7w@16/11*59 14r@15/10*60 7w@16/11*10",
+     ".*1 7w@16/11*9 S12*71 14r@15/10*39 7w@16/11*10",
+     ".*1 7w@16/11*4 -*125",
+     ".*1 7w@16/11*129",
+     ".*1 28w@13/8*129"},
+    // Slot 0 in the ice: slot 1's price alone; the turns start a second after.
+    {"three players, slot 0 revived", 3, 1, 130, 10, 80, 0, 0, 0, 30, -1, 7, 0,
+     ".*1 14r@15/10*29 7w@16/11*60 14r@15/10*40",
+     ".*1 14r@15/10*9 S12*71 7w@16/11*9 14r@15/10*40",
+     ".*1 14r@15/10*4 -*125",
+     ".*1 S12*29 7w@16/11*100",
+     ".*1 S12*29 28w@13/8*100"},
+};
+
+struct TagRun : runstatetest::LevelRun {
+    const Timeline& t;
+    double stands[5] = {-4, -4, -4, -4, -4};
+    double eagle = -4;
+    Runs runs[5];
+    size_t drawsFrom = 0;
+
+    explicit TagRun(const Timeline& tl) : t(tl) {
+        level.players = t.players;
+        *dtr = t.dtr;
+        if (t.dtr > 1.5) harness.SetStepTime(1000000 / 30);
+        setUp = [this](int32_t, CInstance* c) { Make(c); };
+        beforeStep = [this](int32_t frame, CInstance*) { Before(frame - enterFrame); };
+    }
+    void Make(CInstance* c) {
+        Context(1, 0, {1, 2, 3, 4}, kHeroes);
+        for (int32_t k = 0; k < 5; ++k) {
+            CInstance* s = MakeStand(c, 3, 180 + 30 * k);
+            stands[k] = s ? s->id : -4;
+        }
+        Context(1, 0, kPlain, kHeroes);
+        eagle = script::BuiltinReal(c, c, builtin::instance_create_depth, 193, 107, -140, kEagle);
+        SetGlobal(var::player_to_revive, -1);
+    }
+    void Before(int32_t k) {
+        // What the last frame drew, tag by tag.
+        if (k > 0) {
+            for (int32_t s = 0; s < 5; ++s) {
+                CInstance* tag = TagOf(Find(stands[s]));
+                runs[s].Add(tag ? Token(harness, drawsFrom, tag->id, harness.FramesStarted() - 1) : "gone");
+            }
+            drawsFrom = harness.draws.size();
+        }
+        SetGlobal(var::paused, k >= t.pauseFrom && k < t.pauseTo ? 1 : 0);
+        SetGlobal(var::player_to_revive, k >= t.reviveFrom && k < t.reviveTo ? 0 : -1);
+        const double coins[4] = {k < t.enoughAt ? t.firstCoins : 7, 13, 100, 100};
+        for (int32_t p = 0; p < 4; ++p) SetGlobal(var::inv_coins, coins[p], p);
+        // The eagle's own animation stands still here: its step has not landed.
+        if (CInstance* e = Find(eagle)) {
+            if (k == t.eagleGoneAt)
+                script::BuiltinReal(e, e, builtin::instance_destroy);
+            else
+                Set(e, var::steal_anim_frame, 12.1);
+        }
+        // What the move state writes: who stands on which tile, the sale.
+        if (CInstance* q = Find(stands[1])) Set(q, var::selected, k >= t.qFrom && k <= t.qTo ? 1 : 0, 1);
+        if (CInstance* r = Find(stands[2]); r && k >= 5) {
+            Set(r, var::selected, 1, 0);
+            Set(r, var::bought, 1);
+        }
+        if (CInstance* u = Find(stands[3])) Set(u, var::selected, 1, 0);
+        if (CInstance* v = Find(stands[4])) Set(v, var::selected, 1, 3);
+    }
+};
+
+TEST(ShopGunPriceTag, ShowsWhoPaysWhatFrameByFrame) {
+    for (const Timeline& t : kTimelines) {
+        TagRun run(t);
+        const int32_t total = run.enterFrame + t.frames + 1;
+        run.harness.beforeFrame = [&run, total, base = run.harness.beforeFrame](int32_t frame) {
+            if (base) base(frame);
+            if (frame != total - 1) return;
+            const char* names[5] = {"p", "q", "r", "u", "v"};
+            for (int32_t s = 0; s < 5; ++s) {
+                run.runs[s].Flush();
+                run.harness.Report(std::string(names[s]) + " = " + run.runs[s].out);
+            }
+        };
+        auto lines = Lines(run.Run(total));
+        EXPECT_EQ(lines["p"], t.p) << t.name << ": left alone";
+        EXPECT_EQ(lines["q"], t.q) << t.name << ": slot 1 on the tile a while";
+        EXPECT_EQ(lines["r"], t.r) << t.name << ": sold";
+        EXPECT_EQ(lines["u"], t.u) << t.name << ": slot 0 on the tile";
+        EXPECT_EQ(lines["v"], t.v) << t.name << ": slot 3 on the tile";
+    }
+}
+
+}  // namespace shop_stands
