@@ -6,6 +6,9 @@
 // write what it would write on a stand between frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -562,6 +565,89 @@ TEST(ShopGunPriceTag, ShowsWhoPaysWhatFrameByFrame) {
         EXPECT_EQ(lines["r"], t.r) << t.name << ": sold";
         EXPECT_EQ(lines["u"], t.u) << t.name << ": slot 0 on the tile";
         EXPECT_EQ(lines["v"], t.v) << t.name << ": slot 3 on the tile";
+    }
+}
+
+}  // namespace shop_stands
+
+namespace shop_stands {
+
+// ---------------------------------------------------------------------------
+// A shop the real generator built
+
+const TableRow* RowOf(double id) {
+    for (const TableRow& row : kTable)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+TEST(ShopGunStand, TheGeneratorsShopOffersPricedStandsWithTheirTags) {
+    runstatetest::LevelRun run;
+    run.level.players = 2;
+    // The offers' draw is another part of the shop, not landed yet.
+    standins::Use(run.harness, "tsl_Script_ShopAssignGun");
+    // The offer each stand finds when its Create runs (the run is a child: reported).
+    int32_t made = 0;
+    run.harness.WatchEvent(game::event::o_shop_gun_Create_0, [&run, &made](CInstance*, CInstance*) {
+        run.harness.Report("offer " + std::to_string(made++) + " = " + Num(GetGlobal(var::shop_select_gun)));
+    });
+    run.setUp = [](int32_t, CInstance* c) {
+        gentest::LevelSpec s = gentest::Spec(5, 2, 1, 2, 2);
+        s.players = 2;
+        s.setUp = [] {
+            const double factors[4] = {1, 0.7, 1, 1};
+            for (int32_t p = 0; p < 4; ++p) {
+                SetGlobal(var::mp_shop_price, factors[p], p);
+                SetGlobal(var::set_player_skin, p, p);
+            }
+        };
+        gentest::Build(c, s);
+        for (int32_t p = 0; p < 4; ++p) SetGlobal(var::inv_coins, p == 0 ? 0 : 500, p);
+    };
+    size_t drawsFrom = 0;
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        const int32_t k = frame - run.enterFrame;
+        if (k == 1) drawsFrom = run.harness.draws.size();
+        if (k != 2) return;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            CInstance* s = Find(GetGlobal(var::shop_gun, slot));
+            CInstance* tag = TagOf(s);
+            if (!s || !tag || s->objectIndex != kStand) {
+                run.harness.Report("stand " + std::to_string(slot) + " = no stand or tag");
+                continue;
+            }
+            std::string line = "gun " + Num(Get(s, var::gun)) + " sprite " + Num(Get(s, var::sprite_index)) +
+                               " prices " + Num(Get(s, var::gun_price, 0)) + " " + Num(Get(s, var::gun_price, 1)) +
+                               " tag " + Num(tag->x - s->x) + " " + Num(tag->y - s->y) + " " + Num(tag->depth) +
+                               " shows " + Token(run.harness, drawsFrom, tag->id, frame - 1);
+            // The surface goes where the tag stands.
+            bool placed = false;
+            for (size_t d = drawsFrom; d < run.harness.draws.size(); ++d) {
+                const gameharness::DrawCall& call = run.harness.draws[d];
+                placed = placed || (call.instance == tag->id && call.function == "draw_surface" &&
+                                    call.numbers.size() >= 3 && call.numbers[1] == tag->x && call.numbers[2] == tag->y);
+            }
+            run.harness.Report("stand " + std::to_string(slot) + " = " + line + (placed ? "" : " (surface elsewhere)"));
+        }
+    };
+    auto lines = Lines(run.Run(run.enterFrame + 3));
+    EXPECT_EQ(lines.count("offer 3"), 0u);
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const std::string offer = lines["offer " + std::to_string(slot)];
+        ASSERT_FALSE(offer.empty()) << slot;
+        const TableRow* row = RowOf(std::atof(offer.c_str()));
+        ASSERT_TRUE(row) << offer;
+        // Loop 2: four times the base; slot 1 with its coupon factor of 0.7.
+        const double first = row->price * 4, second = std::nearbyint(row->price * 4 * 0.7);
+        // Slot 0 shows first, with no coins: red.
+        const std::string price = Num(first);
+        const double ones = double(std::count(price.begin(), price.end(), '1')), digits = double(price.size());
+        const double all = (digits - ones) * 6 + ones * 2 + digits - 1 + 9;
+        const double margin = std::nearbyint((29 - all) / 2);
+        EXPECT_EQ(lines["stand " + std::to_string(slot)],
+                  "gun " + Num(row->id) + " sprite " + Num(row->unselected) + " prices " + price + " " + Num(second) +
+                      " tag -15 -17 -121 shows " + price + "r@" + Num(margin + 9) + "/" + Num(margin + 4))
+            << slot;
     }
 }
 
