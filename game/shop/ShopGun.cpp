@@ -43,7 +43,9 @@ void TakeOffer(CInstance* self, CInstance* other) {
     Set(self, var::gun, -1);
     Set(self, var::gun_unselected, kRandomUnselected);
     Set(self, var::gun_selected, kRandomSelected);
-    const double base = Gt(GetGlobal(var::loop_number), 1) ? 5 : Round(self, other, (GetGlobal(var::world_number) + 1) * 3);
+    // After the first loop a flat base; in it, 3 more coins an area.
+    const double base =
+        Gt(GetGlobal(var::loop_number), 1) ? 5 : Round(self, other, (GetGlobal(var::world_number) + 1) * 3);
     Set(self, var::gun_price_static, base);
 }
 

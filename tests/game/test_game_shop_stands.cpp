@@ -152,7 +152,8 @@ TEST(ShopGunTable, EveryRowGivesItsStandAndItsOfferText) {
             const std::string stats = lines["stats " + std::to_string(n)];
             ASSERT_GT(name.size(), 2u) << n;
             ASSERT_GT(stats.size(), 2u) << n;
-            EXPECT_EQ(lines["text " + Num(mode) + " " + Num(id)], name.substr(0, name.size() - 1) + ": " + stats.substr(1))
+            EXPECT_EQ(lines["text " + Num(mode) + " " + Num(id)],
+                      name.substr(0, name.size() - 1) + ": " + stats.substr(1))
                 << mode << " " << id;
         }
         EXPECT_EQ(lines["text " + Num(mode) + " 100"], "\"None\"");
@@ -399,7 +400,8 @@ std::string Token(const gameharness::GameHarness& h, size_t from, int32_t id, in
             if (d.numbers[0] == 666) steal = "S" + Num(d.numbers[1]);
             if (d.numbers[0] == 666 && (d.numbers[2] != 15 || d.numbers[3] != 5)) flaw += "!steal";
             if (d.numbers[0] == 665) coin = "/" + Num(d.numbers[2]);
-            if (d.numbers[0] == 665 && (d.numbers[1] != 0 || d.numbers[3] != 5 || d.colour != 16777215)) flaw += "!coin";
+            if (d.numbers[0] == 665 && (d.numbers[1] != 0 || d.numbers[3] != 5 || d.colour != 16777215))
+                flaw += "!coin";
         }
     }
     if (!steal.empty()) return steal + (text.empty() && coin.empty() ? "" : "!both") + flaw;
