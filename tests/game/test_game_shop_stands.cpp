@@ -637,7 +637,9 @@ TEST(ShopGunStand, TheGeneratorsShopOffersPricedStandsWithTheirTags) {
     for (int32_t slot = 0; slot < 3; ++slot) {
         const std::string offer = lines["offer " + std::to_string(slot)];
         ASSERT_FALSE(offer.empty()) << slot;
-        const TableRow* row = RowOf(std::atof(offer.c_str()));
+        // A random offer (-1) has a base of 5 after the first loop and its box.
+        constexpr TableRow kRandom = {-1, 1629, 1628, 5, -1};
+        const TableRow* row = std::atof(offer.c_str()) == -1 ? &kRandom : RowOf(std::atof(offer.c_str()));
         ASSERT_TRUE(row) << offer;
         // Loop 2: four times the base; slot 1 with its coupon factor of 0.7.
         const double first = row->price * 4, second = std::nearbyint(row->price * 4 * 0.7);
