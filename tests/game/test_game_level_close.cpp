@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelClose, ::testing::ValuesIn(kCloseCases),
 
 // Destroy events that make instances of their own: a dominator bullet leaves
 // a gun price behind, the gun price a lock text (stand-ins at rows whose
-// objects have no Destroy code yet).
+// objects have no Destroy code yet; the gun price's own Destroy is watched).
 constexpr int32_t kDominator = 528;  // o_bullet_dominator
 constexpr int32_t kGunPrice = 354;   // o_shop_gun_price
 constexpr int32_t kLockText = 824;   // o_unlock_lock_text
@@ -205,7 +205,8 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
         ++g_destroys[0];
         MakeAfter(self, kGunPrice);
     });
-    run.harness.BindEvent(game::event::o_shop_gun_price_Destroy_0, [](CInstance* self, CInstance*) {
+    // The gun price has its own Destroy: watched, it runs after the lock text is made.
+    run.harness.WatchEvent(game::event::o_shop_gun_price_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_destroys[1];
         MakeAfter(self, kLockText);
     });

@@ -85,7 +85,9 @@ TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
         if (pick == "none" && argc == 2) pick = Num(ScriptValue_ToReal(*args[1]));
     });
     bool listed = false;
+    // The generator's own call: each stand runs the list on itself too.
     run.harness.WatchScript(game::row::GunsVarList, [&](CInstance* self, CInstance*, int argc, ScriptValue**) {
+        if (self && self->objectIndex == kShopGun) return;
         listed = self && self->objectIndex == kLevelGenerator && argc == 0 && assigned.empty();
     });
     run.body = [&](CInstance* c) {
