@@ -1,1 +1,350 @@
+// The shop's offers and its eyes: the guns the stands offer, drawn from the
+// run's seeded draws (the generator's fill, a crate's refill, a random-gun
+// offer taken), and the eyes in the dark that place themselves, make faces
+// and move, on the generated game through the real generator and controller.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/game/GeneratorSupport.h"
+#include "tests/game/RunStateSupport.h"
+
+namespace shop_offers_test {
+
+using namespace gentest;
+
+constexpr int32_t kShopEyes = 338;
+constexpr int32_t kShopGun = 353;
+constexpr double kWeaponColumn = 3;
+
+// The pools by weapon id, in list order.
+const std::vector<double> kPools[6] = {
+    {1, 2, 3, 9, 15, 16, 18, 23, 30, 35, 55},
+    {2, 4, 10, 14, 6, 8, 13, 15, 16, 18, 19, 23, 24, 30, 35, 33, 38, 37, 45, 51, 52, 53},
+    {4, 5, 34, 32, 31, 21, 36, 7, 8, 41, 42, 17, 47, 48, 49, 56},
+    {10, 11, 22, 39, 20, 7, 8, 41, 42, 17, 19, 14, 49, 52, 54, 56},
+    {31, 36, 11, 39, 20, 7, 8, 41, 17, 14, 43, 44, 46, 47, 49, 50},
+    {31, 36, 11, 39, 20, 7, 8, 41, 17, 14, 43, 44, 46, 49},
+};
+
+double Irand(CInstance* gen, double n) { return script::ScriptReal(gen, gen, game::row::irand, n); }
+double IrandRange(CInstance* gen, double a, double b) {
+    return script::ScriptReal(gen, gen, game::row::irand_range, a, b);
+}
+bool Locked(CInstance* gen, double gun) {
+    return script::Eq(Call(gen, "ds_grid_get", {script::GetGlobal(var::log_locked), kWeaponColumn, gun}), 1);
+}
+void Lock(CInstance* gen, double gun, double value) {
+    Call(gen, "ds_grid_set", {script::GetGlobal(var::log_locked), kWeaponColumn, gun, value});
+}
+
+std::string SetText(const std::set<double>& s) {
+    std::string out;
+    for (double v : s) out += (out.empty() ? "" : " ") + Num(v);
+    return out;
+}
+
+// The offers of one shop replayed from the generator's state before the
+// first stand: the pool by loop, area and card, then redraws past the story
+// guns, the stands before and, in runs 0 and 3, the locks.
+std::string ModelOffers(CInstance* gen, double pick, bool card) {
+    using script::Eq;
+    const double loop = script::GetGlobal(var::loop_number), area = script::GetGlobal(var::world_number);
+    const double run = script::GetGlobal(var::run);
+    std::vector<double> offers;
+    for (int32_t s = 0; s < 3; ++s) {
+        double pool = 0;
+        if (!Eq(loop, 1)) {
+            pool = IrandRange(gen, 0, 3);
+        } else {
+            const double plain[6] = {0, 1, 2, 3, 4, 5};
+            const int32_t a = int32_t(area);
+            pool = a == 0 && card ? IrandRange(gen, 0, 1) : a == 1 && card ? IrandRange(gen, 1, 3)
+                                                        : a >= 4 && card   ? 3
+                                                                           : plain[a];
+        }
+        if (Eq(pick, s)) {
+            offers.push_back(-1);
+            continue;
+        }
+        const std::vector<double>& list = kPools[size_t(pool)];
+        for (;;) {
+            const double gun = list[size_t(Irand(gen, double(list.size() - 1)))];
+            bool out = false;
+            for (int32_t n = 0; n < 4; ++n) out = out || Eq(script::GetGlobal(var::story_player_gun, n), gun);
+            for (int32_t k = 0; k < s; ++k) out = out || Eq(offers[size_t(k)], gun);
+            if (out) continue;
+            if ((Eq(run, 0) || Eq(run, 3)) && Locked(gen, gun)) continue;
+            offers.push_back(gun);
+            break;
+        }
+    }
+    return Num(offers[0]) + " " + Num(offers[1]) + " " + Num(offers[2]);
+}
+
+struct ShopCase {
+    const char* name;
+    double seed, loop, area, run;
+    int32_t cardSlot;  // -1: nobody holds the loyalty card
+    double story[4];
+};
+
+// Each shop the real generator builds shows what its seeded draws give, the
+// same seed the same shop, and its number of eyes is the generator's draw.
+TEST(ShopOffers, ASeededShopShowsTheOffersItsDrawsGive) {
+    const ShopCase cases[] = {
+        {"loop 1, the swamp", 11, 1, 0, 1, -1, {0, 0, 0, 0}},
+        {"loop 1, the swamp, a card", 12, 1, 0, 1, 0, {2, 0, 0, 0}},
+        {"loop 1, the graveyard, a card", 13, 1, 1, 1, 1, {2, 4, 10, 14}},
+        {"loop 1, the dungeon, a card", 14, 1, 4, 1, 3, {0, 0, 0, 0}},
+        {"loop 1, the rift", 15, 1, 5, 0, -1, {31, 36, 0, 0}},
+        {"loop 2, the red forest", 16, 2, 2, 0, -1, {8, 7, 0, 0}},
+        {"loop 3, the lake, a card", 17, 3, 3, 3, 2, {0, 0, 0, 0}},
+        {"loop 2, the red forest again", 16, 2, 2, 0, -1, {8, 7, 0, 0}},
+    };
+    GeneratorRun run;
+    CInstance* current = nullptr;
+    script::Value rnd, inc, eyesRnd, eyesInc;
+    double pick = -99;
+    std::string seenGuns;
+    run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [&](CInstance* self, CInstance*) {
+        current = self;
+        pick = -99;
+        seenGuns.clear();
+    });
+    run.harness.WatchScript(game::row::ShopAssignGun, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self != current || pick != -99 || argc != 2) return;
+        pick = ScriptValue_ToReal(*args[1]);
+        script::Read(self, var::rnd_set.slot, *rnd);
+        script::Read(self, var::inc.slot, *inc);
+    });
+    run.harness.WatchEvent(game::event::o_shop_gun_Create_0, [&](CInstance*, CInstance*) {
+        seenGuns += (seenGuns.empty() ? "" : " ") + Num(script::GetGlobal(var::shop_select_gun));
+    });
+    run.harness.WatchScript(game::row::irand_range, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self != current || argc != 2 || !script::Eq(ScriptValue_ToReal(*args[0]), 8) ||
+            !script::Eq(ScriptValue_ToReal(*args[1]), 9))
+            return;
+        script::Read(self, var::rnd_set.slot, *eyesRnd);
+        script::Read(self, var::inc.slot, *eyesInc);
+    });
+    run.body = [&](CInstance* c) {
+        std::map<double, std::string> bySeed;
+        for (const ShopCase& tc : cases) {
+            LevelSpec s = Spec(tc.seed, tc.loop, tc.area, 2, 2);
+            s.setUp = [&tc] {
+                script::SetGlobal(var::run, tc.run);
+                for (int32_t n = 0; n < 4; ++n) {
+                    script::SetGlobal(var::story_player_gun, tc.story[n], n);
+                    script::SetGlobal(var::inv_loyalty_card, n == tc.cardSlot ? 1 : 0, n);
+                    script::SetGlobal(var::p_lives, 1, n);
+                }
+            };
+            CInstance* gen = Build(c, s);
+            if (!gen) {
+                run.Report(std::string(tc.name) + " = no generator");
+                continue;
+            }
+            std::string offers;
+            for (int32_t k = 0; k < 3; ++k) offers += (k ? " " : "") + Num(script::GetGlobal(var::shop_gun_slot, k));
+            const double eyes = double(gameharness::LiveInstances(kShopEyes).size());
+            script::Write(gen, var::rnd_set.slot, rnd.Get());
+            script::Write(gen, var::inc.slot, inc.Get());
+            const std::string model = ModelOffers(gen, pick, tc.cardSlot >= 0);
+            script::Write(gen, var::rnd_set.slot, eyesRnd.Get());
+            script::Write(gen, var::inc.slot, eyesInc.Get());
+            const double eyesDrawn = IrandRange(gen, 8, 9);
+            std::string line = offers == model ? "as drawn" : "offers " + offers + ", drawn " + model;
+            if (seenGuns != offers) line += ", the stands were made with " + seenGuns;
+            line += eyes == eyesDrawn && (eyes == 8 || eyes == 9) ? ", eyes as drawn" : ", eyes " + Num(eyes);
+            const auto again = bySeed.find(tc.seed);
+            if (again != bySeed.end() && again->second != offers) line += ", not as before: " + again->second;
+            bySeed[tc.seed] = offers;
+            run.Report(std::string(tc.name) + " = " + line);
+            Sweep(c);
+        }
+    };
+    const auto lines = controllerstep::Lines(run.Go());
+    for (const ShopCase& tc : cases) EXPECT_EQ(lines.count(tc.name) ? lines.at(tc.name) : "missing", "as drawn, eyes as drawn") << tc.name;
+}
+
+// One level's generator as the caller of the drawing scripts: the pool
+// choice, the draw loop's exclusions and locks, refills and random offers.
+TEST(ShopOffers, PoolsDrawsRefillsAndRandomOffers) {
+    // The pool choice: what 200 calls give, and how many of them drew.
+    struct PoolCase {
+        const char* name;
+        double loop, area;
+        int32_t cardSlot;
+        double cardLives;
+        const char* expected;
+    };
+    const PoolCase pools[] = {
+        {"pool, loop 2, the dungeon", 2, 4, -1, 1, "0 1 2 3, 200 draws"},
+        {"pool, loop 3, the swamp, a card", 3, 0, 0, 1, "0 1 2 3, 200 draws"},
+        {"pool, the swamp", 1, 0, -1, 1, "0, 0 draws"},
+        {"pool, the swamp, a card", 1, 0, 1, 1, "0 1, 200 draws"},
+        {"pool, the graveyard", 1, 1, -1, 1, "1, 0 draws"},
+        {"pool, the graveyard, a card", 1, 1, 3, 1, "1 2 3, 200 draws"},
+        {"pool, the red forest, a card", 1, 2, 0, 1, "2, 0 draws"},
+        {"pool, the lake, a card", 1, 3, 0, 1, "3, 0 draws"},
+        {"pool, the dungeon", 1, 4, -1, 1, "4, 0 draws"},
+        {"pool, the dungeon, a card", 1, 4, 2, 1, "3, 0 draws"},
+        {"pool, the dungeon, a dead player's card", 1, 4, 2, 0, "4, 0 draws"},
+        {"pool, the rift", 1, 5, -1, 1, "5, 0 draws"},
+        {"pool, the rift, a card", 1, 5, 3, 1, "3, 0 draws"},
+        {"pool, area 7, a card", 1, 7, 0, 1, "0, 0 draws"},
+    };
+    // The draw loop on the red forest's pool (2) of a first loop: the
+    // guns 300 calls give for a stand.
+    struct DrawCase {
+        const char* name;
+        double runKind, stand, pick;
+        std::vector<double> story, locked, slots;
+        const char* expected;
+    };
+    const DrawCase draws[] = {
+        {"draw, the story guns left out", 1, 0, 5, {4, 5, 34, 32}, {}, {}, "7 8 17 21 31 36 41 42 47 48 49 56"},
+        {"draw, locks in a normal run", 0, 0, 5, {4, 5, 34, 32}, {7, 8, 17, 21, 31, 36, 41, 42, 47, 48, 49}, {}, "56"},
+        {"draw, locks in a challenge", 3, 0, 5, {4, 5, 34, 32}, {7, 8, 17, 21, 31, 36, 41, 42, 47, 48, 49}, {},
+         "56"},
+        {"draw, locks in a seeded run", 1, 0, 3, {4, 5, 34, 32}, {7, 8, 17, 21, 31, 36, 41, 42, 47, 48, 49}, {},
+         "7 8 17 21 31 36 41 42 47 48 49 56"},
+        {"draw, locks in a daily run", 2, 0, 4, {4, 5, 34, 32}, {7, 8, 17, 21, 31, 36, 41, 42, 47, 48, 49}, {},
+         "7 8 17 21 31 36 41 42 47 48 49 56"},
+        {"draw, every candidate locked", 0, 0, 5, {4, 5, 34, 32}, {7, 8, 17, 21, 31, 36, 41, 42, 47, 48, 49, 56},
+         {}, "7 8 17 21 31 36 41 42 47 48 49 56"},
+        {"draw, stand 1 leaves out stand 0's", 0, 1, 5, {4, 5, 34, 32}, {7, 8, 17, 21, 31, 36, 41, 42, 47, 48},
+         {49, 99}, "56"},
+        {"draw, stand 2 leaves out stands 0 and 1", 0, 2, 5, {4, 5, 34, 32},
+         {7, 8, 17, 21, 31, 36, 41, 42, 47}, {49, 56}, "48"},
+        {"draw, stand 0 leaves out none", 0, 0, 5, {4, 5, 34, 32}, {7, 8, 17, 21, 31, 36, 41, 42, 47},
+         {49, 56}, "48 49 56"},
+        {"draw, the random stand", 0, 1, 1, {4, 5, 34, 32}, {}, {49, 99}, "-1"},
+    };
+    GeneratorRun run;
+    int32_t rangeDraws = 0;
+    CInstance* caller = nullptr;
+    run.harness.WatchScript(game::row::irand_range, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (self && self == caller) ++rangeDraws;
+    });
+    run.body = [&](CInstance* c) {
+        using script::SetGlobal;
+        CInstance* gen = Build(c, Spec(21, 1, 0, 2, 2));
+        if (!gen) return run.Report("no generator");
+        caller = gen;
+        // No gun locked unless a case locks it.
+        std::vector<double> wasLocked(57);
+        for (int32_t g = 0; g <= 56; ++g) {
+            wasLocked[size_t(g)] = Locked(gen, g) ? 1 : 0;
+            Lock(gen, g, 0);
+        }
+        const auto setRun = [](double loop, double area, int32_t cardSlot, double cardLives, double runKind) {
+            SetGlobal(var::loop_number, loop);
+            SetGlobal(var::world_number, area);
+            SetGlobal(var::run, runKind);
+            for (int32_t n = 0; n < 4; ++n) {
+                SetGlobal(var::inv_loyalty_card, n == cardSlot ? 1 : 0, n);
+                SetGlobal(var::p_lives, n == cardSlot ? cardLives : 1, n);
+                SetGlobal(var::story_player_gun, 0, n);
+            }
+        };
+
+        for (const PoolCase& tc : pools) {
+            setRun(tc.loop, tc.area, tc.cardSlot, tc.cardLives, 1);
+            std::set<double> seen;
+            rangeDraws = 0;
+            for (int32_t k = 0; k < 200; ++k) seen.insert(script::ScriptReal(gen, gen, game::row::ShopChoosePool, k % 3, 0));
+            run.Report(std::string(tc.name) + " = " + SetText(seen) + ", " + std::to_string(rangeDraws) + " draws");
+        }
+
+        for (const DrawCase& tc : draws) {
+            setRun(1, 2, -1, 1, tc.runKind);
+            for (size_t n = 0; n < tc.story.size(); ++n) SetGlobal(var::story_player_gun, tc.story[n], int32_t(n));
+            for (double g : tc.locked) Lock(gen, g, 1);
+            std::set<double> seen;
+            bool slotKept = true;
+            for (int32_t k = 0; k < 300; ++k) {
+                for (size_t n = 0; n < tc.slots.size(); ++n) SetGlobal(var::shop_gun_slot, tc.slots[n], int32_t(n));
+                const double gun = script::ScriptReal(gen, gen, game::row::ShopAssignGun, tc.stand, tc.pick);
+                slotKept = slotKept && script::Eq(script::GetGlobal(var::shop_gun_slot, int32_t(tc.stand)), gun);
+                seen.insert(gun);
+            }
+            for (double g : tc.locked) Lock(gen, g, 0);
+            run.Report(std::string(tc.name) + " = " + SetText(seen) + (slotKept ? "" : ", the slot not written"));
+        }
+        // The random stand still takes its pool draw: the graveyard with a card.
+        setRun(1, 1, 0, 1, 1);
+        rangeDraws = 0;
+        const double randomStand = script::ScriptReal(gen, gen, game::row::ShopAssignGun, 2, 2);
+        run.Report("draw, the random stand's pool draw = " + Num(randomStand) + ", " + std::to_string(rangeDraws) +
+                   " draws, slot " + Num(script::GetGlobal(var::shop_gun_slot, 2)));
+
+        // Refills, on a later loop (pools 0 to 3 shortened): the guns 1500
+        // calls give, with stand 0 unbought on 2, stand 1 bought on 4 and
+        // stand 2 the random offer, then stand 0 gone.
+        struct RefillCase {
+            const char* name;
+            bool standGone;
+        };
+        for (const RefillCase& tc : {RefillCase{"refill", false}, RefillCase{"refill, a stand gone", true}}) {
+            setRun(2, 0, -1, 1, 1);
+            SetGlobal(var::story_player_gun, 30, 1);
+            SetGlobal(var::story_player_gun, 15, 3);
+            const double guns[3] = {2, 4, -1}, bought[3] = {0, 1, 0};
+            for (int32_t s = 0; s < 3; ++s) {
+                const int32_t id = int32_t(script::GetGlobal(var::shop_gun, s));
+                script::SetOf(id, var::gun, guns[s]);
+                script::SetOf(id, var::bought, bought[s]);
+            }
+            if (tc.standGone) Call(c, "instance_destroy", {script::GetGlobal(var::shop_gun, 0)});
+            // A stand that is gone offers nothing: its gun may come again.
+            std::set<double> refillExpected;
+            for (int32_t p = 0; p < 4; ++p)
+                for (double g : kPools[p])
+                    if (g < 47 && (g != 2 || tc.standGone) && g != 30 && g != 15) refillExpected.insert(g);
+            std::set<double> seen;
+            for (int32_t k = 0; k < 1500; ++k)
+                seen.insert(script::ScriptReal(gen, gen, game::row::ShopReassignGun, k % 3, 5));
+            run.Report(std::string(tc.name) + " = " + (seen == refillExpected ? "as the pools give" : SetText(seen)));
+        }
+        const double refillRandom = script::ScriptReal(gen, gen, game::row::ShopReassignGun, 0, 0);
+        run.Report("refill, the random stand = " + Num(refillRandom) + ", slot " +
+                   Num(script::GetGlobal(var::shop_gun_slot, 0)));
+
+        // A random-gun offer taken in the graveyard of a first loop (pool 1
+        // with the fracture gun): everything but the taker's own gun.
+        setRun(1, 1, -1, 1, 1);
+        SetGlobal(var::story_player_gun, 4, 0);  // a partner's gun may come
+        script::Set(gen, var::gun, 2);
+        std::set<double> randomExpected(kPools[1].begin(), kPools[1].end());
+        randomExpected.insert(40);
+        randomExpected.erase(2);
+        std::set<double> seen;
+        for (int32_t k = 0; k < 1000; ++k) seen.insert(script::ScriptReal(gen, gen, game::row::ShopAssignRandomGun, 100000, 0));
+        run.Report(std::string("random offer = ") + (seen == randomExpected ? "pool 1 and the fracture gun, not its own" : SetText(seen)));
+
+        for (int32_t g = 0; g <= 56; ++g) Lock(gen, g, wasLocked[size_t(g)]);
+        caller = nullptr;
+        Sweep(c);
+    };
+    const auto lines = controllerstep::Lines(run.Go());
+    for (const PoolCase& tc : pools) EXPECT_EQ(lines.count(tc.name) ? lines.at(tc.name) : "missing", tc.expected) << tc.name;
+    for (const DrawCase& tc : draws) EXPECT_EQ(lines.count(tc.name) ? lines.at(tc.name) : "missing", tc.expected) << tc.name;
+    const std::map<std::string, std::string> expected = {
+        {"draw, the random stand's pool draw", "-1, 1 draws, slot -1"},
+        {"refill", "as the pools give"},
+        {"refill, a stand gone", "as the pools give"},
+        {"refill, the random stand", "-1, slot -1"},
+        {"random offer", "pool 1 and the fracture gun, not its own"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(lines.count(key) ? lines.at(key) : "missing", value) << key;
+}
+
+}  // namespace shop_offers_test
