@@ -347,4 +347,312 @@ TEST(ShopOffers, PoolsDrawsRefillsAndRandomOffers) {
     for (const auto& [key, value] : expected) EXPECT_EQ(lines.count(key) ? lines.at(key) : "missing", value) << key;
 }
 
+// ---------------------------------------------------------------------------
+// The eyes in the dark
+
+constexpr double kLooks[3][8] = {
+    {588, 583, 586, 587, 589, 590, 584, 585},
+    {596, 591, 594, 595, 597, 598, 592, 593},
+    {604, 599, 602, 603, 605, 606, 600, 601},
+};
+
+// The engine's irandom_range with answers queued by the test; past them the
+// real one.
+struct PinnedDraws {
+    BuiltinRoutine original = nullptr;
+    std::vector<double> answers;
+    size_t next = 0;
+};
+PinnedDraws g_pinned;
+void PinnedIrandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (g_pinned.next < g_pinned.answers.size()) {
+        result.SetReal(g_pinned.answers[g_pinned.next++]);
+        return;
+    }
+    g_pinned.original(result, self, other, argc, args);
+}
+
+int32_t BandOf(double newY) { return newY <= 85 ? 0 : newY <= 185 ? 1 : 2; }
+
+// What is wrong with a pair of eyes' place, look and sprites ("" when
+// nothing): a corner outside the light and in the room, more than 20 from
+// every other pair, the look of its height, mirrored in the left half, the
+// sprites of the look and, just placed, the appearing one.
+std::string PlaceFaults(CInstance* e, bool justPlaced) {
+    using script::Get;
+    std::string out;
+    const double nx = Get(e, var::new_x), ny = Get(e, var::new_y);
+    if (e->x != nx + 32 || e->y != ny + 32) out += " not at its corner";
+    if (nx < 20 || nx > 450 || ny < 20 || ny > 250) out += " out of the room";
+    if (nx >= 92 && nx <= 389 && ny >= 36 && ny <= 242) out += " in the light";
+    for (int32_t id : gameharness::LiveInstances(kShopEyes)) {
+        CInstance* o = InstanceHash::Find(id);
+        if (o && o != e && std::hypot(o->x - e->x, o->y - e->y) <= 20) out += " near " + Num(o->x) + "," + Num(o->y);
+    }
+    const int32_t band = BandOf(ny);
+    if (Get(e, var::look) != band) out += " look " + Num(Get(e, var::look));
+    if (Get(e, var::image_xscale) != (nx < 240 ? -1 : 1)) out += " xscale " + Num(Get(e, var::image_xscale));
+    for (int32_t k = 0; k < 8; ++k)
+        if (Get(e, var::eyes_emotion, k) != kLooks[band][k]) out += " sprite " + std::to_string(k);
+    if (justPlaced && Get(e, var::sprite_index) != kLooks[band][7]) out += " not appearing";
+    return out;
+}
+
+bool WholeSecondsFrom3To7(double alarm) {
+    for (double s = 3; s <= 7; ++s)
+        if (alarm == s * 60) return true;
+    return false;
+}
+
+// The shop's eyes as the generator makes them, then their faces and moves
+// called as their alarm and animation end run them, and their sprite sets.
+TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
+    GeneratorRun run;
+    std::string made;
+    run.harness.WatchEvent(game::event::o_shop_eyes_Create_0, [&made](CInstance* self, CInstance*) {
+        if (self) made += " " + Num(self->x) + "," + Num(self->y) + "," + Num(self->depth);
+    });
+    run.body = [&](CInstance* c) {
+        using script::Get;
+        using script::Set;
+        CInstance* gen = Build(c, Spec(31, 2, 3, 2, 2));
+        if (!gen) return run.Report("no generator");
+        std::vector<CInstance*> eyes;
+        for (int32_t id : gameharness::LiveInstances(kShopEyes)) eyes.push_back(InstanceHash::Find(id));
+        std::string faults;
+        for (CInstance* e : eyes) {
+            std::string f = PlaceFaults(e, true);
+            const double alarm = Get(e, var::delta_alarm, 0);
+            if (alarm < 18 || alarm > 300 || alarm != std::round(alarm)) f += " first alarm " + Num(alarm);
+            if (Get(e, var::delta_alarms) != 1 || Get(e, var::delta_image_speed) != 0.3 || Get(e, var::old_emotion) != 0)
+                f += " not set up";
+            if (!f.empty()) faults += " [" + f + " ]";
+        }
+        std::string atOrigin;
+        for (size_t k = 0; k < eyes.size(); ++k) atOrigin += " 0,0,-14980";
+        run.Report("made = " + std::to_string(eyes.size()) + (made == atOrigin ? "" : made));
+        run.Report("placed = " + (faults.empty() ? std::string("all") : faults));
+
+        // Faces: never the same twice running, always one of the five or
+        // the vanishing, and every one of them comes.
+        std::set<double> faces;
+        std::string faceFaults;
+        for (CInstance* e : eyes) {
+            const int32_t band = int32_t(Get(e, var::look));
+            double last = Get(e, var::old_emotion);
+            for (int32_t k = 0; k < 60; ++k) {
+                script::Value r;
+                Set(e, var::delta_alarm, 12345, 0);
+                script::Script(e, e, r, game::row::ShopEyesAlarm0);
+                const double s = Get(e, var::sprite_index);
+                bool known = false;
+                for (int32_t j = 1; j <= 6; ++j) known = known || s == kLooks[band][j];
+                if (!known || s == last || Get(e, var::old_emotion) != s) faceFaults += " " + Num(s);
+                if (Get(e, var::delta_alarm, 0) != 12345) faceFaults += " alarm restarted";
+                faces.insert(s - kLooks[band][0]);
+                last = s;
+            }
+        }
+        run.Report("faces = " + (faceFaults.empty() ? std::to_string(faces.size()) + " kinds" : faceFaults));
+
+        // The animation's end by what played: idle, a face, the appearing,
+        // and six moves after vanishing, for every pair.
+        std::string ends;
+        for (CInstance* e : eyes) {
+            const int32_t band = int32_t(Get(e, var::look));
+            const double x = e->x, y = e->y;
+            script::Value r;
+            Set(e, var::sprite_index, kLooks[band][0]);
+            Set(e, var::delta_alarm, 12345, 0);
+            script::Script(e, e, r, game::row::ShopEyesEnd);
+            if (Get(e, var::sprite_index) != kLooks[band][0] || Get(e, var::delta_alarm, 0) != 12345) ends += " idle changed";
+            for (int32_t element : {3, 7}) {
+                Set(e, var::sprite_index, kLooks[band][element]);
+                script::Script(e, e, r, game::row::ShopEyesEnd);
+                if (Get(e, var::sprite_index) != kLooks[band][0]) ends += " not idle after " + std::to_string(element);
+                if (!WholeSecondsFrom3To7(Get(e, var::delta_alarm, 0))) ends += " alarm " + Num(Get(e, var::delta_alarm, 0));
+                if (e->x != x || e->y != y) ends += " moved after " + std::to_string(element);
+            }
+            for (int32_t move = 0; move < 6; ++move) {
+                const int32_t from = int32_t(Get(e, var::look));
+                Set(e, var::sprite_index, kLooks[from][6]);
+                Set(e, var::image_xscale, -Get(e, var::image_xscale));
+                script::Script(e, e, r, game::row::ShopEyesEnd);
+                const std::string f = PlaceFaults(e, true);
+                if (!f.empty()) ends += " move " + std::to_string(move) + ":" + f;
+                if (!WholeSecondsFrom3To7(Get(e, var::delta_alarm, 0))) ends += " alarm " + Num(Get(e, var::delta_alarm, 0));
+            }
+        }
+        run.Report("ends = " + (ends.empty() ? std::string("as played") : ends));
+
+        // The bands' edges and the light's, with the engine's draws pinned:
+        // each case a vanish on the first pair, then where it went.
+        struct EdgeCase {
+            const char* name;
+            std::vector<double> draws;  // new_x, new_y pairs
+            const char* expected;
+        };
+        const EdgeCase edges[] = {
+            {"edge, y 85", {30, 85}, "30 85 look 0 xscale -1"},
+            {"edge, y 86", {30, 86}, "30 86 look 1 xscale -1"},
+            {"edge, y 185", {420, 185}, "420 185 look 1 xscale 1"},
+            {"edge, y 186", {420, 186}, "420 186 look 2 xscale 1"},
+            {"edge, x 240", {240, 20}, "240 20 look 0 xscale 1"},
+            {"edge, the light's corner", {92, 36, 91, 36}, "91 36 look 0 xscale -1"},
+            {"edge, the light's far corner", {389, 242, 389, 243}, "389 243 look 2 xscale 1"},
+        };
+        CInstance* first = eyes.empty() ? nullptr : eyes[0];
+        controllerstep::Replace("irandom_range", PinnedIrandomRange, &g_pinned.original);
+        for (const EdgeCase& tc : edges) {
+            if (!first) break;
+            // Every pair away from the pinned corners, this one too: the
+            // nearest pair may be itself.
+            first->x = 300;
+            first->y = 600;
+            for (size_t k = 1; k < eyes.size(); ++k) {
+                eyes[k]->x = 60 + 10 * double(k);
+                eyes[k]->y = 400;
+            }
+            g_pinned.answers = tc.draws;
+            g_pinned.answers.push_back(3);  // the new timer
+            g_pinned.next = 0;
+            script::Value r;
+            Set(first, var::sprite_index, Get(first, var::eyes_emotion, 6));
+            Set(first, var::image_xscale, -5);
+            script::Script(first, first, r, game::row::ShopEyesEnd);
+            const int32_t look = int32_t(Get(first, var::look));
+            std::string line = Num(Get(first, var::new_x)) + " " + Num(Get(first, var::new_y)) + " look " +
+                               Num(look) + " xscale " + Num(Get(first, var::image_xscale));
+            if (Get(first, var::sprite_index) != kLooks[look][7]) line += ", not appearing";
+            if (g_pinned.next != g_pinned.answers.size()) line += ", draws left";
+            run.Report(std::string(tc.name) + " = " + line);
+        }
+        controllerstep::Replace("irandom_range", g_pinned.original);
+
+        // The sprite sets: each band writes its row, a band near enough to
+        // 1 counts as 1, anything else and a gone pair change nothing.
+        struct BandCase {
+            const char* name;
+            double band;
+            bool gone;
+        };
+        const BandCase bands[] = {{"band 2", 2, false},        {"band 0", 0, false}, {"band 1.000004", 1.000004, false},
+                                  {"band 3", 3, false},        {"band -1", -1, false}, {"band 1.5", 1.5, false},
+                                  {"band 2 again", 2, false},  {"band 0, a gone pair", 0, true}};
+        if (first) {
+            const double gone = Call(c, "instance_create_depth", {0, 0, -14980, kShopEyes});
+            CInstance* g = InstanceHash::Find(int32_t(gone));
+            std::vector<double> goneRow(8);
+            for (int32_t k = 0; k < 8; ++k) goneRow[size_t(k)] = g ? Get(g, var::eyes_emotion, k) : -1;
+            Call(c, "instance_destroy", {gone});
+            for (const BandCase& tc : bands) {
+                script::Value r;
+                script::Script(first, first, r, game::row::SwitchShopEyes, tc.band, tc.gone ? gone : double(first->id));
+                std::string row;
+                for (int32_t k = 0; k < 8; ++k) row += (k ? " " : "") + Num(Get(first, var::eyes_emotion, k));
+                run.Report(std::string(tc.name) + " = " + row + (script::IsNumber(*r) && r.Real() == 0 ? "" : ", result not 0"));
+            }
+        }
+        Sweep(c);
+    };
+    const auto lines = controllerstep::Lines(run.Go());
+    const std::string count = lines.count("made") ? lines.at("made") : "missing";
+    EXPECT_TRUE(count == "8" || count == "9") << count;
+    const std::map<std::string, std::string> expected = {
+        {"placed", "all"},
+        {"faces", "6 kinds"},
+        {"ends", "as played"},
+        {"edge, y 85", "30 85 look 0 xscale -1"},
+        {"edge, y 86", "30 86 look 1 xscale -1"},
+        {"edge, y 185", "420 185 look 1 xscale 1"},
+        {"edge, y 186", "420 186 look 2 xscale 1"},
+        {"edge, x 240", "240 20 look 0 xscale 1"},
+        {"edge, the light's corner", "91 36 look 0 xscale -1"},
+        {"edge, the light's far corner", "389 243 look 2 xscale 1"},
+        {"band 2", "604 599 602 603 605 606 600 601"},
+        {"band 0", "588 583 586 587 589 590 584 585"},
+        {"band 1.000004", "596 591 594 595 597 598 592 593"},
+        {"band 3", "596 591 594 595 597 598 592 593"},
+        {"band -1", "596 591 594 595 597 598 592 593"},
+        {"band 1.5", "596 591 594 595 597 598 592 593"},
+        {"band 2 again", "604 599 602 603 605 606 600 601"},
+        {"band 0, a gone pair", "604 599 602 603 605 606 600 601"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(lines.count(key) ? lines.at(key) : "missing", value) << key;
+}
+
+// A pair of eyes made in a running level as the generator makes them: its
+// timer and animation run by the frame's time at dtr 1 and 2, and stand
+// still while the game is paused.
+TEST(ShopEyes, TheirTimerAndAnimationFollowTheFramesTime) {
+    runstatetest::LevelRun run;
+    double eyes = -1;
+    int32_t phaseStart = 0, faceAt = -1;
+    double imageAtStart = 0;
+    std::string phase = "none";
+    run.setUp = [&](int32_t, CInstance* c) {
+        eyes = Call(c, "instance_create_depth", {0, 0, -14980, kShopEyes});
+    };
+    // Each phase: the idle loop from frame 0 with a timer of 10 steps.
+    const auto start = [&](const char* name, int32_t frame, double dtr, double paused) {
+        CInstance* e = InstanceHash::Find(int32_t(eyes));
+        if (!e) return;
+        const int32_t band = int32_t(script::Get(e, var::look));
+        script::Set(e, var::sprite_index, kLooks[band][0]);
+        script::Set(e, var::image_index, 0);
+        script::Set(e, var::delta_alarm, 10, 0);
+        *run.dtr = dtr;
+        script::SetGlobal(var::paused, paused);
+        phase = name;
+        phaseStart = frame;
+        faceAt = -1;
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = InstanceHash::Find(int32_t(eyes));
+        if (!e || frame <= run.enterFrame) return;
+        const int32_t since = frame - phaseStart;
+        if (phase != "none" && faceAt < 0) {
+            const int32_t band = int32_t(script::Get(e, var::look));
+            if (script::Get(e, var::sprite_index) != kLooks[band][0]) {
+                faceAt = since;
+                run.harness.Report(phase + " face = " + std::to_string(since));
+            }
+        }
+        if (phase != "none" && since == 3 && faceAt < 0) {
+            // The image after three steps; the timer goes on.
+            const double image = script::Get(e, var::image_index);
+            run.harness.Report(phase + " image = " + Num(std::round(image * 100) / 100));
+        }
+        const int32_t base = run.enterFrame + 1;
+        if (frame == base) start("dtr 1", frame, 1, 0);
+        if (frame == base + 14) start("dtr 2", frame, 2, 0);
+        if (frame == base + 24) start("paused", frame, 1, 1);
+        // Paused: from its second frame on nothing moves, the timer parked.
+        if (frame == base + 26) imageAtStart = script::Get(e, var::image_index);
+        if (frame == base + 32) {
+            const double moved = script::Get(e, var::image_index) - imageAtStart;
+            run.harness.Report("paused = image moved " + Num(std::round(moved * 100) / 100) + ", timer " +
+                               Num(script::Get(e, var::delta_alarm, 0)) + ", face " + std::to_string(faceAt));
+            script::SetGlobal(var::paused, 0);
+            phase = "none";
+        }
+        // Let go, the timer takes up where it was parked: 10, less the two
+        // steps since.
+        if (frame == base + 34) run.harness.Report("unpaused timer = " + Num(script::Get(e, var::delta_alarm, 0)));
+    };
+    const auto lines = controllerstep::Lines(run.Run(run.enterFrame + 36));
+    // A step's animation runs at the speed the End Step before it set: the
+    // first step at dtr 2 still goes at dtr 1's.
+    const std::map<std::string, std::string> expected = {
+        {"dtr 1 image", "0.9"},
+        {"dtr 2 image", "1.5"},
+        {"paused", "image moved 0, timer -1, face -1"},
+        {"unpaused timer", "8"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(lines.count(key) ? lines.at(key) : "missing", value) << key;
+    // The timer of 10 steps runs out after 10 frames at dtr 1, 5 at dtr 2.
+    EXPECT_EQ(lines.count("dtr 1 face") ? lines.at("dtr 1 face") : "missing", "10");
+    EXPECT_EQ(lines.count("dtr 2 face") ? lines.at("dtr 2 face") : "missing", "5");
+}
+
 }  // namespace shop_offers_test
