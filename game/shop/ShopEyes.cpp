@@ -91,7 +91,8 @@ ScriptValue* tsl_Script_ShopEyesCreate(CInstance* self, CInstance* other, Script
     frame.Line(3);
     Appear(self, other);
     frame.Line(5);
-    Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, effect_common::RandomRange(self, other, 0.3, 5) * QfSpeed()), 0);
+    const double wait = effect_common::RandomRange(self, other, 0.3, 5) * QfSpeed();
+    Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, wait), 0);
     return result;
 }
 
@@ -135,7 +136,8 @@ ScriptValue* tsl_Script_ShopEyesEnd(CInstance* self, CInstance* other, ScriptVal
         Set(self, var::sprite_index, Get(self, var::eyes_emotion, kIdle));
     }
     frame.Line(4);
-    Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, effect_common::IrandomRange(self, other, 3, 7) * QfSpeed()), 0);
+    const double wait = effect_common::IrandomRange(self, other, 3, 7) * QfSpeed();
+    Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, wait), 0);
     return result;
 }
 

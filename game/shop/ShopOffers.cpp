@@ -210,6 +210,8 @@ ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptV
     Frame frame("tsl_Script_ShopAssignGun");
     result->SetReal(0.0);
     const double stand = Argument(argc, args, 0), pick = Argument(argc, args, 1);
+    // Only the three stands have a slot; another number is drawn like stand 0.
+    const int32_t slot = StandSlot(stand);
     frame.Line(1);
     BuildPools(self, other, Variant::Full);
     frame.Line(2);
@@ -223,13 +225,11 @@ ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptV
     if (!Eq(stand, pick)) {
         frame.Line(5);
         // Each stand leaves out the guns of the stands drawn before it.
-        const int32_t slot = StandSlot(stand);
         for (int32_t s = 0; s < slot; ++s) excluded.Add(GetGlobal(var::shop_gun_slot, s));
         gun = DrawFrom(self, other, PoolList(self, pool), excluded);
     }
     frame.Line(6);
     FreePools(self, other);
-    const int32_t slot = StandSlot(stand);
     if (slot >= 0) SetGlobal(var::shop_gun_slot, gun, slot);
     result->SetReal(gun);
     return result;

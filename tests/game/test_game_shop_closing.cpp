@@ -107,7 +107,8 @@ TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
         }
         run.Report("shop_gun" + guns);
         std::string slots;
-        for (int32_t slot = 0; slot < 3; ++slot) slots += (slot ? " " : "") + Num(script::GetGlobal(var::shop_gun_slot, slot));
+        for (int32_t slot = 0; slot < 3; ++slot)
+            slots += (slot ? " " : "") + Num(script::GetGlobal(var::shop_gun_slot, slot));
         run.Report(slots);
         Sweep(c);
     };

@@ -44,6 +44,12 @@ void Lock(CInstance* gen, double gun, double value) {
     Call(gen, "ds_grid_set", {script::GetGlobal(var::log_locked), kWeaponColumn, gun, value});
 }
 
+// A report line by key, "missing" when there is none.
+std::string At(const std::map<std::string, std::string>& lines, const std::string& key) {
+    const auto at = lines.find(key);
+    return at == lines.end() ? "missing" : at->second;
+}
+
 std::string SetText(const std::set<double>& s) {
     std::string out;
     for (double v : s) out += (out.empty() ? "" : " ") + Num(v);
@@ -171,7 +177,7 @@ TEST(ShopOffers, ASeededShopShowsTheOffersItsDrawsGive) {
         }
     };
     const auto lines = controllerstep::Lines(run.Go());
-    for (const ShopCase& tc : cases) EXPECT_EQ(lines.count(tc.name) ? lines.at(tc.name) : "missing", "as drawn, eyes as drawn") << tc.name;
+    for (const ShopCase& tc : cases) EXPECT_EQ(At(lines, tc.name), "as drawn, eyes as drawn") << tc.name;
 }
 
 // One level's generator as the caller of the drawing scripts: the pool
@@ -260,7 +266,8 @@ TEST(ShopOffers, PoolsDrawsRefillsAndRandomOffers) {
             setRun(tc.loop, tc.area, tc.cardSlot, tc.cardLives, 1);
             std::set<double> seen;
             rangeDraws = 0;
-            for (int32_t k = 0; k < 200; ++k) seen.insert(script::ScriptReal(gen, gen, game::row::ShopChoosePool, k % 3, 0));
+            for (int32_t k = 0; k < 200; ++k)
+                seen.insert(script::ScriptReal(gen, gen, game::row::ShopChoosePool, k % 3, 0));
             run.Report(std::string(tc.name) + " = " + SetText(seen) + ", " + std::to_string(rangeDraws) + " draws");
         }
 
@@ -285,6 +292,42 @@ TEST(ShopOffers, PoolsDrawsRefillsAndRandomOffers) {
         const double randomStand = script::ScriptReal(gen, gen, game::row::ShopAssignGun, 2, 2);
         run.Report("draw, the random stand's pool draw = " + Num(randomStand) + ", " + std::to_string(rangeDraws) +
                    " draws, slot " + Num(script::GetGlobal(var::shop_gun_slot, 2)));
+
+        // The pools' member order: each call's gun is the member at the index
+        // its one draw gave (a first loop: area n draws from pool n), for the
+        // full pools, the refills' shortened ones and the random offer's pool 1.
+        for (int32_t s = 0; s < 3; ++s) {
+            const int32_t id = int32_t(script::GetGlobal(var::shop_gun, s));
+            script::SetOf(id, var::gun, -1);
+            script::SetOf(id, var::bought, 0);
+        }
+        script::Set(gen, var::gun, 0);
+        const char* const variants[3] = {"full", "refill", "random"};
+        const int32_t rows[3] = {game::row::ShopAssignGun, game::row::ShopReassignGun, game::row::ShopAssignRandomGun};
+        for (int32_t v = 0; v < 3; ++v)
+            for (int32_t p = 0; p < 6; ++p) {
+                if (v == 2 && p != 1) continue;
+                setRun(1, p, -1, 1, 1);
+                std::vector<double> list;
+                for (double g : kPools[p]) {
+                    if (v == 1 && g >= 47) continue;
+                    list.push_back(g);
+                    if (v == 2 && g == 38) list.push_back(40);
+                }
+                std::string faults;
+                for (int32_t k = 0; k < 40; ++k) {
+                    script::Value rnd, inc;
+                    script::Read(gen, var::rnd_set.slot, *rnd);
+                    script::Read(gen, var::inc.slot, *inc);
+                    const double gun = script::ScriptReal(gen, gen, rows[v], 0, 5);
+                    script::Write(gen, var::rnd_set.slot, rnd.Get());
+                    script::Write(gen, var::inc.slot, inc.Get());
+                    const double drawn = list[size_t(Irand(gen, double(list.size() - 1)))];
+                    if (gun != drawn) faults += " " + Num(gun) + " for " + Num(drawn);
+                }
+                run.Report(std::string("order, ") + variants[v] + " pool " + std::to_string(p) + " = " +
+                           (faults.empty() ? "as listed, " + std::to_string(list.size()) + " guns" : faults));
+            }
 
         // Refills, on a later loop (pools 0 to 3 shortened): the guns 1500
         // calls give, with stand 0 unbought on 2, stand 1 bought on 4 and
@@ -327,24 +370,39 @@ TEST(ShopOffers, PoolsDrawsRefillsAndRandomOffers) {
         randomExpected.insert(40);
         randomExpected.erase(2);
         std::set<double> seen;
-        for (int32_t k = 0; k < 1000; ++k) seen.insert(script::ScriptReal(gen, gen, game::row::ShopAssignRandomGun, 100000, 0));
-        run.Report(std::string("random offer = ") + (seen == randomExpected ? "pool 1 and the fracture gun, not its own" : SetText(seen)));
+        for (int32_t k = 0; k < 1000; ++k)
+            seen.insert(script::ScriptReal(gen, gen, game::row::ShopAssignRandomGun, 100000, 0));
+        run.Report(std::string("random offer = ") +
+                   (seen == randomExpected ? "pool 1 and the fracture gun, not its own" : SetText(seen)));
 
         for (int32_t g = 0; g <= 56; ++g) Lock(gen, g, wasLocked[size_t(g)]);
         caller = nullptr;
         Sweep(c);
     };
     const auto lines = controllerstep::Lines(run.Go());
-    for (const PoolCase& tc : pools) EXPECT_EQ(lines.count(tc.name) ? lines.at(tc.name) : "missing", tc.expected) << tc.name;
-    for (const DrawCase& tc : draws) EXPECT_EQ(lines.count(tc.name) ? lines.at(tc.name) : "missing", tc.expected) << tc.name;
+    for (const PoolCase& tc : pools) EXPECT_EQ(At(lines, tc.name), tc.expected) << tc.name;
+    for (const DrawCase& tc : draws) EXPECT_EQ(At(lines, tc.name), tc.expected) << tc.name;
     const std::map<std::string, std::string> expected = {
         {"draw, the random stand's pool draw", "-1, 1 draws, slot -1"},
         {"refill", "as the pools give"},
         {"refill, a stand gone", "as the pools give"},
         {"refill, the random stand", "-1, slot -1"},
         {"random offer", "pool 1 and the fracture gun, not its own"},
+        {"order, full pool 0", "as listed, 11 guns"},
+        {"order, full pool 1", "as listed, 22 guns"},
+        {"order, full pool 2", "as listed, 16 guns"},
+        {"order, full pool 3", "as listed, 16 guns"},
+        {"order, full pool 4", "as listed, 16 guns"},
+        {"order, full pool 5", "as listed, 14 guns"},
+        {"order, refill pool 0", "as listed, 10 guns"},
+        {"order, refill pool 1", "as listed, 19 guns"},
+        {"order, refill pool 2", "as listed, 12 guns"},
+        {"order, refill pool 3", "as listed, 12 guns"},
+        {"order, refill pool 4", "as listed, 13 guns"},
+        {"order, refill pool 5", "as listed, 13 guns"},
+        {"order, random pool 1", "as listed, 23 guns"},
     };
-    for (const auto& [key, value] : expected) EXPECT_EQ(lines.count(key) ? lines.at(key) : "missing", value) << key;
+    for (const auto& [key, value] : expected) EXPECT_EQ(At(lines, key), value) << key;
 }
 
 // ---------------------------------------------------------------------------
@@ -398,10 +456,12 @@ std::string PlaceFaults(CInstance* e, bool justPlaced) {
     return out;
 }
 
-bool WholeSecondsFrom3To7(double alarm) {
+// " alarm N" unless the eyes' timer is a whole 3 to 7 seconds.
+std::string AlarmFault(CInstance* e) {
+    const double alarm = script::Get(e, var::delta_alarm, 0);
     for (double s = 3; s <= 7; ++s)
-        if (alarm == s * 60) return true;
-    return false;
+        if (alarm == s * 60) return "";
+    return " alarm " + Num(alarm);
 }
 
 // The shop's eyes as the generator makes them, then their faces and moves
@@ -424,7 +484,8 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
             std::string f = PlaceFaults(e, true);
             const double alarm = Get(e, var::delta_alarm, 0);
             if (alarm < 18 || alarm > 300 || alarm != std::round(alarm)) f += " first alarm " + Num(alarm);
-            if (Get(e, var::delta_alarms) != 1 || Get(e, var::delta_image_speed) != 0.3 || Get(e, var::old_emotion) != 0)
+            if (Get(e, var::delta_alarms) != 1 || Get(e, var::delta_image_speed) != 0.3 ||
+                Get(e, var::old_emotion) != 0)
                 f += " not set up";
             if (!f.empty()) faults += " [" + f + " ]";
         }
@@ -465,12 +526,13 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
             Set(e, var::sprite_index, kLooks[band][0]);
             Set(e, var::delta_alarm, 12345, 0);
             script::Script(e, e, r, game::row::ShopEyesEnd);
-            if (Get(e, var::sprite_index) != kLooks[band][0] || Get(e, var::delta_alarm, 0) != 12345) ends += " idle changed";
+            if (Get(e, var::sprite_index) != kLooks[band][0] || Get(e, var::delta_alarm, 0) != 12345)
+                ends += " idle changed";
             for (int32_t element : {3, 7}) {
                 Set(e, var::sprite_index, kLooks[band][element]);
                 script::Script(e, e, r, game::row::ShopEyesEnd);
                 if (Get(e, var::sprite_index) != kLooks[band][0]) ends += " not idle after " + std::to_string(element);
-                if (!WholeSecondsFrom3To7(Get(e, var::delta_alarm, 0))) ends += " alarm " + Num(Get(e, var::delta_alarm, 0));
+                ends += AlarmFault(e);
                 if (e->x != x || e->y != y) ends += " moved after " + std::to_string(element);
             }
             for (int32_t move = 0; move < 6; ++move) {
@@ -480,7 +542,7 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
                 script::Script(e, e, r, game::row::ShopEyesEnd);
                 const std::string f = PlaceFaults(e, true);
                 if (!f.empty()) ends += " move " + std::to_string(move) + ":" + f;
-                if (!WholeSecondsFrom3To7(Get(e, var::delta_alarm, 0))) ends += " alarm " + Num(Get(e, var::delta_alarm, 0));
+                ends += AlarmFault(e);
             }
         }
         run.Report("ends = " + (ends.empty() ? std::string("as played") : ends));
@@ -550,7 +612,8 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
                 script::Script(first, first, r, game::row::SwitchShopEyes, tc.band, tc.gone ? gone : double(first->id));
                 std::string row;
                 for (int32_t k = 0; k < 8; ++k) row += (k ? " " : "") + Num(Get(first, var::eyes_emotion, k));
-                run.Report(std::string(tc.name) + " = " + row + (script::IsNumber(*r) && r.Real() == 0 ? "" : ", result not 0"));
+                const bool zero = script::IsNumber(*r) && r.Real() == 0;
+                run.Report(std::string(tc.name) + " = " + row + (zero ? "" : ", result not 0"));
             }
         }
         Sweep(c);
@@ -578,7 +641,7 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
         {"band 2 again", "604 599 602 603 605 606 600 601"},
         {"band 0, a gone pair", "604 599 602 603 605 606 600 601"},
     };
-    for (const auto& [key, value] : expected) EXPECT_EQ(lines.count(key) ? lines.at(key) : "missing", value) << key;
+    for (const auto& [key, value] : expected) EXPECT_EQ(At(lines, key), value) << key;
 }
 
 // A pair of eyes made in a running level as the generator makes them: its
@@ -649,7 +712,7 @@ TEST(ShopEyes, TheirTimerAndAnimationFollowTheFramesTime) {
         {"paused", "image moved 0, timer -1, face -1"},
         {"unpaused timer", "8"},
     };
-    for (const auto& [key, value] : expected) EXPECT_EQ(lines.count(key) ? lines.at(key) : "missing", value) << key;
+    for (const auto& [key, value] : expected) EXPECT_EQ(At(lines, key), value) << key;
     // The timer of 10 steps runs out after 10 frames at dtr 1, 5 at dtr 2.
     EXPECT_EQ(lines.count("dtr 1 face") ? lines.at("dtr 1 face") : "missing", "10");
     EXPECT_EQ(lines.count("dtr 2 face") ? lines.at("dtr 2 face") : "missing", "5");
