@@ -38,9 +38,10 @@ function(engine_module name)
   target_link_libraries(${name} PUBLIC engine_options)
 endfunction()
 
-# engine_test(name sources... [SERIAL] [SHARDS n] [LIBS libs...]): a GoogleTest program registered with CTest;
+# engine_test(name sources... [SERIAL] [LOWER] [SHARDS n] [LIBS libs...]): a GoogleTest program registered with CTest;
 # SERIAL runs its tests with no other test beside them (they drive the shared X keyboard); SHARDS
-# registers the program as n entries, each running its share of the tests.
+# registers the program as n entries, each running its share of the tests; LOWER counts a
+# program outside the engine's, host's and tools' folders among their tests (ENGINE_LOWER_TESTS).
 # Test files are compiled in batches (unity build), with gcc over one
 # precompiled header of GoogleTest and the standard library: most of a test
 # file's compile time is those headers. So helpers at file scope must have
@@ -131,7 +132,7 @@ function(engine_unity_batches out name)
 endfunction()
 
 function(engine_test name)
-  cmake_parse_arguments(T "SERIAL" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;LOWER" "SHARDS" "LIBS" ${ARGN})
   set(srcs ${T_UNPARSED_ARGUMENTS})
   if(ENGINE_TEST_UNITY AND NOT ENGINE_TEST_UNITY_BATCH EQUAL 1)
     engine_unity_batches(srcs ${name} ${srcs})
@@ -141,7 +142,7 @@ function(engine_test name)
   set(left_out FALSE)
   if(NOT ENGINE_LOWER_TESTS)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-    if(folder MATCHES "^(engine|host|tools)(/|$)" AND NOT folder IN_LIST ENGINE_OPTIMISED_TEST_DIRS)
+    if((T_LOWER OR folder MATCHES "^(engine|host|tools)(/|$)") AND NOT folder IN_LIST ENGINE_OPTIMISED_TEST_DIRS)
       set(left_out TRUE)
     endif()
   endif()
@@ -152,6 +153,13 @@ function(engine_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main engine_options)
   target_compile_options(${name} PRIVATE ${engine_test_opt})
+  # The sanitizer build checks the engine's and the game's libraries for
+  # undefined behaviour; the test programs' own code, mostly expanded
+  # assertion macros, is only address-checked: the undefined-behaviour checks
+  # made it compile about a third slower.
+  if(ENGINE_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   if(TARGET engine_test_pch)
     target_precompile_headers(${name} REUSE_FROM engine_test_pch)
   endif()

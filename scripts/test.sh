@@ -53,10 +53,11 @@ echo "== optimised build =="
 # compiled with every warning, and its start-up, data, code table and
 # harness programs run. Compiling and running them twice cost more time
 # than any other part of the run. So do the engine's, the host layers' and
-# the tools' test programs, but for those of the memory manager and the
-# object cells (whose pools only this build has) and of the values, the
-# interpreter and the variables (the hot paths, under the full optimiser):
-# the rest were compiled twice over for what the sanitizer run checks anyway.
+# the tools' test programs (and the engine's start-up wiring on writer-made
+# games), but for those of the memory manager and the object cells (whose
+# pools only this build has) and of the values, the interpreter and the
+# variables (the hot paths, under the full optimiser): the rest were
+# compiled twice over for what the sanitizer run checks anyway.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON \
   -DENGINE_GAME_BEHAVIOUR_TESTS=OFF -DENGINE_LOWER_TESTS=OFF \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" >/dev/null
@@ -68,7 +69,8 @@ echo "== sanitizer build (clang) =="
 # -O0 than at -O1, far more than the tests then lose. The libraries at -O1:
 # the game tests spend their time in the engine and the game, which run
 # about twice as fast as at -O0, for a fraction of the compile time. Line
-# tables are enough for the sanitizers' stack traces. Each test program runs
+# tables are enough for the sanitizers' stack traces. The test programs' own
+# code is address-checked only (see engine_test). Each test program runs
 # as one process: starting a sanitizer process per test costs more than the tests.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \

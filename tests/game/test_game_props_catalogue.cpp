@@ -6,37 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/ObjectDef.h"
 #include "game/common/EventRows.h"
+#include "tests/game/EventBindingSupport.h"
 #include "tests/game/GeneratorSupport.h"
-#include "tests/game/ObjectEventsSupport.h"
 #include "tests/game/RunStateSupport.h"
 
 namespace props_catalogue {
 
-namespace var = game::var;
-using controllerstep::Call;
-using objectevents::EventName;
+using eventbinding::Binding;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
-
-// Each object with the scripts its own events run ("Create_0", "Alarm_2",
-// "Draw_0", "Other_7": the animation end); no events: its pre-create only.
-struct Binding {
-    const char* object;
-    std::vector<std::pair<std::string, std::string>> events;
-};
 const std::vector<Binding>& Bindings() {
     static const std::vector<Binding> bindings = {
         {"o_artefact_bubble", {}},
@@ -98,147 +80,16 @@ const std::vector<Binding>& Bindings() {
     return bindings;
 }
 
-inline std::string ExpectedLine(const Binding& b) {
-    std::string line = std::string(b.object) + ": PreCreate_0 line 1";
-    for (const char* event : {"Create_0", "Step_0", "Alarm_0", "Alarm_1", "Alarm_2", "Draw_0", "Destroy_0", "Other_7"})
-        for (const auto& [e, script] : b.events)
-            if (e == event) line += " " + e + "=" + script + " line 2";
-    return line;
-}
-
-// The objects in groups whose scripts fit the harness's watches.
-inline std::vector<std::vector<const Binding*>> Groups() {
-    std::vector<std::vector<const Binding*>> groups(1);
-    std::set<std::string> scripts;
-    for (const Binding& b : Bindings()) {
-        std::set<std::string> more = scripts;
-        for (const auto& e : b.events) more.insert(e.second);
-        if (more.size() > 28) {  // the level run watches three rows of its own
-            groups.emplace_back();
-            more.clear();
-            for (const auto& e : b.events) more.insert(e.second);
-        }
-        groups.back().push_back(&b);
-        scripts = std::move(more);
-    }
-    return groups;
-}
-
-// Who called event_inherited for the object being made, and under which line.
-struct Seen {
-    int32_t object = -1;
-    double id = -1;
-    std::vector<std::pair<std::string, std::string>> calls;  // the calling event function, what ran
-};
-inline std::shared_ptr<Seen> g_seen;
-inline BuiltinRoutine g_inherited = nullptr;
-inline std::string Caller() {
-    const StackTraceRecord* head = StackTrace_Head();
-    return head && head->name ? std::string(head->name) + " line " + std::to_string(head->line) : "?";
-}
-inline void NotedInherited(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (g_seen && self && self->objectIndex == g_seen->object && (g_seen->id < 0 || self->id == g_seen->id))
-        g_seen->calls.emplace_back(Caller(), "inherited");
-    g_inherited(result, self, other, argc, args);
-}
-
-// Makes each object of the group in a running level the generator built and performs each of its
-// own events on it; a line names each event with the script its own event
-// function called (and that function's line), the pre-create with the line
-// under which it reached the parent's. Noted besides: an event row of
-// another name or without code.
-inline std::string RunGroup(const std::vector<const Binding*>& group) {
-    runstatetest::LevelRun run;
-    auto seen = std::make_shared<Seen>();
-    const auto mine = [seen](CInstance* self) {
-        return self && self->objectIndex == seen->object && (seen->id < 0 || self->id == seen->id);
-    };
-    std::set<std::string> scripts;
-    for (const Binding* b : group)
-        for (const auto& e : b->events) scripts.insert(e.second);
-    for (const std::string& script : scripts)
-        run.harness.WatchScript(gametest::Row("tsl_Script_" + script),
-                                [seen, mine, script](CInstance* self, CInstance*, int argc, ScriptValue**) {
-                                    if (mine(self)) seen->calls.emplace_back(Caller(), script + (argc ? " with arguments" : ""));
-                                });
-    run.setUp = [&run, &group, seen](int32_t, CInstance* c) {
-        // A level the generator built, whose generator the doors read as they are made.
-        gentest::Build(c, gentest::Spec(7, 1, 0, 1));
-        g_seen = seen;
-        controllerstep::Replace("event_inherited", NotedInherited, &g_inherited);
-        const auto rowName = [&run](int32_t code) { return objectevents::RowName(run.harness.Rows(), code); };
-        for (const Binding* b : group) {
-            const int32_t index = Object_FindIndex(b->object);
-            const ObjectDef* def = Object_Get(index);
-            if (!def) {
-                run.harness.Report(std::string(b->object) + ": no such object");
-                continue;
-            }
-            const std::vector<objectevents::OwnEvent> own = objectevents::OwnEvents(def, index);
-            const std::string prefix = std::string("tsl_Object_") + b->object + "_";
-            const auto ranBy = [&](const std::string& event) {
-                std::string ran;
-                for (const auto& [caller, what] : seen->calls) {
-                    const size_t at = caller.find(" line ");
-                    if (caller.substr(0, at) == prefix + event)
-                        ran += (ran.empty() ? "" : "+") + what + caller.substr(at);
-                }
-                return ran;
-            };
-            std::string notes;
-            seen->object = index;
-            seen->id = -1;
-            seen->calls.clear();
-            const double id = Call(c, "instance_create_depth", {240, 150, 0, double(index)});
-            seen->id = id;
-            const auto creation = seen->calls;
-            std::string line = std::string(b->object) + ":";
-            for (const objectevents::OwnEvent& e : own) {
-                const std::string event = EventName(e.type, e.number);
-                line += " " + event;
-                if (rowName(e.code) != prefix + event) notes += " (" + event + " row " + rowName(e.code) + ")";
-                if (!gametest::RowHasCode(e.code)) notes += " (" + event + " row has no code)";
-                if (e.type == 14 || e.type == 0) {
-                    seen->calls = creation;
-                    const std::string ran = ranBy(event);
-                    // The pre-create's own call of the parent's handler.
-                    line += e.type == 14 ? ran.substr(ran.find(" line ")) : (ran.empty() ? "" : "=" + ran);
-                    continue;
-                }
-                CInstance* self = Live(id);
-                if (!self) {
-                    line += " gone";
-                    continue;
-                }
-                seen->calls.clear();
-                Call(self, "event_perform", {double(e.type), double(e.number)});
-                const std::string ran = ranBy(event);
-                line += ran.empty() ? "" : "=" + ran;
-            }
-            seen->object = -1;
-            if (CInstance* self = Live(id)) Call(self, "instance_destroy", {});
-            run.harness.Report(line + notes);
-        }
-        g_seen.reset();
-        controllerstep::Replace("event_inherited", g_inherited);
-        run.harness.FinishAfterThisFrame();
-    };
-    return run.Run(5);
-}
-
 // Every object has the events the catalogue gives it and no more: its
 // pre-create calls the parent's handler under line 1 (also where the parent
 // has none), and each other event runs exactly its one script, with no
 // arguments, under line 2 of the event's own function. 132 functions in all.
 TEST(PropEventRows, EachObjectsEventsRunTheirOneScriptUnderLineTwoAndItsPreCreateTheParentsUnderLineOne) {
-    std::string got, expected;
     size_t functions = 0;
-    for (const Binding& b : Bindings()) {
-        expected += ExpectedLine(b) + "\n";
-        functions += 1 + b.events.size();
-    }
-    for (const auto& group : Groups()) got += RunGroup(group);
-    EXPECT_EQ(got, expected);
+    const std::string expected = eventbinding::ExpectedLines(Bindings(), &functions);
+    // A level the generator built, whose generator the doors read as they are made.
+    EXPECT_EQ(eventbinding::RunAll(Bindings(), [](CInstance* c) { gentest::Build(c, gentest::Spec(7, 1, 0, 1)); }),
+              expected);
     EXPECT_EQ(Bindings().size(), 55u);
     EXPECT_EQ(functions, 132u);
 }
