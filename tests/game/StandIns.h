@@ -155,15 +155,6 @@ inline ScriptValue* SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int 
     return result;
 }
 
-// The shop's gun choice: answers 10 x (slot + 1) + pick, so a test sees
-// which slot's answer each shop gun was made with.
-inline ScriptValue* ShopAssignGun(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    const double slot = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99;
-    const double pick = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : -99;
-    result->SetReal(10 * (slot + 1) + pick);
-    return result;
-}
-
 // The slot of the player the level generator is making (its player_number),
 // or -1 when there is no generator or no slot.
 inline int32_t NumberToMake() {
@@ -271,7 +262,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
-    {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
     {"tsl_Script_ReloadCustomDes", ReloadCustomDes, nullptr, "the custom characters (online runs)"},

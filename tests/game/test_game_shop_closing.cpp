@@ -4,7 +4,9 @@
 // last, the controller told that the level is ready.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,7 +16,6 @@
 #include "game/generator/GeneratorSteps.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/GridPicture.h"
-#include "tests/game/StandIns.h"
 
 namespace shop_closing {
 
@@ -69,7 +70,10 @@ int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object
 
 TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
     GeneratorRun run;
-    standins::Use(run.harness, "tsl_Script_ShopAssignGun");
+    // The eyes pick their own place in their Create: where they were made.
+    run.harness.WatchEvent(game::event::o_shop_eyes_Create_0, [](CInstance* self, CInstance*) {
+        if (self) g_madeAt[self->id] = {self->x, self->y};
+    });
     std::string made;
     // What each gun and eagle tile finds when its Create runs.
     run.harness.WatchEvent(game::event::o_shop_gun_Create_0, [&made](CInstance*, CInstance*) {
@@ -104,6 +108,10 @@ TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
             guns += gun && gun->objectIndex == kShopGun ? " " + Num(gun->x) : " not a gun";
         }
         run.Report("shop_gun" + guns);
+        std::string slots;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            slots += (slot ? " " : "") + Num(script::GetGlobal(var::shop_gun_slot, slot));
+        run.Report(slots);
         Sweep(c);
     };
     const std::string out = run.Go();
@@ -113,7 +121,7 @@ TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
         lines.push_back(out.substr(at, end - at));
         at = end == std::string::npos ? out.size() : end + 1;
     }
-    ASSERT_EQ(lines.size(), 5u) << out;
+    ASSERT_EQ(lines.size(), 6u) << out;
     // The ice block and the penguin are made at depth 0 and sort themselves
     // by their height in their own Creates.
     const std::string fixed =
@@ -127,11 +135,30 @@ TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
         "355 177 160 2, 355 207 160 2, 355 237 160 2, 356 193 107 -140, 338 0 0 -14980 x";
     EXPECT_TRUE(lines[0] == fixed + "8" || lines[0] == fixed + "9") << lines[0];
     // One pick, from 0 to 5, for all three slots; the gun of slot s is made
-    // with that slot's answer, 10 (s + 1) + pick.
+    // with that slot's offer: the random-gun offer (-1) for the picked slot,
+    // else a gun of the pools (1 to 56), no two alike.
     const std::string p = lines[1];
     EXPECT_TRUE(p.size() == 1 && p[0] >= '0' && p[0] <= '5') << p;
     EXPECT_EQ(lines[2], " 0," + p + " 1," + p + " 2," + p);
-    EXPECT_EQ(lines[3], "listed first; gun 1" + p + " gun 2" + p + " gun 3" + p + " tile 0 tile 1 tile 2");
+    std::vector<std::string> offers;
+    for (size_t at = 0; at <= lines[5].size();) {
+        const size_t end = std::min(lines[5].find(' ', at), lines[5].size());
+        offers.push_back(lines[5].substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(offers.size(), 3u) << lines[5];
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const std::string& o = offers[size_t(slot)];
+        if (p == std::to_string(slot)) {
+            EXPECT_EQ(o, "-1") << "slot " << slot;
+            continue;
+        }
+        const int32_t gun = std::atoi(o.c_str());
+        EXPECT_TRUE(std::to_string(gun) == o && gun >= 1 && gun <= 56) << "slot " << slot << ": " << o;
+        for (int32_t k = 0; k < slot; ++k) EXPECT_NE(o, offers[size_t(k)]) << "slots " << k << " and " << slot;
+    }
+    EXPECT_EQ(lines[3], "listed first; gun " + offers[0] + " gun " + offers[1] + " gun " + offers[2] +
+                            " tile 0 tile 1 tile 2");
     EXPECT_EQ(lines[4], "shop_gun 178 208 238");
 }
 
@@ -174,7 +201,6 @@ TEST(ShopRoom, TheRunsStateDecidesTheKeeperTheSalesAndTheChest) {
          "keeper 0, no guns, ice 0, count 2, no chest, select 77, not entering 1, draws r5,7"},
     };
     GeneratorRun run;
-    standins::Use(run.harness, "tsl_Script_ShopAssignGun");
     DrawLog log;
     log.Watch(run.harness);
     CInstance* current = nullptr;
@@ -186,6 +212,10 @@ TEST(ShopRoom, TheRunsStateDecidesTheKeeperTheSalesAndTheChest) {
     // with its creation).
     run.harness.WatchScript(game::row::GunsVarList, [&](CInstance*, CInstance*, int, ScriptValue**) { log.on = true; });
     run.harness.WatchScript(game::row::SpawnEntities, [&](CInstance*, CInstance*, int, ScriptValue**) { log.on = true; });
+    // The offers' own draws are the shop tests' to check: each stand's draws
+    // end with its creation.
+    run.harness.WatchScript(game::row::ShopAssignGun, [&](CInstance*, CInstance*, int, ScriptValue**) { log.on = false; });
+    run.harness.WatchEvent(game::event::o_shop_gun_Create_0, [&](CInstance*, CInstance*) { log.on = true; });
     for (int32_t row : {game::event::o_Enemy_Create_0, game::event::o_EnemyStatic_Create_0})
         run.harness.WatchEvent(row, [&](CInstance*, CInstance*) { if (log.on) log.entries.clear(); });
     run.harness.WatchScript(game::row::irand, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {

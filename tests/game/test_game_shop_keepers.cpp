@@ -229,7 +229,9 @@ constexpr int32_t kCrackStart = 12;             // the move state starts the pen
 constexpr int32_t kPauseFrom = 14, kPauseTo = 17;  // paused in these frames
 constexpr int32_t kStealSet = 20;               // the counter put just short of its wrap
 constexpr int32_t kLooksFrom = 22;              // the looks cycles begin
-constexpr int32_t kLookCycles = 16, kCycleFrames = 4;
+// Enough timed cycles that each of the four looks comes, whatever else in
+// the shop draws from the engine's generator first.
+constexpr int32_t kLookCycles = 24, kCycleFrames = 4;
 
 inline bool PausedIn(int32_t f) { return f >= kPauseFrom && f <= kPauseTo; }
 
