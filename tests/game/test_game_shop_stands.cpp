@@ -586,8 +586,6 @@ const TableRow* RowOf(double id) {
 TEST(ShopGunStand, TheGeneratorsShopOffersPricedStandsWithTheirTags) {
     runstatetest::LevelRun run;
     run.level.players = 2;
-    // The offers' draw is another part of the shop, not landed yet.
-    standins::Use(run.harness, "tsl_Script_ShopAssignGun");
     // The offer each stand finds when its Create runs (the run is a child: reported).
     int32_t made = 0;
     run.harness.WatchEvent(game::event::o_shop_gun_Create_0, [&run, &made](CInstance*, CInstance*) {
