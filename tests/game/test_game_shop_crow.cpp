@@ -292,4 +292,188 @@ TEST(ShopCrow, ADealSendsEachArtefactInTurnAndGivesOneGiftForThemAll) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Talk
+
+// Crow A (made outside the tutorial) is asked to talk where the run found the
+// splinter; six more bubbles are asked for a line every step elsewhere; crow B
+// is made in the tutorial. A player stands in reach of crow A for a while.
+// With a pause, the move state's six-second talk runs out through Alarm 1;
+// without, the move state cuts it short.
+inline std::map<std::string, std::string> TalkRun(bool halfSpeed, int32_t pauseSteps) {
+    runstatetest::LevelRun run;
+    run.entrySeed = 11;
+    if (halfSpeed) {
+        run.harness.SetStepTime(kHalfSpeedStep);
+        *run.dtr = 2;
+    }
+    const int32_t talkSteps = int32_t(std::lround(360 / (halfSpeed ? 2.0 : 1.0)));
+    const int32_t frames = pauseSteps > 0 ? run.enterFrame + talkSteps + pauseSteps + 6 : run.enterFrame + 106;
+    constexpr int32_t kExtras = 6, kAsking = 15, kCut = 100, kPauseAt = 40;
+    struct Seen {
+        CInstance* a = nullptr;
+        CInstance* b = nullptr;
+        CInstance* bubble = nullptr;
+        std::vector<CInstance*> extras;
+        int32_t t0 = -1, talkEnd = -1, cleared = -1, secondIdle = -1, changeMarked = -1;
+        int32_t partAt[3] = {-1, -1, -1};
+        std::vector<std::string> bob;
+        std::set<int32_t> lines;
+        int32_t firstLine = -2;
+        double lastY = 0, indexBefore = -1;
+        std::string frozenBefore, outline, tutorial;
+        bool frozen = false;
+    };
+    Seen seen;
+    const auto frozenState = [&seen]() {
+        CInstance* a = seen.a;
+        CInstance* bb = seen.bubble;
+        return Num(Get(a, var::image_index)) + " " + Num(Get(a, var::sprite_index)) + " " + Num(Get(bb, var::y)) +
+               " " + Num(Get(bb, var::bubble_on, 2));
+    };
+    run.setUp = [&seen](int32_t frame, CInstance* c) {
+        const double tutorial = script::GetGlobal(var::tutorial);
+        SetGlobal(var::tutorial, 0);
+        seen.a = Find(Make(c, kCrow, kCrowX, kCrowY, 0));
+        SetGlobal(var::tutorial, 1);
+        seen.b = Find(Make(c, kCrow, kCrowX + 400, kCrowY, 0));
+        SetGlobal(var::tutorial, tutorial);
+        for (int32_t k = 0; k < kExtras; ++k) seen.extras.push_back(Find(Make(c, kBubble, 600 + 40 * k, 60, 0)));
+        seen.bubble = seen.a ? Find(Get(seen.a, var::text_bubble)) : nullptr;
+        seen.t0 = frame + 1;
+        std::string look;
+        for (int32_t id : gameharness::LiveInstances(kArtefactBubble))
+            if (CInstance* i = InstanceHash::Find(id))
+                look += Num(i->x) + " " + Num(i->y) + " depth " + Num(Get(i, var::depth)) + " speed " +
+                        Num(Get(i, var::delta_image_speed)) + (seen.b && Get(seen.b, var::artefact_bubble) == id
+                                                                   ? " of B"
+                                                                   : " of none");
+        seen.tutorial = look + "; A " + Num(seen.a ? Get(seen.a, var::artefact_bubble) : -99);
+    };
+    run.beforeStep = [&run, &seen, &frozenState, frames, talkSteps, pauseSteps](int32_t frame, CInstance* c) {
+        CInstance* a = seen.a;
+        CInstance* bubble = seen.bubble;
+        if (!a || !bubble || frame < seen.t0) return;
+        const int32_t step = frame - seen.t0 + 1;  // the talk step this frame's steps are
+        const int32_t done = step - 1;             // the step whose outcome this frame reads
+        // The splinter was found in this area for the first line only.
+        const double world = script::GetGlobal(var::world_number);
+        SetGlobal(var::artefact_splinter_found, step == 1 ? world : world + 1);
+        if (step == 1) {
+            // The move state's start of a talk.
+            Set(bubble, var::show_text_switch, 1);
+            Set(bubble, var::show_text, 1);
+            Set(a, var::delta_alarm, 360, 1);
+        }
+        if (step == 2) seen.firstLine = LineOf(c, bubble);
+        for (CInstance* e : seen.extras) {
+            if (!e) continue;
+            if (step > 2 && step <= kAsking + 2) seen.lines.insert(LineOf(c, e));
+            if (step > 1 && step <= kAsking + 1) Set(e, var::show_text_switch, 1);
+        }
+        for (int32_t k = 0; k < 3; ++k)
+            if (seen.partAt[k] < 0 && Get(bubble, var::bubble_on, k) == 1) seen.partAt[k] = done;
+        const double y = Get(bubble, var::y);
+        if (step == 1) seen.lastY = y;
+        if (y != seen.lastY && seen.bob.size() < 7) seen.bob.push_back(Num(done) + ":" + Num(y - 172));
+        seen.lastY = y;
+        // A player in reach of crow A from step 5 to 10.
+        Set(a, var::show_outline, step >= 5 && step <= 10 ? 1 : 0, 2);
+        CInstance* outline = Find(Get(a, var::outline));
+        if (outline && Get(outline, var::visible) == 1) seen.outline += Num(done) + " ";
+        if (pauseSteps > 0) {
+            // What the paused steps leave, from the second on (the first
+            // still runs out the frame's own advance).
+            if (step == kPauseAt + 2) seen.frozenBefore = frozenState();
+            if (step == kPauseAt + pauseSteps) seen.frozen = frozenState() == seen.frozenBefore;
+            SetGlobal(var::paused, step >= kPauseAt && step < kPauseAt + pauseSteps ? 1 : 0);
+        }
+        if (seen.talkEnd < 0 && step > 1 && Get(bubble, var::show_text) == 0) seen.talkEnd = done;
+        if (seen.talkEnd >= 0 && seen.cleared < 0 && Get(bubble, var::bubble_on, 0) == 0 &&
+            Get(bubble, var::bubble_on, 1) == 0 && Get(bubble, var::bubble_on, 2) == 0 && Get(bubble, var::appear) == 0)
+            seen.cleared = done;
+        if (pauseSteps == 0 && step == kCut) Set(bubble, var::show_text, 0);  // the move state's cut
+        if (seen.changeMarked < 0 && Get(a, var::change_anim) == 1) seen.changeMarked = done;
+        if (seen.secondIdle < 0 && Get(a, var::sprite_index) == 620) seen.secondIdle = done;
+        if (seen.secondIdle < 0) seen.indexBefore = Get(a, var::image_index);
+        if (frame != frames - 1) return;
+        run.harness.Report("tutorial = " + seen.tutorial);
+        run.harness.Report("first line = " + Num(seen.firstLine));
+        std::string lines;
+        for (int32_t n : seen.lines) lines += Num(n) + " ";
+        run.harness.Report("lines = " + lines);
+        run.harness.Report("parts = " + Num(seen.partAt[0]) + " " + Num(seen.partAt[1]) + " " + Num(seen.partAt[2]));
+        std::string bob;
+        for (const std::string& b : seen.bob) bob += b + " ";
+        run.harness.Report("bob = " + bob);
+        run.harness.Report("outline = " + seen.outline);
+        run.harness.Report("talk end = " + Num(seen.talkEnd) + " cleared " + Num(seen.cleared - seen.talkEnd));
+        run.harness.Report("talk steps = " + Num(talkSteps));
+        if (pauseSteps > 0) run.harness.Report("frozen = " + std::string(seen.frozen ? "yes" : "no"));
+        // The second idle comes only at the end of an idle loop (6 frames)
+        // after Alarm 0 marked it.
+        const bool atEnd = seen.secondIdle > seen.changeMarked && seen.changeMarked > 0 && seen.indexBefore > 5;
+        run.harness.Report("second idle = " + std::string(seen.secondIdle < 0 ? "none" : atEnd ? "at loop end" : "mid-loop"));
+        // The bubble's own draws, by the frame of the first text bubble.
+        const int32_t id = bubble->id;
+        int32_t textFrame = -1;
+        bool early = false;
+        for (const gameharness::DrawCall& d : run.harness.draws) {
+            if (d.instance != id || d.function != "draw_sprite" || d.numbers.empty()) continue;
+            if (d.numbers[0] == 675 && textFrame < 0) textFrame = d.frame;
+            if (d.numbers[0] == 3714 && textFrame < 0 && d.frame < seen.t0 + seen.partAt[0] - 1) early = true;
+        }
+        std::string calls;
+        for (const gameharness::DrawCall& d : run.harness.draws) {
+            if (d.instance != id || d.frame != textFrame) continue;
+            calls += d.function;
+            for (double n : d.numbers) calls += " " + Num(n);
+            if (!d.text.empty()) calls += " '" + d.text + "'";
+            calls += " c" + Num(d.colour) + ";";
+        }
+        run.harness.Report("text drawn from = " + Num(textFrame - seen.t0 + 1) + (early ? " early circle" : ""));
+        run.harness.Report("text draws = " + calls);
+    };
+    return controllerstep::Lines(run.Run(frames));
+}
+
+TEST(ShopCrow, TheCrowTalksInAGrowingBobbingBubbleUntilItsTalkEnds) {
+    struct Case {
+        bool halfSpeed;
+        int32_t pause;
+        std::string parts, bob, talkEnd;
+    };
+    // The line is chosen in step 1; the growth timer (0.1 s, 6 reference
+    // steps) is armed the step after and again the step after each part. The
+    // bob (0.3 s, 18 reference steps) starts with the small circle.
+    const Case cases[] = {
+        {false, 0, "7 13 19", "25:-1 61:0 79:1 ", "100 cleared 1"},
+        {true, 10, "4 7 10", "13:-1 31:0 50:1 68:0 77:-1 95:0 104:1 ", "190 cleared 2"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.halfSpeed ? "dtr 2, paused" : "dtr 1");
+        const std::map<std::string, std::string> lines = TalkRun(k.halfSpeed, k.pause);
+        EXPECT_EQ(Text(lines, "tutorial"), "180 182 depth -14990 speed 0.08 of B; A -1");
+        EXPECT_EQ(Text(lines, "first line"), "0");
+        EXPECT_EQ(Text(lines, "lines"), "1 2 3 4 5 6 7 8 9 ");
+        EXPECT_EQ(Text(lines, "parts"), k.parts);
+        EXPECT_EQ(Text(lines, "bob").rfind(k.bob, 0), 0u) << Text(lines, "bob");
+        EXPECT_EQ(Text(lines, "outline"), "5 6 7 8 9 10 ");
+        EXPECT_EQ(Text(lines, "talk end"), k.talkEnd);
+        if (k.pause > 0) {
+            EXPECT_EQ(Text(lines, "frozen"), "yes");
+        }
+        EXPECT_EQ(Text(lines, "text drawn from").rfind(" early"), std::string::npos);
+        // At (171, 172) with one line of text (8 high): the bottom, the top 8 + 4
+        // higher, the body between, the text inside; then the circles, the
+        // whole bubble's bob (-1 then) taken out of theirs (0 and 1).
+        EXPECT_EQ(Text(lines, "text draws"),
+                  "draw_sprite 675 0 171 172 c16777215;draw_sprite 676 0 171 160 c16777215;"
+                  "draw_rectangle 68 163 182 166 0 c14673637;draw_text_ext 72 161 8 107 'Crow says 0' c3487543;"
+                  "draw_sprite 3714 0 183 179 c3487543;draw_sprite 3713 0 176 177 c3487543;");
+        // 400 reference steps pass the idle alarm (3 to 6 s); 106 do not.
+        EXPECT_EQ(Text(lines, "second idle"), k.pause > 0 ? "at loop end" : "none");
+    }
+}
+
 }  // namespace shop_crow_test
