@@ -30,6 +30,7 @@ constexpr int32_t kCrow = 347;          // o_shop_crow
 constexpr int32_t kBubble = 359;        // o_shop_crow_text_bubble
 constexpr int32_t kShopArtefact = 360;  // o_shop_artefact
 constexpr int32_t kShopGift = 361;      // o_shop_gift
+constexpr int32_t kGiftShadow = 362;    // o_shop_gift_shadow, plain decor
 constexpr int32_t kArtefactBubble = 363;  // o_artefact_bubble
 constexpr double kCrowX = 194, kCrowY = 177;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
@@ -82,7 +83,7 @@ struct Sound {
 // state's write of the deal and, since it takes each artefact away on the
 // frame after it leaves, for its landing (1 added to `artefacts_received`).
 // Steps are counted from the deal's first step (1).
-inline std::map<std::string, std::string> DealRun(bool halfSpeed) {
+inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDealer) {
     runstatetest::LevelRun run;
     run.level.players = 2;
     const double dtr = halfSpeed ? 2 : 1;
@@ -100,7 +101,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed) {
         std::map<int32_t, double> sprite, stepIndex;
         int32_t cleared = -1, giveStart = -1, idleAgain = -1, interactible = -1, gift = -1, talkEnd = -1;
         std::string amazed, gone, giveHand, giftSeen, idleLook, line = "none";
-        double keptColumn = -1, alarmAfterGive = -1;
+        double keptColumn = -1, alarmAfterGive = -1, dealer = -1;
     };
     Seen seen;
     const auto sound = [&run, &seen](int pitchArg) {
@@ -122,12 +123,19 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed) {
         seen.giftSeen = Num(double(gifts.size())) + " at " + Num(g->x) + " " + Num(g->y) + " depth " +
                         Num(Get(g, var::depth)) + " mp " + Num(Get(g, var::mp)) + " weight " +
                         Num(Get(g, var::deal_weight)) + " player " +
-                        (Get(g, var::gift_pl) == run.playerIds[1] ? "1" : Num(Get(g, var::gift_pl)));
+                        (Get(g, var::gift_pl) == seen.dealer ? "dealer" : Num(Get(g, var::gift_pl)));
     });
     run.harness.WatchEvent(game::event::o_shop_crow_Step_0, [&run, &seen](CInstance* self, CInstance*) {
         if (self == seen.crow) seen.stepIndex[run.harness.FramesStarted() - 1] = Get(self, var::image_index);
     });
-    run.setUp = [&seen](int32_t frame, CInstance* c) {
+    run.setUp = [&run, &seen, goneDealer](int32_t frame, CInstance* c) {
+        // A dealer that is gone: an instance made and destroyed at once.
+        seen.dealer = run.playerIds[1];
+        if (goneDealer) {
+            seen.dealer = Make(c, kGiftShadow, 0, 0, 0);
+            script::Value r;
+            script::Builtin(c, c, r, builtin::instance_destroy, seen.dealer);
+        }
         SetCell(c, 0, 0, 7);
         SetCell(c, 1, 0, 5);
         SetCell(c, 1, 1, 17);
@@ -147,7 +155,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed) {
             // The move state's write of a deal.
             Set(crow, var::made_deal, 1);
             if (bubble) Set(bubble, var::made_deal, 1);
-            Set(crow, var::deal_with_player, run.playerIds[1]);
+            Set(crow, var::deal_with_player, seen.dealer);
             Set(crow, var::deal_player_number, 1);
             Set(crow, var::take_artefacts, 1);
             Set(crow, var::deal_artefacts_count, 3);
@@ -181,7 +189,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed) {
         if (seen.giveStart < 0 && sprite == 624) {
             seen.giveStart = step - 1;
             seen.giveHand = "mp " + Num(Get(crow, var::gift_mp)) + " player " +
-                            (Get(crow, var::gift_pl) == run.playerIds[1] ? "1" : "other") + " dealer " +
+                            (Get(crow, var::gift_pl) == seen.dealer ? "dealer" : "other") + " dealer " +
                             Num(Get(crow, var::deal_with_player)) + " " + Num(Get(crow, var::deal_player_number)) +
                             " take " + Num(Get(crow, var::take_artefacts)) + " count " +
                             Num(Get(crow, var::deal_artefacts_count)) + " received " +
@@ -248,7 +256,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed) {
 }
 
 struct DealCase {
-    bool halfSpeed;
+    bool halfSpeed, goneDealer;
     std::string artefactsAt, sends, cleared, give, interactible, giveLength;
 };
 
@@ -261,21 +269,25 @@ TEST(ShopCrow, ADealSendsEachArtefactInTurnAndGivesOneGiftForThemAll) {
     // reference steps, and the idle shows on the step after its end; the
     // talk ends one second into the give.
     const DealCase cases[] = {
-        {false, "1 9 18 ", "1 p10 -1;9 p10 -1;18 p10 -1;", "19 kept 7", "29", "60", "62"},
-        {true, "1 5 10 ", "1 p10 -1;5 p10 -1;10 p10 -1;", "11 kept 7", "14", "30", "32"},
+        {false, false, "1 9 18 ", "1 p10 -1;9 p10 -1;18 p10 -1;", "19 kept 7", "29", "60", "62"},
+        {true, false, "1 5 10 ", "1 p10 -1;5 p10 -1;10 p10 -1;", "11 kept 7", "14", "30", "32"},
+        // A dealer gone before its artefacts left: they leave from the crow
+        // and the deal still ends with its gift.
+        {true, true, "1 5 10 ", "1 p10 -1;5 p10 -1;10 p10 -1;", "11 kept 7", "14", "30", "32"},
     };
     for (const DealCase& k : cases) {
-        SCOPED_TRACE(k.halfSpeed ? "dtr 2" : "dtr 1");
-        const std::map<std::string, std::string> lines = DealRun(k.halfSpeed);
+        SCOPED_TRACE(std::string(k.halfSpeed ? "dtr 2" : "dtr 1") + (k.goneDealer ? ", dealer gone" : ""));
+        const std::map<std::string, std::string> lines = DealRun(k.halfSpeed, k.goneDealer);
         EXPECT_EQ(Text(lines, "artefacts at"), k.artefactsAt);
-        EXPECT_EQ(Text(lines, "artefacts"), "5 150 205; 17 150 205; 33 150 205; ");
+        EXPECT_EQ(Text(lines, "artefacts"), k.goneDealer ? "5 194 177; 17 194 177; 33 194 177; "
+                                                         : "5 150 205; 17 150 205; 33 150 205; ");
         EXPECT_EQ(Text(lines, "send sounds"), k.sends);
         EXPECT_EQ(Text(lines, "amazed sounds"), "1 p11 -1;");
         EXPECT_EQ(Text(lines, "amazed"), "623 shadow 625 still 0 idle alarm -1 outline 0");
         EXPECT_EQ(Text(lines, "cleared"), k.cleared);
         EXPECT_EQ(Text(lines, "give after last arrival"), k.give);
-        EXPECT_EQ(Text(lines, "give hand"), "mp 3 player 1 dealer -1 -1 take 0 count 0 received 0 next 1 weight 1.1");
-        EXPECT_EQ(Text(lines, "gift"), "1 at 194 192 depth -9990 mp 3 weight 1.1 player 1");
+        EXPECT_EQ(Text(lines, "give hand"), "mp 3 player dealer dealer -1 -1 take 0 count 0 received 0 next 1 weight 1.1");
+        EXPECT_EQ(Text(lines, "gift"), "1 at 194 192 depth -9990 mp 3 weight 1.1 player dealer");
         EXPECT_EQ(Text(lines, "gift sounds").size() > 0 && Text(lines, "gift sounds").find(';') ==
                       Text(lines, "gift sounds").size() - 1,
                   true)
