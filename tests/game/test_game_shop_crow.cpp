@@ -108,7 +108,8 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
         return [&run, &seen, pitchArg](CInstance* self, CInstance*, int argc, ScriptValue** args) {
             if (self == seen.crow)
                 seen.sounds.push_back(
-                    {Arg(argc, args, 0), Arg(argc, args, 1), Arg(argc, args, pitchArg), run.harness.FramesStarted() - 1});
+                    {Arg(argc, args, 0), Arg(argc, args, 1), Arg(argc, args, pitchArg),
+                     run.harness.FramesStarted() - 1});
         };
     };
     run.harness.WatchScript(game::row::PlayNewSound, sound(2));
@@ -229,7 +230,8 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
             const std::string at = Num(s.frame - deal + 1) + " p" + Num(s.priority) + " " + Num(s.pitch) + ";";
             if (s.sound >= 50 && s.sound <= 52) sends += at;
             if (s.sound >= 57 && s.sound <= 59) amazedSounds += at;
-            if (s.sound == 53 || s.sound == 54) giftSounds += at;
+            if (s.sound == 53 || s.sound == 54)
+                giftSounds += Num(s.frame - seen.gift) + " p" + Num(s.priority) + " " + Num(s.pitch) + ";";
         }
         run.harness.Report("send sounds = " + sends);
         run.harness.Report("amazed sounds = " + amazedSounds);
@@ -240,7 +242,8 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
         run.harness.Report("give hand = " + seen.giveHand);
         run.harness.Report("gift = " + seen.giftSeen);
         const int32_t giftFrame = seen.gift;
-        const bool past = giftFrame > 0 && seen.stepIndex.count(giftFrame) && script::Gt(seen.stepIndex[giftFrame], 2) &&
+        const bool past = giftFrame > 0 && seen.stepIndex.count(giftFrame) &&
+                          script::Gt(seen.stepIndex[giftFrame], 2) &&
                           script::Le(seen.stepIndex[giftFrame - 1], 2) && seen.sprite[giftFrame] == 624;
         run.harness.Report("gift index = " + std::string(past ? "first past 2" : "wrong"));
         run.harness.Report("gifts made = " + Num(double(gameharness::LiveInstances(kShopGift).size())));
@@ -286,12 +289,10 @@ TEST(ShopCrow, ADealSendsEachArtefactInTurnAndGivesOneGiftForThemAll) {
         EXPECT_EQ(Text(lines, "amazed"), "623 shadow 625 still 0 idle alarm -1 outline 0");
         EXPECT_EQ(Text(lines, "cleared"), k.cleared);
         EXPECT_EQ(Text(lines, "give after last arrival"), k.give);
-        EXPECT_EQ(Text(lines, "give hand"), "mp 3 player dealer dealer -1 -1 take 0 count 0 received 0 next 1 weight 1.1");
+        EXPECT_EQ(Text(lines, "give hand"),
+                  "mp 3 player dealer dealer -1 -1 take 0 count 0 received 0 next 1 weight 1.1");
         EXPECT_EQ(Text(lines, "gift"), "1 at 194 192 depth -9990 mp 3 weight 1.1 player dealer");
-        EXPECT_EQ(Text(lines, "gift sounds").size() > 0 && Text(lines, "gift sounds").find(';') ==
-                      Text(lines, "gift sounds").size() - 1,
-                  true)
-            << Text(lines, "gift sounds");
+        EXPECT_EQ(Text(lines, "gift sounds"), "0 p10 -1;");  // once, with the gift
         EXPECT_EQ(Text(lines, "gift index"), "first past 2");
         EXPECT_EQ(Text(lines, "talk ends after give"), k.interactible);
         EXPECT_EQ(Text(lines, "interactible after give"), k.interactible);
@@ -425,7 +426,8 @@ inline std::map<std::string, std::string> TalkRun(bool halfSpeed, int32_t pauseS
         // The second idle comes only at the end of an idle loop (6 frames)
         // after Alarm 0 marked it.
         const bool atEnd = seen.secondIdle > seen.changeMarked && seen.changeMarked > 0 && seen.indexBefore > 5;
-        run.harness.Report("second idle = " + std::string(seen.secondIdle < 0 ? "none" : atEnd ? "at loop end" : "mid-loop"));
+        const char* idle = seen.secondIdle < 0 ? "none" : atEnd ? "at loop end" : "mid-loop";
+        run.harness.Report("second idle = " + std::string(idle));
         // The bubble's own draws, by the frame of the first text bubble.
         const int32_t id = bubble->id;
         int32_t textFrame = -1;
