@@ -35,9 +35,20 @@ int32_t Make(const char* object) {
 
 CInstance* Find(int32_t id) { return InstanceHash::Find(id); }
 
-// o_shop_crow has no Create of its own (o_Delta's runs) and one Alarm event, 2.
-constexpr const char* kTimer = "o_shop_crow";
+// o_logo, an o_Delta with no event code yet: its Step does nothing, its End
+// Step is o_Delta's, and it has an Alarm event 2. Its Create, not written
+// yet either, would run o_Delta's: the timer runs that in its place.
+constexpr const char* kTimer = "o_logo";
 constexpr int32_t kTimerAlarm = 2;
+
+int32_t MakeTimer() {
+    const int32_t id = Make(kTimer);
+    if (CInstance* self = InstanceHash::Find(id)) {
+        script::Value r;
+        script::Script(self, self, r, game::row::DeltaCreate);
+    }
+    return id;
+}
 
 struct FireCase {
     double dt, armed;
@@ -55,14 +66,14 @@ TEST(GameDeltaAlarms, AnAlarmFiresAtTheEndStepWhereTheSummedFrameTimeReachesIt) 
     gametest::KeepTestFrameFactor(harness);
         gametest::KeepTestFrameFactor(harness);
         int32_t timer = -1;
-        harness.WatchEvent(gametest::Row("tsl_Object_o_shop_crow_Alarm_2"), [&](CInstance* self, CInstance*) {
+        harness.WatchEvent(gametest::Row("tsl_Object_o_logo_Alarm_2"), [&](CInstance* self, CInstance*) {
             harness.Report("fired in frame " + std::to_string(harness.FramesStarted() - 1) + " reading " +
                            Num(script::Get(self, var::delta_alarm, kTimerAlarm)));
         });
         harness.beforeFrame = [&](int32_t frame) {
             script::SetGlobal(var::dtr, c.dt);
             if (frame != 1) return;
-            timer = Make(kTimer);
+            timer = MakeTimer();
             CInstance* self = Find(timer);
             if (!self) return harness.Report("no timer");
             script::Set(self, var::delta_alarms, kTimerAlarm + 1);
@@ -112,7 +123,7 @@ TEST(GameDeltaAlarms, TheEndStepCountsOnlyItsEntriesAndDerivesTheAnimationSpeed)
     gametest::KeepTestFrameFactor(harness);
         gametest::KeepTestFrameFactor(harness);
         int32_t timer = -1;
-        harness.WatchEvent(gametest::Row("tsl_Object_o_shop_crow_Alarm_2"), [&](CInstance* self, CInstance*) {
+        harness.WatchEvent(gametest::Row("tsl_Object_o_logo_Alarm_2"), [&](CInstance* self, CInstance*) {
             if (c.rearm == "self 10") script::Set(self, var::delta_alarm, 10, 2);
             if (c.rearm == "next 5") script::Set(self, var::delta_alarm, 10, 2), script::Set(self, var::delta_alarm, 5, 3);
             if (c.rearm == "earlier 5") script::Set(self, var::delta_alarm, 10, 2), script::Set(self, var::delta_alarm, 5, 1);
@@ -121,7 +132,7 @@ TEST(GameDeltaAlarms, TheEndStepCountsOnlyItsEntriesAndDerivesTheAnimationSpeed)
         harness.beforeFrame = [&](int32_t frame) {
             script::SetGlobal(var::dtr, c.dt);
             if (frame == 1) {
-                timer = Make(kTimer);
+                timer = MakeTimer();
                 CInstance* self = Find(timer);
                 if (!self) return harness.Report("no timer");
                 // What o_Delta's Create left: twelve idle entries, none counted, no animation.
@@ -209,7 +220,7 @@ TEST(GameDeltaAlarms, CountingPastTheTwelveEntriesIsTheArrayError) {
     gametest::KeepTestFrameFactor(harness);
     harness.beforeFrame = [&](int32_t frame) {
         script::SetGlobal(var::dtr, 1.0);
-        if (frame == 1) script::Set(Find(Make(kTimer)), var::delta_alarms, 13);
+        if (frame == 1) script::Set(Find(MakeTimer()), var::delta_alarms, 13);
     };
     EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 1) << harness.output;
     EXPECT_NE(harness.output.find("index out of bounds request 0,12"), std::string::npos) << harness.output;
