@@ -7,6 +7,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "game/common/GameScript.h"
+#include "game/common/ThrownToken.h"
 #include "game/effects/EffectCommon.h"
 
 namespace level_features_machine_item {
@@ -116,34 +117,8 @@ ScriptValue* tsl_Script_MachineItem(CInstance* self, CInstance* other, ScriptVal
         if (right ? Gt(x, destX) : Lt(x, destX)) x = destX;
         Set(self, var::x, x);
     }
-    frame.Line(5);
-    double spdY = Get(self, var::spd_y);
-    if (Ne(Get(self, var::get_up), 0)) {
-        const double half = Get(self, var::half_dist_point_x);
-        if (right ? Lt(x, half) : Gt(x, half)) {
-            Set(self, var::y, Get(self, var::y) - spdY * d);
-            spdY *= std::pow(0.9, d);
-            Set(self, var::spd_y, spdY);
-        } else {
-            Set(self, var::get_up, 0);
-        }
-    } else {
-        frame.Line(6);
-        const double destY = Get(self, var::dest_y);
-        const double y = Get(self, var::y);
-        if (Ge(y, destY)) Land(self, other);
-        frame.Line(7);
-        Set(self, var::y, Ge(y + spdY * d, destY) ? destY : y + spdY * d);
-        spdY *= std::pow(Get(self, var::drop_mp), d);
-        Set(self, var::spd_y, spdY);
-    }
-    frame.Line(8);
-    const double s = spdY * 0.3;
-    if (Gt(s, 1) && Lt(s, 1.6))
-        Set(self, var::image_yscale, s);
-    else if (Lt(s, 1))
-        Set(self, var::image_yscale, 1);
-    const double ys = Get(self, var::image_yscale);
-    if (Gt(ys, 1)) Set(self, var::image_xscale, 2 - ys);
+    const double half = Get(self, var::half_dist_point_x);
+    thrown_token::Hop(self, frame, d, right ? Ge(x, half) : Le(x, half), Get(self, var::drop_mp),
+                      [&] { Land(self, other); });
     return result;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/common/ThrownToken.h"
 #include "game/effects/EffectCommon.h"
 
 namespace shop_gift {
@@ -148,34 +149,8 @@ ScriptValue* tsl_Script_ShopGift(CInstance* self, CInstance* other, ScriptValue*
         x = Get(self, var::x);
         Set(self, var::real_y, Get(self, var::real_y) + Get(self, var::real_spd_y) * d);
     }
-    frame.Line(5);
-    double spdY = Get(self, var::spd_y);
-    if (Ne(Get(self, var::get_up), 0)) {
-        if (Ge(x, Get(self, var::half_dist_point_x))) {
-            Set(self, var::get_up, 0);
-        } else {
-            Set(self, var::y, Get(self, var::y) - spdY * d);
-            spdY *= std::pow(0.9, d);
-            Set(self, var::spd_y, spdY);
-        }
-    } else {
-        frame.Line(6);
-        const double destY = Get(self, var::dest_y);
-        const double y = Get(self, var::y);
-        if (Ge(y, destY)) Land(self, other, frame);
-        frame.Line(7);
-        Set(self, var::y, Ge(y + spdY * d, destY) ? destY : y + spdY * d);
-        spdY *= std::pow(1.15, d);
-        Set(self, var::spd_y, spdY);
-    }
-    frame.Line(8);
-    const double s = spdY * 0.3;
-    if (Gt(s, 1) && Lt(s, 1.6))
-        Set(self, var::image_yscale, s);
-    else if (Lt(s, 1))
-        Set(self, var::image_yscale, 1);
-    const double ys = Get(self, var::image_yscale);
-    if (Gt(ys, 1)) Set(self, var::image_xscale, 2 - ys);
+    thrown_token::Hop(self, frame, d, Ge(x, Get(self, var::half_dist_point_x)), 1.15,
+                      [&] { Land(self, other, frame); });
     frame.Line(9);
     const double shadow = Get(self, var::shadow);
     if (effect_common::Live(self, other, shadow)) {
