@@ -172,7 +172,7 @@ void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m) {
     MoveLine(1566);
     if (!Eq(m.door_enter, 1)) {
         MoveLine(1637);
-        if (Eq(m.take_claimed, 0)) {
+        if (Eq(m.prompt_shown, 0)) {
             MoveLine(1638);
             SetOf(takeButton, var::visible, 0);
         }
@@ -181,7 +181,7 @@ void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m) {
     MoveLine(1567);
     SetOf(takeButton, var::visible, 1);
     MoveLine(1568);
-    m.take_claimed = 1;
+    m.prompt_shown = 1;
     MoveLine(1569);
     if (!Pressed(self)) return;
     MoveLine(1571);

@@ -226,7 +226,7 @@ void TakeFloorItem(CInstance* self, CInstance* other, MoveLocals& m, CInstance* 
     MoveLine(1791);
     Set(self, var::nearest_item_old, -1);
     MoveLine(1794);
-    if (Eq(m.door_enter, 0) && Eq(m.take_claimed, 0)) {
+    if (Eq(m.door_enter, 0) && Eq(m.prompt_shown, 0)) {
         MoveLine(1795);
         SetOf(static_cast<int32_t>(Get(self, var::take_button)), var::visible, 0);
     }

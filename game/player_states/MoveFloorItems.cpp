@@ -80,7 +80,7 @@ void RestoreOutline(CInstance* self, CInstance* other, int32_t line) {
 void HideButton(CInstance* self, const MoveLocals& m, int32_t line) {
     using namespace script;
     MoveLine(line);
-    if (!Eq(m.door_enter, 0) || !Eq(m.take_claimed, 0)) return;
+    if (!Eq(m.door_enter, 0) || !Eq(m.prompt_shown, 0)) return;
     MoveLine(line + 1);
     SetOf(static_cast<int32_t>(Get(self, var::take_button)), var::visible, 0);
 }
@@ -187,7 +187,7 @@ void FloorItems(CInstance* self, CInstance* other, MoveLocals& m) {
     MoveLine(1655);
     Set(self, var::item_dist, 1);
     MoveLine(1657);
-    if (!Eq(m.take_claimed, 0)) {
+    if (!Eq(m.prompt_shown, 0)) {
         ReleaseToOtherPrompt(self, other);
         return;
     }

@@ -93,10 +93,13 @@ ScriptValue* tsl_Script_PlayerMoveState(CInstance* self, CInstance* other, Scrip
     if (FiringAllowed(m)) Firing(self, other, m);
     frame.Line(407);
     if (AbilityAllowed(self)) AbilityUse(self, other, m);
-    m.take_claimed = 0;
-    if (Eq(GetGlobal(var::level_location), kShopLocation) && Exists(self, other, kShopCrow))
-        ShopInteractions(self, other, m);
-    if (Exists(self, other, kMachine) && Eq(m.take_claimed, 0)) ShopMachine(self, other, m);
+    m.prompt_shown = 0;
+    if (Eq(GetGlobal(var::level_location), kShopLocation) && Exists(self, other, kShopCrow)) {
+        ShopRevive(self, other, m);
+        ShopGuns(self, other, m);
+        ShopCrowDeal(self, other, m);
+    }
+    if (Exists(self, other, kMachine) && Eq(m.prompt_shown, 0)) ShopMachine(self, other, m);
     m.door_enter = 0;
     if (DoorsAllowed(self)) LevelDoors(self, other, m);
     if (Eq(GetGlobal(var::t_on), 0)) FloorItems(self, other, m);

@@ -23,7 +23,7 @@ struct MoveLocals {
     double step_i = 0;
     double dust = -4;  // the run dust just made
     double can_fire = 1;  // the player may fire this step
-    double take_claimed = 0;  // an interaction took the take button
+    double prompt_shown = 0;  // an interaction of this step showed the take prompt
     double door_enter = 0;  // the player enters a door this step
     // The firing section's.
     double special_shot = 0;  // the shot or jam found a charge-bar gun
@@ -104,8 +104,12 @@ double SwapHeldObject(CInstance* self, CInstance* other, int32_t line, int32_t o
 // Where the player's step keeps the held object: `depth` from the player's
 // depth, on the player's y (lines `line` and +1).
 void HoldHeldObject(CInstance* self, int32_t line, double depth);
-void ShopInteractions(CInstance* self, CInstance* other, MoveLocals& m);
-void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);
+// --- The shop branch, in this order (shop levels with a crow only), and the
+// machines (MoveShopRevive.cpp, MoveShopGuns.cpp, MoveShopCrow.cpp, MoveMachine.cpp)
+void ShopRevive(CInstance* self, CInstance* other, MoveLocals& m);    // the ice block's revive offer and crack
+void ShopGuns(CInstance* self, CInstance* other, MoveLocals& m);      // the eagle tiles' stands: buy, take, steal
+void ShopCrowDeal(CInstance* self, CInstance* other, MoveLocals& m);  // the crow's prompt, talk and deal
+void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);   // the coin, health and key machines
 void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m);
 void FloorItems(CInstance* self, CInstance* other, MoveLocals& m);  // MoveFloorItems.cpp
 

@@ -84,7 +84,7 @@ void Shown(CInstance* p, double before) {
 void Section(CInstance* p, double claimed, double doorPrompt) {
     script::Frame state("tsl_Script_PlayerMoveState");
     player_states::MoveLocals m;
-    m.take_claimed = claimed;
+    m.prompt_shown = claimed;
     m.door_enter = doorPrompt;
     player_states::FloorItems(p, p, m);
 }
