@@ -375,4 +375,159 @@ TEST(ShopCrowMove, ThePromptShowsOnlyAtTheCounterWhileTheCrowCanHearTheHero) {
     RunCases(cases, 1);
 }
 
+// The crow's two answers, at both frame rates: the talk (and the achievement
+// of the third ask and later, where Steam can take it), and the deal, which
+// cuts a talk short, strips only the dealer and counts once.
+TEST(ShopCrowMove, TheCrowTalksToAHeroWithNothingToSellAndTakesEveryArtefactOfOneWhoHasSome) {
+    std::vector<Case> cases;
+    auto add = [&](Case k) { cases.push_back(k); };
+    const std::string nobody = "button 0 outline 0 asked 0 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles []";
+    const std::string talks = " || crow 0 alarm 360 bubble 110 wish ";
+    const std::string after = " | idle 0 first -1/1 daily 3 3 100 pool [] resets ach";
+    Case k = C("first refusal", At(5, 0, 0), Away());
+    k.want = "button 1 outline 1 asked 1 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles [] || " + nobody +
+             talks + "1" + after;
+    add(k);
+    k = C("third refusal", At(5, 0, 0), Away());
+    k.asked = 2;
+    k.artefactBubble = true;
+    k.want = "button 1 outline 1 asked 3 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles [] || " + nobody +
+             talks + "0" + after + " ach_annoying_customer";
+    add(k);
+    k = C("fourth refusal, no Steam in the build", At(5, 0, 0), Away());
+    k.asked = 3;
+    k.drmFree = 1;
+    k.want = "button 1 outline 1 asked 4 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles [] || " + nobody +
+             talks + "1" + after;
+    add(k);
+    k = C("fifth refusal, Steam down", At(5, 0, 0), Away());
+    k.asked = 4;
+    k.steam = 0;
+    k.want = "button 1 outline 1 asked 5 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles [] || " + nobody +
+             talks + "1" + after;
+    add(k);
+    k = C("sixth refusal", At(5, 0, 0), Away());
+    k.asked = 5;
+    k.want = "button 1 outline 1 asked 6 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles [] || " + nobody +
+             talks + "1" + after + " ach_annoying_customer";
+    add(k);
+    k = C("the splinter's world, carrying", At(5, 2, 1.1), Away());
+    k.splinter = 0;
+    k.want = "button 1 outline 1 asked 1 carries 2/1.1 speeds 9 9 9 deals 4 display 1.1 0.5 0.7 singles [] || " +
+             nobody + talks + "1" + after;
+    add(k);
+    // Its speech bubble gone: the crow still answers, and nothing is
+    // written through the stale id.
+    k = C("refusal, the speech bubble gone", At(5, 0, 0), Away());
+    k.bubbleGone = true;
+    k.want = "button 1 outline 1 asked 1 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles [] || " + nobody +
+             " || crow 0 alarm 360 bubble 000 wish 1" + after;
+    add(k);
+    // The second hero (the other screen place) deals while the crow talks
+    // to someone: the talk is cut, only its display entry empties, its
+    // singles go back once each, the daily run scores 30.
+    Hero first = Away();
+    first.found = 1;
+    first.weight = 0.9;
+    Hero dealer = At(-5, 3, 1.7);
+    dealer.singles = {5, 17};
+    dealer.speedMp = 1.5;
+    k = C("deal cutting a talk, daily run", first, dealer);
+    k.interactible = 0;
+    k.talking = 200;
+    k.artefactBubble = true;
+    k.run = 2;
+    k.pool = {17, 40};
+    k.want = "button 0 outline 0 asked 0 carries 1/0.9 speeds 9 9 9 deals 4 display 0.9 0.5 0.7 singles [] || "
+             "button 1 outline 1 asked 0 carries 0/0 speeds 3 0.6 0.225 deals 5 display 0 0 0.1 singles [] || "
+             "crow 0 alarm -1 bubble 001 wish 0 deal 11 with second 1 count 3 weight 1.7"
+             " | idle 0 first 0/1 daily 3 1 130 pool [17 40 5] resets (1,1) ach";
+    add(k);
+    // A listening crow: nothing to cut; the first deal was made long ago.
+    Hero seller = At(5, 1, 0.4);
+    seller.singles = {8, 8};
+    k = C("deal, a later one, normal run", seller, Away());
+    k.firstArea = 3;
+    k.want = "button 1 outline 1 asked 0 carries 0/0 speeds 2 0.4 0.15 deals 5 display 0 0 0.1 singles [] || " +
+             nobody +
+             " || crow 0 alarm -1 bubble 001 wish 1 deal 11 with first 0 count 1 weight 0.4"
+             " | idle 0 first 3/7 daily 3 3 100 pool [8] resets (0,0) ach";
+    add(k);
+    // Both press in one step: the first in step order is answered; the
+    // other then finds the crow busy and, carrying nothing, no prompt.
+    k = C("two heroes, neither carrying", At(5, 0, 0), At(-5, 0, 0));
+    k.want = "button 1 outline 1 asked 1 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles [] || " + nobody +
+             talks + "1" + after;
+    add(k);
+    k = C("two heroes, the second carrying", At(5, 0, 0), At(-5, 2, 0.8));
+    k.want = "button 1 outline 1 asked 1 carries 0/0 speeds 9 9 9 deals 4 display 0 0.5 0.7 singles [] || "
+             "button 1 outline 1 asked 0 carries 0/0 speeds 2 0.4 0.15 deals 5 display 0 0 0.1 singles [] || "
+             "crow 0 alarm -1 bubble 101 wish 1 deal 11 with second 1 count 2 weight 0.8"
+             " | idle 0 first 0/1 daily 3 3 100 pool [] resets (1,1) ach";
+    add(k);
+    for (double d : {1.0, 2.0}) {
+        SCOPED_TRACE("dtr " + Num(d));
+        RunCases(cases, d);
+    }
+}
+
+// A whole trade through the real input and the crow's own events, at both
+// frame rates: the press at the counter, the crow's two artefacts, the one
+// gift, and the crow listening again once its alarms have run, when the
+// hero, now carrying nothing, has the prompt again and a press is a talk.
+TEST(ShopCrowMove, AfterATradeTheCrowListensAgainAndTalksToTheStrippedHero) {
+    for (double d : {1.0, 2.0}) {
+        SCOPED_TRACE("dtr " + Num(d));
+        CrowRun run;
+        *run.dtr = d;
+        if (d == 2) run.harness.SetStepTime(1000000 / 30);
+        constexpr int32_t kDeal = 8, kFrames = 400;
+        int32_t reopened = -1, gift = -1, askedAgain = -1;
+        std::string made;
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            CInstance* crow = run.Crow();
+            CInstance* p = run.P(0);
+            if (!crow || !p) return;
+            if (frame == kDeal - 1) {
+                Case k = C("trade", At(5, 2, 0.6, nullptr), Away());
+                Stage(run, k, c);
+            }
+            if (frame > kDeal && reopened < 0 && script::Eq(Get(crow, var::interactible), 1)) {
+                reopened = frame - 1;
+                run.Press(frame + 1, 0, var::key_action);
+            }
+            if (frame > kDeal && gift < 0 && !gameharness::LiveInstances(kShopGift).empty()) gift = frame - 1;
+            if (reopened >= 0 && frame == reopened + 3) {
+                askedAgain = int32_t(Get(p, var::asked_crow));
+                for (const gameharness::InstanceRecord& r : run.harness.created)
+                    if (r.object == kShopArtefact) made += "a";
+                    else if (r.object == kShopGift) made += "g";
+                run.harness.Report("made = " + made);
+                run.harness.Report("order = " + std::string(gift > kDeal && reopened > gift ? "gift, then listening"
+                                                                                             : "out of order"));
+                run.harness.Report("again = asked " + Num(askedAgain) + " " + HeroLine(run, c, 0) + " || " +
+                                   CrowLine(run, c, d));
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        run.Press(kDeal, 0, var::key_action);
+        run.afterStep = [&](int32_t frame, CInstance* c) {
+            if (frame == kDeal) run.harness.Report("deal = " + HeroLine(run, c, 0) + " || " + CrowLine(run, c, d));
+        };
+        const auto lines = controllerstep::Lines(run.Run(kFrames));
+        auto at = [&](const char* key) {
+            const auto it = lines.find(key);
+            return it == lines.end() ? std::string("missing") : it->second;
+        };
+        EXPECT_EQ(at("deal"), "button 1 outline 1 asked 0 carries 0/0 speeds 2 0.4 0.15 deals 5 display 0 0 0.1 "
+                              "singles [] || crow 0 alarm -1 bubble 001 wish 1 deal 11 with first 0 count 2 weight 0.6"
+                              " | idle 0 first 0/1 daily 3 3 100 pool [] resets (0,0) ach");
+        EXPECT_EQ(at("made"), "aag");
+        EXPECT_EQ(at("order"), "gift, then listening");
+        EXPECT_EQ(at("again"), "asked 1 button 1 outline 1 asked 1 carries 0/0 speeds 2 0.4 0.15 deals 5 display 0 "
+                               "0 0.1 singles [] || crow 0 alarm 360 bubble 111 wish 1 deal 10 with -1 -1 count 0 "
+                               "weight 0.6 | idle 0 first 0/1 daily 3 3 100 pool [] resets (0,0) ach");
+    }
+}
+
 }  // namespace shop_move_crow
