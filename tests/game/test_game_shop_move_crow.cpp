@@ -16,6 +16,7 @@
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/player_states/MoveStateParts.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/RunStateSupport.h"
 
@@ -67,8 +68,11 @@ inline void SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, S
     result.InitUnset();
     result.SetReal(g_steamUp);
 }
+inline std::vector<int32_t> g_achievementLines;  // the state's line at each call
 inline void SetAchievement(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc > 0 && args[0].Kind() == kKindString) g_achievements.push_back(args[0].GetStringText());
+    const StackTraceRecord* head = StackTrace_Head();
+    g_achievementLines.push_back(head ? head->line : -1);
     result.Free();
     result.InitUnset();
     result.SetReal(1);
@@ -527,6 +531,69 @@ TEST(ShopCrowMove, AfterATradeTheCrowListensAgainAndTalksToTheStrippedHero) {
         EXPECT_EQ(at("again"), "asked 1 button 1 outline 1 asked 1 carries 0/0 speeds 2 0.4 0.15 deals 5 display 0 "
                                "0 0.1 singles [] || crow 0 alarm 360 bubble 111 wish 1 deal 10 with -1 -1 count 0 "
                                "weight 0.6 | idle 0 first 0/1 daily 3 3 100 pool [] resets (0,0) ach");
+    }
+}
+
+// The section on its own, as the move state runs it after the other shop
+// interactions: a prompt one of them showed stays when the hero is away from
+// the counter, but the crow's outline for the hero goes either way; the
+// crow's prompt claims the step's prompt; the achievement and the artefact
+// reset run under their own lines of the state.
+TEST(ShopCrowMove, AwayFromTheCounterAPromptShownBeforeStaysAndTheOutlineGoes) {
+    CrowRun run;
+    std::vector<int32_t> resetLines;
+    run.harness.WatchScript(game::row::ResetArtefacts, [&resetLines](CInstance*, CInstance*, int, ScriptValue**) {
+        const StackTraceRecord* head = StackTrace_Head();
+        resetLines.push_back(head ? head->line : -1);
+    });
+    struct Direct {
+        const char* name;
+        Hero hero;
+        double claimed;  // prompt_shown when the section begins
+        double asked;
+        std::string want;
+    };
+    Hero away = Away();
+    away.dx = 40;
+    const std::vector<Direct> cases = {
+        {"away, claimed", away, 1, 0, "button 1 outline 0 claimed 1 asked 0 lines"},
+        {"away, unclaimed", away, 0, 0, "button 0 outline 0 claimed 0 asked 0 lines"},
+        {"at the counter", At(5, 0, 0, nullptr), 0, 0, "button 1 outline 1 claimed 1 asked 0 lines"},
+        {"third ask", At(5, 0, 0), 0, 2, "button 1 outline 1 claimed 1 asked 3 lines achievement@1326"},
+        {"deal", At(5, 1, 0.3), 1, 0, "button 1 outline 1 claimed 1 asked 0 lines reset@1362"},
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != CrowRun::kFirst) return;
+        CInstance* p = run.P(0);
+        CInstance* crow = run.Crow();
+        if (!p || !crow) return;
+        for (const Direct& d : cases) {
+            Case k = C(d.name, d.hero, Away());
+            k.asked = d.asked;
+            Stage(run, k, c);
+            script::SetOf(int32_t(Get(p, var::take_button)), var::visible, 1);
+            Set(crow, var::show_outline, 1, 0);
+            g_achievementLines.clear();
+            resetLines.clear();
+            player_states::MoveLocals m;
+            m.prompt_shown = d.claimed;
+            {
+                script::Frame state("tsl_Script_PlayerMoveState");
+                player_states::ShopCrowDeal(p, p, m);
+            }
+            std::string line = "button " + G(script::GetOf(int32_t(Get(p, var::take_button)), var::visible)) +
+                               " outline " + G(Get(crow, var::show_outline, 0)) + " claimed " + G(m.prompt_shown) +
+                               " asked " + G(Get(p, var::asked_crow)) + " lines";
+            for (int32_t l : g_achievementLines) line += " achievement@" + Num(l);
+            for (int32_t l : resetLines) line += " reset@" + Num(l);
+            run.harness.Report(std::string(d.name) + " = " + line);
+        }
+        Stage(run, C("rest", Away(), Away()), c);
+    };
+    const auto lines = controllerstep::Lines(run.Run(CrowRun::kFirst + 1));
+    for (const Direct& d : cases) {
+        const auto it = lines.find(d.name);
+        EXPECT_EQ(it == lines.end() ? "missing" : it->second, d.want) << d.name;
     }
 }
 
