@@ -597,4 +597,61 @@ TEST(ShopCrowMove, AwayFromTheCounterAPromptShownBeforeStaysAndTheOutlineGoes) {
     }
 }
 
+// A third hero has no display entry of its own: like every hero but the
+// first screen place's, it is weighed against entry 1 and its deal empties
+// entry 1.
+TEST(ShopCrowMove, AThirdHeroIsWeighedAgainstTheSecondEntryOfTheDisplay) {
+    CrowRun run;
+    run.level.players = 3;
+    struct Third {
+        const char* name;
+        double entry1;  // what display entry 1 shows
+        std::string want;
+    };
+    const std::vector<Third> cases = {
+        {"entry 1 shows another weight", 0.9, "button 0 outline 0 carries 1/0.5 display 0.2 0.9"},
+        {"entry 1 shows its weight", 0.5, "button 1 outline 1 carries 0/0 display 0.2 0 deal count 1 weight 0.5"},
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = frame - CrowRun::kFirst;
+        CInstance* p = run.PlayerIn(2);
+        if (k < 0 || k >= int32_t(cases.size()) || !p) return;
+        Stage(run, C(cases[size_t(k)].name, Away(), Away()), c);
+        runstatetest::AtRestInMoveState(p, kSpotX, kSpotY + 3);
+        Set(p, var::xprevious, kSpotX);
+        Set(p, var::yprevious, kSpotY + 3);
+        Set(p, var::player_lives, 1);
+        Set(p, var::item_dist, 0);
+        Set(p, var::key_action, 1);
+        script::SetOf(int32_t(Get(p, var::take_button)), var::visible, 0);
+        SetGlobal(var::artefacts_found, 1, 2);
+        SetGlobal(var::artefacts_weight, 0.5, 2);
+        SetGlobal(var::mp_player_speed, 1, 2);
+        SetGlobal(var::artefacts_singles_collected, NewList(c, {}), 2);
+        Set(c, var::artefact_weight_old, 0.2, 0);
+        Set(c, var::artefact_weight_old, cases[size_t(k)].entry1, 1);
+        Set(c, var::story_ui_text, run.playerIds[2], 2);
+    };
+    run.afterStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = frame - CrowRun::kFirst;
+        CInstance* p = run.PlayerIn(2);
+        CInstance* crow = run.Crow();
+        if (k < 0 || k >= int32_t(cases.size()) || !p || !crow) return;
+        std::string line = "button " + G(script::GetOf(int32_t(Get(p, var::take_button)), var::visible)) +
+                           " outline " + G(Get(crow, var::show_outline, 2)) + " carries " +
+                           G(GetGlobal(var::artefacts_found, 2)) + "/" + G(GetGlobal(var::artefacts_weight, 2)) +
+                           " display " + G(Get(c, var::artefact_weight_old, 0)) + " " +
+                           G(Get(c, var::artefact_weight_old, 1));
+        if (script::Eq(Get(crow, var::take_artefacts), 1) && Get(crow, var::deal_with_player) == run.playerIds[2])
+            line += " deal count " + G(Get(crow, var::deal_artefacts_count)) + " weight " +
+                    G(Get(crow, var::deal_weight));
+        run.harness.Report(std::string(cases[size_t(k)].name) + " = " + line);
+    };
+    const auto lines = controllerstep::Lines(run.Run(CrowRun::kFirst + int32_t(cases.size()) + 1));
+    for (const Third& t : cases) {
+        const auto it = lines.find(t.name);
+        EXPECT_EQ(it == lines.end() ? "missing" : it->second, t.want) << t.name;
+    }
+}
+
 }  // namespace shop_move_crow
