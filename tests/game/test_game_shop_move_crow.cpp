@@ -34,7 +34,6 @@ constexpr int32_t kCrow = 347;             // o_shop_crow
 constexpr int32_t kShopArtefact = 360;     // o_shop_artefact
 constexpr int32_t kShopGift = 361;         // o_shop_gift
 constexpr int32_t kArtefactBubble = 363;   // o_artefact_bubble
-constexpr int32_t kMainController = 861;   // o_MainController
 constexpr double kSpotX = 196, kSpotY = 201;  // the counter
 
 inline CInstance* Find(double id) {
