@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,7 +57,7 @@ struct Shop {
     std::vector<Case> cases;
     std::string sounds;  // the PlayNewSound calls of the frame
     std::string burst;   // what the crack made, as the crack's sound is asked for
-    double unlocks = -1;
+    double crackImage = -1;  // the penguin's frame when the crack came
 
     double Button(int32_t slot) const { return script::GetOf(int32_t(Get(p[slot], var::take_button)), var::visible); }
     double Outline() const { return script::GetOf(kOutline, var::visible); }
@@ -145,6 +146,7 @@ std::map<std::string, std::string> ShopRun(bool halfSpeed, const std::function<v
                 if (std::fabs(i->x - (ice->x - 1)) > 6 || std::fabs(i->y - (ice->y - 2)) > 6) ++bad;
             }
         }
+        if (CInstance* penguin = First(kPenguin)) shop.crackImage = Get(penguin, var::image_index);
         shop.burst = Num(smokes) + " smokes " + Num(parts) + " shards " + Num(bad) + " off, block " +
                      Num(Get(ice, var::sprite_index)) + " tags " + Num(gameharness::LiveInstances(kTag).size()) +
                      " outline " + Num(shop.Outline()) + " shake " + Num(GetGlobal(var::ss_amp)) + "/" +
@@ -339,5 +341,122 @@ void CheckCounts(bool halfSpeed) {
 
 TEST(ShopMoveRevive, APaymentCountsOnceAndTheCrackBurstsAtDtr1) { CheckCounts(false); }
 TEST(ShopMoveRevive, APaymentCountsOnceAndTheCrackBurstsAtDtr2) { CheckCounts(true); }
+
+// Three heroes: the crack frees the slot that waited when the payer paid,
+// whoever the payer is paired with; one payment at a time.
+TEST(ShopMoveRevive, ThreeHeroesReviveTheSlotThatWaitedOneAtATime) {
+    const auto lines = ShopRun(
+        false,
+        [](Shop& shop) {
+            auto heroes = [&shop] {
+                std::string out;
+                for (CInstance* q : shop.p)
+                    out += (out.empty() ? "" : ", ") + Num(Get(q, var::player_lives)) + " " + Num(Get(q, var::state)) +
+                           " " + Num(Get(q, var::player_has_revived));
+                return out + " waiting " + Num(GetGlobal(var::player_to_revive));
+            };
+            // Slot 0 is paired with slot 1, which lives on with 5.
+            shop.cases.push_back({"2 frozen 0 pays",
+                                  [&shop] {
+                                      shop.Ready(0, 2, 6, true);
+                                      Set(shop.p[1], var::player_lives, 5);
+                                      shop.Press(0);
+                                  },
+                                  heroes});
+            shop.cases.push_back({"0 frozen 2 pays", [&shop] { shop.Ready(2, 0, 6, true), shop.Press(2); }, heroes});
+            shop.cases.push_back({"1 frozen 0 pays", [&shop] { shop.Ready(0, 1, 6, false), shop.Press(0); }, heroes});
+            // Slot 2 comes up while slot 0's payment waits for the crack.
+            shop.cases.push_back({"2 would pay",
+                                  [&shop] {
+                                      Set(shop.p[2], var::x, 354);
+                                      Set(shop.p[2], var::y, 190);
+                                      script::SetOf(int32_t(Get(shop.p[2], var::take_button)), var::visible, 1);
+                                      shop.Press(2);
+                                  },
+                                  [&shop, heroes] { return heroes() + " button " + Num(shop.Button(2)); }});
+            shop.cases.push_back({"crack", [] { Set(First(kPenguin), var::shop_ice_crack, 1); }, heroes});
+        },
+        3);
+    EXPECT_EQ(At(lines, "2 frozen 0 pays"), "3 289 1, 5 289 0, 3 289 0 waiting -1");
+    EXPECT_EQ(At(lines, "0 frozen 2 pays"), "3 289 0, 3 289 0, 3 289 1 waiting -1");
+    EXPECT_EQ(At(lines, "1 frozen 0 pays"), "3 289 1, 0 292 0, 3 289 0 waiting 1");
+    EXPECT_EQ(At(lines, "2 would pay"), "3 289 1, 0 292 0, 3 289 0 waiting 1 button 0");
+    EXPECT_EQ(At(lines, "crack"), "3 289 1, 3 289 0, 3 289 0 waiting -1");
+}
+
+// The crack waits for the payer's own move state and for the penguin; a
+// partner gone still lets the block burst.
+TEST(ShopMoveRevive, TheCrackWaitsForThePayerAndSurvivesAPartnerGone) {
+    const auto lines = ShopRun(false, [](Shop& shop) {
+        auto state = [&shop] {
+            return shop.Paid(0, 1) + " wanted " + Num(Get(shop.p[0], var::permission_ice_crack));
+        };
+        shop.cases.push_back({"paid", [&shop] { shop.Ready(0, 1, 6, false), shop.Press(0); }, state});
+        shop.cases.push_back({"penguin waits", [] {}, state});
+        shop.cases.push_back({"payer hit",
+                              [&shop] {
+                                  Set(shop.p[0], var::state, kHit);
+                                  Set(First(kPenguin), var::shop_ice_crack, 1);
+                              },
+                              state});
+        shop.cases.push_back({"payer back", [&shop] { Set(shop.p[0], var::state, kMove); }, state});
+        shop.cases.push_back({"partner gone",
+                              [&shop] {
+                                  shop.Ready(0, 1, 6, true);
+                                  // No hero plays the slot that waits (destroying one would end
+                                  // the level's own bookkeeping).
+                                  Set(shop.p[1], var::player_number, 3);
+                                  shop.Press(0);
+                              },
+                              [&shop] {
+                                  return shop.burst + " waiting " + Num(GetGlobal(var::player_to_revive)) + " wanted " +
+                                         Num(Get(shop.p[0], var::permission_ice_crack)) + " hero " +
+                                         Num(Get(shop.p[1], var::player_lives)) + " " + Num(Get(shop.p[1], var::state));
+                              }});
+    });
+    EXPECT_EQ(At(lines, "paid"), "3 1 cost 3 hero 0 292 waiting 1 wanted 1");
+    EXPECT_EQ(At(lines, "penguin waits"), "3 1 cost 3 hero 0 292 waiting 1 wanted 1");
+    EXPECT_EQ(At(lines, "payer hit"), "3 1 cost 3 hero 0 292 waiting 1 wanted 1");
+    EXPECT_EQ(At(lines, "payer back"), "3 1 cost 3 hero 3 289 waiting -1 wanted 0");
+    const std::string gone = At(lines, "partner gone");
+    EXPECT_NE(gone.find(" smokes 8 shards 0 off, block 659 tags 0 outline 0 shake 3.5/0.2 waiting -1 wanted 0 hero 0 292"),
+              std::string::npos)
+        << gone;
+}
+
+// The real penguin cracks the ice past its frame 7; the frozen hero jumps
+// back in, ready to fall again.
+void CheckRealPenguin(bool halfSpeed) {
+    SCOPED_TRACE(halfSpeed ? "dtr 2" : "dtr 1");
+    const double d = halfSpeed ? 2 : 1;
+    const auto lines = ShopRun(halfSpeed, [](Shop& shop) {
+        shop.cases.push_back({"paid", [&shop] { shop.Ready(0, 1, 6, false), shop.Press(0); },
+                              [&shop] { return shop.Paid(0, 1); }});
+        for (int32_t k = 0; k < 24; ++k)
+            shop.cases.push_back({"wait " + std::to_string(k), [] {},
+                                  [&shop] {
+                                      return Num(GetGlobal(var::player_to_revive)) + " image " + Num(shop.crackImage) + " hero " +
+                                             Num(Get(shop.p[1], var::player_lives)) + " " +
+                                             Num(Get(shop.p[1], var::state)) + " " +
+                                             Num(Get(shop.p[1], var::die_first_frame));
+                                  }});
+    });
+    EXPECT_EQ(At(lines, "paid"), "3 1 cost 3 hero 0 292 waiting 1");
+    int32_t cracked = -1;
+    for (int32_t k = 0; k < 24 && cracked < 0; ++k)
+        if (At(lines, "wait " + std::to_string(k)).rfind("-1 ", 0) == 0) cracked = k;
+    ASSERT_GE(cracked, 0) << At(lines, "wait 23");
+    const std::string at = At(lines, "wait " + std::to_string(cracked));
+    double image = -1;
+    ASSERT_EQ(std::sscanf(at.c_str(), "-1 image %lf", &image), 1) << at;
+    EXPECT_EQ(at.substr(at.find(" hero")), " hero 3 289 1");
+    // 0.2 of a frame a step: past 7 after 36 steps at dtr 1, 18 at dtr 2 (two frames a case).
+    EXPECT_GT(image, 7);
+    EXPECT_LE(image, 7 + 2 * 0.2 * d + 1e-9);
+    EXPECT_NEAR(cracked * 2, 36 / d, 3);
+}
+
+TEST(ShopMoveRevive, TheRealPenguinCracksTheIceAtDtr1) { CheckRealPenguin(false); }
+TEST(ShopMoveRevive, TheRealPenguinCracksTheIceAtDtr2) { CheckRealPenguin(true); }
 
 }  // namespace shop_move_revive
