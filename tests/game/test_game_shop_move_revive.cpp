@@ -57,6 +57,7 @@ struct Shop {
     std::vector<Case> cases;
     std::string sounds;  // the PlayNewSound calls of the frame
     std::string burst;   // what the crack made, as the crack's sound is asked for
+    size_t mark = 0;         // the sound changes before a case
     double crackImage = -1;  // the penguin's frame when the crack came
 
     double Button(int32_t slot) const { return script::GetOf(int32_t(Get(p[slot], var::take_button)), var::visible); }
@@ -111,9 +112,10 @@ struct Shop {
 };
 
 std::map<std::string, std::string> ShopRun(bool halfSpeed, const std::function<void(Shop&)>& addCases,
-                                           int32_t players = 2) {
+                                           int32_t players = 2, const std::function<void()>& beforeRoom = {}) {
     Shop shop;
     runstatetest::LevelRun& run = shop.run;
+    if (beforeRoom) run.harness.beforeFirstRoom = beforeRoom;
     run.level.players = players;
     run.entrySeed = 7;
     if (halfSpeed) {
@@ -341,6 +343,72 @@ void CheckCounts(bool halfSpeed) {
 
 TEST(ShopMoveRevive, APaymentCountsOnceAndTheCrackBurstsAtDtr1) { CheckCounts(false); }
 TEST(ShopMoveRevive, APaymentCountsOnceAndTheCrackBurstsAtDtr2) { CheckCounts(true); }
+
+// A Steam of the test's: on or off, and the achievements it was given.
+bool g_steam = false;
+std::string g_achievements;
+void FakeInitialised(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(g_steam ? 1 : 0); }
+void FakeAchievement(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    const char* name = argc > 0 ? args[0].GetStringText() : nullptr;
+    g_achievements += std::string(g_achievements.empty() ? "" : " ") + (name ? name : "?");
+    result.SetReal(1);
+}
+
+// Every payment asks for the achievement, through the guard only; a hum
+// still playing is stopped.
+TEST(ShopMoveRevive, APaymentAsksForTheAchievementAndStopsTheHum) {
+    struct Guard {
+        const char* key;
+        bool steam;
+        double drmFree;
+        bool hum;
+        const char* expected;
+    };
+    const std::vector<Guard> guards = {
+        {"steam", true, 0, false, "ach_best_friend, stops 0"},
+        {"drm free", true, 1, false, "none, stops 0"},
+        {"no steam", false, 0, false, "none, stops 0"},
+        {"hum", false, 0, true, "none, stops 1"},
+    };
+    g_achievements.clear();
+    const auto lines = ShopRun(
+        false,
+        [&guards](Shop& shop) {
+            for (const Guard& g : guards)
+                shop.cases.push_back({g.key,
+                                      [&shop, &g] {
+                                          shop.Ready(0, 1, 6, false);
+                                          g_steam = g.steam;
+                                          g_achievements.clear();
+                                          SetGlobal(var::drm_free, g.drmFree);
+                                          if (g.hum) {
+                                              script::Value r;
+                                              script::Builtin(shop.p[0], shop.p[0], r, builtin::audio_play_sound, 45,
+                                                              1, 0);
+                                          }
+                                          shop.mark = shop.run.harness.soundChanges.size();
+                                          shop.Press(0);
+                                      },
+                                      [&shop] {
+                                          int32_t stops = 0;
+                                          const auto& changes = shop.run.harness.soundChanges;
+                                          for (size_t k = shop.mark; k < changes.size(); ++k)
+                                              if (changes[k].function == "audio_stop_sound" &&
+                                                  !changes[k].numbers.empty() && changes[k].numbers[0] == 45)
+                                                  ++stops;
+                                          return (g_achievements.empty() ? "none" : g_achievements) + ", stops " +
+                                                 Num(stops) + (script::Eq(Get(shop.p[0], var::player_has_revived), 1)
+                                                                   ? ""
+                                                                   : " unpaid");
+                                      }});
+        },
+        2,
+        [] {
+            controllerstep::Replace("steam_initialised", FakeInitialised);
+            controllerstep::Replace("steam_set_achievement", FakeAchievement);
+        });
+    for (const Guard& g : guards) EXPECT_EQ(At(lines, g.key), g.expected) << g.key;
+}
 
 // Three heroes: the crack frees the slot that waited when the payer paid,
 // whoever the payer is paired with; one payment at a time.
