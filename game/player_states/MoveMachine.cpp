@@ -58,19 +58,26 @@ void TakeButton(CInstance* self, double visible) {
 }
 
 // Nothing on the consoles; elsewhere only a build with the store running.
-void Achievement(CInstance* self, CInstance* other, const char* name) {
+// The platform switch stands at `line`, the store test 9 lines on.
+void Achievement(CInstance* self, CInstance* other, int32_t line, const char* name) {
     using namespace script;
+    MoveLine(line);
     const double os = Get(self, var::os_type);
     if (Eq(os, kOsPs4) || Eq(os, kOsXboxOne)) return;
+    MoveLine(line + 9);
     if (!Eq(GetGlobal(var::drm_free), 0) || !Truth(BuiltinReal(self, other, builtin::steam_initialised))) return;
+    MoveLine(line + 10);
     Value r;
     Builtin(self, other, r, builtin::steam_set_achievement, name);
 }
 
-void QueueUnlock(CInstance* self, CInstance* other, const char* key) {
+// A key waits once in the unlock queue: looked for at `line`, added on the next.
+void QueueUnlock(CInstance* self, CInstance* other, int32_t line, const char* key) {
     using namespace script;
+    MoveLine(line);
     const double list = GetGlobal(var::unlock_now);
     if (!Eq(BuiltinReal(self, other, builtin::ds_list_find_index, list, key), -1)) return;
+    MoveLine(line + 1);
     Value r;
     Builtin(self, other, r, builtin::ds_list_add, list, key);
 }
@@ -100,25 +107,28 @@ void PayHeart(CInstance* self, CInstance* other, Use& u) {
     MoveLine(1441);
     double lastHeart = 0;
     MoveLine(1443);
-    const double lives = Get(self, var::player_lives);
     if (Eq(Get(self, var::skin), 2)) {
-        if (Gt(lives, 1)) {
+        MoveLine(1444);
+        if (Gt(Get(self, var::player_lives), 1)) {
             MoveLine(1445);
             heartCost = 1;
-        } else if (Gt(Get(self, var::player_lives_max), 1)) {
-            MoveLine(1448);
-            maxHeartCost = 1;
         } else {
-            MoveLine(1450);
-            heartCost = 1;
-            MoveLine(1451);
-            lastHeart = 1;
+            MoveLine(1447);
+            if (Gt(Get(self, var::player_lives_max), 1)) {
+                MoveLine(1448);
+                maxHeartCost = 1;
+            } else {
+                MoveLine(1450);
+                heartCost = 1;
+                MoveLine(1451);
+                lastHeart = 1;
+            }
         }
     } else {
         MoveLine(1455);
         heartCost = 1;
         MoveLine(1456);
-        if (Eq(lives, 1)) {
+        if (Eq(Get(self, var::player_lives), 1)) {
             MoveLine(1457);
             lastHeart = 1;
         }
@@ -134,8 +144,7 @@ void PayHeart(CInstance* self, CInstance* other, Use& u) {
         Outline(u.machine, 0);
         MoveLine(1466);
         TakeButton(self, 0);
-        MoveLine(1469);
-        Achievement(self, other, "ach_i_give_my_heart");
+        Achievement(self, other, 1469, "ach_i_give_my_heart");
     }
     MoveLine(1484);
     Set(self, var::player_lives, Get(self, var::player_lives) - heartCost);
@@ -152,10 +161,8 @@ void PayHeart(CInstance* self, CInstance* other, Use& u) {
     const double given = HeartsGiven(storyId) + 1;
     SetGlobal(var::machine_hp_insered, given, storyId);
     MoveLine(1492);
-    if (Gt(given, 9) && Eq(BuiltinReal(self, other, builtin::ds_grid_get, GetGlobal(var::log_locked), 3, 47), 1)) {
-        MoveLine(1493);
-        QueueUnlock(self, other, "thistle");
-    }
+    if (Gt(given, 9) && Eq(BuiltinReal(self, other, builtin::ds_grid_get, GetGlobal(var::log_locked), 3, 47), 1))
+        QueueUnlock(self, other, 1492, "thistle");
 }
 
 void PayKey(CInstance* self, Use& u) {
@@ -178,10 +185,8 @@ void PayCoin(CInstance* self, CInstance* other, Use& u) {
     u.slotDx = -6;
     MoveLine(1506);
     u.slotDy = 4;
-    MoveLine(1508);
-    QueueUnlock(self, other, "hot_coin");
-    MoveLine(1513);
-    Achievement(self, other, "ach_its_not_arcade");
+    QueueUnlock(self, other, 1508, "hot_coin");
+    Achievement(self, other, 1513, "ach_its_not_arcade");
 }
 
 // The payment hops from the player into the machine's slot.

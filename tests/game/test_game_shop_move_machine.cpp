@@ -23,12 +23,34 @@ constexpr double kSingleLayout = 3;
 
 inline double g_steamUp = 1;
 inline std::vector<std::string> g_achievements;
-inline void SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+
+// The built-ins the section calls, noted with the move state's line when the
+// noted player's state calls them from the machines' lines.
+inline std::vector<std::string> g_noted;
+inline CInstance* g_noting = nullptr;
+inline void Note(const char* name, CInstance* self) {
+    const StackTraceRecord* head = StackTrace_Head();
+    if (self && self == g_noting && head && head->name && std::string(head->name) == "tsl_Script_PlayerMoveState" &&
+        head->line >= 1419 && head->line <= 1548)
+        g_noted.push_back(std::string(name) + "@" + std::to_string(head->line));
+}
+inline constexpr const char* kNotedNames[] = {"instance_nearest", "point_distance", "ds_grid_get", "ds_list_find_index",
+                                              "ds_list_add",      "instance_create_depth", "choose"};
+inline BuiltinRoutine g_notedOriginal[std::size(kNotedNames)] = {};
+template <int K>
+void NotedCall(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    Note(kNotedNames[K], self);
+    g_notedOriginal[K](result, self, other, argc, args);
+}
+
+inline void SteamInitialised(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
+    Note("steam_initialised", self);
     result.Free();
     result.InitUnset();
     result.SetReal(g_steamUp);
 }
-inline void SetAchievement(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+inline void SetAchievement(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    Note("steam_set_achievement", self);
     if (argc > 0 && args[0].Kind() == kKindString) g_achievements.push_back(args[0].GetStringText());
     result.Free();
     result.InitUnset();
@@ -441,6 +463,72 @@ TEST(MachinePair, AMachineInReachClaimsTheStepsPromptBeforeTheFloorItems) {
     };
     EXPECT_EQ(run.Go(), "machine in reach: button 1, item plain, dist 0\n"
                         "machine out of reach: button 1, item outlined, dist 1\n");
+}
+
+// ---------------------------------------------------------------------------
+// The statements' lines
+
+TEST(MachineLines, EachStatementRunsAtItsOwnLine) {
+    struct LineCase {
+        const char* name;
+        double kind, lives, keys, coins, key;
+        const char* want;
+    };
+    const char* offer = "instance_nearest@1420 point_distance@1421";
+    const LineCase cases[] = {
+        {"not usable", 2, 1, 0, 1, 1, offer},
+        {"offered, no press", 0, 1, 0, 1, 0, offer},
+        {"the last heart", 1, 1, 0, 0, 1,
+         "instance_nearest@1420 point_distance@1421 steam_initialised@1478 steam_set_achievement@1479 "
+         "ds_grid_get@1492 ds_list_find_index@1492 ds_list_add@1493 instance_create_depth@1530 choose@1537"},
+        {"a key", 2, 1, 1, 0, 1, "instance_nearest@1420 point_distance@1421 instance_create_depth@1530 choose@1537"},
+        {"a coin", 0, 1, 0, 1, 1,
+         "instance_nearest@1420 point_distance@1421 ds_list_find_index@1508 ds_list_add@1509 steam_initialised@1522 "
+         "steam_set_achievement@1523 instance_create_depth@1530 choose@1537"},
+    };
+    MachineRun run;
+    run.level.slots = {0};
+    run.steps = int32_t(std::size(cases));
+    const auto replaceSteam = run.setUp;
+    run.setUp = [replaceSteam](int32_t frame, CInstance* c) {
+        replaceSteam(frame, c);
+        constexpr BuiltinRoutine kNoters[] = {NotedCall<0>, NotedCall<1>, NotedCall<2>, NotedCall<3>,
+                                              NotedCall<4>, NotedCall<5>, NotedCall<6>};
+        for (size_t k = 0; k < std::size(kNotedNames); ++k)
+            controllerstep::Replace(kNotedNames[k], kNoters[k], &g_notedOriginal[k]);
+    };
+    double cellBefore = 0;
+    run.stage = [&](int32_t k, CInstance* c) {
+        const LineCase& lc = cases[k];
+        run.Fresh(c);
+        CInstance* p = run.P(0);
+        if (!p) return;
+        const double grid = GetGlobal(var::log_locked);
+        if (k == 0) cellBefore = script::BuiltinReal(c, c, builtin::ds_grid_get, grid, 3, 47);
+        script::BuiltinReal(c, c, builtin::ds_grid_set, grid, 3, 47, 1);
+        script::BuiltinReal(c, c, builtin::ds_list_clear, GetGlobal(var::unlock_now));
+        SetGlobal(var::machine_hp_insered, 9, 0);
+        Set(p, var::story_id, 0);
+        Set(p, var::player_lives, lc.lives);
+        SetGlobal(var::inv_keys, lc.keys, 0);
+        SetGlobal(var::inv_coins, lc.coins, 0);
+        Set(p, var::key_action, lc.key);
+        MakeMachine(c, lc.kind, kX + 10, kY);
+        g_noted.clear();
+        g_noting = p;
+    };
+    run.look = [&](int32_t k) {
+        g_noting = nullptr;
+        std::string line = std::string(cases[k].name) + ":";
+        for (const std::string& call : g_noted) line += " " + call;
+        if (k + 1 == run.steps)
+            if (CInstance* p = run.P(0))
+                script::BuiltinReal(p, p, builtin::ds_grid_set, GetGlobal(var::log_locked), 3, 47, cellBefore);
+        return line;
+    };
+    std::string want;
+    for (const LineCase& lc : cases) want += std::string(lc.name) + ": " + lc.want + "\n";
+    EXPECT_EQ(run.Go(), want);
 }
 
 // ---------------------------------------------------------------------------
