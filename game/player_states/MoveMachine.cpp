@@ -49,8 +49,11 @@ bool Usable(CInstance* self, CInstance* other, int32_t machine) {
     return Lt(d, kReach) && Eq(GetOf(machine, var::interactible), 1) && CanPay(self, GetOf(machine, var::machine));
 }
 
+// Only an instance id: a machine without its outline must not reach an
+// object's instances through a small number.
 void Outline(int32_t machine, double visible) {
-    script::SetOf(Real_ToInt32(script::GetOf(machine, var::outline)), var::visible, visible);
+    const double outline = script::GetOf(machine, var::outline);
+    if (outline >= kFirstInstanceId) script::SetOf(Real_ToInt32(outline), var::visible, visible);
 }
 
 void TakeButton(CInstance* self, double visible) {

@@ -154,6 +154,7 @@ struct OfferCase {
     // A second machine, farther, that the player could pay.
     bool fartherUsable = false;
     const char* want = "";
+    bool outlineGone = false;  // the machine's outline destroyed, its id left
 };
 
 TEST(MachineOffer, TheNearestMachineIsOfferedInReachWhenReadyAndPaidForElseItsPromptAndOutlineGoOff) {
@@ -171,6 +172,8 @@ TEST(MachineOffer, TheNearestMachineIsOfferedInReachWhenReadyAndPaidForElseItsPr
         {"busy", 1, 5, 0, 3, 3, 3, 0, 1, 1, false, "button 0, outline 0, ready 0"},
         {"nearest unpaid, farther paid", 2, 10, 0, 1, 0, 3, 1, 1, 1, true,
          "button 0, outline 0, ready 1; farther's outline 1"},
+        {"outline gone, offered", 0, 10, 0, 1, 0, 1, 1, 0, 0, false, "button 1, outline gone, ready 1", true},
+        {"outline gone, not offered", 0, 40, 0, 1, 0, 1, 1, 1, 0, false, "button 0, outline gone, ready 1", true},
     };
     MachineRun run;
     run.level.slots = {0};
@@ -189,6 +192,8 @@ TEST(MachineOffer, TheNearestMachineIsOfferedInReachWhenReadyAndPaidForElseItsPr
         farther = oc.fartherUsable ? MakeMachine(c, 0, kX - 30, kY + 10) : nullptr;
         if (machine) Set(machine, var::interactible, oc.interactible);
         if (CInstance* o = OutlineOf(machine)) Set(o, var::visible, oc.outlineBefore);
+        if (CInstance* o = oc.outlineGone ? OutlineOf(machine) : nullptr)
+            script::BuiltinReal(o, o, builtin::instance_destroy);
         if (CInstance* o = OutlineOf(farther)) Set(o, var::visible, 1);
         SetOf(int32_t(Get(p, var::take_button)), var::visible, oc.buttonBefore);
     };
@@ -228,7 +233,8 @@ TEST(MachinePayment, EachKindTakesItsPaymentAndThrowsItFromTheHeroToItsSlot) {
          "items at 125,60 depth of the hero to 85,52 kind 1 into it; sounds 50-52 15 -1; achievements none"},
         {"hearts, the last of 3", 1, 0, 1, 3, 0, 0, 1, 0, -1, 1, 0,
          "lives 0/3, hp 0, keys 0, coins 0, killed ' ' -1, button 0, outline 0, ready 0; "
-         "items at 125,60 depth of the hero to 85,52 kind 1 into it; sounds 50-52 15 -1; achievements ach_i_give_my_heart"},
+         "items at 125,60 depth of the hero to 85,52 kind 1 into it; "
+         "sounds 50-52 15 -1; achievements ach_i_give_my_heart"},
         {"hearts, the last, store down", 1, 0, 1, 1, 0, 0, 1, 0, -1, 0, 0,
          "lives 0/1, hp 0, keys 0, coins 0, killed ' ' -1, button 0, outline 0, ready 0; "
          "items at 125,60 depth of the hero to 85,52 kind 1 into it; sounds 50-52 15 -1; achievements none"},
@@ -240,13 +246,15 @@ TEST(MachinePayment, EachKindTakesItsPaymentAndThrowsItFromTheHeroToItsSlot) {
          "items at 125,60 depth of the hero to 85,52 kind 1 into it; sounds 50-52 15 -1; achievements none"},
         {"skin 2, 1 of 1", 1, 2, 1, 1, 0, 0, 1, 0, -1, 1, 0,
          "lives 0/1, hp 0, keys 0, coins 0, killed ' ' -1, button 0, outline 0, ready 0; "
-         "items at 125,60 depth of the hero to 85,52 kind 1 into it; sounds 50-52 15 -1; achievements ach_i_give_my_heart"},
+         "items at 125,60 depth of the hero to 85,52 kind 1 into it; "
+         "sounds 50-52 15 -1; achievements ach_i_give_my_heart"},
         {"keys", 2, 0, 3, 3, 2, 4, 1, 0, -1, 1, 0,
          "lives 3/3, hp 5, keys 1, coins 4, killed 'enemy' 7, button 1, outline 1, ready 0; "
          "items at 125,60 depth of the hero to 90,54 kind 2 into it; sounds 50-52 15 -1; achievements none"},
         {"coins", 0, 0, 3, 3, 4, 2, 1, 0, -1, 1, 0,
          "lives 3/3, hp 5, keys 4, coins 1, killed 'enemy' 7, button 1, outline 1, ready 0; "
-         "items at 125,60 depth of the hero to 94,54 kind 0 into it; sounds 50-52 15 -1; achievements ach_its_not_arcade"},
+         "items at 125,60 depth of the hero to 94,54 kind 0 into it; "
+         "sounds 50-52 15 -1; achievements ach_its_not_arcade"},
         {"coins, drm free", 0, 0, 3, 3, 0, 1, 1, 0, -1, 1, 1,
          "lives 3/3, hp 5, keys 0, coins 0, killed 'enemy' 7, button 1, outline 1, ready 0; "
          "items at 125,60 depth of the hero to 94,54 kind 0 into it; sounds 50-52 15 -1; achievements none"},
