@@ -21,9 +21,9 @@ constexpr double kSoundPriority = 15;
 
 // What one use of a machine keeps while it runs.
 struct Use {
-    int32_t machine = -4;  // nearest_machine
-    double kind = 0;       // machine_kind
-    double slotDx = 0, slotDy = 0;
+    int32_t nearest_machine = -4;
+    double machine_kind = 0;
+    double slot_dx = 0, slot_dy = 0;  // from the machine to where the payment lands
 };
 
 bool Pressed(CInstance* self) {
@@ -104,61 +104,61 @@ double HeartsGiven(int32_t storyId) {
 void PayHeart(CInstance* self, CInstance* other, Use& u) {
     using namespace script;
     MoveLine(1439);
-    double heartCost = 0;
+    double heart_cost = 0;
     MoveLine(1440);
-    double maxHeartCost = 0;
+    double max_heart_cost = 0;
     MoveLine(1441);
-    double lastHeart = 0;
+    double last_heart = 0;
     MoveLine(1443);
     if (Eq(Get(self, var::skin), 2)) {
         MoveLine(1444);
         if (Gt(Get(self, var::player_lives), 1)) {
             MoveLine(1445);
-            heartCost = 1;
+            heart_cost = 1;
         } else {
             MoveLine(1447);
             if (Gt(Get(self, var::player_lives_max), 1)) {
                 MoveLine(1448);
-                maxHeartCost = 1;
+                max_heart_cost = 1;
             } else {
                 MoveLine(1450);
-                heartCost = 1;
+                heart_cost = 1;
                 MoveLine(1451);
-                lastHeart = 1;
+                last_heart = 1;
             }
         }
     } else {
         MoveLine(1455);
-        heartCost = 1;
+        heart_cost = 1;
         MoveLine(1456);
         if (Eq(Get(self, var::player_lives), 1)) {
             MoveLine(1457);
-            lastHeart = 1;
+            last_heart = 1;
         }
     }
     MoveLine(1461);
-    if (Eq(lastHeart, 1)) {
+    if (Eq(last_heart, 1)) {
         MoveLine(1462);
         Value blank(" ");
         Write(self, var::killed_by_name.slot, *blank);
         MoveLine(1463);
         Set(self, var::killed_by_sprite, -1);
         MoveLine(1465);
-        Outline(u.machine, 0);
+        Outline(u.nearest_machine, 0);
         MoveLine(1466);
         TakeButton(self, 0);
         Achievement(self, other, 1469, "ach_i_give_my_heart");
     }
     MoveLine(1484);
-    Set(self, var::player_lives, Get(self, var::player_lives) - heartCost);
+    Set(self, var::player_lives, Get(self, var::player_lives) - heart_cost);
     MoveLine(1485);
-    Set(self, var::player_lives_max, Get(self, var::player_lives_max) - maxHeartCost);
+    Set(self, var::player_lives_max, Get(self, var::player_lives_max) - max_heart_cost);
     MoveLine(1486);
     Set(self, var::hitpoints, 0);
     MoveLine(1487);
-    u.slotDx = -15;
+    u.slot_dx = -15;
     MoveLine(1488);
-    u.slotDy = 2;
+    u.slot_dy = 2;
     MoveLine(1491);
     const int32_t storyId = Real_ToInt32(Get(self, var::story_id));
     const double given = HeartsGiven(storyId) + 1;
@@ -174,9 +174,9 @@ void PayKey(CInstance* self, Use& u) {
     MoveLine(1498);
     SetGlobal(var::inv_keys, GetGlobal(var::inv_keys, pn) - 1, pn);
     MoveLine(1499);
-    u.slotDx = -10;
+    u.slot_dx = -10;
     MoveLine(1500);
-    u.slotDy = 4;
+    u.slot_dy = 4;
 }
 
 void PayCoin(CInstance* self, CInstance* other, Use& u) {
@@ -185,9 +185,9 @@ void PayCoin(CInstance* self, CInstance* other, Use& u) {
     MoveLine(1504);
     SetGlobal(var::inv_coins, GetGlobal(var::inv_coins, pn) - 1, pn);
     MoveLine(1505);
-    u.slotDx = -6;
+    u.slot_dx = -6;
     MoveLine(1506);
-    u.slotDy = 4;
+    u.slot_dy = 4;
     QueueUnlock(self, other, 1508, "hot_coin");
     Achievement(self, other, 1513, "ach_its_not_arcade");
 }
@@ -196,16 +196,17 @@ void PayCoin(CInstance* self, CInstance* other, Use& u) {
 void ThrowIn(CInstance* self, CInstance* other, const Use& u) {
     using namespace script;
     MoveLine(1530);
-    const int32_t item = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
-                                                  Get(self, var::y), Get(self, var::depth), kMachineItem));
+    const int32_t inserted_item = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth,
+                                                           Get(self, var::x), Get(self, var::y), Get(self, var::depth),
+                                                           kMachineItem));
     MoveLine(1531);
-    SetOf(item, var::dest_x, GetOf(u.machine, var::x) + u.slotDx);
+    SetOf(inserted_item, var::dest_x, GetOf(u.nearest_machine, var::x) + u.slot_dx);
     MoveLine(1532);
-    SetOf(item, var::dest_y, GetOf(u.machine, var::y) + u.slotDy);
+    SetOf(inserted_item, var::dest_y, GetOf(u.nearest_machine, var::y) + u.slot_dy);
     MoveLine(1533);
-    SetOf(item, var::machine, u.kind);
+    SetOf(inserted_item, var::machine, u.machine_kind);
     MoveLine(1534);
-    SetOf(item, var::machine_id, u.machine);
+    SetOf(inserted_item, var::machine_id, u.nearest_machine);
     MoveLine(1537);
     Value r;
     Script(self, other, r, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 50, 51, 52),
@@ -219,17 +220,17 @@ void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m) {
     using namespace move_machine;
     move_machine::Use u;
     MoveLine(1420);
-    u.machine = Real_ToInt32(
+    u.nearest_machine = Real_ToInt32(
         BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kMachine));
     MoveLine(1421);
-    if (!Usable(self, other, u.machine)) {
+    if (!Usable(self, other, u.nearest_machine)) {
         MoveLine(1541);
         if (Eq(m.prompt_shown, 0)) {
             MoveLine(1542);
             TakeButton(self, 0);
         }
         MoveLine(1544);
-        Outline(u.machine, 0);
+        Outline(u.nearest_machine, 0);
         return;
     }
     MoveLine(1426);
@@ -237,20 +238,20 @@ void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m) {
     MoveLine(1427);
     m.prompt_shown = 1;
     MoveLine(1429);
-    Outline(u.machine, 1);
+    Outline(u.nearest_machine, 1);
     MoveLine(1431);
     if (!Pressed(self)) return;
     MoveLine(1433);
-    SetOf(u.machine, var::interactible, 0);
+    SetOf(u.nearest_machine, var::interactible, 0);
     MoveLine(1435);
-    u.slotDx = 0;
+    u.slot_dx = 0;
     MoveLine(1436);
-    u.slotDy = 0;
+    u.slot_dy = 0;
     MoveLine(1437);
-    u.kind = GetOf(u.machine, var::machine);
-    if (Eq(u.kind, kHearts))
+    u.machine_kind = GetOf(u.nearest_machine, var::machine);
+    if (Eq(u.machine_kind, kHearts))
         PayHeart(self, other, u);
-    else if (Eq(u.kind, kKeys))
+    else if (Eq(u.machine_kind, kKeys))
         PayKey(self, u);
     else
         PayCoin(self, other, u);
