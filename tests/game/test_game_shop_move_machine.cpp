@@ -443,6 +443,44 @@ TEST(MachinePair, TheFirstHeroInStepOrderPaysAndTheOtherFindsTheMachineBusyTheLa
     EXPECT_EQ(run.Go(), want);
 }
 
+// In the shop the crow's section comes first: a hero at the crow's counter
+// with a machine in reach talks to the crow, and the machine is not even
+// looked at (no payment, its outline left as it was). Outside the shop the
+// same press pays the machine.
+TEST(MachinePair, AtTheCrowsCounterTheCrowsPromptComesFirstAndTheMachineIsLeftAlone) {
+    constexpr int32_t kShopCrow = 347;
+    constexpr double kCounterX = 196, kCounterY = 201;
+    MachineRun run;
+    run.level.slots = {0};
+    run.steps = 2;
+    CInstance* machine = nullptr;
+    double crow = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        run.Fresh(c);
+        CInstance* p = run.P(0);
+        if (!p) return;
+        SetGlobal(var::level_location, k == 0 ? 2 : 0);
+        if (crow < 0) crow = script::BuiltinReal(c, c, builtin::instance_create_depth, 194, 177, 0, kShopCrow);
+        ReadyPlayer(p, kCounterX, kCounterY);
+        SetGlobal(var::inv_coins, 1, 0);
+        Set(p, var::key_action, 1);
+        machine = MakeMachine(c, 0, kCounterX + 10, kCounterY);
+        // Hidden before the step: only an offer shows it.
+        if (CInstance* outline = OutlineOf(machine)) Set(outline, var::visible, 0);
+    };
+    run.look = [&](int32_t k) {
+        CInstance* p = run.P(0);
+        CInstance* c = Find(crow);
+        if (!p || !machine || !c) return std::string("no player, machine or crow");
+        return std::string(k == 0 ? "shop" : "elsewhere") + ": coins " + Num(GetGlobal(var::inv_coins, 0)) +
+               ", items " + Num(double(gameharness::LiveInstances(kMachineItem).size())) + ", machine ready " +
+               Num(Get(machine, var::interactible)) + ", outline " + Visible(Get(machine, var::outline)) +
+               ", asked the crow " + Num(Get(p, var::asked_crow)) + ", button " + Visible(Get(p, var::take_button));
+    };
+    EXPECT_EQ(run.Go(), "shop: coins 1, items 0, machine ready 1, outline 0, asked the crow 1, button 1\n"
+                        "elsewhere: coins 0, items 1, machine ready 0, outline 1, asked the crow 1, button 1\n");
+}
+
 // The machine's prompt is the step's: a floor item in reach is not offered
 // and the doors leave the button shown; out of the machine's reach the item
 // has the prompt.
