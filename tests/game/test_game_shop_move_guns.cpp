@@ -1,1 +1,286 @@
+// The move state at the gun stands of a shop the real generator built: the
+// eagle tile's selection and release, the purchase with its items and
+// counters, the theft that shuts the counter, and the gun taken into the
+// player's hands. One case a frame, looked at before the next frame's steps.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/FloorItemSupport.h"
+#include "tests/game/GeneratorSupport.h"
+#include "tests/game/RunStateSupport.h"
+#include "tests/game/StandIns.h"
+
+namespace shop_move_guns {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Num;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kTile = 355;     // o_shop_eagle_tile
+constexpr int32_t kEagle = 356;    // o_shop_eagle
+constexpr int32_t kGunView = 586;  // o_gun_view
+constexpr double kSaleSprite = 636, kTheftSprite = 637, kIdleSprite = 632;
+constexpr double kOff[2] = {120, 120};  // a place in the shop away from every tile
+
+inline CInstance* Find(double id) { return flooritems::Find(id); }
+
+// What Steam and the sound device answer, and what was asked of them.
+inline std::vector<std::string> g_achievements;
+inline int32_t g_stops = 0;
+inline double g_muttering = 0;
+inline void SteamUp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    result.Free();
+    result.InitUnset();
+    result.SetReal(1);
+}
+inline void SetAchievement(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc > 0 && args[0].Kind() == kKindString) g_achievements.push_back(args[0].GetStringText());
+    result.Free();
+    result.InitUnset();
+    result.SetReal(1);
+}
+inline void IsPlaying(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    result.Free();
+    result.InitUnset();
+    result.SetReal(argc > 0 && ScriptValue_ToReal(args[0]) == 46 ? g_muttering : 0);
+}
+inline void StopSound(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc > 0 && ScriptValue_ToReal(args[0]) == 46) ++g_stops;
+    result.Free();
+    result.InitUnset();
+    result.SetReal(1);
+}
+
+// Puts the built-ins back when the test ends, for the program's other tests.
+struct Replaced {
+    std::vector<std::pair<const char*, BuiltinRoutine>> kept;
+    void Replace(const char* name, BuiltinRoutine routine) {
+        BuiltinRoutine original = nullptr;
+        controllerstep::Replace(name, routine, &original);
+        kept.emplace_back(name, original);
+    }
+    ~Replaced() {
+        for (auto& [name, routine] : kept) controllerstep::Replace(name, routine);
+    }
+};
+
+// Two players in the move state of the generated shop (seed 7, area 0, level
+// 2: stand 0 sells gun 2, stand 1 a random gun, stand 2 gun 16). From frame
+// kFirst on, `stage` sets case k up before the frame's steps and `look`
+// reports on it before the next frame's.
+struct ShopRun : runstatetest::LevelRun {
+    static constexpr int32_t kFirst = 5;
+    int32_t steps = 1;
+    std::function<void(int32_t k, CInstance* controller)> stage;
+    std::function<std::string(int32_t k)> look;
+    double stands[3] = {-1, -1, -1}, tiles[3] = {-1, -1, -1}, eagle = -1;
+    std::vector<std::string> notices, sounds, reassigns;
+    int32_t berserks = 0;
+    Replaced replaced;
+
+    ShopRun() {
+        level.players = 2;
+        // The gun's stat line comes from the collection log, not landed yet.
+        standins::Use(harness, "tsl_Script_GetCollectibleInfo");
+        harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
+            if (argc > 1) notices.push_back(Num(ScriptValue_ToReal(*a[1])));
+        });
+        harness.WatchScript(game::row::PlayNewSound, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
+            if (argc > 2)
+                sounds.push_back(Num(ScriptValue_ToReal(*a[0])) + " " + Num(ScriptValue_ToReal(*a[1])) + " " +
+                                 Num(ScriptValue_ToReal(*a[2])));
+        });
+        harness.WatchScript(game::row::ShopReassignGun, [this](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+            if (argc > 1)
+                reassigns.push_back(Num(ScriptValue_ToReal(*a[0])) + " " + Num(ScriptValue_ToReal(*a[1])) +
+                                    (self && self->objectIndex == 862 ? " by the generator" : " by another"));
+        });
+        harness.WatchScript(game::row::AchievementSetBerserk,
+                            [this](CInstance*, CInstance*, int, ScriptValue**) { ++berserks; });
+        setUp = [this](int32_t, CInstance* c) {
+            replaced.Replace("steam_initialised", SteamUp);
+            replaced.Replace("steam_set_achievement", SetAchievement);
+            replaced.Replace("audio_is_playing", IsPlaying);
+            replaced.Replace("audio_stop_sound", StopSound);
+            gentest::Build(c, gentest::Spec(7, 1, 0, 2, 2));
+            for (int32_t k = 0; k < 3; ++k) stands[k] = GetGlobal(var::shop_gun, k);
+            for (int32_t id : gameharness::LiveInstances(kTile))
+                if (CInstance* t = Find(id); t && Get(t, var::tile_number) >= 0 && Get(t, var::tile_number) < 3)
+                    tiles[int32_t(Get(t, var::tile_number))] = id;
+            const std::vector<int32_t> eagles = gameharness::LiveInstances(kEagle);
+            if (eagles.size() == 1) eagle = eagles[0];
+            for (int32_t s = 0; s < 2; ++s) Place(s, kOff[0] + 30 * s, kOff[1]);
+        };
+        beforeStep = [this](int32_t frame, CInstance* c) {
+            const int32_t k = frame - kFirst;
+            if (k >= 1 && k <= steps && look) harness.Report("case " + Num(k - 1) + " = " + look(k - 1));
+            if (k < 0 || k >= steps) return;
+            notices.clear();
+            sounds.clear();
+            reassigns.clear();
+            berserks = 0;
+            g_achievements.clear();
+            g_stops = 0;
+            g_muttering = 0;
+            SetGlobal(var::with_keyboard, -1);
+            if (stage) stage(k, c);
+        };
+    }
+    CInstance* P(int32_t slot) const { return PlayerIn(slot); }
+    CInstance* StandI(int32_t k) const { return Find(stands[k]); }
+    CInstance* TileI(int32_t k) const { return Find(tiles[k]); }
+    // A player standing still at (x, y), nothing in reach, its prompt hidden.
+    void Place(int32_t slot, double x, double y) const {
+        CInstance* p = P(slot);
+        if (!p) return;
+        flooritems::ReadyPlayer(p, x, y);
+        Set(p, var::player_lives_max, 4);
+        Set(p, var::player_lives, 4);
+    }
+    void OnTile(int32_t slot, int32_t tile) const {
+        if (CInstance* t = TileI(tile)) Place(slot, t->x, t->y);
+    }
+    void Press(int32_t slot) const {
+        if (CInstance* p = P(slot)) Set(p, var::key_action, 1);
+    }
+    // Every stand on sale again and the shop's run records as at its start.
+    void Reopen() const {
+        for (int32_t k = 0; k < 3; ++k)
+            if (CInstance* s = StandI(k)) Set(s, var::bought, 0);
+        SetGlobal(var::steal_gun, 0);
+    }
+    std::string Go() { return Run(kFirst + steps + 1); }
+};
+
+// The player's selection marks: which tiles and stands hold 1 for it.
+std::string Marks(const ShopRun& run, int32_t slot) {
+    std::string out;
+    for (int32_t k = 0; k < 3; ++k) {
+        CInstance* t = run.TileI(k);
+        CInstance* s = run.StandI(k);
+        if (t && Get(t, var::selected, slot) == 1) out += "t" + Num(k);
+        if (s && Get(s, var::selected, slot) == 1) out += "s" + Num(k);
+    }
+    return out.empty() ? "none" : out;
+}
+
+std::string Prompt(CInstance* p) {
+    if (!p) return "no player";
+    return "on " + Num(Get(p, var::eagle_tile_activated)) + ", button " +
+           Num(script::GetOf(int32_t(Get(p, var::take_button)), var::visible)) + ", description " +
+           Num(Get(p, var::show_gun_description)) + " [" + flooritems::Text(p, var::player_item_des_text) + "]";
+}
+
+// The shop's text for a weapon and for the random offer.
+std::string GunText(CInstance* by, double gun) {
+    script::Value r, s;
+    script::Script(by, by, r, game::row::ShopGunsList, 1, gun);
+    script::Builtin(by, by, s, builtin::string, r);
+    return s->Kind() == kKindString ? s->GetStringText() : "<not a text>";
+}
+std::string RandomText() {
+    script::Value texts, r;
+    script::ReadGlobal(var::lan_map.slot, *texts);
+    CInstance* any = InstanceHash::Find(gameharness::LiveInstances(kTile).at(0));
+    script::Builtin(any, any, r, builtin::ds_map_find_value, texts, "random_weapon");
+    return r->Kind() == kKindString ? r->GetStringText() : "<no text>";
+}
+
+// ---------------------------------------------------------------------------
+// Selection and release
+
+TEST(ShopGuns, TheTileUnderThePlayerSelectsItsStandAndOffersItsGunUntilThePlayerLeaves) {
+    ShopRun run;
+    struct Step {
+        const char* what;
+        int32_t tile0, tile1;  // the players' tiles, -1 off the tiles
+        bool itemUnderfoot;    // an item lies at player 0's feet and held its prompt last step
+        int32_t sold;          // a stand sold before the step, or -1
+    };
+    const Step steps[] = {
+        {"player 0 onto tile 0 with no coins", 0, -1, false, -1},
+        {"straight onto tile 1, the random stand", 1, -1, false, -1},
+        {"off the tiles", -1, -1, false, -1},
+        {"off the tiles again", -1, -1, false, -1},
+        {"onto tile 2", 2, -1, false, -1},
+        {"an item in reach on tile 2", 2, -1, true, -1},
+        {"onto tile 0, sold", 0, -1, false, 0},
+        {"both players on tile 1", 1, 1, false, -1},
+        {"player 1 leaves tile 1", 1, -1, false, -1},
+    };
+    run.steps = int32_t(std::size(steps));
+    run.stage = [&](int32_t k, CInstance* c) {
+        const Step& s = steps[k];
+        flooritems::DestroyAll(c, flooritems::kItem);
+        run.Reopen();
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            const int32_t tile = slot == 0 ? s.tile0 : s.tile1;
+            CInstance* p = run.P(slot);
+            if (!p) continue;
+            // Where the player stood stays: only the position moves.
+            const double old = Get(p, var::old_eagle_tile), on = Get(p, var::eagle_tile_activated);
+            script::Value text;
+            script::Read(p, var::player_item_des_text.slot, *text);
+            if (tile >= 0)
+                run.OnTile(slot, tile);
+            else
+                run.Place(slot, kOff[0] + 30 * slot, kOff[1]);
+            Set(p, var::old_eagle_tile, old);
+            Set(p, var::eagle_tile_activated, on);
+            script::Write(p, var::player_item_des_text.slot, *text);
+            SetGlobal(var::inv_coins, 0, slot);
+        }
+        if (s.sold >= 0) Set(run.StandI(s.sold), var::bought, 1);
+        if (s.itemUnderfoot) {
+            CInstance* p = run.P(0);
+            flooritems::MakeItem(c, flooritems::kAGun, p->x, p->y);
+            Set(p, var::item_dist, 1);
+        }
+    };
+    run.look = [&](int32_t k) {
+        // The run goes on in a process of its own: the texts come back as reports.
+        if (k == 0 && run.StandI(0)) {
+            run.harness.Report("text 2 = " + GunText(run.StandI(0), 2));
+            run.harness.Report("text 16 = " + GunText(run.StandI(0), 16));
+            run.harness.Report("text random = " + RandomText());
+        }
+        return "p0 " + Marks(run, 0) + ", " + Prompt(run.P(0)) + "; p1 " + Marks(run, 1) + ", on " +
+               Num(Get(run.P(1), var::eagle_tile_activated));
+    };
+    const std::string out = run.Go();
+    auto lines = controllerstep::Lines(out);
+    const std::string gun0 = lines["text 2"], gun2 = lines["text 16"], random = lines["text random"];
+    ASSERT_NE(gun0, "") << "no shop";
+    ASSERT_NE(gun0, gun2);
+    ASSERT_NE(random, "<no text>");
+    const std::map<std::string, std::string> want = {
+        {"case 0", "p0 t0s0, on 1, button 1, description 1 [" + gun0 + "]; p1 none, on 0"},
+        {"case 1", "p0 t1s1, on 1, button 1, description 1 [" + random + "]; p1 none, on 0"},
+        {"case 2", "p0 none, on 0, button 0, description 0 [" + random + "]; p1 none, on 0"},
+        {"case 3", "p0 none, on 0, button 0, description 0 [" + random + "]; p1 none, on 0"},
+        {"case 4", "p0 t2s2, on 1, button 1, description 1 [" + gun2 + "]; p1 none, on 0"},
+        // The item holds the prompt: the tile lets go, the item's text shows.
+        {"case 5", "p0 none, on 0, button 1, description 0 [about the item at 237,160]; p1 none, on 0"},
+        {"case 6", "p0 t0s0, on 1, button 0, description 0 [about the item at 237,160]; p1 none, on 0"},
+        {"case 7", "p0 t1s1, on 1, button 1, description 1 [" + random + "]; p1 t1s1, on 1"},
+        {"case 8", "p0 t1s1, on 1, button 1, description 1 [" + random + "]; p1 none, on 0"},
+    };
+    for (const auto& [key, value] : want) {
+        const auto it = lines.find(key);
+        EXPECT_EQ(it == lines.end() ? "missing" : it->second, value) << key << ": " << steps[key.back() - '0'].what;
+    }
+}
+
+}  // namespace shop_move_guns
