@@ -40,6 +40,17 @@ inline CInstance* Find(double id) { return flooritems::Find(id); }
 inline std::vector<std::string> g_achievements;
 inline int32_t g_stops = 0;
 inline double g_muttering = 0;
+inline double g_ticketDraw = -1;  // what irandom(99) gives the players; below 0 the engine's draw
+inline int32_t g_ticketDraws = 0;
+inline BuiltinRoutine g_irandom = nullptr;
+inline void Irandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    const bool ticket = argc > 0 && ScriptValue_ToReal(args[0]) == 99 && self && self->objectIndex == 432;
+    if (ticket) ++g_ticketDraws;
+    if (!ticket || g_ticketDraw < 0) return g_irandom(result, self, other, argc, args);
+    result.Free();
+    result.InitUnset();
+    result.SetReal(g_ticketDraw);
+}
 inline void SteamUp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
     result.Free();
     result.InitUnset();
@@ -114,6 +125,8 @@ struct ShopRun : runstatetest::LevelRun {
             replaced.Replace("steam_set_achievement", SetAchievement);
             replaced.Replace("audio_is_playing", IsPlaying);
             replaced.Replace("audio_stop_sound", StopSound);
+            controllerstep::Replace("irandom", Irandom, &g_irandom);
+            replaced.kept.emplace_back("irandom", g_irandom);
             gentest::Build(c, gentest::Spec(7, 1, 0, 2, 2));
             for (int32_t k = 0; k < 3; ++k) stands[k] = GetGlobal(var::shop_gun, k);
             for (int32_t id : gameharness::LiveInstances(kTile))
@@ -134,6 +147,8 @@ struct ShopRun : runstatetest::LevelRun {
             g_achievements.clear();
             g_stops = 0;
             g_muttering = 0;
+            g_ticketDraw = -1;
+            g_ticketDraws = 0;
             SetGlobal(var::with_keyboard, -1);
             if (stage) stage(k, c);
         };
@@ -280,6 +295,191 @@ TEST(ShopGuns, TheTileUnderThePlayerSelectsItsStandAndOffersItsGunUntilThePlayer
     for (const auto& [key, value] : want) {
         const auto it = lines.find(key);
         EXPECT_EQ(it == lines.end() ? "missing" : it->second, value) << key << ": " << steps[key.back() - '0'].what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Buying and stealing
+
+// One press on a tile: what the player holds before, and the run's kind.
+struct Deal {
+    const char* what;
+    int32_t slot = 0, tile = 0;
+    double coins = 0;  // added to the stand's price for the player
+    double ticket = 0, crate = 0, tag = 0, bags = 0;
+    double tagCount = 0, livesMax = 4, lives = 4, purchased = 0;
+    bool enigmaWaiting = false, muttering = false, daily = false, secondKey = false;
+    double draw = -1;  // the ticket's draw
+};
+
+// Who pays, what the stands, the eagle and the counters show after a press.
+std::string DealLook(const ShopRun& run, const Deal& d, double coinsBefore, double thefts, CInstance* c) {
+    CInstance* p = run.P(d.slot);
+    CInstance* eagle = Find(run.eagle);
+    if (!p || !eagle) return "no player or eagle";
+    const int32_t pn = d.slot;
+    std::string stands;
+    for (int32_t k = 0; k < 3; ++k) stands += run.StandI(k) ? Num(Get(run.StandI(k), var::bought)) : "?";
+    std::string sounds;
+    for (const std::string& s : run.sounds) {
+        const bool chime = s.rfind("42 ", 0) == 0 || s.rfind("43 ", 0) == 0 || s.rfind("44 ", 0) == 0;
+        sounds += (sounds.empty() ? "" : ", ") + (chime ? "chime" + s.substr(2) : s);
+    }
+    std::string notices;
+    for (const std::string& n : run.notices) notices += (notices.empty() ? "" : " ") + n;
+    std::string achievements;
+    for (const std::string& a : g_achievements) achievements += (achievements.empty() ? "" : " ") + a;
+    const double list = GetGlobal(var::unlock_now);
+    double enigmas = 0;
+    for (double k = 0; k < script::BuiltinReal(c, c, builtin::ds_list_size, list); ++k) {
+        script::Value v;
+        script::Builtin(c, c, v, builtin::ds_list_find_value, list, k);
+        if (v->Kind() == kKindString && std::string(v->GetStringText()) == "enigma") ++enigmas;
+    }
+    const double alarm = Get(eagle, var::delta_alarm, 0);
+    const bool reacted = !script::Eq(Get(eagle, var::sprite_index), kIdleSprite);
+    return "paid " + Num(coinsBefore - GetGlobal(var::inv_coins, pn)) + ", bought " + stands + ", steal " +
+           Num(GetGlobal(var::steal_gun)) + ", gun " + Num(Get(p, var::gun)) + ", eagle " +
+           (reacted ? Num(Get(eagle, var::sprite_index)) + (alarm >= 178 && alarm <= 360 ? " 3-6 s" : " alarm " + Num(alarm))
+                    : "idle") +
+           ", sounds [" + sounds + "], stops " + Num(g_stops) + ", notices [" + notices + "], deals " +
+           Num(GetGlobal(var::deals_made_counter, pn)) + ", tags " + Num(Get(p, var::tag_count)) + ", lives " +
+           Num(Get(p, var::player_lives)) + "/" + Num(Get(p, var::player_lives_max)) + ", berserk " +
+           Num(run.berserks) + ", purchases " + Num(GetGlobal(var::weapons_purchased, pn)) + ", enigma " +
+           Num(enigmas) + ", thefts " + Num(script::GetOf(861, var::other_stat, 3) - thefts) + ", daily " +
+           Num(script::GetOf(861, var::daily_score)) + ", achievements [" + achievements + "], draws " + Num(g_ticketDraws);
+}
+
+TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) {
+    const Deal deals[] = {
+        {.what = "coins equal to the price"},
+        {.what = "one coin short at stand 2", .tile = 2, .coins = -1},
+        {.what = "one coin short while the eagle mutters", .coins = -1, .muttering = true},
+        {.what = "a purchase while the eagle mutters", .coins = 3, .muttering = true},
+        {.what = "the ticket's draw of 32", .ticket = 1, .draw = 32},
+        {.what = "the ticket's draw of 33", .ticket = 1, .draw = 33},
+        {.what = "two tickets never win", .ticket = 2, .draw = 0},
+        {.what = "tag of 2 at 10 on the third purchase", .tag = 2, .tagCount = 2, .livesMax = 10},
+        {.what = "tag of 2 at 98", .tag = 2, .tagCount = 2, .livesMax = 98},
+        {.what = "tag of 2 at 99", .tag = 2, .tagCount = 2, .livesMax = 99},
+        {.what = "tag of 2 on the fourth purchase", .tag = 2, .tagCount = 3, .livesMax = 10},
+        {.what = "the third purchase without a tag", .tagCount = 2},
+        {.what = "two gift bags at 3 of 4", .bags = 2, .livesMax = 4, .lives = 3},
+        {.what = "a gift bag at full lives", .bags = 1},
+        {.what = "the fifth purchase", .purchased = 4},
+        {.what = "the sixth purchase, enigma waiting", .purchased = 5, .enigmaWaiting = true},
+        {.what = "a daily run", .daily = true},
+        {.what = "the keyboard player's second key", .secondKey = true},
+        {.what = "another player's second key", .slot = 1, .secondKey = true},
+        {.what = "the crate", .crate = 1},
+    };
+    ShopRun run;
+    run.steps = int32_t(std::size(deals));
+    double coinsBefore = 0, thefts = 0;
+    run.stage = [&](int32_t k, CInstance* c) {
+        const Deal& d = deals[k];
+        flooritems::DestroyAll(c, kGunView);
+        run.Reopen();
+        for (int32_t slot = 0; slot < 2; ++slot) run.Place(slot, kOff[0] + 30 * slot, kOff[1]);
+        run.OnTile(d.slot, d.tile);
+        CInstance* p = run.P(d.slot);
+        CInstance* stand = run.StandI(d.tile);
+        if (!p || !stand) return;
+        const int32_t pn = d.slot;
+        coinsBefore = Get(stand, var::gun_price, pn) + d.coins;
+        SetGlobal(var::inv_coins, coinsBefore, pn);
+        SetGlobal(var::inv_lottery_ticket, d.ticket, pn);
+        SetGlobal(var::inv_crate, d.crate, pn);
+        SetGlobal(var::inv_tag, d.tag, pn);
+        SetGlobal(var::inv_gift_bag, d.bags, pn);
+        SetGlobal(var::deals_made_counter, 0, pn);
+        SetGlobal(var::weapons_purchased, d.purchased, pn);
+        Set(p, var::tag_count, d.tagCount);
+        Set(p, var::player_lives_max, d.livesMax);
+        Set(p, var::player_lives, d.lives);
+        const double list = GetGlobal(var::unlock_now);
+        script::BuiltinReal(c, c, builtin::ds_list_clear, list);
+        if (d.enigmaWaiting) script::BuiltinReal(c, c, builtin::ds_list_add, list, "enigma");
+        SetGlobal(var::run, d.daily ? 2 : 0);
+        script::SetOf(861, var::daily_score, 0);
+        script::SetOf(861, var::daily_mp, 2, pn);
+        thefts = script::GetOf(861, var::other_stat, 3);
+        if (CInstance* eagle = Find(run.eagle)) {
+            Set(eagle, var::sprite_index, kIdleSprite);
+            Set(eagle, var::image_index, 3);
+        }
+        g_muttering = d.muttering ? 1 : 0;
+        SetGlobal(var::drm_free, 0);
+        if (d.secondKey) {
+            SetGlobal(var::with_keyboard, 0);
+            Set(p, var::key_action2, 1);
+        } else {
+            run.Press(d.slot);
+        }
+        g_ticketDraw = d.draw;
+    };
+    run.look = [&](int32_t k) {
+        CInstance* c = controllerstep::Controller();
+        std::string line = DealLook(run, deals[k], coinsBefore, thefts, c);
+        // The crate's restock: the stand takes the new offer in its own step.
+        if (deals[k].crate > 0 && run.StandI(0)) {
+            std::string calls;
+            for (const std::string& r : run.reassigns) calls += (calls.empty() ? "" : "; ") + r;
+            const double offer = GetGlobal(var::shop_select_gun);
+            line += ", restock [" + calls + "] -> offer " + (script::Eq(offer, 2) ? "the same gun" : "another gun") +
+                    ", asked " + Num(Get(run.StandI(0), var::new_weapon));
+        }
+        return line;
+    };
+    const auto lines = controllerstep::Lines(run.Go());
+    // Every case the same but for what it says: a sale of stand 0's gun 2.
+    const auto sale = [](const std::string& paid, const std::string& rest) {
+        return "paid " + paid + ", bought 100, steal 0, gun 2, eagle 636 3-6 s, sounds [chime 14 -1], " + rest;
+    };
+    const std::string plain = "deals 1, tags 1, lives 4/4, berserk 0, purchases 1, enigma 0, thefts 0, daily 0";
+    const std::map<std::string, std::string> want = {
+        {"case 0", sale("6", "stops 0, notices [], " + plain + ", achievements []")},
+        {"case 1", "paid 0, bought 111, steal 1, gun 16, eagle 637 3-6 s, sounds [60 14 -1], stops 0, notices [], deals "
+                   "0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, achievements [ach_thief]"},
+        {"case 2", "paid 0, bought 111, steal 1, gun 2, eagle 637 3-6 s, sounds [60 14 -1], stops 1, notices [], deals "
+                   "0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, achievements [ach_thief]"},
+        {"case 3", sale("6", "stops 1, notices [], " + plain + ", achievements []")},
+        {"case 4", sale("0", "stops 0, notices [2502], " + plain + ", achievements []")},
+        {"case 5", sale("6", "stops 0, notices [], " + plain + ", achievements []")},
+        {"case 6", sale("6", "stops 0, notices [], " + plain + ", achievements []")},
+        {"case 7", sale("6", "stops 0, notices [2634], deals 1, tags 3, lives 4/12, berserk 0, purchases 1, enigma 0, "
+                             "thefts 0, daily 0, achievements [ach_shopping_spree]")},
+        {"case 8", sale("6", "stops 0, notices [2634], deals 1, tags 3, lives 4/99, berserk 1, purchases 1, enigma 0, "
+                             "thefts 0, daily 0, achievements [ach_shopping_spree]")},
+        {"case 9", sale("6", "stops 0, notices [], deals 1, tags 3, lives 4/99, berserk 0, purchases 1, enigma 0, "
+                             "thefts 0, daily 0, achievements [ach_shopping_spree]")},
+        {"case 10", sale("6", "stops 0, notices [], deals 1, tags 4, lives 4/10, berserk 0, purchases 1, enigma 0, "
+                              "thefts 0, daily 0, achievements []")},
+        {"case 11", sale("6", "stops 0, notices [], deals 1, tags 3, lives 4/4, berserk 0, purchases 1, enigma 0, "
+                              "thefts 0, daily 0, achievements [ach_shopping_spree]")},
+        {"case 12", sale("6", "stops 0, notices [2658], deals 1, tags 1, lives 4/4, berserk 0, purchases 1, enigma 0, "
+                              "thefts 0, daily 0, achievements []")},
+        {"case 13", sale("6", "stops 0, notices [], " + plain + ", achievements []")},
+        {"case 14", sale("6", "stops 0, notices [], deals 1, tags 1, lives 4/4, berserk 0, purchases 5, enigma 1, "
+                              "thefts 0, daily 0, achievements []")},
+        {"case 15", sale("6", "stops 0, notices [], deals 1, tags 1, lives 4/4, berserk 0, purchases 6, enigma 1, "
+                              "thefts 0, daily 0, achievements []")},
+        {"case 16", sale("6", "stops 0, notices [], deals 1, tags 1, lives 4/4, berserk 0, purchases 1, enigma 0, "
+                              "thefts 0, daily 60, achievements []")},
+        {"case 17", sale("6", "stops 0, notices [], " + plain + ", achievements []")},
+        {"case 18", "paid 0, bought 000, steal 0, gun 0, eagle idle, sounds [], stops 0, notices [], deals 0, tags 0, "
+                    "lives 4/4, berserk 0, purchases 0, enigma 0, thefts 0, daily 0, achievements []"},
+        {"case 19", "paid 6, bought 000, steal 0, gun 2, eagle 636 3-6 s, sounds [chime 14 -1], stops 0, notices "
+                    "[2698], " + plain + ", achievements [], restock [0 2 by the generator] -> offer another gun, asked 1"},
+    };
+    for (const auto& [key, value] : want) {
+        const int32_t k = std::stoi(key.substr(5));
+        // Only a player holding one ticket draws for it.
+        std::string expected = value;
+        const size_t at = expected.find(']', expected.find("achievements ["));
+        expected.insert(at + 1, script::Eq(deals[k].ticket, 1) ? ", draws 1" : ", draws 0");
+        const auto it = lines.find(key);
+        EXPECT_EQ(it == lines.end() ? "missing" : it->second, expected) << key << ": " << deals[k].what;
     }
 }
 
