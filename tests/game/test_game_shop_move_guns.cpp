@@ -51,10 +51,11 @@ inline void Irandom(ScriptValue& result, CInstance* self, CInstance* other, int 
     result.InitUnset();
     result.SetReal(g_ticketDraw);
 }
+inline double g_steamUp = 1;
 inline void SteamUp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
     result.Free();
     result.InitUnset();
-    result.SetReal(1);
+    result.SetReal(g_steamUp);
 }
 inline void SetAchievement(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc > 0 && args[0].Kind() == kKindString) g_achievements.push_back(args[0].GetStringText());
@@ -105,6 +106,7 @@ struct ShopRun : runstatetest::LevelRun {
         level.players = 2;
         // The gun's stat line comes from the collection log, not landed yet.
         standins::Use(harness, "tsl_Script_GetCollectibleInfo");
+        standins::Use(harness, "tsl_Script_WeaponLogNumber");
         harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
             if (argc > 1) notices.push_back(Num(ScriptValue_ToReal(*a[1])));
         });
@@ -128,6 +130,9 @@ struct ShopRun : runstatetest::LevelRun {
             controllerstep::Replace("irandom", Irandom, &g_irandom);
             replaced.kept.emplace_back("irandom", g_irandom);
             gentest::Build(c, gentest::Spec(7, 1, 0, 2, 2));
+            // The collection log's counters, as the log makes them.
+            for (int32_t row = 0; row < 4; ++row)
+                for (int32_t n = 0; n < 80; ++n) Set(c, var::col_count, 0, script::Element(row, n));
             for (int32_t k = 0; k < 3; ++k) stands[k] = GetGlobal(var::shop_gun, k);
             for (int32_t id : gameharness::LiveInstances(kTile))
                 if (CInstance* t = Find(id); t && Get(t, var::tile_number) >= 0 && Get(t, var::tile_number) < 3)
@@ -309,6 +314,7 @@ struct Deal {
     double ticket = 0, crate = 0, tag = 0, bags = 0;
     double tagCount = 0, livesMax = 4, lives = 4, purchased = 0;
     bool enigmaWaiting = false, muttering = false, daily = false, secondKey = false;
+    double drmFree = 0, steam = 1;
     double draw = -1;  // the ticket's draw
 };
 
@@ -371,10 +377,14 @@ TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) 
         {.what = "a daily run", .daily = true},
         {.what = "the keyboard player's second key", .secondKey = true},
         {.what = "another player's second key", .slot = 1, .secondKey = true},
+        {.what = "the third purchase in a build without Steam", .tagCount = 2, .drmFree = 1},
+        {.what = "a theft with Steam down", .coins = -1, .steam = 0},
+        // Last: the stand offers another gun from then on.
         {.what = "the crate", .crate = 1},
     };
     ShopRun run;
     run.steps = int32_t(std::size(deals));
+    ASSERT_EQ(run.steps, 22);
     double coinsBefore = 0, thefts = 0;
     run.stage = [&](int32_t k, CInstance* c) {
         const Deal& d = deals[k];
@@ -409,7 +419,8 @@ TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) 
             Set(eagle, var::image_index, 3);
         }
         g_muttering = d.muttering ? 1 : 0;
-        SetGlobal(var::drm_free, 0);
+        SetGlobal(var::drm_free, d.drmFree);
+        g_steamUp = d.steam;
         if (d.secondKey) {
             SetGlobal(var::with_keyboard, 0);
             Set(p, var::key_action2, 1);
@@ -469,8 +480,12 @@ TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) 
         {"case 17", sale("6", "stops 0, notices [], " + plain + ", achievements []")},
         {"case 18", "paid 0, bought 000, steal 0, gun 0, eagle idle, sounds [], stops 0, notices [], deals 0, tags 0, "
                     "lives 4/4, berserk 0, purchases 0, enigma 0, thefts 0, daily 0, achievements []"},
-        {"case 19", "paid 6, bought 000, steal 0, gun 2, eagle 636 3-6 s, sounds [chime 14 -1], stops 0, notices "
+        {"case 21", "paid 6, bought 000, steal 0, gun 2, eagle 636 3-6 s, sounds [chime 14 -1], stops 0, notices "
                     "[2698], " + plain + ", achievements [], restock [0 2 by the generator] -> offer another gun, asked 1"},
+        {"case 19", sale("6", "stops 0, notices [], deals 1, tags 3, lives 4/4, berserk 0, purchases 1, enigma 0, "
+                              "thefts 0, daily 0, achievements []")},
+        {"case 20", "paid 0, bought 111, steal 1, gun 2, eagle 637 3-6 s, sounds [60 14 -1], stops 0, notices [], deals "
+                    "0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, achievements []"},
     };
     for (const auto& [key, value] : want) {
         const int32_t k = std::stoi(key.substr(5));
@@ -480,6 +495,110 @@ TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) 
         expected.insert(at + 1, script::Eq(deals[k].ticket, 1) ? ", draws 1" : ", draws 0");
         const auto it = lines.find(key);
         EXPECT_EQ(it == lines.end() ? "missing" : it->second, expected) << key << ": " << deals[k].what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The gun to hand
+
+struct Take {
+    const char* what;
+    int32_t tile = 1;
+    bool steal = false;
+    double story = 0, countBefore = 0, cell = 1;
+    bool switchWaiting = false;
+};
+
+TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFullMagazine) {
+    const Take takes[] = {
+        {.what = "a paid random weapon"},
+        {.what = "the second paid random weapon, the switch locked", .countBefore = 1},
+        {.what = "the third, the switch already waiting", .countBefore = 2, .switchWaiting = true},
+        {.what = "the second with the switch's log entry open", .countBefore = 1, .cell = 0},
+        {.what = "a stolen random weapon", .steal = true, .countBefore = 1},
+        {.what = "a third hero's paid random weapon", .story = 2, .countBefore = 0},
+        {.what = "gun 16 stolen mid-burst", .tile = 2, .steal = true},
+        {.what = "gun 2 bought mid-burst", .tile = 0},
+    };
+    ShopRun run;
+    run.steps = int32_t(std::size(takes));
+    double logBefore = 0;
+    const auto logTotal = [](CInstance* c) {
+        double sum = 0;
+        for (int32_t k = 0; k < 80; ++k) sum += Get(c, var::col_count, script::Element(3, k));
+        return sum;
+    };
+    const auto switches = [](CInstance* c) {
+        const double list = GetGlobal(var::unlock_now);
+        int32_t n = 0;
+        for (double k = 0; k < script::BuiltinReal(c, c, builtin::ds_list_size, list); ++k) {
+            script::Value v;
+            script::Builtin(c, c, v, builtin::ds_list_find_value, list, k);
+            if (v->Kind() == kKindString && std::string(v->GetStringText()) == "switch_ab") ++n;
+        }
+        return n;
+    };
+    run.stage = [&](int32_t k, CInstance* c) {
+        const Take& t = takes[k];
+        flooritems::DestroyAll(c, kGunView);
+        run.Reopen();
+        for (int32_t slot = 0; slot < 2; ++slot) run.Place(slot, kOff[0] + 30 * slot, kOff[1]);
+        run.OnTile(0, t.tile);
+        CInstance* p = run.P(0);
+        CInstance* stand = run.StandI(t.tile);
+        if (!p || !stand) return;
+        SetGlobal(var::inv_coins, Get(stand, var::gun_price, 0) - (t.steal ? 1 : 0), 0);
+        for (const VariableRefEntry* v : {&var::inv_lottery_ticket, &var::inv_crate, &var::inv_tag, &var::inv_gift_bag})
+            SetGlobal(*v, 0, 0);
+        Set(p, var::story_id, t.story);
+        for (int32_t s = 0; s < 4; ++s) SetGlobal(var::random_weapon_count, s == t.story ? t.countBefore : 7, s);
+        const double list = GetGlobal(var::unlock_now);
+        script::BuiltinReal(c, c, builtin::ds_list_clear, list);
+        if (t.switchWaiting) script::BuiltinReal(c, c, builtin::ds_list_add, list, "switch_ab");
+        script::Value grid, r;
+        script::ReadGlobal(var::log_locked.slot, *grid);
+        script::Builtin(c, c, r, builtin::ds_grid_set, grid, 2, 13, t.cell);
+        // The held gun two bullets into its magazine, the shake and the shop's flag as they were.
+        script::SetOf(int32_t(Get(p, var::player_gun)), var::bullets, 2);
+        SetGlobal(var::ss_amp, 0);
+        SetGlobal(var::ss_f, 0);
+        SetGlobal(var::shop_do_nothing, 1);
+        logBefore = logTotal(c);
+        run.Press(0);
+    };
+    run.look = [&](int32_t k) {
+        CInstance* c = controllerstep::Controller();
+        CInstance* p = run.P(0);
+        CInstance* gun = p ? Find(Get(p, var::player_gun)) : nullptr;
+        const std::vector<int32_t> views = gameharness::LiveInstances(kGunView);
+        if (!c || !p || !gun || views.size() != 1) return std::string("no player, gun or single view");
+        CInstance* view = InstanceHash::Find(views[0]);
+        const double g = Get(p, var::gun);
+        std::string counts;
+        for (int32_t s = 0; s < 4; ++s) counts += (s ? " " : "") + Num(GetGlobal(var::random_weapon_count, s));
+        return "gun " + (g >= 0 && g <= 56 ? (takes[k].tile == 1 ? std::string("drawn") : Num(g)) : "bad " + Num(g)) +
+               ", counts " + counts + ", switch " + Num(switches(c)) + ", bullets " + Num(Get(gun, var::bullets)) +
+               ", view " + Num(view->x - p->x) + " " + Num(view->y - p->y) + " " + Num(view->depth) +
+               (script::Eq(Get(view, var::sprite_index), Get(gun, var::outline)) ? " outline" : " other") + ", log +" +
+               Num(logTotal(c) - logBefore) + ", shake " + Num(GetGlobal(var::ss_amp)) + " " + Num(GetGlobal(var::ss_f)) +
+               ", do nothing " + Num(GetGlobal(var::shop_do_nothing));
+    };
+    const auto lines = controllerstep::Lines(run.Go());
+    // The shake has faded once since it started at 2.
+    const std::string tail = ", bullets 0, view 0 -13 -5000 outline, log +1, shake 1.8 0.2, do nothing 0";
+    const std::map<std::string, std::string> want = {
+        {"case 0", "gun drawn, counts 1 7 7 7, switch 0" + tail},
+        {"case 1", "gun drawn, counts 2 7 7 7, switch 1" + tail},
+        {"case 2", "gun drawn, counts 3 7 7 7, switch 1" + tail},
+        {"case 3", "gun drawn, counts 2 7 7 7, switch 0" + tail},
+        {"case 4", "gun drawn, counts 1 7 7 7, switch 0" + tail},
+        {"case 5", "gun drawn, counts 7 7 1 7, switch 0" + tail},
+        {"case 6", "gun 16, counts 0 7 7 7, switch 0" + tail},
+        {"case 7", "gun 2, counts 0 7 7 7, switch 0" + tail},
+    };
+    for (const auto& [key, value] : want) {
+        const auto it = lines.find(key);
+        EXPECT_EQ(it == lines.end() ? "missing" : it->second, value) << key << ": " << takes[std::stoi(key.substr(5))].what;
     }
 }
 
