@@ -103,7 +103,8 @@ void QueueUnlock(CInstance* self, CInstance* other, const char* key) {
 void EagleReacts(CInstance* self, CInstance* other, double anim, bool sale, int32_t line, int32_t soundLine) {
     using namespace script;
     MoveLine(line);
-    const double wait = BuiltinReal(self, other, builtin::round, effect_common::RandomRange(self, other, 3, 6) * QfSpeed());
+    const double wait =
+        BuiltinReal(self, other, builtin::round, effect_common::RandomRange(self, other, 3, 6) * QfSpeed());
     // A shop without its eagle reacts with the sound alone.
     if (ObjectExists(self, other, kEagle)) {
         SetOf(kEagle, var::delta_alarm, wait, 0);

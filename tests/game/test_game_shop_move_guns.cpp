@@ -31,7 +31,7 @@ using script::SetGlobal;
 constexpr int32_t kTile = 355;     // o_shop_eagle_tile
 constexpr int32_t kEagle = 356;    // o_shop_eagle
 constexpr int32_t kGunView = 586;  // o_gun_view
-constexpr double kSaleSprite = 636, kTheftSprite = 637, kIdleSprite = 632;
+constexpr double kIdleSprite = 632;  // the eagle at rest; 636 a sale, 637 a theft
 constexpr double kOff[2] = {120, 120};  // a place in the shop away from every tile
 
 inline CInstance* Find(double id) { return flooritems::Find(id); }
@@ -346,14 +346,16 @@ std::string DealLook(const ShopRun& run, const Deal& d, double coinsBefore, doub
     const bool reacted = !script::Eq(Get(eagle, var::sprite_index), kIdleSprite);
     return "paid " + Num(coinsBefore - GetGlobal(var::inv_coins, pn)) + ", bought " + stands + ", steal " +
            Num(GetGlobal(var::steal_gun)) + ", gun " + Num(Get(p, var::gun)) + ", eagle " +
-           (reacted ? Num(Get(eagle, var::sprite_index)) + (alarm >= 178 && alarm <= 360 ? " 3-6 s" : " alarm " + Num(alarm))
+           (reacted ? Num(Get(eagle, var::sprite_index)) +
+                          (alarm >= 178 && alarm <= 360 ? " 3-6 s" : " alarm " + Num(alarm))
                     : "idle") +
            ", sounds [" + sounds + "], stops " + Num(g_stops) + ", notices [" + notices + "], deals " +
            Num(GetGlobal(var::deals_made_counter, pn)) + ", tags " + Num(Get(p, var::tag_count)) + ", lives " +
            Num(Get(p, var::player_lives)) + "/" + Num(Get(p, var::player_lives_max)) + ", berserk " +
            Num(run.berserks) + ", purchases " + Num(GetGlobal(var::weapons_purchased, pn)) + ", enigma " +
            Num(enigmas) + ", thefts " + Num(script::GetOf(861, var::other_stat, 3) - thefts) + ", daily " +
-           Num(script::GetOf(861, var::daily_score)) + ", achievements [" + achievements + "], draws " + Num(g_ticketDraws);
+           Num(script::GetOf(861, var::daily_score)) + ", achievements [" + achievements + "], draws " +
+           Num(g_ticketDraws);
 }
 
 TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) {
@@ -450,10 +452,12 @@ TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) 
     const std::string plain = "deals 1, tags 1, lives 4/4, berserk 0, purchases 1, enigma 0, thefts 0, daily 0";
     const std::map<std::string, std::string> want = {
         {"case 0", sale("6", "stops 0, notices [], " + plain + ", achievements []")},
-        {"case 1", "paid 0, bought 111, steal 1, gun 16, eagle 637 3-6 s, sounds [60 14 -1], stops 0, notices [], deals "
-                   "0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, achievements [ach_thief]"},
-        {"case 2", "paid 0, bought 111, steal 1, gun 2, eagle 637 3-6 s, sounds [60 14 -1], stops 1, notices [], deals "
-                   "0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, achievements [ach_thief]"},
+        {"case 1", "paid 0, bought 111, steal 1, gun 16, eagle 637 3-6 s, sounds [60 14 -1], stops 0, notices [], "
+                   "deals 0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, "
+                   "achievements [ach_thief]"},
+        {"case 2", "paid 0, bought 111, steal 1, gun 2, eagle 637 3-6 s, sounds [60 14 -1], stops 1, notices [], "
+                   "deals 0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, "
+                   "achievements [ach_thief]"},
         {"case 3", sale("6", "stops 1, notices [], " + plain + ", achievements []")},
         {"case 4", sale("0", "stops 0, notices [2502], " + plain + ", achievements []")},
         {"case 5", sale("6", "stops 0, notices [], " + plain + ", achievements []")},
@@ -481,11 +485,12 @@ TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) 
         {"case 18", "paid 0, bought 000, steal 0, gun 0, eagle idle, sounds [], stops 0, notices [], deals 0, tags 0, "
                     "lives 4/4, berserk 0, purchases 0, enigma 0, thefts 0, daily 0, achievements []"},
         {"case 21", "paid 6, bought 000, steal 0, gun 2, eagle 636 3-6 s, sounds [chime 14 -1], stops 0, notices "
-                    "[2698], " + plain + ", achievements [], restock [0 2 by the generator] -> offer another gun, asked 1"},
+                    "[2698], " + plain +
+                        ", achievements [], restock [0 2 by the generator] -> offer another gun, asked 1"},
         {"case 19", sale("6", "stops 0, notices [], deals 1, tags 3, lives 4/4, berserk 0, purchases 1, enigma 0, "
                               "thefts 0, daily 0, achievements []")},
-        {"case 20", "paid 0, bought 111, steal 1, gun 2, eagle 637 3-6 s, sounds [60 14 -1], stops 0, notices [], deals "
-                    "0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, achievements []"},
+        {"case 20", "paid 0, bought 111, steal 1, gun 2, eagle 637 3-6 s, sounds [60 14 -1], stops 0, notices [], "
+                    "deals 0, tags 0, lives 4/4, berserk 0, purchases 0, enigma 0, thefts 1, daily 0, achievements []"},
     };
     for (const auto& [key, value] : want) {
         const int32_t k = std::stoi(key.substr(5));
@@ -511,12 +516,13 @@ struct Take {
 
 TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFullMagazine) {
     const Take takes[] = {
+        // First, before anything wrote past the count's two entries.
+        {.what = "a third hero's paid random weapon", .story = 2, .countBefore = 0},
         {.what = "a paid random weapon"},
         {.what = "the second paid random weapon, the switch locked", .countBefore = 1},
         {.what = "the third, the switch already waiting", .countBefore = 2, .switchWaiting = true},
         {.what = "the second with the switch's log entry open", .countBefore = 1, .cell = 0},
         {.what = "a stolen random weapon", .steal = true, .countBefore = 1},
-        {.what = "a third hero's paid random weapon", .story = 2, .countBefore = 0},
         {.what = "gun 16 stolen mid-burst", .tile = 2, .steal = true},
         {.what = "gun 2 bought mid-burst", .tile = 0},
     };
@@ -551,7 +557,8 @@ TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFu
         for (const VariableRefEntry* v : {&var::inv_lottery_ticket, &var::inv_crate, &var::inv_tag, &var::inv_gift_bag})
             SetGlobal(*v, 0, 0);
         Set(p, var::story_id, t.story);
-        for (int32_t s = 0; s < 4; ++s) SetGlobal(var::random_weapon_count, s == t.story ? t.countBefore : 7, s);
+        // The count has the first two places' entries only.
+        for (int32_t s = 0; s < 2; ++s) SetGlobal(var::random_weapon_count, s == t.story ? t.countBefore : 7, s);
         const double list = GetGlobal(var::unlock_now);
         script::BuiltinReal(c, c, builtin::ds_list_clear, list);
         if (t.switchWaiting) script::BuiltinReal(c, c, builtin::ds_list_add, list, "switch_ab");
@@ -580,25 +587,27 @@ TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFu
                ", counts " + counts + ", switch " + Num(switches(c)) + ", bullets " + Num(Get(gun, var::bullets)) +
                ", view " + Num(view->x - p->x) + " " + Num(view->y - p->y) + " " + Num(view->depth) +
                (script::Eq(Get(view, var::sprite_index), Get(gun, var::outline)) ? " outline" : " other") + ", log +" +
-               Num(logTotal(c) - logBefore) + ", shake " + Num(GetGlobal(var::ss_amp)) + " " + Num(GetGlobal(var::ss_f)) +
+               Num(logTotal(c) - logBefore) + ", shake " + Num(GetGlobal(var::ss_amp)) + " " +
+               Num(GetGlobal(var::ss_f)) +
                ", do nothing " + Num(GetGlobal(var::shop_do_nothing));
     };
     const auto lines = controllerstep::Lines(run.Go());
     // The shake has faded once since it started at 2.
     const std::string tail = ", bullets 0, view 0 -13 -5000 outline, log +1, shake 1.8 0.2, do nothing 0";
     const std::map<std::string, std::string> want = {
-        {"case 0", "gun drawn, counts 1 7 7 7, switch 0" + tail},
-        {"case 1", "gun drawn, counts 2 7 7 7, switch 1" + tail},
-        {"case 2", "gun drawn, counts 3 7 7 7, switch 1" + tail},
-        {"case 3", "gun drawn, counts 2 7 7 7, switch 0" + tail},
-        {"case 4", "gun drawn, counts 1 7 7 7, switch 0" + tail},
-        {"case 5", "gun drawn, counts 7 7 1 7, switch 0" + tail},
-        {"case 6", "gun 16, counts 0 7 7 7, switch 0" + tail},
-        {"case 7", "gun 2, counts 0 7 7 7, switch 0" + tail},
+        {"case 0", "gun drawn, counts 7 7 1 0, switch 0" + tail},
+        {"case 1", "gun drawn, counts 1 7 1 0, switch 0" + tail},
+        {"case 2", "gun drawn, counts 2 7 1 0, switch 1" + tail},
+        {"case 3", "gun drawn, counts 3 7 1 0, switch 1" + tail},
+        {"case 4", "gun drawn, counts 2 7 1 0, switch 0" + tail},
+        {"case 5", "gun drawn, counts 1 7 1 0, switch 0" + tail},
+        {"case 6", "gun 16, counts 0 7 1 0, switch 0" + tail},
+        {"case 7", "gun 2, counts 0 7 1 0, switch 0" + tail},
     };
     for (const auto& [key, value] : want) {
         const auto it = lines.find(key);
-        EXPECT_EQ(it == lines.end() ? "missing" : it->second, value) << key << ": " << takes[std::stoi(key.substr(5))].what;
+        EXPECT_EQ(it == lines.end() ? "missing" : it->second, value)
+            << key << ": " << takes[std::stoi(key.substr(5))].what;
     }
 }
 
