@@ -611,4 +611,75 @@ TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFu
     }
 }
 
+// ---------------------------------------------------------------------------
+// What may be gone
+
+// A tile, a stand or the eagle swept away under a player is never read.
+TEST(ShopGuns, ATileStandOrEagleThatWentIsNeitherReadNorWritten) {
+    struct Gone {
+        const char* what;
+        int32_t tile;  // where player 0 stands, -1 off the tiles
+        bool press;
+        void (*sweep)(ShopRun& run, CInstance* c);
+    };
+    const Gone steps[] = {
+        {"onto tile 0", 0, false, nullptr},
+        {"off the tiles, tile 0 gone", -1, false, [](ShopRun& run, CInstance* c) {
+             script::BuiltinReal(c, c, builtin::instance_destroy, run.tiles[0]);
+         }},
+        {"a press on tile 1, its stand gone", 1, true, [](ShopRun& run, CInstance* c) {
+             script::BuiltinReal(c, c, builtin::instance_destroy, run.stands[1]);
+         }},
+        {"a purchase at tile 2, the eagle gone", 2, true, [](ShopRun& run, CInstance* c) {
+             script::BuiltinReal(c, c, builtin::instance_destroy, run.eagle);
+         }},
+        {"a theft at tile 2, stand 1 and the eagle gone", 2, true, nullptr},
+    };
+    ShopRun run;
+    run.steps = int32_t(std::size(steps));
+    run.stage = [&](int32_t k, CInstance* c) {
+        const Gone& g = steps[k];
+        flooritems::DestroyAll(c, kGunView);
+        if (g.sweep) g.sweep(run, c);
+        run.Reopen();
+        CInstance* p = run.P(0);
+        if (!p) return;
+        const double old = Get(p, var::old_eagle_tile), on = Get(p, var::eagle_tile_activated);
+        if (g.tile >= 0 && run.TileI(g.tile))
+            run.OnTile(0, g.tile);
+        else
+            run.Place(0, kOff[0], kOff[1]);
+        Set(p, var::old_eagle_tile, old);
+        Set(p, var::eagle_tile_activated, on);
+        Set(p, var::gun, 0);
+        CInstance* stand = run.StandI(2);
+        SetGlobal(var::inv_coins, stand ? Get(stand, var::gun_price, 0) - (k == 4 ? 1 : 0) : 0, 0);
+        if (g.press) run.Press(0);
+    };
+    run.look = [&](int32_t) {
+        CInstance* p = run.P(0);
+        std::string stands;
+        for (int32_t k = 0; k < 3; ++k) stands += run.StandI(k) ? Num(Get(run.StandI(k), var::bought)) : "-";
+        return "p0 " + Marks(run, 0) + ", on " + Num(Get(p, var::eagle_tile_activated)) + ", button " +
+               Num(script::GetOf(int32_t(Get(p, var::take_button)), var::visible)) + ", gun " + Num(Get(p, var::gun)) +
+               ", coins " + Num(GetGlobal(var::inv_coins, 0)) + ", stands " + stands + ", sounds " +
+               Num(double(run.sounds.size())) + ", steal " + Num(GetGlobal(var::steal_gun));
+    };
+    const auto lines = controllerstep::Lines(run.Go());
+    EXPECT_EQ(lines.count("error"), 0u);
+    const std::map<std::string, std::string> want = {
+        {"case 0", "p0 t0s0, on 1, button 1, gun 0, coins 5, stands 000, sounds 0, steal 0"},
+        // The tile that went no longer says which stand was its own: that
+        // stand keeps the mark (a swept shop sweeps its stands as well).
+        {"case 1", "p0 s0, on 0, button 0, gun 0, coins 5, stands 000, sounds 0, steal 0"},
+        {"case 2", "p0 s0t1, on 1, button 0, gun 0, coins 5, stands 0-0, sounds 0, steal 0"},
+        {"case 3", "p0 s0t2s2, on 1, button 1, gun 16, coins 0, stands 0-1, sounds 1, steal 0"},
+        {"case 4", "p0 s0t2s2, on 1, button 1, gun 16, coins 4, stands 1-1, sounds 1, steal 1"},
+    };
+    for (const auto& [key, value] : want) {
+        const auto it = lines.find(key);
+        EXPECT_EQ(it == lines.end() ? "missing" : it->second, value) << key << ": " << steps[key.back() - '0'].what;
+    }
+}
+
 }  // namespace shop_move_guns
