@@ -1,0 +1,111 @@
+// The rewards every boss's defeat gives out the same way.
+#include "game/bosses/BossRewards.h"
+
+#include "game/effects/EffectCommon.h"
+
+namespace boss_rewards {
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = 432;          // o_Player
+constexpr int32_t kMainController = 861;  // o_MainController
+constexpr double kLivesCap = 99;
+constexpr double kBerserkLives = 15;
+constexpr double kRubyIcon = 2626, kBucketIcon = 2650;
+constexpr double kIconSeconds = 4;
+constexpr double kDailyRun = 2;
+constexpr double kOsPs4 = 14, kOsXboxOne = 15;
+
+// Adds the player's rubies to its maximum lives, when it is alive and holds some.
+void RubyBonus(CInstance* self, CInstance* other, CInstance* p) {
+    using namespace script;
+    const double rubies = GetGlobal(var::inv_ruby, int32_t(Get(p, var::player_number)));
+    if (!Gt(Get(p, var::player_lives), 0) || !Gt(rubies, 0)) return;
+    const double max = Get(p, var::player_lives_max) + rubies;
+    Set(p, var::player_lives_max, Lt(max, kLivesCap) ? max : kLivesCap);
+    Value r;
+    if (Ge(Get(p, var::player_lives_max), kBerserkLives)) Script(self, other, r, game::row::AchievementSetBerserk);
+    Script(self, other, r, game::row::SendToItemsEffect, Get(p, var::story_id), kRubyIcon, 0,
+           Seconds(kIconSeconds), 0);
+}
+
+}  // namespace
+
+Boss Take(CInstance* boss) {
+    using script::Get;
+    Boss b;
+    b.x = Get(boss, var::x);
+    b.y = Get(boss, var::y);
+    b.level = Get(boss, var::boss_level);
+    b.killedBy = Get(boss, var::killed_by);
+    b.points = Get(boss, var::enemy_points);
+    return b;
+}
+
+void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss) {
+    using namespace script;
+    bool unhurt = true;
+    // The players are counted again on every round, as they stand then.
+    for (int32_t i = 0; i < int32_t(effect_common::Count(self, other, kPlayer)); ++i) {
+        const double id = BuiltinReal(self, other, builtin::instance_find, kPlayer, i);
+        CInstance* p = effect_common::Live(self, other, id) ? InstanceHash::Find(int32_t(id)) : nullptr;
+        if (!p) continue;
+        if (Eq(Get(p, var::no_damage_with_boss), 0))
+            unhurt = false;
+        else
+            RubyBonus(self, other, p);
+    }
+    double buckets = 1;
+    Value r;
+    if (unhurt) {
+        const double held = GetGlobal(var::inv_bucket);
+        buckets = 1 + held * 0.5;
+        Script(self, other, r, game::row::AchievementSetAce);
+        if (Gt(held, 0))
+            for (int32_t j = 0; Lt(j, GetGlobal(var::players)); ++j)
+                Script(self, other, r, game::row::SendToItemsEffect, j, kBucketIcon, 0, Seconds(kIconSeconds), 0);
+    }
+    const double level = 1 + boss.level * 0.25;
+    const double coins = ScriptReal(self, other, game::row::irand_range, 20, 500) * level;
+    const double hearts = ScriptReal(self, other, game::row::irand_range, 50, 200) * level;
+    const double x = boss.x + effect_common::IrandomRange(self, other, -10, 10);
+    const double y = boss.y + effect_common::IrandomRange(self, other, -5, 5);
+    const Value anyDirection;
+    Script(self, other, r, game::row::DropLoot, coins, 30 * level, hearts, 100 * buckets, 100 * buckets, 100.0,
+           anyDirection, 3.5, x, y, -1);
+}
+
+void RecordKill(CInstance* self, CInstance* other, const Boss& boss, int32_t column) {
+    using namespace script;
+    if (!effect_common::Exists(self, other, kMainController)) return;
+    Value log, v, r;
+    CInstance* in = self;
+    CInstance* by = other;
+    With(in, by, kMainController, [&] { Read(in, var::col_boss.slot, *log); });
+    // Until the collection log has made its table there is nothing to count into.
+    if (log->Kind() == kKindArray) {
+        Builtin(self, other, v, builtin::array_get_2D, log, 1, column);
+        Builtin(self, other, r, builtin::array_set_2D, log, 1, column, v.Real() + 1);
+    }
+    if (!Eq(GetGlobal(var::run), kDailyRun)) return;
+    // A killer that is gone, or was never an instance, counts as no killer.
+    if (!effect_common::Live(self, other, boss.killedBy)) return;
+    CInstance* killer = InstanceHash::Find(int32_t(boss.killedBy));
+    if (!killer || killer->objectIndex != kPlayer) return;
+    const double mp = GetOf(kMainController, var::daily_mp, int32_t(Get(killer, var::player_number)));
+    SetOf(kMainController, var::daily_score, GetOf(kMainController, var::daily_score) + boss.points * mp);
+}
+
+void Achievement(CInstance* self, CInstance* other, const char* name) {
+    using namespace script;
+    const double os = Get(self, var::os_type);
+    if (Eq(os, kOsPs4) || Eq(os, kOsXboxOne)) return;
+    if (!Eq(GetGlobal(var::drm_free), 0)) return;
+    if (!Gt(BuiltinReal(self, other, builtin::steam_initialised), 0.5)) return;
+    Value r;
+    Builtin(self, other, r, builtin::steam_set_achievement, name);
+}
+
+}  // namespace boss_rewards

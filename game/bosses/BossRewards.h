@@ -1,0 +1,36 @@
+// What every boss's defeat gives out the same way: the ruby bonus of the
+// players who came through unhurt, the loot (bigger for a flawless fight and
+// a stronger boss), the kill in the collection log, the daily score and the
+// boss's own achievement.
+#pragma once
+
+#include <cstdint>
+
+#include "game/common/GameScript.h"
+
+namespace boss_rewards {
+
+// The boss as its defeat found it: the defeat destroys the boss part-way
+// through, so what the later steps read is taken first.
+struct Boss {
+    double x = 0, y = 0;
+    double level = 0;       // boss_level
+    double killedBy = -1;   // killed_by
+    double points = 0;      // enemy_points
+};
+
+Boss Take(CInstance* boss);
+
+// Players unhurt by the fight and alive get their rubies as maximum lives
+// (to 99); with nobody hurt the buckets raise the item chances. Then the
+// loot, from the boss's seeded generator (coins drawn before hearts).
+void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss);
+
+// The kill in row 1 of the controller's boss log at `column`, and in a daily
+// run the boss's points to the player who dealt the killing hit.
+void RecordKill(CInstance* self, CInstance* other, const Boss& boss, int32_t column);
+
+// The boss's achievement, where the platform and the store allow one.
+void Achievement(CInstance* self, CInstance* other, const char* name);
+
+}  // namespace boss_rewards
