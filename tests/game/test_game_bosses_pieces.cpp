@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -392,6 +394,425 @@ TEST(BossPieces, ZitBallsStandStillWhileTheGameIsPaused) {
     ExpectBalls(lines);
     EXPECT_EQ(Text(lines, "away landed after"), "22");
     EXPECT_EQ(Text(lines, "far towards landed after"), "22");
+}
+
+// ---------------------------------------------------------------------------
+// Swamp drops, spots and the die splash
+
+// What a drop's end leaves, by its part number: a light spot always, a body
+// part and its shadow named by the number in two digits from 4 on.
+constexpr double kPartNumbers[] = {0, 3, 4, 9, 12, 13, 20};
+
+struct DropSeen {
+    double id = -1, number = 0;
+    double x = 0, y = 0;
+    int32_t gone = -1;
+    size_t createdFrom = 0;  // the made instances' count when its end began
+    double lastX = 0, lastY = 0;
+};
+
+inline std::map<std::string, std::string> DropRun() {
+    runstatetest::LevelRun run;
+    Timing timing;
+    timing.pauseFrom = 5;
+    timing.pauseTo = 15;
+    constexpr int32_t kFrames = 150;
+    constexpr int32_t kLateDrop = 110, kSplashAt = 20;
+    struct Seen {
+        int32_t entry = -1;
+        std::vector<DropSeen> drops;
+        std::vector<std::pair<int32_t, double>> sounds;  // frame, sound
+        bool soundArgs = true;
+        std::string loading;
+        std::set<double> light, dark;
+        double splash = -1;
+        int32_t splashMade = -1, splashEnd = -1, late = -1;
+        Checks checks;
+    };
+    Seen seen;
+    run.harness.WatchScript(game::row::PlaySound, [&run, &seen](CInstance* self, CInstance*, int argc,
+                                                                ScriptValue** args) {
+        if (!self || self->objectIndex != kDrop) return;
+        seen.sounds.push_back({run.harness.FramesStarted() - 1, Arg(argc, args, 0)});
+        if (Arg(argc, args, 1) != 13 || Arg(argc, args, 2) != 0 || Arg(argc, args, 3) != -1) seen.soundArgs = false;
+    });
+    run.harness.WatchEvent(game::event::o_swamp_boss_drop_Destroy_0, [&run, &seen](CInstance* self, CInstance*) {
+        for (DropSeen& d : seen.drops)
+            if (d.id == self->id) {
+                d.gone = run.harness.FramesStarted() - 1;
+                d.x = Get(self, var::x);
+                d.y = Get(self, var::y);
+                d.createdFrom = run.harness.created.size();
+            }
+    });
+    run.harness.WatchEvent(game::event::o_swamp_boss_die_splash_Other_7, [&run, &seen](CInstance* self, CInstance*) {
+        if (self->id == seen.splash && seen.splashEnd < 0) seen.splashEnd = run.harness.FramesStarted() - 1;
+    });
+    run.setUp = [&run, &seen](int32_t frame, CInstance* c) {
+        seen.entry = frame;
+        SetGlobal(var::swamp_boss_splash_play, 0);
+        // A drop swept away while the level is loading leaves nothing.
+        {
+            const double id = Make(c, kDrop, 300, 200);
+            if (CInstance* d = Find(id)) Set(d, var::part_number, 6);
+            Set(c, var::state, kLoadingState);
+            const size_t before = run.harness.created.size();
+            script::BuiltinReal(c, c, builtin::instance_destroy, id);
+            seen.loading = Num(double(run.harness.created.size() - before)) + " made, sounds " +
+                           Num(double(seen.sounds.size())) + ", flag " + Num(GetGlobal(var::swamp_boss_splash_play));
+            Set(c, var::state, runstatetest::kGameState);
+        }
+        for (size_t k = 0; k < std::size(kPartNumbers); ++k) {
+            DropSeen d;
+            d.id = Make(c, kDrop, 120 + 40 * double(k), 150);
+            d.number = kPartNumbers[k];
+            if (CInstance* i = Find(d.id)) {
+                Set(i, var::part_number, d.number);
+                d.lastX = Get(i, var::x);
+                d.lastY = Get(i, var::y);
+                const double sprite = Get(i, var::sprite_index);
+                seen.checks.Expect(sprite >= 2044 && sprite <= 2046 && Get(i, var::bounce_max) == 1 &&
+                                       Get(i, var::inst_destroy) == 1,
+                                   "drop", Num(sprite));
+            }
+            seen.drops.push_back(d);
+        }
+        for (int32_t k = 0; k < 300; ++k) {
+            for (int32_t object : {kLightSpot, kDarkSpot}) {
+                const double id = Make(c, object, 0, 0, 2);
+                if (CInstance* spot = Find(id)) (object == kLightSpot ? seen.light : seen.dark).insert(Get(spot, var::sprite_index));
+                script::BuiltinReal(c, c, builtin::instance_destroy, id);
+            }
+        }
+    };
+    run.beforeStep = [&run, &seen, timing](int32_t frame, CInstance* c) {
+        if (seen.entry < 0) return;
+        const int32_t since = frame - seen.entry;
+        SetGlobal(var::paused, PausedAt(timing, since) ? 1 : 0);
+        for (DropSeen& d : seen.drops) {
+            CInstance* i = d.gone < 0 ? Find(d.id) : nullptr;
+            if (!i) continue;
+            if (PausedAt(timing, since - 1))
+                seen.checks.Expect(Get(i, var::x) == d.lastX && Get(i, var::y) == d.lastY, "pause", Num(since));
+            d.lastX = Get(i, var::x);
+            d.lastY = Get(i, var::y);
+        }
+        if (since == kSplashAt) {
+            seen.splash = Make(c, kDieSplash, 200, 100, -100);
+            if (CInstance* sp = Find(seen.splash)) Set(sp, var::delta_image_speed, 0.2);
+            seen.splashMade = run.harness.FramesStarted() - 1;
+        }
+        if (since == kLateDrop) {
+            // The next level's loading clears the flag: its first drop sounds again.
+            SetGlobal(var::swamp_boss_splash_play, 0);
+            seen.late = run.harness.FramesStarted() - 1;
+            script::BuiltinReal(c, c, builtin::instance_destroy, Make(c, kDrop, 400, 200));
+        }
+        if (frame != kFrames - 2) return;
+        run.harness.Report("loading drop = " + seen.loading);
+        for (size_t k = 0; k < seen.drops.size(); ++k) {
+            const DropSeen& d = seen.drops[k];
+            // What was made from its end to the next drop's end.
+            size_t to = run.harness.created.size();
+            for (const DropSeen& o : seen.drops)
+                if (o.gone >= 0 && o.createdFrom > d.createdFrom) to = std::min(to, o.createdFrom);
+            std::string left;
+            for (size_t r = d.createdFrom; r < to && d.gone >= 0; ++r) {
+                const gameharness::InstanceRecord& rec = run.harness.created[r];
+                if (rec.frame != d.gone) continue;
+                CInstance* i = Find(rec.id);
+                if (!i) continue;
+                const bool at = Get(i, var::x) == d.x && Get(i, var::y) == d.y;
+                left += Num(rec.object) + (at ? "" : " elsewhere") + " depth " +
+                        (std::fabs(Get(i, var::depth) + d.y) < 1 ? "-y" : Num(Get(i, var::depth)));
+                if (rec.object == kBodyPart || rec.object == kBodyPartShadow) {
+                    char name[64];
+                    std::snprintf(name, sizeof name, "s_swamp_boss_body_part%02d%s", int(d.number),
+                                  rec.object == kBodyPart ? "" : "_shadow");
+                    const double sprite = Get(i, var::sprite_index);
+                    left += sprite == SpriteNamed(c, name) ? (sprite < 0 ? " no sprite" : " named") : " wrong sprite";
+                }
+                left += "; ";
+            }
+            run.harness.Report("drop " + Num(d.number) + " = " + (d.gone < 0 ? "never gone" : left));
+        }
+        std::string sounds;
+        int32_t first = -1;
+        for (const DropSeen& d : seen.drops)
+            if (d.gone >= 0 && (first < 0 || d.gone < first)) first = d.gone;
+        for (const auto& [f, sound] : seen.sounds)
+            sounds += (f == first ? std::string("first") : f == seen.late ? "late" : Num(f)) +
+                      (sound >= 232 && sound <= 234 ? "" : " " + Num(sound)) + "; ";
+        run.harness.Report("drop sounds = " + sounds + (seen.soundArgs ? "at 13 0 -1" : "other arguments"));
+        std::string light, dark;
+        for (double sp : seen.light) light += Num(sp) + " ";
+        for (double sp : seen.dark) dark += Num(sp) + " ";
+        run.harness.Report("light spots = " + light);
+        run.harness.Report("dark spots = " + dark);
+        std::map<double, int32_t> goneAt;
+        for (const gameharness::InstanceRecord& r : run.harness.destroyed) goneAt[r.id] = r.frame;
+        run.harness.Report("die splash = " +
+                           (goneAt.count(seen.splash) ? Num(goneAt[seen.splash] - seen.splashMade) : "stays") +
+                           (goneAt.count(seen.splash) && goneAt[seen.splash] == seen.splashEnd ? " at its end" : ""));
+        seen.checks.Report(run.harness, {"drop", "pause"});
+    };
+    return controllerstep::Lines(run.Run(kFrames));
+}
+
+// The drops hop once (frozen under the pause) and each leaves a light spot at
+// depth 2 where it ends; from part 4 on a body part at depth -y and its
+// shadow at 0, their sprites named by the number in two digits (none for a
+// number the game has no sprite for). Only the level's first drop sounds.
+TEST(BossPieces, SwampDropsLeaveSpotsAndNamedBodyPartsAndTheFirstOneSplashes) {
+    const auto lines = DropRun();
+    EXPECT_EQ(Text(lines, "loading drop"), "0 made, sounds 0, flag 0");
+    EXPECT_EQ(Text(lines, "drop 0"), "670 depth 2; ");
+    EXPECT_EQ(Text(lines, "drop 3"), "670 depth 2; ");
+    for (const char* k : {"drop 4", "drop 9", "drop 12", "drop 13"})
+        EXPECT_EQ(Text(lines, k), "670 depth 2; 673 depth -y named; 674 depth 0 named; ") << k;
+    EXPECT_EQ(Text(lines, "drop 20"), "670 depth 2; 673 depth -y no sprite; 674 depth 0 no sprite; ");
+    EXPECT_EQ(Text(lines, "drop sounds"), "first; late; at 13 0 -1");
+    EXPECT_EQ(Text(lines, "light spots"), "2037 2038 2039 2040 2041 2042 2043 ");
+    EXPECT_EQ(Text(lines, "dark spots"), "2034 2035 2036 2041 ");
+    // Four frames: its first step still at the speed it was made with (1),
+    // then 0.2 a step until the end of the fourth frame is passed.
+    EXPECT_EQ(Text(lines, "die splash"), "16 at its end");
+    EXPECT_EQ(Text(lines, "drop"), "ok");
+    EXPECT_EQ(Text(lines, "pause"), "ok");
+}
+
+// ---------------------------------------------------------------------------
+// Graveyard parts, shards and splash
+
+// Parts made about the boss at (240, 150) as its defeat makes them: each
+// slides straight away from it; one made on the boss itself goes along 0.
+struct PartCase {
+    double dx, dy, dir;
+};
+constexpr PartCase kParts[] = {{0, 0, 0}, {20, 0, 0}, {0, -20, 90}, {-20, 20, 225}, {-20, 0, 180}, {10, 20, -1}};
+constexpr double kBossX = 240, kBossY = 150;
+
+struct PartSeen {
+    double id = -1, shadow = -1;
+    double lastX = 0, lastY = 0, lastSpd = 0, lastStop = 0;
+    int32_t stopped = -1;
+    std::string made;
+};
+
+inline std::map<std::string, std::string> GraveRun(const Timing& timing) {
+    runstatetest::LevelRun run;
+    Time(run, timing);
+    const double d = timing.Dtr();
+    constexpr int32_t kFrames = 160;
+    constexpr int32_t kShards = 10;
+    struct Seen {
+        int32_t entry = -1, made = -1;
+        std::vector<PartSeen> parts;
+        std::vector<double> shards;
+        std::map<double, std::vector<double>> shardLast;  // x, y, angle, scale
+        double spash = -1;
+        std::string loose, shardMade;
+        size_t createdAtEntry = 0;
+        Checks checks;
+    };
+    Seen seen;
+    run.setUp = [&run, &seen](int32_t frame, CInstance* c) {
+        seen.entry = frame;
+        seen.made = run.harness.FramesStarted() - 1;
+        const double boss = Make(c, kBoss, kBossX, kBossY, -kBossY);
+        for (const PartCase& pc : kParts) {
+            PartSeen part;
+            part.id = Make(c, kGravePart, kBossX + pc.dx, kBossY + pc.dy, -kBossY);
+            CInstance* i = Find(part.id);
+            if (!i) continue;
+            part.shadow = Get(i, var::shadow);
+            CInstance* sh = Find(part.shadow);
+            // The shadow's digit is the part's.
+            std::string digits = "none";
+            for (int32_t n = 0; n < 5; ++n)
+                if (Get(i, var::sprite_index) == SpriteNamed(c, "s_graveyard_boss_part" + std::to_string(n)))
+                    digits = sh && Get(sh, var::sprite_index) ==
+                                       SpriteNamed(c, "s_graveyard_boss_part_shadow" + std::to_string(n))
+                                 ? "matching"
+                                 : "shadow " + Num(sh ? Get(sh, var::sprite_index) : -1);
+            const double spd = Get(i, var::spd), down = Get(i, var::spd_down);
+            part.made = "dir " + Num(Get(i, var::dir)) + " sprites " + digits + " speeds " +
+                        (spd >= 0.1 && spd <= 2 && down >= 0.04 && down <= 0.06 ? "ok" : Num(spd) + " " + Num(down)) +
+                        " stop " + Num(Get(i, var::stop)) + " shadow at " +
+                        (sh && Get(sh, var::x) == Get(i, var::x) && Get(sh, var::y) == Get(i, var::y) ? "it" : "?");
+            if (pc.dir < 0) {
+                // Slower than it slows: one move, then it rests.
+                Set(i, var::spd, 0.03);
+                Set(i, var::spd_down, 0.05);
+            }
+            part.lastX = Get(i, var::x);
+            part.lastY = Get(i, var::y);
+            part.lastSpd = Get(i, var::spd);
+            seen.parts.push_back(part);
+        }
+        // With no boss left a part slides any whole-degree way.
+        script::BuiltinReal(c, c, builtin::instance_destroy, boss);
+        std::set<double> dirs;
+        for (int32_t k = 0; k < 40; ++k) {
+            const double id = Make(c, kGravePart, kBossX, kBossY);
+            if (CInstance* i = Find(id)) {
+                dirs.insert(Get(i, var::dir));
+                script::BuiltinReal(c, c, builtin::instance_destroy, Get(i, var::shadow));
+            }
+            script::BuiltinReal(c, c, builtin::instance_destroy, id);
+        }
+        bool whole = true;
+        for (double dir : dirs) whole = whole && dir == std::round(dir) && dir >= 0 && dir <= 360;
+        seen.loose = Num(double(dirs.size() > 10)) + " " + (whole ? "whole" : "not whole");
+        bool scatter = true;
+        for (int32_t k = 0; k < kShards; ++k) {
+            const double id = Make(c, kShard, 100, 200, -999);
+            CInstance* i = Find(id);
+            if (!i) continue;
+            const double ox = Get(i, var::x) - 100, oy = Get(i, var::y) - 200, rot = std::fabs(Get(i, var::rot_speed));
+            const double sprite = Get(i, var::sprite_index);
+            scatter = scatter && ox >= -20 && ox <= 20 && ox == std::round(ox) && oy >= -40 && oy <= -5 &&
+                      oy == std::round(oy) && rot >= 4 && rot <= 10 && rot == std::round(rot) && sprite >= 2090 &&
+                      sprite <= 2094 && Get(i, var::bounce_max) == 2 && Get(i, var::inst_destroy) == 0 &&
+                      Near(Get(i, var::scale_down_spd), 0.03) && Get(i, var::spd) >= 0.3 && Get(i, var::spd) <= 1 &&
+                      Get(i, var::start_y) == oy + 210;
+            seen.shards.push_back(id);
+        }
+        seen.shardMade = scatter ? "ok" : "wrong";
+        seen.spash = Make(c, kSpash, 300, 150, -150);
+        if (CInstance* sp = Find(seen.spash)) Set(sp, var::delta_image_speed, 0.25);
+        seen.createdAtEntry = run.harness.created.size();
+    };
+    run.beforeStep = [&run, &seen, timing, d](int32_t frame, CInstance*) {
+        if (seen.entry < 0) return;
+        const int32_t since = frame - seen.entry;
+        SetGlobal(var::paused, PausedAt(timing, since) ? 1 : 0);
+        if (since == 0) return;
+        const bool heldLast = PausedAt(timing, since - 1);
+        for (size_t k = 0; k < seen.parts.size(); ++k) {
+            PartSeen& part = seen.parts[k];
+            CInstance* i = Find(part.id);
+            if (!i) continue;
+            const double x = Get(i, var::x), y = Get(i, var::y), spd = Get(i, var::spd), stop = Get(i, var::stop);
+            const std::string at = Num(double(k)) + " at " + Num(since);
+            if (heldLast || part.lastStop == 1) {
+                seen.checks.Expect(x == part.lastX && y == part.lastY && spd == part.lastSpd, "rest", at);
+            } else {
+                const double dir = Get(i, var::dir), down = Get(i, var::spd_down);
+                seen.checks.Expect(Near(x, part.lastX + LengthdirX(part.lastSpd * d, dir), kSlack) &&
+                                       Near(y, part.lastY + LengthdirY(part.lastSpd * d, dir), kSlack),
+                                   "slide", at);
+                const bool stops = part.lastSpd - down <= 1e-5;
+                seen.checks.Expect(stops ? spd == 0 && stop == 1 : Near(spd, part.lastSpd - down * d, kSlack) && stop == 0,
+                                   "slowing", at);
+                if (stops) part.stopped = since;
+                seen.checks.Expect(std::fabs(Get(i, var::depth) + y) < 1, "depth", at);
+            }
+            CInstance* sh = Find(part.shadow);
+            seen.checks.Expect(sh && Get(sh, var::x) == x && Get(sh, var::y) == y, "shadow", at);
+            part.lastX = x;
+            part.lastY = y;
+            part.lastSpd = spd;
+            part.lastStop = stop;
+        }
+        for (double id : seen.shards) {
+            CInstance* i = Find(id);
+            if (!i) continue;
+            const std::vector<double> now = {Get(i, var::x), Get(i, var::y), Get(i, var::image_angle),
+                                             Get(i, var::image_xscale)};
+            auto it = seen.shardLast.find(id);
+            if (it != seen.shardLast.end()) {
+                if (heldLast) {
+                    seen.checks.Expect(now == it->second, "shard pause", Num(since));
+                } else {
+                    const double turned = now[2] - it->second[2] - Get(i, var::rot_speed) * d;
+                    seen.checks.Expect(std::fabs(std::remainder(turned, 360)) < kSlack, "shard spin", Num(since));
+                }
+            }
+            seen.checks.Expect(Get(i, var::image_yscale) == now[3], "shard scale", Num(since));
+            seen.shardLast[id] = now;
+        }
+        if (frame != kFrames - 2) return;
+        for (size_t k = 0; k < seen.parts.size(); ++k)
+            run.harness.Report("part " + Num(double(k)) + " = " + seen.parts[k].made + " stopped " +
+                               (seen.parts[k].stopped > 0 ? "yes" : "no"));
+        run.harness.Report("odd part stopped at = " + Num(seen.parts.empty() ? -1 : seen.parts.back().stopped));
+        run.harness.Report("parts with no boss = " + seen.loose);
+        run.harness.Report("shards made = " + seen.shardMade);
+        std::map<double, int32_t> goneAt;
+        for (const gameharness::InstanceRecord& r : run.harness.destroyed) goneAt[r.id] = r.frame;
+        int32_t gone = 0, last = -1;
+        for (double id : seen.shards)
+            if (goneAt.count(id)) {
+                ++gone;
+                last = std::max(last, goneAt[id] - seen.made);
+            }
+        run.harness.Report("shards gone = " + Num(gone) + " last after " + Num(last));
+        run.harness.Report("spash = " + (goneAt.count(seen.spash) ? Num(goneAt[seen.spash] - seen.made) : "stays"));
+        std::string later;
+        for (size_t r = seen.createdAtEntry; r < run.harness.created.size(); ++r)
+            later += Num(run.harness.created[r].object) + " ";
+        run.harness.Report("made later = " + later);
+        seen.checks.Report(run.harness, {"rest", "slide", "slowing", "depth", "shadow", "shard pause", "shard spin",
+                                          "shard scale"});
+    };
+    return controllerstep::Lines(run.Run(kFrames));
+}
+
+inline void ExpectGrave(const std::map<std::string, std::string>& lines) {
+    for (size_t k = 0; k < std::size(kParts); ++k) {
+        const std::string made = Text(lines, "part " + Num(double(k)));
+        if (kParts[k].dir >= 0) {
+            EXPECT_EQ(made, "dir " + Num(kParts[k].dir) + " sprites matching speeds ok stop 0 shadow at it stopped yes")
+                << k;
+        } else {
+            EXPECT_NE(made.find("sprites matching speeds ok stop 0 shadow at it stopped yes"), std::string::npos)
+                << made;
+        }
+    }
+    EXPECT_EQ(Text(lines, "parts with no boss"), "1 whole");
+    EXPECT_EQ(Text(lines, "shards made"), "ok");
+    EXPECT_EQ(Text(lines, "shards gone").substr(0, 2), "10");
+    // The shards leave nothing; nothing else is made meanwhile.
+    EXPECT_EQ(Text(lines, "made later"), "");
+    for (const char* k : {"rest", "slide", "slowing", "depth", "shadow", "shard pause", "shard spin", "shard scale"})
+        EXPECT_EQ(Text(lines, k), "ok") << k;
+}
+inline int32_t After(const std::map<std::string, std::string>& lines, const std::string& key) {
+    const std::string text = Text(lines, key);
+    const size_t at = text.rfind(' ');
+    return std::stoi(at == std::string::npos ? text : text.substr(at + 1));
+}
+
+TEST(BossPieces, GraveyardPartsSlideAwayFromTheBossAndStopAndShardsBounceAwayAtOneStepAFrame) {
+    const auto lines = GraveRun({});
+    ExpectGrave(lines);
+    // 0.03 then nothing: one move, resting from the first step on.
+    EXPECT_EQ(Text(lines, "odd part stopped at"), "1");
+    // Four frames at 0.25 a step, the first at its own speed.
+    EXPECT_EQ(Text(lines, "spash"), "13");
+}
+
+TEST(BossPieces, GraveyardPartsShardsAndSplashGoByTheFrameTime) {
+    const auto one = GraveRun({});
+    const auto two = GraveRun({true});
+    ExpectGrave(two);
+    EXPECT_EQ(Text(two, "odd part stopped at"), "1");
+    EXPECT_LT(After(two, "spash"), After(one, "spash"));
+    EXPECT_NEAR(After(two, "shards gone") * 2.0, After(one, "shards gone"), 8);
+}
+
+// Paused for 20 frames from the second: parts, shards and the splash stand
+// still and go on afterwards, the splash 20 frames later.
+TEST(BossPieces, GraveyardPartsShardsAndSplashStandStillWhileTheGameIsPaused) {
+    Timing t;
+    t.pauseFrom = 1;
+    t.pauseTo = 21;
+    const auto lines = GraveRun(t);
+    ExpectGrave(lines);
+    // Its one move came on the frame it was made, before the pause.
+    EXPECT_EQ(Text(lines, "odd part stopped at"), "1");
+    EXPECT_EQ(After(lines, "spash"), After(GraveRun({}), "spash") + 20);
 }
 
 }  // namespace boss_pieces
