@@ -125,7 +125,8 @@ ScriptValue* tsl_Script_GraveyardBossExplosionPartCreate(CInstance* self, CInsta
     const double spin = IrandomRange(self, other, 4, 10);
     Set(self, var::rot_speed, spin * BuiltinReal(self, other, game::builtin::choose, -1.0, 1.0));
     frame.Line(5);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2090.0, 2091.0, 2092.0, 2093.0, 2094.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, 2090.0, 2091.0, 2092.0, 2093.0, 2094.0));
     frame.Line(6);
     // Two arcs, not gone at a landing: it shrinks away after the first.
     const double dir = effect_common::Irandom(self, other, 360);

@@ -83,7 +83,9 @@ inline void Time(runstatetest::LevelRun& run, const Timing& t) {
     run.harness.SetStepTime(kHalfSpeedStep);
     *run.dtr = 2;
 }
-inline bool PausedAt(const Timing& t, int32_t sinceEntry) { return sinceEntry >= t.pauseFrom && sinceEntry < t.pauseTo; }
+inline bool PausedAt(const Timing& t, int32_t sinceEntry) {
+    return sinceEntry >= t.pauseFrom && sinceEntry < t.pauseTo;
+}
 
 // A failed check of a run, kept for its report line.
 struct Checks {
@@ -244,8 +246,10 @@ inline std::map<std::string, std::string> ZitRun(const Timing& timing) {
                 const double dx = LengthdirX(ball.spd * d, kSpits[k].dir), dy = LengthdirY(ball.spd * d, kSpits[k].dir);
                 const double distX = Get(b, var::dist_x), distY = Get(b, var::dist_y);
                 const bool snapped = Near(x, distX, kSlack) && Near(realY, distY, kSlack);
-                seen.checks.Expect(snapped || (Near(x, ball.lastX + dx, kSlack) && Near(realY, ball.lastRealY + dy, kSlack)),
-                                   "ground", name + " at " + Num(since) + " " + Num(x) + " " + Num(ball.lastX) + " " + Num(dx) + " " + Num(realY) + " " + Num(ball.lastRealY) + " " + Num(dy));
+                const bool moved = Near(x, ball.lastX + dx, kSlack) && Near(realY, ball.lastRealY + dy, kSlack);
+                seen.checks.Expect(snapped || moved, "ground",
+                                   name + " at " + Num(since) + " " + Num(x - ball.lastX) + " " + Num(dx) + " " +
+                                       Num(realY - ball.lastRealY) + " " + Num(dy));
                 const bool falling = ball.dist * 0.5 <= Distance(ball.startX, ball.startY, x, realY) + 1e-5;
                 if (falling) {
                     ball.fell = true;
@@ -254,7 +258,9 @@ inline std::map<std::string, std::string> ZitRun(const Timing& timing) {
                                        "height", name + " fall at " + Num(since));
                 } else {
                     seen.checks.Expect(!ball.fell && Near(upY, ball.lastUpY + ball.lastUpSpd * d, kSlack),
-                                       "height", name + " rise at " + Num(since) + " " + Num(upY) + " " + Num(ball.lastUpY) + " " + Num(ball.lastUpSpd));
+                                       "height",
+                                       name + " rise at " + Num(since) + " " + Num(upY) + " " + Num(ball.lastUpY) +
+                                           " " + Num(ball.lastUpSpd));
                 }
                 seen.checks.Expect(Near(angle, ball.lastAngle + Get(b, var::rot_spd) * d, kSlack), "spin",
                                    name + " at " + Num(since));
@@ -295,9 +301,8 @@ inline std::map<std::string, std::string> ZitRun(const Timing& timing) {
             run.harness.Report(name + " plan = " + ball.plan);
             const bool gone = goneAt.count(ball.id) > 0;
             run.harness.Report(name + " landed after = " + (gone ? Num(goneAt[ball.id] - ball.made) : "never"));
-            run.harness.Report(name + " shadow = " +
-                               (goneAt.count(ball.shadow) && gone && goneAt[ball.shadow] == goneAt[ball.id] ? "gone with it"
-                                                                                                         : "wrong"));
+            const bool withIt = goneAt.count(ball.shadow) && gone && goneAt[ball.shadow] == goneAt[ball.id];
+            run.harness.Report(name + " shadow = " + (withIt ? "gone with it" : "wrong"));
             if (!gone) continue;
             ++landedCount;
             const int32_t at = goneAt[ball.id];
@@ -312,7 +317,8 @@ inline std::map<std::string, std::string> ZitRun(const Timing& timing) {
             }
             // Balls landing together share the frame's walkers and puffs.
             run.harness.Report(name + " hatched = kind " + where + " puffs " +
-                               (puffs >= 3 * walkers && puffs <= 6 * walkers ? "ok" : Num(puffs) + " for " + Num(walkers)));
+                               (puffs >= 3 * walkers && puffs <= 6 * walkers ? "ok"
+                                                                              : Num(puffs) + " for " + Num(walkers)));
         }
         // Balls landing in one frame share its walkers and puffs; all counted.
         int32_t walkers = 0;
@@ -480,7 +486,8 @@ inline std::map<std::string, std::string> DropRun() {
         for (int32_t k = 0; k < 300; ++k) {
             for (int32_t object : {kLightSpot, kDarkSpot}) {
                 const double id = Make(c, object, 0, 0, 2);
-                if (CInstance* spot = Find(id)) (object == kLightSpot ? seen.light : seen.dark).insert(Get(spot, var::sprite_index));
+                if (CInstance* spot = Find(id))
+                    (object == kLightSpot ? seen.light : seen.dark).insert(Get(spot, var::sprite_index));
                 script::BuiltinReal(c, c, builtin::instance_destroy, id);
             }
         }
@@ -703,8 +710,8 @@ inline std::map<std::string, std::string> GraveRun(const Timing& timing) {
                                        Near(y, part.lastY + LengthdirY(part.lastSpd * d, dir), kSlack),
                                    "slide", at);
                 const bool stops = part.lastSpd - down <= 1e-5;
-                seen.checks.Expect(stops ? spd == 0 && stop == 1 : Near(spd, part.lastSpd - down * d, kSlack) && stop == 0,
-                                   "slowing", at);
+                const bool slowed = Near(spd, part.lastSpd - down * d, kSlack) && stop == 0;
+                seen.checks.Expect(stops ? spd == 0 && stop == 1 : slowed, "slowing", at);
                 if (stops) part.stopped = since;
                 seen.checks.Expect(std::fabs(Get(i, var::depth) + y) < 1, "depth", at);
             }
