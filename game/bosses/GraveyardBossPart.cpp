@@ -1,0 +1,157 @@
+// What the burst graveyard boss throws out besides its drops: pieces of it
+// that slide away from it and stay, and shards that bounce twice and shrink
+// away.
+#include <cmath>
+
+#include "engine/object/Instance.h"
+#include "game/common/GameText.h"
+#include "game/effects/EffectCommon.h"
+
+namespace graveyard_boss_part {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPartShadow = 624;  // o_graveyard_boss_part_shadow
+
+inline double LengthdirX(double len, double dir) { return len * std::cos(dir * M_PI / 180); }
+inline double LengthdirY(double len, double dir) { return -len * std::sin(dir * M_PI / 180); }
+
+// The sprite named by the stem and the one digit of a part.
+inline double PartSprite(CInstance* self, CInstance* other, const char* stem, double digit) {
+    using namespace script;
+    Value name(stem);
+    Value text;
+    NumberText(self, other, digit, text);
+    Join(name, *text);
+    return BuiltinReal(self, other, builtin::asset_get_index, name);
+}
+
+}  // namespace graveyard_boss_part
+
+ScriptValue* tsl_Script_GraveyardBossPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    using namespace graveyard_boss_part;
+    Frame frame("tsl_Script_GraveyardBossPartCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    effect_common::Inherited(self, other);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    // Straight away from the boss while it is there.
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    double dir;
+    if (effect_common::Exists(self, other, effect_common::kBoss))
+        dir = BuiltinReal(self, other, game::builtin::point_direction, GetOf(effect_common::kBoss, var::x),
+                          GetOf(effect_common::kBoss, var::y), x, y);
+    else
+        dir = effect_common::Irandom(self, other, 360);
+    Set(self, var::dir, dir);
+    frame.Line(4);
+    Set(self, var::spd, effect_common::RandomRange(self, other, 0.1, 2));
+    Set(self, var::spd_down, effect_common::RandomRange(self, other, 0.04, 0.06));
+    Set(self, var::stop, 0);
+    frame.Line(5);
+    const double n = effect_common::Irandom(self, other, 4);
+    Set(self, var::sprite_index, PartSprite(self, other, "s_graveyard_boss_part", n));
+    frame.Line(6);
+    const double shadow = effect_common::Create(self, other, x, y, 0, kPartShadow);
+    Set(self, var::shadow, shadow);
+    if (effect_common::Live(self, other, shadow))
+        SetOf(int32_t(shadow), var::sprite_index, PartSprite(self, other, "s_graveyard_boss_part_shadow", n));
+    return result;
+}
+
+ScriptValue* tsl_Script_GraveyardBossPart(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                          ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    using namespace graveyard_boss_part;
+    Frame frame("tsl_Script_GraveyardBossPart");
+    result->SetReal(0.0);
+    const double f = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    if (!Eq(Get(self, var::stop), 0)) return result;
+    // It slides through walls: nothing stops it but its own slowing.
+    const double dir = Get(self, var::dir);
+    double spd = Get(self, var::spd);
+    const double x = Get(self, var::x) + LengthdirX(spd * f, dir);
+    const double y = Get(self, var::y) + LengthdirY(spd * f, dir);
+    Set(self, var::x, x);
+    Set(self, var::y, y);
+    frame.Line(4);
+    const double shadowId = Get(self, var::shadow);
+    if (effect_common::Live(self, other, shadowId)) {
+        if (CInstance* shadow = InstanceHash::Find(int32_t(shadowId))) {
+            Set(shadow, var::x, x);
+            Set(shadow, var::y, y);
+        }
+    }
+    frame.Line(5);
+    const double spdDown = Get(self, var::spd_down);
+    if (Le(spd - spdDown, 0)) {
+        spd = 0;
+        Set(self, var::stop, 1);
+    } else {
+        spd -= spdDown * f;
+    }
+    Set(self, var::spd, spd);
+    frame.Line(6);
+    Set(self, var::depth, -y);
+    return result;
+}
+
+ScriptValue* tsl_Script_GraveyardBossExplosionPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                         ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    using effect_common::IrandomRange;
+    using effect_common::RandomRange;
+    Frame frame("tsl_Script_GraveyardBossExplosionPartCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    effect_common::Inherited(self, other);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    // Scattered about the burst, mostly upwards.
+    Set(self, var::x, Get(self, var::x) + IrandomRange(self, other, -20, 20));
+    Set(self, var::y, Get(self, var::y) + IrandomRange(self, other, -30, 5));
+    frame.Line(4);
+    const double spin = IrandomRange(self, other, 4, 10);
+    Set(self, var::rot_speed, spin * BuiltinReal(self, other, game::builtin::choose, -1.0, 1.0));
+    frame.Line(5);
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, 2090.0, 2091.0, 2092.0, 2093.0, 2094.0));
+    frame.Line(6);
+    // Two arcs, not gone at a landing: it shrinks away after the first.
+    const double dir = effect_common::Irandom(self, other, 360);
+    const double spd = RandomRange(self, other, 0.3, 1);
+    const double spdUp = RandomRange(self, other, 0.91, 0.94);
+    const double spdDown = RandomRange(self, other, 1.08, 1.12);
+    Value r;
+    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2.0, 35.0, spdUp, spdDown, 0.0, 0.03);
+    frame.Line(7);
+    Set(self, var::y, Get(self, var::y) - 10);
+    return result;
+}
+
+ScriptValue* tsl_Script_GraveyardBossExplosionPart(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                   ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_GraveyardBossExplosionPart");
+    result->SetReal(0.0);
+    const double f = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Value r;
+    Script(self, other, r, game::row::BounceParticles);
+    frame.Line(4);
+    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * f);
+    return result;
+}
