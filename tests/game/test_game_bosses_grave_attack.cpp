@@ -1,1 +1,278 @@
+// The graveyard boss's attacks in a running level: the choice between the
+// bone throw and the roll, the roll's top speeds, spin-up and puddles, and
+// the bones flying out, sinking into a wall, coming back and being eaten.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tests/game/EnemySupport.h"
+
+namespace grave_attack_test {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Num;
+using script::Get;
+using script::Set;
+
+constexpr int32_t kBoss = 675;         // o_graveyard_boss
+constexpr int32_t kBone = 620;         // o_graveyard_boss_bone
+constexpr int32_t kWall = 5;           // o_swamp_wall_00: 16 x 16 about its centre
+constexpr int32_t kPuddle = 795;       // o_acid_puddle
+constexpr double kMove = game::row::PlayerMoveState;
+
+inline CInstance* Live(double id) {
+    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    return i && !i->IsMarked() ? i : nullptr;
+}
+inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
+    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
+}
+inline void Seed(CInstance* c, double seed) {
+    script::Value r;
+    script::Builtin(c, c, r, builtin::random_set_seed, seed);
+}
+inline void Attack(CInstance* boss) {
+    script::Value r;
+    script::Script(boss, boss, r, game::row::GraveyardBossAttackState);
+}
+// A boss as its creation leaves it for an attack, at full lives.
+inline CInstance* MakeBoss(CInstance* c, double x, double y, double level) {
+    CInstance* b = Live(Create(c, x, y, -y, kBoss));
+    if (!b) return nullptr;
+    for (const VariableRefEntry* v : {&var::attack_type_selected, &var::attack_roll_count, &var::attack_type,
+                                      &var::attack_cycle, &var::bone_emitted, &var::eat_bone, &var::hit_on_attack,
+                                      &var::boss_died, &var::roll_to_center})
+        Set(b, *v, 0);
+    Set(b, var::attack_first_time, 1);
+    Set(b, var::attack, 1);
+    Set(b, var::bones_count, 3);
+    Set(b, var::boss_level, level);
+    Set(b, var::boss_lives, 100);
+    Set(b, var::boss_lives_full, 100);
+    Set(b, var::rolling_sound, -4);
+    return b;
+}
+inline void Away(CInstance* p) {
+    if (!p) return;
+    Set(p, var::x, 420);
+    Set(p, var::y, 40);
+    Set(p, var::state, kMove);
+    Set(p, var::invincible, 1);
+}
+
+// The first attack: level 1 rolls when the draw is at most 24, level 2 at
+// most 49, any other level throws; from then on rolls and throws alternate.
+TEST(GraveyardBossAttack, TheChoiceOfAttack) {
+    enemytest::EnemyRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        Away(run.PlayerIn(0));
+        for (double level : {1.0, 2.0, 3.0}) {
+            int32_t rolls = 0, wrong = 0, moved = 0, bones = 0;
+            for (int32_t s = 1; s <= 60; ++s) {
+                CInstance* b = MakeBoss(c, 272, 192, level);
+                if (!b) return run.harness.Report("no boss");
+                Seed(c, s);
+                const double draw = script::BuiltinReal(c, c, builtin::irandom, 99);
+                Seed(c, s);
+                const double before = script::BuiltinReal(c, c, builtin::instance_number, kBone);
+                Attack(b);
+                const bool roll = Get(b, var::attack_type) == 1;
+                const bool want = (level == 1 && draw <= 24) || (level == 2 && draw <= 49);
+                rolls += roll;
+                wrong += roll != want || Get(b, var::attack_roll_count) != (roll ? 1 : 0) ||
+                         Get(b, var::attack_first_time) != 0 || Get(b, var::attack_type_selected) != 1 ||
+                         Get(b, var::sprite_index) != (roll ? 2107 : 2100);
+                moved += Get(b, var::x) != 272 || Get(b, var::y) != 192;
+                bones += script::BuiltinReal(c, c, builtin::instance_number, kBone) != before;
+                // Later choices alternate strictly: a roll never follows a roll,
+                // nor a throw a throw, whatever the first attack was.
+                std::string seq;
+                for (int32_t k = 0; k < 4; ++k) {
+                    Set(b, var::attack_type_selected, 0);
+                    Attack(b);
+                    seq += Get(b, var::attack_type) == 1 ? "r" : "t";
+                }
+                wrong += seq != (roll ? "trtr" : "rtrt");
+                script::Value r;
+                script::Builtin(b, b, r, builtin::instance_destroy);
+            }
+            run.harness.Report("level " + Num(level) + " = rolls " + std::to_string(rolls > 0 && rolls < 60 ? -1 : rolls) +
+                               " wrong " + std::to_string(wrong) + " moved " + std::to_string(moved) + " bones " +
+                               std::to_string(bones));
+        }
+    };
+    const auto lines = controllerstep::Lines(run.Run(4));
+    EXPECT_EQ(lines.at("level 1"), "rolls -1 wrong 0 moved 0 bones 0");  // some of the draws, not all
+    EXPECT_EQ(lines.at("level 2"), "rolls -1 wrong 0 moved 0 bones 0");
+    EXPECT_EQ(lines.at("level 3"), "rolls 0 wrong 0 moved 0 bones 0");
+}
+
+// The roll's top speed by lives left, its bounces by level, the spin-up at
+// t 1 in the open, and the puddles of a crash by gloves and plants.
+TEST(GraveyardBossAttack, RollSpeedsBouncesAndPuddles) {
+    enemytest::EnemyRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        Away(run.PlayerIn(0));
+        struct Lives {
+            double lives, full, max;
+        };
+        for (const Lives& l : {Lives{100, 100, 3.4}, Lives{61, 100, 3.4}, Lives{60, 100, 3.7}, Lives{31, 100, 3.7},
+                               Lives{30, 100, 4}, Lives{1, 100, 4}, Lives{6, 10, 3.7}, Lives{3, 10, 4}}) {
+            CInstance* b = MakeBoss(c, 272, 192, 2);
+            Set(b, var::attack_first_time, 0);
+            Set(b, var::boss_lives, l.lives);
+            Set(b, var::boss_lives_full, l.full);
+            Attack(b);
+            run.harness.Report("max " + Num(l.lives) + "/" + Num(l.full) + " = " + Num(Get(b, var::roll_spd_max)) +
+                               " want " + Num(l.max));
+        }
+        for (double level : {1.0, 2.0, 3.0}) {
+            double lo = 99, hi = -99;
+            for (int32_t i = 0; i < 40; ++i) {
+                CInstance* b = MakeBoss(c, 272, 192, level);
+                Set(b, var::attack_first_time, 0);
+                Attack(b);
+                lo = std::min(lo, Get(b, var::roll_bounce)), hi = std::max(hi, Get(b, var::roll_bounce));
+            }
+            run.harness.Report("bounces " + Num(level) + " = " + Num(lo) + "-" + Num(hi));
+        }
+        // Spin-up from 0.2 to 3.4 in the open at t 1.
+        CInstance* b = MakeBoss(c, 272, 192, 3);
+        Set(b, var::attack_first_time, 0);
+        Attack(b);
+        script::SetGlobal(var::dtr, 1);
+        int32_t steps = 0;
+        while (Get(b, var::attack_cycle) == 0 && steps < 200) Attack(b), ++steps;
+        run.harness.Report("spin-up = " + std::to_string(steps) + " steps to " + Num(Get(b, var::roll_spd)) +
+                           " shake " + Num(script::GetGlobal(var::ss_amp)));
+        // A crash at full speed into a wall right ahead.
+        struct Crash {
+            double gloves, plant;
+        };
+        for (const Crash& k : {Crash{0, 0}, Crash{1, 0}, Crash{0, 1}, Crash{1, 2}}) {
+            CInstance* w = MakeBoss(c, 100, 120, 3);
+            Live(Create(c, 120, 120, 0, kWall));
+            Set(w, var::attack_type_selected, 1);
+            Set(w, var::attack_type, 1);
+            Set(w, var::attack_cycle, 1);
+            Set(w, var::roll_spd, 4);
+            Set(w, var::roll_spd_max, 4);
+            Set(w, var::roll_bounce, 2);
+            Set(w, var::dir, 0);
+            script::SetGlobal(var::inv_rubber_gloves, k.gloves);
+            script::SetGlobal(var::artefact_deadly_plant, k.plant);
+            const double before = script::BuiltinReal(c, c, builtin::instance_number, kPuddle);
+            Attack(w);
+            const double made = script::BuiltinReal(c, c, builtin::instance_number, kPuddle) - before;
+            run.harness.Report("puddles " + Num(k.gloves) + " " + Num(k.plant) + " = " + Num(made) + " at " +
+                               Num(Get(w, var::x)) + " dir " + Num(std::round(Get(w, var::dir))) + " bounce " +
+                               Num(Get(w, var::roll_bounce)) + " shake " + Num(script::GetGlobal(var::ss_amp)));
+        }
+    };
+    const auto lines = controllerstep::Lines(run.Run(4));
+    for (const char* k : {"max 100/100", "max 61/100", "max 60/100", "max 31/100", "max 30/100", "max 1/100",
+                          "max 6/10", "max 3/10"}) {
+        const std::string got = lines.count(k) ? lines.at(k) : "missing";
+        const size_t w = got.find(" want ");
+        EXPECT_TRUE(w != std::string::npos && got.substr(0, w) == got.substr(w + 6)) << k << ": " << got;
+    }
+    EXPECT_EQ(lines.at("bounces 1"), "2-4");
+    EXPECT_EQ(lines.at("bounces 2"), "3-4");
+    EXPECT_EQ(lines.at("bounces 3"), "2-3");
+    EXPECT_EQ(lines.at("spin-up"), "59 steps to 3.4 shake 1");
+    // Towards the centre (272,192) from (100,120): 337 degrees, one bounce used.
+    EXPECT_EQ(lines.at("puddles 0 0"), "6 at 100 dir 337 bounce 1 shake 3");
+    const std::string gloves = lines.at("puddles 1 0");
+    EXPECT_TRUE(gloves == "3 at 100 dir 337 bounce 1 shake 3" || gloves == "4 at 100 dir 337 bounce 1 shake 3")
+        << gloves;
+    EXPECT_EQ(lines.at("puddles 0 1"), "8 at 100 dir 337 bounce 1 shake 3");
+    const std::string both = lines.at("puddles 1 2");
+    EXPECT_TRUE(both == "7 at 100 dir 337 bounce 1 shake 3" || both == "8 at 100 dir 337 bounce 1 shake 3") << both;
+}
+
+// A bone thrown right at a wall: no move on its first step, 2.4 × dtr a step
+// out, one strike, back once 8 px past the strike point, eaten within 7 px
+// of the boss; a pause holds it where it is.
+class GraveyardBoneAt : public ::testing::TestWithParam<double> {};
+
+TEST_P(GraveyardBoneAt, OutIntoTheWallBackAndEaten) {
+    const double dtr = GetParam();
+    enemytest::EnemyRun run(dtr);
+    run.harness.WatchEvent(game::event::o_graveyard_boss_bone_Step_0,
+                           [held = run.dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+    auto boss = std::make_shared<double>(-1), bone = std::make_shared<double>(-1);
+    auto sounds = std::make_shared<int32_t>(0);
+    run.harness.WatchScript(game::row::PlayNewSound, [sounds](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        if (argc > 0 && a[0]) {
+            const double s = ScriptValue_ToReal(*a[0]);
+            if (s >= 248 && s <= 250) ++*sounds;
+        }
+    });
+    struct Seen {
+        double lastX = 100, strikeX = -1, turnX = -1, maxStep = 0;
+        int32_t firstMove = -1, eaten = -1, pausedMoves = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    constexpr int32_t kPauseFrom = 8, kPauseTo = 12;
+    run.setUp = [&run, boss, bone](int32_t, CInstance* c) {
+        Away(run.PlayerIn(0));
+        CInstance* b = MakeBoss(c, 100, 150, 1);
+        if (!b) return run.harness.Report("no boss");
+        *boss = double(b->id);
+        Create(c, 160, 150, 0, kWall);
+        *bone = Create(c, 100, 150, -151, kBone);
+        Set(Live(*bone), var::dir, 0);
+    };
+    const int32_t frames = 3 + int32_t(std::ceil(90 / dtr)) + (kPauseTo - kPauseFrom);
+    run.beforeStep = [&run, boss, bone, seen, frames](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame;
+        script::SetGlobal(var::paused, step >= kPauseFrom && step < kPauseTo ? 1 : 0);
+        CInstance* o = Live(*bone);
+        if (o && step > 0) {
+            const double x = Get(o, var::x);
+            if (x != seen->lastX && seen->firstMove < 0) seen->firstMove = step;
+            if (step > kPauseFrom && step <= kPauseTo && x != seen->lastX) ++seen->pausedMoves;
+            seen->maxStep = std::max(seen->maxStep, std::fabs(x - seen->lastX));
+            if (Get(o, var::delay_go_back) == 1 && seen->strikeX < 0) seen->strikeX = Get(o, var::wait_dist_x);
+            if (Get(o, var::go_back) == 1 && seen->turnX < 0) seen->turnX = x;
+            seen->lastX = x;
+        } else if (!o && seen->eaten < 0 && step > 0) {
+            seen->eaten = step;
+        }
+        if (frame != frames - 1) return;
+        CInstance* b = Live(*boss);
+        run.harness.Report("first move = " + std::to_string(seen->firstMove));
+        run.harness.Report("step = " + Num(std::round(seen->maxStep * 100) / 100));
+        run.harness.Report("strike = " + std::string(seen->strikeX >= 144 && seen->strikeX < 152 + 2.4 * *run.dtr ? "at the wall"
+                                                                                           : Num(seen->strikeX)));
+        const double sunk = seen->turnX - seen->strikeX;
+        run.harness.Report("sunk = " + std::string(sunk >= 8 && sunk < 8 + 2.4 * *run.dtr + 1e-6 ? "8+" : Num(sunk)));
+        // Last seen at 7 px or more from the boss, gone within the next step.
+        const double left = seen->lastX - 100, next = left - 2.4 * *run.dtr;
+        run.harness.Report("eaten = " + std::string(seen->eaten > 0 ? "yes" : "no") + " near " +
+                           std::string(left >= 7 && std::fabs(next) < 7 ? "boss" : Num(seen->lastX)));
+        run.harness.Report("eat_bone = " + (b ? Num(Get(b, var::eat_bone)) : std::string("no boss")));
+        run.harness.Report("paused moves = " + std::to_string(seen->pausedMoves));
+    };
+    run.beforeStep = [inner = run.beforeStep, sounds, &run, frames](int32_t frame, CInstance* c) {
+        inner(frame, c);
+        if (frame == frames - 1) run.harness.Report("strike sounds = " + std::to_string(*sounds));
+    };
+    const auto lines = controllerstep::Lines(run.Run(frames));
+    EXPECT_EQ(lines.at("first move"), "2");
+    EXPECT_EQ(lines.at("step"), Num(2.4 * dtr));
+    EXPECT_EQ(lines.at("strike"), "at the wall");
+    EXPECT_EQ(lines.at("sunk"), "8+");
+    EXPECT_EQ(lines.at("eaten"), "yes near boss");
+    EXPECT_EQ(lines.at("eat_bone"), "1");
+    EXPECT_EQ(lines.at("paused moves"), "0");
+    EXPECT_EQ(lines.at("strike sounds"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameFactors, GraveyardBoneAt, ::testing::Values(1.0, 2.0));
+
+}  // namespace grave_attack_test
