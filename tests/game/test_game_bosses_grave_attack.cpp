@@ -3,10 +3,13 @@
 // the bones flying out, sinking into a wall, coming back and being eaten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/game/EnemySupport.h"
 
@@ -22,6 +25,7 @@ constexpr int32_t kBoss = 675;         // o_graveyard_boss
 constexpr int32_t kBone = 620;         // o_graveyard_boss_bone
 constexpr int32_t kWall = 5;           // o_swamp_wall_00: 16 x 16 about its centre
 constexpr int32_t kPuddle = 795;       // o_acid_puddle
+constexpr int32_t kShield = 374;       // o_ability_shield
 constexpr double kMove = game::row::PlayerMoveState;
 
 inline CInstance* Live(double id) {
@@ -192,6 +196,149 @@ TEST(GraveyardBossAttack, RollSpeedsBouncesAndPuddles) {
     EXPECT_EQ(lines.at("puddles 0 1"), "8 at 100 dir 337 bounce 1 shake 3");
     const std::string both = lines.at("puddles 1 2");
     EXPECT_TRUE(both == "7 at 100 dir 337 bounce 1 shake 3" || both == "8 at 100 dir 337 bounce 1 shake 3") << both;
+}
+
+// A bone throw driven as its animations and alarm drive it: a bone leaves
+// once per throwing animation, the first ones at the target give or take 10
+// degrees, the last one ahead of a running target (straight at a still one)
+// with its sparks on; nothing happens while the boss reacts to a hit; the
+// last bone ends the throwing, and a bone back is eaten in that same step.
+TEST(GraveyardBossAttack, ABoneThrowAimsAndCounts) {
+    enemytest::EnemyRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        Away(p);
+        Set(p, var::x, 272);
+        Set(p, var::y, 100);
+        struct Case {
+            const char* name;
+            double speedX, speedY, facing;
+        };
+        for (const Case& k : {Case{"still", 0, 0, 0}, Case{"running right", 2, 0, 0}, Case{"running up", 0, 1.5, 90}}) {
+            CInstance* b = MakeBoss(c, 272, 192, 3);
+            Set(p, var::player_speed_x, k.speedX);
+            Set(p, var::player_speed_y, k.speedY);
+            Set(p, var::dir, k.facing);
+            Attack(b);  // the choice: a throw, as level 3 opens
+            const bool setUp = Get(b, var::sprite_index) == 2100 && Get(b, var::attack_cycle) == 0;
+            Set(b, var::attack_cycle, 1);  // the set-up animation has ended
+            std::string dirs, specials, blocked;
+            int32_t made = 0;
+            for (int32_t throwNo = 0; throwNo < 3; ++throwNo) {
+                const double before = script::BuiltinReal(c, c, builtin::instance_number, kBone);
+                Attack(b);  // a throw starts
+                const bool started = Get(b, var::sprite_index) == 2101 && Get(b, var::attack) == 0;
+                Set(b, var::image_index, 1.5);
+                Set(b, var::hit_on_attack, 1);
+                Attack(b);
+                blocked += script::BuiltinReal(c, c, builtin::instance_number, kBone) == before ? "" : "!";
+                Set(b, var::hit_on_attack, 0);
+                if (throwNo == 2) Set(b, var::eat_bone, 1);
+                Attack(b), Attack(b);  // twice above frame 1: still one bone
+                const double count = script::BuiltinReal(c, c, builtin::instance_number, kBone) - before;
+                made += int32_t(count);
+                const double bone = script::BuiltinReal(c, c, builtin::instance_find, kBone,
+                                                        script::BuiltinReal(c, c, builtin::instance_number, kBone) - 1);
+                CInstance* o = Live(bone);
+                if (!started || count != 1 || !o) return run.harness.Report(std::string(k.name) + " = throw failed");
+                const double d = Get(o, var::dir);
+                if (throwNo < 2) {
+                    const double off = d - 90;  // the target is straight up
+                    dirs += off == std::floor(off) && off >= -10 && off <= 10 ? "spread " : "off " + Num(d) + " ";
+                } else {
+                    dirs += Num(std::round(d * 10) / 10);
+                }
+                specials += Num(Get(o, var::special));
+                Set(b, var::attack, 1), Set(b, var::bone_emitted, 0);  // alarm 1
+            }
+            run.harness.Report(std::string(k.name) + " = set-up " + (setUp ? "yes" : "no") + " bones " +
+                               std::to_string(made) + " " + dirs + " special " + specials + " blocked" + blocked +
+                               " cycle " + Num(Get(b, var::attack_cycle)) + " eating " +
+                               Num(Get(b, var::sprite_index)) + " eat_bone " + Num(Get(b, var::eat_bone)) +
+                               " shake " + Num(script::GetGlobal(var::ss_amp)) + " " +
+                               Num(script::GetGlobal(var::ss_f)));
+        }
+    };
+    const auto lines = controllerstep::Lines(run.Run(4));
+    const std::string tail = " special 001 blocked cycle 2 eating 2102 eat_bone 0 shake 1 0.2";
+    EXPECT_EQ(lines.at("still"), "set-up yes bones 3 spread spread 90" + tail);
+    // Aimed from (272,192) at 80 to 160 px right of (272,100): 29.9 to 49.0 degrees.
+    const std::string right = lines.at("running right");
+    const double led = std::atof(right.substr(right.find("spread spread ") + 14).c_str());
+    EXPECT_TRUE(led >= 29.8 && led <= 49.1) << right;
+    EXPECT_NE(right.find("bones 3 spread spread "), std::string::npos) << right;
+    EXPECT_NE(right.find(tail), std::string::npos) << right;
+    // Running up, 60 to 120 px ahead of the target: still straight up.
+    EXPECT_EQ(lines.at("running up"), "set-up yes bones 3 spread spread 90" + tail);
+}
+
+// Bones flying through four players: only the one moving, hurtable and
+// without a shield of their own is hurt, by twice the enemies' damage,
+// pushed along the bone's flight, in the boss's name.
+TEST(GraveyardBossBone, HurtsOnlyMovingPlayersWithoutAShield) {
+    enemytest::EnemyRun run;
+    run.level.players = 4;
+    run.harness.WatchEvent(game::event::o_graveyard_boss_bone_Step_0,
+                           [held = run.dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+    struct Hit {
+        double player, damage, knock, fade, from, attacker, bossId;
+    };
+    auto hits = std::make_shared<std::vector<Hit>>();
+    auto sounds = std::make_shared<int32_t>(0);
+    run.harness.WatchScript(game::row::HitPlayer, [hits](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        double v[9] = {};
+        for (int i = 0; i < 9 && i < argc; ++i) v[i] = a[i] && script::IsNumber(*a[i]) ? ScriptValue_ToReal(*a[i]) : -99;
+        hits->push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[8]});
+    });
+    run.harness.WatchScript(game::row::PlayNewSound, [sounds](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        if (argc > 0 && a[0] && ScriptValue_ToReal(*a[0]) == 247) ++*sounds;
+    });
+    auto boss = std::make_shared<double>(-1);
+    run.setUp = [&run, boss](int32_t, CInstance* c) {
+        CInstance* b = MakeBoss(c, 60, 250, 1);
+        if (!b) return run.harness.Report("no boss");
+        *boss = double(b->id);
+        script::SetGlobal(var::mp_enemies_damage, 1.5);
+        script::SetGlobal(var::boss_id, 7);
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            if (!p) return run.harness.Report("no player " + std::to_string(slot));
+            Set(p, var::x, 200), Set(p, var::y, 40 + 50 * slot);
+            Set(p, var::state, kMove), Set(p, var::invincible, 0), Set(p, var::player_lives, 5);
+            Set(Live(Create(c, 150, 40 + 50 * slot, -100, kBone)), var::dir, 0);
+        }
+        const double shield = Create(c, 440, 20, 0, kShield);
+        Set(Live(shield), var::owner, Get(run.PlayerIn(1), var::id));
+    };
+    constexpr int32_t kFrames = 3 + 40;
+    run.beforeStep = [&run, hits, sounds, boss](int32_t frame, CInstance*) {
+        if (frame <= run.enterFrame) return;
+        // The others held where they are: one in another state, one invincible.
+        if (CInstance* p = run.PlayerIn(2)) Set(p, var::state, game::row::PlayerHitState);
+        if (CInstance* p = run.PlayerIn(3)) Set(p, var::invincible, 1);
+        if (frame != kFrames - 1) return;
+        std::string who;
+        for (const Hit& h : *hits) {
+            int32_t slot = -1;
+            for (int32_t s = 0; s < 4; ++s)
+                if (run.PlayerIn(s) && Get(run.PlayerIn(s), var::id) == h.player) slot = s;
+            who += std::to_string(slot);
+        }
+        run.harness.Report("hit slots = " + who);
+        if (!hits->empty()) {
+            const Hit& h = hits->front();
+            run.harness.Report("first hit = damage " + Num(h.damage) + " knock " + Num(h.knock) + " " + Num(h.fade) +
+                               " from " + (h.from >= 150 && h.from <= 210 && h.from == std::floor(h.from) ? "behind" : Num(h.from)) +
+                               " attacker " + (h.attacker == *boss ? "boss" : Num(h.attacker)) + " boss_id " + Num(h.bossId));
+        }
+        run.harness.Report("hit sounds = " + std::to_string(*sounds) + " of " + std::to_string(hits->size()));
+    };
+    const auto lines = controllerstep::Lines(run.Run(kFrames));
+    const std::string slots = lines.count("hit slots") ? lines.at("hit slots") : "missing";
+    EXPECT_TRUE(!slots.empty() && slots.find_first_not_of('0') == std::string::npos) << slots;
+    EXPECT_EQ(lines.at("first hit"), "damage 3 knock 3 0.1 from behind attacker boss boss_id 7");
+    EXPECT_EQ(lines.at("hit sounds"), std::to_string(slots.size()) + " of " + std::to_string(slots.size()));
 }
 
 // A bone thrown right at a wall: no move on its first step, 2.4 × dtr a step
