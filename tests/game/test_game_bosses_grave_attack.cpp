@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ constexpr int32_t kBone = 620;         // o_graveyard_boss_bone
 constexpr int32_t kWall = 5;           // o_swamp_wall_00: 16 x 16 about its centre
 constexpr int32_t kPuddle = 795;       // o_acid_puddle
 constexpr int32_t kShield = 374;       // o_ability_shield
+constexpr int32_t kSpark = 621;        // o_graveyard_boss_bone_spark
 constexpr double kMove = game::row::PlayerMoveState;
 
 inline CInstance* Live(double id) {
@@ -339,6 +341,119 @@ TEST(GraveyardBossBone, HurtsOnlyMovingPlayersWithoutAShield) {
     EXPECT_TRUE(!slots.empty() && slots.find_first_not_of('0') == std::string::npos) << slots;
     EXPECT_EQ(lines.at("first hit"), "damage 3 knock 3 0.1 from behind attacker boss boss_id 7");
     EXPECT_EQ(lines.at("hit sounds"), std::to_string(slots.size()) + " of " + std::to_string(slots.size()));
+}
+
+// The slow-down from full speed in the open: the speed falls 0.1 × t a step
+// and the roll ends in the step it would reach the animation ceiling,
+// back to idle with the loop silent and the next attack 0.3 to 0.5 s away.
+TEST(GraveyardBossAttack, TheRollSlowsDownAndEnds) {
+    enemytest::EnemyRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        Away(run.PlayerIn(0));
+        struct Case {
+            double t, max;
+        };
+        for (const Case& k : {Case{1, 3.4}, Case{2, 3.4}, Case{1, 4}, Case{2, 3.7}}) {
+            CInstance* b = MakeBoss(c, 272, 192, 1);
+            const double sound = script::ScriptReal(c, c, game::row::PlayNewSound, 255, 1, -1);
+            Set(b, var::rolling_sound, sound);
+            Set(b, var::attack_type_selected, 1), Set(b, var::attack_type, 1), Set(b, var::attack_cycle, 2);
+            Set(b, var::state, game::row::GraveyardBossAttackState);
+            Set(b, var::roll_spd, k.max), Set(b, var::roll_spd_max, k.max), Set(b, var::dir, 180);
+            script::SetGlobal(var::dtr, k.t);
+            int32_t steps = 0;
+            double volume = -1;
+            while (Get(b, var::state) == game::row::GraveyardBossAttackState && steps < 100) {
+                Attack(b), ++steps;
+                if (steps == 1 && Live(sound)) volume = Get(Live(sound), var::loop_volume);
+            }
+            const double left = 272 - Get(b, var::x);
+            run.harness.Report("slow " + Num(k.t) + " " + Num(k.max) + " = " + std::to_string(steps) + " steps, left " +
+                               Num(std::round(left * 100) / 100) + ", first volume " +
+                               Num(std::round(volume * 1000) / 1000) + ", then " +
+                               (Live(sound) ? Num(Get(Live(sound), var::loop_volume)) : std::string("gone")) +
+                               ", sprite " + Num(Get(b, var::sprite_index)) + " " +
+                               Num(Get(b, var::delta_image_speed)) + " cycle " + Num(Get(b, var::attack_cycle)) +
+                               " selected " + Num(Get(b, var::attack_type_selected)) + " alarm " +
+                               (Get(b, var::delta_alarm, 0) >= 18 && Get(b, var::delta_alarm, 0) <= 30 ? "ok"
+                                                                                       : Num(Get(b, var::delta_alarm, 0))));
+        }
+        script::SetGlobal(var::dtr, 1);
+    };
+    const auto lines = controllerstep::Lines(run.Run(4));
+    // The speed after k steps is top - 0.1 t k; the roll ends in the first step
+    // that would bring it to the ceiling (0.44, 0.5, 0.47) and moves in all the
+    // steps before it: at 3.4 and t 1 in step 30 after 29 moves, 55.1 px.
+    const std::string tail = ", then 0, sprite 2099 0.12 cycle 0 selected 0 alarm ok";
+    EXPECT_EQ(lines.at("slow 1 3.4"), "30 steps, left 55.1, first volume 0.971" + tail);
+    EXPECT_EQ(lines.at("slow 2 3.4"), "15 steps, left 53.2, first volume 0.941" + tail);
+    EXPECT_EQ(lines.at("slow 1 4"), "35 steps, left 76.5, first volume 0.975" + tail);
+    EXPECT_EQ(lines.at("slow 2 3.7"), "17 steps, left 64, first volume 0.946" + tail);
+}
+
+// The last bone's sparks: at least 10 px apart while it flies out, none from
+// a plain bone; each spark slows by 0.9^t down to 0.2 and then drifts until
+// its animation ends. A bone told to go on its first step goes at once.
+TEST(GraveyardBossBone, SparksTrailTheLastBoneAndABoneToldToGoGoes) {
+    enemytest::EnemyRun run;
+    run.harness.WatchEvent(game::event::o_graveyard_boss_bone_Step_0,
+                           [held = run.dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+    run.harness.WatchEvent(game::event::o_graveyard_boss_bone_spark_Step_0,
+                           [held = run.dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+    auto ids = std::make_shared<std::vector<double>>();
+    run.setUp = [&run, ids](int32_t, CInstance* c) {
+        Away(run.PlayerIn(0));
+        MakeBoss(c, 40, 250, 1);
+        for (double special : {1.0, 0.0}) {
+            CInstance* o = Live(Create(c, 100, special ? 60 : 120, -100, kBone));
+            Set(o, var::dir, 0), Set(o, var::special, special);
+            ids->push_back(double(o->id));
+        }
+        CInstance* gone = Live(Create(c, 100, 180, -100, kBone));
+        Set(gone, var::destroy_now, 1);
+        ids->push_back(double(gone->id));
+    };
+    constexpr int32_t kFrames = 3 + 60;
+    auto speeds = std::make_shared<std::vector<double>>();
+    auto firstSpark = std::make_shared<double>(-1);
+    auto born = std::make_shared<std::map<int32_t, double>>();  // each spark's y where first seen
+    run.harness.WatchEvent(game::event::o_graveyard_boss_bone_spark_Step_0, [born](CInstance* self, CInstance*) {
+        if (self && !born->count(self->id)) (*born)[self->id] = Get(self, var::y);
+    });
+    run.beforeStep = [&run, ids, speeds, firstSpark, born](int32_t frame, CInstance*) {
+        if (frame <= run.enterFrame) return;
+        if (*firstSpark < 0)
+            for (const gameharness::InstanceRecord& r : run.harness.created)
+                if (r.object == kSpark) *firstSpark = r.id;
+        if (CInstance* s = Live(*firstSpark)) speeds->push_back(Get(s, var::spd));
+        if (frame != kFrames - 1) return;
+        // Sparks by the lane they were made in (they drift at most a few
+        // pixels off it): the leading bone's at y 60, the plain one's at 120.
+        int32_t lead = 0, plain = 0;
+        for (const gameharness::InstanceRecord& r : run.harness.created) {
+            if (r.object != kSpark) continue;
+            const double y = born->count(r.id) ? born->at(r.id) : -1;
+            lead += std::fabs(y - 60) <= 12;
+            plain += std::fabs(y - 120) <= 12;
+        }
+        // 58 steps of 2.4 px out: 139 px, a spark every 10 to 15 px after the first 10 to 15.
+        run.harness.Report("sparks = " + std::string(lead >= 8 && lead <= 14 ? "spaced" : std::to_string(lead)) +
+                           " plain " + std::to_string(plain));
+        std::string decay;
+        for (size_t i = 1; i < speeds->size(); ++i) {
+            const double a = (*speeds)[i - 1], b = (*speeds)[i];
+            decay += a > 0.2 ? (std::fabs(b - a * 0.9) < 1e-4 ? "" : "x") : (b == a ? "" : "y");
+        }
+        run.harness.Report("spark decay = " + decay + " ends " + (speeds->size() > 20 && speeds->size() < 40 ? "ok" : std::to_string(speeds->size())) + " last " + Num(std::round(speeds->back() * 1000) / 1000));
+        int32_t gone = -1;
+        for (const gameharness::InstanceRecord& r : run.harness.destroyed)
+            if (r.id == (*ids)[2]) gone = r.frame - run.enterFrame;
+        run.harness.Report("told to go = step " + std::to_string(gone));
+    };
+    const auto lines = controllerstep::Lines(run.Run(kFrames));
+    EXPECT_EQ(lines.at("sparks"), "spaced plain 0");
+    EXPECT_EQ(lines.at("spark decay"), " ends ok last 0.197");  // 2 × 0.9^22, the first at or below 0.2
+    EXPECT_EQ(lines.at("told to go"), "step 0");
 }
 
 // A bone thrown right at a wall: no move on its first step, 2.4 × dtr a step
