@@ -54,7 +54,8 @@ inline double Aim(CInstance* self, CInstance* other, double target, bool last) {
     double tx = 0, ty = 0;
     graveyard_boss_roll::TargetPlace(self, target, tx, ty);
     const double x = Get(self, var::x), y = Get(self, var::y);
-    if (!last) return BuiltinReal(self, other, builtin::point_direction, x, y, tx, ty) + IrandomRange(self, other, -10, 10);
+    if (!last)
+        return BuiltinReal(self, other, builtin::point_direction, x, y, tx, ty) + IrandomRange(self, other, -10, 10);
     double sx = 0, sy = 0, d = 0;
     if (effect_common::Live(self, other, target)) {
         const int32_t t = int32_t(target);

@@ -39,8 +39,8 @@ inline void Sparks(CInstance* self, CInstance* other) {
     using namespace script;
     const double x = Get(self, var::x), y = Get(self, var::y);
     if (!Eq(Get(self, var::special), 1)) return;
-    const double gone =
-        BuiltinReal(self, other, builtin::point_distance, Get(self, var::last_spark_x), Get(self, var::last_spark_y), x, y);
+    const double gone = BuiltinReal(self, other, builtin::point_distance, Get(self, var::last_spark_x),
+                                    Get(self, var::last_spark_y), x, y);
     if (!Gt(gone, Get(self, var::spark_dist))) return;
     const double sx = x + IrandomRange(self, other, -8, 8), sy = y + IrandomRange(self, other, -8, 8);
     const int32_t spark = effect_common::Create(self, other, sx, sy, Get(self, var::depth), kSpark);
@@ -130,8 +130,9 @@ inline void Fly(CInstance*& self, CInstance*& other, double f) {
         // A bone with no boss left to go back to sinks on.
         if (Eq(Get(self, var::delay_go_back), 1) && Ge(sunk, kSink) && boss) {
             Set(self, var::go_back, 1);
-            Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                            Get(boss, var::x), Get(boss, var::y)));
+            Set(self, var::dir,
+                BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
+                            Get(boss, var::x), Get(boss, var::y)));
         }
     }
     HitPlayers(self, other, boss);
@@ -172,8 +173,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneCreate(CInstance* self, CInstance* othe
     return result;
 }
 
-ScriptValue* tsl_Script_GraveyardBossBone(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_GraveyardBossBone(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss_bone;
     Frame frame("tsl_Script_GraveyardBossBone");

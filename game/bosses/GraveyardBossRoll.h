@@ -47,7 +47,8 @@ inline void Face(CInstance* self) {
 
 inline void DirTo(CInstance* self, CInstance* other, double tx, double ty) {
     using namespace script;
-    Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), tx, ty));
+    Set(self, var::dir,
+        BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), tx, ty));
 }
 
 inline void DirToPlayer(CInstance* self, CInstance* other) {
@@ -116,7 +117,8 @@ inline void Puddles(CInstance* self, CInstance* other) {
 inline void Crash(CInstance* self, CInstance* other) {
     using namespace script;
     const double puffs = effect_common::IrandomRange(self, other, 10, 15);
-    for (int32_t i = 0; i < int32_t(puffs); ++i) Smoke(self, other, 15, effect_common::RandomRange(self, other, 0.3, 0.6));
+    for (int32_t i = 0; i < int32_t(puffs); ++i)
+        Smoke(self, other, 15, effect_common::RandomRange(self, other, 0.3, 0.6));
     const double sound = BuiltinReal(self, other, builtin::choose, 257, 258, 259);
     ScriptReal(self, other, game::row::PlayNewSound, sound, 14, -1);
 }
@@ -154,7 +156,7 @@ inline void SetUp(CInstance* self, CInstance* other) {
     const double lives = Get(self, var::boss_lives), full = Get(self, var::boss_lives_full);
     const double max = !Le(lives, BuiltinReal(self, other, builtin::floor, full * 0.6))  ? 3.4
                        : Le(lives, BuiltinReal(self, other, builtin::floor, full * 0.3)) ? 4
-                                                                                        : 3.7;
+                                                                                         : 3.7;
     Set(self, var::roll_spd_max, max);
 }
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +22,12 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kBoss = 675;         // o_graveyard_boss
-constexpr int32_t kBone = 620;         // o_graveyard_boss_bone
-constexpr int32_t kWall = 5;           // o_swamp_wall_00: 16 x 16 about its centre
-constexpr int32_t kPuddle = 795;       // o_acid_puddle
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kSpark = 621;        // o_graveyard_boss_bone_spark
+constexpr int32_t kBoss = 675;    // o_graveyard_boss
+constexpr int32_t kBone = 620;    // o_graveyard_boss_bone
+constexpr int32_t kWall = 5;      // o_swamp_wall_00: 16 x 16 about its centre
+constexpr int32_t kPuddle = 795;  // o_acid_puddle
+constexpr int32_t kShield = 374;  // o_ability_shield
+constexpr int32_t kSpark = 621;   // o_graveyard_boss_bone_spark
 constexpr double kMove = game::row::PlayerMoveState;
 
 inline CInstance* Live(double id) {
@@ -49,9 +49,9 @@ inline void Attack(CInstance* boss) {
 inline CInstance* MakeBoss(CInstance* c, double x, double y, double level) {
     CInstance* b = Live(Create(c, x, y, -y, kBoss));
     if (!b) return nullptr;
-    for (const VariableRefEntry* v : {&var::attack_type_selected, &var::attack_roll_count, &var::attack_type,
-                                      &var::attack_cycle, &var::bone_emitted, &var::eat_bone, &var::hit_on_attack,
-                                      &var::boss_died, &var::roll_to_center})
+    for (const VariableRefEntry* v :
+         {&var::attack_type_selected, &var::attack_roll_count, &var::attack_type, &var::attack_cycle,
+          &var::bone_emitted, &var::eat_bone, &var::hit_on_attack, &var::boss_died, &var::roll_to_center})
         Set(b, *v, 0);
     Set(b, var::attack_first_time, 1);
     Set(b, var::attack, 1);
@@ -106,9 +106,9 @@ TEST(GraveyardBossAttack, TheChoiceOfAttack) {
                 script::Value r;
                 script::Builtin(b, b, r, builtin::instance_destroy);
             }
-            run.harness.Report("level " + Num(level) + " = rolls " + std::to_string(rolls > 0 && rolls < 60 ? -1 : rolls) +
-                               " wrong " + std::to_string(wrong) + " moved " + std::to_string(moved) + " bones " +
-                               std::to_string(bones));
+            run.harness.Report(
+                "level " + Num(level) + " = rolls " + std::to_string(rolls > 0 && rolls < 60 ? -1 : rolls) + " wrong " +
+                std::to_string(wrong) + " moved " + std::to_string(moved) + " bones " + std::to_string(bones));
         }
     };
     const auto lines = controllerstep::Lines(run.Run(4));
@@ -180,8 +180,8 @@ TEST(GraveyardBossAttack, RollSpeedsBouncesAndPuddles) {
         }
     };
     const auto lines = controllerstep::Lines(run.Run(4));
-    for (const char* k : {"max 100/100", "max 61/100", "max 60/100", "max 31/100", "max 30/100", "max 1/100",
-                          "max 6/10", "max 3/10"}) {
+    for (const char* k :
+         {"max 100/100", "max 61/100", "max 60/100", "max 31/100", "max 30/100", "max 1/100", "max 6/10", "max 3/10"}) {
         const std::string got = lines.count(k) ? lines.at(k) : "missing";
         const size_t w = got.find(" want ");
         EXPECT_TRUE(w != std::string::npos && got.substr(0, w) == got.substr(w + 6)) << k << ": " << got;
@@ -257,12 +257,22 @@ TEST(GraveyardBossAttack, ABoneThrowAimsAndCounts) {
             run.harness.Report(std::string(k.name) + " = set-up " + (setUp ? "yes" : "no") + " bones " +
                                std::to_string(made) + " " + dirs + " special " + specials + " blocked" + blocked +
                                " cycle " + Num(Get(b, var::attack_cycle)) + " eating " +
-                               Num(Get(b, var::sprite_index)) + " eat_bone " + Num(Get(b, var::eat_bone)) +
-                               " shake " + Num(script::GetGlobal(var::ss_amp)) + " " +
-                               Num(script::GetGlobal(var::ss_f)));
+                               Num(Get(b, var::sprite_index)) + " eat_bone " + Num(Get(b, var::eat_bone)) + " shake " +
+                               Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f)));
+            // A bone back while the boss reacts to a hit waits for the reaction
+            // to end and is eaten then.
+            Set(b, var::sprite_index, 2106), Set(b, var::eat_bone, 1), Set(b, var::hit_on_attack, 1);
+            Attack(b);
+            std::string later = Num(Get(b, var::sprite_index)) + "/" + Num(Get(b, var::eat_bone));
+            Set(b, var::hit_on_attack, 0);
+            Attack(b);
+            later += " then " + Num(Get(b, var::sprite_index)) + "/" + Num(Get(b, var::eat_bone));
+            run.harness.Report(std::string(k.name) + " back in a hit = " + later);
         }
     };
     const auto lines = controllerstep::Lines(run.Run(4));
+    for (const char* k : {"still back in a hit", "running right back in a hit", "running up back in a hit"})
+        EXPECT_EQ(lines.count(k) ? lines.at(k) : "missing", "2106/1 then 2102/0") << k;
     const std::string tail = " special 001 blocked cycle 2 eating 2102 eat_bone 0 shake 1 0.2";
     EXPECT_EQ(lines.at("still"), "set-up yes bones 3 spread spread 90" + tail);
     // Aimed from (272,192) at 80 to 160 px right of (272,100): 29.9 to 49.0 degrees.
@@ -290,7 +300,8 @@ TEST(GraveyardBossBone, HurtsOnlyMovingPlayersWithoutAShield) {
     auto sounds = std::make_shared<int32_t>(0);
     run.harness.WatchScript(game::row::HitPlayer, [hits](CInstance*, CInstance*, int argc, ScriptValue** a) {
         double v[9] = {};
-        for (int i = 0; i < 9 && i < argc; ++i) v[i] = a[i] && script::IsNumber(*a[i]) ? ScriptValue_ToReal(*a[i]) : -99;
+        for (int i = 0; i < 9 && i < argc; ++i)
+            v[i] = a[i] && script::IsNumber(*a[i]) ? ScriptValue_ToReal(*a[i]) : -99;
         hits->push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[8]});
     });
     run.harness.WatchScript(game::row::PlayNewSound, [sounds](CInstance*, CInstance*, int argc, ScriptValue** a) {
@@ -330,9 +341,10 @@ TEST(GraveyardBossBone, HurtsOnlyMovingPlayersWithoutAShield) {
         run.harness.Report("hit slots = " + who);
         if (!hits->empty()) {
             const Hit& h = hits->front();
-            run.harness.Report("first hit = damage " + Num(h.damage) + " knock " + Num(h.knock) + " " + Num(h.fade) +
-                               " from " + (h.from >= 150 && h.from <= 210 && h.from == std::floor(h.from) ? "behind" : Num(h.from)) +
-                               " attacker " + (h.attacker == *boss ? "boss" : Num(h.attacker)) + " boss_id " + Num(h.bossId));
+            run.harness.Report(
+                "first hit = damage " + Num(h.damage) + " knock " + Num(h.knock) + " " + Num(h.fade) + " from " +
+                (h.from >= 150 && h.from <= 210 && h.from == std::floor(h.from) ? "behind" : Num(h.from)) +
+                " attacker " + (h.attacker == *boss ? "boss" : Num(h.attacker)) + " boss_id " + Num(h.bossId));
         }
         run.harness.Report("hit sounds = " + std::to_string(*sounds) + " of " + std::to_string(hits->size()));
     };
@@ -368,15 +380,15 @@ TEST(GraveyardBossAttack, TheRollSlowsDownAndEnds) {
                 if (steps == 1 && Live(sound)) volume = Get(Live(sound), var::loop_volume);
             }
             const double left = 272 - Get(b, var::x);
-            run.harness.Report("slow " + Num(k.t) + " " + Num(k.max) + " = " + std::to_string(steps) + " steps, left " +
-                               Num(std::round(left * 100) / 100) + ", first volume " +
-                               Num(std::round(volume * 1000) / 1000) + ", then " +
-                               (Live(sound) ? Num(Get(Live(sound), var::loop_volume)) : std::string("gone")) +
-                               ", sprite " + Num(Get(b, var::sprite_index)) + " " +
-                               Num(Get(b, var::delta_image_speed)) + " cycle " + Num(Get(b, var::attack_cycle)) +
-                               " selected " + Num(Get(b, var::attack_type_selected)) + " alarm " +
-                               (Get(b, var::delta_alarm, 0) >= 18 && Get(b, var::delta_alarm, 0) <= 30 ? "ok"
-                                                                                       : Num(Get(b, var::delta_alarm, 0))));
+            run.harness.Report(
+                "slow " + Num(k.t) + " " + Num(k.max) + " = " + std::to_string(steps) + " steps, left " +
+                Num(std::round(left * 100) / 100) + ", first volume " + Num(std::round(volume * 1000) / 1000) +
+                ", then " + (Live(sound) ? Num(Get(Live(sound), var::loop_volume)) : std::string("gone")) +
+                ", sprite " + Num(Get(b, var::sprite_index)) + " " + Num(Get(b, var::delta_image_speed)) + " cycle " +
+                Num(Get(b, var::attack_cycle)) + " selected " + Num(Get(b, var::attack_type_selected)) + " alarm " +
+                (Get(b, var::delta_alarm, 0) >= 18 && Get(b, var::delta_alarm, 0) <= 30
+                     ? "ok"
+                     : Num(Get(b, var::delta_alarm, 0))));
         }
         script::SetGlobal(var::dtr, 1);
     };
@@ -444,7 +456,9 @@ TEST(GraveyardBossBone, SparksTrailTheLastBoneAndABoneToldToGoGoes) {
             const double a = (*speeds)[i - 1], b = (*speeds)[i];
             decay += a > 0.2 ? (std::fabs(b - a * 0.9) < 1e-4 ? "" : "x") : (b == a ? "" : "y");
         }
-        run.harness.Report("spark decay = " + decay + " ends " + (speeds->size() > 20 && speeds->size() < 40 ? "ok" : std::to_string(speeds->size())) + " last " + Num(std::round(speeds->back() * 1000) / 1000));
+        run.harness.Report("spark decay = " + decay + " ends " +
+                           (speeds->size() > 20 && speeds->size() < 40 ? "ok" : std::to_string(speeds->size())) +
+                           " last " + Num(std::round(speeds->back() * 1000) / 1000));
         int32_t gone = -1;
         for (const gameharness::InstanceRecord& r : run.harness.destroyed)
             if (r.id == (*ids)[2]) gone = r.frame - run.enterFrame;
@@ -509,8 +523,9 @@ TEST_P(GraveyardBoneAt, OutIntoTheWallBackAndEaten) {
         CInstance* b = Live(*boss);
         run.harness.Report("first move = " + std::to_string(seen->firstMove));
         run.harness.Report("step = " + Num(std::round(seen->maxStep * 100) / 100));
-        run.harness.Report("strike = " + std::string(seen->strikeX >= 144 && seen->strikeX < 152 + 2.4 * *run.dtr ? "at the wall"
-                                                                                           : Num(seen->strikeX)));
+        run.harness.Report("strike = " + std::string(seen->strikeX >= 144 && seen->strikeX < 152 + 2.4 * *run.dtr
+                                                         ? "at the wall"
+                                                         : Num(seen->strikeX)));
         const double sunk = seen->turnX - seen->strikeX;
         run.harness.Report("sunk = " + std::string(sunk >= 8 && sunk < 8 + 2.4 * *run.dtr + 1e-6 ? "8+" : Num(sunk)));
         // Last seen at 7 px or more from the boss, gone within the next step.
