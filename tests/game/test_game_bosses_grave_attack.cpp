@@ -146,15 +146,39 @@ TEST(GraveyardBossAttack, RollSpeedsBouncesAndPuddles) {
             }
             run.harness.Report("bounces " + Num(level) + " = " + Num(lo) + "-" + Num(hi));
         }
-        // Spin-up from 0.2 to 3.4 in the open at t 1.
-        CInstance* b = MakeBoss(c, 272, 192, 3);
-        Set(b, var::attack_first_time, 0);
-        Attack(b);
+        // Spin-up from 0.2 to 3.4 in the open: ×1.05^t a step until the next
+        // step would reach the top, then the top itself.
+        for (double t : {1.0, 2.0}) {
+            CInstance* b = MakeBoss(c, 272, 192, 3);
+            Set(b, var::attack_first_time, 0);
+            Attack(b);
+            script::SetGlobal(var::dtr, t);
+            int32_t steps = 0;
+            while (Get(b, var::attack_cycle) == 0 && steps < 200) Attack(b), ++steps;
+            run.harness.Report("spin-up " + Num(t) + " = " + std::to_string(steps) + " steps to " +
+                               Num(Get(b, var::roll_spd)) + " shake " + Num(script::GetGlobal(var::ss_amp)));
+        }
         script::SetGlobal(var::dtr, 1);
-        int32_t steps = 0;
-        while (Get(b, var::attack_cycle) == 0 && steps < 200) Attack(b), ++steps;
-        run.harness.Report("spin-up = " + std::to_string(steps) + " steps to " + Num(Get(b, var::roll_spd)) +
-                           " shake " + Num(script::GetGlobal(var::ss_amp)));
+        // A wall met while spinning up: turned to the centre, a bounce used,
+        // puddles left, and the spin-up's own light shake.
+        {
+            CInstance* w = MakeBoss(c, 100, 60, 3);
+            Create(c, 111, 60, 0, kWall);
+            Set(w, var::attack_type_selected, 1), Set(w, var::attack_type, 1), Set(w, var::attack_cycle, 0);
+            Set(w, var::roll_spd, 0.2), Set(w, var::roll_spd_max, 3.4), Set(w, var::roll_bounce, 3);
+            Set(w, var::dir, 0), Set(w, var::delta_image_speed, 0.1);
+            script::SetGlobal(var::inv_rubber_gloves, 0);
+            script::SetGlobal(var::artefact_deadly_plant, 0);
+            const double before = script::BuiltinReal(c, c, builtin::instance_number, kPuddle);
+            Attack(w);
+            run.harness.Report("spin-up crash = puddles " +
+                               Num(script::BuiltinReal(c, c, builtin::instance_number, kPuddle) - before) + " at " +
+                               Num(Get(w, var::x)) + " dir " + Num(std::round(Get(w, var::dir))) + " bounce " +
+                               Num(Get(w, var::roll_bounce)) + " to centre " + Num(Get(w, var::roll_to_center)) +
+                               " shake " + Num(script::GetGlobal(var::ss_amp)) + " speed " +
+                               Num(std::round(Get(w, var::roll_spd) * 1000) / 1000) + " anim " +
+                               Num(std::round(Get(w, var::delta_image_speed) * 1000) / 1000));
+        }
         // A crash at full speed into a wall right ahead.
         struct Crash {
             double gloves, plant;
@@ -189,7 +213,12 @@ TEST(GraveyardBossAttack, RollSpeedsBouncesAndPuddles) {
     EXPECT_EQ(lines.at("bounces 1"), "2-4");
     EXPECT_EQ(lines.at("bounces 2"), "3-4");
     EXPECT_EQ(lines.at("bounces 3"), "2-3");
-    EXPECT_EQ(lines.at("spin-up"), "59 steps to 3.4 shake 1");
+    // 0.2 × 1.05^58 is 3.38, just short of 3.4: at t 1 the 59th step clamps,
+    // at t 2 the 30th.
+    EXPECT_EQ(lines.at("spin-up 1"), "59 steps to 3.4 shake 1");
+    EXPECT_EQ(lines.at("spin-up 2"), "30 steps to 3.4 shake 1");
+    // From (100,60) towards the centre (272,192): 322.5 degrees, a hair under.
+    EXPECT_EQ(lines.at("spin-up crash"), "puddles 6 at 100 dir 322 bounce 2 to centre 1 shake 1 speed 0.21 anim 0.12");
     // Towards the centre (272,192) from (100,120): 337 degrees, one bounce used.
     EXPECT_EQ(lines.at("puddles 0 0"), "6 at 100 dir 337 bounce 1 shake 3");
     const std::string gloves = lines.at("puddles 1 0");
