@@ -193,8 +193,6 @@ ScriptValue* tsl_Script_GraveyardBossBone(CInstance* self, CInstance* other, Scr
     } else {
         frame.Line(4);
         Fly(self, other, f);
-        // Eaten: nothing of it is read again.
-        if (self->instanceFlags & kInstanceMarkedForDestruction) return result;
     }
     frame.Line(8);
     if (Eq(Get(self, var::destroy_now), 1)) {
