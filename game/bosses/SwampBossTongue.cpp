@@ -43,7 +43,8 @@ inline void HurtPlayers(CInstance* self, CInstance* other) {
     With(in, out, kPlayer, [&] {
         if (!Touches(in, id)) return;
         if (!Eq(Get(in, var::state), game::row::PlayerMoveState) || !Eq(Get(in, var::invincible), 0)) return;
-        const double toward = BuiltinReal(in, tongue, builtin::point_direction, Get(in, var::x), Get(in, var::y), tx, ty);
+        const double toward =
+            BuiltinReal(in, tongue, builtin::point_direction, Get(in, var::x), Get(in, var::y), tx, ty);
         const int32_t number = int32_t(Get(in, var::player_number));
         if (Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(in, var::insta_death), 1))
             Script(tongue, in, r, game::row::HitPlayer, double(in->id), kInstantDeathDamage, 2, 0.1, toward, id, name,
@@ -83,7 +84,8 @@ inline void HurtEnemies(CInstance* self, CInstance* other) {
         if (!Gt(Get(in, var::enemy_lives), 0) || Eq(Get(in, var::state), game::row::EnemyHitState) ||
             !Eq(Get(in, var::damage_alarm_on), 0))
             return;
-        const double toward = BuiltinReal(in, tongue, builtin::point_direction, Get(in, var::x), Get(in, var::y), tx, ty);
+        const double toward =
+            BuiltinReal(in, tongue, builtin::point_direction, Get(in, var::x), Get(in, var::y), tx, ty);
         Value r;
         Script(tongue, in, r, game::row::HitEnemy, double(in->id), damage, 3, 0.1, toward, 0, -1);
         HitSound(tongue, in);
