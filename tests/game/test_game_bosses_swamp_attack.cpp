@@ -58,6 +58,7 @@ inline double Number(const std::map<std::string, std::string>& lines, const std:
     auto it = lines.find(key);
     return it == lines.end() ? -99999 : std::stod(it->second);
 }
+inline std::string Pos(CInstance* i) { return i ? Num(Get(i, var::x)) + " " + Num(Get(i, var::y)) : "gone"; }
 inline void Attack(CInstance* boss) {
     script::Value r;
     script::Script(boss, boss, r, game::row::SwampBossAttackState);
@@ -242,6 +243,36 @@ inline std::map<std::string, std::string> ChoiceRun() {
                                Num(Get(far, var::tongue_lenght)));
             Set(p, var::x, 100);
         }
+        // A hook straight down-screen: the log 108 px below the mouth, its box
+        // 8 px above its origin; the tongue stops 7 short of it.
+        CInstance* low = MakeBoss(c, -10000, -10000);
+        CInstance* log = Find(Make(c, kLog, -9992, -9900));
+        if (low && log) {
+            Set(low, var::image_xscale, -1);
+            Set(low, var::attack_cycle, 2);
+            Set(low, var::attack, 1);
+            Set(low, var::attack_first_time, 0);
+            Set(low, var::targeting_log, double(log->id));
+            Set(low, var::dir, script::BuiltinReal(low, low, builtin::point_direction, -10000, -10008, -9992, -9902));
+            for (int32_t steps = 0; Get(low, var::tongue_hook) == 0 && steps < 100; ++steps) Attack(low);
+            CInstance* tongue = Find(Get(low, var::tongue));
+            CInstance* tip = Find(Get(low, var::tongue_tip));
+            run.harness.Report("down hook = reach " + Num(Get(low, var::tongue_lenght_max)) + " length " +
+                               Num(Get(low, var::tongue_lenght)) + " dir " + Num(Get(low, var::attack_dir)) +
+                               " class " + Num(Get(low, var::t_sprite)) + " body " +
+                               Num(tongue ? Get(tongue, var::sprite_index) : -1) + " tip " +
+                               Num(tip ? Get(tip, var::sprite_index) : -1) + " at " + Pos(tip));
+        }
+        // Killed during an attack: alarm 2 pulls the tongue in 0.1 s later, once.
+        if (low) {
+            Set(low, var::boss_died, 1);
+            Attack(low);
+            const double first = Get(low, var::delta_alarm, 2);
+            Set(low, var::delta_alarm, 0, 2);
+            Attack(low);
+            run.harness.Report("death reaction = " + Num(first) + " then " + Num(Get(low, var::delta_alarm, 2)) +
+                               " lock " + Num(Get(low, var::boss_died_hurt_lock)));
+        }
     };
     return controllerstep::Lines(run.Run(run.enterFrame + 2));
 }
@@ -282,6 +313,13 @@ TEST(SwampBossAttack, TheZitSprayGrowsAsTheBossWeakensAndWithThePlayers) {
     EXPECT_EQ(Text(lines, "open reach"), "1000 log 0 steps 127 length 996");
 }
 
+TEST(SwampBossAttack, ADownScreenHookStopsShortAndAKilledBossCallsItsTongueBack) {
+    const auto& lines = ChoiceLines();
+    // Reach 95 to the box at y -9908; 108 - 7 = 101; straight down is class 2.
+    EXPECT_EQ(Text(lines, "down hook"), "reach 95 length 101 dir 270 class 2 body 2030 tip 2022 at -9992 -9899");
+    EXPECT_EQ(Text(lines, "death reaction"), "6 then 0 lock 1");
+}
+
 // ---------------------------------------------------------------------------
 // The tongue in the arena the generator builds for the swamp boss: the first
 // attack aims at the right-hand log, hooks it and is pulled in when alarm 2
@@ -296,7 +334,6 @@ struct ArenaSeen {
     std::map<std::string, std::string> at;  // first sightings
 };
 
-inline std::string Pos(CInstance* i) { return i ? Num(Get(i, var::x)) + " " + Num(Get(i, var::y)) : "gone"; }
 
 inline std::map<std::string, std::string> ArenaRun(bool halfSpeed) {
     runstatetest::LevelRun run;
