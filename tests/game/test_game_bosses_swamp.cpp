@@ -26,6 +26,8 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 using script::Get;
 using script::GetGlobal;
+using script::GetOf;
+using script::SetOf;
 using script::Set;
 using script::SetGlobal;
 
@@ -232,5 +234,225 @@ TEST(SwampBoss, TheEntranceRunsByTheFrameTime) { ExpectEntrance(EntranceRun(true
 
 // Paused for 20 frames in the middle of the wait, every step comes 20 frames later.
 TEST(SwampBoss, APausedBossHoldsItsEntrance) { ExpectEntrance(EntranceRun(false, 8, 20), 1, 20); }
+
+// ---------------------------------------------------------------------------
+// The step, four bosses side by side with a player on each: P0 plays and is
+// hurt by the touch (its needle does nothing while the boss is closed); P1
+// is invincible and only pushed, while its boss turns to it above, below and,
+// once P1 is down, to the furthest living player; P2 carries the touch of
+// death; P3's needle hurts its open boss once per cooldown, the second time
+// fatally. The bars wait for the loading to end, then slide in; the dead
+// boss's slides out.
+
+struct Touch {
+    int32_t frame;
+    double damage, knock, fade, dir, by, sprite, bossId;
+    std::string name;
+};
+
+inline std::map<std::string, std::string> StepRun(bool halfSpeed) {
+    runstatetest::LevelRun run;
+    run.level.players = 4;
+    if (halfSpeed) {
+        run.harness.SetStepTime(kHalfSpeedStep);
+        *run.dtr = 2;
+    }
+    const double d = halfSpeed ? 2 : 1;
+    const int32_t kFrames = int32_t(std::ceil(84 / d)) + int32_t(20 / d) + 16;
+    constexpr double kXs[4] = {100, 400, 700, 1000};
+    constexpr double kY = 192;
+    CInstance* boss[4] = {};
+    int32_t made = -1;
+    std::map<double, std::vector<Touch>> touches;  // by player id
+    std::vector<std::string> needles, deathSounds;
+    std::map<std::string, std::string> seen;
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance* other, int argc, ScriptValue** args) {
+        if (!other || other->objectIndex != kBoss) return;
+        script::Value name;
+        std::string text = argc > 6 && args[6] && args[6]->GetStringText() ? args[6]->GetStringText() : "?";
+        touches[Arg(argc, args, 0)].push_back({run.harness.FramesStarted() - 1 - made, Arg(argc, args, 1),
+                                               Arg(argc, args, 2), Arg(argc, args, 3), Arg(argc, args, 4),
+                                               Arg(argc, args, 5), Arg(argc, args, 7), Arg(argc, args, 8), text});
+    });
+    run.harness.WatchScript(game::row::HitBoss, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        int32_t which = -1;
+        for (int32_t k = 0; k < 4; ++k)
+            if (boss[k] && Arg(argc, args, 0) == boss[k]->id) which = k;
+        const double by = Arg(argc, args, 2);
+        int32_t slot = -1;
+        for (int32_t k = 0; k < 4; ++k)
+            if (run.playerIds.size() > size_t(k) && run.playerIds[size_t(k)] == by) slot = k;
+        needles.push_back("B" + Num(which) + " " + Num(Arg(argc, args, 1)) + " P" + Num(slot) + " at " +
+                          Num(run.harness.FramesStarted() - 1 - made));
+    });
+    run.harness.WatchScript(game::row::PlayNewSound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self && self->objectIndex == kBoss)
+            deathSounds.push_back(Num(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " +
+                                  Num(Arg(argc, args, 2)) + " at " + Num(run.harness.FramesStarted() - 1 - made));
+    });
+    auto place = [&run](int32_t slot, double x, double y) {
+        if (CInstance* p = run.PlayerIn(slot)) runstatetest::AtRestInMoveState(p, x, y);
+    };
+    run.setUp = [&](int32_t frame, CInstance* c) {
+        Strength(0, 1, 1);
+        SetGlobal(var::mp_enemies_damage, 1.5);
+        Set(c, var::loading, 1);
+        for (int32_t k = 0; k < 4; ++k) {
+            boss[k] = MakeBoss(c, kXs[k], kY);
+            if (!boss[k]) return;
+            Set(boss[k], var::delta_alarm, 0, 5);  // the entrance never starts
+            SetGlobal(var::inv_needle, 2, k);
+            SetGlobal(var::artefact_death, 0, k);
+        }
+        made = frame;
+        Set(boss[1], var::state, game::row::SwampBossIdleState);
+        Set(boss[3], var::can_take_damage, 1);
+        Set(boss[3], var::boss_lives, 3);
+        SetOf(int32_t(Get(boss[3], var::tongue)), var::sprite_index, 2029);
+        SetOf(int32_t(Get(boss[3], var::tongue_tip)), var::sprite_index, 2024);
+        SetOf(int32_t(Get(boss[2], var::tongue)), var::sprite_index, 2020);  // no hit form: stays
+        place(0, kXs[0], kY);
+        place(1, kXs[1], kY - 10);
+        place(2, kXs[2], kY);
+        place(3, kXs[3], kY);
+        for (int32_t k = 0; k < 4; ++k) Set(run.PlayerIn(k), var::insta_death, k == 2 ? 1 : 0);
+        Set(run.PlayerIn(0), var::player_lives, 5);
+        Set(run.PlayerIn(1), var::invincible, 1);
+        Set(run.PlayerIn(3), var::invincible, 1);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (!boss[3] || frame <= made) return;
+        const int32_t f = frame - 1 - made;  // the frame just stepped
+        CInstance* p1 = run.PlayerIn(1);
+        if (f == 0) {
+            seen["push P1"] = Num(Get(p1, var::knockoff)) + " " + Num(Get(p1, var::knockoff_dir)) + " " +
+                              Num(Get(p1, var::knockoff_fade));
+            CInstance* p2 = run.PlayerIn(2);
+            seen["push P2"] = Num(Get(p2, var::knockoff)) + " " + Num(Get(p2, var::knockoff_dir));
+        }
+        if (f == 3) seen["face above"] = Num(Get(boss[1], var::dir)) + " " + Num(Get(boss[1], var::image_xscale));
+        if (f == 8) seen["face below"] = Num(Get(boss[1], var::dir)) + " " + Num(Get(boss[1], var::image_xscale));
+        if (f == 13) {
+            seen["face furthest"] = Num(Get(boss[1], var::dir)) + " " + Num(Get(boss[1], var::image_xscale));
+            CInstance* shadow = Find(Get(boss[1], var::shadow));
+            seen["shadow faces"] = Num(shadow ? Get(shadow, var::image_xscale) : 0);
+            seen["appear state keeps its side"] = Num(Get(boss[0], var::image_xscale));
+        }
+        if (f == 3) {
+            place(1, kXs[1], kY + 10);
+            Set(p1, var::invincible, 1);
+        }
+        // P0 and P3 stay on their bosses however hard they are pushed.
+        for (int32_t k : {0, 3})
+            if (CInstance* p = run.PlayerIn(k)) {
+                Set(p, var::x, kXs[k]);
+                Set(p, var::y, kY);
+            }
+        if (f == 8) {
+            place(1, kXs[1], kY - 10);
+            Set(p1, var::invincible, 1);
+            Set(p1, var::player_lives, 0);
+        }
+        if (f == 8) Set(c, var::loading, 0);
+        // The bar: hidden while loading, then 20 steps to its place.
+        const double barY = Get(boss[0], var::life_bar_y);
+        if (barY == 20) seen["bar hidden until"] = Num(f);
+        if (barY == 0 && !seen.count("bar in at")) seen["bar in at"] = Num(f);
+        // The hit flash on B3: sprite and tongue forms while it runs.
+        const double sprite = Get(boss[3], var::sprite_index);
+        if (sprite == 2053 && !seen.count("flash")) {
+            seen["flash"] = Num(f) + " tongue " + Num(GetOf(int32_t(Get(boss[3], var::tongue)), var::sprite_index)) +
+                            " tip " + Num(GetOf(int32_t(Get(boss[3], var::tongue_tip)), var::sprite_index)) +
+                            " alarm 3 " + Num(Get(boss[3], var::delta_alarm, 3));
+        }
+        if (Get(boss[3], var::start_hit) == 0 && seen.count("flash") && !seen.count("flash over"))
+            seen["flash over"] = Num(f) + " hit_on_attack " + Num(Get(boss[3], var::hit_on_attack));
+        if (Get(boss[3], var::boss_died) == 1 && !seen.count("died"))
+            seen["died"] = Num(f) + " lives " + Num(Get(boss[3], var::boss_lives)) + " bar " +
+                           Num(Get(boss[3], var::boss_life_bar));
+        if (seen.count("died") && std::stod(seen["died"]) == f - 1)
+            seen["after death"] = Num(Get(boss[3], var::boss_lives)) + " bar " + Num(Get(boss[3], var::boss_life_bar));
+        if (Get(boss[3], var::life_bar_invisible) == 1 && !seen.count("bar out at")) seen["bar out at"] = Num(f);
+        if (frame != kFrames + 3) return;
+        for (const auto& [k, v] : seen) run.harness.Report(k + " = " + v);
+        for (int32_t k = 0; k < 4; ++k) {
+            const double id = run.playerIds.size() > size_t(k) ? run.playerIds[size_t(k)] : -1;
+            std::string text;
+            for (const Touch& t : touches[id]) {
+                text += "at " + Num(t.frame) + " " + Num(t.damage) + " " + Num(t.knock) + " " + Num(t.fade) + " " +
+                        Num(t.dir) + " by B";
+                for (int32_t b = 0; b < 4; ++b)
+                    if (boss[b] && t.by == boss[b]->id) text += Num(b);
+                text += " '" + t.name + "' " + Num(t.sprite) + (t.bossId == boss[3]->id ? " boss_id" : " ?") + "; ";
+            }
+            run.harness.Report("touches P" + Num(k) + " = " + text);
+        }
+        std::string n;
+        for (const std::string& t : needles) n += t + "; ";
+        run.harness.Report("needles = " + n);
+        std::string ds;
+        for (const std::string& t : deathSounds) ds += t + "; ";
+        run.harness.Report("boss sounds = " + ds);
+        run.harness.Report("B2 tongue = " + Num(GetOf(int32_t(Get(boss[2], var::tongue)), var::sprite_index)));
+    };
+    const std::string report = run.Run(kFrames + 4);
+    if (std::getenv("SWAMP_DUMP")) std::printf("%s\n", report.c_str());
+    return controllerstep::Lines(report);
+}
+
+}  // namespace bosses_swamp
+
+namespace bosses_swamp {
+
+// The frame time the steps see at half rate: 33333 microseconds a frame.
+constexpr double kHalfRateDtr = 60.0 * 33333 / 1000000;
+
+inline void ExpectStep(const std::map<std::string, std::string>& lines, double d) {
+    SCOPED_TRACE("dtr " + Num(d));
+    auto steps = [d](double n) { return Num(std::ceil(n / d - 1e-9)); };
+    // Touch: 1 x the damage to a playing hero, in the boss's name, with the
+    // boss's id and the current boss; the touch of death first for P2.
+    const std::string tail = " 2 0.1 0 by B0 'Boss 0' 3361 boss_id; ";
+    const std::string p0 = Text(lines, "touches P0");
+    EXPECT_EQ(p0.substr(0, p0.find(';') + 2), "at 0 1.5" + tail);
+    EXPECT_EQ(Text(lines, "touches P2"), "at 0 999 2 0.1 0 by B2 'Boss 0' 3361 boss_id; ");
+    EXPECT_EQ(Text(lines, "touches P1"), "");
+    EXPECT_EQ(Text(lines, "touches P3"), "");
+    // The invincible hero is only pushed, 2 strong towards the boss's far side.
+    EXPECT_EQ(Text(lines, "push P1"), "2 270 0.1");
+    EXPECT_EQ(Text(lines, "push P2"), "2 0");
+    // Facing: above 1, below -1, a downed hero's boss turns to the furthest.
+    EXPECT_EQ(Text(lines, "face above"), "90 1");
+    EXPECT_EQ(Text(lines, "face below"), "270 -1");
+    EXPECT_EQ(Text(lines, "face furthest"), "0 -1");
+    EXPECT_EQ(Text(lines, "shadow faces"), "-1");
+    EXPECT_EQ(Text(lines, "appear state keeps its side"), "1");
+    // The needle: only the open boss, once per 84-step cooldown.
+    EXPECT_EQ(Text(lines, "needles"), "B3 2 P3 at 0; B3 2 P3 at " + Num(std::stod(steps(84)) + 1) + "; ");
+    // The flash: 2053 with the tongue's hit forms for 0.1 s.
+    const std::string flash = Text(lines, "flash");
+    EXPECT_EQ(flash.substr(0, flash.find(" alarm 3")), "1 tongue 2032 tip 2027");
+    EXPECT_NEAR(std::stod(flash.substr(flash.find("alarm 3 ") + 8)), 6 - std::round(d), 0.01);
+    // (the delta alarms count down in the end step, by the whole frame time)
+    EXPECT_EQ(Text(lines, "flash over"), Num(std::ceil(6 / std::round(d))) + " hit_on_attack 0");
+    EXPECT_EQ(Text(lines, "B2 tongue"), "2020");
+    // The death: bar 0 from the next step, sound 230 once, the bar slides out.
+    const std::string died = Text(lines, "died");
+    ASSERT_NE(died, "missing");
+    const double at = std::stod(died);
+    EXPECT_EQ(at, std::stod(steps(84)) + 1);
+    EXPECT_EQ(Text(lines, "after death"), "0 bar 0");
+    const std::string sounds = Text(lines, "boss sounds");
+    EXPECT_NE(sounds.find("230 14 -1 at " + Num(at + 1) + ";"), std::string::npos) << sounds;
+    EXPECT_EQ(sounds.find("230"), sounds.rfind("230")) << sounds;
+    EXPECT_EQ(Text(lines, "bar out at"), Num(at + std::stod(steps(20)) + 1));
+    // The bar waits for the loading, then 20 steps.
+    EXPECT_EQ(Text(lines, "bar hidden until"), "8");
+    EXPECT_EQ(Text(lines, "bar in at"), Num(8 + std::stod(steps(20))));
+}
+
+TEST(SwampBoss, ItsStepFacesHurtsPushesFlashesAndKeepsItsBar) { ExpectStep(StepRun(false), 1); }
+
+TEST(SwampBoss, ItsStepRunsByTheFrameTime) { ExpectStep(StepRun(true), kHalfRateDtr); }
 
 }  // namespace bosses_swamp
