@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -400,7 +401,110 @@ inline std::map<std::string, std::string> StepRun(bool halfSpeed) {
     return controllerstep::Lines(report);
 }
 
+// ---------------------------------------------------------------------------
+// Creation. The swamp's boss level, built by the real level generator, places
+// the boss on the arena point with its shadow, tongue and tip; then bosses
+// made by hand at each strength show the lives, points and names table.
+
+struct StrengthCase {
+    double level, lives, artefactLives, lan, world;
+    const char* expected;  // lives full points bar name hud-name seed
+};
+constexpr StrengthCase kStrengths[] = {
+    {1, 1, 1, 0, 0, "35 35 105 1 'Boss A' 'Boss A' 20000"},
+    {2, 1.5, 1, 0, 1, "60 60 180 1 'Boss A' 'Boss A' 20100"},
+    {0, 1, 1, 0, 0, "30 30 90 1 'Boss A' 'Boss A' 20000"},
+    {3, 0.5, 0.5, 0, 3, "8 8 24 1 'Boss A' 'Boss A' 20300"},   // 7.5 rounds up
+    {-1, 1, 1, 1, 0, "30 30 90 1 'Boss B' 'Boss A' 20000"},    // the killed-by name takes the "b" key
+    {7, 1.0 / 30, 1, 0, 0, "1 1 3 1 'Boss A' 'Boss A' 20000"},  // a boss of 1 life is still worth 3
+    {1, 0, 1, 0, 0, "0 0 3 0 'Boss A' 'Boss A' 20000"},        // no lives at all: an empty bar
+};
+
+TEST(SwampBoss, ItsCreationSetsItsCompanionsTimersLivesAndNames) {
+    gentest::GeneratorRun run;
+    std::vector<double> seeds;
+    run.harness.WatchScript(game::row::InitiateGenerator, [&seeds](CInstance* self, CInstance*, int argc,
+                                                                   ScriptValue** args) {
+        if (self && self->objectIndex == kBoss) seeds.push_back(Arg(argc, args, 0));
+    });
+    run.body = [&run, &seeds](CInstance* c) {
+        gentest::LevelSpec spec = gentest::Spec(4, 2, 0, 0, 1);
+        spec.setUp = [] { Strength(2, 1.5, 1); };
+        if (!gentest::Build(c, spec)) return run.Report("no level");
+        const std::vector<CInstance*> bosses = gentest::Live(kBoss);
+        run.Report("bosses = " + Num(double(bosses.size())) + " logs " + Num(double(gentest::Live(663).size())));
+        if (bosses.size() != 1) return;
+        CInstance* b = bosses[0];
+        const double id = b->id;
+        run.Report("place = " + Num(Get(b, var::x)) + " " + Num(Get(b, var::y)) + " depth " + Num(b->depth) +
+                   " boss_id " + (GetGlobal(var::boss_id) == id ? "own" : "other"));
+        run.Report("seed = " + (seeds.empty() ? std::string("none") : Num(seeds.back())));
+        CInstance* shadow = Find(Get(b, var::shadow));
+        CInstance* tongue = Find(Get(b, var::tongue));
+        CInstance* tip = Find(Get(b, var::tongue_tip));
+        run.Report("companions = " +
+                   (shadow ? Num(shadow->objectIndex) + " " + Num(shadow->depth) + " " +
+                                 Num(Get(shadow, var::sprite_index)) + " " + Num(Get(shadow, var::image_index)) +
+                                 " " + Num(Get(shadow, var::delta_image_speed))
+                           : "none") +
+                   (tongue ? ", " + Num(tongue->objectIndex) + " " + Num(tongue->depth) : ", none") +
+                   (tip ? ", " + Num(tip->objectIndex) + " " + Num(tip->depth) : ", none"));
+        const double wait = Get(b, var::delta_alarm, 5);
+        run.Report("start = state " + Num(Get(b, var::state)) + " sprite " + Num(Get(b, var::sprite_index)) + " " +
+                   Num(Get(b, var::delta_image_speed)) + " wait " +
+                   (wait >= 120 && wait <= 180 && wait == std::round(wait) ? "ok" : Num(wait)) + " alarms " +
+                   Num(Get(b, var::delta_alarms)));
+        std::string origins;
+        for (const VariableRefEntry* v :
+             {&var::tongue_start_x_left, &var::tongue_start_x_right, &var::tongue_start_y_normal,
+              &var::tongue_start_x_bend_left, &var::tongue_start_x_bend_right, &var::tongue_start_y_bend,
+              &var::tongue_start_x, &var::tongue_start_y, &var::tongue_start_hurt_x, &var::tongue_start_hurt_y})
+            origins += Num(Get(b, *v)) + " ";
+        run.Report("origins = " + origins);
+        run.Report("lives = " + Num(Get(b, var::boss_lives)) + " " + Num(Get(b, var::boss_lives_full)) + " " +
+                   Num(Get(b, var::enemy_points)) + " level " + Num(Get(b, var::boss_level)));
+        std::string flags;
+        for (const VariableRefEntry* v :
+             {&var::idle, &var::attack_first_time, &var::tongue_spd, &var::tongue_release, &var::walk_spd,
+              &var::max_dist, &var::show_sprite, &var::life_bar_y, &var::can_take_damage, &var::can_crystal_hit,
+              &var::killed_by, &var::hit_by_explosion, &var::targeting_log, &var::attack_type_0_first_time})
+            flags += Num(Get(b, *v)) + " ";
+        run.Report("flags = " + flags);
+        // Bosses made by hand at each strength.
+        gentest::Sweep(c);
+        script::Value map, r;
+        script::ReadGlobal(var::lan_map.slot, *map);
+        script::Builtin(c, c, r, builtin::ds_map_replace, map, "boss_name_0", "Boss A");
+        script::Builtin(c, c, r, builtin::ds_map_replace, map, "boss_name_0b", "Boss B");
+        for (size_t k = 0; k < std::size(kStrengths); ++k) {
+            const StrengthCase& s = kStrengths[k];
+            Strength(s.level, s.lives, s.artefactLives);
+            SetGlobal(var::lan_number, s.lan);
+            SetGlobal(var::world_number, s.world);
+            CInstance* m = MakeBoss(c, 100 + 100 * double(k), 500);
+            if (!m) continue;
+            run.Report("strength " + Num(double(k)) + " = " + Num(Get(m, var::boss_lives)) + " " +
+                       Num(Get(m, var::boss_lives_full)) + " " + Num(Get(m, var::enemy_points)) + " " +
+                       Num(Get(m, var::boss_life_bar)) + " '" + TextOf(m, var::show_name) + "' '" +
+                       TextOf(m, var::show_name2) + "' " + (seeds.empty() ? "none" : Num(seeds.back())));
+        }
+        SetGlobal(var::lan_number, 0);
+    };
+    const auto lines = controllerstep::Lines(run.Go());
+    ASSERT_EQ(Text(lines, "bosses"), "1 logs 2");
+    EXPECT_EQ(Text(lines, "place"), "272 192 depth -199 boss_id own");
+    EXPECT_EQ(Text(lines, "seed"), "20000");
+    EXPECT_EQ(Text(lines, "companions"), "662 0 2059 0 0, 665 -1000, 666 0");
+    EXPECT_EQ(Text(lines, "start"), "state 654 sprite 2058 0.08 wait ok alarms 7");
+    EXPECT_EQ(Text(lines, "origins"), "264 280 184 248 296 180 264 184 264 184 ");
+    EXPECT_EQ(Text(lines, "lives"), "60 60 180 level 2");
+    EXPECT_EQ(Text(lines, "flags"), "1 1 8 1 0.1 40 3361 20 0 1 -1 -1 -4 1 ");
+    for (size_t k = 0; k < std::size(kStrengths); ++k)
+        EXPECT_EQ(Text(lines, "strength " + Num(double(k))), kStrengths[k].expected) << k;
+}
+
 }  // namespace bosses_swamp
+
 
 namespace bosses_swamp {
 
