@@ -4,12 +4,14 @@
 // needle cooldown, life bar and touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ constexpr int32_t kShadow = 662;   // o_swamp_boss_shadow
 constexpr int32_t kTongue = 665;   // o_swamp_boss_tongue
 constexpr int32_t kTip = 666;      // o_swamp_boss_tongue_tip
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
+// The frame time the steps see at half rate: 33333 microseconds a frame (the
+// delta alarms count down by the whole 2).
+constexpr double kHalfRateDtr = 60.0 * 33333 / 1000000;
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
 inline CInstance* MakeBoss(CInstance* by, double x, double y) {
@@ -58,6 +63,11 @@ inline std::string TextOf(CInstance* i, const VariableRefEntry& v) {
     script::Read(i, v.slot, *value);
     const char* text = value->GetStringText();
     return text ? std::string(text) : "not a text";
+}
+inline std::string Fixed(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v + 0.0);
+    return text;
 }
 inline void Strength(double level, double lives, double artefactLives) {
     SetGlobal(var::current_boss_level, level);
@@ -503,13 +513,219 @@ TEST(SwampBoss, ItsCreationSetsItsCompanionsTimersLivesAndNames) {
         EXPECT_EQ(Text(lines, "strength " + Num(double(k))), kStrengths[k].expected) << k;
 }
 
+// ---------------------------------------------------------------------------
+// Pacing: Alarm 0 starts an attack only with enemies free and the level not
+// ending; the end of an attack (sprite 2049) clears it, dies or idles or
+// walks, and waits 1 to 1.2 s times 1, 0.75 or 0.5 by the lives left. The
+// walk: free inside 40 px of (272, 192), outside only back towards it.
+
+struct AlarmCase {
+    double freeEnemies, levelEnd;
+    const char* expected;
+};
+constexpr AlarmCase kAlarm0Cases[] = {
+    {1, 0, "657 idle 0 walk 0 origins 292 308 192 276 324 188"},
+    {1, 1, "655 retry ok"},
+    {0, 0, "655 retry ok"},
+    {0, 1, "655 retry ok"},
+    {2, 0, "655 retry ok"},
+};
+
+// The end of an attack from (x, y) facing dir, with `lives` of 30 left.
+struct EndCase {
+    double lives, x, y, dir, died;
+    const char* expected;  // the states seen over many ends and the waits' range
+};
+constexpr EndCase kEndCases[] = {
+    {19, 272, 192, 0, 0, "655 656 wait 60-72"},
+    {18, 272, 192, 0, 0, "655 656 wait 45-54"},
+    {10, 272, 192, 0, 0, "655 656 wait 45-54"},
+    {9, 272, 192, 0, 0, "655 656 wait 30-36"},
+    {1, 272, 192, 0, 0, "655 656 wait 30-36"},
+    {30, 322, 192, 0, 0, "655 wait 60-72"},        // on the leash, facing away: idle
+    {30, 322, 192, 180, 0, "655 656 wait 60-72"},  // on the leash, facing home: either
+    {30, 312, 192, 90, 0, "655 wait 60-72"},       // sideways, no nearer
+    {0, 272, 192, 0, 1, "658 wait none"},          // dead: the die state, no wait
+};
+
+inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
+    runstatetest::LevelRun run;
+    if (halfSpeed) {
+        run.harness.SetStepTime(kHalfSpeedStep);
+        *run.dtr = 2;
+    }
+    CInstance* walker = nullptr;  // starts just inside the leash, walking away
+    CInstance* homer = nullptr;   // starts outside it, walking home
+    CInstance* dying = nullptr;
+    int32_t made = -1;
+    std::map<int32_t, std::string> walk;
+    run.setUp = [&](int32_t frame, CInstance* c) {
+        Strength(0, 1, 1);
+        if (CInstance* p = run.PlayerIn(0)) runstatetest::AtRestInMoveState(p, 3000, 192);
+        CInstance* b = MakeBoss(c, 300, 200);
+        if (!b) return;
+        Set(b, var::delta_alarm, 0, 5);
+        script::Value r;
+        for (size_t k = 0; k < std::size(kAlarm0Cases); ++k) {
+            SetGlobal(var::free_enemies, kAlarm0Cases[k].freeEnemies);
+            SetGlobal(var::levelend, kAlarm0Cases[k].levelEnd);
+            Set(b, var::state, game::row::SwampBossIdleState);
+            Set(b, var::idle, 1);
+            Set(b, var::walk, 1);
+            Set(b, var::delta_alarm, 0, 0);
+            script::Script(b, b, r, game::row::SwampBossAlarm0);
+            const double state = Get(b, var::state), wait = Get(b, var::delta_alarm, 0);
+            std::string out = Num(state);
+            if (state == game::row::SwampBossAttackState) {
+                out += " idle " + Num(Get(b, var::idle)) + " walk " + Num(Get(b, var::walk)) + " origins";
+                for (const VariableRefEntry* v : {&var::tongue_start_x_left, &var::tongue_start_x_right,
+                                                  &var::tongue_start_y_normal, &var::tongue_start_x_bend_left,
+                                                  &var::tongue_start_x_bend_right, &var::tongue_start_y_bend})
+                    out += " " + Num(Get(b, *v));
+                if (wait != 0) out += " wait " + Num(wait);
+            } else {
+                out += " retry " + std::string(wait >= 120 && wait <= 180 && wait == std::round(wait) ? "ok" : Num(wait));
+            }
+            run.harness.Report("alarm 0 case " + Num(double(k)) + " = " + out);
+        }
+        SetGlobal(var::free_enemies, 0);
+        SetGlobal(var::levelend, 0);
+        // The end of an attack, many times over for each case.
+        for (size_t k = 0; k < std::size(kEndCases); ++k) {
+            const EndCase& e = kEndCases[k];
+            std::set<double> states;
+            double lo = 1e9, hi = -1e9;
+            bool whole = true, cleared = true;
+            for (int32_t n = 0; n < 60; ++n) {
+                Set(b, var::x, e.x);
+                Set(b, var::y, e.y);
+                Set(b, var::dir, e.dir);
+                Set(b, var::boss_lives_full, 30);
+                Set(b, var::boss_lives, e.lives);
+                Set(b, var::boss_died, e.died);
+                Set(b, var::state, game::row::SwampBossAttackState);
+                Set(b, var::delta_alarm, 0, 0);
+                Set(b, var::sprite_index, 2049);
+                for (const VariableRefEntry* v :
+                     {&var::attack, &var::tongue_go_back, &var::tongue_go_back_start, &var::close_mouth,
+                      &var::tongue_visible, &var::tongue_hit_log, &var::tongue_lenght, &var::tongue_lenght_max,
+                      &var::attack_cycle, &var::tongue_hook, &var::hurt, &var::tongue_simple_back,
+                      &var::hit_on_attack, &var::start_hit})
+                    Set(b, *v, 1);
+                Set(b, var::tongue_release, 0);
+                Set(b, var::targeting_log, 100001);
+                Set(b, var::attack_type_0_first_time, 0);
+                script::Script(b, b, r, game::row::SwampBossEnd);
+                states.insert(Get(b, var::state));
+                const double wait = Get(b, var::delta_alarm, 0);
+                if (wait != 0) {
+                    lo = std::min(lo, wait);
+                    hi = std::max(hi, wait);
+                    whole = whole && wait == std::round(wait);
+                }
+                for (const VariableRefEntry* v :
+                     {&var::attack, &var::tongue_go_back, &var::tongue_go_back_start, &var::close_mouth,
+                      &var::tongue_visible, &var::tongue_hit_log, &var::tongue_lenght, &var::tongue_lenght_max,
+                      &var::attack_cycle, &var::tongue_hook, &var::hurt, &var::tongue_simple_back,
+                      &var::hit_on_attack, &var::start_hit})
+                    cleared = cleared && Get(b, *v) == 0;
+                cleared = cleared && Get(b, var::tongue_release) == 1 && Get(b, var::targeting_log) == -4 &&
+                          Get(b, var::attack_type_0_first_time) == 1;
+            }
+            std::string out;
+            for (double st : states) out += Num(st) + " ";
+            // The three bands do not overlap: every wait inside one names its factor.
+            if (lo > hi)
+                out += "wait none";
+            else if (lo >= 60 && hi <= 72)
+                out += "wait 60-72";
+            else if (lo >= 45 && hi <= 54)
+                out += "wait 45-54";
+            else if (lo >= 30 && hi <= 36)
+                out += "wait 30-36";
+            else
+                out += "wait " + Num(lo) + "-" + Num(hi);
+            if (!whole) out += " not rounded";
+            if (!cleared) out += " not cleared";
+            if (e.died == 1)
+                out += " looks " + Num(Get(b, var::sprite_index)) + " " + Num(Get(b, var::image_index)) + " " +
+                       Num(Get(b, var::delta_image_speed));
+            run.harness.Report("end case " + Num(double(k)) + " = " + out);
+        }
+        script::BuiltinReal(b, b, builtin::instance_destroy);
+        // The walkers: their direction is held for the test each frame.
+        walker = MakeBoss(c, 272 + 39.95, 192);
+        homer = MakeBoss(c, 272 + 45, 192);
+        dying = MakeBoss(c, 600, 600);
+        for (CInstance* w : {walker, homer, dying})
+            if (w) Set(w, var::delta_alarm, 0, 5);
+        if (!walker || !homer || !dying) return;
+        for (CInstance* w : {walker, homer}) {
+            Set(w, var::state, game::row::SwampBossMoveState);
+            Set(w, var::idle, 0);
+        }
+        Set(walker, var::dir, 0);
+        Set(homer, var::dir, 180);
+        Set(dying, var::state, game::row::SwampBossDieState);
+        made = frame;
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (!walker || made < 0 || frame <= made) return;
+        const int32_t f = frame - 1 - made;
+        CInstance* ws = Find(Get(walker, var::shadow));
+        walk[f] = Fixed(Get(walker, var::x) - 272) + " " + Num(Get(walker, var::state)) + " " +
+                  Num(Get(walker, var::sprite_index)) + " shadow " + Fixed(ws ? Get(ws, var::x) - 272 : -1) + " | " +
+                  Fixed(Get(homer, var::x) - 272) + " " + Num(Get(homer, var::state));
+        // The controller takes ss_f off the shake every step; the die state
+        // puts it back to 1 every step.
+        if (f == 0 || f == 5)
+            run.harness.Report("die state shake " + Num(f) + " = " + Num(GetGlobal(var::ss_amp)) + " " +
+                               Num(GetGlobal(var::ss_f)));
+        Set(walker, var::dir, 0);
+        Set(homer, var::dir, 180);
+        if (f != 5) return;
+        for (const auto& [k, v] : walk) run.harness.Report("walk " + Num(k) + " = " + v);
+    };
+    const std::string report = run.Run(12);
+    if (std::getenv("SWAMP_DUMP")) std::printf("%s\n", report.c_str());
+    return controllerstep::Lines(report);
+}
+
+inline void ExpectWalk(const std::map<std::string, std::string>& lines, double d) {
+    SCOPED_TRACE("dtr " + Num(d));
+    // Just inside the leash the walker takes one step out, then idles where it
+    // stands, and sets up the idle look on the step after.
+    const std::string out = Fixed(39.95 + 0.1 * d);
+    for (int32_t k = 0; k < 6; ++k) {
+        const std::string walker = k == 0 ? out + " 656 2054 shadow " + out
+                                          : out + " 655 " + (k == 1 ? "2054" : "2047") + " shadow " + out;
+        EXPECT_EQ(Text(lines, "walk " + Num(k)), walker + " | " + Fixed(45 - 0.1 * d * (k + 1)) + " 656") << k;
+    }
+    EXPECT_EQ(Text(lines, "die state shake 0"), Num(1 - 0.2 * std::round(d)) + " 0.2");
+    EXPECT_EQ(Text(lines, "die state shake 5"), Text(lines, "die state shake 0"));
+}
+
+TEST(SwampBoss, TheWalkKeepsToItsLeashAndTheDyingBossShakesTheScreen) {
+    ExpectWalk(PacingRun(false), 1);
+    ExpectWalk(PacingRun(true), kHalfRateDtr);
+}
+
+TEST(SwampBoss, AttacksStartOnlyWhenEnemiesAreFreeAndEndIntoTheNextWaitOrTheDeath) {
+    const auto lines = PacingRun(false);
+    for (size_t k = 0; k < std::size(kAlarm0Cases); ++k)
+        EXPECT_EQ(Text(lines, "alarm 0 case " + Num(double(k))), kAlarm0Cases[k].expected) << k;
+    for (size_t k = 0; k < std::size(kEndCases); ++k) {
+        std::string expected = kEndCases[k].expected;
+        if (kEndCases[k].died == 1) expected += " looks 2055 0 0.1";
+        EXPECT_EQ(Text(lines, "end case " + Num(double(k))), expected) << k;
+    }
+}
+
 }  // namespace bosses_swamp
 
 
-namespace bosses_swamp {
 
-// The frame time the steps see at half rate: 33333 microseconds a frame.
-constexpr double kHalfRateDtr = 60.0 * 33333 / 1000000;
+namespace bosses_swamp {
 
 inline void ExpectStep(const std::map<std::string, std::string>& lines, double d) {
     SCOPED_TRACE("dtr " + Num(d));
