@@ -557,13 +557,20 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
     CInstance* walker = nullptr;  // starts just inside the leash, walking away
     CInstance* homer = nullptr;   // starts outside it, walking home
     CInstance* dying = nullptr;
+    CInstance* probe = nullptr;  // the boss the direct calls work on
     int32_t made = -1;
+    std::string heard;
+    run.harness.WatchScript(game::row::PlayNewSound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self && self == probe) heard += Num(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " +
+                                             Num(Arg(argc, args, 2)) + "; ";
+    });
     std::map<int32_t, std::string> walk;
     run.setUp = [&](int32_t frame, CInstance* c) {
         Strength(0, 1, 1);
         if (CInstance* p = run.PlayerIn(0)) runstatetest::AtRestInMoveState(p, 3000, 192);
         CInstance* b = MakeBoss(c, 300, 200);
         if (!b) return;
+        probe = b;
         Set(b, var::delta_alarm, 0, 5);
         script::Value r;
         for (size_t k = 0; k < std::size(kAlarm0Cases); ++k) {
@@ -652,6 +659,56 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
                        Num(Get(b, var::delta_image_speed));
             run.harness.Report("end case " + Num(double(k)) + " = " + out);
         }
+        // The hit flash's end: only a tongue still out goes back to its stuck look.
+        {
+            struct FlashCase {
+                double cycle, back, tongue, tip;
+            };
+            constexpr FlashCase kFlash[] = {{2, 0, 2031, 2026}, {2, 1, 2031, 2026}, {1, 0, 2033, 2027},
+                                            {2, 0, 2028, 2020}};
+            const int32_t tongue = int32_t(Get(b, var::tongue)), tip = int32_t(Get(b, var::tongue_tip));
+            for (size_t k = 0; k < std::size(kFlash); ++k) {
+                Set(b, var::attack_cycle, kFlash[k].cycle);
+                Set(b, var::tongue_go_back, kFlash[k].back);
+                Set(b, var::sprite_index, 2053);
+                Set(b, var::hit_on_attack, 1);
+                Set(b, var::start_hit, 1);
+                script::SetOf(tongue, var::sprite_index, kFlash[k].tongue);
+                script::SetOf(tip, var::sprite_index, kFlash[k].tip);
+                script::Script(b, b, r, game::row::SwampBossAlarm3);
+                run.harness.Report("flash end " + Num(double(k)) + " = " + Num(Get(b, var::sprite_index)) + " " +
+                                   Num(GetOf(tongue, var::sprite_index)) + " " + Num(GetOf(tip, var::sprite_index)) +
+                                   " " + Num(Get(b, var::hit_on_attack)) + Num(Get(b, var::start_hit)));
+            }
+        }
+        // The other animation ends: sounds, held frames and the defeat's timer.
+        {
+            heard.clear();
+            struct OtherEnd {
+                double sprite, attackType;
+            };
+            constexpr OtherEnd kEnds[] = {{2048, 0}, {2048, 1}, {2052, 0}, {2053, 0}, {2055, 0}, {2050, 0},
+                                          {2051, 0}, {2047, 0}, {2054, 0}};
+            for (size_t k = 0; k < std::size(kEnds); ++k) {
+                Set(b, var::state, game::row::SwampBossAttackState);
+                Set(b, var::sprite_index, kEnds[k].sprite);
+                Set(b, var::attack_type, kEnds[k].attackType);
+                Set(b, var::attack, 0);
+                Set(b, var::image_index, 0.5);
+                Set(b, var::delta_image_speed, 0.3);
+                Set(b, var::delta_alarm, 0, 4);
+                SetGlobal(var::music_fade_out, 0);
+                script::Script(b, b, r, game::row::SwampBossEnd);
+                run.harness.Report("other end " + Num(double(k)) + " = " + Num(Get(b, var::sprite_index)) + " " +
+                                   Num(Get(b, var::image_index)) + " " + Num(Get(b, var::delta_image_speed)) +
+                                   " attack " + Num(Get(b, var::attack)) + " alarm 4 " +
+                                   Num(Get(b, var::delta_alarm, 4)) + " fade " + Num(GetGlobal(var::music_fade_out)) +
+                                   " state " + Num(Get(b, var::state)));
+            }
+            SetGlobal(var::music_fade_out, 0);
+        }
+        run.harness.Report("probe sounds = " + heard);
+        probe = nullptr;
         script::BuiltinReal(b, b, builtin::instance_destroy);
         // The walkers: their direction is held for the test each frame.
         walker = MakeBoss(c, 272 + 39.95, 192);
@@ -718,6 +775,33 @@ TEST(SwampBoss, AttacksStartOnlyWhenEnemiesAreFreeAndEndIntoTheNextWaitOrTheDeat
         std::string expected = kEndCases[k].expected;
         if (kEndCases[k].died == 1) expected += " looks 2055 0 0.1";
         EXPECT_EQ(Text(lines, "end case " + Num(double(k))), expected) << k;
+    }
+    // Alarm 3: stuck look and plain tongue only with the tongue out and not coming back.
+    EXPECT_EQ(Text(lines, "flash end 0"), "2052 2028 2023 00");
+    EXPECT_EQ(Text(lines, "flash end 1"), "2053 2031 2026 00");
+    EXPECT_EQ(Text(lines, "flash end 2"), "2053 2033 2027 00");
+    EXPECT_EQ(Text(lines, "flash end 3"), "2052 2028 2020 00");
+    const char* kOtherEnds[] = {
+        "2048 3 0 attack 1 alarm 4 0 fade 0 state 657",  // the mouth held open: the attack proper
+        "2048 3 0 attack 1 alarm 4 0 fade 0 state 657",
+        "2052 0.5 0.3 attack 0 alarm 4 0 fade 0 state 657",  // a stuck or flashing loop only sounds
+        "2053 0.5 0.3 attack 0 alarm 4 0 fade 0 state 657",
+        "2055 2 0 attack 0 alarm 4 6 fade 1 state 657",  // dead: frame 2 held, the defeat in 0.1 s
+        "2050 0.5 0.3 attack 0 alarm 4 0 fade 0 state 657",
+        "2051 0.5 0.3 attack 0 alarm 4 0 fade 0 state 657",
+        "2047 0.5 0.3 attack 0 alarm 4 0 fade 0 state 657",
+        "2054 0.5 0.3 attack 0 alarm 4 0 fade 0 state 657",
+    };
+    for (size_t k = 0; k < std::size(kOtherEnds); ++k)
+        EXPECT_EQ(Text(lines, "other end " + Num(double(k))), kOtherEnds[k]) << k;
+    // 223 for the tongue, 219 for the zits, then one of 227-229 for each loop.
+    const std::string sounds = Text(lines, "probe sounds");
+    ASSERT_EQ(sounds.substr(0, 22), "223 14 -1; 219 14 -1; ") << sounds;
+    const std::string loops = sounds.substr(22);
+    ASSERT_EQ(loops.size(), 22u) << sounds;
+    for (size_t at : {size_t(0), size_t(11)}) {
+        const std::string one = loops.substr(at, 11);
+        EXPECT_TRUE(one == "227 14 -1; " || one == "228 14 -1; " || one == "229 14 -1; ") << one;
     }
 }
 
