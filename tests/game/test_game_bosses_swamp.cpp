@@ -19,6 +19,7 @@
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/EnemySupport.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/RunStateSupport.h"
 
@@ -35,9 +36,7 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kBoss = 661;     // o_swamp_boss
-constexpr int32_t kShadow = 662;   // o_swamp_boss_shadow
-constexpr int32_t kTongue = 665;   // o_swamp_boss_tongue
-constexpr int32_t kTip = 666;      // o_swamp_boss_tongue_tip
+constexpr int32_t kHearth = 782;   // o_hearth
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 // The frame time the steps see at half rate: 33333 microseconds a frame (the
 // delta alarms count down by the whole 2).
@@ -247,7 +246,8 @@ TEST(SwampBoss, TheEntranceRunsByTheFrameTime) { ExpectEntrance(EntranceRun(true
 TEST(SwampBoss, APausedBossHoldsItsEntrance) { ExpectEntrance(EntranceRun(false, 8, 20), 1, 20); }
 
 // ---------------------------------------------------------------------------
-// The step, four bosses side by side with a player on each: P0 plays and is
+// The step, four bosses side by side with a player on each (a heart and an
+// enemy in the way of two of them): P0 plays and is
 // hurt by the touch (its needle does nothing while the boss is closed); P1
 // is invincible and only pushed, while its boss turns to it above, below and,
 // once P1 is down, to the furthest living player; P2 carries the touch of
@@ -273,13 +273,14 @@ inline std::map<std::string, std::string> StepRun(bool halfSpeed) {
     constexpr double kXs[4] = {100, 400, 700, 1000};
     constexpr double kY = 192;
     CInstance* boss[4] = {};
+    CInstance* heart = nullptr;
+    CInstance* enemy = nullptr;
     int32_t made = -1;
     std::map<double, std::vector<Touch>> touches;  // by player id
     std::vector<std::string> needles, deathSounds;
     std::map<std::string, std::string> seen;
     run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance* other, int argc, ScriptValue** args) {
         if (!other || other->objectIndex != kBoss) return;
-        script::Value name;
         std::string text = argc > 6 && args[6] && args[6]->GetStringText() ? args[6]->GetStringText() : "?";
         touches[Arg(argc, args, 0)].push_back({run.harness.FramesStarted() - 1 - made, Arg(argc, args, 1),
                                                Arg(argc, args, 2), Arg(argc, args, 3), Arg(argc, args, 4),
@@ -308,6 +309,12 @@ inline std::map<std::string, std::string> StepRun(bool halfSpeed) {
         Strength(0, 1, 1);
         SetGlobal(var::mp_enemies_damage, 1.5);
         Set(c, var::loading, 1);
+        // Made before the bosses, so that each steps before the boss pushes it:
+        // a heart at rest under B1, a held enemy under B2.
+        heart = Find(script::BuiltinReal(c, c, builtin::instance_create_depth, kXs[1], kY + 14, 0, kHearth));
+        if (heart) Set(heart, var::spd, 0);
+        enemy = enemytest::Find(enemytest::Make(c, 0, kXs[2], kY + 12));
+        enemytest::HoldStill(enemy);
         for (int32_t k = 0; k < 4; ++k) {
             boss[k] = MakeBoss(c, kXs[k], kY);
             if (!boss[k]) return;
@@ -340,6 +347,10 @@ inline std::map<std::string, std::string> StepRun(bool halfSpeed) {
                               Num(Get(p1, var::knockoff_fade));
             CInstance* p2 = run.PlayerIn(2);
             seen["push P2"] = Num(Get(p2, var::knockoff)) + " " + Num(Get(p2, var::knockoff_dir));
+            seen["heart"] = heart ? Num(Get(heart, var::spd)) + " " + Num(Get(heart, var::dir)) : "none";
+            seen["enemy"] = enemy ? Num(Get(enemy, var::knockoff)) + " " + Num(Get(enemy, var::knockoff_dir)) + " " +
+                                        Num(Get(enemy, var::knockoff_fade))
+                                  : "none";
         }
         if (f == 3) seen["face above"] = Num(Get(boss[1], var::dir)) + " " + Num(Get(boss[1], var::image_xscale));
         if (f == 8) seen["face below"] = Num(Get(boss[1], var::dir)) + " " + Num(Get(boss[1], var::image_xscale));
@@ -825,6 +836,13 @@ inline void ExpectStep(const std::map<std::string, std::string>& lines, double d
     // The invincible hero is only pushed, 2 strong towards the boss's far side.
     EXPECT_EQ(Text(lines, "push P1"), "2 270 0.1");
     EXPECT_EQ(Text(lines, "push P2"), "2 0");
+    // A heart slides away from the boss at 3 (less its own slowing by the
+    // time it is seen); an enemy is pushed, 1 strong.
+    const std::string heart = Text(lines, "heart");
+    ASSERT_NE(heart.find(' '), std::string::npos) << heart;
+    EXPECT_NEAR(std::stod(heart), 3 - 0.1 * d, 1e-4) << heart;
+    EXPECT_EQ(heart.substr(heart.find(' ')), " 270");
+    EXPECT_EQ(Text(lines, "enemy"), "1 90 0.1");
     // Facing: above 1, below -1, a downed hero's boss turns to the furthest.
     EXPECT_EQ(Text(lines, "face above"), "90 1");
     EXPECT_EQ(Text(lines, "face below"), "270 -1");
