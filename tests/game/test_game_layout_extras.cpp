@@ -112,7 +112,9 @@ struct MapCase {
 
 TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
     const MapCase cases[] = {
-        {6, "663 377 184 0, 663 167 184 0, 661 272 192 0, 51 257 106 3, 47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, 50 252 83 -100, "
+        // The swamp boss makes its shadow, tongue and tongue tip as it is made.
+        {6, "663 377 184 0, 663 167 184 0, 661 272 192 -199 speed 0.08, 662 272 192 0, 665 272 192 -1000, 666 272 192 0, "
+            "51 257 106 3, 47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, 50 252 83 -100, "
             "50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0"},
         {7, "675 272 192 0, 102 199 109 3, 103 325 107 3, 98 188 99 -99 speed 0.2, 98 228 99 -99 speed 0.2, 100 188 83 -100, 100 228 83 -100, "
             "97 188 99 8, 97 228 99 8, 99 316 99 -99 speed 0.2, 99 356 99 -99 speed 0.2, 101 316 83 -100, 101 356 83 -100, 97 316 99 8, "
@@ -853,10 +855,12 @@ TEST(LayoutExtras, TheRealBuildGivesBossLevelsTheirArenaAndGridEdits) {
     };
     const BuildCase cases[] = {
         {"the swamp's boss level", 0, 1, 0, true,
-         "map 6: 663 377 184 0, 663 167 184 0, 661 272 192 0, 51 257 106 3, 47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, "
+         "map 6: 663 377 184 0, 663 167 184 0, 661 272 192 -199 speed 0.08, 51 257 106 3, 47 252 99 -99 speed 0.2, "
+         "48 292 99 -99 speed 0.2, "
          "50 252 83 -100, 50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0; log cells blocked"},
         {"the swamp's boss level in a tournament", 0, 1, 1, true,
-         "map 6: 663 377 184 0, 663 167 184 0, 661 272 192 0, 51 257 106 3, 47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, "
+         "map 6: 663 377 184 0, 663 167 184 0, 661 272 192 -199 speed 0.08, 51 257 106 3, 47 252 99 -99 speed 0.2, "
+         "48 292 99 -99 speed 0.2, "
          "50 252 83 -100, 50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0; log cells free"},
         {"the lake's boss level", 3, 1, 0, false,
          "map 80: 515 272 185 9, 514 272 186 1, 512 272 188 -188, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
