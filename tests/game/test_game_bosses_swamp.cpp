@@ -735,6 +735,14 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
         Set(walker, var::dir, 0);
         Set(homer, var::dir, 180);
         Set(dying, var::state, game::row::SwampBossDieState);
+        // The bent tongue piece: on the dying boss in its flash, facing left
+        // and wobbling; on the walker, plain and facing right.
+        Set(dying, var::show_tongue_bend, 1);
+        Set(dying, var::sprite_index, 2053);
+        Set(dying, var::delta_image_speed, 0);
+        Set(dying, var::bend_hooked_x, 2);
+        Set(dying, var::bend_hooked_y, 3);
+        Set(walker, var::show_tongue_bend, 1);
         made = frame;
     };
     run.beforeStep = [&](int32_t frame, CInstance*) {
@@ -753,6 +761,17 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
         Set(homer, var::dir, 180);
         if (f != 5) return;
         for (const auto& [k, v] : walk) run.harness.Report("walk " + Num(k) + " = " + v);
+        std::map<std::string, std::string> drawn;
+        for (const gameharness::DrawCall& call : run.harness.draws) {
+            if (call.frame != frame - 1) continue;
+            const std::string who = call.instance == dying->id ? "dying" : call.instance == walker->id ? "walker"
+                                    : call.instance == homer->id ? "homer" : "";
+            if (who.empty()) continue;
+            std::string text = call.function;
+            for (double n : call.numbers) text += " " + Num(n);
+            drawn[who] += text + "; ";
+        }
+        for (const auto& [who, text] : drawn) run.harness.Report("drawn " + who + " = " + text);
     };
     const std::string report = run.Run(12);
     if (std::getenv("SWAMP_DUMP")) std::printf("%s\n", report.c_str());
@@ -771,6 +790,16 @@ inline void ExpectWalk(const std::map<std::string, std::string>& lines, double d
     }
     EXPECT_EQ(Text(lines, "die state shake 0"), Num(1 - 0.2 * std::round(d)) + " 0.2");
     EXPECT_EQ(Text(lines, "die state shake 5"), Text(lines, "die state shake 0"));
+    // The body, then the bent piece: 2021 in the flash, 2020 otherwise, left
+    // of the body facing left, mirrored right of it facing right.
+    EXPECT_EQ(Text(lines, "drawn dying"),
+              "draw_self; draw_sprite_ext 2021 0 572 586 1 1 0 16777215 1; ");
+    const std::string w = Text(lines, "drawn walker");
+    const std::string head = "draw_self; draw_sprite_ext 2020 0 ";
+    ASSERT_EQ(w.substr(0, head.size()), head) << w;
+    EXPECT_NEAR(std::stod(w.substr(head.size())), 39.95 + 0.1 * d + 272 + 30, 1e-3) << w;
+    EXPECT_EQ(w.substr(w.find(' ', head.size())), " 175 -1 1 0 16777215 1; ") << w;
+    EXPECT_EQ(Text(lines, "drawn homer"), "draw_self; ");
 }
 
 TEST(SwampBoss, TheWalkKeepsToItsLeashAndTheDyingBossShakesTheScreen) {
