@@ -112,8 +112,10 @@ struct MapCase {
 
 TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
     const MapCase cases[] = {
-        // Each log sorts by its lower edge and makes its shadow as it is made.
-        {6, "663 377 184 -186, 664 377 184 0, 663 167 184 -186, 664 167 184 0, 661 272 192 0, 51 257 106 3, "
+        // Each log sorts by its lower edge and makes its shadow as it is made; the swamp boss makes its
+        // shadow, tongue and tongue tip.
+        {6, "663 377 184 -186, 664 377 184 0, 663 167 184 -186, 664 167 184 0, 661 272 192 -199 speed 0.08, "
+            "662 272 192 0, 665 272 192 -1000, 666 272 192 0, 51 257 106 3, "
             "47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, 50 252 83 -100, "
             "50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0"},
         // The graveyard boss makes its shadow, its mound (where the run's engine draws put it) with the
@@ -857,10 +859,12 @@ TEST(LayoutExtras, TheRealBuildGivesBossLevelsTheirArenaAndGridEdits) {
     };
     const BuildCase cases[] = {
         {"the swamp's boss level", 0, 1, 0, true,
-         "map 6: 663 377 184 -186, 663 167 184 -186, 661 272 192 0, 51 257 106 3, 47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, "
+         "map 6: 663 377 184 -186, 663 167 184 -186, 661 272 192 -199 speed 0.08, 51 257 106 3, "
+         "47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, "
          "50 252 83 -100, 50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0; log cells blocked"},
         {"the swamp's boss level in a tournament", 0, 1, 1, true,
-         "map 6: 663 377 184 -186, 663 167 184 -186, 661 272 192 0, 51 257 106 3, 47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, "
+         "map 6: 663 377 184 -186, 663 167 184 -186, 661 272 192 -199 speed 0.08, 51 257 106 3, "
+         "47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, "
          "50 252 83 -100, 50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0; log cells free"},
         {"the lake's boss level", 3, 1, 0, false,
          "map 80: 515 272 185 9, 514 272 186 1, 512 272 188 -188, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "

@@ -1,0 +1,197 @@
+// The swamp boss's timers and its animation end, which string its entrance,
+// its attacks and its death together.
+#include <cmath>
+
+#include "game/bosses/SwampBossCommon.h"
+
+namespace swamp_boss_alarms {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using namespace swamp_boss_common;
+
+double Round(CInstance* self, CInstance* other, double v) { return script::BuiltinReal(self, other, builtin::round, v); }
+double RandomRange(CInstance* self, CInstance* other, double a, double b) {
+    return script::BuiltinReal(self, other, builtin::random_range, a, b);
+}
+
+// Body sprite, its speed and the first frame.
+void Show(CInstance* self, double sprite, double speed) {
+    using script::Set;
+    Set(self, var::sprite_index, sprite);
+    Set(self, var::delta_image_speed, speed);
+    Set(self, var::image_index, 0);
+}
+void ShowShadow(CInstance* self, CInstance* other, double sprite) {
+    const double shadow = script::Get(self, var::shadow);
+    SetOn(self, other, shadow, var::sprite_index, sprite);
+    SetOn(self, other, shadow, var::image_index, 0);
+}
+
+// What the end of an attack clears, in its order.
+constexpr const VariableRefEntry* kAttackCleared[] = {
+    &var::attack,       &var::tongue_release, &var::tongue_go_back, &var::tongue_go_back_start, &var::close_mouth,
+    &var::tongue_visible, &var::tongue_hit_log, &var::tongue_lenght, &var::tongue_lenght_max,  &var::attack_cycle,
+    &var::tongue_hook,  &var::hurt,           &var::tongue_simple_back};
+
+// The end of the mouth closing: the attack is over; the boss dies, or idles
+// or walks and waits for the next attack, the sooner the fewer lives it has.
+void AttackOver(CInstance* self, CInstance* other) {
+    using namespace script;
+    for (const VariableRefEntry* v : kAttackCleared) Set(self, *v, v == &var::tongue_release ? 1 : 0);
+    Set(self, var::targeting_log, kNoOne);
+    Set(self, var::attack_type_0_first_time, 1);
+    Set(self, var::hit_on_attack, 0);
+    Set(self, var::start_hit, 0);
+    if (Ne(Get(self, var::boss_died), 0)) {
+        Set(self, var::state, game::row::SwampBossDieState);
+        Set(self, var::sprite_index, 2055);
+        Set(self, var::image_index, 0);
+        Set(self, var::delta_image_speed, 0.1);
+        return;
+    }
+    const double x = Get(self, var::x), y = Get(self, var::y), dir = Get(self, var::dir);
+    const double stride = Get(self, var::walk_spd);
+    const double r = BuiltinReal(self, other, builtin::point_distance, kLeashX, kLeashY, x, y);
+    const double next = BuiltinReal(self, other, builtin::point_distance, kLeashX, kLeashY,
+                                    x + BuiltinReal(self, other, builtin::lengthdir_x, stride, dir),
+                                    y + BuiltinReal(self, other, builtin::lengthdir_y, stride, dir));
+    if (Ge(r, Get(self, var::max_dist)) && Le(r, next))
+        Set(self, var::state, game::row::SwampBossIdleState);
+    else
+        Set(self, var::state,
+            BuiltinReal(self, other, builtin::choose, game::row::SwampBossIdleState, game::row::SwampBossMoveState));
+    const double lives = Get(self, var::boss_lives), full = Get(self, var::boss_lives_full);
+    const double f6 = std::floor(full * 0.6), f3 = std::floor(full * 0.3);
+    const double f = Gt(lives, f6) ? 1 : (Gt(lives, f3) ? 0.75 : 0.5);
+    Set(self, var::delta_alarm, Round(self, other, QfSpeed() * RandomRange(self, other, 1, 1.2) * f), 0);
+}
+
+}  // namespace swamp_boss_alarms
+
+ScriptValue* tsl_Script_SwampBossAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace swamp_boss_alarms;
+    result->SetReal(0);
+    Frame frame("tsl_Script_SwampBossAlarm0");
+    frame.Line(1);
+    if (Eq(GetGlobal(var::free_enemies), 1) && Eq(GetGlobal(var::levelend), 0)) {
+        Set(self, var::state, game::row::SwampBossAttackState);
+        Set(self, var::idle, 0);
+        Set(self, var::walk, 0);
+        SetTongueOrigins(self, Get(self, var::x), Get(self, var::y));
+        return result;
+    }
+    frame.Line(2);
+    Set(self, var::delta_alarm, Round(self, other, RandomRange(self, other, 2, 3) * QfSpeed()), 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_SwampBossAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    script::Frame frame("tsl_Script_SwampBossAlarm1");
+    frame.Line(1);
+    script::Set(self, game::var::can_open_mouth, 1);
+    return result;
+}
+
+ScriptValue* tsl_Script_SwampBossAlarm2(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    script::Frame frame("tsl_Script_SwampBossAlarm2");
+    frame.Line(1);
+    script::Set(self, game::var::tongue_go_back, 1);
+    return result;
+}
+
+ScriptValue* tsl_Script_SwampBossAlarm3(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace swamp_boss_alarms;
+    result->SetReal(0);
+    Frame frame("tsl_Script_SwampBossAlarm3");
+    frame.Line(1);
+    // Only a tongue still out goes back to its stuck look.
+    if (Eq(Get(self, var::attack_cycle), 2) && Eq(Get(self, var::tongue_go_back), 0)) {
+        Set(self, var::sprite_index, 2052);
+        SwapSprite(self, other, Get(self, var::tongue), kHitToTongue);
+        SwapSprite(self, other, Get(self, var::tongue_tip), kHitToTip);
+    }
+    frame.Line(2);
+    Set(self, var::hit_on_attack, 0);
+    Set(self, var::start_hit, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_SwampBossAlarm5(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    script::Frame frame("tsl_Script_SwampBossAlarm5");
+    frame.Line(1);
+    script::Set(self, game::var::can_appear, 1);
+    return result;
+}
+
+ScriptValue* tsl_Script_SwampBossAlarm6(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace swamp_boss_alarms;
+    result->SetReal(0);
+    Frame frame("tsl_Script_SwampBossAlarm6");
+    frame.Line(1);
+    Show(self, 2057, 0.12);
+    frame.Line(2);
+    ShowShadow(self, other, 2062);
+    frame.Line(3);
+    // The music and the shake come with the first finale only.
+    if (Eq(Get(self, var::boss_music_playing), 0)) {
+        Set(self, var::boss_music_playing, 1);
+        SetGlobal(var::change_music, 1);
+        SetGlobal(var::ss_amp, 3);
+        SetGlobal(var::ss_f, 0.1);
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace swamp_boss_alarms;
+    result->SetReal(0);
+    Frame frame("tsl_Script_SwampBossEnd");
+    Value r;
+    const double sprite = Get(self, var::sprite_index);
+    if (Eq(sprite, 2058)) {
+        frame.Line(1);
+        if (!Eq(Get(self, var::appear_sprite_on), 1)) return result;
+        Show(self, 2056, 0.08);
+        ShowShadow(self, other, 2061);
+        Script(self, other, r, game::row::PlaySound, 217, 14, 0, -1);
+    } else if (Eq(sprite, 2056)) {
+        frame.Line(2);
+        Set(self, var::delta_image_speed, 0);
+        Set(self, var::image_index, 2);
+        Set(self, var::delta_alarm, QfSpeed() * 0.5, 6);
+    } else if (Eq(sprite, 2057)) {
+        frame.Line(3);
+        Set(self, var::state, game::row::SwampBossIdleState);
+        Show(self, 2047, 0.08);
+        ShowShadow(self, other, 2060);
+        Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.3), 0);
+    } else if (Eq(sprite, 2048)) {
+        frame.Line(4);
+        Set(self, var::attack, 1);
+        Set(self, var::delta_image_speed, 0);
+        Set(self, var::image_index, 3);
+        Script(self, other, r, game::row::PlayNewSound, Eq(Get(self, var::attack_type), 0) ? 223 : 219, 14, -1);
+    } else if (Eq(sprite, 2052) || Eq(sprite, 2053)) {
+        frame.Line(5);
+        Script(self, other, r, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 227, 228, 229), 14,
+               -1);
+    } else if (Eq(sprite, 2049)) {
+        frame.Line(6);
+        AttackOver(self, other);
+    } else if (Eq(sprite, 2055)) {
+        frame.Line(7);
+        Set(self, var::delta_image_speed, 0);
+        Set(self, var::image_index, 2);
+        Set(self, var::delta_alarm, QfSpeed() * 0.1, 4);
+        SetGlobal(var::music_fade_out, 1);
+    }
+    return result;
+}

@@ -1,0 +1,67 @@
+// What the swamp boss's own scripts share: the objects it makes or looks
+// for, its tongue's hit variants and where its tongue leaves its body.
+#pragma once
+
+#include <cstdint>
+
+#include "game/common/GameScript.h"
+
+namespace swamp_boss_common {
+
+constexpr int32_t kPlayer = 432;          // o_Player
+constexpr int32_t kEnemy = 652;           // o_Enemy
+constexpr int32_t kHearth = 782;          // o_hearth
+constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kShadow = 662;          // o_swamp_boss_shadow
+constexpr int32_t kTongue = 665;          // o_swamp_boss_tongue
+constexpr int32_t kTongueTip = 666;       // o_swamp_boss_tongue_tip
+constexpr double kNoOne = -4;
+constexpr double kWhite = 16777215;
+// The arena point the walking leash holds the boss to.
+constexpr double kLeashX = 272, kLeashY = 192;
+
+// Tongue and tip sprites and their hit-flash forms.
+constexpr double kTongueToHit[3][2] = {{2028, 2031}, {2029, 2032}, {2030, 2033}};
+constexpr double kTipToHit[3][2] = {{2022, 2025}, {2023, 2026}, {2024, 2027}};
+constexpr double kHitToTongue[3][2] = {{2031, 2028}, {2032, 2029}, {2033, 2030}};
+constexpr double kHitToTip[3][2] = {{2025, 2022}, {2026, 2023}, {2027, 2024}};
+
+// The six places the tongue leaves from, straight or bent, either way the
+// boss faces, taken from its position (x, y).
+inline void SetTongueOrigins(CInstance* self, double x, double y) {
+    using script::Set;
+    namespace var = game::var;
+    Set(self, var::tongue_start_x_left, x - 8);
+    Set(self, var::tongue_start_x_right, x + 8);
+    Set(self, var::tongue_start_y_normal, y - 8);
+    Set(self, var::tongue_start_x_bend_left, x - 24);
+    Set(self, var::tongue_start_x_bend_right, x + 24);
+    Set(self, var::tongue_start_y_bend, y - 12);
+}
+
+// An instance of that id that still exists.
+inline bool Live(CInstance* self, CInstance* other, double id) {
+    return id >= 100000 &&
+           script::Truth(script::BuiltinReal(self, other, game::builtin::instance_exists, id));
+}
+
+// A sprite of the pairs (from, to) on the instance becomes its partner; any
+// other sprite, or an instance that is gone, stays as it is.
+template <size_t N>
+void SwapSprite(CInstance* self, CInstance* other, double id, const double (&pairs)[N][2]) {
+    using namespace script;
+    if (!Live(self, other, id)) return;
+    const double sprite = GetOf(int32_t(id), game::var::sprite_index);
+    for (const auto& p : pairs)
+        if (Eq(sprite, p[0])) {
+            SetOf(int32_t(id), game::var::sprite_index, p[1]);
+            return;
+        }
+}
+
+// Writes a variable of a companion only while it exists.
+inline void SetOn(CInstance* self, CInstance* other, double id, const VariableRefEntry& v, double value) {
+    if (Live(self, other, id)) script::SetOf(int32_t(id), v, value);
+}
+
+}  // namespace swamp_boss_common
