@@ -80,14 +80,19 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss) {
 void RecordKill(CInstance* self, CInstance* other, const Boss& boss, int32_t column) {
     using namespace script;
     if (!effect_common::Exists(self, other, kMainController)) return;
-    Value log, v, r;
+    Value log, v;
     CInstance* in = self;
     CInstance* by = other;
     With(in, by, kMainController, [&] { Read(in, var::col_boss.slot, *log); });
-    // Until the collection log has made its table there is nothing to count into.
+    // Until the collection log has made its table there is nothing to count
+    // into; a table that lacks the kills' entry yet (only the encounters' row
+    // laid out) gets it from this write.
     if (log->Kind() == kKindArray) {
-        Builtin(self, other, v, builtin::array_get_2D, log, 1, column);
-        Builtin(self, other, r, builtin::array_set_2D, log, 1, column, v.Real() + 1);
+        double kills = 0;
+        if (Gt(BuiltinReal(self, other, builtin::array_height_2d, log), 1) &&
+            Gt(BuiltinReal(self, other, builtin::array_length_2d, log, 1), column))
+            kills = BuiltinReal(self, other, builtin::array_get_2D, log, 1, column);
+        SetOf(kMainController, var::col_boss, kills + 1, Element(1, column));
     }
     if (!Eq(GetGlobal(var::run), kDailyRun)) return;
     // A killer that is gone, or was never an instance, counts as no killer.

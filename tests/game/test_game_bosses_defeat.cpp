@@ -217,6 +217,8 @@ struct DefeatRun : runstatetest::LevelRun {
             Set(b, var::tongue, tongue);
             Set(b, var::tongue_tip, tip);
         }
+        // The splash takes the boss's depth, which its own Create set.
+        harness.Report(std::string(rc.name) + " boss depth = " + Num(Get(b, var::depth)));
         calls = Calls{};
         calls.on = true;
         script::Script(b, b, r, alarmRow);
@@ -434,7 +436,8 @@ inline std::map<std::string, std::string> SwampRun() {
             dropsOk = dropsOk && dx >= -28 && dx <= 22 && dy >= -28 && dy <= 0;
             script::Value v;
             script::Read(d, var::part_number.slot, *v);
-            if (v->Kind() == kKindReal) numbers += Num(v.Real()) + " ";
+            // A drop's Create gives it part 0, which leaves no body part.
+            if (v->Kind() == kKindReal && v.Real() != 0) numbers += Num(v.Real()) + " ";
         }
         run.harness.Report(n + " drops = " + Num(double(Live(kSwampDrop).size())) + (dropsOk ? " ok" : " wrong"));
         run.harness.Report(n + " carried parts = " + numbers);
@@ -470,7 +473,7 @@ TEST(BossesDefeat, TheSwampBossBurstsIntoItsRemainsAndRewardsTheUnhurt) {
                   "s_swamp_boss_body_part03_shadow s_swamp_boss_body_part04_shadow ");
         EXPECT_EQ(Text(lines, k + " drops"), "35 ok");
         EXPECT_EQ(Text(lines, k + " carried parts"), "5 6 7 8 9 10 11 12 13 ");
-        EXPECT_EQ(Text(lines, k + " splash"), "1 0.2 " + Num(-kBy));
+        EXPECT_EQ(Text(lines, k + " splash"), "1 0.2 " + Text(lines, k + " boss depth"));
         const double smoke = std::stod(Text(lines, k + " smoke"));
         EXPECT_TRUE(smoke >= 10 && smoke <= 15) << Text(lines, k + " smoke");
         EXPECT_NE(Text(lines, k + " smoke").find(" ok"), std::string::npos);
@@ -500,7 +503,9 @@ inline std::map<std::string, std::string> GraveRun() {
             return Num(double(Live(object).size())) + (ok ? " ok" : " wrong");
         };
         run.harness.Report(n + " splats = " + within(kSplat, 30));
-        run.harness.Report(n + " explosion parts = " + within(kExplosionPart, 0));
+        // Made on the boss; each part's own Create scatters it about the burst (up to 20 across and
+        // 40 up) as it starts its bounce.
+        run.harness.Report(n + " explosion parts = " + within(kExplosionPart, 40));
         run.harness.Report(n + " drops = " + within(kGraveDrop, 20));
         run.harness.Report(n + " parts = " + within(kGravePart, 20));
         std::vector<CInstance*> splash = Live(kGraveSplash);
