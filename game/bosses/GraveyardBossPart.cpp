@@ -129,12 +129,7 @@ ScriptValue* tsl_Script_GraveyardBossExplosionPartCreate(CInstance* self, CInsta
         BuiltinReal(self, other, game::builtin::choose, 2090.0, 2091.0, 2092.0, 2093.0, 2094.0));
     frame.Line(6);
     // Two arcs, not gone at a landing: it shrinks away after the first.
-    const double dir = effect_common::Irandom(self, other, 360);
-    const double spd = RandomRange(self, other, 0.3, 1);
-    const double spdUp = RandomRange(self, other, 0.91, 0.94);
-    const double spdDown = RandomRange(self, other, 1.08, 1.12);
-    Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2.0, 35.0, spdUp, spdDown, 0.0, 0.03);
+    effect_common::StartRandomBounce(self, other, {0.3, 1, 0.91, 0.94, 1.08, 1.12}, 2.0, 35.0, 0.0, 0.03);
     frame.Line(7);
     Set(self, var::y, Get(self, var::y) - 10);
     return result;

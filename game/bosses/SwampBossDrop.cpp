@@ -51,12 +51,7 @@ ScriptValue* tsl_Script_SwampBossDropCreate(CInstance* self, CInstance* other, S
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2044.0, 2045.0, 2046.0));
     frame.Line(4);
     // One hop in any direction, gone where it comes down.
-    const double dir = effect_common::Irandom(self, other, 360);
-    const double spd = RandomRange(self, other, 0.8, 1.8);
-    const double spdUp = RandomRange(self, other, 0.87, 0.9);
-    const double spdDown = RandomRange(self, other, 1.08, 1.12);
-    Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1.0, 38.5, spdUp, spdDown, 1.0, 0.0);
+    effect_common::StartRandomBounce(self, other, {0.8, 1.8, 0.87, 0.9, 1.08, 1.12}, 1.0, 38.5, 1.0, 0.0);
     return result;
 }
 

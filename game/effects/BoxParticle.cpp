@@ -16,13 +16,7 @@ ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* othe
     Set(self, var::delta_image_speed, RandomRange(self, other, 0.1, 0.15));
     Set(self, var::depth, -Get(self, var::y));
     frame.Line(2);
-    // Drawn in the order the motion takes them.
-    const double dir = Irandom(self, other, 360);
-    const double spd = RandomRange(self, other, 0.3, 0.5);
-    const double up = RandomRange(self, other, 0.87, 0.9);
-    const double down = RandomRange(self, other, 1.08, 1.12);
-    Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 3, 42, up, down, 1, 0);
+    effect_common::StartRandomBounce(self, other, {0.3, 0.5, 0.87, 0.9, 1.08, 1.12}, 3, 42, 1, 0);
     return result;
 }
 

@@ -32,6 +32,23 @@ inline double IrandomRange(CInstance* self, CInstance* other, double a, double b
 inline double RandomRange(CInstance* self, CInstance* other, double a, double b) {
     return script::BuiltinReal(self, other, game::builtin::random_range, a, b);
 }
+// A bounce particle started as most pieces start one: any direction, then
+// the speed and the rise's and the fall's factors from their ranges, drawn
+// in the order the motion takes them; the rest goes to BounceParticlesCreate
+// as it stands (bounces, hop height, gone at the last landing, shrink).
+struct BounceDraws {
+    double spdLo, spdHi, upLo, upHi, downLo, downHi;
+};
+inline void StartRandomBounce(CInstance* self, CInstance* other, const BounceDraws& draws, double bounces,
+                              double height, double removes, double shrink) {
+    const double dir = Irandom(self, other, 360);
+    const double spd = RandomRange(self, other, draws.spdLo, draws.spdHi);
+    const double up = RandomRange(self, other, draws.upLo, draws.upHi);
+    const double down = RandomRange(self, other, draws.downLo, draws.downHi);
+    script::Value r;
+    script::Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, bounces, height, up, down, removes,
+                   shrink);
+}
 inline double Count(CInstance* self, CInstance* other, int32_t object) {
     return script::BuiltinReal(self, other, game::builtin::instance_number, object);
 }

@@ -16,12 +16,7 @@ ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptV
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3297.0, 3298.0));
     frame.Line(4);
     // One hop only, gone at its landing, shrinking all the way.
-    const double dir = effect_common::Irandom(self, other, 360);
-    const double spd = RandomRange(self, other, 0.2, 0.4);
-    const double spdUp = RandomRange(self, other, 0.9, 0.92);
-    const double spdDown = RandomRange(self, other, 1.08, 1.12);
-    Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1.0, 28.0, spdUp, spdDown, 1.0, 0.02);
+    effect_common::StartRandomBounce(self, other, {0.2, 0.4, 0.9, 0.92, 1.08, 1.12}, 1.0, 28.0, 1.0, 0.02);
     return result;
 }
 

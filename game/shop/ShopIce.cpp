@@ -278,13 +278,7 @@ ScriptValue* tsl_Script_IcePartCreate(CInstance* self, CInstance* other, ScriptV
     frame.Line(4);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, kShards[0], kShards[1], kShards[2], kShards[3]));
     frame.Line(5);
-    // Drawn in the order the motion takes them.
-    const double dir = effect_common::Irandom(self, other, 360);
-    const double spd = RandomRange(self, other, 0.4, 0.8);
-    const double up = RandomRange(self, other, 0.87, 0.9);
-    const double down = RandomRange(self, other, 1.08, 1.12);
-    Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2, 42, up, down, 0, 0.03);
+    effect_common::StartRandomBounce(self, other, {0.4, 0.8, 0.87, 0.9, 1.08, 1.12}, 2, 42, 0, 0.03);
     return result;
 }
 
