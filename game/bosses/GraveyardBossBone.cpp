@@ -180,13 +180,7 @@ ScriptValue* tsl_Script_GraveyardBossBone(CInstance* self, CInstance* other, Scr
     result->SetReal(0);
     frame.Line(1);
     const double f = Dtr();
-    frame.Line(2);
-    Value r;
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     if (Eq(Get(self, var::first_time), 1)) {
         Set(self, var::first_time, 0);
@@ -226,13 +220,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneSpark(CInstance* self, CInstance* other
     result->SetReal(0);
     frame.Line(1);
     const double f = Dtr();
-    frame.Line(2);
-    Value r;
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     const double spd = Get(self, var::spd), dir = Get(self, var::dir);
     Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, spd * f, dir));

@@ -32,4 +32,16 @@ inline bool HeldByPause(CInstance* self, CInstance* other, Frame& frame) {
     return false;
 }
 
+// The same head where the pause test and both scripts share one statement.
+inline bool HeldByPauseAt(CInstance* self, CInstance* other, Frame& frame, int32_t line) {
+    Value r;
+    frame.Line(line);
+    if (Paused()) {
+        Script(self, other, r, game::row::PauseGame);
+        return true;
+    }
+    Script(self, other, r, game::row::UnpauseGame);
+    return false;
+}
+
 }  // namespace script

@@ -263,13 +263,7 @@ void Step(CInstance* self, CInstance* other, const BulletKind& kind) {
     Frame frame(kind.stepName);
     frame.Line(1);
     const Shot s{self, other, kind, frame, Dtr()};
-    frame.Line(2);
-    Value r;
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return;
-    }
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPauseAt(self, other, frame, 2)) return;
     frame.Line(3);
     if (kind.depthBeforeTurn) SetDepth(s);
     if (kind.first != FirstStep::kNone && Eq(Get(self, var::first_time), 1)) {

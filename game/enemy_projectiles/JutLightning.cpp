@@ -187,13 +187,7 @@ ScriptValue* tsl_Script_JutLightning(CInstance* self, CInstance* other, ScriptVa
     frame.Line(2);
     StepLocals s;
     s.dt = Dtr();
-    frame.Line(3);
-    Value r;
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPauseAt(self, other, frame, 3)) return result;
     if (Eq(Get(self, var::on), 1) || Eq(Get(self, var::still_appear), 1)) {
         frame.Line(4);
         Lit(self, other, s);

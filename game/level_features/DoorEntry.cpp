@@ -210,13 +210,7 @@ ScriptValue* tsl_Script_Door(CInstance* self, CInstance* other, ScriptValue* res
     result->SetReal(0.0);
     frame.Line(1);
     const double d = Dtr();
-    frame.Line(2);
-    Value r;
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     if (Eq(Get(self, var::closed), 0) && Eq(Get(self, var::locked), 0) && Eq(Get(self, var::hidden), 0)) {
         if (EntryAllowed(self, frame)) Entry(self, other, frame);
