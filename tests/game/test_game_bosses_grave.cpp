@@ -350,20 +350,21 @@ struct Hit {
 inline std::map<std::string, std::string> BossRun() {
     runstatetest::LevelRun run;
     run.level.players = 2;
-    static constexpr int32_t kFrames = 108;
+    // The dying case comes last: the defeat destroys the boss.
+    static constexpr int32_t kFrames = 150;
     static constexpr int32_t kLoadingTo = 6, kTouch = 8, kSpared = 10, kRoll = 12, kArtefact = 14, kNeedleHeld = 16,
                       kNeedle = 18, kNeedleAgain = 20, kHeart = 22, kPauseFrom = 24, kPauseTo = 26, kEnds = 28,
-                      kDying = 30, kDyingPause = 36;
+                      kDying = 110, kDyingPause = 116;
     struct Seen {
-        CInstance* boss = nullptr;  // the arena's
-        double heart = -1;
+        CInstance* boss = nullptr;  // the arena's, compared only: the defeat destroys it
+        double bossId = -1, heart = -1;
         std::vector<Hit> players, bosses;
         std::vector<Sound> sounds;
         std::vector<int32_t> alarm2;
         std::map<int32_t, double> barY, depth, sprite, startHit, alarmOn, ssF, ssAmp;
         std::map<int32_t, std::string> knock;
         std::string heartSeen = "none";
-        int32_t appeared = -1, invisible = -1, needleOff = -1, held = -1;
+        int32_t appeared = -1, invisible = -1, needleOff = -1, held = -1, lastAlive = -1;
         double livesBefore = 0, livesAfter = 0, ownSprite = -1;
     };
     Seen seen;
@@ -472,6 +473,7 @@ inline std::map<std::string, std::string> BossRun() {
         seen.boss = First(kBoss);
         CInstance* g = seen.boss;
         if (!g) return;
+        seen.bossId = double(g->id);
         seen.ownSprite = Get(g, var::sprite_index);
         DestroyAll(c, kBump);
         DestroyAll(c, kBumpShadow);
@@ -481,8 +483,9 @@ inline std::map<std::string, std::string> BossRun() {
         Set(c, var::loading, 1);
     };
     run.afterStep = [&seen](int32_t frame, CInstance*) {
-        CInstance* g = seen.boss;
+        CInstance* g = Find(seen.bossId);
         if (!g) return;
+        seen.lastAlive = frame;
         seen.barY[frame] = Get(g, var::life_bar_y);
         seen.depth[frame] = Get(g, var::depth);
         seen.sprite[frame] = Get(g, var::sprite_index);
@@ -496,12 +499,51 @@ inline std::map<std::string, std::string> BossRun() {
         if (seen.needleOff < 0 && frame > kNeedle && Get(g, var::damage_alarm_on) == 0) seen.needleOff = frame;
         if (seen.held < 0 && frame >= kDying && Get(g, var::delta_image_speed) == 0) seen.held = frame;
     };
-    run.beforeStep = [&run, &seen](int32_t frame, CInstance* c) {
-        CInstance* g = seen.boss;
+    // The reports, made in the last step whether or not the boss still stands.
+    const auto Reports = [](runstatetest::LevelRun& run, Seen& seen, double self, CInstance* p0, CInstance* p1) {
+        // The reports.
+        std::string hits;
+        for (const Hit& h : seen.players) hits += Num(h.frame - kTouch) + ": " + h.text + "; ";
+        run.harness.Report("player hits = " + hits);
+        std::string needles;
+        for (const Hit& h : seen.bosses) needles += Num(h.frame - kTouch) + ": " + h.text + "; ";
+        run.harness.Report("boss hits = " + needles);
+        run.harness.Report("needle lives = " + Num(seen.livesBefore - seen.livesAfter));
+        run.harness.Report("ids = " + Num(self) + " " + Num(double(p0->id)) + " " + Num(double(p1->id)) + " " +
+                           Num(GetGlobal(var::boss_id)));
+        run.harness.Report("bar = " + Num(seen.barY[kLoadingTo - 1]) + " appeared " + Num(seen.appeared - kLoadingTo + 1));
+        run.harness.Report("needle timer = " + Num(seen.needleOff - kNeedle));
+        run.harness.Report("hit reaction = " + Num(seen.sprite[kNeedleHeld]) + " " + Num(seen.startHit[kNeedleHeld]) +
+                           " at pause " + Num(seen.sprite[kPauseTo - 1]) + " after " + Num(seen.sprite[kPauseTo]));
+        std::string reactions;
+        for (const Sound& s : seen.sounds)
+            if (s.sound >= 236 && s.sound <= 238) reactions += Num(s.frame - kTouch) + " p" + Num(s.priority) + ";";
+        run.harness.Report("reaction sounds = " + reactions);
+        run.harness.Report("pause depth = " + Num(seen.depth[kPauseFrom - 1]) + " " + Num(seen.depth[kPauseTo - 1]) +
+                           " " + Num(seen.depth[kPauseTo]) + " bar " +
+                           Num(seen.barY[kPauseTo - 1] - seen.barY[kPauseFrom - 1]));
+        run.harness.Report("heart = " + seen.heartSeen);
+        run.harness.Report("dying held = " + Num(seen.held - kDying) + " alarm 2 " +
+                           (seen.alarm2.empty() ? std::string("none") : Num(seen.alarm2[0] - seen.held)) + " times " +
+                           Num(double(seen.alarm2.size())));
+        std::string shakes;
+        for (int32_t f = kDying; f < kDying + 10; ++f)
+            shakes += (seen.ssF[f] == 0.2 && seen.ssAmp[f] >= 0.8 - 1e-9 && seen.ssAmp[f] <= 1 ? "1" : "0");
+        run.harness.Report("dying shakes = " + shakes);
+        run.harness.Report("bar out = " + (seen.invisible < 0 ? std::string("none") : Num(seen.invisible - kDying)) + " " + Num(seen.lastAlive - kDying) + " " + Num(std::round(seen.barY[seen.lastAlive] * 1000) / 1000));
+        std::string sounds;
+        for (const Sound& s : seen.sounds)
+            if (s.frame <= run.enterFrame && (s.sound == 242 || s.sound == 255)) sounds += Num(s.sound) + " " + Num(s.priority) + ";";
+        run.harness.Report("create sounds = " + sounds);
+    };
+    run.beforeStep = [&run, &seen, Reports](int32_t frame, CInstance* c) {
         CInstance* p0 = run.PlayerIn(0);
         CInstance* p1 = run.PlayerIn(1);
-        if (!g || !p0 || !p1) return;
-        const double self = double(g->id);
+        if (!p0 || !p1) return;
+        const double self = seen.bossId;
+        if (frame == kFrames - 1) Reports(run, seen, self, p0, p1);
+        CInstance* g = Find(seen.bossId);
+        if (!g) return;
         Set(c, var::loading, frame < kLoadingTo ? 1 : 0);
         SetGlobal(var::paused, frame >= kPauseFrom && frame < kPauseTo ? 1 : 0);
         // Both players alive and out of reach unless a case puts them by the boss.
@@ -531,15 +573,22 @@ inline std::map<std::string, std::string> BossRun() {
             Set(p1, var::insta_death, 1);
         }
         if (frame == kRoll) {
+            // A roll already chosen, so the attack state rolls instead of choosing.
             Set(g, var::state, 683);
             Set(g, var::attack_type, 1);
+            Set(g, var::attack_type_selected, 1);
             touch(p0, -10, 0);
             touch(p1, 0, 10);
             Set(p1, var::invincible, 1);
         }
         if (frame == kRoll + 1) {
+            // Back where it stood, idle: the roll moved it.
             Set(g, var::state, 682);
             Set(g, var::attack_type, 0);
+            Set(g, var::attack_type_selected, 0);
+            Set(g, var::x, kBossX);
+            Set(g, var::y, kBossY);
+            Set(g, var::sprite_index, 2099);
         }
         if (frame == kArtefact) {
             touch(p0, -10, 0);
@@ -638,41 +687,6 @@ inline std::map<std::string, std::string> BossRun() {
             SetGlobal(var::ss_f, 0);
         }
         SetGlobal(var::paused, (frame >= kPauseFrom && frame < kPauseTo) || frame == kDyingPause ? 1 : 0);
-        if (frame != kFrames - 1) return;
-        // The reports.
-        std::string hits;
-        for (const Hit& h : seen.players) hits += Num(h.frame - kTouch) + ": " + h.text + "; ";
-        run.harness.Report("player hits = " + hits);
-        std::string needles;
-        for (const Hit& h : seen.bosses) needles += Num(h.frame - kTouch) + ": " + h.text + "; ";
-        run.harness.Report("boss hits = " + needles);
-        run.harness.Report("needle lives = " + Num(seen.livesBefore - seen.livesAfter));
-        run.harness.Report("ids = " + Num(self) + " " + Num(double(p0->id)) + " " + Num(double(p1->id)) + " " +
-                           Num(GetGlobal(var::boss_id)));
-        run.harness.Report("bar = " + Num(seen.barY[kLoadingTo - 1]) + " appeared " + Num(seen.appeared - kLoadingTo + 1));
-        run.harness.Report("needle timer = " + Num(seen.needleOff - kNeedle));
-        run.harness.Report("hit reaction = " + Num(seen.sprite[kNeedleHeld]) + " " + Num(seen.startHit[kNeedleHeld]) +
-                           " at pause " + Num(seen.sprite[kPauseTo - 1]) + " after " + Num(seen.sprite[kPauseTo]));
-        std::string reactions;
-        for (const Sound& s : seen.sounds)
-            if (s.sound >= 236 && s.sound <= 238) reactions += Num(s.frame - kTouch) + " p" + Num(s.priority) + ";";
-        run.harness.Report("reaction sounds = " + reactions);
-        run.harness.Report("pause depth = " + Num(seen.depth[kPauseFrom - 1]) + " " + Num(seen.depth[kPauseTo - 1]) +
-                           " " + Num(seen.depth[kPauseTo]) + " bar " +
-                           Num(seen.barY[kPauseTo - 1] - seen.barY[kPauseFrom - 1]));
-        run.harness.Report("heart = " + seen.heartSeen);
-        run.harness.Report("dying held = " + Num(seen.held - kDying) + " alarm 2 " +
-                           (seen.alarm2.empty() ? std::string("none") : Num(seen.alarm2[0] - seen.held)) + " times " +
-                           Num(double(seen.alarm2.size())));
-        std::string shakes;
-        for (int32_t f = kDying; f < kDying + 10; ++f)
-            shakes += (seen.ssF[f] == 0.2 && seen.ssAmp[f] >= 0.8 - 1e-9 && seen.ssAmp[f] <= 1 ? "1" : "0");
-        run.harness.Report("dying shakes = " + shakes);
-        run.harness.Report("bar out = " + Num(seen.invisible - kDying) + " " + Num(std::round(Get(g, var::life_bar_y) * 1000) / 1000));
-        std::string sounds;
-        for (const Sound& s : seen.sounds)
-            if (s.frame <= run.enterFrame && (s.sound == 242 || s.sound == 255)) sounds += Num(s.sound) + " " + Num(s.priority) + ";";
-        run.harness.Report("create sounds = " + sounds);
     };
     return controllerstep::Lines(run.Run(kFrames));
 }
@@ -736,8 +750,8 @@ TEST_F(GraveyardBoss, NeedlesHurtOnlyAHurtableBossOncePerTimerAndNotWhileAHitIsP
     EXPECT_EQ(Text(lines, "boss hits"), "10: " + ids[0] + " 3 " + ids[2] + "; ");
     EXPECT_EQ(Text(lines, "needle lives"), "3");
     // round(1.4 x 60) steps from the step after the needle, one to clear, and
-    // the three paused steps on the way.
-    EXPECT_EQ(Text(lines, "needle timer"), "88");
+    // the two paused steps on the way.
+    EXPECT_EQ(Text(lines, "needle timer"), "87");
     // The pending hit starts the reaction at once, with one of its sounds.
     EXPECT_EQ(Text(lines, "hit reaction"), "2106 1 at pause 2099 after 2106");
     const std::string reactions = Text(lines, "reaction sounds");
@@ -772,8 +786,10 @@ TEST_F(GraveyardBoss, TheDyingBossShakesStopsOnFrameFiveAndRunsTheDefeatOnce) {
     EXPECT_EQ(Text(lines, "dying held"), "2 alarm 2 12 times 1");
     // Renewed every step but the paused one.
     EXPECT_EQ(Text(lines, "dying shakes"), "1111110111");
-    // The bar slides out one a step from 0, then is gone.
-    EXPECT_EQ(Text(lines, "bar out"), "21 20");
+    // The bar slides out one a step from 0, held in the paused step, until the
+    // defeat takes the boss 14 steps after the death: before the 20 that would
+    // hide it (the bar's hidden flag not yet set), where it last stood.
+    EXPECT_EQ(Text(lines, "bar out"), "none 14 14");
 }
 
 }  // namespace bosses_grave
