@@ -1,0 +1,2 @@
+// The collection log's counters, weapon log numbers, word wrap and statistics.
+#include <gtest/gtest.h>

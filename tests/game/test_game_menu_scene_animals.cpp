@@ -1,0 +1,3 @@
+// The main-menu scene's frame, chickens and running duck, and the pause
+// screen's inventory item.
+#include <gtest/gtest.h>

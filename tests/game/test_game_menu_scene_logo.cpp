@@ -1,0 +1,2 @@
+// The pond animals, the water shimmer, the title logo and the world dust.
+#include <gtest/gtest.h>

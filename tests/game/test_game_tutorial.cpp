@@ -1,0 +1,2 @@
+// The tutorial's control board and its eagle guide.
+#include <gtest/gtest.h>

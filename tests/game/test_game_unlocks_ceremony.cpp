@@ -1,0 +1,2 @@
+// The unlock ceremony: the lock, its sparks, circle, key and text.
+#include <gtest/gtest.h>

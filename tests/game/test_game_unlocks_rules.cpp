@@ -1,0 +1,2 @@
+// The unlock rule chain and its rules.
+#include <gtest/gtest.h>
