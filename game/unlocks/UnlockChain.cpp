@@ -1,0 +1,66 @@
+// The unlock rule chain: what the players have earned becomes unlocked
+// entries of the collection log, each with its message queued for the
+// ceremony. The rules of deeds count only in ordinary and challenge runs
+// that may unlock; the counter rules and the achievements always run. The
+// chain keeps no state, so calling it again unlocks nothing twice.
+#include "game/unlocks/UnlockRules.h"
+
+namespace unlocks {
+
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr double kChallengeRun = 3;
+constexpr double kOsPs4 = 14;
+constexpr double kOsXboxOne = 15;
+
+const Entry kEgg = {Category::Character, 7, "egg", &kCharacterWords};
+
+void Achievement(CInstance* self, CInstance* other, const char* name) {
+    using namespace script;
+    const double os = Get(self, var::os_type);
+    if (Eq(os, kOsPs4) || Eq(os, kOsXboxOne)) return;
+    if (!Eq(GetGlobal(var::drm_free), 0)) return;
+    if (!Gt(BuiltinReal(self, other, builtin::steam_initialised), 0.5)) return;
+    Value r;
+    Builtin(self, other, r, builtin::steam_set_achievement, name);
+}
+
+}  // namespace
+
+void CollectionAchievements(CInstance* self, CInstance* other, script::Frame& frame, bool allWeapons) {
+    using namespace script;
+    frame.Line(41);
+    if (allWeapons) Achievement(self, other, "ach_collector");
+    frame.Line(42);
+    double killed = 0;
+    const double enemies = Get(self, var::collectibles_count, 5);
+    for (double i = 0; Lt(i, enemies); i += 1)
+        if (Gt(Get(self, var::col_enm, Element(1, static_cast<int32_t>(i))), 0)) killed += 1;
+    if (Eq(enemies, killed)) Achievement(self, other, "ach_hunter");
+}
+
+}  // namespace unlocks
+
+ScriptValue* tsl_Script_UnlockItems(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace unlocks;
+    Frame frame("tsl_Script_UnlockItems");
+    result->SetReal(0.0);
+    const double run = GetGlobal(game::var::run);
+    if ((Eq(run, 0) || Eq(run, kChallengeRun)) && Eq(GetGlobal(game::var::dont_unlock), 0)) {
+        frame.Line(1);
+        const bool egg = Locked(self, other, kEgg.category, kEgg.number) && Gt(GetGlobal(game::var::loop_number), 1);
+        CharacterAndGun(self, other, egg, kEgg, &kGun27);
+        Rules2To7(self, other, frame);
+        Rules8To14(self, other, frame);
+        Rules15To21(self, other, frame);
+        Rules22To27(self, other, frame);
+        Rules28To34(self, other, frame);
+    }
+    const bool allWeapons = Rules35To40(self, other, frame);
+    CollectionAchievements(self, other, frame, allWeapons);
+    return result;
+}
