@@ -419,21 +419,26 @@ TEST(GameCreateCompletion, ALanguageWithoutTheLeaderboardLabelStillGivesABoardTe
 }
 
 // An error in a row the completion calls names the creation and the step
-// that called it.
-ScriptValue* FailingUnlockRules(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    Error_Runtime("the unlock rules failed");
-    return result;
-}
-
+// that called it: here the unlock rules meet a language without texts while
+// the egg is earned.
 TEST(GameCreateCompletion, AnErrorInTheUnlockRulesNamesItsStep) {
     Transport none(false);
     CompletionRun run(nullptr, nullptr);
-    run.harness.BindScript(game::row::UnlockItems, FailingUnlockRules);
+    run.harness.WatchScript(game::row::UnlockItems, [](CInstance* self, CInstance*, int, ScriptValue**) {
+        using namespace script;
+        SetGlobal(var::run, 0);
+        SetGlobal(var::dont_unlock, 0);
+        SetGlobal(var::loop_number, 2);
+        Value r;
+        Builtin(self, self, r, game::builtin::ds_grid_set, GetGlobal(var::log_locked), 4, 7, 1);
+        Builtin(self, self, r, game::builtin::ds_map_create);
+        WriteGlobal(var::lan_map.slot, *r);
+    });
     const int code = run.harness.RunInChild(gametest::GeneratedDataFile(), 1);
     EXPECT_EQ(code, 1);
     const std::string& out = run.harness.output;
-    EXPECT_NE(out.find("the unlock rules failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("unable to add undefined to a string"), std::string::npos) << out;
+    EXPECT_NE(out.find("called from - tsl_Script_UnlockItems (line 1)"), std::string::npos) << out;
     EXPECT_NE(out.find("called from - tsl_Script_MainControllerCreate (line 4)"), std::string::npos) << out;
 }
 
