@@ -303,4 +303,224 @@ TEST(GameMenuScenePond, CyclesRunOnTheirOwnEndsShownOrHiddenAndRepeatForASeed) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The water shimmer
+
+constexpr int32_t kShimmerRun[17][2] = {{0, 3},   {4, 7},   {8, 11},  {12, 15}, {16, 19}, {20, 24},
+                                        {25, 29}, {30, 33}, {34, 37}, {38, 41}, {42, 45}, {46, 49},
+                                        {50, 53}, {54, 57}, {58, 61}, {62, 65}, {66, 70}};
+
+// Seventeen glints from the generator: after their first cycle each stays in
+// its own run of spots, at a speed of 0.06 to 0.08 and one of the four looks,
+// from frame 0; a number outside the runs keeps the last row.
+TEST(GameMenuSceneShimmer, AfterTheFirstCycleEachGlintKeepsToItsOwnSpots) {
+    SceneRun run;
+    run.dt = 3;
+    run.harness.SetSeed(48);
+    std::map<int32_t, int32_t> ends;
+    std::string wrong;
+    run.harness.WatchEvent(game::event::o_water_shimmer_Other_7, [&](CInstance* self, CInstance*) {
+        ends[self->id] += 1;
+    });
+    const int code = run.Run(150, [&](int32_t frame) {
+        if (frame < 2) return;
+        for (int32_t id : gameharness::LiveInstances(kShimmer)) {
+            CInstance* g = InstanceHash::Find(id);
+            const int32_t n = int32_t(script::Get(g, var::shimmer_number));
+            const double speed = script::Get(g, var::delta_image_speed), sprite = script::Get(g, var::sprite_index);
+            if (!(speed >= 0.06 && speed < 0.08) || sprite < 3635 || sprite > 3638) wrong += "look ";
+            if (ends[id] == 0) continue;
+            const int32_t r = int32_t(script::Get(g, var::shimmer_random));
+            if (r < kShimmerRun[n][0] || r > kShimmerRun[n][1] ||
+                g->x != script::Get(g, var::water_shimmer_coo, script::Element(r, 0)) ||
+                g->y != script::Get(g, var::water_shimmer_coo, script::Element(r, 1)))
+                wrong += "glint " + std::to_string(n) + " at row " + std::to_string(r) + " ";
+        }
+        if (frame == 149) {
+            std::set<double> numbers;
+            int32_t fewest = 1 << 30;
+            for (int32_t id : gameharness::LiveInstances(kShimmer)) {
+                numbers.insert(script::GetOf(id, var::shimmer_number));
+                fewest = std::min(fewest, ends[id]);
+            }
+            run.harness.Report("glints " + std::to_string(numbers.size()) + " fewest ends " +
+                               std::to_string(fewest >= 3 ? 3 : fewest) + " " + wrong);
+            // Outside the runs: no draw, the last row again.
+            CInstance* g = First(kShimmer);
+            script::Set(g, var::shimmer_number, 17);
+            script::Set(g, var::shimmer_random, 9);
+            script::ScriptReal(g, g, game::row::WaterShimmerEnd);
+            run.harness.Report("number 17: row " + Num(script::Get(g, var::shimmer_random)) + " at " + Num(g->x) + ", " +
+                               Num(g->y) + " frame " + Num(script::Get(g, var::image_index)));
+        }
+    });
+    ASSERT_EQ(code, 0) << run.harness.output;
+    EXPECT_EQ(run.harness.report, "glints 17 fewest ends 3 \nnumber 17: row 9 at 223, 352 frame 0\n");
+}
+
+// Many ends of glint 5 and glint 16 (five spots each) reach every spot of
+// their run and none outside it, each about as often.
+TEST(GameMenuSceneShimmer, EndsDrawEveryRowOfTheRunEvenly) {
+    SceneRun run;
+    run.harness.SetSeed(5);
+    const int code = run.Run(3, [&](int32_t frame) {
+        if (frame != 2) return;
+        CInstance* g = First(kShimmer);
+        for (const int32_t n : {5, 16}) {
+            std::map<int32_t, int32_t> rows;
+            script::Set(g, var::shimmer_number, n);
+            for (int32_t i = 0; i < 5000; ++i) {
+                script::ScriptReal(g, g, game::row::WaterShimmerEnd);
+                rows[int32_t(script::Get(g, var::shimmer_random))] += 1;
+            }
+            std::string line = std::to_string(n) + ":";
+            for (const auto& [r, count] : rows) line += " " + std::to_string(r) + (std::abs(count - 1000) < 160 ? "" : "!");
+            run.harness.Report(line);
+        }
+    });
+    ASSERT_EQ(code, 0) << run.harness.output;
+    EXPECT_EQ(run.harness.report, "5: 20 21 22 23 24\n16: 66 67 68 69 70\n");
+}
+
+// ---------------------------------------------------------------------------
+// The world dust
+
+enum DustColumn : int32_t { kDx, kDy, kDr, kDh, kDs, kDturn, kDsize };
+
+double Mote(CInstance* d, int32_t row, int32_t col) { return script::Get(d, var::d_cir, script::Element(row, col)); }
+void SetMote(CInstance* d, int32_t row, const std::vector<double>& cols) {
+    for (size_t c = 0; c < cols.size(); ++c) script::Set(d, var::d_cir, cols[c], script::Element(row, int32_t(c)));
+}
+
+// Fifty motes from the generator's dust, each column drawn in its range.
+TEST(GameMenuSceneDust, CreateDrawsFiftyMotesInTheirRanges) {
+    SceneRun run;
+    run.harness.SetSeed(54);
+    const int code = run.Run(2, [&](int32_t frame) {
+        if (frame != 1) return;
+        CInstance* d = First(kDust);
+        if (!d) return run.harness.Report("no dust");
+        int32_t bad = 0;
+        std::set<double> turns, sizes;
+        for (int32_t i = 0; i < 50; ++i) {
+            const double x = Mote(d, i, kDx), y = Mote(d, i, kDy), r = Mote(d, i, kDr), h = Mote(d, i, kDh);
+            const double v = Mote(d, i, kDs);
+            bad += !(x >= 0 && x <= 544 && x == std::floor(x) && y >= 0 && y <= 876 && h >= 0 && h <= 359 &&
+                     h == std::floor(h) && r >= 0.5 && r <= 1.5 && v >= 0.2 && v <= 0.6);
+            turns.insert(Mote(d, i, kDturn));
+            sizes.insert(Mote(d, i, kDsize));
+        }
+        run.harness.Report("motes " + Num(script::Get(d, var::world_dust_max)) + " bad " + std::to_string(bad) +
+                           " turns " + std::to_string(turns.size()) + " sizes " + std::to_string(sizes.size()) +
+                           " depth " + Num(d->depth));
+    });
+    ASSERT_EQ(code, 0) << run.harness.output;
+    EXPECT_EQ(run.harness.report, "motes 50 bad 0 turns 2 sizes 2 depth -9998\n");
+}
+
+// One step of a mote at dtr 1 and 3: the move along the heading, the turn,
+// the growth, the turn at the largest size and the rebirth at the smallest.
+TEST(GameMenuSceneDust, AStepMovesTurnsResizesAndRebornsAMote) {
+    struct Case {
+        const char* name;
+        double dt;
+        std::vector<double> mote;  // x, y, radius, heading, speed, turn, size
+        std::string after;
+    };
+    const Case cases[] = {
+        {"growing upward", 1, {100, 300, 1.0, 90, 0.5, 1, 1}, "100 299.5 1.01 90.5 0.5 1 1"},
+        {"growing at dtr 3", 3, {100, 300, 1.0, 90, 0.5, 1, 1}, "100 298.5 1.03 91.5 0.5 1 1"},
+        {"turning clockwise, shrinking, heading right", 1, {10, 20, 1.0, 0, 0.4, -1, -1}, "10.4 20 0.99 -0.5 0.4 -1 -1"},
+        {"reaching the largest size turns it", 1, {0, 0, 1.49, 180, 0.2, 1, 1}, "-0.2 0 1.5 180.5 0.2 1 -1"},
+        {"just below the largest at dtr 3", 3, {0, 0, 1.47, 180, 0.2, 1, 1}, "-0.6 0 1.5 181.5 0.2 1 -1"},
+        {"reaching the smallest size is a rebirth", 1, {0, 0, 0.51, 0, 0.2, 1, -1}, "reborn"},
+        {"a rebirth at dtr 3", 3, {0, 0, 0.53, 0, 0.2, 1, -1}, "reborn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneRun run;
+        // The dust's own Step reads dtr before any held value is put back: the frame's time makes it.
+        run.harness.SetStepTime(uint64_t(c.dt * 1e6 / 60 + 0.5));
+        run.harness.SetSeed(3);
+        const int code = run.Run(3, [&](int32_t frame) {
+            CInstance* d = First(kDust);
+            if (!d) return;
+            if (frame == 1) SetMote(d, 0, c.mote);
+            if (frame != 2) return;
+            std::string line;
+            for (int32_t col = 0; col < 7; ++col) line += (col ? " " : "") + Short(Mote(d, 0, col));
+            const double x = Mote(d, 0, kDx), y = Mote(d, 0, kDy), h = Mote(d, 0, kDh), v = Mote(d, 0, kDs);
+            if (Mote(d, 0, kDr) == 0.5 && Mote(d, 0, kDsize) == 1 && x == std::floor(x) && x >= 0 && x <= 544 &&
+                y == std::floor(y) && y >= 0 && y <= 876 && h == std::floor(h) && v >= 0.2 && v <= 0.6)
+                line = "reborn";
+            run.harness.Report(line);
+        });
+        ASSERT_EQ(code, 0) << run.harness.output;
+        EXPECT_EQ(run.harness.report, c.after + "\n");
+    }
+}
+
+// The draws: the first Draw only makes and clears the surface; then every
+// frame the motes 0 < y - view < 469 go into it as filled circles at alpha
+// 0.75 in (255, 232, 127), and the surface is laid at view - 167. A lost
+// surface is made again (one frame without dust); Destroy frees it.
+TEST(GameMenuSceneDust, DrawsTheMotesInsideTheBandIntoItsSurface) {
+    SceneRun run;
+    run.harness.SetSeed(11);
+    int32_t dust = -1;
+    double surface = -1, lost = -1;
+    const int code = run.Run(7, [&](int32_t frame) {
+        CInstance* d = First(kDust);
+        CInstance* c = First(kController);
+        if (frame == 1 && d && c) {
+            dust = d->id;
+            const double v = script::Get(c, var::game_room_yview);
+            for (int32_t i = 0; i < 50; ++i) SetMote(d, i, {10, -1000, 1, 0, 0, 1, 1});
+            SetMote(d, 0, {20, v + 0, 1, 0, 0, 1, 1});
+            SetMote(d, 1, {30, v + 469, 1, 0, 0, 1, 1});
+            SetMote(d, 2, {40, v + 1, 1, 0, 0, 1, 1});
+            SetMote(d, 3, {-5, v + 468, 1.2, 0, 0, 1, 1});
+            run.harness.Report("view " + Num(v));
+        }
+        if (frame == 3 && d) {
+            lost = script::Get(d, var::menu_world_dust_surf);
+            Call(builtin::surface_free, lost);
+        }
+        if (frame == 5 && d) {
+            surface = script::Get(d, var::menu_world_dust_surf);
+            script::BuiltinReal(d, d, builtin::instance_destroy);
+        }
+        if (frame == 6)
+            run.harness.Report("after destroy: surface exists " + Num(Call(builtin::surface_exists, surface)));
+        if (frame != 7) return;
+        std::string draws;
+        for (const gameharness::DrawCall& call : run.harness.draws) {
+            if (call.instance != dust) continue;
+            draws += std::to_string(call.frame) + " " + call.function;
+            // A frame of 1/60 s in whole microseconds is a dtr a little above 1.
+            for (double n : call.numbers) draws += " " + Num(std::round(n * 1e4) / 1e4);
+            const double t = call.target;
+            draws += " | a" + Short(call.alpha) + " t" + (t == surface ? "new" : t == lost ? "first" : Num(t)) + "\n";
+        }
+        run.harness.Report(draws);
+    });
+    ASSERT_EQ(code, 0) << run.harness.output;
+    EXPECT_EQ(run.harness.report,
+              "view 167\nafter destroy: surface exists 0\n"
+              "0 draw_clear_alpha 16777215 0 | a1 tfirst\n"
+              "1 draw_clear_alpha 16777215 0 | a1 tfirst\n"
+              "1 draw_circle_colour 40 1 1.01 8382719 8382719 0 | a0.749 tfirst\n"
+              "1 draw_circle_colour -5 468 1.21 8382719 8382719 0 | a0.749 tfirst\n"
+              "1 draw_surface 8 0 0 | a1 t0\n"
+              "2 draw_clear_alpha 16777215 0 | a1 tfirst\n"
+              "2 draw_circle_colour 40 1 1.02 8382719 8382719 0 | a0.749 tfirst\n"
+              "2 draw_circle_colour -5 468 1.22 8382719 8382719 0 | a0.749 tfirst\n"
+              "2 draw_surface 8 0 0 | a1 t0\n"
+              "3 draw_clear_alpha 16777215 0 | a1 tnew\n"
+              "4 draw_clear_alpha 16777215 0 | a1 tnew\n"
+              "4 draw_circle_colour 40 1 1.04 8382719 8382719 0 | a0.749 tnew\n"
+              "4 draw_circle_colour -5 468 1.24 8382719 8382719 0 | a0.749 tnew\n"
+              "4 draw_surface 9 0 0 | a1 t0\n\n");
+}
+
 }  // namespace menu_scene_logo
