@@ -35,11 +35,12 @@ int32_t Make(const char* object) {
 
 CInstance* Find(int32_t id) { return InstanceHash::Find(id); }
 
-// o_logo, an o_Delta with no event code yet: its Step does nothing, its End
-// Step is o_Delta's, and it has an Alarm event 2. Its Create, not written
-// yet either, would run o_Delta's: the timer runs that in its place.
-constexpr const char* kTimer = "o_logo";
-constexpr int32_t kTimerAlarm = 2;
+// o_end_credits, an o_Delta with no event code yet: its Step does nothing,
+// its End Step is o_Delta's, and it has an Alarm event 1. Its Create, not
+// written yet either, would run o_Delta's: the timer runs that in its place.
+constexpr const char* kTimer = "o_end_credits";
+constexpr const char* kTimerAlarmRow = "tsl_Object_o_end_credits_Alarm_1";
+constexpr int32_t kTimerAlarm = 1;
 
 int32_t MakeTimer() {
     const int32_t id = Make(kTimer);
@@ -66,7 +67,7 @@ TEST(GameDeltaAlarms, AnAlarmFiresAtTheEndStepWhereTheSummedFrameTimeReachesIt) 
     gametest::KeepTestFrameFactor(harness);
         gametest::KeepTestFrameFactor(harness);
         int32_t timer = -1;
-        harness.WatchEvent(gametest::Row("tsl_Object_o_logo_Alarm_2"), [&](CInstance* self, CInstance*) {
+        harness.WatchEvent(gametest::Row(kTimerAlarmRow), [&](CInstance* self, CInstance*) {
             harness.Report("fired in frame " + std::to_string(harness.FramesStarted() - 1) + " reading " +
                            Num(script::Get(self, var::delta_alarm, kTimerAlarm)));
         });
@@ -107,13 +108,13 @@ TEST(GameDeltaAlarms, TheEndStepCountsOnlyItsEntriesAndDerivesTheAnimationSpeed)
         {"entries past delta_alarms and idle or negative ones stay", 1, 2, {0, -1, 4, 0, 0, 6}, 0, "",
          {"0 -1 4 0 0 6 | 0", "0 -1 4 0 0 6 | 0", "0 -1 4 0 0 6 | 0"}},
         {"animation follows the frame time", 2, 0, {}, 0.25, "", {"0 0 0 0 0 0 | 0.5", "0 0 0 0 0 0 | 0.5"}},
-        {"an alarm its event arms again is not reset", 1, 3, {0, 0, 2}, 0, "self 10",
-         {"0 0 1 0 0 0 | 0", "0 0 10 0 0 0 | 0", "0 0 9 0 0 0 | 0"}},
-        {"a later alarm the event arms counts that End Step", 1, 4, {0, 0, 1}, 0, "next 5",
-         {"0 0 10 4 0 0 | 0", "0 0 9 3 0 0 | 0"}},
-        {"an earlier alarm the event arms counts from the next End Step", 1, 3, {0, 0, 1}, 0, "earlier 5",
-         {"0 5 10 0 0 0 | 0", "0 4 9 0 0 0 | 0"}},
-        {"delta_alarms raised by the event is read again", 1, 3, {0, 0, 1, 0, 3}, 0, "more",
+        {"an alarm its event arms again is not reset", 1, 2, {0, 2}, 0, "self 10",
+         {"0 1 0 0 0 0 | 0", "0 10 0 0 0 0 | 0", "0 9 0 0 0 0 | 0"}},
+        {"a later alarm the event arms counts that End Step", 1, 3, {0, 1}, 0, "next 5",
+         {"0 10 4 0 0 0 | 0", "0 9 3 0 0 0 | 0"}},
+        {"an earlier alarm the event arms counts from the next End Step", 1, 2, {0, 1}, 0, "earlier 5",
+         {"5 10 0 0 0 0 | 0", "4 9 0 0 0 0 | 0"}},
+        {"delta_alarms raised by the event is read again", 1, 2, {0, 1, 0, 0, 3}, 0, "more",
          {"0 0 0 0 2 0 | 0", "0 0 0 0 1 0 | 0"}},
     };
     for (const EntryCase& c : cases) {
@@ -123,10 +124,12 @@ TEST(GameDeltaAlarms, TheEndStepCountsOnlyItsEntriesAndDerivesTheAnimationSpeed)
     gametest::KeepTestFrameFactor(harness);
         gametest::KeepTestFrameFactor(harness);
         int32_t timer = -1;
-        harness.WatchEvent(gametest::Row("tsl_Object_o_logo_Alarm_2"), [&](CInstance* self, CInstance*) {
-            if (c.rearm == "self 10") script::Set(self, var::delta_alarm, 10, 2);
-            if (c.rearm == "next 5") script::Set(self, var::delta_alarm, 10, 2), script::Set(self, var::delta_alarm, 5, 3);
-            if (c.rearm == "earlier 5") script::Set(self, var::delta_alarm, 10, 2), script::Set(self, var::delta_alarm, 5, 1);
+        harness.WatchEvent(gametest::Row(kTimerAlarmRow), [&](CInstance* self, CInstance*) {
+            const int32_t own = kTimerAlarm, later = kTimerAlarm + 1, earlier = kTimerAlarm - 1;
+            if (c.rearm == "self 10") script::Set(self, var::delta_alarm, 10, own);
+            if (c.rearm == "next 5") script::Set(self, var::delta_alarm, 10, own), script::Set(self, var::delta_alarm, 5, later);
+            if (c.rearm == "earlier 5")
+                script::Set(self, var::delta_alarm, 10, own), script::Set(self, var::delta_alarm, 5, earlier);
             if (c.rearm == "more") script::Set(self, var::delta_alarms, 5);
         });
         harness.beforeFrame = [&](int32_t frame) {
