@@ -266,8 +266,13 @@ TEST(MainMenuObject, TheReturnToTheMenuBuildsAWholeNewScene) {
                            " state " + Num(script::Get(c, var::state)));
     });
     const std::string report = run.Run(frames + 1);
+    // By then the new scene's second speech bubble has made the one bob of
+    // its start-up flash: a pixel up from where the menu made it.
+    std::string listing = kSceneListing;
+    const std::string made = "o_text_bubble2 228,769", bobbed = "o_text_bubble2 228,768";
+    listing.replace(listing.find(made), made.size(), bobbed);
     EXPECT_EQ(report, std::string("first scene 31 survivors 0 generators 1 scene made in the pass 31\nat 16,16 depth 0\n") +
-                          kSnapshot + "reset complete 1\n" + kSceneListing + "\nmade in order 1 state 1212\n");
+                          kSnapshot + "reset complete 1\n" + listing + "\nmade in order 1 state 1212\n");
 }
 
 // Whether a new menu object gives the loading its sign depends on the three
