@@ -329,7 +329,6 @@ TEST(ItemsCatalogue, TheTextsOfEachKindComeFromTheLanguage) {
         {std::string("625"), "-99 \"kept\" \"kept\""},
     };
     CatalogueRun run;
-    standins::Use(run.harness, "tsl_Script_WeaponLogNumber");
     standins::Use(run.harness, "tsl_Script_GetCollectibleInfo");
     run.body = [&](CInstance* c) {
         CInstance* entry = Entry(c);

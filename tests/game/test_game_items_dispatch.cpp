@@ -19,7 +19,6 @@
 #include "tests/game/ItemSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace items_dispatch {
 
@@ -84,7 +83,6 @@ struct DispatchRun : runstatetest::LevelRun {
     std::vector<Drop> drops;
 
     DispatchRun() {
-        standins::Use(harness, "tsl_Script_WeaponLogNumber");
         static const std::pair<int32_t, const char*> kRows[] = {{game::row::GunStats, "GunStats"},
                                                                 {game::row::GunTipSelect, "GunTipSelect"},
                                                                 {game::row::GunFlashSelect, "GunFlashSelect"}};
