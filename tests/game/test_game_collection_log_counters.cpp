@@ -505,4 +505,167 @@ TEST(WeaponLogNumber, ThePicturesAreCentredGunsOfTheirOwnHue) {
     EXPECT_EQ(run.Go(), "all 24 x 12\n");
 }
 
+// --- Word wrap -------------------------------------------------------------
+
+// Widths in font_menu: "W" wider than "i"; the cases give the width
+// as a sum of character widths, so each break lands where the table says.
+struct WrapCase {
+    const char* name;
+    const char* text;
+    std::vector<const char*> fits;  // the width: the sum of these texts' widths
+    double extra;                   // added to that sum
+    const char* expected;
+};
+
+TEST(WrapText, BreaksBeforeTheCharacterThatWouldOverflowAndAtEveryHash) {
+    const std::vector<WrapCase> cases = {
+        {"empty", "", {"abc"}, 0, ""},
+        {"fits whole", "abc", {"a", "b", "c"}, 0, "abc"},
+        {"a hash is a break", "ab#cd", {"a", "b", "c", "d"}, 0, "ab\ncd"},
+        {"two hashes", "a##b", {"a", "b"}, 0, "a\n\nb"},
+        {"a hash first", "#ab", {"a", "b"}, 0, "\nab"},
+        {"overflow mid word", "abcde", {"a", "b", "c"}, 0, "abc\nde"},
+        {"exactly the width fits", "abcd", {"a", "b"}, 0, "ab\ncd"},
+        {"just below breaks earlier", "aaaa", {"a", "a"}, -0.5, "a\na\na\na"},
+        {"a space opens the next line", "ab cd", {"a", "b"}, 0, "ab\n c\nd"},
+        {"too wide alone", "iWi", {"i"}, 0, "i\nW\ni"},
+        {"too wide first", "Wi", {"i"}, 0, "\nW\ni"},
+        {"width 0", "ab", {}, 0, "\na\nb"},
+        {"the count starts again after a hash", "aa#aaa", {"a", "a", "a"}, 0, "aa\naaa"},
+    };
+    LogRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        script::Value r;
+        script::Builtin(c, c, r, game::builtin::draw_set_font, 1);  // font_menu, whose letters differ in width
+        const auto width = [&](const char* t) { return script::BuiltinReal(c, c, game::builtin::string_width, t); };
+        if (!(width("W") > width("i") && width("i") > 0)) run.harness.Report("widths W " + Num(width("W")) + " i " + Num(width("i")));
+        for (const WrapCase& k : cases) {
+            double w = k.extra;
+            for (const char* f : k.fits) w += width(f);
+            script::Value out;
+            script::Script(c, c, out, game::row::WrapText, k.text, w);
+            const std::string seen = out->Kind() == kKindString ? out->GetStringText() : "(not a text)";
+            if (seen != k.expected) run.harness.Report(std::string(k.name) + ": \"" + seen + "\"");
+        }
+        // A newline already in the text is copied and does not empty the line:
+        // the line's width is then that of its widest part, so the next
+        // character no longer fits.
+        script::Value out;
+        script::Script(c, c, out, game::row::WrapText, "aaa\na", 3 * width("a"));
+        run.harness.Report(std::string("newline kept: ") + (std::string(out->GetStringText()) == "aaa\n\na" ? "yes" : out->GetStringText()));
+        run.harness.Report("wrapped");
+    };
+    EXPECT_EQ(run.Go(), "newline kept: yes\nwrapped\n");
+}
+
+// --- Statistics ------------------------------------------------------------
+
+struct StatsCase {
+    const char* name;
+    std::function<void(CInstance*)> setUp;
+    const VariableRefEntry* array;
+    const char* expected;  // the elements joined by "|"
+};
+
+double Grid() { return script::GlobalReal(var::log_locked.slot); }
+void Lock(int32_t c, int32_t e, double v) {
+    script::Value cell(v);
+    DsGrid_SetDirect(Grid(), c, e, cell.Get());
+}
+
+TEST(LogStats, FiguresFavouritesAndNemesesPerCategory) {
+    const auto none = [](CInstance*) {};
+    const auto counts = [](std::vector<std::pair<const char*, double>> set) {
+        return [set](CInstance* c) {
+            for (const auto& k : set) SetCounter(c, k.first, k.second);
+        };
+    };
+    const std::vector<StatsCase> cases = {
+        // A fresh first start: every lockable entry locked, ability 0 and the heroes' open guns had.
+        {"fresh items", none, &var::items_stats, "0 / 77|0| |0 / 5"},
+        {"fresh abilities", none, &var::abilities_stats, "1 / 14|0| |0 / 5"},
+        {"fresh weapons", none, &var::weapons_stats, "5 / 57|0| |0 / 14"},
+        {"fresh characters", none, &var::char_stats, "0 / 5"},
+        {"fresh enemies", none, &var::enmies_stats, "0 / 34|0| "},
+        {"fresh bosses", none, &var::bosses_stats, "0 / 6|0| "},
+        {"a tie goes to the lower entry", counts({{"item_count_3", 4}, {"item_count_1", 4}, {"item_count_2", 2}}),
+         &var::items_stats, "3 / 77|10|Red juice|0 / 5"},
+        {"a locked favourite adds but is not had",
+         counts({{"item_count_57", 9}, {"item_count_0", 1}}), &var::items_stats, "1 / 77|10|item_name_57?|0 / 5"},
+        {"ability 0 locked and uncounted still had", [](CInstance*) { Lock(2, 0, 1); }, &var::abilities_stats,
+         "1 / 14|0| |-1 / 5"},
+        {"ability 0 locked and counted is not", [](CInstance* c) { Lock(2, 0, 1), SetCounter(c, "ability_count_0", 2); },
+         &var::abilities_stats, "0 / 14|2|Feather?|-1 / 5"},
+        {"gun 27 open and uncounted is had, gun 1 never",
+         [](CInstance*) { Lock(3, 27, 0), Lock(3, 1, 0); }, &var::weapons_stats, "6 / 57|0| |1 / 14"},
+        {"a cell of 2 is neither open nor locked",
+         [](CInstance* c) { Lock(0, 4, 2), SetCounter(c, "item_count_4", 1); }, &var::items_stats, "0 / 77|1|Item 4?|0 / 5"},
+        {"characters, one open", [](CInstance*) { Lock(4, 5, 0); }, &var::char_stats, "1 / 5"},
+        {"a nemesis never killed",
+         counts({{"enm_deaths_2", 3}, {"enm_deaths_0", 3}, {"enm_kills_5", 7}, {"enm_kills_6", 1}}),
+         &var::enmies_stats, "2 / 34|8|Enemy 0?"},
+        {"a boss nemesis", counts({{"boss_deaths_1", 2}, {"boss_kills_0", 1}}), &var::bosses_stats, "1 / 6|1|Boss 1"},
+        {"a missing name", [](CInstance* c) {
+             // Language texts without any name: an empty map in lan_map's place for this case.
+             SetCounter(c, "weapon_count_56", 1);
+             script::Value empty;
+             script::Builtin(c, c, empty, game::builtin::ds_map_create);
+             script::WriteGlobal(var::lan_map.slot, *empty);
+         }, &var::weapons_stats, "6 / 57|1|undefined|0 / 14"},
+        {"no entries", [](CInstance* c) { script::Set(c, var::collectibles_count, 0, 0); }, &var::items_stats,
+         "0 / 0|0| |5 / 5"},
+    };
+    LogRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        // The names the expectations use, from the language texts (a "?" marks one looked up here).
+        script::Value texts;
+        script::ReadGlobal(var::lan_map.slot, *texts);
+        const auto text = [&](const char* key) {
+            script::Value v;
+            script::Builtin(c, c, v, game::builtin::ds_map_find_value, texts, key);
+            return v->Kind() == kKindString ? std::string(v->GetStringText()) : std::string("undefined");
+        };
+        const std::pair<const char*, const char*> looked[] = {
+            {"item_name_57?", "item_name_57"}, {"Feather?", "ability_name_0"}, {"Item 4?", "item_name_4"},
+            {"Enemy 0?", "enemy_name_0"}};
+        std::vector<double> grid;
+        for (int32_t k = 0; k < 7; ++k)
+            for (int32_t e = 0; e < 300; ++e) {
+                script::Value v;
+                DsGrid_GetDirect(*v, Grid(), k, e);
+                grid.push_back(v.Real());
+            }
+        for (const StatsCase& k : cases) {
+            script::Value r;
+            script::Script(c, c, r, game::row::ResetCollectibles);
+            script::Set(c, var::collectibles_count, 77, 0);
+            for (int32_t i = 0; i < 7 * 300; ++i) Lock(i / 300, i % 300, grid[size_t(i)]);
+            script::WriteGlobal(var::lan_map.slot, *texts);
+            k.setUp(c);
+            script::Script(c, c, r, game::row::GetLogStats);
+            const int32_t n = k.array == &var::char_stats ? 1 : (k.array == &var::enmies_stats || k.array == &var::bosses_stats) ? 3 : 4;
+            std::string seen;
+            for (int32_t i = 0; i < n; ++i) {
+                script::Value v;
+                script::Read(c, k.array->slot, *v, i);
+                seen += (i ? "|" : "") + std::string(v->Kind() == kKindString ? v->GetStringText() : "(" + Num(v.Real()) + ")");
+            }
+            std::string expected = k.expected;
+            for (const auto& l : looked) {
+                const size_t at = expected.find(l.first);
+                if (at != std::string::npos) expected.replace(at, std::string(l.first).size(), text(l.second));
+            }
+            if (seen != expected) run.harness.Report(std::string(k.name) + ": " + seen + " for " + expected);
+        }
+        run.harness.Report("stats done");
+    };
+    EXPECT_EQ(run.Go(), "stats done\n");
+}
+
 }  // namespace logcounterstest
