@@ -60,47 +60,6 @@ inline ScriptValue* GetCollectibleInfo(CInstance*, CInstance*, ScriptValue* resu
     return result;
 }
 
-// The collection log's three rows, on one counter kept in the sections log
-// and other (keys and values base64): the saver writes `counter`, the loader
-// notes what it found and the starter notes its run.
-struct CollectiblesSeen {
-    int32_t creates = 0;
-    int32_t loads = 0;
-    int32_t saves = 0;
-    std::string loaded;   // the decoded value under log's key, "" when none
-    std::string counter = "7";
-};
-inline CollectiblesSeen g_collectibles;
-inline constexpr const char* kCollectiblesKey = "Y291bnRz";  // base64 of "counts"
-inline std::string Base64Of(CInstance* self, const char* text) {
-    script::Value out;
-    script::Builtin(self, self, out, game::builtin::base64_encode, text);
-    return out->GetStringText() ? out->GetStringText() : "";
-}
-inline ScriptValue* SaveCollectibles(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_collectibles.saves;
-    script::Value r;
-    const std::string value = Base64Of(self, g_collectibles.counter.c_str());
-    script::Builtin(self, self, r, game::builtin::ini_write_string, "log", kCollectiblesKey, value.c_str());
-    script::Builtin(self, self, r, game::builtin::ini_write_string, "other", kCollectiblesKey, value.c_str());
-    return result;
-}
-inline ScriptValue* LoadCollectibles(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_collectibles.loads;
-    script::Value text, decoded;
-    script::Builtin(self, self, text, game::builtin::ini_read_string, "log", kCollectiblesKey, "");
-    script::Builtin(self, self, decoded, game::builtin::base64_decode, text);
-    g_collectibles.loaded = decoded->GetStringText() ? decoded->GetStringText() : "";
-    return result;
-}
-inline ScriptValue* CreateCollectibles(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_collectibles.creates;
-    return result;
-}
-
 // The mod loading: notes every call (name, folder, from the Workshop) and
 // loads each mod it is given as one custom character of that name.
 struct ModLoadCall {
@@ -165,16 +124,6 @@ inline int32_t NumberToMake() {
     script::Read(generator, game::var::player_number.slot, *number);
     if (!script::IsNumber(*number) || number.Real() < 0 || number.Real() > 3) return -1;
     return static_cast<int32_t>(number.Real());
-}
-
-// A weapon's collection-log number: the id itself for 0 to 56 but 25, 26
-// and 27 (27, 25, 26), 0 for anything else.
-inline ScriptValue* WeaponLogNumber(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    const double weapon = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;
-    result->SetReal(0);
-    for (int32_t w = 0; w <= 56; ++w)
-        if (script::Eq(weapon, w)) result->SetReal(w == 25 ? 27 : w == 26 ? 25 : w == 27 ? 26 : w);
-    return result;
 }
 
 // The berserk achievement: counts its calls, so a test sees each check that
@@ -255,13 +204,9 @@ struct StandIn {
 
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_GetCollectibleInfo", GetCollectibleInfo, nullptr, "the collection log's data"},
-    {"tsl_Script_SaveCollectibles", SaveCollectibles, nullptr, "the collection log's counters"},
-    {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},
-    {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
-    {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
     {"tsl_Script_ReloadCustomDes", ReloadCustomDes, nullptr, "the custom characters (online runs)"},

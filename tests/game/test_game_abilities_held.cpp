@@ -20,7 +20,6 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace abilities_held {
 
@@ -872,10 +871,8 @@ inline int64_t GeneratorAt(CInstance* i) {
 }
 inline void Seed(CInstance* i, double stream) { script::ScriptReal(i, i, game::row::InitiateGenerator, stream); }
 
-// A run whose picks read the log's rows of the guns.
-struct PickRun : AbilityRun {
-    PickRun() { standins::Use(harness, "tsl_Script_WeaponLogNumber"); }
-};
+// A run whose picks read the log's rows of the guns (through the real log numbers).
+struct PickRun : AbilityRun {};
 
 // The first loop keeps to the area's own list (a loop number of 0 too);
 // beyond the fourth area, or from the second loop on, every gun but seven.

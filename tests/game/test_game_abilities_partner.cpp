@@ -22,7 +22,6 @@
 #include "tests/game/AbilitySupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace abilities_partner {
 
@@ -553,7 +552,6 @@ TEST(Switch, ANewAbilityAndGunFromTheSeededPicksAndOneMoreLifeOfMaximumUpTo99) {
         {"the held gun gone", 1, 3, every, false, false, {}, true, kDrawn},
     };
     PartnerRun run(1);
-    standins::Use(run.harness, "tsl_Script_WeaponLogNumber");
     run.cases = [&](CInstance* c, CInstance* p, CInstance*) {
         CInstance* fresh = Live(Make(c, kGunView, 0, 0));
         if (!fresh) return run.Line("no icon");

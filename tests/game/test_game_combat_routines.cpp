@@ -482,11 +482,10 @@ struct PickCase {
 };
 
 // A run whose controller draws from its seeded generator, with the
-// collection log's weapon numbers stood in; it counts the seeded draws.
+// collection log's real weapon numbers; it counts the seeded draws.
 struct PickRun : gentest::GeneratorRun {
     int32_t draws = 0;
     PickRun() {
-        standins::Use(harness, "tsl_Script_WeaponLogNumber");
         harness.WatchScript(row::irand, [this](CInstance*, CInstance*, int, ScriptValue**) { ++draws; });
     }
 };

@@ -947,19 +947,23 @@ TEST(EnemyCreate, EveryKindCountsOnceInItsCollectionLogEntryAndNoOtherNumberCoun
     EXPECT_EQ(run.Run(4), want);
 }
 
-// Before the collection log has made its tables, creation counts nothing
-// and goes on to a ready enemy.
+// Without the collection log's enemy table (taken away), creation counts
+// nothing and goes on to a ready enemy.
 TEST(EnemyCreate, WithoutTheLogsTableNothingIsCountedAndCreationGoesOn) {
     CreateRun run;
     run.cases = [&](CInstance* c) {
         Level l;
         l.Apply();
+        Set(c, var::col_enm, 0);  // the table taken away
         CInstance* e = Find(enemytest::Make(c, 7, 240, 160));
         if (!e) return run.Say("no enemy");
         script::Value table;
         script::Read(c, var::col_enm.slot, *table);
         run.Say(std::string(table->Kind() == kKindArray ? "a table" : "no table") + ", state " +
                 Num(Get(e, var::state)) + ", die_sound_limit " + Num(Get(e, var::die_sound_limit)));
+        // The counters back as the start-up makes them, for the game end's save.
+        script::Value r;
+        script::Script(c, c, r, game::row::CreateCollectibles);
     };
     EXPECT_EQ(run.Run(4), "no table, state " + std::to_string(game::row::EnemyRoamState) + ", die_sound_limit 2\n");
 }

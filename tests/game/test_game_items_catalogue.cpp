@@ -329,7 +329,6 @@ TEST(ItemsCatalogue, TheTextsOfEachKindComeFromTheLanguage) {
         {std::string("625"), "-99 \"kept\" \"kept\""},
     };
     CatalogueRun run;
-    standins::Use(run.harness, "tsl_Script_WeaponLogNumber");
     standins::Use(run.harness, "tsl_Script_GetCollectibleInfo");
     run.body = [&](CInstance* c) {
         CInstance* entry = Entry(c);
@@ -381,14 +380,14 @@ TEST(ItemsCatalogue, WithoutALanguageTheTextsAreEmpty) {
     };
     EXPECT_EQ(run.Go(),
               "5 \"\" \"\" -> 0\n"
-              "0 \"\" \":  0,  0,  0,  0,  0\" -> 0\n"
+              "27 \"\" \":  0,  0,  0,  0,  0\" -> 0\n"
               "13 \"\" \" /  0 \" -> 0\n"
               "74 \" (0)\" \"\" -> 0\n");
 }
 
 // In the game as it stands, with the game's English: the names read as
 // words; the collection log's figures, which nothing fills yet, show as 0,
-// and every gun reads as its log's entry 0.
+// and a gun reads as its log's entry (the toaster, id 25, as entry 27).
 TEST(ItemsCatalogue, TheGamesEnglishNamesTheEntries) {
     CatalogueRun run;
     run.body = [&](CInstance* c) {
@@ -405,7 +404,7 @@ TEST(ItemsCatalogue, TheGamesEnglishNamesTheEntries) {
     EXPECT_TRUE(starts(lines[0], "0 \"Coupon\" \"")) << lines[0];
     EXPECT_TRUE(starts(lines[1], "1 \"Red juice\" \"")) << lines[1];
     EXPECT_TRUE(starts(lines[2], "41 \"Transdimensional pizza\" \"")) << lines[2];
-    EXPECT_EQ(lines[3], "0 \"Pistol\" \"Pistol: Bullets 0, Damage 0, Reload 0, Distance 0, Speed 0\" -> 0");
+    EXPECT_EQ(lines[3], "27 \"Toaster\" \"Toaster: Bullets 0, Damage 0, Reload 0, Distance 0, Speed 0\" -> 0");
     EXPECT_TRUE(starts(lines[4], "13 \"Switch\" \"")) << lines[4];
     EXPECT_NE(lines[4].find(" / Cooldown 0 sec\" -> 0"), std::string::npos) << lines[4];
     EXPECT_TRUE(starts(lines[5], "74 \"Slag (0)\" \"")) << lines[5];

@@ -19,7 +19,6 @@
 #include "tests/game/ItemSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace items_dispatch {
 
@@ -84,7 +83,6 @@ struct DispatchRun : runstatetest::LevelRun {
     std::vector<Drop> drops;
 
     DispatchRun() {
-        standins::Use(harness, "tsl_Script_WeaponLogNumber");
         static const std::pair<int32_t, const char*> kRows[] = {{game::row::GunStats, "GunStats"},
                                                                 {game::row::GunTipSelect, "GunTipSelect"},
                                                                 {game::row::GunFlashSelect, "GunFlashSelect"}};
@@ -508,8 +506,8 @@ TEST(ItemDispatch, TheCountGoesToTheRowOfTheKind) {
     EXPECT_EQ(run.Run(5), "600: [3,0]=1\n656: [3,56]=1\n800: [2,0]=1\n813: [2,13]=1\n");
 }
 
-// Before the collection log has made its counters nothing is counted, and
-// taking still works.
+// Without the collection log's counters (taken away) nothing is counted,
+// and taking still works.
 TEST(ItemDispatch, WithoutTheLogsCountersNothingIsCounted) {
     DispatchRun run;
     run.setUp = [&run](int32_t, CInstance* c) {
@@ -526,6 +524,9 @@ TEST(ItemDispatch, WithoutTheLogsCountersNothingIsCounted) {
         script::Read(c, var::col_count.slot, *counts);
         run.Report("gun " + Num(Get(p, var::gun)) + ", player " + PlayerAbility(p) + ", " + Drops(run, c, 50, 60) +
                    ", counters " + (script::IsNumber(*counts) ? Num(counts.Real()) : "changed"));
+        // The counters back as the start-up makes them, for the game end's save.
+        script::Value r;
+        script::Script(c, c, r, game::row::CreateCollectibles);
     };
     EXPECT_EQ(run.Run(5),
               "gun 5, player 9 5 3255 0, kind 3 id 800 number 800 at 0,3 kick 1 spd 2 dir2 opposite, counters 0\n");

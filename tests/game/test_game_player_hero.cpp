@@ -14,7 +14,6 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/PlayerSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace player_hero {
 
@@ -51,7 +50,6 @@ struct HeroRun : gentest::GeneratorRun {
     std::function<void(CInstance* controller, CInstance* generator)> cases;
     PickCall pick;
     HeroRun() {
-        standins::Use(harness, "tsl_Script_WeaponLogNumber");
         harness.WatchScript(game::row::PickEnigmaWeapon, [this](CInstance* self, CInstance*, int argc,
                                                                 ScriptValue** args) {
             if (!self) return;

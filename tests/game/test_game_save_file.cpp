@@ -33,7 +33,6 @@
 #include "game/controller/ControllerCreateLate.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace savefiletest {
 
@@ -44,6 +43,15 @@ namespace fs = std::filesystem;
 constexpr const char* kDamaged = "gamedata.sav.damaged-";
 
 using gametest::EnvSetting;
+
+// The collection log's counter rows, watched: how often each ran in this
+// start-up (the child's own copy).
+struct CollectiblesSeen {
+    int32_t creates = 0;
+    int32_t loads = 0;
+    int32_t saves = 0;
+};
+CollectiblesSeen g_collectibles;
 
 // A scratch save area: in memory where the system has such a folder, since
 // every save and copy is synced to the disk.
@@ -61,9 +69,15 @@ struct SaveRun {
     SaveRun() {
         EXPECT_FALSE(folder.empty());
         gametest::UseGameTable(harness);
-        standins::Use(harness, "tsl_Script_SaveCollectibles");
-        standins::Use(harness, "tsl_Script_LoadCollectibles");
-        standins::Use(harness, "tsl_Script_CreateCollectibles");
+        harness.WatchScript(game::row::SaveCollectibles, [](CInstance*, CInstance*, int, ScriptValue**) {
+            ++g_collectibles.saves;
+        });
+        harness.WatchScript(game::row::LoadCollectibles, [](CInstance*, CInstance*, int, ScriptValue**) {
+            ++g_collectibles.loads;
+        });
+        harness.WatchScript(game::row::CreateCollectibles, [](CInstance*, CInstance*, int, ScriptValue**) {
+            ++g_collectibles.creates;
+        });
     }
     ~SaveRun() {
         std::error_code ignored;
@@ -275,7 +289,11 @@ void SetSavedValues(CInstance* self) {
     SetOwnText(self, var::user_name, kFortyChars);
     SetOwnText(self, var::df_user_id, "user-42");
     SetBindings({81, 83, 65, 68, 69, 73, 75, 74, 76, 32, 16});  // Q for up
+    script::Set(self, var::col_count, 7, script::Element(0, 0));  // the first item's count
 }
+
+// The first item's count on the controller, the counter the saved values carry.
+std::string ItemCount(CInstance* c) { return Num(script::Get(c, var::col_count, script::Element(0, 0))); }
 
 // The run seed a save writes, as the completion of creation sets it.
 void SetSeedUse(CInstance*) {
@@ -318,7 +336,7 @@ TEST(SaveFile, TheFirstSaveWritesTheGoldenBytes) {
         SetSavedValues(c);
         SaveNow(c);
         KeepBytes(c, firstSave);
-        run.harness.Report("saves " + std::to_string(standins::g_collectibles.saves));
+        run.harness.Report("saves " + std::to_string(g_collectibles.saves));
     };
     EXPECT_EQ(run.Run(), "no save file\nsaves 1\n");
     EXPECT_EQ(run.Files("gamedata.sav").size(), 1u);
@@ -428,10 +446,10 @@ TEST(SaveFile, ValuesSurviveARestart) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
-        run.harness.Report("creates " + std::to_string(standins::g_collectibles.creates) + " loads " +
-                           std::to_string(standins::g_collectibles.loads));
+        run.harness.Report("creates " + std::to_string(g_collectibles.creates) + " loads " +
+                           std::to_string(g_collectibles.loads));
         SetSavedValues(c);
-        standins::g_collectibles.counter = "12";
+        script::Set(c, var::col_count, 12, script::Element(0, 0));
         SaveNow(c);
     };
     EXPECT_EQ(run.Run(), "creates 1 loads 0\n");
@@ -440,8 +458,7 @@ TEST(SaveFile, ValuesSurviveARestart) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
-        run.harness.Report("creates " + std::to_string(standins::g_collectibles.creates) + " loaded " +
-                           standins::g_collectibles.loaded);
+        run.harness.Report("creates " + std::to_string(g_collectibles.creates) + " loaded " + ItemCount(c));
         run.harness.Report(Loaded(c, ""));
         // The creation does not keep the count; the same file read again gives it.
         run.harness.Report(Loaded(c, " count " + Num(Load(c))));
@@ -539,7 +556,8 @@ void Restore(CInstance* c, const Creation& k) {
                                       &var::log_unlocked_abilities, &var::log_unlocked_weapons,
                                       &var::log_unlocked_characters, &var::daily_played_list})
         ClearList(c, *v);
-    standins::g_collectibles = standins::CollectiblesSeen{};
+    g_collectibles = CollectiblesSeen{};
+    script::Set(c, var::col_count, 0, script::Element(0, 0));  // creation's count
 }
 
 // The base64 of a list's text form: texts quoted with ', the rest numbers.
@@ -604,7 +622,7 @@ std::vector<Case> Cases() {
                     " " + Global(var::menu_p_skin, 0) + " | " + MapsLine(count) + " | " + Global(var::tutorial) + " " +
                     Own(c, var::create_custom_mod) + " " + Global(var::difficulty) + " " + Global(var::challenge) +
                     " | " + Own(c, var::user_name) + " | " + Keys({"bind_key_up", "bind_key_nmm_ability"}) +
-                    " | loads " + std::to_string(standins::g_collectibles.loads) + " | " + SeedLine().substr(0, 5);
+                    " | loads " + std::to_string(g_collectibles.loads) + " | " + SeedLine().substr(0, 5);
          },
          "4 5 | 3 0 0 -1 | [\"A\"] count 1 locked 0,1,1,1,1,1 | 1 1 1 0 | \"Anonymous\" | 87 16 | loads 1 | int64"},
         {"no tournament_maps", text(Ini({"[game]", "hearts=\"2.000000\""})),
@@ -682,8 +700,8 @@ std::vector<Case> Cases() {
          [](CInstance*, double) { return MapValue(var::challenges_completed, "0_0"); }, "0"},
         {"no file", nullptr,
          [](CInstance*, double count) {
-             return MapsLine(count) + " | creates " + std::to_string(standins::g_collectibles.creates) + " loads " +
-                    std::to_string(standins::g_collectibles.loads) + " | " +
+             return MapsLine(count) + " | creates " + std::to_string(g_collectibles.creates) + " loads " +
+                    std::to_string(g_collectibles.loads) + " | " +
                     Keys({"bind_key_up", "bind_key_down", "bind_key_left", "bind_key_right", "bind_key_action",
                           "bind_key_aim_up", "bind_key_aim_down", "bind_key_aim_left", "bind_key_aim_right",
                           "bind_key_nmm_fire", "bind_key_nmm_ability"}) +
@@ -808,7 +826,7 @@ TEST(SaveFile, ValuesOutsideTheirRangeTakeTheDefault) {
 // --- Damaged files ---------------------------------------------------------
 
 std::string Branch() {
-    const auto& seen = standins::g_collectibles;
+    const auto& seen = g_collectibles;
     return seen.loads == 1 && seen.creates == 0 ? "file" : seen.creates == 1 && seen.loads == 0 ? "none" : "both?";
 }
 // The damaged copies: how many, and whether the one there holds `bytes`.
@@ -921,7 +939,7 @@ std::vector<std::string> State(CInstance* c, double count) {
                           "bind_key_nmm_fire", "bind_key_nmm_ability"})
         s.push_back(MapValue(var::key_map, k));
     s.push_back(Num(count));
-    s.push_back(standins::g_collectibles.loaded);
+    s.push_back(ItemCount(c));
     return s;
 }
 

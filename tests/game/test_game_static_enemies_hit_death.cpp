@@ -509,10 +509,13 @@ TEST(StaticEnemyDeath, NoLevelGeneratorNoLogTable) {
         CInstance* player = run.PlayerIn(0);
         if (!e || !player) return;
         if (frame == 5) Hit(c, *id, 1, 0, player->id);
-        if (frame == 7)
-            run.Say("state " + Num(Get(e, var::state)) + " walkers " + std::to_string(run.MadeIn(5, kEnemy).size()) +
-                    " smoke " + std::to_string(run.MadeIn(5, kSmoke).size() > 0) + " sounds " +
-                    std::to_string(run.Calls(game::row::PlaySound, *id).size()) + " log " + Num(Get(c, var::col_enm)));
+        if (frame != 7) return;
+        run.Say("state " + Num(Get(e, var::state)) + " walkers " + std::to_string(run.MadeIn(5, kEnemy).size()) +
+                " smoke " + std::to_string(run.MadeIn(5, kSmoke).size() > 0) + " sounds " +
+                std::to_string(run.Calls(game::row::PlaySound, *id).size()) + " log " + Num(Get(c, var::col_enm)));
+        // The counters back as the start-up makes them, for the game end's save.
+        script::Value r;
+        script::Script(c, c, r, game::row::CreateCollectibles);
     };
     EXPECT_EQ(run.Run(8), "state 543 walkers 0 smoke 1 sounds 1 log 0\n");
 }

@@ -24,7 +24,6 @@
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace weapons_gun {
 
@@ -512,7 +511,6 @@ TEST(WeaponsGun, AChestsWeaponIsTheFirstOfTheShuffledPoolThePlayerNeitherHoldsNo
     };
     constexpr int32_t kSeeds = 40;
     runstatetest::LevelRun run;
-    standins::Use(run.harness, "tsl_Script_WeaponLogNumber");
     run.level.slots = {0};
     run.setUp = [&](int32_t, CInstance* c) {
         CInstance* p = run.PlayerIn(0);

@@ -1,0 +1,159 @@
+// The collection log's counters on the controller: zeroed at a first start,
+// read from and written to the sections "log" and "other" of the save file
+// (keys in plain text, values the base64 of the number's text), and zeroed
+// again by the progress reset. All four walk the counters in one order,
+// which is also the order of the keys in the file.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "engine/code/ValueConvert.h"
+#include "game/common/GameScript.h"
+
+namespace collectible_counters {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+// The log categories whose entry counts bound the families.
+constexpr int32_t kItems = 0, kCharacters = 4, kEnemies = 5, kBosses = 6;
+
+struct Family {
+    const VariableRefEntry* array;
+    int32_t row;
+    const char* prefix;
+};
+
+// One family per category for the first five (by category); enemies and bosses carry four
+// rows each, visited row by row for one entry before the next entry.
+const Family kSingle[] = {
+    {&var::col_count, 0, "item_count_"},     {&var::col_count, 1, "artefact_count_"},
+    {&var::col_count, 2, "ability_count_"},  {&var::col_count, 3, "weapon_count_"},
+    {&var::col_char, 0, "char_played_"},
+};
+const Family kEnemyRows[] = {
+    {&var::col_enm, 0, "enm_encounter_"},
+    {&var::col_enm, 1, "enm_kills_"},
+    {&var::col_enm, 2, "enm_hits_"},
+    {&var::col_enm, 3, "enm_deaths_"},
+};
+const Family kBossRows[] = {
+    {&var::col_boss, 0, "boss_encounter_"},
+    {&var::col_boss, 1, "boss_kills_"},
+    {&var::col_boss, 2, "boss_hits_"},
+    {&var::col_boss, 3, "boss_deaths_"},
+};
+
+// Visits every counter in file order: visit(family, entry). The bound is read
+// again before each entry, as the loops of the scripts do.
+template <typename Visit>
+void EachCounter(CInstance* self, script::Frame& frame, Visit&& visit) {
+    using script::Get;
+    using script::Lt;
+    for (int32_t c = kItems; c <= kCharacters; ++c) {
+        frame.Line(1 + c);
+        for (double i = 0; Lt(i, Get(self, var::collectibles_count, c)); i += 1) visit(kSingle[c], int32_t(i));
+    }
+    frame.Line(6);
+    for (double i = 0; Lt(i, Get(self, var::collectibles_count, kEnemies)); i += 1)
+        for (const Family& f : kEnemyRows) visit(f, int32_t(i));
+    frame.Line(7);
+    for (double i = 0; Lt(i, Get(self, var::collectibles_count, kBosses)); i += 1)
+        for (const Family& f : kBossRows) visit(f, int32_t(i));
+}
+
+// The general statistics after the counters: visit(index).
+template <typename Visit>
+void EachStat(CInstance* self, script::Frame& frame, Visit&& visit) {
+    frame.Line(8);
+    for (double i = 0; script::Lt(i, script::Get(self, var::other_stats)); i += 1) visit(int32_t(i));
+}
+
+std::string Key(const char* prefix, int32_t entry) { return prefix + std::to_string(entry); }
+
+void SaveOne(CInstance* self, CInstance* other, const char* section, const std::string& key, int32_t slot,
+             int32_t element) {
+    script::Value value, text, encoded, r;
+    script::Read(self, slot, *value, element);
+    script::Builtin(self, other, text, builtin::string, value);
+    script::Builtin(self, other, encoded, builtin::base64_encode, text);
+    script::Builtin(self, other, r, builtin::ini_write_string, section, key.c_str(), encoded);
+}
+
+// What a stored value loads as. The decoded text goes through `real` when it
+// starts with a number; "NaN", which `string` writes for a value that is no
+// number, comes back as such. Any other text (empty, or letters first) would
+// be `real`'s conversion error, which ends the game at start-up, so the
+// counter starts again from 0 instead.
+void LoadOne(CInstance* self, CInstance* other, const char* section, const std::string& key, int32_t slot,
+             int32_t element) {
+    script::Value fallback, stored, decoded, number;
+    script::Builtin(self, other, fallback, builtin::base64_encode, "0");
+    script::Builtin(self, other, stored, builtin::ini_read_string, section, key.c_str(), fallback);
+    script::Builtin(self, other, decoded, builtin::base64_decode, stored);
+    const char* text = decoded->Kind() == kKindString ? decoded->GetStringText() : nullptr;
+    double parsed = 0;
+    if (text && String_ParseReal(text, parsed)) {
+        script::Builtin(self, other, number, builtin::real, decoded);
+        script::Write(self, slot, *number, element);
+        return;
+    }
+    const bool notANumber = text && std::strcmp(text, "NaN") == 0;
+    script::WriteReal(self, slot, notANumber ? std::numeric_limits<double>::quiet_NaN() : 0.0, element);
+}
+
+}  // namespace collectible_counters
+
+ScriptValue* tsl_Script_CreateCollectibles(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    namespace here = collectible_counters;
+    script::Frame frame("tsl_Script_CreateCollectibles");
+    result->SetReal(0.0);
+    here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
+        script::Set(self, *f.array, 0.0, script::Element(f.row, i));
+    });
+    return result;
+}
+
+ScriptValue* tsl_Script_ResetCollectibles(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                          ScriptValue**) {
+    namespace here = collectible_counters;
+    script::Frame frame("tsl_Script_ResetCollectibles");
+    result->SetReal(0.0);
+    here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
+        script::Value array, r;
+        script::Read(self, f.array->slot, *array);
+        script::Builtin(self, other, r, game::builtin::array_set_2D, array, f.row, i, 0);
+    });
+    here::EachStat(self, frame, [&](int32_t i) { script::Set(self, game::var::other_stat, 0.0, i); });
+    return result;
+}
+
+ScriptValue* tsl_Script_SaveCollectibles(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                         ScriptValue**) {
+    namespace here = collectible_counters;
+    script::Frame frame("tsl_Script_SaveCollectibles");
+    result->SetReal(0.0);
+    here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
+        here::SaveOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
+    });
+    here::EachStat(self, frame, [&](int32_t i) {
+        here::SaveOne(self, other, "other", here::Key("stat_", i), game::var::other_stat.slot, i);
+    });
+    return result;
+}
+
+ScriptValue* tsl_Script_LoadCollectibles(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                         ScriptValue**) {
+    namespace here = collectible_counters;
+    script::Frame frame("tsl_Script_LoadCollectibles");
+    result->SetReal(0.0);
+    here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
+        here::LoadOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
+    });
+    here::EachStat(self, frame, [&](int32_t i) {
+        here::LoadOne(self, other, "other", here::Key("stat_", i), game::var::other_stat.slot, i);
+    });
+    return result;
+}
