@@ -324,6 +324,7 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
               "o_Delta ran for o_music\n"
               "o_Delta ran for o_player_marker\n"
               "o_Delta ran for o_pond_animals\n"
+              "o_Delta ran for o_run_dust\n"
               "o_Delta ran for o_shadow_player\n"
               "o_Delta ran for o_text_bubble\n"
               "o_Delta ran for o_text_bubble2\n"

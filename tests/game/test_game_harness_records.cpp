@@ -49,13 +49,14 @@ std::string ObjectName(int32_t object) {
 }
 double DrmFree() { return script::GlobalReal(game::var::drm_free.slot); }
 
-// The scene the main menu's object makes in its Create, in its order: each
-// instance as "<before><object><after>".
+// The scene the main menu's object makes in its Create, in its order (the
+// duck makes its shadow in its own Create): each instance as
+// "<before><object><after>".
 std::string MenuScene(const std::string& before, const std::string& after) {
     const std::pair<const char*, int32_t> scene[] = {
         {"o_main_menu_background", 1}, {"o_main_menu_stone_bottom", 1}, {"o_pond_animals", 1},
         {"o_water_shimmer", 17},       {"o_fisher_mm", 1},              {"o_duck_mm_running", 1},
-        {"o_chicken1_mm", 1},          {"o_text_bubble", 1},            {"o_chicken2_mm", 1},
+        {"o_shadow_mainmenu", 1},      {"o_chicken1_mm", 1},          {"o_text_bubble", 1},            {"o_chicken2_mm", 1},
         {"o_text_bubble2", 1},         {"o_menu_world_dust", 1},        {"o_PlayerMenu", 4}};
     std::string text;
     for (const auto& [name, count] : scene)
