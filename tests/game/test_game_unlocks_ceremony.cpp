@@ -352,4 +352,135 @@ TEST(UnlockCeremony, TheSparksAndTheDrawnTextAndLock) {
               "+49 draw_surface text_surf 0 193\n");
 }
 
+// The six objects' events: each runs its one script under line 2 of its
+// event function, and each pre-create reaches the parent's under line 1;
+// the background has its pre-create only.
+TEST(UnlockCeremonyEventRows, EachObjectsEventsRunTheirOneScript) {
+    const std::vector<eventbinding::Binding> bindings = {
+        {"o_unlock_lock_spark", {{"Create_0", "UnlockLockSparkCreate"}, {"Step_0", "UnlockLockSpark"}}},
+        {"o_unlock_lock_key", {{"Create_0", "UnlockLockKeyCreate"}, {"Step_0", "UnlockLockKey"}}},
+        {"o_unlock_lock_circle",
+         {{"Create_0", "UnlockLockCircleCreate"}, {"Step_0", "UnlockLockCircle"}, {"Draw_0", "UnlockLockCircleDraw"}}},
+        {"o_unlock_lock",
+         {{"Create_0", "UnlockLockCreate"}, {"Alarm_0", "UnlockLockAlarm0"}, {"Alarm_1", "UnlockLockAlarm1"},
+          {"Step_0", "UnlockLock"}}},
+        {"o_unlock_lock_text",
+         {{"Create_0", "UnlockLockTextCreate"}, {"Destroy_0", "UnlockLockTextDestroy"},
+          {"Step_0", "UnlockLockText"}, {"Draw_0", "UnlockLockTextDraw"}}},
+        {"o_unlock_lock_bg", {}},
+    };
+    size_t functions = 0;
+    const std::string expected = eventbinding::ExpectedLines(bindings, &functions);
+    EXPECT_EQ(eventbinding::RunAll(bindings, [](CInstance*) {}), expected);
+    EXPECT_EQ(functions, 21u);
+}
+
+// Pieces nothing in the game places, made by the test (frame 3, stepping
+// from frame 3 on): a circle grows by 5 a step to its radius, drifts slowing
+// by 0.97 a step while it shrinks, is drawn as a filled dark disc, and as it
+// vanishes adds 1 to its owner's circle_spawn, while one owned by nobody
+// touches nothing; a key only holds with the pause; a spark moves by its
+// speed, turns by rot a step whatever the dtr, slows by 0.88 a step and
+// vanishes once its size would reach 0.1.
+struct PieceCase {
+    double dtr;
+    std::string expected;
+};
+
+TEST(UnlockCeremonyPieces, CircleKeyAndSparkMadeByHand) {
+    // Frames 5 and 6 are paused: nothing moves, and the key holds.
+    const PieceCase cases[] = {
+        {1,
+         "3: circle r 5 x 100; spark 105 angle 12 speed 4.4 size 0.95; key 0\n"
+         "4: circle r 10 x 100; spark 109.4 angle 14 speed 3.872 size 0.9; key 0\n"
+         "5: circle r 10 x 100; spark 109.4 angle 14 speed 3.872 size 0.9; key 1\n"
+         "6: circle r 10 x 100; spark 109.4 angle 14 speed 3.872 size 0.9; key 1\n"
+         "7: circle r 15 x 100; spark 113.272 angle 16 speed 3.40736 size 0.85; key 0\n"
+         "8: circle r 18 x 100; spark 116.679 angle 18 speed 2.998477 size 0.8; key 0\n"
+         "9: circle r 12 x 101; spark 119.678 angle 20 speed 2.63866 size 0.75; key 0\n"},
+        {3,
+         "3: circle r 15 x 100; spark 115 angle 12 speed 3.40736 size 0.85; key 0\n"
+         "4: circle r 18 x 100; spark 125.222 angle 14 speed 2.32202 size 0.7; key 0\n"
+         "5: circle r 18 x 100; spark 125.222 angle 14 speed 2.32202 size 0.7; key 1\n"
+         "6: circle r 18 x 100; spark 125.222 angle 14 speed 2.32202 size 0.7; key 1\n"
+         "7: circle gone, owner 16, orphan gone, other 15; spark 132.188 angle 16 speed 1.582392 size 0.55; key 0\n"
+         "8: circle gone, owner 16, orphan gone, other 15; spark 136.935 angle 18 speed 1.078356 size 0.4; key 0\n"
+         "9: circle gone, owner 16, orphan gone, other 15; spark 140.17 angle 20 speed 0.734869 size 0.25; key 0\n"},
+    };
+    for (const PieceCase& pc : cases) {
+        SCOPED_TRACE("dtr " + Num(pc.dtr));
+        StepRun run;
+        *run.dtr = pc.dtr;
+        HoldDtr(run);
+        auto ids = std::make_shared<std::vector<int32_t>>();
+        auto drawn = std::make_shared<std::string>();
+        run.harness.At(3, [&run, ids] {
+            CInstance* c = controllerstep::Controller();
+            const auto make = [c](double x, double y, int32_t object) {
+                return InstanceHash::Find(
+                    int32_t(script::BuiltinReal(c, c, game::builtin::instance_create_depth, x, y, 0, object)));
+            };
+            // The circle: radius 18, going right at speed 1, losing 6 a step.
+            CInstance* circle = make(100, 100, kCircle);
+            script::Set(circle, var::max_radius, 18);
+            script::Set(circle, var::dir, 0);
+            script::Set(circle, var::spd, 1);
+            script::Set(circle, var::scale_down, 6);
+            // Its owner, and an instance an orphan circle must leave alone.
+            CInstance* owner = make(0, 0, kKey);
+            script::Set(owner, var::circle_spawn, 15);
+            CInstance* bystander = make(0, 0, kKey);
+            script::Set(bystander, var::circle_spawn, 15);
+            script::Set(circle, var::owner, owner->id);
+            CInstance* orphan = make(50, 50, kCircle);
+            script::Set(orphan, var::max_radius, 1);
+            script::Set(orphan, var::scale_down, 100);
+            CInstance* key = make(10, 10, kKey);
+            CInstance* spark = make(100, 100, kSpark);
+            script::Set(spark, var::dir, 0);
+            script::Set(spark, var::spd, 5);
+            script::Set(spark, var::size, 1);
+            script::Set(spark, var::scale_down, 0.05);
+            script::Set(spark, var::rot, 2);
+            script::Set(spark, var::image_angle, 10);
+            *ids = {circle->id, owner->id, bystander->id, orphan->id, key->id, spark->id};
+        });
+        // The key is held in frames 5 and 6.
+        run.harness.At(5, [] { script::SetGlobal(var::paused, 1); });
+        run.harness.At(7, [] { script::SetGlobal(var::paused, 0); });
+        run.afterStep = [&run, ids, drawn](int32_t frame, CInstance*) {
+            if (ids->empty() || frame > 9) return;
+            using script::Get;
+            std::string line = std::to_string(frame) + ": ";
+            CInstance* circle = eventbinding::Live((*ids)[0]);
+            if (circle) {
+                line += "circle r " + Num(Get(circle, var::radius)) + " x " + Num(circle->x);
+            } else {
+                line += "circle gone, owner " + Num(Get(InstanceHash::Find((*ids)[1]), var::circle_spawn)) +
+                        (eventbinding::Live((*ids)[3]) ? ", orphan here" : ", orphan gone") + ", other " +
+                        Num(Get(InstanceHash::Find((*ids)[2]), var::circle_spawn));
+            }
+            if (CInstance* spark = eventbinding::Live((*ids)[5]))
+                line += "; spark " + Num(std::round(double(spark->x) * 1000) / 1000) + " angle " + Num(Get(spark, var::image_angle)) + " speed " +
+                        Num(Get(spark, var::spd)) + " size " + Num(Get(spark, var::image_xscale));
+            line += "; key " + Num(Get(InstanceHash::Find((*ids)[4]), var::pause_started));
+            run.harness.Report(line);
+            if (drawn->empty())
+                for (const gameharness::DrawCall& d : run.harness.draws)
+                    if (d.instance == (*ids)[0] && d.function == "draw_circle_color") {
+                        *drawn = "disc";
+                        for (double n : d.numbers) *drawn += " " + Num(n);
+                        run.harness.Report(*drawn);
+                    }
+        };
+        run.harness.At(12, [&run] { run.harness.FinishAfterThisFrame(); });
+        const std::string report = run.Run(14);
+        // The first draw comes after the first step (radius 5, or 15 at dtr 3).
+        const std::string disc = "disc 100 100 " + std::string(pc.dtr == 1 ? "5" : "15") + " 3675686 3675686 0\n";
+        const size_t at = report.find(disc);
+        ASSERT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.substr(0, at) + report.substr(at + disc.size()), pc.expected);
+    }
+}
+
 }  // namespace unlocks_ceremony
