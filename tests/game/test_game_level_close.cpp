@@ -179,8 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelClose, ::testing::ValuesIn(kCloseCases),
 // The sweep
 
 // Destroy events that make instances of their own: a dominator bullet leaves
-// a gun price behind, the gun price a lock text (stand-ins at rows whose
-// objects have no Destroy code yet; the gun price's own Destroy is watched).
+// a gun price behind, the gun price a lock text (a stand-in at the bullet's
+// row, whose object has no Destroy code yet; the gun price's and the lock
+// text's own Destroys are watched).
 constexpr int32_t kDominator = 528;  // o_bullet_dominator
 constexpr int32_t kGunPrice = 354;   // o_shop_gun_price
 constexpr int32_t kLockText = 824;   // o_unlock_lock_text
@@ -210,7 +211,7 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
         ++g_destroys[1];
         MakeAfter(self, kLockText);
     });
-    run.harness.BindEvent(game::event::o_unlock_lock_text_Destroy_0, [](CInstance*, CInstance*) { ++g_destroys[2]; });
+    run.harness.WatchEvent(game::event::o_unlock_lock_text_Destroy_0, [](CInstance*, CInstance*) { ++g_destroys[2]; });
     auto kept = std::make_shared<std::string>();
     const auto keptCounts = [](CInstance* ctl) {
         return Num(Count(ctl, kController)) + " " + Num(Count(ctl, kMusic)) + " " + Num(Count(ctl, kVibration)) +

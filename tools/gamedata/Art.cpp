@@ -564,12 +564,46 @@ void DrawCatalogue(Picture& pic, const CataloguePicture& c) {
             }
     }
 }
+// "lock": a padlock, its shackle shut on frame 0 and lifted open (its right
+// leg out of the body) on the later frames.
+void DrawLock(Picture& pic, int32_t frame) {
+    const int32_t w = pic.width, h = pic.height;
+    const int32_t bodyTop = h * 11 / 28, lift = frame > 0 ? h / 7 : 0;
+    const uint32_t gold = 0xe8c040, rim = 0x805818, steel = 0xc8c8d0;
+    for (int32_t y = bodyTop; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool edge = x == 0 || y == bodyTop || x == w - 1 || y == h - 1;
+            pic.Set(x, y, edge ? rim : gold);
+        }
+    // The keyhole: a dark slot in the middle of the body.
+    const int32_t cx = w / 2, cy = bodyTop + (h - bodyTop) / 2;
+    for (int32_t y = cy - 2; y <= cy + 2; ++y)
+        for (int32_t x = cx - 1; x <= cx; ++x) pic.Set(x, y, 0x201810);
+    // The shackle: two legs joined by an arch, 3 px thick; lifted open, the
+    // left leg still reaches the body and the right one stands clear of it.
+    const int32_t left = w / 5, right = w - 1 - w / 5, top = 3 - std::min(3, lift);
+    for (int32_t t = 0; t < 3; ++t) {
+        for (int32_t y = top; y < bodyTop; ++y) pic.Set(left + t, y, steel);
+        for (int32_t y = top; y < bodyTop - lift; ++y) pic.Set(right - t, y, steel);
+        for (int32_t x = left; x <= right; ++x) pic.Set(x, top + t, steel);
+    }
+}
+// "star": a small bright four-pointed star with a white core.
+void DrawStar(Picture& pic) {
+    const int32_t cx = pic.width / 2, cy = pic.height / 2;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const int32_t dx = std::abs(x - cx), dy = std::abs(y - cy);
+            if (dx == 0 || dy == 0 || (dx == 1 && dy == 1)) pic.Set(x, y, dx + dy == 0 ? 0xffffff : 0xfff080);
+        }
+}
 }  // namespace
 
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
-                                   "smoke", "mud", "ice", "vignette", "hero_locked"};
+                                   "smoke", "mud", "ice", "vignette", "hero_locked",
+                                   "lock", "star"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
@@ -604,6 +638,14 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     }
     if (kind == "hero_locked") {
         DrawHero(pic, kLockedHero, frame, false);
+        return pic;
+    }
+    if (kind == "lock") {
+        DrawLock(pic, frame);
+        return pic;
+    }
+    if (kind == "star") {
+        DrawStar(pic);
         return pic;
     }
     uint32_t door;

@@ -27,7 +27,8 @@ struct Picture {
 // in red, blue, green, yellow or white; "dust_<area>" a dust puff in a light
 // shade of the area's floor (swamp, graveyard, redforest, lake, dungeon,
 // rift, shop); "mud" a brown puddle filling the picture as an ellipse;
-// "ice" a pale block that melts from the top over its frames;
+// "ice" a pale block that melts from the top over its frames; "lock" a
+// padlock, shut on frame 0 and open after; "star" a small bright star;
 // "catalogue_<id>_<XY>" the picture of pickup id <id> with the glyph XY (one
 // or two capitals) in a hue of the id's own and a shape of its kind, with
 // "_outline" the same ringed in white, with "_shadow" its dark silhouette);
