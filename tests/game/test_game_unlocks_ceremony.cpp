@@ -27,7 +27,7 @@ constexpr int32_t kKey = 821;
 constexpr int32_t kCircle = 822;
 constexpr int32_t kLock = 823;
 constexpr int32_t kText = 824;
-constexpr int32_t kLockSprite = 5276;  // s_unlock_lock
+constexpr int32_t kLockSprite = 5277;  // s_unlock_lock
 
 // Six decimals at most, without trailing zeros.
 std::string Num(double d) {
