@@ -104,8 +104,7 @@ struct ShopRun : runstatetest::LevelRun {
 
     ShopRun() {
         level.players = 2;
-        // The gun's stat line comes from the collection log, not landed yet.
-        standins::Use(harness, "tsl_Script_GetCollectibleInfo");
+        // The gun's log number comes from the collection log, not landed yet.
         standins::Use(harness, "tsl_Script_WeaponLogNumber");
         harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
             if (argc > 1) notices.push_back(Num(ScriptValue_ToReal(*a[1])));
