@@ -2,6 +2,7 @@
 // ability's cooldown in seconds, a gun's five stats, an enemy's hit points or
 // a boss's hit points at its three levels. Fixed display texts, kept exactly
 // as written; nothing here reads game state.
+#include <cstddef>
 #include <iterator>
 
 #include "game/collection_log/LogTables.h"

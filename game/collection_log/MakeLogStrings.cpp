@@ -53,8 +53,12 @@ void Info(Run& r, double category, double stat, script::Value& out) {
     script::Script(r.self, r.other, out, game::row::GetCollectibleInfo, category, r.entry, stat);
 }
 
+// A counter the controller has not made (yet) shows as 0, so that browsing
+// the log never ends the game on a missing element.
 void Counter(Run& r, const VariableRefEntry& array, int32_t row, script::Value& out) {
-    script::Read(r.self, array.slot, *out, script::Element(row, r.index));
+    if (!script::Read(r.self, array.slot, *out, script::Element(row, r.index)) || out->Kind() == kKindUnset ||
+        out->Kind() == kKindUndefined)
+        out.SetReal(0);
 }
 
 bool Locked(Run& r, double column) {

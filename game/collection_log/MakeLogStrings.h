@@ -34,7 +34,8 @@ void FigureLine(Run& r, const VariableRefEntry& into, const char* label, const S
                 const ScriptValue* tail = nullptr);
 // The figure text the collection log holds for (category, argument1, stat).
 void Info(Run& r, double category, double stat, script::Value& out);
-// A counter of the controller's two-index array, row by argument1's column.
+// A counter of the controller's two-index array, row by argument1's column
+// (0 when the controller has no such element).
 void Counter(Run& r, const VariableRefEntry& array, int32_t row, script::Value& out);
 // The lock grid's cell of the entry in that column holds 1.
 bool Locked(Run& r, double column);

@@ -665,6 +665,12 @@ TEST(CollectionLogEntryTexts, TheMenusCallAfterARealStart) {
                            Get(c, var::log_position));
             return Shown(*r);
         };
+        // The enemies' counters as the start left them: 0 whether or not
+        // they have been made yet.
+        ReportLang(run, c, {"encounters", "deaths"});
+        SetGlobal(var::popup_collectibles_index, 5);
+        Make(c, 5, 3);
+        run.harness.Report("enemy 3 = " + ShownVar(c, var::log_encounters) + " " + ShownVar(c, var::log_deaths));
         run.harness.Report("weapon 27 result = " + menu(3, 27));
         run.harness.Report("weapon 27 = " + ShownVar(c, var::log_name) + " " + ShownVar(c, var::log_locked) + " " +
                            ShownVar(c, var::log_unlock_msg) + " " + ShownVar(c, var::log_reload));
@@ -691,6 +697,7 @@ TEST(CollectionLogEntryTexts, TheMenusCallAfterARealStart) {
     ASSERT_TRUE(r.lines.count("start")) << run.harness.output;
     EXPECT_EQ(r.At("start"), "0 0 \" \" 0 0");
     EXPECT_EQ(r.At("weapon 27 result"), "0");
+    EXPECT_EQ(r.At("enemy 3"), Q(r.L("encounters") + ": 0") + " " + Q(r.L("deaths") + ": 0"));
     EXPECT_EQ(r.At("weapon 27"), "\"Toaster\" 1 \"to unlock:\\nLoop the game once.\" \"Reload: 0.7\"");
     EXPECT_EQ(r.At("artefact 42"), "1 \"Value: 0.6\"");
     EXPECT_EQ(r.At("ability 9"), "1");
