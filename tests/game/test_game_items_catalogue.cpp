@@ -373,7 +373,7 @@ TEST(ItemsCatalogue, WithoutALanguageTheTextsAreEmpty) {
     };
     EXPECT_EQ(run.Go(),
               "5 \"\" \"\" -> 0\n"
-              "0 \"\" \":  1,  1,  0.3,  140,  3\" -> 0\n"
+              "27 \"\" \":  1,  1,  0.7,  85,  4\" -> 0\n"
               "13 \"\" \" /  2 \" -> 0\n"
               "74 \" (0.8)\" \"\" -> 0\n");
 }
@@ -397,7 +397,7 @@ TEST(ItemsCatalogue, TheGamesEnglishNamesTheEntries) {
     EXPECT_TRUE(starts(lines[0], "0 \"Coupon\" \"")) << lines[0];
     EXPECT_TRUE(starts(lines[1], "1 \"Red juice\" \"")) << lines[1];
     EXPECT_TRUE(starts(lines[2], "41 \"Transdimensional pizza\" \"")) << lines[2];
-    EXPECT_EQ(lines[3], "27 \"Toaster\" \"Toaster: Bullets 0, Damage 0, Reload 0, Distance 0, Speed 0\" -> 0");
+    EXPECT_EQ(lines[3], "27 \"Toaster\" \"Toaster: Bullets 1, Damage 1, Reload 0.7, Distance 85, Speed 4\" -> 0");
     EXPECT_TRUE(starts(lines[4], "13 \"Switch\" \"")) << lines[4];
     EXPECT_NE(lines[4].find(" / Cooldown 2 sec\" -> 0"), std::string::npos) << lines[4];
     EXPECT_TRUE(starts(lines[5], "74 \"Slag (0.8)\" \"")) << lines[5];
