@@ -338,27 +338,49 @@ TEST(TutorialBoard, TwoSetsTakeTurnsEveryThreeSeconds) {
 // ---------------------------------------------------------------------------
 // The eagle in the tutorial level the real loading builds
 
+// A shadow's draw in a frame: sprite, frame, place, scales, angle, colour
+// and alpha as its Draw gave them to draw_sprite_ext.
+std::string ShadowDrawn(const gameharness::GameHarness& h, int32_t shadow, int32_t frame) {
+    std::string out;
+    for (const gameharness::DrawCall& d : h.draws) {
+        if (d.frame != frame || d.instance != shadow) continue;
+        out += (out.empty() ? "" : "; ") + d.function;
+        for (double n : d.numbers) out += " " + Num(std::round(n * 1000) / 1000);
+    }
+    return out.empty() ? "not drawn" : out;
+}
+
 // What changed on the eagle and its companions, frame by frame: the phase,
-// sprites, the bubble's switches, the walls, the sounds and the flight's end.
-std::string EagleTimeline(double dtr, bool pauseInPhase4, int32_t seenLimit) {
+// sprites, the bubble's switches, the walls, the sounds, the flight and the
+// landing. Frames are counted from the first in which the eagle exists.
+std::string EagleTimeline(double dtr, bool pauseInPhase4, int32_t frames) {
     loadingtest::LoadingRun run;
     run.BuildLevelInGenerator();
+    // The level's player plays with the keyboard, as a one-player game on a
+    // PC does, and reads its own (idle) keys: a player with no device would
+    // never have its keys written, and the pause and the results read them.
+    run.scriptedInput = false;
     *run.dtr = dtr;
     run.setUp = [](int32_t, CInstance*) {
         for (int32_t n = 0; n < 4; ++n) SetGlobal(var::artefacts_weight, 0, n);
     };
     run.beforeLoad = [](int32_t, CInstance* c) {
         loadingtest::OrdinaryFirstLevel(c);
+        SetGlobal(var::with_keyboard, 0);
         SetGlobal(var::tutorial_level, 1);
         SetGlobal(var::tutorial, 1);
-        SetGlobal(var::world_number, 9);  // an area number outside 0 to 5: a black shadow
     };
+    // The Begin Step sets dtr from the real frame time, and the guide steps
+    // before the controller: its own Step gets the test's dtr as well.
+    auto held = run.dtr;
+    run.harness.WatchEvent(game::event::o_tutorial_eagle_Step_0,
+                           [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
     run.harness.WatchScript(game::row::HitStaticEnemy, [&run](CInstance*, CInstance*, int argc, ScriptValue** args) {
         std::string call = "hit static";
         for (int i = 0; i < argc; ++i) call += " " + Num(ScriptValue_ToReal(*args[i]));
         run.harness.Report(call);
     });
-    int32_t seen = -1, paused = -1;
+    int32_t seen = -1, paused = -1, landedAt = -1;
     std::string last;
     double pickup = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -372,7 +394,9 @@ std::string EagleTimeline(double dtr, bool pauseInPhase4, int32_t seenLimit) {
             CInstance* foe = First(kEnemy);
             if (foe) script::Script(foe, foe, r, game::row::DropLoot, 0, 0, 0, 0, 100, 0, 180, 3.5, 250, 200, -1);
             pickup = double(gameharness::LiveInstances(kPickup).size());
-            // The level's roaming enemy would end the run before the guide is done.
+            // The level's tutorial enemy walks into the lone player, whose
+            // last life would end the run before the guide is done; its death
+            // is played by the write below.
             DestroyAll(c, kEnemy);
         }
         const int32_t t = frame - seen;
@@ -381,9 +405,15 @@ std::string EagleTimeline(double dtr, bool pauseInPhase4, int32_t seenLimit) {
             run.harness.Report("pickups dropped " + Num(pickup) + " left " + Num(double(gameharness::LiveInstances(kPickup).size())));
             DestroyAll(c, kPickup);
         }
-        if (pauseInPhase4 && Eq(Get(e, var::tutorial_phase), 4) && paused < 0) paused = frame;
+        if (pauseInPhase4 && Eq(Get(e, var::tutorial_phase), 4) && paused < 0) {
+            paused = frame;
+            run.harness.Report("t" + Num(t) + " paused for 60 frames");
+        }
         if (paused >= 0) SetGlobal(var::paused, frame < paused + 60 ? 1 : 0);
     };
+    // The flight: each step's move against spd x dtr, and the shadow a step behind.
+    double fromX = 0, fromY = 0, worstMove = 0, worstTrail = 0;
+    int32_t moves = 0;
     run.afterStep = [&](int32_t frame, CInstance*) {
         CInstance* e = First(kEagle);
         if (!e || seen < 0) return;
@@ -398,24 +428,40 @@ std::string EagleTimeline(double dtr, bool pauseInPhase4, int32_t seenLimit) {
                                " dir " + Num(std::round(Get(e, var::dir) * 100) / 100) + " alarm1 in 60-180 " +
                                Num(Get(e, var::delta_alarm, 1) >= 59 && Get(e, var::delta_alarm, 1) <= 180));
         }
+        const double phase = Get(e, var::tutorial_phase);
+        if (Eq(phase, 6) || (Eq(phase, 7) && landedAt < 0)) {
+            worstMove = std::max(worstMove, std::fabs(std::hypot(e->x - fromX, e->y - fromY) - dtr));
+            // The shadow stands where the eagle stood before this step's move.
+            if (shadow) worstTrail = std::max(worstTrail, std::hypot(shadow->x - fromX, shadow->y - fromY));
+            ++moves;
+        }
+        fromX = e->x, fromY = e->y;
         const std::string state =
-            "phase " + Num(Get(e, var::tutorial_phase)) + " sprite " + Num(Get(e, var::sprite_index)) + " shadow " +
+            "phase " + Num(phase) + " sprite " + Num(Get(e, var::sprite_index)) + " shadow " +
             (shadow ? Num(Get(shadow, var::sprite_index)) + " x" + Num(Get(shadow, var::image_xscale)) : "-") +
             " appear " + (bubble ? Num(Get(bubble, var::appear)) + " disappear " + Num(Get(bubble, var::disappear)) : "-") +
             " walls " + Num(double(gameharness::LiveInstances(kWall).size())) + " xscale " + Num(Get(e, var::image_xscale));
         if (state != last) run.harness.Report("t" + Num(frame - seen) + " " + state);
         last = state;
-        if (Eq(Get(e, var::tutorial_phase), 7) && frame < 100000) {
-            static bool landed = false;
-            if (!landed) {
-                landed = true;
-                const double d = std::hypot(e->x - 125, e->y - 154);
-                run.harness.Report("landed within 10 " + Num(d < 10) + " beyond 7 " + Num(d > 7) + " shadow at eagle " +
-                                   Num(shadow && std::fabs(shadow->x - e->x) < 3.5 && std::fabs(shadow->y - e->y) < 3.5));
-            }
+        if (Eq(phase, 7) && landedAt < 0) {
+            landedAt = frame;
+            const double d = std::hypot(e->x - 125, e->y - 154);
+            run.harness.Report("landed within 10 " + Num(d < 10) + " beyond " + Num(10 - dtr) + " " + Num(d >= 10 - dtr) +
+                               " moves " + Num(moves) + " each spd x dtr " + Num(worstMove < 1e-3) +
+                               " shadow a step behind " + Num(worstTrail < 1e-3) + " speed " +
+                               Num(Get(e, var::delta_image_speed)));
         }
-        if (speak && Get(speak, var::delta_image_speed) > 0 && Get(e, var::tutorial_phase) > 0.5)
+        // The shadow's draw of the frame before, tinted by the area at half alpha.
+        if (shadow && frame == seen + 2)
+            run.harness.Report("shadow drawn at the start, area " + Num(GetGlobal(var::world_number)) + " place " +
+                               Num(GetGlobal(var::level_location)) + ": " + ShadowDrawn(run.harness, shadow->id, frame - 1));
+        if (shadow && landedAt >= 0 && frame == landedAt + 2)
+            run.harness.Report("shadow drawn landed: " + ShadowDrawn(run.harness, shadow->id, frame - 1));
+        if (speak && Get(speak, var::delta_image_speed) > 0 && phase > 0.5)
             run.harness.Report("t" + Num(frame - seen) + " speak still talking");
+        if (frame == seen + frames)
+            run.harness.Report("at the end: phase " + Num(phase) + " at " + Num(std::round(e->x)) + "," +
+                               Num(std::round(e->y)));
     };
     run.harness.WatchScript(game::row::PlaySound, [&run, &seen](CInstance* self, CInstance*, int argc, ScriptValue** args) {
         if (!self || self->objectIndex != kEagle || argc < 4) return;
@@ -423,22 +469,72 @@ std::string EagleTimeline(double dtr, bool pauseInPhase4, int32_t seenLimit) {
         for (int i = 0; i < 4; ++i) call += " " + Num(ScriptValue_ToReal(*args[i]));
         run.harness.Report(call);
     });
-    return run.Run(seenLimit);
+    // The eagle is made in the loading's frame; the test's frames count from there.
+    return run.Run(100 + frames);
 }
 
+// The guide's whole lesson: murmur, bubble, the wait for the pickup, the
+// clearing, the take-off and the flight of 1 x dtr a step that lands within
+// 10 of (125, 154), mirrored with its shadow. The bubble's own scripts are
+// another row's: here only what the guide writes on it. The loading leaves
+// the tutorial in area 1, so the shadow is tinted (0, 22, 49) at half alpha.
+const char* const kEagleMade =
+    "made: shadow 296,198 0 bubble 321,173 -999 speak 292,199 -199 wall 312,160 dir 165.57 alarm1 in 60-180 1\n"
+    "t0 phase 0 sprite 3190 shadow 5089 x1 appear 0 disappear 0 walls 1 xscale 1\n"
+    "shadow drawn at the start, area 1 place 3: draw_sprite_ext 5089 -1 296 198 1 1 0 3216896 0.5\n"
+    "t20 phase 2 sprite 3193 shadow 3196 x1 appear 1 disappear 0 walls 1 xscale 1\n";
+
 TEST(TutorialEagle, ItGuidesThroughTheRealTutorialLevel) {
-    // The bubble's own scripts are another row's: here only what the guide writes on it.
-    EXPECT_EQ(EagleTimeline(1, false, 400),
-              "made: shadow 296,198 0 bubble 321,173 -999 speak 292,199 -199 wall 312,160 dir 165.57 alarm1 in 60-180 1\n"
-              "t0 phase 0 sprite 3190 shadow 5089 x1 appear 0 disappear 0 walls 1 xscale 1\n"
-              "t20 phase 2 sprite 3193 shadow 3196 x1 appear 1 disappear 0 walls 1 xscale 1\n"
-              "t101 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 walls 1 xscale 1\n"
-              "pickups dropped 1 left 1\n"
-              "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 1 xscale 1\n"
-              "hit static 656 999 0 0 0 -1\n"
-              "t209 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
-              "t210 sound 399 12 0 -1\n"
-              "t210 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n");
+    EXPECT_EQ(EagleTimeline(1, false, 500),
+              std::string(kEagleMade) +
+                  "t101 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 walls 1 xscale 1\n"
+                  "pickups dropped 1 left 1\n"
+                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 1 xscale 1\n"
+                  "hit static 656 999 0 0 0 -1\n"
+                  "t209 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t210 sound 399 12 0 -1\n"
+                  "t210 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t376 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 1 walls 0 xscale -1\n"
+                  "landed within 10 1 beyond 9 1 moves 167 each spd x dtr 1 shadow a step behind 1 speed 0.1\n"
+                  "shadow drawn landed: draw_sprite_ext 3194 -1 134.268 156.385 -1 1 0 3216896 0.5\n"
+                  "at the end: phase 7 at 134,156\n");
+}
+
+TEST(TutorialEagle, ASlowFrameRateRunsTheSameLessonInGameTime) {
+    // At dtr 3: the talking animation (8 frames at 0.1) in 27 steps, the 1.5 s
+    // wait in 30, and 56 moves of 3 px.
+    EXPECT_EQ(EagleTimeline(3, false, 300),
+              std::string(kEagleMade) +
+                  "t47 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 walls 1 xscale 1\n"
+                  "pickups dropped 1 left 1\n"
+                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 1 xscale 1\n"
+                  "hit static 656 999 0 0 0 -1\n"
+                  "t149 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t150 sound 399 12 0 -1\n"
+                  "t150 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t205 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 1 walls 0 xscale -1\n"
+                  "landed within 10 1 beyond 7 1 moves 56 each spd x dtr 1 shadow a step behind 1 speed 0.1\n"
+                  "shadow drawn landed: draw_sprite_ext 3194 -1 133.3 156.136 -1 1 0 3216896 0.5\n"
+                  "at the end: phase 7 at 133,156\n");
+}
+
+TEST(TutorialEagle, APauseDuringTheWaitHoldsTheRestOfTheLessonBack) {
+    // Sixty paused frames in the 1.5 s wait: the clearing, the take-off and
+    // the landing all come sixty frames later than without the pause.
+    EXPECT_EQ(EagleTimeline(1, true, 560),
+              std::string(kEagleMade) +
+                  "t101 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 walls 1 xscale 1\n"
+                  "pickups dropped 1 left 1\n"
+                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 1 xscale 1\n"
+                  "t121 paused for 60 frames\n"
+                  "hit static 656 999 0 0 0 -1\n"
+                  "t269 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t270 sound 399 12 0 -1\n"
+                  "t270 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t436 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 1 walls 0 xscale -1\n"
+                  "landed within 10 1 beyond 9 1 moves 167 each spd x dtr 1 shadow a step behind 1 speed 0.1\n"
+                  "shadow drawn landed: draw_sprite_ext 3194 -1 134.268 156.385 -1 1 0 3216896 0.5\n"
+                  "at the end: phase 7 at 134,156\n");
 }
 
 }  // namespace tutorial_test
