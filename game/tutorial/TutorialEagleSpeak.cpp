@@ -14,6 +14,10 @@ ScriptValue* tsl_Script_TutorialEagleSpeakCreate(CInstance* self, CInstance* oth
     Set(self, game::var::pause_started, 0);
     frame.Line(3);
     Set(self, game::var::delta_image_speed, 0);
+    // A new instance animates at speed 1 until its first End Step turns the
+    // still speed into image_speed: without this the overlay would be a frame
+    // on before it ever talks, and its first talk would come up short.
+    Set(self, game::var::image_speed, 0);
     return result;
 }
 

@@ -537,4 +537,158 @@ TEST(TutorialEagle, APauseDuringTheWaitHoldsTheRestOfTheLessonBack) {
                   "at the end: phase 7 at 134,156\n");
 }
 
+// ---------------------------------------------------------------------------
+// The murmur, the speak overlay and the pause, on an eagle of the running level
+
+// Murmurs 1 to 4 of an eagle in phase 0: each plays sound 398 and sets the
+// overlay talking at 0.2, each comes as many steps after the one before as
+// its timer was armed with (over dtr), the overlay plays its 4 frames once
+// and rests on frame 0. After murmur 2 a 50-frame pause freezes both; after
+// murmur 4 a 30-frame pause takes in the enemy's death (phase 1), which the
+// guide only acts on once the pause is over, and it murmurs no more.
+std::string MurmurTimeline(double dtr, int32_t frames) {
+    runstatetest::LevelRun run;
+    *run.dtr = dtr;
+    auto held = run.dtr;
+    run.harness.WatchEvent(game::event::o_tutorial_eagle_Step_0,
+                           [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+    constexpr int32_t kFirstPause = 50, kSecondPause = 30;
+    struct Murmur {
+        int32_t frame;
+        double armed;
+    };
+    std::vector<Murmur> murmurs;
+    double eagleId = -1, firstArmed = -1;
+    int32_t made = -1, pause1 = -1, pause2 = -1, woken = -1, talkFrom = -1, frozenAt = -1;
+    bool frozen = true, alarmRanOut = false;
+    std::string reported;
+    const auto steps = [dtr](double armed) { return int32_t(std::ceil(armed / dtr - 1e-9)); };
+    run.setUp = [&](int32_t frame, CInstance* c) {
+        SetGlobal(var::level_location, 3);
+        SetGlobal(var::world_number, 3);  // the shadow's tint: (32, 19, 23)
+        eagleId = Make(c, kEagle, 296, 198);
+        made = frame;
+        if (CInstance* e = Find(eagleId)) firstArmed = Get(e, var::delta_alarm, 1);
+    };
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (!self || self->objectIndex != kEagle || argc < 4) return;
+        const int32_t frame = run.harness.FramesStarted() - 1;
+        if (ScriptValue_ToReal(*args[0]) != 398) {
+            run.harness.Report("sound " + Num(ScriptValue_ToReal(*args[0])) + " " + Num(frame - woken) +
+                               " frames after the death");
+            return;
+        }
+        const int32_t n = int32_t(murmurs.size()) + 1;
+        std::string line = "murmur " + Num(n) + ": sound";
+        for (int i = 0; i < 4; ++i) line += " " + Num(ScriptValue_ToReal(*args[i]));
+        CInstance* speak = Find(Get(self, var::speak_sprite));
+        line += " speak " + (speak ? Num(Get(speak, var::delta_image_speed)) : std::string("none"));
+        const double armed = Get(self, var::delta_alarm, 1);
+        line += " next in 1-3 s " + Num(armed >= 60 && armed <= 180 && armed == std::round(armed));
+        // When it came: the steps its timer needed, and the paused frames.
+        const int32_t expected = murmurs.empty() ? made + steps(firstArmed) - 1 : murmurs.back().frame + steps(murmurs.back().armed);
+        const int32_t late = frame - expected;
+        line += late == 0 ? " on time" : " " + Num(late) + " frames late";
+        if (woken >= 0) line += " after waking";
+        run.harness.Report(line);
+        murmurs.push_back({frame, armed});
+        talkFrom = frame;
+    });
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = Find(eagleId);
+        if (!e) return;
+        if (murmurs.size() == 2 && pause1 < 0) pause1 = murmurs[1].frame + 5;
+        if (murmurs.size() == 4 && pause2 < 0) pause2 = murmurs[3].frame + 3;
+        const bool in1 = pause1 >= 0 && frame >= pause1 && frame < pause1 + kFirstPause;
+        const bool in2 = pause2 >= 0 && frame >= pause2 && frame < pause2 + kSecondPause;
+        SetGlobal(var::paused, in1 || in2 ? 1 : 0);
+        if (pause2 >= 0 && frame == pause2 + 10) {
+            Set(e, var::tutorial_phase, 1);  // the tutorial enemy's death
+            woken = frame;
+        }
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = Find(eagleId);
+        if (!e) return;
+        CInstance* speak = Find(Get(e, var::speak_sprite));
+        CInstance* shadow = Find(Get(e, var::shadow));
+        if (frame == made + 2 && shadow)
+            run.harness.Report("shadow drawn: " + ShadowDrawn(run.harness, shadow->id, frame - 1));
+        if (speak && talkFrom >= 0) {
+            const double index = Get(speak, var::image_index);
+            // Frozen: in the pause the frame stays where it was, the speed saved.
+            if (pause1 >= 0 && frame > pause1 && frame < pause1 + kFirstPause) {
+                if (frozenAt < 0) frozenAt = frame;
+                frozen = frozen && Eq(index, Get(speak, var::image_index)) && Eq(Get(speak, var::image_speed), 0) &&
+                         Eq(Get(speak, var::pause_image_speed), 0.2) && Eq(Get(speak, var::pause_started), 1);
+                if (frame == pause1 + 1)
+                    run.harness.Report("overlay paused on frame " + Num(std::round(index * 1000) / 1000));
+            }
+            if (Eq(Get(speak, var::delta_image_speed), 0) && Eq(index, 0) && Eq(Get(speak, var::pause_started), 0)) {
+                run.harness.Report("talk " + Num(double(murmurs.size())) + " took " + Num(frame - talkFrom) + " frames");
+                talkFrom = -1;
+            }
+        }
+        if (woken >= 0) {
+            const std::string phase = "phase " + Num(Get(e, var::tutorial_phase));
+            if (phase != reported) run.harness.Report(phase + " " + Num(frame - woken) + " frames after the death");
+            reported = phase;
+            if (Eq(Get(e, var::delta_alarm, 1), 0)) alarmRanOut = true;
+            else if (alarmRanOut) alarmRanOut = false, run.harness.Report("alarm 1 armed again");
+        }
+        if (frame == frames - 1)
+            run.harness.Report("overlay frozen through the pause " + Num(frozen && frozenAt >= 0) +
+                               "; murmur timer ran out after waking and stayed so " + Num(alarmRanOut));
+    };
+    return run.Run(frames);
+}
+
+TEST(TutorialEagle, ItMurmursEveryOneToThreeSecondsUntilWokenAndTheOverlayTalksOnce) {
+    const std::string colour = Num(32 + 19 * 256 + 23 * 65536);
+    struct Case {
+        double dtr;
+        int32_t frames;
+        int32_t talk;           // steps of 0.2 x dtr over the overlay's 4 frames
+        double pausedOn;        // the overlay's frame 5 steps into murmur 2
+        // No pickup lies about: the animation's end (phase 3) and the Step
+        // that finds none (phase 4) come in one frame.
+        const char* afterWaking;
+    };
+    const Case cases[] = {
+        {1, 1100, 20, 1,
+         "phase 2 20 frames after the death\n"
+         "talk 4 took 50 frames\n"
+         "phase 4 101 frames after the death\n"
+         "phase 5 190 frames after the death\n"
+         "sound 399 191 frames after the death\n"
+         "phase 6 191 frames after the death\n"
+         "phase 7 357 frames after the death\n"},
+        {3, 600, 7, 3,
+         "phase 2 20 frames after the death\n"
+         "talk 4 took 37 frames\n"
+         "phase 4 47 frames after the death\n"
+         "phase 5 76 frames after the death\n"
+         "sound 399 77 frames after the death\n"
+         "phase 6 77 frames after the death\n"
+         "phase 7 132 frames after the death\n"},
+    };
+    for (const Case& k : cases) {
+        const std::string talk = Num(k.talk);
+        EXPECT_EQ(MurmurTimeline(k.dtr, k.frames),
+                  "shadow drawn: draw_sprite_ext 5089 -1 296 198 1 1 0 " + colour + " 0.5\n"
+                  "murmur 1: sound 398 12 0 -1 speak 0.2 next in 1-3 s 1 on time\n"
+                  "talk 1 took " + talk + " frames\n"
+                  "murmur 2: sound 398 12 0 -1 speak 0.2 next in 1-3 s 1 on time\n"
+                  "overlay paused on frame " + Num(k.pausedOn) + "\n"
+                  "talk 2 took " + Num(k.talk + 50) + " frames\n"
+                  "murmur 3: sound 398 12 0 -1 speak 0.2 next in 1-3 s 1 50 frames late\n"
+                  "talk 3 took " + talk + " frames\n"
+                  "murmur 4: sound 398 12 0 -1 speak 0.2 next in 1-3 s 1 on time\n"
+                  "phase 1 0 frames after the death\n" +
+                  k.afterWaking +
+                  "overlay frozen through the pause 1; murmur timer ran out after waking and stayed so 1\n")
+            << "dtr " << k.dtr;
+    }
+}
+
 }  // namespace tutorial_test
