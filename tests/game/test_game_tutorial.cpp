@@ -691,4 +691,75 @@ TEST(TutorialEagle, ItMurmursEveryOneToThreeSecondsUntilWokenAndTheOverlayTalksO
     }
 }
 
+// The guide's handlers one at a time, on eagles made by hand.
+TEST(TutorialEagle, ItsHandlersActOnlyWhereTheirPhaseAndSpriteSaySo) {
+    gentest::GeneratorRun run;
+    run.body = [&run](CInstance* c) {
+        using script::ScriptReal;
+        namespace row = game::row;
+        // The bubble's height by language: the larger scripts sit 12 above, the rest 25.
+        std::string bubbles = "bubble by language:";
+        for (double lan : {0.0, 5.0, 6.0, 9.0, 10.0, 6.000001}) {
+            SetGlobal(var::lan_number, lan);
+            CInstance* e = Find(Make(c, kEagle, 296, 198));
+            CInstance* b = e ? Find(Get(e, var::text_bubble)) : nullptr;
+            bubbles += " " + Num(lan) + "=" + (b ? Num(b->x) + "," + Num(b->y) : std::string("none"));
+        }
+        run.Report(bubbles);
+        SetGlobal(var::lan_number, 0);
+        DestroyAll(c, kEagle);
+        CInstance* e = Find(Make(c, kEagle, 296, 198));
+        CInstance* speak = e ? Find(Get(e, var::speak_sprite)) : nullptr;
+        if (!speak) return run.Report("no eagle");
+        run.Report("overlay made still on frame " + Num(Get(speak, var::image_index)) + " speeds " +
+                   Num(Get(speak, var::delta_image_speed)) + " " + Num(Get(speak, var::image_speed)));
+        // A murmur while the overlay still talks: the same speed, the animation runs on.
+        Set(speak, var::delta_image_speed, 0.2);
+        Set(speak, var::image_index, 2);
+        const size_t sounds = run.harness.sounds.size();
+        ScriptReal(e, e, row::TutorialEagleAlarm1);
+        run.Report("murmur mid-talk: frame " + Num(Get(speak, var::image_index)) + " speed " +
+                   Num(Get(speak, var::delta_image_speed)) + " sounds " +
+                   Num(double(run.harness.sounds.size() - sounds)) +
+                   (run.harness.sounds.size() > sounds ? " " + Num(run.harness.sounds.back().sound) : ""));
+        // Out of phase 0 the murmur does nothing and is not armed again.
+        Set(e, var::tutorial_phase, 3);
+        Set(e, var::delta_alarm, 0, 1);
+        Set(speak, var::delta_image_speed, 0);
+        ScriptReal(e, e, row::TutorialEagleAlarm1);
+        run.Report("murmur in phase 3: timer " + Num(Get(e, var::delta_alarm, 1)) + " overlay speed " +
+                   Num(Get(speak, var::delta_image_speed)) + " sounds " +
+                   Num(double(run.harness.sounds.size() - sounds)));
+        // The end of any sprite but the talking one changes nothing.
+        for (double sprite : {3190.0, 3192.0, 3194.0}) {
+            Set(e, var::sprite_index, sprite);
+            ScriptReal(e, e, row::TutorialEagleEnd);
+            run.Report("end of " + Num(sprite) + ": phase " + Num(Get(e, var::tutorial_phase)) + " sprite " +
+                       Num(Get(e, var::sprite_index)));
+        }
+        Set(e, var::tutorial_phase, 2);
+        Set(e, var::sprite_index, 3193);
+        ScriptReal(e, e, row::TutorialEagleEnd);
+        CInstance* shadow = Find(Get(e, var::shadow));
+        run.Report("end of 3193: phase " + Num(Get(e, var::tutorial_phase)) + " sprite " +
+                   Num(Get(e, var::sprite_index)) + " shadow " + (shadow ? Num(Get(shadow, var::sprite_index)) : "-"));
+        // The leave with no wall and no static enemy left: only the phase moves on.
+        DestroyAll(c, kWall);
+        DestroyAll(c, 656);
+        ScriptReal(e, e, row::TutorialEagleAlarm0);
+        run.Report("leave with nothing to clear: phase " + Num(Get(e, var::tutorial_phase)));
+        DestroyAll(c, kEagle);
+    };
+    EXPECT_EQ(run.Go(),
+              "bubble by language: 0=321,173 5=321,173 6=321,186 9=321,186 10=321,186 6.000001=321,186\n"
+              "overlay made still on frame 0 speeds 0 0\n"
+              "murmur mid-talk: frame 2 speed 0.2 sounds 1 398\n"
+              "murmur in phase 3: timer 0 overlay speed 0 sounds 1\n"
+              "end of 3190: phase 3 sprite 3190\n"
+              "end of 3192: phase 3 sprite 3192\n"
+              "end of 3194: phase 3 sprite 3194\n"
+              "end of 3193: phase 3 sprite 3190 shadow 3194\n"
+              "leave with nothing to clear: phase 5\n");
+}
+
 }  // namespace tutorial_test
