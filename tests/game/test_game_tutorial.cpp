@@ -439,7 +439,7 @@ std::string EagleTimeline(double dtr, bool pauseInPhase4, int32_t frames) {
         const std::string state =
             "phase " + Num(phase) + " sprite " + Num(Get(e, var::sprite_index)) + " shadow " +
             (shadow ? Num(Get(shadow, var::sprite_index)) + " x" + Num(Get(shadow, var::image_xscale)) : "-") +
-            " appear " + (bubble ? Num(Get(bubble, var::appear)) + " disappear " + Num(Get(bubble, var::disappear)) : "-") +
+            " appear " + (bubble ? Num(Get(bubble, var::appear)) + " disappear " + Num(Get(bubble, var::disappear)) + " lit " + Num(Get(bubble, var::bubble_on, 0)) : "-") +
             " walls " + Num(double(gameharness::LiveInstances(kWall).size())) + " xscale " + Num(Get(e, var::image_xscale));
         if (state != last) run.harness.Report("t" + Num(frame - seen) + " " + state);
         last = state;
@@ -475,26 +475,27 @@ std::string EagleTimeline(double dtr, bool pauseInPhase4, int32_t frames) {
 
 // The guide's whole lesson: murmur, bubble, the wait for the pickup, the
 // clearing, the take-off and the flight of 1 x dtr a step that lands within
-// 10 of (125, 154), mirrored with its shadow. The bubble's own scripts are
-// another row's: here only what the guide writes on it. The loading leaves
+// 10 of (125, 154), mirrored with its shadow. The bubble opens its first
+// piece at its first appear tick and takes the guide's close at its next step. The loading leaves
 // the tutorial in area 1, so the shadow is tinted (0, 22, 49) at half alpha.
 const char* const kEagleMade =
     "made: shadow 296,198 0 bubble 321,173 -999 speak 292,199 -199 wall 312,160 dir 165.57 alarm1 in 60-180 1\n"
-    "t0 phase 0 sprite 3190 shadow 5089 x1 appear 0 disappear 0 walls 1 xscale 1\n"
+    "t0 phase 0 sprite 3190 shadow 5089 x1 appear 0 disappear 0 lit 0 walls 1 xscale 1\n"
     "shadow drawn at the start, area 1 place 3: draw_sprite_ext 5089 -1 296 198 1 1 0 3216896 0.5\n"
-    "t20 phase 2 sprite 3193 shadow 3196 x1 appear 1 disappear 0 walls 1 xscale 1\n";
+    "t20 phase 2 sprite 3193 shadow 3196 x1 appear 1 disappear 0 lit 0 walls 1 xscale 1\n";
 
 TEST(TutorialEagle, ItGuidesThroughTheRealTutorialLevel) {
     EXPECT_EQ(EagleTimeline(1, false, 500),
               std::string(kEagleMade) +
-                  "t101 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 walls 1 xscale 1\n"
+                  "t25 phase 2 sprite 3193 shadow 3196 x1 appear 1 disappear 0 lit 1 walls 1 xscale 1\n"
+                  "t101 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 lit 1 walls 1 xscale 1\n"
                   "pickups dropped 1 left 1\n"
-                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 1 xscale 1\n"
+                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 1 xscale 1\n"
                   "hit static 656 999 0 0 0 -1\n"
-                  "t209 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t209 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 0 xscale 1\n"
                   "t210 sound 399 12 0 -1\n"
-                  "t210 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
-                  "t376 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 1 walls 0 xscale -1\n"
+                  "t210 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 0 xscale 1\n"
+                  "t376 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 0 lit 0 walls 0 xscale -1\n"
                   "landed within 10 1 beyond 9 1 moves 167 each spd x dtr 1 shadow a step behind 1 speed 0.1\n"
                   "shadow drawn landed: draw_sprite_ext 3194 -1 134.268 156.385 -1 1 0 3216896 0.5\n"
                   "at the end: phase 7 at 134,156\n");
@@ -505,14 +506,15 @@ TEST(TutorialEagle, ASlowFrameRateRunsTheSameLessonInGameTime) {
     // wait in 30, and 56 moves of 3 px.
     EXPECT_EQ(EagleTimeline(3, false, 300),
               std::string(kEagleMade) +
-                  "t47 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 walls 1 xscale 1\n"
+                  "t21 phase 2 sprite 3193 shadow 3196 x1 appear 1 disappear 0 lit 1 walls 1 xscale 1\n"
+                  "t47 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 lit 1 walls 1 xscale 1\n"
                   "pickups dropped 1 left 1\n"
-                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 1 xscale 1\n"
+                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 1 xscale 1\n"
                   "hit static 656 999 0 0 0 -1\n"
-                  "t149 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t149 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 0 xscale 1\n"
                   "t150 sound 399 12 0 -1\n"
-                  "t150 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
-                  "t205 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 1 walls 0 xscale -1\n"
+                  "t150 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 0 xscale 1\n"
+                  "t205 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 0 lit 0 walls 0 xscale -1\n"
                   "landed within 10 1 beyond 7 1 moves 56 each spd x dtr 1 shadow a step behind 1 speed 0.1\n"
                   "shadow drawn landed: draw_sprite_ext 3194 -1 133.3 156.136 -1 1 0 3216896 0.5\n"
                   "at the end: phase 7 at 133,156\n");
@@ -523,15 +525,16 @@ TEST(TutorialEagle, APauseDuringTheWaitHoldsTheRestOfTheLessonBack) {
     // the landing all come sixty frames later than without the pause.
     EXPECT_EQ(EagleTimeline(1, true, 560),
               std::string(kEagleMade) +
-                  "t101 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 walls 1 xscale 1\n"
+                  "t25 phase 2 sprite 3193 shadow 3196 x1 appear 1 disappear 0 lit 1 walls 1 xscale 1\n"
+                  "t101 phase 3 sprite 3190 shadow 3194 x1 appear 1 disappear 0 lit 1 walls 1 xscale 1\n"
                   "pickups dropped 1 left 1\n"
-                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 1 xscale 1\n"
+                  "t120 phase 4 sprite 3190 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 1 xscale 1\n"
                   "t121 paused for 60 frames\n"
                   "hit static 656 999 0 0 0 -1\n"
-                  "t269 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
+                  "t269 phase 5 sprite 3190 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 0 xscale 1\n"
                   "t270 sound 399 12 0 -1\n"
-                  "t270 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 1 walls 0 xscale 1\n"
-                  "t436 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 1 walls 0 xscale -1\n"
+                  "t270 phase 6 sprite 3192 shadow 3194 x1 appear 0 disappear 0 lit 0 walls 0 xscale 1\n"
+                  "t436 phase 7 sprite 3190 shadow 3194 x-1 appear 0 disappear 0 lit 0 walls 0 xscale -1\n"
                   "landed within 10 1 beyond 9 1 moves 167 each spd x dtr 1 shadow a step behind 1 speed 0.1\n"
                   "shadow drawn landed: draw_sprite_ext 3194 -1 134.268 156.385 -1 1 0 3216896 0.5\n"
                   "at the end: phase 7 at 134,156\n");
