@@ -358,6 +358,9 @@ public:
     // the global initialisation, with the recorders in place. Set globals,
     // bind stand-ins and watch rows here.
     std::function<void()> beforeFirstRoom;
+    // Off: nothing is recorded (no draws, sounds, instance or built-in
+    // records), for a run that times the game's own frames.
+    bool recording = true;
 
     // --- The clock -------------------------------------------------------
     // Microseconds each step lasts: the next frame's delta_time (default one
@@ -665,9 +668,9 @@ private:
         Timing_SetClockSource(&source);
         RunnerHost_SetWindow(&window_);
         oldPads_ = Gamepad_SetSystem(&pads);
-        Audio_SetPlayObserver(OnPlay);
-        Instance_SetLifecycleObserver(OnInstanceChange);
-        Instance_SetDefaultDrawObserver(OnDefaultDraw);
+        Audio_SetPlayObserver(recording ? OnPlay : nullptr);
+        Instance_SetLifecycleObserver(recording ? OnInstanceChange : nullptr);
+        Instance_SetDefaultDrawObserver(recording ? OnDefaultDraw : nullptr);
         detail::g_eventWatch = RunEventWatch;
         detail::g_scriptWatch = RunScriptWatch;
         const char* driver = std::getenv("SDL_AUDIODRIVER");
@@ -693,7 +696,7 @@ private:
             Random_SetSeed(seed_);
             seeded_ = true;
         }
-        Wrap();
+        if (recording) Wrap();
         if (beforeFirstRoom) beforeFirstRoom();
     }
     void BeforeFrame() {
