@@ -3,19 +3,22 @@
 // its enemies let loose, and the main menu as the baseline of the same
 // program. Each timing runs the generated game through the real start-up in
 // a child process (the runner keeps process-wide state) and times every
-// frame's thread CPU time; the harness records nothing meanwhile.
+// frame's thread CPU time; the harness's recorders are taken out.
 //
 // The level: a seeded story run of kSeed, four players with the built-in
 // heroes, played level by level through the swamp the way the next-level
 // door asks for each (the tutorial done), without any shot fired. A first
 // child walks every swamp level of the run and counts what each level's
 // build made of enemies; the level with the most (the lowest of a tie) is
-// the one timed, reached the same way in a second child. The enemies are
-// let loose by the level's own trigger (a second after a player lands) and
-// wake for the players standing at the level's start; the players outlast
-// the timing because the run's enemy damage multiplier (which the
-// difficulty sets) is 0 for the timed level, so hits go through the real
-// combat rules, knock back and freeze, and take nothing.
+// the one timed, reached the same way in a second child. Its enemies are let
+// loose by the level's own trigger (a second after a player lands) and go
+// for the players where they landed, as far as each kind's reach goes. For
+// the timed level the run's enemy multipliers (which the difficulty sets)
+// are changed once, before its loading: damage 0, so that hits go through
+// the real combat rules, knock back and freeze the players and take
+// nothing, and lives 1000-fold, so that the enemies' blasts and stray shots
+// do not thin the fight out. The counters say how many enemies went for a
+// player and attacked, and how many players are alive at the end.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -52,6 +55,10 @@ constexpr int32_t kTimedFrames = 3000;
 constexpr int32_t kMenuWarmFrames = 300;   // after the main menu first shows
 constexpr int32_t kLevelWarmFrames = 600;  // countdown, landing, the enemies' first moves
 constexpr int32_t kMostFrames = 30000;     // a run that gets stuck ends here
+// The timed level's enemies take this many times their lives: what the
+// others' attacks do to them (a blast, a shot gone astray) leaves them in
+// the fight.
+constexpr double kEnemyLivesFactor = 1000;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 double ThreadCpuMs() {
@@ -76,8 +83,8 @@ struct FrameRun {
     int32_t targetLevel;  // kLevel: the swamp level to time
 
     std::string Run() {
-        harness.recording = false;
         gametest::UseGameTable(harness);
+        harness.beforeFirstRoom = [] { StopRecording(); };
         harness.WatchScript(row::HitPlayer, [this](CInstance*, CInstance*, int, ScriptValue**) {
             if (phase_ == Phase::kTiming) ++hits_;
         });
@@ -103,7 +110,24 @@ private:
     int64_t hits_ = 0;
     double enemies_ = 0;
     std::vector<double> awake_, attacking_;
-    std::set<int32_t> everAttacked_;
+    std::set<int32_t> everAwake_, everAttacked_;
+
+    // The harness records every draw, sound and instance made; a timing
+    // wants none of that in its frames, so its recorders come out again
+    // (the harness's own end puts back only what is still its own).
+    static void StopRecording() {
+        namespace detail = gameharness::detail;
+        detail::g_recorder = nullptr;
+        for (int32_t n = 0; n < detail::kMaxWraps; ++n) {
+            const detail::Wrap& w = detail::g_wraps[n];
+            if (w.entry >= 0 && w.entry < g_BuiltinTable.count &&
+                g_BuiltinTable.entries[w.entry].routine == detail::kTrampolines[size_t(n)])
+                g_BuiltinTable.entries[w.entry].routine = w.original;
+        }
+        Audio_SetPlayObserver(nullptr);
+        Instance_SetLifecycleObserver(nullptr);
+        Instance_SetDefaultDrawObserver(nullptr);
+    }
 
     void Enter(Phase p) {
         phase_ = p;
@@ -196,17 +220,21 @@ private:
                 return false;
             }
             // The timed level's enemies hurt no one; a level on the way keeps the run's own damage.
-            if (mode == Mode::kLevel && Eq(level + 1, targetLevel)) SetGlobal(var::mp_enemies_damage_main, 0);
+            if (mode == Mode::kLevel && Eq(level + 1, targetLevel)) {
+                SetGlobal(var::mp_enemies_damage_main, 0);
+                SetGlobal(var::mp_enemies_lives, kEnemyLivesFactor);
+            }
             NextLevel(c);
             Enter(Phase::kLoading);
             return false;
         }
         case Phase::kLevelWarm:
+            Look(c, false);
             if (phaseFrames_ < kLevelWarmFrames) return false;
             Enter(Phase::kTiming);
             return true;
         case Phase::kTiming: {
-            Look(c);
+            Look(c, true);
             if (int32_t(times_.size()) < kTimedFrames) return true;
             ReportLevel(c);
             Finish();
@@ -220,19 +248,32 @@ private:
     }
 
     // The enemies' states this frame: awake is out of its roaming, attacking is in its attack.
-    void Look(CInstance* c) {
+    void Look(CInstance* c, bool timed) {
         (void)c;
         double awake = 0, attacking = 0;
         for (int32_t id : gameharness::LiveInstances(kEnemy)) {
             CInstance* e = InstanceHash::Find(id);
             if (!e) continue;
             const double state = script::Get(e, var::state);
-            if (!script::Eq(state, row::EnemyRoamState)) ++awake;
+            if (script::Eq(state, row::EnemyGoToPlayerState) || script::Eq(state, row::EnemyAttackState)) {
+                ++awake;
+                everAwake_.insert(id);
+            }
             if (script::Eq(state, row::EnemyAttackState)) {
                 ++attacking;
                 everAttacked_.insert(id);
             }
         }
+        for (int32_t id : gameharness::LiveInstances(kEnemyStatic)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (e && script::Eq(script::Get(e, var::state), row::EnemyStaticAttackState)) {
+                ++awake;
+                ++attacking;
+                everAwake_.insert(id);
+                everAttacked_.insert(id);
+            }
+        }
+        if (!timed) return;
         awake_.push_back(awake);
         attacking_.push_back(attacking);
     }
@@ -256,6 +297,7 @@ private:
         harness.Report("static enemies now = " + std::to_string(int32_t(Count(c, kEnemyStatic))));
         harness.Report("mean awake = " + std::to_string(mean(awake_)));
         harness.Report("mean attacking = " + std::to_string(mean(attacking_)));
+        harness.Report("ever awake = " + std::to_string(everAwake_.size()));
         harness.Report("ever attacked = " + std::to_string(everAttacked_.size()));
         harness.Report("hits on players = " + std::to_string(hits_));
         harness.Report("players alive = " + std::to_string(int32_t(alive)));
@@ -366,13 +408,14 @@ void BM_BusiestSwampLevelFrame(benchmark::State& state) {
         const std::string what = "swamp level " + std::to_string(level) + " of seed " + kSeed + ", " +
                                  std::to_string(int32_t(Number(lines, "enemies"))) + " enemies, 4 players";
         if (!Report(state, what, lines)) return;
-        for (const char* key : {"enemies", "mean awake", "mean attacking", "ever attacked", "hits on players",
-                                "players alive"})
+        for (const char* key : {"enemies", "mean awake", "mean attacking", "ever awake", "ever attacked",
+                                "hits on players", "players alive"})
             state.counters[key] = Number(lines, key);
         state.counters["level"] = level;
-        std::printf("  awake on average %.1f, attacking on average %.1f, %d attacked at least once, %d hits on "
-                    "players, %d of 4 players alive\n",
-                    Number(lines, "mean awake"), Number(lines, "mean attacking"), int32_t(Number(lines, "ever attacked")),
+        std::printf("  awake on average %.1f, attacking on average %.1f; %d went for a player and %d attacked at "
+                    "least once; %d hits on players, %d of 4 players alive\n",
+                    Number(lines, "mean awake"), Number(lines, "mean attacking"), int32_t(Number(lines, "ever awake")),
+                    int32_t(Number(lines, "ever attacked")),
                     int32_t(Number(lines, "hits on players")), int32_t(Number(lines, "players alive")));
     }
 }

@@ -358,9 +358,6 @@ public:
     // the global initialisation, with the recorders in place. Set globals,
     // bind stand-ins and watch rows here.
     std::function<void()> beforeFirstRoom;
-    // Off: nothing is recorded (no draws, sounds, instance or built-in
-    // records), for a run that times the game's own frames.
-    bool recording = true;
 
     // --- The clock -------------------------------------------------------
     // Microseconds each step lasts: the next frame's delta_time (default one
@@ -668,9 +665,9 @@ private:
         Timing_SetClockSource(&source);
         RunnerHost_SetWindow(&window_);
         oldPads_ = Gamepad_SetSystem(&pads);
-        Audio_SetPlayObserver(recording ? OnPlay : nullptr);
-        Instance_SetLifecycleObserver(recording ? OnInstanceChange : nullptr);
-        Instance_SetDefaultDrawObserver(recording ? OnDefaultDraw : nullptr);
+        Audio_SetPlayObserver(OnPlay);
+        Instance_SetLifecycleObserver(OnInstanceChange);
+        Instance_SetDefaultDrawObserver(OnDefaultDraw);
         detail::g_eventWatch = RunEventWatch;
         detail::g_scriptWatch = RunScriptWatch;
         const char* driver = std::getenv("SDL_AUDIODRIVER");
@@ -696,7 +693,7 @@ private:
             Random_SetSeed(seed_);
             seeded_ = true;
         }
-        if (recording) Wrap();
+        Wrap();
         if (beforeFirstRoom) beforeFirstRoom();
     }
     void BeforeFrame() {
