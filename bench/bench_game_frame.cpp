@@ -5,11 +5,11 @@
 // a child process (the runner keeps process-wide state) and times every
 // frame's thread CPU time; the harness's recorders are taken out.
 //
-// The level: a seeded story run of kSeed, four players with the built-in
+// The level: a seeded story run of one of kSeeds, four players with the built-in
 // heroes, played level by level through the swamp the way the next-level
 // door asks for each (the tutorial done), without any shot fired. A first
-// child walks every swamp level of the run and counts what each level's
-// build made of enemies; the level with the most (the lowest of a tie) is
+// child per seed walks every swamp level of the run and counts what each level's
+// build made of enemies; the level with the most (the first of a tie) is
 // the one timed, reached the same way in a second child. Its enemies are let
 // loose by the level's own trigger (a second after a player lands) and go
 // for the players where they landed, as far as each kind's reach goes. For
@@ -17,7 +17,9 @@
 // are changed once, before its loading: damage 0, so that hits go through
 // the real combat rules, knock back and freeze the players and take
 // nothing, and lives 1000-fold, so that the enemies' blasts and stray shots
-// do not thin the fight out. The counters say how many enemies went for a
+// do not thin the fight out; and the players leave the level before it with
+// 9 lives each, which the level's close carries over, for what blasts and
+// traps take on their own account. The counters say how many enemies went for a
 // player and attacked, and how many players are alive at the end.
 #include <benchmark/benchmark.h>
 
@@ -49,7 +51,8 @@ constexpr int32_t kEnemy = 652;       // o_Enemy
 constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
 constexpr int32_t kPlayer = 432;      // o_Player
 constexpr int32_t kSwamp = 0;         // world_number of the swamp
-constexpr char kSeed[] = "106";
+// The seeded runs whose swamps are walked for the busiest level.
+constexpr const char* kSeeds[] = {"106", "1", "2", "3", "4", "5"};
 constexpr int32_t kPlayers = 4;
 constexpr int32_t kTimedFrames = 3000;
 constexpr int32_t kMenuWarmFrames = 300;   // after the main menu first shows
@@ -59,6 +62,9 @@ constexpr int32_t kMostFrames = 30000;     // a run that gets stuck ends here
 // others' attacks do to them (a blast, a shot gone astray) leaves them in
 // the fight.
 constexpr double kEnemyLivesFactor = 1000;
+// The players' lives for the timed level: what blasts and traps take
+// (their damage is their own, not the enemies') does not end a player.
+constexpr double kLives = 9;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 double ThreadCpuMs() {
@@ -78,8 +84,9 @@ enum class Mode { kMenu, kScan, kLevel };
 
 // One child run: the frames it timed and what it saw, as report lines.
 struct FrameRun {
-    FrameRun(Mode m, int32_t level = -1) : mode(m), targetLevel(level) {}
+    FrameRun(Mode m, const char* s = kSeeds[0], int32_t level = -1) : mode(m), seed(s), targetLevel(level) {}
     Mode mode;
+    const char* seed;
     int32_t targetLevel;  // kLevel: the swamp level to time
 
     std::string Run() {
@@ -137,12 +144,12 @@ private:
     // A new seeded story run, as the main menu's seeded entry and the
     // player select's start leave it: four players, each on its built-in
     // hero, the tutorial done.
-    static void StartRun(CInstance* c) {
+    void StartRun(CInstance* c) {
         using namespace script;
         SetGlobal(var::t_on, 0);
-        Value seed;
-        Builtin(c, c, seed, game::builtin::int64, kSeed);
-        WriteGlobal(var::seed.slot, *seed);
+        Value runSeed;
+        Builtin(c, c, runSeed, game::builtin::int64, seed);
+        WriteGlobal(var::seed.slot, *runSeed);
         SetGlobal(var::run, 1);
         SetGlobal(var::difficulty, 1);
         SetGlobal(var::tutorial_level, 0);
@@ -223,6 +230,10 @@ private:
             if (mode == Mode::kLevel && Eq(level + 1, targetLevel)) {
                 SetGlobal(var::mp_enemies_damage_main, 0);
                 SetGlobal(var::mp_enemies_lives, kEnemyLivesFactor);
+                // What the level's close carries over to the next level's players.
+                for (int32_t id : gameharness::LiveInstances(kPlayer))
+                    if (CInstance* p = InstanceHash::Find(id))
+                        for (const VariableRefEntry* v : {&var::player_lives, &var::player_lives_max}) Set(p, *v, kLives);
             }
             NextLevel(c);
             Enter(Phase::kLoading);
@@ -349,21 +360,32 @@ double Number(const std::map<std::string, std::string>& lines, const std::string
     return it == lines.end() ? -1 : std::atof(it->second.c_str());
 }
 
-// The swamp level of the run with the most enemies; -1 when the walk failed.
-int32_t BusiestLevel(std::string* error) {
-    FrameRun scan(Mode::kScan);
-    const auto lines = Lines(scan.Run());
-    if (lines.count("error")) *error = lines.at("error");
-    int32_t best = -1;
+// The swamp level with the most enemies of the seeds' runs (the first seed
+// and the lowest level of a tie); level -1 when no walk got through.
+struct Busiest {
+    const char* seed = nullptr;
+    int32_t level = -1;
+    std::string error;
+};
+Busiest BusiestLevel() {
+    Busiest best;
     double most = -1;
-    for (int32_t level = 0; level < 64; ++level) {
-        const double n = Number(lines, "level " + std::to_string(level));
-        if (n < 0) continue;
-        std::printf("swamp level %d of seed %s: %d enemies\n", level, kSeed, int32_t(n));
-        if (n > most) {
-            most = n;
-            best = level;
+    for (const char* seed : kSeeds) {
+        FrameRun scan(Mode::kScan, seed);
+        const auto lines = Lines(scan.Run());
+        if (lines.count("error")) best.error = lines.at("error");
+        std::printf("seed %s, swamp levels' enemies:", seed);
+        for (int32_t level = 0; level < 64; ++level) {
+            const double n = Number(lines, "level " + std::to_string(level));
+            if (n < 0) continue;
+            std::printf(" %d", int32_t(n));
+            if (n > most) {
+                most = n;
+                best.seed = seed;
+                best.level = level;
+            }
         }
+        std::printf("\n");
     }
     return best;
 }
@@ -397,21 +419,21 @@ BENCHMARK(BM_MainMenuFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 
 void BM_BusiestSwampLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
-        std::string error;
-        const int32_t level = BusiestLevel(&error);
-        if (level < 0) {
-            state.SkipWithError(("no swamp level walked: " + error).c_str());
+        const Busiest busiest = BusiestLevel();
+        if (busiest.level < 0) {
+            state.SkipWithError(("no swamp level walked: " + busiest.error).c_str());
             return;
         }
-        FrameRun run(Mode::kLevel, level);
+        FrameRun run(Mode::kLevel, busiest.seed, busiest.level);
         const auto lines = Lines(run.Run());
-        const std::string what = "swamp level " + std::to_string(level) + " of seed " + kSeed + ", " +
+        const std::string what = "swamp level " + std::to_string(busiest.level) + " of seed " + busiest.seed + ", " +
                                  std::to_string(int32_t(Number(lines, "enemies"))) + " enemies, 4 players";
         if (!Report(state, what, lines)) return;
         for (const char* key : {"enemies", "mean awake", "mean attacking", "ever awake", "ever attacked",
                                 "hits on players", "players alive"})
             state.counters[key] = Number(lines, key);
-        state.counters["level"] = level;
+        state.counters["level"] = busiest.level;
+        state.counters["seed"] = std::atof(busiest.seed);
         std::printf("  awake on average %.1f, attacking on average %.1f; %d went for a player and %d attacked at "
                     "least once; %d hits on players, %d of 4 players alive\n",
                     Number(lines, "mean awake"), Number(lines, "mean attacking"), int32_t(Number(lines, "ever awake")),
