@@ -5,27 +5,32 @@
 // a child process (the runner keeps process-wide state) and times every
 // frame's thread CPU time; the harness's recorders are taken out.
 //
-// The level: a seeded story run of one of kSeeds, four players with the built-in
-// heroes, played level by level through the swamp the way the next-level
-// door asks for each (the tutorial done), without any shot fired. A first
-// child per seed walks every swamp level of the run and counts what each level's
-// build made of enemies; the level with the most (the first of a tie) is
-// the one timed, reached the same way in a second child. Its enemies are let
-// loose by the level's own trigger (a second after a player lands) and go
-// for the players where they landed, as far as each kind's reach goes. For
-// the timed level the run's enemy multipliers (which the difficulty sets)
-// are changed once, before its loading: damage 0, so that hits go through
-// the real combat rules, knock back and freeze the players and take
-// nothing, and lives 1000-fold, so that the enemies' blasts and stray shots
-// do not thin the fight out; and the players leave the level before it with
-// 9 lives each, which the level's close carries over, for what blasts and
-// traps take on their own account. The counters say how many enemies went for a
-// player and attacked, and how many players are alive at the end.
+// The level: a seeded story run of one of kSeeds, four players on four
+// pads with the built-in heroes, played level by level through the swamp
+// the way the next-level door asks for each (the tutorial done). A first
+// child per seed walks every swamp level of its run and counts the enemies
+// each level's build made; the level with the most (the first of a tie) is
+// the one timed, reached the same way in a second child. Its enemies are
+// let loose by the level's own trigger (a second after a player lands);
+// each player's stick then walks it toward the nearest enemy still
+// fighting, so that every walking enemy has a player within its reach and
+// goes for it (the static ones there are bursters, which watch for a player
+// and burst, ending themselves, when one comes close: they are left
+// watching). No button is pressed, so no one shoots. For the timed level
+// the run's enemy multipliers (which the difficulty sets) are changed once,
+// before its loading: damage 0, so that hits go through the real combat
+// rules, knock back and freeze the players and take nothing, and lives
+// 1000-fold, so that the enemies' blasts and stray shots do not thin the
+// fight out; and the players leave the level before it with 9 lives each,
+// which the level's close carries over, for what blasts and traps take on
+// their own account. The counters say how many enemies went for a player
+// and attacked, and how many players are alive at the end.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -65,6 +70,7 @@ constexpr double kEnemyLivesFactor = 1000;
 // The players' lives for the timed level: what blasts and traps take
 // (their damage is their own, not the enemies') does not end a player.
 constexpr double kLives = 9;
+constexpr double kNear = 60;  // pixels from an enemy where a player stops walking
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 double ThreadCpuMs() {
@@ -102,6 +108,8 @@ struct FrameRun {
             const bool timing = Between(frame);
             if (timing) started_ = ThreadCpuMs();
         };
+        // A pad for each player, as players join with pads.
+        for (int32_t k = 0; k < kPlayers; ++k) harness.PlugPad(1, k, true);
         const int code = harness.RunInChild(GAME_DATA_FILE, kMostFrames);
         if (code != 0) return "error = exit code " + std::to_string(code) + "\n" + harness.report + harness.output;
         return harness.report;
@@ -115,9 +123,9 @@ private:
     double started_ = -1;
     std::vector<double> times_;
     int64_t hits_ = 0;
-    double enemies_ = 0;
+    double enemies_ = 0, walking_ = 0;
     std::vector<double> awake_, attacking_;
-    std::set<int32_t> everAwake_, everAttacked_;
+    std::set<int32_t> seenWalking_, everAwake_, everAttacked_;
 
     // The harness records every draw, sound and instance made; a timing
     // wants none of that in its frames, so its recorders come out again
@@ -158,7 +166,7 @@ private:
         SetGlobal(var::players, kPlayers);
         for (int32_t k = 0; k < 4; ++k) {
             SetGlobal(var::set_player_skin, k < kPlayers ? k : -1, k);
-            SetGlobal(var::set_player_pad, -1, k);
+            SetGlobal(var::set_player_pad, k < kPlayers ? k : -1, k);
         }
         for (const VariableRefEntry* v : {&var::world_number_new, &var::level_number_new}) SetGlobal(*v, -1);
         SetGlobal(var::level_location_new, 0);
@@ -223,6 +231,7 @@ private:
                 }
             } else if (Eq(level, targetLevel)) {
                 enemies_ = enemies;
+                walking_ = Count(c, kEnemy);
                 Enter(Phase::kLevelWarm);
                 return false;
             }
@@ -240,11 +249,13 @@ private:
             return false;
         }
         case Phase::kLevelWarm:
+            Steer();
             Look(c, false);
             if (phaseFrames_ < kLevelWarmFrames) return false;
             Enter(Phase::kTiming);
             return true;
         case Phase::kTiming: {
+            Steer();
             Look(c, true);
             if (int32_t(times_.size()) < kTimedFrames) return true;
             ReportLevel(c);
@@ -258,6 +269,37 @@ private:
         return false;
     }
 
+    // Each player's left stick pushes it toward the nearest enemy still
+    // fighting, until it stands within kNear of it; no button is pressed,
+    // so no one shoots.
+    void Steer() {
+        using namespace script;
+        for (int32_t id : gameharness::LiveInstances(kPlayer)) {
+            CInstance* p = InstanceHash::Find(id);
+            if (!p) continue;
+            const int32_t pad = int32_t(Get(p, var::player_pad));
+            if (pad < 0 || pad >= gameharness::VirtualPads::kPads) continue;
+            const double px = Get(p, var::x), py = Get(p, var::y);
+            double best = -1, dx = 0, dy = 0;
+            for (int32_t e : gameharness::LiveInstances(kEnemy)) {
+                CInstance* enemy = InstanceHash::Find(e);
+                if (!enemy || Eq(Get(enemy, var::state), row::EnemyDieState)) continue;
+                const double ex = Get(enemy, var::x) - px, ey = Get(enemy, var::y) - py;
+                if (best < 0 || ex * ex + ey * ey < best) {
+                    best = ex * ex + ey * ey;
+                    dx = ex;
+                    dy = ey;
+                }
+            }
+            XInputPadState& state = harness.pads.pads[pad];
+            state = XInputPadState{};
+            if (best < kNear * kNear) continue;
+            const double length = std::sqrt(best);
+            state.thumbLX = int16_t(30000 * dx / length);
+            state.thumbLY = int16_t(-30000 * dy / length);  // the stick's y is up
+        }
+    }
+
     // The enemies' states this frame: awake is out of its roaming, attacking is in its attack.
     void Look(CInstance* c, bool timed) {
         (void)c;
@@ -266,6 +308,7 @@ private:
             CInstance* e = InstanceHash::Find(id);
             if (!e) continue;
             const double state = script::Get(e, var::state);
+            seenWalking_.insert(id);
             if (script::Eq(state, row::EnemyGoToPlayerState) || script::Eq(state, row::EnemyAttackState)) {
                 ++awake;
                 everAwake_.insert(id);
@@ -304,8 +347,9 @@ private:
         };
         harness.Report("level = " + std::to_string(int32_t(script::GetGlobal(var::level_number))));
         harness.Report("enemies = " + std::to_string(int32_t(enemies_)));
-        harness.Report("walking enemies now = " + std::to_string(int32_t(Count(c, kEnemy))));
-        harness.Report("static enemies now = " + std::to_string(int32_t(Count(c, kEnemyStatic))));
+        harness.Report("walking enemies = " + std::to_string(int32_t(walking_)));
+        harness.Report("walking enemies seen = " + std::to_string(seenWalking_.size()));
+        harness.Report("static enemies = " + std::to_string(int32_t(enemies_ - walking_)));
         harness.Report("mean awake = " + std::to_string(mean(awake_)));
         harness.Report("mean attacking = " + std::to_string(mean(attacking_)));
         harness.Report("ever awake = " + std::to_string(everAwake_.size()));
@@ -429,15 +473,19 @@ void BM_BusiestSwampLevelFrame(benchmark::State& state) {
         const std::string what = "swamp level " + std::to_string(busiest.level) + " of seed " + busiest.seed + ", " +
                                  std::to_string(int32_t(Number(lines, "enemies"))) + " enemies, 4 players";
         if (!Report(state, what, lines)) return;
-        for (const char* key : {"enemies", "mean awake", "mean attacking", "ever awake", "ever attacked",
+        for (const char* key : {"enemies", "walking enemies", "walking enemies seen", "static enemies", "mean awake", "mean attacking", "ever awake", "ever attacked",
                                 "hits on players", "players alive"})
             state.counters[key] = Number(lines, key);
         state.counters["level"] = busiest.level;
         state.counters["seed"] = std::atof(busiest.seed);
-        std::printf("  awake on average %.1f, attacking on average %.1f; %d went for a player and %d attacked at "
-                    "least once; %d hits on players, %d of 4 players alive\n",
-                    Number(lines, "mean awake"), Number(lines, "mean attacking"), int32_t(Number(lines, "ever awake")),
-                    int32_t(Number(lines, "ever attacked")),
+        std::printf("  going for a player on average %.1f, attacking on average %.1f; of %d walking enemies %d went "
+                    "for a player and %d attacked at least once (%d walking and %d static at the start); %d hits on players, %d of 4 "
+                    "players alive\n",
+                    Number(lines, "mean awake"), Number(lines, "mean attacking"),
+                    int32_t(Number(lines, "walking enemies seen")),
+                    int32_t(Number(lines, "ever awake")),
+                    int32_t(Number(lines, "ever attacked")), int32_t(Number(lines, "walking enemies")),
+                    int32_t(Number(lines, "static enemies")),
                     int32_t(Number(lines, "hits on players")), int32_t(Number(lines, "players alive")));
     }
 }
