@@ -210,8 +210,12 @@ private:
             Enter(Phase::kLoading);
             return false;
         case Phase::kMenuTiming:
+            if (!Eq(Get(c, var::state), row::MainMenuState)) {
+                harness.Report("error = the main menu left for state " + std::to_string(Get(c, var::state)));
+                Finish();
+                return false;
+            }
             if (int32_t(times_.size()) < kTimedFrames) return true;
-            harness.Report("state = " + std::to_string(int32_t(Get(c, var::state))));
             Finish();
             return false;
         case Phase::kLoading: {
