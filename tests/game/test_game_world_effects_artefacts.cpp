@@ -592,6 +592,8 @@ std::string ParticleLog(const ParticleCase& k) {
     *run.dtr = k.dtr;
     run.pauseFrom = k.pauseFrom, run.pauseTo = k.pauseTo;
     run.harness.SetSeed(11);
+    run.leaveMenuScene = true;
+    run.entrySeed = 11;  // the bow is drawn: the level starts from a seed of its own, whatever the menu drew
     auto id = std::make_shared<double>(-1);
     auto log = std::make_shared<std::string>();
     auto lastLoc = std::make_shared<double>(0);
