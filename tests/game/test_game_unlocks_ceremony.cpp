@@ -225,7 +225,7 @@ TEST(UnlockCeremony, AtDtrThreeEachStageEndsOnItsBoundInFewerSteps) {
 TEST(UnlockCeremony, WhilePausedTheLockItsTextAndItsSparksAreFrozen) {
     Ceremony c(1, {"held"});
     auto frozen = std::make_shared<std::string>();
-    const auto paused = [&c](bool on) { script::SetGlobal(var::paused, on ? 1 : 0); };
+    const auto paused = [](bool on) { script::SetGlobal(var::paused, on ? 1 : 0); };
     c.run.before = [&c, paused, frozen](int32_t frame) {
         if (*c.made < 0) return;
         const int32_t rel = frame - *c.made;
@@ -420,7 +420,7 @@ TEST(UnlockCeremonyPieces, CircleKeyAndSparkMadeByHand) {
         HoldDtr(run);
         auto ids = std::make_shared<std::vector<int32_t>>();
         auto drawn = std::make_shared<std::string>();
-        run.harness.At(3, [&run, ids] {
+        run.harness.At(3, [ids] {
             CInstance* c = controllerstep::Controller();
             const auto make = [c](double x, double y, int32_t object) {
                 return InstanceHash::Find(
