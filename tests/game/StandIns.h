@@ -23,42 +23,12 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/ScriptSupport.h"
-#include "game/items/ItemCatalogue.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace standins {
 
 constexpr int32_t kMainController = 861;  // o_MainController
 constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-
-// The collection log's display texts: category 3 (the weapons) answers
-// "weapon <id> stat <field>" for the stat fields 0 to 4, so a wrong argument
-// or order shows in the texts; category 1 an artefact's weight with one
-// decimal, as the catalogue holds it, and category 2 an ability's cooldown
-// in seconds, each for its entries only; anything else the real 0.
-inline constexpr const char* kAbilityCooldownTexts[14] = {"0.6", "15", "5", "15", "8", "1", "20",
-                                                          "7",   "15", "5", "3", "16", "0.5", "2"};
-inline ScriptValue* GetCollectibleInfo(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(0.0);
-    if (argc < 3 || !args[0] || !args[1] || !args[2]) return result;
-    const double category = ScriptValue_ToReal(*args[0]), id = ScriptValue_ToReal(*args[1]);
-    const double field = ScriptValue_ToReal(*args[2]);
-    if (id < 0 || id != double(int32_t(id))) return result;
-    if (category == 1 && id < 75 && field == -1) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%.1f", items::kCatalogue[148 + int32_t(id)].weight);
-        result->SetString(text);
-        return result;
-    }
-    if (category == 2 && id < 14 && field == -1) {
-        result->SetString(kAbilityCooldownTexts[int32_t(id)]);
-        return result;
-    }
-    if (category != 3 || field < 0 || field > 4 || field != double(int32_t(field))) return result;
-    const std::string text = "weapon " + std::to_string(int32_t(id)) + " stat " + std::to_string(int32_t(field));
-    result->SetString(text.c_str());
-    return result;
-}
 
 // The mod loading: notes every call (name, folder, from the Workshop) and
 // loads each mod it is given as one custom character of that name.
@@ -203,7 +173,6 @@ struct StandIn {
 
 
 inline constexpr StandIn kStandIns[] = {
-    {"tsl_Script_GetCollectibleInfo", GetCollectibleInfo, nullptr, "the collection log's data"},
     {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},

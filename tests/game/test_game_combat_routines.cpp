@@ -551,7 +551,6 @@ TEST(WeaponPick, APickDrawsUntilAnUnlockedWeaponOtherThanTheExcludedOne) {
 
 TEST(WeaponDescription, FiveLabelledStatsInTheirOrderJoinedByCommas) {
     gentest::GeneratorRun run;
-    standins::Use(run.harness, "tsl_Script_GetCollectibleInfo");
     run.body = [&](CInstance* c) {
         run.Report("english: " + Answer(c, row::GenerateWeaponDes, {0}));
         // Labels of another language come from the same keys.
@@ -565,12 +564,9 @@ TEST(WeaponDescription, FiveLabelledStatsInTheirOrderJoinedByCommas) {
         }
         run.Report("another: " + Answer(c, row::GenerateWeaponDes, {33}));
     };
-    std::string expected = "english: \"";
-    const char* english[] = {"Bullets", "Damage", "Reload", "Distance", "Speed"};
-    for (int32_t k = 0; k < 5; ++k)
-        expected += std::string(k ? ", " : "") + english[k] + " weapon 0 stat " + std::to_string(k);
-    expected += "\"\nanother: \"Kugeln weapon 33 stat 0, Schaden weapon 33 stat 1, Nachladen weapon 33 stat 2, "
-                "Reichweite weapon 33 stat 3, Tempo weapon 33 stat 4\"\n";
+    // The figures are the collection log's texts of the gun's log number.
+    const std::string expected = "english: \"Bullets 1, Damage 1, Reload 0.3, Distance 140, Speed 3\"\n"
+                                 "another: \"Kugeln -, Schaden 2, Nachladen 0.35, Reichweite -, Tempo -\"\n";
     EXPECT_EQ(run.Go(), expected);
 }
 

@@ -574,7 +574,6 @@ struct PausedRun {
 // one's weapon.
 TEST(HudPausePage, ThePauseKeyLeavesARunPageOfItsSeedLevelTimeAndGuns) {
     PausedRun paused;
-    standins::Use(paused.run.harness, "tsl_Script_GetCollectibleInfo");
     paused.run.level.players = 2;
     paused.run.level.run = 1;
     paused.arrange = [&paused](CInstance* c) {
@@ -605,11 +604,11 @@ TEST(HudPausePage, ThePauseKeyLeavesARunPageOfItsSeedLevelTimeAndGuns) {
     const std::string seed = lines[1].substr(5), time = lines[2].substr(5);
     EXPECT_NE(seed, "(none)");
     EXPECT_NE(time, "(none)");
+    // The collection log's figures of each gun: bullets, damage, reload,
+    // distance, speed.
     const auto stats = [](int32_t gun) {
-        std::vector<std::string> values;
-        for (int32_t k = 0; k < 5; ++k)
-            values.push_back("\"weapon " + std::to_string(gun) + " stat " + std::to_string(k) + "\"");
-        return values;
+        if (gun == 3) return std::vector<std::string>{"\"1+1\"", "\"2\"", "\"0.8\"", "\"100\"", "\"-\""};
+        return std::vector<std::string>{"\"1+6\"", "\"5(1)\"", "\"1.2\"", "\"100(-)\"", "\"3(3)\""};
     };
     const std::string expected = "draw_sprite 3521 0 " + Num(x + 6) + " " + Num(y + 42) + "\n" +
                                  "draw_sprite 3521 0 " + Num(x + 146) + " " + Num(y + 42) + "\n" +

@@ -303,22 +303,17 @@ struct TextCase {
 // with its cooldown, an artefact's name with its weight; "#" removed from the
 // other descriptions; a key the language lacks reads as "".
 TEST(ItemsCatalogue, TheTextsOfEachKindComeFromTheLanguage) {
-    const std::string stats27 = "B weapon 27 stat 0, D weapon 27 stat 1, R weapon 27 stat 2, Di weapon 27 stat 3, "
-                                "Sp weapon 27 stat 4";
+    // The figures are the collection log's texts of each gun's log number.
     const std::vector<TextCase> cases = {
         {5.0, "5 \"Com#pass\" \"Finds the way\""},
         {0.0, "0 \"Coupon\" \"\""},
         {-1.0, "-1 \"Nothing\" \"None\""},
         {-3.0, "-3 \"\" \"\""},
-        {625.0, "27 \"Toa#ster\" \"Toa#ster: " + stats27 + "\""},
-        {626.0, "25 \"Swift\" \"Swift: B weapon 25 stat 0, D weapon 25 stat 1, R weapon 25 stat 2, Di weapon 25 "
-                "stat 3, Sp weapon 25 stat 4\""},
-        {627.0, "26 \"Drizzler\" \"Drizzler: B weapon 26 stat 0, D weapon 26 stat 1, R weapon 26 stat 2, Di weapon "
-                "26 stat 3, Sp weapon 26 stat 4\""},
-        {600.0, "0 \"Pistol\" \"Pistol: B weapon 0 stat 0, D weapon 0 stat 1, R weapon 0 stat 2, Di weapon 0 stat "
-                "3, Sp weapon 0 stat 4\""},
-        {601.0, "1 \"\" \": B weapon 1 stat 0, D weapon 1 stat 1, R weapon 1 stat 2, Di weapon 1 stat 3, Sp weapon "
-                "1 stat 4\""},
+        {625.0, "27 \"Toa#ster\" \"Toa#ster: B 1, D 1, R 0.7, Di 85, Sp 4\""},
+        {626.0, "25 \"Swift\" \"Swift: B 1, D 1, R 0.4, Di 500, Sp 8\""},
+        {627.0, "26 \"Drizzler\" \"Drizzler: B -, D 1, R 0.5, Di -, Sp -\""},
+        {600.0, "0 \"Pistol\" \"Pistol: B 1, D 1, R 0.3, Di 140, Sp 3\""},
+        {601.0, "1 \"\" \": B 2, D 1, R 0.45, Di 120, Sp 3.5\""},
         {813.0, "13 \"Swi#tch\" \"Swaps guns / Cooldown 2 s\""},
         {800.0, "0 \"Feather\" \"Flies / Cooldown 0.6 s\""},
         {812.0, "12 \"\" \" / Cooldown 0.5 s\""},
@@ -329,7 +324,6 @@ TEST(ItemsCatalogue, TheTextsOfEachKindComeFromTheLanguage) {
         {std::string("625"), "-99 \"kept\" \"kept\""},
     };
     CatalogueRun run;
-    standins::Use(run.harness, "tsl_Script_GetCollectibleInfo");
     run.body = [&](CInstance* c) {
         CInstance* entry = Entry(c);
         if (!entry) return run.harness.Report("no entry object");
@@ -345,7 +339,6 @@ TEST(ItemsCatalogue, TheTextsOfEachKindComeFromTheLanguage) {
 // as the catalogue gives it to the entry.
 TEST(ItemsCatalogue, EveryArtefactsNameCarriesItsCatalogueWeight) {
     CatalogueRun run;
-    standins::Use(run.harness, "tsl_Script_GetCollectibleInfo");
     run.body = [&](CInstance* c) {
         CInstance* entry = Entry(c);
         if (!entry) return run.harness.Report("no entry object");
@@ -380,14 +373,14 @@ TEST(ItemsCatalogue, WithoutALanguageTheTextsAreEmpty) {
     };
     EXPECT_EQ(run.Go(),
               "5 \"\" \"\" -> 0\n"
-              "27 \"\" \":  0,  0,  0,  0,  0\" -> 0\n"
-              "13 \"\" \" /  0 \" -> 0\n"
-              "74 \" (0)\" \"\" -> 0\n");
+              "27 \"\" \":  1,  1,  0.7,  85,  4\" -> 0\n"
+              "13 \"\" \" /  2 \" -> 0\n"
+              "74 \" (0.8)\" \"\" -> 0\n");
 }
 
 // In the game as it stands, with the game's English: the names read as
-// words; the collection log's figures, which nothing fills yet, show as 0,
-// and a gun reads as its log's entry (the toaster, id 25, as entry 27).
+// words with the collection log's figures, and a gun reads as its log's
+// entry (the toaster, id 25, as entry 27).
 TEST(ItemsCatalogue, TheGamesEnglishNamesTheEntries) {
     CatalogueRun run;
     run.body = [&](CInstance* c) {
@@ -404,10 +397,10 @@ TEST(ItemsCatalogue, TheGamesEnglishNamesTheEntries) {
     EXPECT_TRUE(starts(lines[0], "0 \"Coupon\" \"")) << lines[0];
     EXPECT_TRUE(starts(lines[1], "1 \"Red juice\" \"")) << lines[1];
     EXPECT_TRUE(starts(lines[2], "41 \"Transdimensional pizza\" \"")) << lines[2];
-    EXPECT_EQ(lines[3], "27 \"Toaster\" \"Toaster: Bullets 0, Damage 0, Reload 0, Distance 0, Speed 0\" -> 0");
+    EXPECT_EQ(lines[3], "27 \"Toaster\" \"Toaster: Bullets 1, Damage 1, Reload 0.7, Distance 85, Speed 4\" -> 0");
     EXPECT_TRUE(starts(lines[4], "13 \"Switch\" \"")) << lines[4];
-    EXPECT_NE(lines[4].find(" / Cooldown 0 sec\" -> 0"), std::string::npos) << lines[4];
-    EXPECT_TRUE(starts(lines[5], "74 \"Slag (0)\" \"")) << lines[5];
+    EXPECT_NE(lines[4].find(" / Cooldown 2 sec\" -> 0"), std::string::npos) << lines[4];
+    EXPECT_TRUE(starts(lines[5], "74 \"Slag (0.8)\" \"")) << lines[5];
 }
 
 // ---------------------------------------------------------------------------

@@ -94,8 +94,7 @@ struct Shower {
 
 // A pause in a level: `arrange` sets the level up right before the pause of
 // frame 4, `look` reports what it left. The weapon stats come from the
-// collection log's stand-in unless `realStats` is off (the row then has no
-// code and answers 0).
+// collection log's figures of each player's gun.
 struct PauseRun : LevelRun {
     std::function<void(CInstance* c)> arrange;
     std::function<std::string(CInstance* c)> look;
@@ -103,8 +102,7 @@ struct PauseRun : LevelRun {
     int32_t menuBuilt = 0;
     std::string menuSeen;
 
-    explicit PauseRun(bool statsStandIn = true) {
-        if (statsStandIn) standins::Use(harness, "tsl_Script_GetCollectibleInfo");
+    PauseRun() {
         harness.WatchScript(game::row::PopupContent, [this](CInstance* self, CInstance*, int, ScriptValue**) {
             ++menuBuilt;
             Shower show{*this};
@@ -216,7 +214,7 @@ TEST(GamePauseInitiate, OnePlayerGetsTheWideStripRowZeroAndTheContinueRowOfThree
               "row 0: p0 7 0\n"
               "row 1: \"old\" \"old\" \"old\"\n"
               "banner \"[red_forest_short] 3-2\" \"000004711\" \"0:00:00\"\n"
-              "stats 0: \"weapon 7 stat 0\" \"weapon 7 stat 1\" \"weapon 7 stat 2\" \"weapon 7 stat 3\" \"weapon 7 stat 4\"\n"
+              "stats 0: \"1+6\" \"5(1)\" \"1.2\" \"100(-)\" \"3(3)\"\n"
               "stats 1: \"old\" \"old\" \"old\" \"old\" \"old\"\n"
               "menu built 1: content 0 row 2 level \"[red_forest_short] 3-2\"\n");
 }
@@ -250,15 +248,14 @@ TEST(GamePauseInitiate, TwoPlayersGetTheNarrowStripBothRowsAndTheContinueRowOfTw
               "row 0: p2 14 0\n"
               "row 1: p0 0 3\n"
               "banner \"[red_forest_short] 3-2\" \"000004711\" \"0:00:00\"\n"
-              "stats 0: \"weapon 0 stat 0\" \"weapon 0 stat 1\" \"weapon 0 stat 2\" \"weapon 0 stat 3\" \"weapon 0 stat 4\"\n"
-              "stats 1: \"weapon 12 stat 0\" \"weapon 12 stat 1\" \"weapon 12 stat 2\" \"weapon 12 stat 3\" "
-              "\"weapon 12 stat 4\"\n"
+              "stats 0: \"1\" \"1\" \"0.3\" \"140\" \"3\"\n"
+              "stats 1: \"1x2\" \"1\" \"0.7\" \"500\" \"4\"\n"
               "menu row content 0 row 1 level \"[red_forest_short] 3-2\"\n");
 }
 
 // A player the pause reads that is gone or was never made leaves its row or
-// its weapon stats as they were, without an error. The collection log's row
-// has no code here: a written stat is its 0.
+// its weapon stats as they were, without an error. The players carry the
+// pistol: a written bullets stat is its "1".
 struct MissingCase {
     const char* name;
     int32_t players;
@@ -292,14 +289,14 @@ TEST(GamePauseInitiate, AMissingPlayerLeavesItsRowOrItsWeaponStatsUnwritten) {
              script::Set(Player(run, 0), var::player_coop, -4);
              Joined(c, {Player(run, 0), Player(run, 1)});
          },
-         "p0 0 0 | \"old\" \"old\" \"old\"", "0 0"},
+         "p0 0 0 | \"old\" \"old\" \"old\"", "\"1\" \"1\""},
         {"a partner destroyed: row 1 stays, the living joined player's stats are written", 2,
          [destroy](PauseRun& run, CInstance* c) {
              script::Set(Player(run, 0), var::player_coop, Player(run, 1)->id);
              Joined(c, {Player(run, 0), Player(run, 1)});
              destroy(Player(run, 1));
          },
-         "p0 0 0 | \"old\" \"old\" \"old\"", "0 \"old\""},
+         "p0 0 0 | \"old\" \"old\" \"old\"", "\"1\" \"old\""},
         {"no joined players listed: no stats", 2,
          [](PauseRun& run, CInstance* c) {
              script::Set(Player(run, 0), var::player_coop, Player(run, 1)->id);
@@ -312,7 +309,7 @@ TEST(GamePauseInitiate, AMissingPlayerLeavesItsRowOrItsWeaponStatsUnwritten) {
              script::Set(c, var::story_ui_text, 0);  // no array first: a fresh array of one
              script::Set(c, var::story_ui_text, Player(run, 0)->id, 0);
          },
-         "p0 0 0 | p1 0 0", "0 \"old\""},
+         "p0 0 0 | p1 0 0", "\"1\" \"old\""},
         {"an entry that names no instance", 1,
          [](PauseRun&, CInstance* c) {
              script::Set(c, var::story_ui_text, 432, 0);
@@ -321,7 +318,7 @@ TEST(GamePauseInitiate, AMissingPlayerLeavesItsRowOrItsWeaponStatsUnwritten) {
     };
     for (const MissingCase& mc : cases) {
         SCOPED_TRACE(mc.name);
-        PauseRun run(false);
+        PauseRun run;
         run.level.players = mc.players;
         run.arrange = [&run, &mc](CInstance* c) {
             NormalLevel(c);

@@ -69,7 +69,8 @@ double ArtefactAt(int32_t player, int32_t row) { return 1000.0 + 100.0 * player 
 
 // The language's texts of an entry replaced by ones that name its number
 // ("name N", "description N"), so a line shows which entry was looked up;
-// an artefact's name then carries the weight the collection log gives.
+// an artefact's name then carries the weight the collection log gives (one
+// blank for a number past the log's artefacts, such as a second player's).
 void NameEntry(CInstance* c, double number) {
     using namespace script;
     const bool artefact = number >= 1000;
@@ -513,9 +514,9 @@ INSTANTIATE_TEST_SUITE_P(
         HorizontalCase{"NoColumnsOffTheFirstEntryRight", AtTop(1, 0), kRight, "0", "0", "0/0", 0, "before"},
         HorizontalCase{"NoColumnsOffTheFirstEntryLeft", AtTop(2, 1), kLeft, "1", "0", "0/0", 0, "before"},
         HorizontalCase{"EmptyStripRightMovesNothingButLooksUp", OnePlayer(0, 2, 0), kRight, "0", "0", "0/0", 0, " "},
-        HorizontalCase{"ArtefactStripRight", OnePlayer(3, 5, 1), kRight, "1", "0", "0/0", 1, "name 1001 (0)"},
+        HorizontalCase{"ArtefactStripRight", OnePlayer(3, 5, 1), kRight, "1", "0", "0/0", 1, "name 1001 (1.5)"},
         HorizontalCase{"ArtefactWindowLeft", WithStarts(OnePlayer(3, 20, 1), 0, 7), kLeft, "0", "0", "0/6", 1,
-                       "name 1006 (0)"},
+                       "name 1006 (0.2)"},
         HorizontalCase{"ItemWindowRight", WithStarts(WithH(OnePlayer(20, 5, 0), 12), 2, 0), kRight, "12", "0",
                        "3/0", 1, "name 15"},
         HorizontalCase{"OtherEntryLeftLowersTheCursorWithoutALookUp", WithH(OnePlayer(3, 2, 2), 3), kLeft, "2", "0",
@@ -523,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
         HorizontalCase{"OtherEntryRightMovesNothing", WithH(OnePlayer(3, 2, 2), 3), kRight, "3", "0", "0/0", 0,
                        "before"},
         HorizontalCase{"OtherEntryLeftAtZeroMovesNothing", OnePlayer(3, 2, 3), kLeft, "0", "0", "0/0", 0, "before"},
-        HorizontalCase{"PageArtefactStripRight", OnPage(2, 4, 1), kRight, "0", "1", "0/0", 1, "name 1101 (0)"},
+        HorizontalCase{"PageArtefactStripRight", OnPage(2, 4, 1), kRight, "0", "1", "0/0", 1, "name 1101 ( )"},
         HorizontalCase{"PageOtherStripMovesNothing", OnPage(2, 4, 2), kRight, "0", "0", "0/0", 0, "before"}),
     [](const ::testing::TestParamInfo<HorizontalCase>& info) { return std::string(info.param.name); });
 
@@ -731,14 +732,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "name 10", "description 10", "1/1/10"},
         DescriptionCase{"TheSameEntryAgainWhenNothingMoves", OnePlayer(5, 2, 0), 0, &var::xaxis, -1, "name 0",
                         "description 0", "1/1/0"},
-        DescriptionCase{"ArtefactOnAPlayersPage", PageAt(OnPage(3, 6, 1), 1, 2), 0, &var::xaxis, 1, "name 1104 (0)",
+        DescriptionCase{"ArtefactOnAPlayersPage", PageAt(OnPage(3, 6, 1), 1, 2), 0, &var::xaxis, 1, "name 1104 ( )",
                         "description 1104", "1/1/1104"},
         DescriptionCase{"TheOnlyPlayerInSlotTwo", InSlot(OnePlayer(4, 2, 0), 2), 2, &var::xaxis, 1, "name 201",
                         "description 201", "1/1/201"},
         DescriptionCase{"AnItemInTheGamesOwnWords", GameTexts(OnePlayer(5, 2, 0)), 0, &var::xaxis, 1, "Red juice",
                         "Item description 1", "1/1/1"},
         DescriptionCase{"AnArtefactInTheGamesOwnWords", GameTexts(OnePlayer(3, 5, 1)), 0, &var::xaxis, 1,
-                        "Infected bandages (0)", "Artefact description 1", "1/1/1001"},
+                        "Infected bandages (1.5)", "Artefact description 1", "1/1/1001"},
         DescriptionCase{"AnEmptyCellGivesSpaces", OnePlayer(0, 2, 0), 0, &var::xaxis, 1, " ", " ", "1/1/-1"},
         DescriptionCase{"EveryDisplayObjectLoadsTheEntry", Inventory(OnePlayer(5, 2, 0), 2), 0, &var::xaxis, 1,
                         "name 1", "description 1", "2/2/1"},

@@ -16,7 +16,6 @@
 #include "tests/game/FloorItemSupport.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/RunStateSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace shop_move_guns {
 
@@ -104,8 +103,6 @@ struct ShopRun : runstatetest::LevelRun {
 
     ShopRun() {
         level.players = 2;
-        // The gun's stat line comes from the collection log, not landed yet.
-        standins::Use(harness, "tsl_Script_GetCollectibleInfo");
         harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
             if (argc > 1) notices.push_back(Num(ScriptValue_ToReal(*a[1])));
         });

@@ -94,8 +94,6 @@ std::string Text(const ScriptValue& v) {
 
 TEST(ShopGunTable, EveryRowGivesItsStandAndItsOfferText) {
     runstatetest::LevelRun run;
-    // The stat line's values come from the collection log, not landed yet.
-    standins::Use(run.harness, "tsl_Script_GetCollectibleInfo");
     run.setUp = [&run](int32_t, CInstance* c) {
         CInstance* stand = MakeStand(c, 0, 200);
         if (!stand) return run.harness.Report("no stand");
@@ -159,6 +157,9 @@ TEST(ShopGunTable, EveryRowGivesItsStandAndItsOfferText) {
         EXPECT_EQ(lines["text " + Num(mode) + " 100"], "\"None\"");
         EXPECT_EQ(lines["text " + Num(mode) + " -1"], "\"None\"");
     }
+    // The stat line holds the collection log's figures of the log number.
+    EXPECT_EQ(lines["stats 27"], "\"Bullets 1, Damage 1, Reload 0.7, Distance 85, Speed 4\"");
+    EXPECT_EQ(lines["stats 25"], "\"Bullets 1, Damage 1, Reload 0.4, Distance 500, Speed 8\"");
     const std::string swift = lines["name 25"];
     EXPECT_EQ(lines["text \"0\" 26"], swift.substr(0, swift.size() - 1) + ": " + lines["stats 25"].substr(1));
     // Every name is the language's own: no two of these alike.
