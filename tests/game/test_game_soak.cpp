@@ -7,6 +7,22 @@
 // first level's start to the end.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_ASAN 1
+#endif
+#endif
+#ifndef SOAK_ASAN
+#define SOAK_ASAN 0
+#endif
+#if SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -40,13 +56,14 @@ constexpr uint32_t kSeed = 20261221;
 constexpr int32_t kWidth = 480, kHeight = 270;
 constexpr int32_t kKeyTab = 9;
 
-// Resident memory of this process in kB, from /proc/self/status (0 if unread).
-long ResidentKb() {
+// A line of /proc/self/status in kB ("VmRSS", "RssAnon", "RssFile"; 0 if unread).
+long StatusKb(const char* field) {
     long kb = 0;
+    const size_t n = std::strlen(field);
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+            if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::strtol(line + n + 1, nullptr, 10);
         std::fclose(f);
     }
     return kb;
@@ -85,14 +102,15 @@ class RandomInput {
 public:
     explicit RandomInput(GameHarness& h) : h_(h), rng_(kSeed) {}
 
-    // Called before frame `now` (whose scripted input has been taken by
-    // then): what it decides goes in for the next frame.
-    void Frame(int32_t now, Phase phase) {
-        const int32_t frame = now + 1;
+    // Called before frame `frame` starts, after its scheduled actions: what
+    // it does here is what that frame's input update sees. The input goes in
+    // at once rather than as the harness's scheduled actions, which a run
+    // this long would pile up by the ten thousand.
+    void Frame(int32_t frame, Phase phase) {
         // Keys and buttons held until their release frame.
         for (auto it = held_.begin(); it != held_.end();) {
             if (it->second <= frame) {
-                Release(frame, it->first);
+                Release(it->first);
                 it = held_.erase(it);
             } else {
                 ++it;
@@ -105,7 +123,6 @@ public:
             case Phase::kPaused: Pause(frame); break;
             default: Idle(frame); break;
         }
-        menuStep_ = phase == Phase::kMenu ? menuStep_ : 0;
     }
 
 private:
@@ -117,16 +134,16 @@ private:
                 return;
             }
         if (input < 0)
-            h_.MouseDown(frame, -input);
+            Input_OnMouseDown(-input, h_.MouseX(), h_.MouseY());
         else
-            h_.KeyDown(frame, input);
+            Input_OnKeyDown(uint32_t(input), false);
         held_.push_back({input, frame + frames});
     }
-    void Release(int32_t frame, int32_t input) {
+    void Release(int32_t input) {
         if (input < 0)
-            h_.MouseUp(frame, -input);
+            Input_OnMouseUp(-input, h_.MouseX(), h_.MouseY());
         else
-            h_.KeyUp(frame, input);
+            Input_OnKeyUp(uint32_t(input));
     }
     // A press: down this frame, up in a later one.
     void Tap(int32_t frame, int32_t key) { Hold(frame, key, 1 + Below(3)); }
@@ -146,22 +163,33 @@ private:
         for (uint16_t bit = 1; bit; bit = uint16_t(bit << 1))
             if ((allowed & bit) && Chance(buttonChance)) buttons = uint16_t(buttons | bit);
         const bool sticks = Chance(0.5);
-        h_.PadState(frame, 0,
-                    inputtest::Pad(buttons, sticks ? Axis() : 0, sticks ? Axis() : 0, sticks ? Axis() : 0,
+        h_.pads.pads[0] = inputtest::Pad(buttons, sticks ? Axis() : 0, sticks ? Axis() : 0, sticks ? Axis() : 0,
                                    sticks ? Axis() : 0, uint8_t(Chance(0.3) ? rng_() % 256 : 0),
-                                   uint8_t(Chance(0.3) ? rng_() % 256 : 0)));
+                                   uint8_t(Chance(0.3) ? rng_() % 256 : 0));
     }
     void Mouse(int32_t frame) {
-        if (Chance(0.3)) h_.MouseMove(frame, Below(kWidth), Below(kHeight));
+        if (Chance(0.3)) h_.MoveMouseNow(Below(kWidth), Below(kHeight));
     }
 
-    // The main menu: up to its first entry (the cursor does not wrap), then
-    // confirm; the rest of the way is whatever the pages hold first.
+    // The main menu: on the main page to the story entry (the first; the
+    // cursor does not wrap, and the last entry ends the game), on the play
+    // mode page to the normal run (its first row is the difficulty), back
+    // from any other page; now and then a stray step the next ones undo.
     void Menu(int32_t frame) {
         Mouse(frame);
         if (frame % 6 != 0) return;
-        ++menuStep_;
-        Tap(frame, menuStep_ % 6 == 0 ? kEnter : kUp);
+        const double page = script::GetGlobal(var::menu_content);
+        const double at = script::GetGlobal(var::menu_index);
+        constexpr double kMainPage = 0, kPlayModePage = 7, kStory = 0, kNormal = 1;
+        if (Chance(0.1)) {
+            Tap(frame, Chance(0.5) ? kUp : kDown);
+        } else if (script::Eq(page, kMainPage)) {
+            Tap(frame, script::Gt(at, kStory) ? kUp : kEnter);
+        } else if (script::Eq(page, kPlayModePage)) {
+            Tap(frame, script::Gt(at, kNormal) ? kUp : script::Lt(at, kNormal) ? kDown : kEnter);
+        } else {
+            Tap(frame, kEscape);
+        }
     }
     // The player select: a joined player who is not ready presses its
     // confirm (Enter for the keyboard, A for the pad), now and then after
@@ -183,7 +211,7 @@ private:
         }
         uint16_t buttons = 0;
         if (padWaits || (!padJoined && Chance(0.01))) buttons = Chance(0.15) ? kPadRight : kFaceA;
-        h_.PadState(frame, 0, inputtest::Pad(buttons));
+        h_.pads.pads[0] = inputtest::Pad(buttons);
         if (keyboardWaits || !anyJoined) Tap(frame, Chance(0.15) ? (Chance(0.5) ? kLeft : kRight) : kEnter);
     }
     // A running level: walk, aim and fire with the mouse, the arrows and the
@@ -215,8 +243,29 @@ private:
     GameHarness& h_;
     std::mt19937 rng_;
     std::vector<std::pair<int32_t, int32_t>> held_;  // input, release frame
-    int32_t menuStep_ = 0;
 };
+
+// What the run holds at a moment: resident memory in all and its anonymous
+// part, and the heap's bytes in use (the sanitizer's count under it).
+struct Memory {
+    long residentKb = 0;
+    long anonymousKb = 0;
+    long heapKb = 0;
+};
+Memory MemoryNow() {
+    Memory m;
+    m.residentKb = StatusKb("VmRSS");
+    m.anonymousKb = StatusKb("RssAnon");
+#if SOAK_ASAN
+    m.heapKb = long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    m.heapKb = long(mallinfo2().uordblks / 1024);
+#endif
+    return m;
+}
+std::string Text(const Memory& m) {
+    return Num(double(m.residentKb)) + " " + Num(double(m.anonymousKb)) + " " + Num(double(m.heapKb));
+}
 
 TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory) {
     GameHarness h;
@@ -225,7 +274,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     h.PlugPad(1, 0, true);
 
     Phase last = Phase::kNone;
-    long firstLevelKb = 0;
+    Memory first;
     bool levelStarted = false;
     int32_t levels = 0, runs = 0;
     std::set<std::string> places;
@@ -233,17 +282,18 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     h.beforeFrame = [&](int32_t frame) {
         const Phase phase = PhaseNow();
         if (frame >= kFrames) {
-            h.Report("rss first level kB = " + Num(double(firstLevelKb)));
-            h.Report("rss end kB = " + Num(double(ResidentKb())));
+            // rss, anonymous rss, heap in use, in kB.
+            h.Report("memory at the first level = " + Text(first));
+            h.Report("memory at the end = " + Text(MemoryNow()));
             h.Report("level starts = " + Num(levels));
-            h.Report("runs = " + Num(runs));
+            h.Report("runs begun = " + Num(runs));
             std::string seen;
             for (const std::string& p : places) seen += (seen.empty() ? "" : " ") + p;
             h.Report("places = " + seen);
             std::string frames;
             for (int32_t p = 0; p < 6; ++p)
                 frames += std::string(frames.empty() ? "" : " ") + PhaseName(Phase(p)) + ":" + Num(phaseFrames[size_t(p)]);
-            h.Report("phase frames = " + frames);
+            h.Report("frames by state = " + frames);
             return;
         }
         ++phaseFrames[size_t(phase)];
@@ -258,48 +308,52 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
         h.created.clear();
         h.destroyed.clear();
         if (phase != last) {
-            h.Report("phase " + Num(frame) + " = " + PhaseName(phase));
+            h.Report("state " + Num(frame) + " = " + PhaseName(phase));
             if (phase == Phase::kSelect) ++runs;
         }
         last = phase;
-        if (frame % 1000 == 5) {
-            CInstance* c = controllerstep::Controller();
-            if (c) {
-                using namespace script;
-                h.Report("diag " + Num(frame) + " = yview " + Num(Get(c, var::game_room_yview)) + " logo " + Num(Get(c, var::logo)) +
-                         " exists " + Num(BuiltinReal(c, c, game::builtin::instance_exists, 853)) + " lock " +
-                         Num(GetGlobal(var::menu_lock)) + " go " + Num(Get(c, var::stone_go)) + " destroy " +
-                         Num(GetGlobal(var::mm_destroy_obj)) + " black " + Num(Get(c, var::start_black)) + " index " + Num(GetGlobal(var::menu_index)) + " cam " + Num(Get(c, var::cam_pos)) + " stops " + Num(Get(c, var::cam_stops)));
-            }
-        }
         // A level has started when its start flag rises in a running level.
         const bool started = phase == Phase::kLevel && script::Truth(script::GetGlobal(var::level_start));
         if (started && !levelStarted) {
             ++levels;
-            const std::string place = "w" + Num(script::GetGlobal(var::world_number)) + "l" +
-                                      Num(script::GetGlobal(var::level_number)) + "t" +
-                                      Num(script::GetGlobal(var::tutorial));
+            const std::string place = "world " + Num(script::GetGlobal(var::world_number)) + " level " +
+                                      Num(script::GetGlobal(var::level_number)) +
+                                      (script::Truth(script::GetGlobal(var::tutorial)) ? " tutorial" : "");
             places.insert(place);
-            h.Report("level " + Num(frame) + " = " + place);
-            if (levels == 1) firstLevelKb = ResidentKb();
+            const Memory now = MemoryNow();
+            h.Report("level " + Num(frame) + " = " + place + ", memory " + Text(now));
+            if (levels == 1) first = now;
         }
         levelStarted = started;
         input.Frame(frame, phase);
     };
 
     const int code = h.RunInChild(gametest::GeneratedDataFile(), kFrames);
-    const auto lines = controllerstep::Lines(h.report);
     std::printf("%s", h.report.c_str());
+    const auto lines = controllerstep::Lines(h.report);
     // A runtime error sets the run's exit code (a fatal one ends the run
     // too) and prints its report; a crash ends the child by a signal.
     EXPECT_EQ(code, 0) << h.output;
     EXPECT_EQ(h.output.find("ERROR"), std::string::npos) << h.output;
     ASSERT_TRUE(lines.count("level starts")) << "the run did not reach its end\n" << h.report << h.output;
     EXPECT_GE(std::stoi(lines.at("level starts")), 1) << h.report;
-    const double first = std::stod(lines.at("rss first level kB"));
-    const double end = std::stod(lines.at("rss end kB"));
-    ASSERT_GT(first, 0);
-    EXPECT_LT(end, first * 1.05) << "resident memory grew from " << first << " kB to " << end << " kB";
+
+    long firstKb[3] = {}, endKb[3] = {};
+    ASSERT_EQ(std::sscanf(lines.at("memory at the first level").c_str(), "%ld %ld %ld", &firstKb[0], &firstKb[1], &firstKb[2]), 3);
+    ASSERT_EQ(std::sscanf(lines.at("memory at the end").c_str(), "%ld %ld %ld", &endKb[0], &endKb[1], &endKb[2]), 3);
+    ASSERT_GT(firstKb[1], 0);
+    ASSERT_GT(firstKb[2], 0);
+    // The heap in use must not grow: a leak shows there first.
+    EXPECT_LT(double(endKb[2]), double(firstKb[2]) * 1.05)
+        << "the heap in use grew from " << firstKb[2] << " kB to " << endKb[2] << " kB";
+#if !SOAK_ASAN
+    // Resident memory the process holds, less the pages of its program and
+    // data file that new code paths read in for the first time. Under the
+    // address sanitizer the freed blocks it keeps in quarantine fill the
+    // resident memory whatever the game does: the heap count above holds there.
+    EXPECT_LT(double(endKb[1]), double(firstKb[1]) * 1.05)
+        << "anonymous resident memory grew from " << firstKb[1] << " kB to " << endKb[1] << " kB";
+#endif
 }
 
 }  // namespace
