@@ -1,10 +1,10 @@
 // A long run of the real generated game from a first start (no save file)
 // under random keys, mouse and pad from a fixed seed of the test's own. The
-// game picks its own way: the menu states get input that walks the menu up
-// to its first entry and confirms, joins and readies, so that runs begin;
-// running levels and pauses get random play. The run must end without a
-// runtime error or a crash, and its resident memory must stay flat from the
-// first level's start to the end.
+// menus get input that walks them to a normal story run, and the player
+// select input that joins and readies, so that runs begin; running levels
+// and pauses get random play, by keyboard and mouse and later by the pad.
+// The run must end without a runtime error or a crash, and its memory must
+// stay flat once the first level has started (see the test's end for how).
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -51,8 +51,9 @@ using gameharness::GameHarness;
 using namespace inputtest;
 
 constexpr int32_t kFrames = 20000;
-// From here on every path the soak takes has been taken once: the pause
-// panel's texts, the return to the menu, the second run's loading.
+// The memory bound holds from here on: by then what the soak meets for the
+// first time early on (the level's pictures, the pause panel's texts) has
+// been met.
 constexpr int32_t kHalf = kFrames / 2;
 constexpr uint32_t kSeed = 20261221;
 // The GUI the mouse roams over.
