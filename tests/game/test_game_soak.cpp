@@ -56,8 +56,8 @@ constexpr int32_t kFrames = 20000;
 // been met.
 constexpr int32_t kHalf = kFrames / 2;
 constexpr uint32_t kSeed = 20261221;
-// The GUI the mouse roams over.
-constexpr int32_t kWidth = 480, kHeight = 270;
+// The window the mouse roams over (the view at its scale).
+constexpr int32_t kWidth = 640, kHeight = 480;
 constexpr int32_t kKeyTab = 9;
 
 // A line of /proc/self/status in kB ("VmRSS", "RssAnon", "RssFile"; 0 if unread).
