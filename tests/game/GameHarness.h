@@ -391,6 +391,15 @@ public:
             Input_OnMouseMove(x, y);
         });
     }
+    // The mouse moved now: for a test that gives the frame's input from
+    // beforeFrame itself, in a long run whose scheduled actions would pile up.
+    void MoveMouseNow(int32_t x, int32_t y) {
+        mouseX_ = x;
+        mouseY_ = y;
+        Input_OnMouseMove(x, y);
+    }
+    int32_t MouseX() const { return mouseX_; }
+    int32_t MouseY() const { return mouseY_; }
     void MouseDown(int32_t frame, int32_t button) {
         At(frame, [this, button] { Input_OnMouseDown(button, mouseX_, mouseY_); });
     }
