@@ -1,0 +1,378 @@
+// The generated game in a real GL window: the main menu and the player
+// select reached by key presses from a first start, a swamp level with its
+// enemies and the HUD, the pause panel opened by the pause key, and the
+// swamp boss in the arena the generator builds for it. Each is saved by the
+// engine's screenshot command and copied into the build folder
+// (tests/game/pictures/<name>.png beside this program), then checked from
+// the file: not blank nor of one colour, and at the places where the run
+// saw the HUD's icons, the players, an enemy and the boss drawn (their
+// sprites' boxes mapped from the room or the GUI onto the window) something
+// other than the floor shows.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/builtins/Screenshot.h"
+#include "engine/object/Instance.h"
+#include "engine/variable/VariableServices.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/engine/graphics/PngTestSupport.h"
+#include "tests/game/ControllerStepSupport.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/GeneratorSupport.h"
+#include "tests/game/RunStateSupport.h"
+#include "tests/game/WindowRunSupport.h"
+
+namespace game_pictures {
+
+namespace var = game::var;
+using controllerstep::Call;
+using controllerstep::Num;
+
+constexpr int32_t kMainMenuState = 1212;  // tsl_Script_MainMenuState
+constexpr int32_t kSelectState = 1224;    // tsl_Script_SelectPlayersState
+constexpr int32_t kPlayerMenu = 433;      // o_PlayerMenu, the join figures
+constexpr int32_t kEnemy = 652;           // o_Enemy, every enemy kind's parent
+constexpr int32_t kSwampBoss = 661;       // o_swamp_boss
+constexpr int32_t kEnter = 13, kEscape = 27;
+
+std::string PicturesFolder() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    exe.erase(exe.rfind('/'));
+    return exe + "/pictures";
+}
+
+// --- In the run --------------------------------------------------------
+
+// How the room and the GUI lie on the window: the view and the GUI are
+// scaled to fit and centred, as the frame draw presents them.
+struct Mapping {
+    double viewX = 0, viewY = 0, viewW = 1, viewH = 1, guiW = 1, guiH = 1;
+    int32_t windowW = 0, windowH = 0;
+    void Read(CInstance* c) {
+        const double camera = Call(c, "view_get_camera", {0});
+        viewW = Call(c, "camera_get_view_width", {camera});
+        viewH = Call(c, "camera_get_view_height", {camera});
+        // The controller places the view by a look-at matrix centred on the
+        // view's middle: its translation is minus that middle.
+        script::Value matrix, tx, ty;
+        controllerstep::CallValue(c, "camera_get_view_mat", {camera}, matrix);
+        script::Builtin(c, c, tx, game::builtin::array_get, matrix, 12);
+        script::Builtin(c, c, ty, game::builtin::array_get, matrix, 13);
+        viewX = -tx.Real() - viewW / 2;
+        viewY = -ty.Real() - viewH / 2;
+        guiW = Call(c, "display_get_gui_width", {});
+        guiH = Call(c, "display_get_gui_height", {});
+        windowW = int32_t(Call(c, "window_get_width", {}));
+        windowH = int32_t(Call(c, "window_get_height", {}));
+    }
+    // A rectangle of a space w x h (offset by ox, oy) on the window.
+    std::string Place(double x0, double y0, double x1, double y1, double ox, double oy, double w, double h) const {
+        const double s = std::min(windowW / w, windowH / h);
+        const double left = (windowW - w * s) / 2, top = (windowH - h * s) / 2;
+        auto wx = [&](double x) { return Num(std::round(left + (x - ox) * s)); };
+        auto wy = [&](double y) { return Num(std::round(top + (y - oy) * s)); };
+        return wx(x0) + " " + wy(y0) + " " + wx(x1) + " " + wy(y1);
+    }
+    std::string Room(double x0, double y0, double x1, double y1) const {
+        return Place(x0, y0, x1, y1, viewX, viewY, viewW, viewH);
+    }
+    std::string Gui(double x0, double y0, double x1, double y1) const {
+        return Place(x0, y0, x1, y1, 0, 0, guiW, guiH);
+    }
+    std::string Area() const { return Room(viewX, viewY, viewX + viewW, viewY + viewH); }
+};
+
+// The box a sprite drawn at (x, y) with the scales covers, in its space.
+struct SpriteBox {
+    double x0, y0, x1, y1;
+};
+inline bool BoxOf(CInstance* c, double sprite, double x, double y, double xs, double ys, SpriteBox* box) {
+    if (sprite < 0) return false;
+    const double w = Call(c, "sprite_get_width", {sprite}), h = Call(c, "sprite_get_height", {sprite});
+    const double ox = Call(c, "sprite_get_xoffset", {sprite}), oy = Call(c, "sprite_get_yoffset", {sprite});
+    if (w <= 0 || h <= 0) return false;
+    const double ax = x - ox * xs, bx = x + (w - ox) * xs;
+    const double ay = y - oy * ys, by = y + (h - oy) * ys;
+    *box = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    return true;
+}
+// An instance's sprite box in the room.
+inline bool InstanceBox(CInstance* c, CInstance* i, SpriteBox* box) {
+    using script::Get;
+    return BoxOf(c, Get(i, var::sprite_index), Get(i, var::x), Get(i, var::y), Get(i, var::image_xscale),
+                 Get(i, var::image_yscale), box);
+}
+
+// Saves what the window shows now (the last frame presented) as
+// pictures/<name>.png, and reports where the window's game area lies.
+inline void Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& name) {
+    Command_SaveScreenshot((name + ".png").c_str());
+    std::error_code error;
+    std::filesystem::create_directories(PicturesFolder(), error);
+    std::filesystem::copy_file(std::string(VariableServices_Runner().SavePrefix()) + name + ".png",
+                               PicturesFolder() + "/" + name + ".png", std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error) h.Report("copy " + name + " = " + error.message());
+    Mapping m;
+    m.Read(c);
+    h.Report("area " + name + " = " + m.Area());
+    h.Report("shot " + name + " = frame " + Num(h.FramesStarted()));
+}
+inline void ReportRoomBox(gameharness::GameHarness& h, CInstance* c, const std::string& key, CInstance* i) {
+    SpriteBox b;
+    if (!i || !InstanceBox(c, i, &b)) return h.Report(key + " = none");
+    Mapping m;
+    m.Read(c);
+    h.Report(key + " = " + m.Room(b.x0, b.y0, b.x1, b.y1));
+}
+// The sprites the controller's GUI draw drew in the frame just presented
+// (draws made from its UI draw, sprite drawn at a GUI place).
+struct GuiSprites {
+    size_t from = 0, to = 0;  // draw records of the last UI draw
+    void Watch(gameharness::GameHarness& h) {
+        h.WatchScript(game::row::UIDraw, [this, &h](CInstance*, CInstance*, int, ScriptValue**) {
+            from = h.draws.size();
+            to = SIZE_MAX;
+        });
+    }
+    void Report(gameharness::GameHarness& h, CInstance* c, const std::string& prefix, size_t most) const {
+        Mapping m;
+        m.Read(c);
+        size_t n = 0;
+        std::set<std::string> seen;
+        for (size_t k = from; k < std::min(to, h.draws.size()) && n < most; ++k) {
+            const gameharness::DrawCall& d = h.draws[k];
+            if (d.instance != c->id || (d.function != "draw_sprite" && d.function != "draw_sprite_ext")) continue;
+            if (d.numbers.size() < 4) continue;
+            const double xs = d.function == "draw_sprite_ext" && d.numbers.size() >= 6 ? d.numbers[4] : 1;
+            const double ys = d.function == "draw_sprite_ext" && d.numbers.size() >= 6 ? d.numbers[5] : 1;
+            const double alpha = d.function == "draw_sprite_ext" && d.numbers.size() >= 9 ? d.numbers[8] : d.alpha;
+            if (alpha < 0.5) continue;
+            SpriteBox b;
+            if (!BoxOf(c, d.numbers[0], d.numbers[2], d.numbers[3], xs, ys, &b)) continue;
+            if (b.x1 < 0 || b.y1 < 0 || b.x0 > m.guiW || b.y0 > m.guiH) continue;
+            const std::string place = m.Gui(b.x0, b.y0, b.x1, b.y1);
+            if (!seen.insert(place).second) continue;
+            h.Report(prefix + " " + Num(double(n)) + " = " + place + " sprite " + Num(d.numbers[0]));
+            ++n;
+        }
+    }
+};
+
+// The colours of the texts an object (below 0: anyone) drew in a frame (as words).
+inline void ReportTextColours(gameharness::GameHarness& h, int32_t object, const std::string& key, int32_t frame) {
+    std::set<double> colours;
+    for (const gameharness::DrawCall& d : h.draws) {
+        if (d.frame != frame || d.function.rfind("draw_text", 0) != 0 || d.alpha < 0.9 || d.text.empty()) continue;
+        CInstance* by = d.instance >= 0 ? InstanceHash::Find(d.instance) : nullptr;
+        if (object < 0 || (by && by->objectIndex == object)) colours.insert(d.colour);
+    }
+    std::string text;
+    for (double c : colours) text += Num(c) + " ";
+    h.Report(key + " = " + text);
+}
+
+// --- In the test -------------------------------------------------------
+
+struct Rgb {
+    int r, g, b;
+    bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+inline int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+struct Picture {
+    pngtest::Decoded png;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the game area
+    Rgb At(int32_t x, int32_t y) const {
+        const size_t i = (size_t(y) * png.width + size_t(x)) * 4;
+        return {png.rgba[i], png.rgba[i + 1], png.rgba[i + 2]};
+    }
+    // The most common colour of the game area: the floor (or the menu's ground).
+    Rgb Floor() const {
+        std::map<Rgb, int> counts;
+        for (int32_t y = y0; y < y1; y += 2)
+            for (int32_t x = x0; x < x1; x += 2) ++counts[At(x, y)];
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+    size_t Colours() const {
+        std::set<Rgb> colours;
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) colours.insert(At(x, y));
+        return colours.size();
+    }
+    // Pixels of a window box that are plainly not the given colour, and the box's size.
+    std::pair<int, int> Unlike(const std::vector<int32_t>& box, const Rgb& colour) const {
+        int unlike = 0, all = 0;
+        for (int32_t y = std::max(box[1], y0); y < std::min(box[3], y1); ++y)
+            for (int32_t x = std::max(box[0], x0); x < std::min(box[2], x1); ++x) {
+                ++all;
+                if (Distance(At(x, y), colour) > 48) ++unlike;
+            }
+        return {unlike, all};
+    }
+    bool Has(const Rgb& colour) const {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                if (Distance(At(x, y), colour) <= 12) return true;
+        return false;
+    }
+};
+
+inline std::vector<int32_t> Numbers(const std::string& text) {
+    std::vector<int32_t> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        char* end = nullptr;
+        const long v = std::strtol(w.c_str(), &end, 10);
+        if (end && *end == 0) out.push_back(int32_t(v));
+    }
+    return out;
+}
+
+// Reads pictures/<name>.png and checks it shows a drawn frame: its game area
+// where the run said, many colours, the floor not all of it.
+inline bool Load(const std::map<std::string, std::string>& lines, const std::string& name, Picture* p) {
+    const auto area = lines.find("area " + name);
+    EXPECT_NE(area, lines.end()) << name << " was not taken";
+    if (area == lines.end()) return false;
+    EXPECT_TRUE(pngtest::ReadPng(PicturesFolder() + "/" + name + ".png", &p->png)) << name;
+    if (p->png.rgba.empty()) return false;
+    const std::vector<int32_t> a = Numbers(area->second);
+    if (a.size() != 4) return false;
+    p->x0 = std::max(0, a[0]);
+    p->y0 = std::max(0, a[1]);
+    p->x1 = std::min(int32_t(p->png.width), a[2]);
+    p->y1 = std::min(int32_t(p->png.height), a[3]);
+    EXPECT_GT(p->x1 - p->x0, 400) << name;
+    EXPECT_GT(p->y1 - p->y0, 200) << name;
+    EXPECT_GE(p->Colours(), 16u) << name << " is nearly of one colour";
+    const Rgb floor = p->Floor();
+    const auto [unlike, all] = p->Unlike({p->x0, p->y0, p->x1, p->y1}, floor);
+    EXPECT_GT(unlike, all / 50) << name << ": hardly anything but the floor";
+    return true;
+}
+// Something other than the floor shows in the box the run reported under `key`.
+inline void ExpectDrawn(const std::map<std::string, std::string>& lines, const Picture& p, const std::string& key,
+                        double share = 0.08) {
+    const auto it = lines.find(key);
+    ASSERT_NE(it, lines.end()) << key;
+    const std::vector<int32_t> box = Numbers(it->second);
+    ASSERT_GE(box.size(), 4u) << key << " = " << it->second;
+    const auto [unlike, all] = p.Unlike(box, p.Floor());
+    ASSERT_GT(all, 0) << key << " lies outside the picture: " << it->second;
+    EXPECT_GE(unlike, std::max(3, int(all * share))) << key << " shows only the floor: " << it->second << " ("
+                                                     << unlike << " of " << all << ")";
+}
+// Every text colour the run reported under `key` is on the picture.
+inline void ExpectTextColours(const std::map<std::string, std::string>& lines, const Picture& p, const std::string& key) {
+    const auto it = lines.find(key);
+    ASSERT_NE(it, lines.end()) << key;
+    std::istringstream in(it->second);
+    int n = 0;
+    for (double word; in >> word; ++n) {
+        const uint32_t w = uint32_t(word);
+        const Rgb colour{int(w & 0xFF), int((w >> 8) & 0xFF), int((w >> 16) & 0xFF)};
+        EXPECT_TRUE(p.Has(colour)) << key << ": no text of colour " << word;
+    }
+    EXPECT_GT(n, 0) << key << ": no text drawn";
+}
+
+// A run of the generated game in the window; skipped without a display
+// unless the GL tests must run.
+inline bool WindowOrSkip() {
+    if (windowrun::DisplayNamed()) return true;
+    if (displaytest::RequireGL()) ADD_FAILURE() << "no display to open the window on";
+    return false;
+}
+inline std::map<std::string, std::string> RunShown(controllerstep::StepRun& run, int32_t frames) {
+    windowrun::GLWindowHost host;
+    run.harness.ShowIn(&host);
+    const int code = run.harness.RunInChild(gametest::GeneratedDataFile(), frames);
+    EXPECT_EQ(code, 0) << run.harness.output;
+    EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
+    if (std::getenv("PICTURES_DUMP")) std::printf("%s\n", run.harness.report.c_str());
+    return controllerstep::Lines(run.harness.report);
+}
+
+// ---------------------------------------------------------------------------
+// From a first start: the logo gives way to the main menu, Enter takes the
+// story entry, Enter again the normal run, which opens the player select,
+// where Enter joins the keyboard's player on a hero.
+
+TEST(GamePictures, TheMainMenuAndThePlayerSelectFromAFirstStart) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    controllerstep::StepRun run;
+    constexpr int32_t kFrames = 1400;
+    int32_t phase = 0, calm = 0, pressedAt = -1;
+    run.before = [&](int32_t frame) {
+        CInstance* c = controllerstep::Controller();
+        if (!c || frame < 1) return;
+        gameharness::GameHarness& h = run.harness;
+        const double state = script::Get(c, var::state);
+        const bool unlocked = script::Eq(script::GetGlobal(var::menu_lock), 0) &&
+                              script::Eq(script::Get(c, var::stone_go), 0) &&
+                              script::Eq(script::GetGlobal(var::mm_destroy_obj), 1);
+        calm = unlocked ? calm + 1 : 0;
+        // A page at rest: the menu unlocked and the sign still for a while.
+        const bool rested = calm >= 30 && frame - pressedAt > 30;
+        if (phase == 0 && state == kMainMenuState && rested) {
+            Shoot(h, c, "main_menu");
+            ReportTextColours(h, 863, "texts main_menu", frame - 1);
+            h.HoldKey(frame + 1, frame + 1, kEnter);  // the story entry
+            pressedAt = frame;
+            phase = 1;
+        } else if (phase == 1 && state == kMainMenuState && rested) {
+            h.HoldKey(frame + 1, frame + 1, kEnter);  // a normal run
+            pressedAt = frame;
+            phase = 2;
+        } else if (phase == 2 && state == kSelectState && rested) {
+            h.HoldKey(frame + 1, frame + 1, kEnter);  // the keyboard's player joins
+            pressedAt = frame;
+            phase = 3;
+        } else if (phase == 3 && frame - pressedAt == 60) {
+            Shoot(h, c, "player_select");
+            ReportTextColours(h, -1, "texts player_select", frame - 1);
+            int32_t joined = 0;
+            for (int32_t id : gameharness::LiveInstances(kPlayerMenu)) {
+                CInstance* f = InstanceHash::Find(id);
+                if (!f || script::Get(f, var::active) < 0.5) continue;
+                ReportRoomBox(h, c, "figure " + Num(joined++), f);
+            }
+            h.Report("joined = " + Num(joined) + " state " + Num(state));
+            h.FinishAfterThisFrame();
+        }
+    };
+    const auto lines = RunShown(run, kFrames);
+
+    Picture menu;
+    if (Load(lines, "main_menu", &menu)) ExpectTextColours(lines, menu, "texts main_menu");
+    Picture select;
+    if (Load(lines, "player_select", &select)) {
+        ASSERT_EQ(lines.count("joined"), 1u);
+        EXPECT_EQ(lines.at("joined"), "1 state 1224");
+        ExpectDrawn(lines, select, "figure 0");
+        ExpectTextColours(lines, select, "texts player_select");
+    }
+}
+
+}  // namespace game_pictures
