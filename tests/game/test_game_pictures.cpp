@@ -46,6 +46,8 @@ using controllerstep::Num;
 constexpr int32_t kMainMenuState = 1212;  // tsl_Script_MainMenuState
 constexpr int32_t kSelectState = 1224;    // tsl_Script_SelectPlayersState
 constexpr int32_t kPlayerMenu = 433;      // o_PlayerMenu, the join figures
+constexpr int32_t kMainMenuGenerator = 863;
+constexpr int32_t kTextBubble = 856;      // o_text_bubble2, a join figure's speech
 constexpr int32_t kEnemy = 652;           // o_Enemy, every enemy kind's parent
 constexpr int32_t kSwampBoss = 661;       // o_swamp_boss
 constexpr int32_t kEnter = 13, kEscape = 27;
@@ -176,14 +178,24 @@ struct GuiSprites {
     }
 };
 
-// The colours of the texts an object (below 0: anyone) drew in a frame (as words).
-inline void ReportTextColours(gameharness::GameHarness& h, int32_t object, const std::string& key, int32_t frame) {
+// The colours of the texts the objects drew in a frame (as words): the
+// objects' texts there are on screen, so each colour must show.
+inline void ReportTextColours(gameharness::GameHarness& h, std::set<int32_t> objects, const std::string& key,
+                              int32_t frame) {
     std::set<double> colours;
     for (const gameharness::DrawCall& d : h.draws) {
         if (d.frame != frame || d.function.rfind("draw_text", 0) != 0 || d.alpha < 0.9 || d.text.empty()) continue;
         CInstance* by = d.instance >= 0 ? InstanceHash::Find(d.instance) : nullptr;
-        if (object < 0 || (by && by->objectIndex == object)) colours.insert(d.colour);
+        if (by && objects.count(by->objectIndex)) colours.insert(d.colour);
     }
+    if (std::getenv("PICTURES_DRAWS"))
+        for (const gameharness::DrawCall& d : h.draws)
+            if (d.frame == frame) {
+                CInstance* by = d.instance >= 0 ? InstanceHash::Find(d.instance) : nullptr;
+                std::string line = d.function + " by " + Num(by ? by->objectIndex : -1) + " '" + d.text + "'";
+                for (double v : d.numbers) line += " " + Num(v);
+                h.Report("draw " + line + " | " + Num(d.colour) + " a" + Num(d.alpha) + " t" + Num(d.target));
+            }
     std::string text;
     for (double c : colours) text += Num(c) + " ";
     h.Report(key + " = " + text);
@@ -337,7 +349,7 @@ TEST(GamePictures, TheMainMenuAndThePlayerSelectFromAFirstStart) {
         const bool rested = calm >= 30 && frame - pressedAt > 30;
         if (phase == 0 && state == kMainMenuState && rested) {
             Shoot(h, c, "main_menu");
-            ReportTextColours(h, 863, "texts main_menu", frame - 1);
+            ReportTextColours(h, {kMainMenuGenerator}, "texts main_menu", frame - 1);  // the sign's entries
             h.HoldKey(frame + 1, frame + 1, kEnter);  // the story entry
             pressedAt = frame;
             phase = 1;
@@ -351,7 +363,8 @@ TEST(GamePictures, TheMainMenuAndThePlayerSelectFromAFirstStart) {
             phase = 3;
         } else if (phase == 3 && frame - pressedAt == 60) {
             Shoot(h, c, "player_select");
-            ReportTextColours(h, -1, "texts player_select", frame - 1);
+            // The speech bubble's text and the button hints.
+            ReportTextColours(h, {kTextBubble, controllerstep::kController}, "texts player_select", frame - 1);
             int32_t joined = 0;
             for (int32_t id : gameharness::LiveInstances(kPlayerMenu)) {
                 CInstance* f = InstanceHash::Find(id);
