@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/builtins/Screenshot.h"
+#include "engine/draw/FrameDraw.h"
 #include "engine/object/Instance.h"
 #include "engine/variable/VariableServices.h"
 #include "game/GameCodeRefs.h"
@@ -34,6 +35,7 @@
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/GeneratorSupport.h"
+#include "tests/game/LoadingStateSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/WindowRunSupport.h"
 
@@ -95,8 +97,16 @@ struct Mapping {
     std::string Room(double x0, double y0, double x1, double y1) const {
         return Place(x0, y0, x1, y1, viewX, viewY, viewW, viewH);
     }
+    // The GUI as the frame draw lays it: maximised at the scale and offset
+    // the game set, else fitted as the view is.
     std::string Gui(double x0, double y0, double x1, double y1) const {
-        return Place(x0, y0, x1, y1, 0, 0, guiW, guiH);
+        const FrameState& f = Frame_State();
+        constexpr int64_t kUnset = int64_t(1) << 31;
+        if (!f.guiMaximise || f.guiOffsetX == kUnset || f.guiOffsetY == kUnset)
+            return Place(x0, y0, x1, y1, 0, 0, guiW, guiH);
+        auto wx = [&](double x) { return Num(std::round(double(f.guiOffsetX) + x * f.guiMaxScaleX)); };
+        auto wy = [&](double y) { return Num(std::round(double(f.guiOffsetY) + y * f.guiMaxScaleY)); };
+        return wx(x0) + " " + wy(y0) + " " + wx(x1) + " " + wy(y1);
     }
     std::string Area() const { return Room(viewX, viewY, viewX + viewW, viewY + viewH); }
 };
@@ -217,14 +227,19 @@ struct Picture {
         const size_t i = (size_t(y) * png.width + size_t(x)) * 4;
         return {png.rgba[i], png.rgba[i + 1], png.rgba[i + 2]};
     }
-    // The most common colour of the game area: the floor (or the menu's ground).
-    Rgb Floor() const {
+    // The floor (or the menu's ground): the game area's most common colour,
+    // and the second too when it covers nearly as much (a chequered floor).
+    std::vector<Rgb> Floor() const {
         std::map<Rgb, int> counts;
         for (int32_t y = y0; y < y1; y += 2)
             for (int32_t x = x0; x < x1; x += 2) ++counts[At(x, y)];
-        return std::max_element(counts.begin(), counts.end(),
-                                [](const auto& a, const auto& b) { return a.second < b.second; })
-            ->first;
+        std::vector<std::pair<int, Rgb>> order;
+        for (const auto& [colour, n] : counts) order.push_back({n, colour});
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<Rgb> floor;
+        if (!order.empty()) floor.push_back(order[0].second);
+        if (order.size() > 1 && order[1].first * 2 > order[0].first) floor.push_back(order[1].second);
+        return floor;
     }
     size_t Colours() const {
         std::set<Rgb> colours;
@@ -233,12 +248,14 @@ struct Picture {
         return colours.size();
     }
     // Pixels of a window box that are plainly not the given colour, and the box's size.
-    std::pair<int, int> Unlike(const std::vector<int32_t>& box, const Rgb& colour) const {
+    std::pair<int, int> Unlike(const std::vector<int32_t>& box, const std::vector<Rgb>& colours) const {
         int unlike = 0, all = 0;
         for (int32_t y = std::max(box[1], y0); y < std::min(box[3], y1); ++y)
             for (int32_t x = std::max(box[0], x0); x < std::min(box[2], x1); ++x) {
                 ++all;
-                if (Distance(At(x, y), colour) > 48) ++unlike;
+                bool near = false;
+                for (const Rgb& c : colours) near = near || Distance(At(x, y), c) <= 48;
+                if (!near) ++unlike;
             }
         return {unlike, all};
     }
@@ -278,8 +295,7 @@ inline bool Load(const std::map<std::string, std::string>& lines, const std::str
     EXPECT_GT(p->x1 - p->x0, 400) << name;
     EXPECT_GT(p->y1 - p->y0, 200) << name;
     EXPECT_GE(p->Colours(), 16u) << name << " is nearly of one colour";
-    const Rgb floor = p->Floor();
-    const auto [unlike, all] = p->Unlike({p->x0, p->y0, p->x1, p->y1}, floor);
+    const auto [unlike, all] = p->Unlike({p->x0, p->y0, p->x1, p->y1}, p->Floor());
     EXPECT_GT(unlike, all / 50) << name << ": hardly anything but the floor";
     return true;
 }
@@ -296,12 +312,21 @@ inline void ExpectDrawn(const std::map<std::string, std::string>& lines, const P
                                                      << unlike << " of " << all << ")";
 }
 // Every text colour the run reported under `key` is on the picture.
-inline void ExpectTextColours(const std::map<std::string, std::string>& lines, const Picture& p, const std::string& key) {
+// Colours also under `besides` are left out (the HUD's, dimmed under a panel).
+inline void ExpectTextColours(const std::map<std::string, std::string>& lines, const Picture& p, const std::string& key,
+                              const std::string& besides = "") {
     const auto it = lines.find(key);
     ASSERT_NE(it, lines.end()) << key;
+    std::set<double> left;
+    if (!besides.empty() && lines.count(besides)) {
+        std::istringstream other(lines.at(besides));
+        for (double word; other >> word;) left.insert(word);
+    }
     std::istringstream in(it->second);
     int n = 0;
-    for (double word; in >> word; ++n) {
+    for (double word; in >> word;) {
+        if (left.count(word)) continue;
+        ++n;
         const uint32_t w = uint32_t(word);
         const Rgb colour{int(w & 0xFF), int((w >> 8) & 0xFF), int((w >> 16) & 0xFF)};
         EXPECT_TRUE(p.Has(colour)) << key << ": no text of colour " << word;
@@ -385,6 +410,132 @@ TEST(GamePictures, TheMainMenuAndThePlayerSelectFromAFirstStart) {
         EXPECT_EQ(lines.at("joined"), "1 state 1224");
         ExpectDrawn(lines, select, "figure 0");
         ExpectTextColours(lines, select, "texts player_select");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A running level entered as the loading hands one over, with the level the
+// real generator builds: the swamp's first level with its enemies and the
+// HUD, then the pause key (Escape on the keyboard's player) opens the stone
+// panel; and the swamp boss's arena with the boss out of its wait.
+
+struct LevelPictures {
+    loadingtest::LoadingRun run;
+    GuiSprites hud;
+    int32_t running = -1;  // the first frame of the loaded level's play
+    std::function<void(int32_t k, CInstance* c)> at;  // k frames after that
+    // The real loading builds the level (area, level, location) with the
+    // real generator, which makes the players the hero choice names.
+    LevelPictures(double area, double levelNumber, double location) {
+        run.level.players = 1;
+        run.BuildLevelInGenerator();
+        // The players read the keyboard themselves: the pause key is a real key press.
+        run.scriptedInput = false;
+        hud.Watch(run.harness);
+        run.beforeLoad = [area, levelNumber, location](int32_t, CInstance* c) {
+            using namespace script;
+            for (const VariableRefEntry* v : {&var::world_number, &var::world_number_new}) SetGlobal(*v, area);
+            for (const VariableRefEntry* v : {&var::level_number, &var::level_number_new}) SetGlobal(*v, levelNumber);
+            for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new})
+                SetGlobal(*v, location);
+            for (int32_t k = 0; k < 10; ++k) Set(c, var::world_levels, 6, k);
+            // Past the tutorial: a fresh save's first run would make the level a tutorial one.
+            SetGlobal(var::tutorial_level, 0);
+            // Slot 0 plays on the keyboard, as a join by key press leaves it.
+            SetGlobal(var::with_keyboard, 0);
+        };
+        run.afterStep = [this](int32_t frame, CInstance* c) {
+            if (frame <= run.loadFrame) return;
+            if (running < 0 && script::Eq(script::Get(c, var::state), runstatetest::kGameState) && Player())
+                running = frame + 1;
+        };
+        run.beforeStep = [this](int32_t frame, CInstance* c) {
+            if (running >= 0 && frame >= running && at) at(frame - running, c);
+        };
+    }
+    CInstance* Player() const {
+        const double id = run.generatorIds.empty() ? -1 : run.generatorIds[0];
+        return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    }
+    // The enemies in view whose sprites are drawn, nearest the view's middle first.
+    static std::vector<CInstance*> EnemiesInView(CInstance* c) {
+        Mapping m;
+        m.Read(c);
+        std::vector<CInstance*> out;
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            SpriteBox b;
+            if (!e || script::Get(e, var::visible) < 0.5 || script::Get(e, var::image_alpha) < 0.5) continue;
+            if (!InstanceBox(c, e, &b) || b.x1 - b.x0 < 6 || b.y1 - b.y0 < 6) continue;
+            if (b.x0 < m.viewX || b.y0 < m.viewY || b.x1 > m.viewX + m.viewW || b.y1 > m.viewY + m.viewH) continue;
+            out.push_back(e);
+        }
+        return out;
+    }
+};
+
+TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    LevelPictures level(0, 1, 0);
+    gameharness::GameHarness& h = level.run.harness;
+    // The level's countdown over (the game lets a player pause from then on),
+    // the enemies walk and the player is out of the hatch; then the shot and
+    // the pause key.
+    constexpr int32_t kOut = 120;
+    int32_t playing = -1, pressed = -1;
+    level.at = [&](int32_t, CInstance* c) {
+        const int32_t frame = h.FramesStarted();
+        if (playing < 0 && script::Eq(script::GetGlobal(var::can_pause), 1)) playing = frame;
+        if (playing < 0) return;
+        if (frame == playing + kOut) {
+            Shoot(h, c, "swamp_level");
+            ReportRoomBox(h, c, "player swamp_level", level.Player());
+            const std::vector<CInstance*> enemies = LevelPictures::EnemiesInView(c);
+            h.Report("enemies swamp_level = " + Num(double(enemies.size())) + " of " +
+                     Num(double(gameharness::LiveInstances(kEnemy).size())));
+            for (size_t n = 0; n < enemies.size() && n < 3; ++n)
+                ReportRoomBox(h, c, "enemy " + Num(double(n)) + " swamp_level", enemies[n]);
+            level.hud.Report(h, c, "hud swamp_level", 8);
+            ReportTextColours(h, {controllerstep::kController}, "texts swamp_level", frame - 1);
+            h.HoldKey(frame + 1, frame + 1, kEscape);
+            pressed = frame + 1;
+        }
+        if (pressed >= 0 && frame == pressed + 60) {
+            Shoot(h, c, "pause_panel");
+            h.Report("paused = " + Num(script::GetGlobal(var::paused)));
+            ReportRoomBox(h, c, "player pause_panel", level.Player());
+            level.hud.Report(h, c, "gui pause_panel", 40);
+            ReportTextColours(h, {controllerstep::kController}, "texts pause_panel", frame - 1);
+            h.FinishAfterThisFrame();
+        }
+    };
+    const auto lines = RunShown(level.run, 900);
+
+    Picture swamp;
+    if (Load(lines, "swamp_level", &swamp)) {
+        ExpectDrawn(lines, swamp, "player swamp_level");
+        ASSERT_TRUE(lines.count("enemies swamp_level"));
+        EXPECT_GT(Numbers(lines.at("enemies swamp_level")).at(0), 0) << "no enemy in view";
+        ExpectDrawn(lines, swamp, "enemy 0 swamp_level");
+        // The HUD: the player's portrait, the lives, coins and keys icons, the gun.
+        for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, swamp, "hud swamp_level " + Num(n));
+        ExpectTextColours(lines, swamp, "texts swamp_level");
+    }
+    Picture pause;
+    if (Load(lines, "pause_panel", &pause)) {
+        EXPECT_EQ(lines.at("paused"), "1");
+        ExpectTextColours(lines, pause, "texts pause_panel", "texts swamp_level");
+        // The panel's own pictures: what the GUI draws paused and did not before.
+        std::set<std::string> before;
+        for (const auto& [key, value] : lines)
+            if (key.rfind("hud swamp_level ", 0) == 0) before.insert(value);
+        int32_t panel = 0;
+        for (const auto& [key, value] : lines) {
+            if (key.rfind("gui pause_panel ", 0) != 0 || before.count(value)) continue;
+            ++panel;
+            ExpectDrawn(lines, pause, key, 0.05);
+        }
+        EXPECT_GT(panel, 0) << "the pause drew nothing of its own";
     }
 }
 
