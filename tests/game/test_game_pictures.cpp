@@ -1,7 +1,8 @@
 // The generated game in a real GL window: the main menu and the player
 // select reached by key presses from a first start, a swamp level with its
 // enemies and the HUD, the pause panel opened by the pause key, and the
-// swamp boss in the arena the generator builds for it. Each is saved by the
+// swamp boss in its arena (both levels made by the real loading and level
+// generator from a running level, as the level tests enter one). Each is saved by the
 // engine's screenshot command and copied into the build folder
 // (tests/game/pictures/<name>.png beside this program), then checked from
 // the file: not blank nor of one colour, and at the places where the run
@@ -34,7 +35,6 @@
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/game/GeneratorSupport.h"
 #include "tests/game/LoadingStateSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/WindowRunSupport.h"
@@ -198,14 +198,6 @@ inline void ReportTextColours(gameharness::GameHarness& h, std::set<int32_t> obj
         CInstance* by = d.instance >= 0 ? InstanceHash::Find(d.instance) : nullptr;
         if (by && objects.count(by->objectIndex)) colours.insert(d.colour);
     }
-    if (std::getenv("PICTURES_DRAWS"))
-        for (const gameharness::DrawCall& d : h.draws)
-            if (d.frame == frame) {
-                CInstance* by = d.instance >= 0 ? InstanceHash::Find(d.instance) : nullptr;
-                std::string line = d.function + " by " + Num(by ? by->objectIndex : -1) + " '" + d.text + "'";
-                for (double v : d.numbers) line += " " + Num(v);
-                h.Report("draw " + line + " | " + Num(d.colour) + " a" + Num(d.alpha) + " t" + Num(d.target));
-            }
     std::string text;
     for (double c : colours) text += Num(c) + " ";
     h.Report(key + " = " + text);
@@ -414,10 +406,10 @@ TEST(GamePictures, TheMainMenuAndThePlayerSelectFromAFirstStart) {
 }
 
 // ---------------------------------------------------------------------------
-// A running level entered as the loading hands one over, with the level the
-// real generator builds: the swamp's first level with its enemies and the
-// HUD, then the pause key (Escape on the keyboard's player) opens the stone
-// panel; and the swamp boss's arena with the boss out of its wait.
+// From a running level the real loading builds the next with the real
+// generator: the swamp's first level with its enemies and the HUD, then the
+// pause key (Escape for the keyboard's player) opens the stone panel; and
+// the swamp boss's arena with the boss out of its wait.
 
 struct LevelPictures {
     loadingtest::LoadingRun run;
@@ -536,6 +528,39 @@ TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
             ExpectDrawn(lines, pause, key, 0.05);
         }
         EXPECT_GT(panel, 0) << "the pause drew nothing of its own";
+    }
+}
+
+// The swamp boss's arena as the generator builds it for the boss location:
+// the boss out of its wait, the player facing it, the boss's bar on the HUD.
+TEST(GamePictures, TheSwampBossFight) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    LevelPictures level(0, 3, 1);
+    gameharness::GameHarness& h = level.run.harness;
+    int32_t out = -1;
+    level.at = [&](int32_t, CInstance* c) {
+        const int32_t frame = h.FramesStarted();
+        const std::vector<int32_t> bosses = gameharness::LiveInstances(kSwampBoss);
+        CInstance* boss = bosses.size() == 1 ? InstanceHash::Find(bosses[0]) : nullptr;
+        // Out of its wait: the boss's entrance has ended in its idle or an attack.
+        if (out < 0 && boss && !script::Eq(script::Get(boss, var::state), game::row::SwampBossAppearState)) out = frame;
+        if (out < 0 || frame != out + 30) return;
+        Shoot(h, c, "swamp_boss");
+        h.Report("bosses = " + Num(double(bosses.size())));
+        ReportRoomBox(h, c, "boss swamp_boss", boss);
+        ReportRoomBox(h, c, "player swamp_boss", level.Player());
+        level.hud.Report(h, c, "hud swamp_boss", 40);
+        ReportTextColours(h, {controllerstep::kController}, "texts swamp_boss", frame - 1);
+        h.FinishAfterThisFrame();
+    };
+    const auto lines = RunShown(level.run, 1500);
+    Picture boss;
+    if (Load(lines, "swamp_boss", &boss)) {
+        EXPECT_EQ(lines.at("bosses"), "1");
+        ExpectDrawn(lines, boss, "boss swamp_boss");
+        ExpectDrawn(lines, boss, "player swamp_boss");
+        ExpectTextColours(lines, boss, "texts swamp_boss");
+        for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, boss, "hud swamp_boss " + Num(n));
     }
 }
 
