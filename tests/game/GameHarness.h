@@ -643,7 +643,9 @@ private:
         void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) override {
             if (shown) shown->SetSizeLimits(minWidth, minHeight, maxWidth, maxHeight);
         }
-        // The test's mouse is not the system's: no warping, no desktop position.
+        // The test's mouse is not the system's: no warping, no desktop
+        // position. A message box goes to the console, as headless: none may
+        // wait for a click.
         int32_t DisplayCount() override { return shown ? shown->DisplayCount() : 0; }
         int32_t WindowDisplay() override { return shown ? shown->WindowDisplay() : 0; }
         bool DisplayBounds(int32_t display, int32_t rect[4]) override {
@@ -652,10 +654,6 @@ private:
         bool SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
                             bool testOnly) override {
             return shown ? shown->SetDisplayMode(width, height, refreshHz, bitsPerPixel, testOnly) : false;
-        }
-        void ShowMessageBox(const char* text) override {
-            if (shown) return shown->ShowMessageBox(text);
-            IRunnerWindow::ShowMessageBox(text);
         }
         void SetCreateOptions(uint32_t optionBits) override {
             if (shown) shown->SetCreateOptions(optionBits);
