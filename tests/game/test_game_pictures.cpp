@@ -29,6 +29,7 @@
 #include "engine/builtins/Screenshot.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/object/Instance.h"
+#include "engine/runstate/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
@@ -134,7 +135,13 @@ inline bool InstanceBox(CInstance* c, CInstance* i, SpriteBox* box) {
 
 // Saves what the window shows now (the last frame presented) as
 // pictures/<name>.png, and reports where the window's game area lies.
-inline void Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& name) {
+// False, with nothing saved, while the window has not yet taken the size the
+// game gave it (the window system tells of a new size a frame or so later,
+// and the screenshot reads the window at its size): the caller tries again.
+inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& name) {
+    int32_t w = 0, hh = 0;
+    RunnerHost_Window().ClientSize(&w, &hh);
+    if (w != int32_t(Call(c, "window_get_width", {})) || hh != int32_t(Call(c, "window_get_height", {}))) return false;
     Command_SaveScreenshot((name + ".png").c_str());
     std::error_code error;
     std::filesystem::create_directories(PicturesFolder(), error);
@@ -146,6 +153,7 @@ inline void Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& 
     m.Read(c);
     h.Report("area " + name + " = " + m.Area());
     h.Report("shot " + name + " = frame " + Num(h.FramesStarted()));
+    return true;
 }
 inline void ReportRoomBox(gameharness::GameHarness& h, CInstance* c, const std::string& key, CInstance* i) {
     SpriteBox b;
@@ -365,7 +373,7 @@ TEST(GamePictures, TheMainMenuAndThePlayerSelectFromAFirstStart) {
         // A page at rest: the menu unlocked and the sign still for a while.
         const bool rested = calm >= 30 && frame - pressedAt > 30;
         if (phase == 0 && state == kMainMenuState && rested) {
-            Shoot(h, c, "main_menu");
+            if (!Shoot(h, c, "main_menu")) return;
             ReportTextColours(h, {kMainMenuGenerator}, "texts main_menu", frame - 1);  // the sign's entries
             h.HoldKey(frame + 1, frame + 1, kEnter);  // the story entry
             pressedAt = frame;
@@ -378,8 +386,8 @@ TEST(GamePictures, TheMainMenuAndThePlayerSelectFromAFirstStart) {
             h.HoldKey(frame + 1, frame + 1, kEnter);  // the keyboard's player joins
             pressedAt = frame;
             phase = 3;
-        } else if (phase == 3 && frame - pressedAt == 60) {
-            Shoot(h, c, "player_select");
+        } else if (phase == 3 && frame - pressedAt >= 60) {
+            if (!Shoot(h, c, "player_select")) return;
             // The speech bubble's text and the button hints.
             ReportTextColours(h, {kTextBubble, controllerstep::kController}, "texts player_select", frame - 1);
             int32_t joined = 0;
@@ -479,8 +487,8 @@ TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
         const int32_t frame = h.FramesStarted();
         if (playing < 0 && script::Eq(script::GetGlobal(var::can_pause), 1)) playing = frame;
         if (playing < 0) return;
-        if (frame == playing + kOut) {
-            Shoot(h, c, "swamp_level");
+        if (pressed < 0 && frame >= playing + kOut) {
+            if (!Shoot(h, c, "swamp_level")) return;
             ReportRoomBox(h, c, "player swamp_level", level.Player());
             const std::vector<CInstance*> enemies = LevelPictures::EnemiesInView(c);
             h.Report("enemies swamp_level = " + Num(double(enemies.size())) + " of " +
@@ -492,8 +500,8 @@ TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
             h.HoldKey(frame + 1, frame + 1, kEscape);
             pressed = frame + 1;
         }
-        if (pressed >= 0 && frame == pressed + 60) {
-            Shoot(h, c, "pause_panel");
+        if (pressed >= 0 && frame >= pressed + 60) {
+            if (!Shoot(h, c, "pause_panel")) return;
             h.Report("paused = " + Num(script::GetGlobal(var::paused)));
             ReportRoomBox(h, c, "player pause_panel", level.Player());
             level.hud.Report(h, c, "gui pause_panel", 40);
@@ -544,8 +552,8 @@ TEST(GamePictures, TheSwampBossFight) {
         CInstance* boss = bosses.size() == 1 ? InstanceHash::Find(bosses[0]) : nullptr;
         // Out of its wait: the boss's entrance has ended in its idle or an attack.
         if (out < 0 && boss && !script::Eq(script::Get(boss, var::state), game::row::SwampBossAppearState)) out = frame;
-        if (out < 0 || frame != out + 30) return;
-        Shoot(h, c, "swamp_boss");
+        if (out < 0 || frame < out + 30) return;
+        if (!Shoot(h, c, "swamp_boss")) return;
         h.Report("bosses = " + Num(double(bosses.size())));
         ReportRoomBox(h, c, "boss swamp_boss", boss);
         ReportRoomBox(h, c, "player swamp_boss", level.Player());
