@@ -51,13 +51,15 @@ struct Digest {
     int32_t frame = -1;
     uint64_t hash = 0;
     double world = 0, level = 0, location = 0;
+    int32_t players = 0, enemies = 0;  // how many of each it holds
     bool end = false;
     bool operator==(const Digest&) const = default;
 };
 inline void PrintTo(const Digest& d, std::ostream* os) {
     char text[160];
-    std::snprintf(text, sizeof text, "{%s frame %d hash %016" PRIx64 " world %g level %g location %g}",
-                  d.end ? "end" : "level start", d.frame, d.hash, d.world, d.level, d.location);
+    std::snprintf(text, sizeof text,
+                  "{%s frame %d hash %016" PRIx64 " world %g level %g location %g players %d enemies %d}",
+                  d.end ? "end" : "level start", d.frame, d.hash, d.world, d.level, d.location, d.players, d.enemies);
     *os << text;
 }
 
@@ -243,8 +245,10 @@ inline double GlobalNumber(const VariableRefEntry& v) {
 
 }  // namespace detail
 
-// The digest of the run's state now; with lines (one a variable) when asked.
-inline uint64_t Take(std::vector<std::string>* lines = nullptr) {
+// The digest of the run's state now; with lines (one a variable) when asked,
+// and the players and enemies counted.
+inline uint64_t Take(std::vector<std::string>* lines = nullptr, int32_t* playerCount = nullptr,
+                     int32_t* enemyCount = nullptr) {
     detail::Hasher h(lines);
     if (const ZNObjectBase* global = Variable_GlobalInstance()) detail::Slots(h, *global, "global ", true);
     const std::vector<int32_t> players = detail::Live({kPlayer});
@@ -256,6 +260,8 @@ inline uint64_t Take(std::vector<std::string>* lines = nullptr) {
     for (int32_t id : enemies)
         if (const CInstance* i = InstanceHash::Find(id)) detail::Instance(h, *i, "enemy");
     if (lines) lines->push_back("players " + std::to_string(players.size()) + " enemies " + std::to_string(enemies.size()));
+    if (playerCount) *playerCount = int32_t(players.size());
+    if (enemyCount) *enemyCount = int32_t(enemies.size());
     return h.Hash();
 }
 
@@ -291,14 +297,14 @@ private:
         Digest d;
         d.frame = frame;
         d.end = end;
-        d.hash = Take(dumps_.empty() ? nullptr : &lines);
+        d.hash = Take(dumps_.empty() ? nullptr : &lines, &d.players, &d.enemies);
         d.world = detail::GlobalNumber(game::var::world_number);
         d.level = detail::GlobalNumber(game::var::level_number);
         d.location = detail::GlobalNumber(game::var::level_location);
         digests.push_back(d);
         char text[160];
-        std::snprintf(text, sizeof text, "digest %d %016" PRIx64 " %.17g %.17g %.17g %d", d.frame, d.hash, d.world,
-                      d.level, d.location, d.end ? 1 : 0);
+        std::snprintf(text, sizeof text, "digest %d %016" PRIx64 " %.17g %.17g %.17g %d %d %d", d.frame, d.hash,
+                      d.world, d.level, d.location, d.players, d.enemies, d.end ? 1 : 0);
         harness_->Report(text);
         if (dumps_.empty()) return;
         std::ofstream out(dumps_ + "/digest_" + std::to_string(digests.size() - 1) + ".txt");
@@ -318,8 +324,8 @@ inline std::vector<Digest> FromReport(const std::string& report) {
         Digest d;
         int end = 0;
         char hash[32] = {};
-        if (std::sscanf(line.c_str(), "digest %d %31s %lf %lf %lf %d", &d.frame, hash, &d.world, &d.level, &d.location,
-                        &end) != 6)
+        if (std::sscanf(line.c_str(), "digest %d %31s %lf %lf %lf %d %d %d", &d.frame, hash, &d.world, &d.level,
+                        &d.location, &d.players, &d.enemies, &end) != 8)
             continue;
         d.hash = std::strtoull(hash, nullptr, 16);
         d.end = end != 0;
@@ -380,25 +386,36 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
 }
 }  // namespace detail
 
-// Records a run of `frames` frames driven by `drive` (its input and any
-// early end: it is set on the harness before the run), then plays the
-// recording back `playbacks` times for as many frames as the recorded run
-// went, with no input of the test's: `both` (settings, step time) is set on
-// every run's harness, `drive` on the recorded run's only. Each run is a
-// child process with its own empty save area.
+// A run of `frames` frames recorded into `recording`, driven by `drive`
+// (its input and any early end: it is set on the harness before the run);
+// `both` (settings, step time: what every run of the same game gets) first.
+// A child process with its own empty save area.
+inline Run Record(int32_t frames, const std::string& recording,
+                  const std::function<void(gameharness::GameHarness&)>& drive,
+                  const std::function<void(gameharness::GameHarness&)>& both = {}) {
+    return detail::RunOnce(frames, {"-record", recording}, both, drive, "recorded");
+}
+// The recording played back for `frames` frames with no input of the
+// test's, `both` set as for the recorded run.
+inline Run PlayBack(int32_t frames, const std::string& recording,
+                    const std::function<void(gameharness::GameHarness&)>& both = {}) {
+    return detail::RunOnce(frames, {"-playback", recording}, both, {}, "playback");
+}
+
+// Records a run (as Record, into a scratch file), then plays it back
+// `playbacks` times for as many frames as the recorded run went.
 inline Replay RecordAndPlayBack(int32_t frames, const std::function<void(gameharness::GameHarness&)>& drive,
                                 const std::function<void(gameharness::GameHarness&)>& both = {}, int playbacks = 2) {
     Replay replay;
     const std::string folder = detail::ScratchFolder("input");
     replay.recording = folder + "/run.rec";
-    replay.recorded = detail::RunOnce(frames, {"-record", replay.recording}, both, drive, "recorded");
+    replay.recorded = Record(frames, replay.recording, drive, both);
     {
         std::ifstream in(replay.recording, std::ios::binary | std::ios::ate);
         replay.recordingBytes = in ? size_t(in.tellg()) : 0;
     }
     const int32_t played = replay.recorded.frames > 0 ? replay.recorded.frames : frames;
-    for (int i = 0; i < playbacks; ++i)
-        replay.playbacks.push_back(detail::RunOnce(played, {"-playback", replay.recording}, both, {}, "playback"));
+    for (int i = 0; i < playbacks; ++i) replay.playbacks.push_back(PlayBack(played, replay.recording, both));
     return replay;
 }
 
@@ -426,11 +443,16 @@ inline std::string Differences(const Run& a, const Run& b) {
 }
 
 // Removes the runs' scratch folders.
+inline void CleanUp(const Run& run) {
+    std::error_code ignored;
+    if (!run.dumps.empty()) std::filesystem::remove_all(run.dumps, ignored);
+}
 inline void CleanUp(const Replay& replay) {
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(replay.recording).parent_path(), ignored);
-    for (const Run* run : {&replay.recorded}) std::filesystem::remove_all(run->dumps, ignored);
-    for (const Run& run : replay.playbacks) std::filesystem::remove_all(run.dumps, ignored);
+    if (!replay.recording.empty())
+        std::filesystem::remove_all(std::filesystem::path(replay.recording).parent_path(), ignored);
+    CleanUp(replay.recorded);
+    for (const Run& run : replay.playbacks) CleanUp(run);
 }
 
 }  // namespace rundigest

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +33,7 @@ namespace var = game::var;
 using controllerstep::Controller;
 using controllerstep::Num;
 
-constexpr int32_t kEnter = 13, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kNumpad0 = 96;
+constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kNumpad0 = 96;
 constexpr int32_t kMouseLeft = 1;
 constexpr int32_t kLogo = 853;  // o_logo
 constexpr double kMainMenuState = 1212, kSelectState = 1224, kGameState = 1210;
@@ -42,6 +43,9 @@ constexpr const char* kSeed = "000001066";
 
 // The run's frames: the menus take some 600, the rest is played.
 constexpr int32_t kFrames = 2400;
+// Frames of play before the restart through the pause panel.
+constexpr int32_t kRestartAfter = 600;
+constexpr double kRestartEntry = 3;
 
 // The recorded run's driver: key presses through the menus (one press at a
 // time, a pause after each so the menus' repeat gates see a fresh press),
@@ -59,10 +63,13 @@ public:
             h_.Report("state " + Num(state) + " at " + std::to_string(frame));
             lastState_ = state;
         }
-        if (playFrom_ >= 0) return Play(frame - playFrom_);
+        if (playFrom_ >= 0) {
+            if (wait_ > 0) --wait_;
+            return Play(frame - playFrom_);
+        }
         if (script::Eq(state, kGameState) && script::Eq(script::GetGlobal(var::level_start), 1)) {
             playFrom_ = frame;
-            h_.Report("play from " + std::to_string(frame));
+            h_.Report("play from = " + std::to_string(frame));
             return;
         }
         if (wait_ > 0) {
@@ -131,8 +138,25 @@ private:
     // Steps of 40 frames: a direction of the eight held (the game's own key
     // bindings), the mouse moved round a circle every 4 frames, the fire
     // button held for 30 frames of each 40.
+    // Once, after kRestartAfter frames: the pause panel and its restart
+    // entry (one player: continue, restart, quit from entry 2), which loads
+    // the run's first level afresh.
     void Play(int32_t n) {
         using namespace script;
+        if (restart_ == 0 && n >= kRestartAfter) {
+            restart_ = 1;
+            Hold({});
+            h_.MouseUp(frame_ + 1, kMouseLeft);
+            return Press(kEscape, 20);
+        }
+        if (restart_ == 1) {
+            if (wait_ > 0) return;
+            if (!Eq(GetGlobal(var::paused), 1)) return;
+            if (Lt(GetGlobal(var::popup_index), kRestartEntry)) return Press(kDown, 10);
+            restart_ = 2;
+            h_.Report("restart at = " + std::to_string(frame_));
+            return Press(kEnter, 10);
+        }
         if (n % 40 == 0) {
             const int32_t right = int32_t(GetGlobal(var::bind_key_right)), left = int32_t(GetGlobal(var::bind_key_left));
             const int32_t up = int32_t(GetGlobal(var::bind_key_up)), down = int32_t(GetGlobal(var::bind_key_down));
@@ -156,7 +180,7 @@ private:
     }
 
     gameharness::GameHarness& h_;
-    int32_t frame_ = 0, wait_ = 0, typed_ = 0, playFrom_ = -1;
+    int32_t frame_ = 0, wait_ = 0, typed_ = 0, playFrom_ = -1, restart_ = 0;
     double lastState_ = -1;
     std::vector<int32_t> held_;
 };
@@ -188,14 +212,22 @@ TEST(GameReplay, TheRecordedRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) {
     const rundigest::Run& recorded = replay.recorded;
     ASSERT_EQ(recorded.code, 0) << recorded.output;
     // The recorded run went from the menus into the run and played in it.
-    ASSERT_NE(recorded.report.find("play from "), std::string::npos) << recorded.report;
+    ASSERT_NE(recorded.report.find("play from = "), std::string::npos) << recorded.report;
     EXPECT_EQ(recorded.frames, kFrames);
     EXPECT_EQ(replay.recordingBytes % kInputRecordFrameBytes, 0u);
     EXPECT_GE(replay.recordingBytes, size_t(kFrames) * kInputRecordFrameBytes);
-    // At least the first level's start, and the end.
-    ASSERT_GE(recorded.digests.size(), 2u) << recorded.report;
-    EXPECT_FALSE(recorded.digests.front().end);
-    EXPECT_TRUE(recorded.digests.back().end);
+    ASSERT_NE(recorded.report.find("restart at = "), std::string::npos) << recorded.report;
+    // The first level's start, its start again after the restart, and the end;
+    // a player and the level's enemies in each.
+    ASSERT_EQ(recorded.digests.size(), 3u) << recorded.report;
+    EXPECT_FALSE(recorded.digests[0].end);
+    EXPECT_FALSE(recorded.digests[1].end);
+    EXPECT_TRUE(recorded.digests[2].end);
+    for (const rundigest::Digest& d : recorded.digests) {
+        EXPECT_EQ(d.players, 1);
+        EXPECT_GT(d.enemies, 0);
+    }
+    EXPECT_NE(recorded.digests[0].hash, recorded.digests[1].hash);
     std::printf("[ replay ] recorded:\n%s", Digests(recorded).c_str());
 
     ASSERT_EQ(replay.playbacks.size(), 2u);
@@ -209,6 +241,94 @@ TEST(GameReplay, TheRecordedRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) {
             << rundigest::Differences(recorded, played);
     }
     rundigest::CleanUp(replay);
+}
+
+// The playback follows the file: a recording cut short a while into the
+// play holds its last frame's input from there, and the run parts from the
+// recorded one after the first level's start.
+TEST(GameReplay, ARecordingCutShortPartsFromTheRecordedRun) {
+    DrivenRun driven;
+    rundigest::Replay replay = rundigest::RecordAndPlayBack(kFrames, driven.Drive(), {}, 0);
+    const rundigest::Run& recorded = replay.recorded;
+    ASSERT_EQ(recorded.code, 0) << recorded.output;
+    const auto lines = controllerstep::Lines(recorded.report);
+    ASSERT_TRUE(lines.count("play from")) << recorded.report;
+    const int32_t cutAt = std::stoi(lines.at("play from")) + 200;
+    const std::string cut = replay.recording + ".cut";
+    {
+        std::ifstream in(replay.recording, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), size_t(cutAt) * kInputRecordFrameBytes);
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), std::streamsize(size_t(cutAt) * kInputRecordFrameBytes));
+    }
+    const rundigest::Run played = rundigest::PlayBack(recorded.frames, cut);
+    ASSERT_EQ(played.code, 0) << played.output;
+    ASSERT_GE(played.digests.size(), 2u) << played.report;
+    ASSERT_GE(recorded.digests.size(), 2u);
+    // The same up to the cut ...
+    EXPECT_EQ(played.digests[0], recorded.digests[0]);
+    // ... then another run: no restart, and the end elsewhere.
+    EXPECT_EQ(played.digests.size(), 2u);
+    EXPECT_NE(played.digests.back().hash, recorded.digests.back().hash);
+    EXPECT_NE(rundigest::Differences(recorded, played), "");
+    rundigest::CleanUp(played);
+    rundigest::CleanUp(replay);
+}
+
+// The digest at the first level's start of the real run sees a change of a
+// global, of a player's built-in field and own variable and of an enemy's
+// alarm, and not a change of the sound device's reading; taking it changes
+// nothing.
+TEST(GameReplay, TheDigestSeesEveryPartOfTheRunsState) {
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    Driver driver(h);
+    bool checked = false;
+    h.beforeFrame = [&](int32_t frame) {
+        driver.Tick(frame);
+        if (checked || !script::Eq(script::GetGlobal(var::level_start), 1)) return;
+        checked = true;
+        using namespace script;
+        const std::vector<int32_t> players = gameharness::LiveInstances(rundigest::kPlayer);
+        const std::vector<int32_t> enemies =
+            rundigest::detail::Live({rundigest::kEnemy, rundigest::kEnemyStatic, rundigest::kBoss});
+        CInstance* player = players.empty() ? nullptr : InstanceHash::Find(players[0]);
+        CInstance* enemy = enemies.empty() ? nullptr : InstanceHash::Find(enemies[0]);
+        if (!player || !enemy) return h.Report("no player or enemy");
+        const uint64_t base = rundigest::Take();
+        h.Report("again = " + std::to_string(rundigest::Take() == base));
+        const auto changed = [&](const char* name, const std::function<void()>& change,
+                                 const std::function<void()>& undo) {
+            change();
+            const bool differs = rundigest::Take() != base;
+            undo();
+            h.Report(std::string(name) + " = " + std::to_string(differs) + " " +
+                     std::to_string(rundigest::Take() == base));
+        };
+        const double dead = GetGlobal(var::enemies_dead);
+        changed("global", [&] { SetGlobal(var::enemies_dead, dead + 1); }, [&] { SetGlobal(var::enemies_dead, dead); });
+        const float x = player->x;
+        changed("player field", [&] { player->x = x + 1; }, [&] { player->x = x; });
+        const double dir = Get(player, var::crosshair_dir);
+        changed("player variable", [&] { Set(player, var::crosshair_dir, dir + 0.5); },
+                [&] { Set(player, var::crosshair_dir, dir); });
+        const int32_t alarm = enemy->alarms[0];
+        changed("enemy alarm", [&] { enemy->alarms[0] = alarm + 7; }, [&] { enemy->alarms[0] = alarm; });
+        const double music = GetGlobal(var::menu_music_time);
+        changed("device reading", [&] { SetGlobal(var::menu_music_time, music + 3); },
+                [&] { SetGlobal(var::menu_music_time, music); });
+        h.FinishAfterThisFrame();
+    };
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), kFrames), 0) << h.output;
+    const auto lines = controllerstep::Lines(h.report);
+    ASSERT_TRUE(lines.count("again")) << h.report;
+    EXPECT_EQ(lines.at("again"), "1");
+    // Each change seen, each undo back to the same digest.
+    EXPECT_EQ(lines.at("global"), "1 1");
+    EXPECT_EQ(lines.at("player field"), "1 1");
+    EXPECT_EQ(lines.at("player variable"), "1 1");
+    EXPECT_EQ(lines.at("enemy alarm"), "1 1");
+    EXPECT_EQ(lines.at("device reading"), "0 1");
 }
 
 }  // namespace game_replay_test
