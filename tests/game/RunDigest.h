@@ -13,6 +13,15 @@
 //
 // On top, a run recorded with the engine's input recording (-record) and
 // played back (-playback) with no input of the test's: RecordAndPlayBack.
+// A test drives the recorded run its own way through the harness's real
+// input (keys, mouse; the record holds no pads) and may end it early; the
+// playbacks run as many frames on the same step clock (the record holds no
+// frame times, so a playback on another clock goes another way):
+//
+//     rundigest::Replay r = rundigest::RecordAndPlayBack(budget, [&](gameharness::GameHarness& h) {
+//         h.beforeFrame = [&](int32_t frame) { bot.Tick(frame); };  // bot outlives the call
+//     });
+//     for (const rundigest::Run& p : r.playbacks) EXPECT_EQ(p.digests, r.recorded.digests);
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +33,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -343,6 +355,7 @@ struct Run {
     std::vector<Digest> digests;
     std::string report, output;
     std::string dumps;  // the folder its digests' lines went to
+    std::string saves;  // its save area, empty at its start
 };
 
 struct Replay {
@@ -374,7 +387,11 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
         if (inner) inner(frame);
         if (h.Stopped() || frame >= h.Frames()) h.Report("frames " + std::to_string(frame));
     };
-    run.code = h.RunInChild(gametest::GeneratedDataFile(), frames, options);
+    run.saves = ScratchFolder("saves");
+    {
+        const gametest::EnvSetting saveArea("XDG_DATA_HOME", run.saves);
+        run.code = h.RunInChild(gametest::GeneratedDataFile(), frames, options);
+    }
     run.report = h.report;
     run.output = h.output;
     run.digests = FromReport(run.report);
@@ -442,10 +459,25 @@ inline std::string Differences(const Run& a, const Run& b) {
     return out;
 }
 
+// The files a run left in its save area, by their path inside it, with their bytes.
+inline std::map<std::string, std::string> SavedFiles(const Run& run) {
+    std::map<std::string, std::string> files;
+    std::error_code ignored;
+    if (run.saves.empty()) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.saves, ignored)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[std::filesystem::relative(entry.path(), run.saves).string()] =
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
 // Removes the runs' scratch folders.
 inline void CleanUp(const Run& run) {
     std::error_code ignored;
     if (!run.dumps.empty()) std::filesystem::remove_all(run.dumps, ignored);
+    if (!run.saves.empty()) std::filesystem::remove_all(run.saves, ignored);
 }
 inline void CleanUp(const Replay& replay) {
     std::error_code ignored;

@@ -229,6 +229,9 @@ TEST(GameReplay, TheRecordedRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) {
     }
     EXPECT_NE(recorded.digests[0].hash, recorded.digests[1].hash);
     std::printf("[ replay ] recorded:\n%s", Digests(recorded).c_str());
+    const auto saved = rundigest::SavedFiles(recorded);
+    for (const auto& [name, bytes] : saved) std::printf("[ replay ] saved %s, %zu bytes\n", name.c_str(), bytes.size());
+    EXPECT_FALSE(saved.empty());
 
     ASSERT_EQ(replay.playbacks.size(), 2u);
     for (const rundigest::Run& played : replay.playbacks) {
@@ -236,6 +239,8 @@ TEST(GameReplay, TheRecordedRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) {
         EXPECT_EQ(played.frames, recorded.frames);
         // No state of the menus' or the run's was seen by the playback's test.
         EXPECT_EQ(played.report.find("state "), std::string::npos);
+        // The save file the run wrote, byte for byte.
+        EXPECT_EQ(rundigest::SavedFiles(played), rundigest::SavedFiles(recorded));
         EXPECT_EQ(played.digests, recorded.digests)
             << "recorded:\n" << Digests(recorded) << "played back:\n" << Digests(played)
             << rundigest::Differences(recorded, played);
