@@ -157,10 +157,6 @@ void IO_PlaybackFrame() {
         g_playbackEnded = true;
         return;
     }
-    InputState& state = IO_MutableInputState();
-    IO_DecodeRecordFrame(g_frameBytes, state);
-    // Device 0's position is the window position the record holds.
-    state.mouse[0].x = state.lastWindowMouseX;
-    state.mouse[0].y = state.lastWindowMouseY;
+    IO_DecodeRecordFrame(g_frameBytes, IO_MutableInputState());
     IO_RecountKeyboardString();
 }

@@ -13,8 +13,10 @@ inline constexpr int32_t kInputRecordFrameBytes = 5086;
 // Closes an open file first. A playback name wins over a record name and
 // switches recording off; playback mode holds even when the file cannot be
 // opened (the scripts then see no input). While it holds, the window's
-// pointer position (device 0) is the record's, not the window's. A record file that cannot be
-// opened leaves recording off. Null names: neither.
+// pointer position (device 0, what mouse_x and the views' mouse read) is the
+// record's last window position, not the window's: a played-back run that
+// aims with the mouse would otherwise follow the desktop's pointer. A record
+// file that cannot be opened leaves recording off. Null names: neither.
 void IO_OpenRecording(const char* recordFile, const char* playbackFile);
 // Closes the file; both modes off.
 void IO_CloseRecording();
@@ -28,7 +30,7 @@ void IO_EncodeRecordFrame(const InputState& state, uint8_t out[kInputRecordFrame
 void IO_DecodeRecordFrame(const uint8_t in[kInputRecordFrameBytes], InputState& state);
 
 // IO_Update's steps: write the frame state (and flush), or read the next
-// frame into it (device 0's x and y taken from the recorded window position). At the file's end, or on a frame cut short, nothing more is
+// frame into it. At the file's end, or on a frame cut short, nothing more is
 // read: the held state stays as last read.
 void IO_RecordFrame();
 void IO_PlaybackFrame();
