@@ -137,10 +137,10 @@ private:
 
     // Steps of 40 frames: a direction of the eight held (the game's own key
     // bindings), the mouse moved round a circle every 4 frames, the fire
-    // button held for 30 frames of each 40.
-    // Once, after kRestartAfter frames: the pause panel and its restart
-    // entry (one player: continue, restart, quit from entry 2), which loads
-    // the run's first level afresh.
+    // button held for 30 frames of each 40. Once, after kRestartAfter
+    // frames, the pause panel and its restart entry (with one player the
+    // entries from 2 are continue, restart, quit), which loads the run's
+    // first level afresh; then the pattern goes on.
     void Play(int32_t n) {
         using namespace script;
         if (restart_ == 0 && n >= kRestartAfter) {
