@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/input/InputState.h"
+#include "engine/system/WindowState.h"
 
 namespace {
 
@@ -56,6 +57,17 @@ public:
 private:
     const uint8_t* m_at;
 };
+
+// While playing back, the pointer the scripts read (mouse_x, the views'
+// mouse) is the recorded one: the window's own would be whatever the desktop
+// does now, and a game that aims with the mouse would part from the record.
+bool RecordedMouse(int32_t device, int32_t* x, int32_t* y) {
+    if (device != 0) return false;
+    const InputState& state = IO_GetInputState();
+    *x = state.lastWindowMouseX;
+    *y = state.lastWindowMouseY;
+    return true;
+}
 
 }  // namespace
 
@@ -109,6 +121,7 @@ void IO_OpenRecording(const char* recordFile, const char* playbackFile) {
     IO_CloseRecording();
     if (playbackFile) {
         g_playingBack = true;
+        Window_SetMouseSource(RecordedMouse);
         g_file = std::fopen(playbackFile, "rb");
     } else if (recordFile) {
         g_file = std::fopen(recordFile, "w+b");
@@ -121,6 +134,7 @@ void IO_OpenRecording(const char* recordFile, const char* playbackFile) {
 void IO_CloseRecording() {
     if (g_file) std::fclose(g_file);
     g_file = nullptr;
+    Window_SetMouseSource(nullptr);
     g_recording = false;
     g_playingBack = false;
     g_playbackEnded = false;

@@ -12,8 +12,11 @@ inline constexpr int32_t kInputRecordFrameBytes = 5086;
 
 // Closes an open file first. A playback name wins over a record name and
 // switches recording off; playback mode holds even when the file cannot be
-// opened (the scripts then see no input). A record file that cannot be
-// opened leaves recording off. Null names: neither.
+// opened (the scripts then see no input). While it holds, the window's
+// pointer position (device 0, what mouse_x and the views' mouse read) is the
+// record's last window position, not the window's: a played-back run that
+// aims with the mouse would otherwise follow the desktop's pointer. A record
+// file that cannot be opened leaves recording off. Null names: neither.
 void IO_OpenRecording(const char* recordFile, const char* playbackFile);
 // Closes the file; both modes off.
 void IO_CloseRecording();

@@ -36,13 +36,18 @@ bool SetDesktopMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bi
     return RunnerHost_Window().SetDisplayMode(width, height, refreshHz, bits, testOnly);
 }
 
+WindowMouseSource g_mouseSource = nullptr;
+
 void MousePosition(int32_t device, int32_t* x, int32_t* y) {
+    if (g_mouseSource && g_mouseSource(device, x, y)) return;
     if (!RunnerHost_Window().MousePosition(device, x, y)) *x = *y = 0;
 }
 
 }  // namespace
 
 const WindowState& Window_State() { return g_state; }
+
+void Window_SetMouseSource(WindowMouseSource source) { g_mouseSource = source; }
 
 void Window_ResetState() {
     char* caption = g_state.caption;

@@ -69,6 +69,11 @@ void Window_SetMaxHeight(int32_t value);
 void Window_SetMousePosition(int32_t x, int32_t y);
 // Pointer device 0 in client coordinates.
 int32_t Window_GetMouseX();
+// Where the pointer positions come from instead of the window while an input
+// playback runs (the record holds device 0's): true when it answers for the
+// device. Null: the window's own, always.
+using WindowMouseSource = bool (*)(int32_t device, int32_t* x, int32_t* y);
+void Window_SetMouseSource(WindowMouseSource source);
 int32_t Window_GetMouseY();
 int32_t AppSurface_GetWidth();
 int32_t AppSurface_GetHeight();

@@ -11,6 +11,8 @@
 #include "engine/input/InputState.h"
 #include "engine/input/VirtualKeys.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/WindowState.h"
 #include "engine/variable/VariableServices.h"
 
 namespace wiring_input_record {
@@ -111,6 +113,87 @@ TEST_F(InputRecordWiring, PlaybackSeesTheRecordedInputFrameForFrame) {
     ASSERT_EQ(Run({"-playback", record}), 0) << output;
     ASSERT_EQ(g_frames.size(), recorded.size());
     for (size_t i = 0; i < recorded.size(); ++i) EXPECT_EQ(g_frames[i], recorded[i]) << "frame " << i;
+}
+
+// ---------------------------------------------------------------------------
+// The pointer's position during playback
+
+// A window whose pointer is where the test puts it.
+class PointerWindow : public IRunnerWindow {
+public:
+    bool MousePosition(int32_t device, int32_t* x, int32_t* y) override {
+        if (device != 0) return false;
+        *x = px;
+        *y = py;
+        return true;
+    }
+    int32_t px = 0, py = 0;
+};
+PointerWindow g_pointer;
+
+// What the scripts read (the window's pointer) and the frame state's own device position.
+struct PointerSeen {
+    int32_t windowX, windowY, frameX;
+};
+std::vector<PointerSeen> g_pointers;
+
+// Each step records where the pointer is, then moves it for the next frame:
+// the recorded run's window and messages agree, as a real window's do; the
+// played-back run's window sits elsewhere.
+void PointerStep(CInstance*, CInstance*) {
+    const int n = static_cast<int>(g_pointers.size());
+    g_pointers.push_back({Window_GetMouseX(), Window_GetMouseY(), IO_GetInputState().mouse[0].x});
+    if (n + 1 >= kFrames) {
+        rungame::EndGame(0);
+        return;
+    }
+    if (!g_liveInput) {
+        g_pointer.px = 500 + n;
+        g_pointer.py = 400;
+        Input_OnMouseMove(500 + n, 400);
+        return;
+    }
+    g_pointer.px = 10 * (n + 1);
+    g_pointer.py = 5 * (n + 1);
+    Input_OnMouseMove(g_pointer.px, g_pointer.py);
+}
+
+TEST_F(InputRecordWiring, PlaybackAnswersTheRecordedPointerNotTheWindows) {
+    AddObject("o_pointer", {{kEventStep, 0, PointerStep}});
+    Place(AddRoom("rm_pointer"), "o_pointer", 0, 0);
+    desc.header.lastInstanceId += 1;
+    const std::string record = dir_ + "/pointer.rec";
+    g_pointers.clear();
+    g_pointer = PointerWindow{};
+    IRunnerWindow* old = RunnerHost_SetWindow(&g_pointer);
+
+    const int recordedCode = Run({"-record", record});
+    const std::vector<PointerSeen> recorded = g_pointers;
+    g_pointers.clear();
+    g_liveInput = false;
+    g_pointer.px = g_pointer.py = 999;
+    const int playedCode = Run({"-playback", record});
+    const std::vector<PointerSeen> played = g_pointers;
+    // After the playback the window answers again.
+    g_pointer.px = 7;
+    const int32_t afterX = Window_GetMouseX();
+    RunnerHost_SetWindow(old);
+
+    ASSERT_EQ(recordedCode, 0) << output;
+    ASSERT_EQ(playedCode, 0) << output;
+    ASSERT_EQ(recorded.size(), size_t(kFrames));
+    // The recorded run read the window's pointer, a frame after each move.
+    EXPECT_EQ(recorded[2].windowX, 20);
+    EXPECT_EQ(recorded[2].windowY, 10);
+    EXPECT_EQ(recorded[2].frameX, 20);
+    ASSERT_EQ(played.size(), recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        EXPECT_EQ(played[i].windowX, recorded[i].windowX) << "frame " << i;
+        EXPECT_EQ(played[i].windowY, recorded[i].windowY) << "frame " << i;
+        // The frame state's own device position is not in the record and stays.
+        EXPECT_EQ(played[i].frameX, 0) << "frame " << i;
+    }
+    EXPECT_EQ(afterX, 7);
 }
 
 // ---------------------------------------------------------------------------

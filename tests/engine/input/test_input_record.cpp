@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/input/InputState.h"
+#include "engine/system/WindowState.h"
 
 namespace input_record {
 
@@ -207,6 +208,35 @@ TEST_F(InputRecordTest, AFrameCutShortEndsPlayback) {
         EXPECT_FALSE(IO_KeyReleased(65));
         EXPECT_STREQ(IO_GetKeyboardString(), "x");
     }
+}
+
+// The pointer the scripts read while playing back is the recorded window
+// position, frame for frame, whatever the window says; the window answers
+// again once the playback is closed.
+TEST_F(InputRecordTest, PlaybackAnswersTheRecordedWindowPointer) {
+    IO_OpenRecording(path_.c_str(), nullptr);
+    const int32_t moves[3][2] = {{10, 20}, {30, 40}, {55, 66}};
+    for (const auto& m : moves) {
+        Input_OnMouseMove(m[0], m[1]);
+        IO_Update();
+    }
+    IO_CloseRecording();
+
+    IO_Init();
+    IO_OpenRecording(nullptr, path_.c_str());
+    for (const auto& m : moves) {
+        Input_OnMouseMove(900, 900);  // live messages count for nothing
+        IO_Update();
+        EXPECT_EQ(Window_GetMouseX(), m[0]);
+        EXPECT_EQ(Window_GetMouseY(), m[1]);
+    }
+    // Past the file's end the last frame read stays.
+    IO_Update();
+    EXPECT_EQ(Window_GetMouseX(), 55);
+    IO_CloseRecording();
+    // No window here: the pointer is unknown, read as 0.
+    EXPECT_EQ(Window_GetMouseX(), 0);
+    EXPECT_EQ(Window_GetMouseY(), 0);
 }
 
 TEST_F(InputRecordTest, ATextWithoutTerminatorIsCutAt1024AndRecounted) {
