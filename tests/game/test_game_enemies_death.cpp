@@ -779,7 +779,8 @@ TEST(EnemyDeath, LootByKindAndPlace) {
         c.skin = 1;
         c.pickup = 0;
         add(c);
-        c = {"tutorial kind 3", 3, "0 0 0 0 100 0 dir 180 at x-1 y+0 speed 3.5 killer -1 / eagle 1"};
+        // The death wakes the eagle (1); its own Step has opened its bubble (2) by the report.
+        c = {"tutorial kind 3", 3, "0 0 0 0 100 0 dir 180 at x-1 y+0 speed 3.5 killer -1 / eagle 2"};
         c.tutorial = 1;
         add(c);
         c = {"tutorial kind 4", 4, "none / eagle 0"};

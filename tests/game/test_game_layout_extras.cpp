@@ -138,7 +138,11 @@ TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
              "683 387 162 0 speed 0.1, 686 387 162 0, 683 392 175 0 speed 0.1, 686 392 175 0"},
         {60, "809 280 168 0 speed 0.08, 810 280 168 0, 835 200 227 -227, 836 200 226 0, 736 200 152 1, "
              "737 232 200 1, 738 376 200 1"},
-        {61, "813 64 64 9, 814 296 198 0"},
+        // The board makes its one player's key pictures at its depth; the eagle its shadow, its wall (sorted
+        // as a level object), its speech bubble and its speak overlay.
+        {61, "813 64 64 9, 817 162 92 9, 817 88 101 9, 817 99 101 9, 817 110 101 9, 817 121 101 9, 817 176 83 9, "
+             "817 148 83 9, 817 104 85 9, 814 296 198 0 speed 0.1, 815 296 198 0, 818 312 160 -176, "
+             "857 321 173 -999, 816 292 199 -199"},
         {49, "591 376 168 -168 speed 0.12, 590 376 168 0"},
         {50, "591 227 152 -152 speed 0.12, 590 227 152 0"},
         {51, "591 408 216 -216 speed 0.12, 590 408 216 0"},
