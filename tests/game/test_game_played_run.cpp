@@ -7,6 +7,7 @@
 // are, and whether the level is clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/common/MenuScene.h"
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
@@ -34,6 +36,9 @@ constexpr int32_t kEnter = 13, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kN
 constexpr double kMainMenuState = 1212, kSelectState = 1224, kLoadingState = 1211, kGameState = 1210;
 constexpr double kPlayModePage = 7;
 
+// The hero the player picks: the bluebird, who starts with the pistol.
+constexpr double kHero = 2;
+
 // The seed typed into the seed entry, digit by digit.
 constexpr const char* kSeedDigits = "000004242";
 
@@ -46,9 +51,9 @@ std::string Text(const VariableRefEntry& global) {
 
 // What drives the game: one key press at a time (down for a frame, then up),
 // with a pause after each so the menus' repeat gates see a fresh press.
-class Player {
+class MenuDriver {
 public:
-    explicit Player(gameharness::GameHarness& h) : h_(h) {}
+    explicit MenuDriver(gameharness::GameHarness& h) : h_(h) {}
 
     // Before frame `frame`: one look at the game and at most one action.
     void Tick(int32_t frame) {
@@ -116,9 +121,7 @@ private:
         else Press(kEnter, 20);
     }
 
-    // The keyboard player joins, then readies on the first hero it may
-    // take: a hero the log has not opened yet cannot be readied, and the
-    // player then looks at the next one.
+    // The keyboard player joins, browses to the hero and readies.
     void Select(CInstance*) {
         using namespace script;
         if (!Eq(GetGlobal(var::menu_lock), 0)) return;
@@ -134,30 +137,347 @@ private:
             hero = Get(figure, var::skin);
             return;
         }
-        if (triedReady_) {
-            triedReady_ = false;
-            return Press(kRight, 10);
-        }
-        triedReady_ = true;
+        // Browse to the wanted hero, then ready.
+        const double skin = Get(figure, var::skin);
+        if (Lt(skin, kHero)) return Press(kRight, 10);
+        if (Gt(skin, kHero)) return Press(kLeft, 10);
         Press(kEnter, 10);
     }
-    static CInstance* Figure0();
+    static CInstance* Figure0() { return menuscene::MenuPlayer(menuscene::Generator(), 0); }
 
     gameharness::GameHarness& h_;
     int32_t frame_ = 0;
     int32_t wait_ = 0;
     int32_t typed_ = 0;
-    bool triedReady_ = false;
     double lastState_ = -1;
 };
 
-}  // namespace played_run_test
 
-#include "game/common/MenuScene.h"
+// --- The bot -------------------------------------------------------------
 
-namespace played_run_test {
+constexpr int32_t kPlayerObject = 432;  // o_Player
+constexpr int32_t kDoor = 397;          // o_door
+constexpr int32_t kLevelObject = 403;   // o_LevelObject: every wall and block
+constexpr int32_t kEnemy = 652;         // o_Enemy
+constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr int32_t kBoss = 770;          // o_Boss
+constexpr int32_t kMouseLeft = 1;
+// What a player goes for: coins, keys, hearts and items on the floor.
+constexpr int32_t kPickups[] = {780, 649, 782, 785};
 
-CInstance* Player::Figure0() { return menuscene::MenuPlayer(menuscene::Generator(), 0); }
+struct Point {
+    double x = 0, y = 0;
+};
+double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+Point At(CInstance* i) { return {script::Get(i, var::x), script::Get(i, var::y)}; }
+// The middle of an instance's box (a door's origin is its corner).
+Point Middle(CInstance* i) {
+    i->RefreshBoundingBox();
+    return {(i->bbox.left + i->bbox.right) / 2.0, (i->bbox.top + i->bbox.bottom) / 2.0};
+}
+
+// The level's floor as a grid of 4-pixel cells: a cell is free when the
+// player's foot box (12 x 7 round its origin, as the move state tests it)
+// fits there between the walls' boxes.
+class FloorGrid {
+public:
+    static constexpr int32_t kCell = 4;
+    void Build() {
+        std::vector<InstanceBBox> boxes;
+        int32_t right = 0, bottom = 0;
+        for (int32_t id : gameharness::LiveInstances(kLevelObject)) {
+            CInstance* w = InstanceHash::Find(id);
+            if (!w) continue;
+            w->RefreshBoundingBox();
+            boxes.push_back(w->bbox);
+            right = std::max(right, w->bbox.right);
+            bottom = std::max(bottom, w->bbox.bottom);
+        }
+        w_ = right / kCell + 2;
+        h_ = bottom / kCell + 2;
+        blocked_.assign(size_t(w_ * h_), 0);
+        wall_.assign(size_t(w_ * h_), 0);
+        for (const InstanceBBox& b : boxes) {
+            for (int32_t cy = std::max(0, (b.top - 7) / kCell); cy <= std::min(h_ - 1, (b.bottom + 2) / kCell + 1); ++cy)
+                for (int32_t cx = std::max(0, (b.left - 7) / kCell); cx <= std::min(w_ - 1, (b.right + 7) / kCell + 1);
+                     ++cx) {
+                    const double x = cx * kCell + 2, y = cy * kCell + 2;
+                    if (x + 6 >= b.left - 0.5 && x - 6 <= b.right + 0.5 && y + 6 >= b.top - 0.5 && y - 1 <= b.bottom + 0.5)
+                        blocked_[size_t(cy * w_ + cx)] = 1;
+                    if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) wall_[size_t(cy * w_ + cx)] = 1;
+                }
+        }
+        walls = int32_t(boxes.size());
+    }
+    bool Free(int32_t cx, int32_t cy) const {
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)];
+    }
+    // Whether a shot from a to b meets no wall on the way.
+    bool ClearShot(Point a, Point b) const {
+        const double d = Distance(a, b);
+        for (double t = 0; t <= d; t += 2) {
+            const int32_t cx = int32_t((a.x + (b.x - a.x) * t / std::max(d, 1.0)) / kCell);
+            const int32_t cy = int32_t((a.y + (b.y - a.y) * t / std::max(d, 1.0)) / kCell);
+            if (cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)]) return false;
+        }
+        return true;
+    }
+    // The path from `from` to the reachable cell nearest `to`, as points;
+    // empty when the player stands on it already.
+    std::vector<Point> Path(Point from, Point to) const {
+        std::vector<Point> path;
+        if (w_ <= 0) return path;
+        const int32_t sx = std::clamp(int32_t(from.x) / kCell, 0, w_ - 1);
+        const int32_t sy = std::clamp(int32_t(from.y) / kCell, 0, h_ - 1);
+        std::vector<int32_t> came(size_t(w_ * h_), -1);
+        std::vector<int32_t> queue;
+        queue.reserve(size_t(w_ * h_));
+        const int32_t start = sy * w_ + sx;
+        queue.push_back(start);
+        came[size_t(start)] = start;
+        int32_t best = start;
+        double bestD = 1e18;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int32_t c = queue[q], cx = c % w_, cy = c / w_;
+            const double d = std::hypot(cx * kCell + 2 - to.x, cy * kCell + 2 - to.y);
+            if (d < bestD) {
+                bestD = d;
+                best = c;
+            }
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    if (!dx && !dy) continue;
+                    const int32_t nx = cx + dx, ny = cy + dy;
+                    if (!Free(nx, ny) || came[size_t(ny * w_ + nx)] >= 0) continue;
+                    // No corner cutting: both side cells free.
+                    if (dx && dy && (!Free(cx + dx, cy) || !Free(cx, cy + dy))) continue;
+                    came[size_t(ny * w_ + nx)] = c;
+                    queue.push_back(ny * w_ + nx);
+                }
+        }
+        for (int32_t c = best; c != start; c = came[size_t(c)]) path.push_back({double(c % w_ * kCell + 2), double(c / w_ * kCell + 2)});
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+    int32_t walls = 0;
+
+private:
+    int32_t w_ = 0, h_ = 0;
+    std::vector<uint8_t> blocked_, wall_;
+};
+
+// A level as the bot sees it.
+struct Sight {
+    CInstance* me = nullptr;
+    std::vector<CInstance*> enemies, doors, pickups;
+    bool clear = false;
+};
+
+Sight Look() {
+    Sight s;
+    for (int32_t id : gameharness::LiveInstances(kPlayerObject)) {
+        CInstance* p = InstanceHash::Find(id);
+        if (p && script::Eq(script::Get(p, var::player_number), 0)) s.me = p;
+    }
+    for (int32_t object : {kEnemy, kBoss, kEnemyStatic})
+        for (int32_t id : gameharness::LiveInstances(object))
+            if (CInstance* e = InstanceHash::Find(id)) {
+                // A foe that shows and has life left.
+                if (!e->IsVisible()) continue;
+                if (object == kEnemy && !script::Gt(script::Get(e, var::enemy_lives), 0)) continue;
+                s.enemies.push_back(e);
+            }
+    for (int32_t id : gameharness::LiveInstances(kDoor))
+        if (CInstance* d = InstanceHash::Find(id)) s.doors.push_back(d);
+    for (int32_t object : kPickups)
+        for (int32_t id : gameharness::LiveInstances(object))
+            if (CInstance* i = InstanceHash::Find(id)) s.pickups.push_back(i);
+    s.clear = script::Truth(script::GetGlobal(var::all_doors_open));
+    return s;
+}
+
+class Bot {
+public:
+    explicit Bot(gameharness::GameHarness& h) : h_(h) {}
+
+    void Tick(int32_t frame, CInstance* c) {
+        frame_ = frame;
+        Calibrate(c);
+        Sight s = Look();
+        if (!s.me) return Hold({}, false);
+        const Point me = At(s.me);
+        if (frame % 30 == 0 || grid_.walls == 0) grid_.Build();
+        // Fight: the nearest foe in the open is shot at; walk to it when
+        // nothing else is left to do. Then what lies on the floor, then the
+        // nearest open door.
+        CInstance* target = nullptr;
+        CInstance* nearest = Nearest(s.enemies, me);
+        for (CInstance* e : s.enemies)
+            if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
+        Point goal = me;
+        bool fire = false, enter = false;
+        if (target) {
+            Aim(At(target));
+            fire = true;
+        } else if (nearest) {
+            Aim(At(nearest));
+        }
+        CInstance* item = Nearest(s.pickups, me);
+        CInstance* door = OpenDoor(s.doors, me);
+        if (target && Distance(me, At(target)) > 130) {
+            goal = At(target);
+        } else if (target && Distance(me, At(target)) < 40) {
+            goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
+        } else if (item) {
+            goal = At(item);
+            enter = Distance(me, goal) < 12 && frame % 20 == 0;
+        } else if (!target && nearest && !s.clear) {
+            goal = At(nearest);
+        } else if (door) {
+            goal = Middle(door);
+            enter = Distance(me, goal) < 30 && frame % 10 == 0;
+        }
+        std::vector<int32_t> keys = Walk(me, goal);
+        if (enter) keys.push_back(kEnter);
+        Hold(keys, fire);
+    }
+
+    std::string Where() const {
+        return "mouse scale " + Num(scaleX_) + " " + Num(scaleY_) + " off " + Num(offsetX_) + " " + Num(offsetY_) +
+               " fire " + Num(firing_) + " " + probe_ + " keys " + std::to_string(held_.size());
+    }
+
+private:
+    static CInstance* Nearest(const std::vector<CInstance*>& list, Point me) {
+        CInstance* best = nullptr;
+        double bd = 1e18;
+        for (CInstance* i : list)
+            if (double d = Distance(me, At(i)); d < bd) {
+                bd = d;
+                best = i;
+            }
+        return best;
+    }
+    static CInstance* OpenDoor(const std::vector<CInstance*>& doors, Point me) {
+        std::vector<CInstance*> open;
+        for (CInstance* d : doors)
+            if (script::Eq(script::Get(d, var::closed), 0)) open.push_back(d);
+        return Nearest(open, me);
+    }
+
+    // The keys that walk the path toward `goal`.
+    std::vector<int32_t> Walk(Point me, Point goal) {
+        if (Distance(me, goal) < 3) return {};
+        if (frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
+            path_ = grid_.Path(me, goal);
+            pathAt_ = frame_;
+            pathGoal_ = goal;
+        }
+        while (!path_.empty() && Distance(me, path_.front()) < 3) path_.erase(path_.begin());
+        Point next = path_.empty() ? goal : path_[std::min<size_t>(path_.size() - 1, 2)];
+        // Stuck: a while in one place, then a few steps aside.
+        if (Distance(me, lastSpot_) > 1) {
+            lastSpot_ = me;
+            stillSince_ = frame_;
+        } else if (frame_ - stillSince_ > 40) {
+            dodgeUntil_ = frame_ + 15;
+            dodge_ = (dodge_ + 1) % 4;
+            stillSince_ = frame_;
+        }
+        if (frame_ < dodgeUntil_) {
+            const Point ways[4] = {{16, 0}, {0, 16}, {-16, 0}, {0, -16}};
+            next = {me.x + ways[dodge_].x, me.y + ways[dodge_].y};
+        }
+        std::vector<int32_t> keys;
+        const double dx = next.x - me.x, dy = next.y - me.y;
+        using script::GetGlobal;
+        if (dx > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_right)));
+        if (dx < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_left)));
+        if (dy > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_down)));
+        if (dy < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_up)));
+        return keys;
+    }
+
+    // The mouse's window position and the room position the game reads for
+    // it: the scale once from two positions, the view's offset every step.
+    void Calibrate(CInstance* c) {
+        const double mx = script::Get(c, var::mouse_x), my = script::Get(c, var::mouse_y);
+        // Each sample a few steps after the move, so the game has read it.
+        if (seen_ < 2) {
+            if (++calm_ < 4) return;
+            calm_ = 0;
+            if (seen_ == 0 && !placed_) {
+                MoveMouse(200, 120);
+                placed_ = true;
+                return;
+            }
+            if (seen_ == 0) {
+                sample_ = {double(wx_), double(wy_)};
+                sampleRoom_ = {mx, my};
+                seen_ = 1;
+                MoveMouse(wx_ + 100, wy_ + 60);
+                return;
+            }
+            scaleX_ = (mx - sampleRoom_.x) / (wx_ - sample_.x);
+            scaleY_ = (my - sampleRoom_.y) / (wy_ - sample_.y);
+            // The room point under the window's corner, less the view's corner then.
+            baseX_ = mx - wx_ * scaleX_ - script::Get(c, var::view_xview);
+            baseY_ = my - wy_ * scaleY_ - script::Get(c, var::view_yview);
+            seen_ = 2;
+        }
+        probe_ = "mx " + Num(mx) + " my " + Num(my) + " w " + std::to_string(wx_) + "," + std::to_string(wy_) +
+                 " view " + Num(script::Get(c, var::view_xview)) + "," + Num(script::Get(c, var::view_yview)) + " " + Num(script::Get(c, var::view_wview));
+        // The window shows the view: its corner is the offset.
+        offsetX_ = baseX_ + script::Get(c, var::view_xview);
+        offsetY_ = baseY_ + script::Get(c, var::view_yview);
+    }
+    void Aim(Point target) {
+        if (seen_ < 2 || scaleX_ == 0 || scaleY_ == 0) return;
+        MoveMouse(int32_t(std::lround((target.x - offsetX_) / scaleX_)), int32_t(std::lround((target.y - offsetY_) / scaleY_)));
+    }
+    void MoveMouse(int32_t x, int32_t y) {
+        lastWx_ = wx_;
+        lastWy_ = wy_;
+        if (x == wx_ && y == wy_) return;
+        wx_ = x;
+        wy_ = y;
+        h_.MouseMove(frame_ + 1, x, y);
+    }
+
+    // The keys and the fire button held from the next frame on.
+    void Hold(std::vector<int32_t> keys, bool fire) {
+        std::sort(keys.begin(), keys.end());
+        for (int32_t k : held_)
+            if (!std::binary_search(keys.begin(), keys.end(), k)) h_.KeyUp(frame_ + 1, k);
+        for (int32_t k : keys)
+            if (!std::binary_search(held_.begin(), held_.end(), k)) h_.KeyDown(frame_ + 1, k);
+        held_ = keys;
+        // A key pressed for one step comes up again.
+        held_.erase(std::remove(held_.begin(), held_.end(), kEnter), held_.end());
+        if (std::find(keys.begin(), keys.end(), kEnter) != keys.end()) h_.KeyUp(frame_ + 2, kEnter);
+        if (fire != firing_) (fire ? h_.MouseDown(frame_ + 1, kMouseLeft) : h_.MouseUp(frame_ + 1, kMouseLeft));
+        firing_ = fire;
+    }
+
+    gameharness::GameHarness& h_;
+    int32_t frame_ = 0;
+    FloorGrid grid_;
+    std::vector<Point> path_;
+    int32_t pathAt_ = -100;
+    Point pathGoal_;
+    Point lastSpot_;
+    int32_t stillSince_ = 0, dodgeUntil_ = 0, dodge_ = 0;
+    std::vector<int32_t> held_;
+    bool firing_ = false;
+    // The mouse as set for the next step and as the game reads it in this one.
+    int32_t wx_ = 0, wy_ = 0, lastWx_ = 0, lastWy_ = 0, seen_ = 0, calm_ = 0;
+    bool placed_ = false;
+    std::string probe_;
+    Point sample_, sampleRoom_;
+    double scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0, baseX_ = 0, baseY_ = 0;
+};
 
 // The controller's states in the order the report saw them.
 std::string StatesPassed(const std::string& report) {
@@ -174,7 +494,7 @@ std::string StatesPassed(const std::string& report) {
 TEST(GamePlayedRun, FirstStartJoinsAndStartsASeededStoryRun) {
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
-    Player player(h);
+    MenuDriver player(h);
     h.beforeFrame = [&](int32_t frame) {
         player.Tick(frame);
         CInstance* c = Controller();
@@ -200,11 +520,99 @@ TEST(GamePlayedRun, FirstStartJoinsAndStartsASeededStoryRun) {
     EXPECT_EQ(lines.at("seed text"), kSeedDigits);
     EXPECT_EQ(lines.at("seed"), "4242");
     EXPECT_EQ(lines.at("players"), "1");
-    EXPECT_EQ(lines.at("hero"), "0");
+    EXPECT_EQ(lines.at("hero"), Num(kHero));
     // The first start's run begins with the tutorial.
     EXPECT_EQ(lines.at("tutorial"), "1 1 1");
     // First load, main menu, player select, loading, the level: each once, in order.
     EXPECT_EQ(StatesPassed(h.report), "1209 1212 1224 1211 1210");
+}
+
+}  // namespace played_run_test
+
+namespace played_run_test {
+
+// The whole run: the menus by key presses, then the bot; each level's start
+// (area, level, location, frame), each enemy's death with what hit it last,
+// each pickup taken, reported.
+struct PlayedRun {
+    gameharness::GameHarness h;
+    MenuDriver menus{h};
+    Bot bot{h};
+    double lastState = -1;
+    std::map<int32_t, std::string> lastHit;  // enemy id -> object that hit it last
+
+    PlayedRun() {
+        gametest::UseGameTable(h);
+        const auto hit = [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 1 || !args[0] || !self) return;
+            script::Value name;
+            script::Builtin(self, self, name, game::builtin::object_get_name, double(self->objectIndex));
+            lastHit[int32_t(ScriptValue_ToReal(*args[0]))] = name->Kind() == kKindString ? name->GetStringText() : "?";
+        };
+        h.WatchScript(game::row::HitEnemy, hit);
+        h.WatchScript(game::row::HitBoss, hit);
+        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+    }
+    void Tick(int32_t frame) {
+        using namespace script;
+        CInstance* c = Controller();
+        if (!c) return;
+        const double state = Get(c, var::state);
+        if (Eq(state, kGameState) && !Eq(lastState, kGameState))
+            h.Report("level " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
+                     Num(GetGlobal(var::level_location)) + " at " + std::to_string(frame));
+        lastState = state;
+        if (Eq(state, kGameState)) {
+            bot.Tick(frame, c);
+            if (frame % 60 == 0) Status(frame);
+        } else {
+            menus.Tick(frame);
+        }
+    }
+    void Status(int32_t frame) {
+        const Sight s = Look();
+        std::string t = "f " + std::to_string(frame);
+        if (s.me) {
+            using script::Get;
+            using script::GetGlobal;
+            t += " me " + Num(std::round(At(s.me).x)) + "," + Num(std::round(At(s.me).y)) + " st " + Num(Get(s.me, var::state)) +
+                 " kf " + Num(Get(s.me, var::key_fire)) + " gun " + Num(Get(s.me, var::player_gun)) + " ls " +
+                 Num(GetGlobal(var::level_start)) + " le " + Num(GetGlobal(var::levelend)) + " cuw " +
+                 Num(GetGlobal(var::can_use_weapon)) + " cnf " + Num(Get(s.me, var::can_not_fire_timer)) + " wk " +
+                 Num(GetGlobal(var::with_keyboard)) + " wm " + Num(GetGlobal(var::with_mouse)) + " nm " +
+                 Num(GetGlobal(var::no_mouse)) + " lives " + Num(Get(s.me, var::player_lives));
+            if (CInstance* g = Find(Get(s.me, var::player_gun)))
+                t += " gun obj " + std::to_string(g->objectIndex) + " cd " + Num(Get(g, var::cooldown_end)) + " ps " +
+                     Num(Get(g, var::pause_started)) + " al " + Num(Get(g, var::delta_alarm, 0)) + " cool " + Num(Get(g, var::cooldown)) +
+                     " mp " + Num(GetGlobal(var::mp_reload_time, 0)) + " amp " + Num(GetGlobal(var::artefact_mp_reload_time, 0)) +
+                     " asf " + Num(Get(s.me, var::ability_shoot_fast)) + " sc " + Num(Get(s.me, var::special_cooldown)) + " made " + std::to_string(h.created.size());
+        }
+        t += " foes " + std::to_string(s.enemies.size()) + " doors";
+        for (CInstance* d : s.doors) {
+            d->RefreshBoundingBox();
+            t += " " + Num(std::round(At(d).x)) + "," + Num(std::round(At(d).y)) + "/" + Num(script::Get(d, var::closed)) +
+                 " box " + std::to_string(d->bbox.left) + "," + std::to_string(d->bbox.top) + "," + std::to_string(d->bbox.right) + "," + std::to_string(d->bbox.bottom);
+            if (s.me) {
+                s.me->RefreshBoundingBox();
+                t += " mybox " + std::to_string(s.me->bbox.left) + "," + std::to_string(s.me->bbox.top) + "," + std::to_string(s.me->bbox.right) + "," + std::to_string(s.me->bbox.bottom) +
+                     " pm " + Num(script::BuiltinReal(s.me, s.me, game::builtin::place_meeting, At(s.me).x, At(s.me).y, double(kDoor)));
+            }
+        }
+        for (CInstance* e : s.enemies) t += " foe " + std::to_string(e->objectIndex) + "@" + Num(std::round(At(e).x)) + "," + Num(std::round(At(e).y)) + "/" + Num(script::Get(e, var::enemy_lives));
+        t += " items " + std::to_string(s.pickups.size()) + " clear " + Num(script::GetGlobal(var::all_doors_open)) + " " + bot.Where();
+        t += " hits " + std::to_string(lastHit.size()) + " new";
+        for (size_t k = seenMade; k < h.created.size(); ++k) t += " " + std::to_string(h.created[k].object);
+        seenMade = h.created.size();
+        h.Report(t);
+    }
+    size_t seenMade = 0;
+};
+
+TEST(GamePlayedRun, Explore) {
+    if (!std::getenv("PROBE_FRAMES")) GTEST_SKIP();
+    PlayedRun run;
+    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), std::atoi(std::getenv("PROBE_FRAMES")));
+    std::printf("%s\n--- output\n%s\ncode %d\n", run.h.report.c_str(), run.h.output.substr(0, 4000).c_str(), code);
 }
 
 }  // namespace played_run_test
