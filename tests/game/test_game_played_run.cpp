@@ -161,6 +161,7 @@ constexpr int32_t kLevelObject = 403;   // o_LevelObject: every wall and block
 constexpr int32_t kEnemy = 652;         // o_Enemy
 constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
 constexpr int32_t kBoss = 770;          // o_Boss
+constexpr int32_t kShopCrow = 347;     // o_shop_crow
 constexpr int32_t kMouseLeft = 1;
 // What a player goes for: coins, keys, hearts and items on the floor.
 constexpr int32_t kPickups[] = {780, 649, 782, 785};
@@ -271,7 +272,8 @@ private:
 // A level as the bot sees it.
 struct Sight {
     CInstance* me = nullptr;
-    std::vector<CInstance*> enemies, doors, pickups;
+    std::vector<CInstance*> enemies, standing, doors, pickups;
+    CInstance* crow = nullptr;
     bool clear = false;
 };
 
@@ -287,13 +289,14 @@ Sight Look() {
                 // A foe that shows and has life left.
                 if (!e->IsVisible()) continue;
                 if (object == kEnemy && !script::Gt(script::Get(e, var::enemy_lives), 0)) continue;
-                s.enemies.push_back(e);
+                (object == kEnemyStatic ? s.standing : s.enemies).push_back(e);
             }
     for (int32_t id : gameharness::LiveInstances(kDoor))
         if (CInstance* d = InstanceHash::Find(id)) s.doors.push_back(d);
     for (int32_t object : kPickups)
         for (int32_t id : gameharness::LiveInstances(object))
             if (CInstance* i = InstanceHash::Find(id)) s.pickups.push_back(i);
+    for (int32_t id : gameharness::LiveInstances(kShopCrow)) s.crow = InstanceHash::Find(id);
     s.clear = script::Truth(script::GetGlobal(var::all_doors_open));
     return s;
 }
@@ -312,10 +315,16 @@ public:
         // Fight: the nearest foe in the open is shot at; walk to it when
         // nothing else is left to do. Then what lies on the floor, then the
         // nearest open door.
+        // Foes that hold their place (traps, turrets) are shot at only when
+        // no other foe is in the open, and never walked to: the level's
+        // clear does not wait for them.
         CInstance* target = nullptr;
         CInstance* nearest = Nearest(s.enemies, me);
         for (CInstance* e : s.enemies)
             if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
+        if (!target)
+            for (CInstance* e : s.standing)
+                if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
         Point goal = me;
         bool fire = false, enter = false;
         if (target) {
@@ -326,18 +335,25 @@ public:
         }
         CInstance* item = Nearest(s.pickups, me);
         CInstance* door = OpenDoor(s.doors, me);
-        if (target && Distance(me, At(target)) > 130) {
+        // Once the level is clear, what is left standing does not hold the way.
+        if (s.clear) target = nullptr;
+        const bool mobile = target && target->objectIndex != kEnemyStatic;
+        if (mobile && Distance(me, At(target)) > 130) {
             goal = At(target);
-        } else if (target && Distance(me, At(target)) < 40) {
+        } else if (mobile && Distance(me, At(target)) < 40) {
             goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
         } else if (item) {
             goal = At(item);
             enter = Distance(me, goal) < 12 && frame % 20 == 0;
-        } else if (!target && nearest && !s.clear) {
+        } else if (!mobile && nearest && !s.clear) {
             goal = At(nearest);
         } else if (door) {
             goal = Middle(door);
             enter = Distance(me, goal) < 30 && frame % 10 == 0;
+        } else if (s.crow) {
+            // A shop whose doors stay shut: a trade with the crow at its counter.
+            goal = At(s.crow);
+            enter = Distance(me, goal) < 40 && frame % 30 == 0;
         }
         std::vector<int32_t> keys = Walk(me, goal);
         if (enter) keys.push_back(kEnter);
@@ -599,6 +615,7 @@ struct PlayedRun {
             }
         }
         for (CInstance* e : s.enemies) t += " foe " + std::to_string(e->objectIndex) + "@" + Num(std::round(At(e).x)) + "," + Num(std::round(At(e).y)) + "/" + Num(script::Get(e, var::enemy_lives));
+        if (s.crow) t += " crow " + Num(At(s.crow).x) + "," + Num(At(s.crow).y) + " art " + Num(script::GetGlobal(var::artefacts_found, 0));
         t += " items " + std::to_string(s.pickups.size()) + " clear " + Num(script::GetGlobal(var::all_doors_open)) + " " + bot.Where();
         t += " hits " + std::to_string(lastHit.size()) + " new";
         for (size_t k = seenMade; k < h.created.size(); ++k) t += " " + std::to_string(h.created[k].object);
