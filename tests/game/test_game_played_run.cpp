@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,14 @@ constexpr double kPlayModePage = 7;
 // The hero the player picks: the bluebird, who starts with the pistol.
 constexpr double kHero = 2;
 
+// The run's difficulty, set on the play mode page: the easy one, whose
+// enemies have half their lives, stands in for the extra lives the game
+// has no setting for.
+constexpr double kDifficulty = 0;
+
 // The seed typed into the seed entry, digit by digit.
-constexpr const char* kSeedDigits = "000004242";
+constexpr const char* kSeed = "000004242";
+const char* kSeedDigits = std::getenv("PROBE_SEED") ? std::getenv("PROBE_SEED") : kSeed;
 
 std::string Text(const VariableRefEntry& global) {
     script::Value v;
@@ -101,6 +108,12 @@ private:
             return;
         }
         if (!Eq(page, kPlayModePage)) return;
+        if (!Eq(Get(c, var::difficulty_menu), kDifficulty) && Eq(GetGlobal(var::edit_seed), 0)) {
+            // The top row's left half: the difficulty, one step a press.
+            if (!Eq(at, 0)) return Press(kUp);
+            if (!Eq(GetGlobal(var::menu_story_setting), 0)) return Press(kLeft);
+            return Press(kEnter);
+        }
         if (typed_ < 9) {
             if (!Eq(at, 0)) return Press(kUp);
             if (Eq(GetGlobal(var::edit_seed), 0)) {
@@ -162,7 +175,12 @@ constexpr int32_t kEnemy = 652;         // o_Enemy
 constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
 constexpr int32_t kBoss = 770;          // o_Boss
 constexpr int32_t kShopCrow = 347;     // o_shop_crow
+constexpr int32_t kSwampLog = 663;     // o_swamp_log
 constexpr int32_t kMouseLeft = 1;
+// What hurts a player who steps on it.
+constexpr int32_t kHazards[] = {45, 46, 795, 678, 707, 832, 842, 627};
+// Shots that hurt a player: dodged when they come close.
+constexpr int32_t kShots[] = {595, 643, 658, 811, 840};
 // What a player goes for: coins, keys, hearts and items on the floor.
 constexpr int32_t kPickups[] = {780, 649, 782, 785};
 
@@ -211,9 +229,26 @@ public:
                 }
         }
         walls = int32_t(boxes.size());
+        // Floor hazards (traps, acid) are kept off while another way exists:
+        // cells where the player's box would touch one, with a margin.
+        hazard_.assign(size_t(w_ * h_), 0);
+        for (int32_t object : kHazards)
+            for (int32_t id : gameharness::LiveInstances(object)) {
+                CInstance* z = InstanceHash::Find(id);
+                if (!z) continue;
+                z->RefreshBoundingBox();
+                const InstanceBBox b = z->bbox;
+                for (int32_t cy = std::max(0, (b.top - 8) / kCell); cy <= std::min(h_ - 1, (b.bottom + 12) / kCell + 1); ++cy)
+                    for (int32_t cx = std::max(0, (b.left - 10) / kCell); cx <= std::min(w_ - 1, (b.right + 10) / kCell + 1); ++cx) {
+                        const double x = cx * kCell + 2, y = cy * kCell + 2;
+                        if (x + 5 + 1 >= b.left && x - 6 - 1 <= b.right && y + 5 + 1 >= b.top && y - 8 - 1 <= b.bottom)
+                            hazard_[size_t(cy * w_ + cx)] = 1;
+                    }
+            }
     }
     bool Free(int32_t cx, int32_t cy) const {
-        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)];
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)] &&
+               !(avoid_ && hazard_[size_t(cy * w_ + cx)]);
     }
     // Whether a shot from a to b meets no wall on the way.
     bool ClearShot(Point a, Point b) const {
@@ -227,7 +262,44 @@ public:
     }
     // The path from `from` to the reachable cell nearest `to`, as points;
     // empty when the player stands on it already.
-    std::vector<Point> Path(Point from, Point to) const {
+    std::vector<Point> Path(Point from, Point to) {
+        // Round the hazards when that still gets near the goal, else through them.
+        avoid_ = true;
+        std::vector<Point> safe = Search(from, to);
+        avoid_ = false;
+        const Point end = safe.empty() ? from : safe.back();
+        if (Distance(end, to) < 24) return safe;
+        std::vector<Point> direct = Search(from, to);
+        const Point end2 = direct.empty() ? from : direct.back();
+        return Distance(end2, to) + 8 < Distance(end, to) ? direct : safe;
+    }
+    bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
+    // Whether the player's box at p would touch a hazard.
+    bool OnHazard(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && hazard_[size_t(cy * w_ + cx)];
+    }
+    // The nearest place off every hazard, through the walls' free cells.
+    Point Escape(Point from) const {
+        if (w_ <= 0) return from;
+        const int32_t sx = std::clamp(int32_t(from.x) / kCell, 0, w_ - 1);
+        const int32_t sy = std::clamp(int32_t(from.y) / kCell, 0, h_ - 1);
+        std::vector<uint8_t> seen(size_t(w_ * h_), 0);
+        std::vector<int32_t> queue = {sy * w_ + sx};
+        seen[size_t(queue[0])] = 1;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int32_t c = queue[q], cx = c % w_, cy = c / w_;
+            if (!hazard_[size_t(c)] && !blocked_[size_t(c)]) return {double(cx * kCell + 2), double(cy * kCell + 2)};
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int32_t nx = cx + dx, ny = cy + dy;
+                if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_ || seen[size_t(ny * w_ + nx)] || blocked_[size_t(ny * w_ + nx)]) continue;
+                seen[size_t(ny * w_ + nx)] = 1;
+                queue.push_back(ny * w_ + nx);
+            }
+        }
+        return from;
+    }
+    std::vector<Point> Search(Point from, Point to) const {
         std::vector<Point> path;
         if (w_ <= 0) return path;
         const int32_t sx = std::clamp(int32_t(from.x) / kCell, 0, w_ - 1);
@@ -266,13 +338,14 @@ public:
 
 private:
     int32_t w_ = 0, h_ = 0;
-    std::vector<uint8_t> blocked_, wall_;
+    std::vector<uint8_t> blocked_, wall_, hazard_;
+    bool avoid_ = false;
 };
 
 // A level as the bot sees it.
 struct Sight {
     CInstance* me = nullptr;
-    std::vector<CInstance*> enemies, standing, doors, pickups;
+    std::vector<CInstance*> enemies, standing, doors, pickups, logs;
     CInstance* crow = nullptr;
     bool clear = false;
 };
@@ -288,7 +361,7 @@ Sight Look() {
             if (CInstance* e = InstanceHash::Find(id)) {
                 // A foe that shows and has life left.
                 if (!e->IsVisible()) continue;
-                if (object == kEnemy && !script::Gt(script::Get(e, var::enemy_lives), 0)) continue;
+                if (object != kBoss && !script::Gt(script::Get(e, var::enemy_lives), 0)) continue;
                 (object == kEnemyStatic ? s.standing : s.enemies).push_back(e);
             }
     for (int32_t id : gameharness::LiveInstances(kDoor))
@@ -297,6 +370,8 @@ Sight Look() {
         for (int32_t id : gameharness::LiveInstances(object))
             if (CInstance* i = InstanceHash::Find(id)) s.pickups.push_back(i);
     for (int32_t id : gameharness::LiveInstances(kShopCrow)) s.crow = InstanceHash::Find(id);
+    for (int32_t id : gameharness::LiveInstances(kSwampLog))
+        if (CInstance* l = InstanceHash::Find(id)) s.logs.push_back(l);
     s.clear = script::Truth(script::GetGlobal(var::all_doors_open));
     return s;
 }
@@ -311,7 +386,7 @@ public:
         Sight s = Look();
         if (!s.me) return Hold({}, false);
         const Point me = At(s.me);
-        if (frame % 30 == 0 || grid_.walls == 0) grid_.Build();
+        if (frame % 10 == 0 || grid_.walls == 0) grid_.Build();
         // Fight: the nearest foe in the open is shot at; walk to it when
         // nothing else is left to do. Then what lies on the floor, then the
         // nearest open door.
@@ -319,7 +394,7 @@ public:
         // no other foe is in the open, and never walked to: the level's
         // clear does not wait for them.
         CInstance* target = nullptr;
-        CInstance* nearest = Nearest(s.enemies, me);
+        CInstance* nearest = s.enemies.empty() ? Nearest(s.standing, me) : Nearest(s.enemies, me);
         for (CInstance* e : s.enemies)
             if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
         if (!target)
@@ -337,8 +412,36 @@ public:
         CInstance* door = OpenDoor(s.doors, me);
         // Once the level is clear, what is left standing does not hold the way.
         if (s.clear) target = nullptr;
+        // The swamp boss: its tongue catches on a log between it and the
+        // player, and only then can it be hurt. The bot stands behind the log
+        // nearest the boss's line and fires at the boss throughout.
+        CInstance* boss = nullptr;
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex != kEnemy) boss = e;
+        if (boss) {
+            Aim(Middle(boss));
+            fire = true;
+            target = nullptr;
+        }
         const bool mobile = target && target->objectIndex != kEnemyStatic;
-        if (mobile && Distance(me, At(target)) > 130) {
+        if (boss && !s.logs.empty()) {
+            const Point b = At(boss);
+            double best = 1e18;
+            for (CInstance* l : s.logs) {
+                const Point lp = Middle(l);
+                const double d = std::max(Distance(lp, b), 1.0);
+                // The nearest spot on the far side that is off the hazards round the log.
+                Point hide = {lp.x + (lp.x - b.x) / d * 26, lp.y + (lp.y - b.y) / d * 26};
+                for (double far = 26; far <= 140; far += 4) {
+                    hide = {lp.x + (lp.x - b.x) / d * far, lp.y + (lp.y - b.y) / d * far};
+                    if (!grid_.OnHazard(hide) && grid_.FreeAt(hide)) break;
+                }
+                if (const double cost = Distance(me, hide); cost < best) {
+                    best = cost;
+                    goal = hide;
+                }
+            }
+        } else if (mobile && Distance(me, At(target)) > 130) {
             goal = At(target);
         } else if (mobile && Distance(me, At(target)) < 40) {
             goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
@@ -355,11 +458,37 @@ public:
             goal = At(s.crow);
             enter = Distance(me, goal) < 40 && frame % 30 == 0;
         }
+        // Standing in a hazard: out of it first, unless an open door is
+        // right there (a trap before a door is crossed, not walked round).
+        const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
+        if (grid_.OnHazard(me) && !atDoor) goal = grid_.Escape(me);
+        // A shot coming close: a step across its way.
+        for (int32_t object : kShots)
+            for (int32_t id : gameharness::LiveInstances(object)) {
+                CInstance* b = InstanceHash::Find(id);
+                if (!b) continue;
+                const Point p = At(b);
+                const double d = Distance(me, p);
+                if (d > 48 || d < 1) continue;
+                const double dir = script::Get(b, var::direction) * M_PI / 180;
+                double vx = std::cos(dir), vy = -std::sin(dir);
+                if (script::Get(b, var::speed) == 0) {
+                    vx = (me.x - p.x) / d;
+                    vy = (me.y - p.y) / d;
+                }
+                // Coming this way: to the side of its line, away from it.
+                if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
+                const double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
+                goal = {me.x - vy * side * 24, me.y + vx * side * 24};
+                break;
+            }
+        goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
         if (enter) keys.push_back(kEnter);
         Hold(keys, fire);
     }
 
+    std::string Goal() const { return Num(std::round(goal_.x)) + "," + Num(std::round(goal_.y)); }
     std::string Where() const {
         return "mouse scale " + Num(scaleX_) + " " + Num(scaleY_) + " off " + Num(offsetX_) + " " + Num(offsetY_) +
                " fire " + Num(firing_) + " " + probe_ + " keys " + std::to_string(held_.size());
@@ -481,6 +610,7 @@ private:
     int32_t frame_ = 0;
     FloorGrid grid_;
     std::vector<Point> path_;
+    Point goal_;
     int32_t pathAt_ = -100;
     Point pathGoal_;
     Point lastSpot_;
@@ -520,6 +650,7 @@ TEST(GamePlayedRun, FirstStartJoinsAndStartsASeededStoryRun) {
             h.Report("seed text = " + player.seedText);
             h.Report("hero = " + Num(player.hero));
             h.Report("players = " + Num(script::GetGlobal(var::players)));
+            h.Report("difficulty = " + Num(script::GetGlobal(var::difficulty)));
             h.Report("tutorial = " + Num(script::GetGlobal(var::tutorial)) + " " +
                      Num(script::GetGlobal(var::tutorial_level)) + " " + Num(script::GetGlobal(var::tutorial_shop)));
             h.Report("level = " + Num(script::GetGlobal(var::world_number)) + " " +
@@ -536,6 +667,7 @@ TEST(GamePlayedRun, FirstStartJoinsAndStartsASeededStoryRun) {
     EXPECT_EQ(lines.at("seed text"), kSeedDigits);
     EXPECT_EQ(lines.at("seed"), "4242");
     EXPECT_EQ(lines.at("players"), "1");
+    EXPECT_EQ(lines.at("difficulty"), Num(kDifficulty));
     EXPECT_EQ(lines.at("hero"), Num(kHero));
     // The first start's run begins with the tutorial.
     EXPECT_EQ(lines.at("tutorial"), "1 1 1");
@@ -559,33 +691,71 @@ struct PlayedRun {
 
     PlayedRun() {
         gametest::UseGameTable(h);
-        const auto hit = [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-            if (argc < 1 || !args[0] || !self) return;
+        // What hit a foe: the instance the hit runs from (a bullet calls it
+        // from inside its own with-block on the foe, so that is `other`).
+        const auto hit = [this](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+            if (argc < 1 || !args[0]) return;
+            const int32_t target = int32_t(ScriptValue_ToReal(*args[0]));
+            CInstance* by = self && self->id != target ? self : other;
+            if (!by) return;
             script::Value name;
-            script::Builtin(self, self, name, game::builtin::object_get_name, double(self->objectIndex));
-            lastHit[int32_t(ScriptValue_ToReal(*args[0]))] = name->Kind() == kKindString ? name->GetStringText() : "?";
+            script::Builtin(by, by, name, game::builtin::object_get_name, double(by->objectIndex));
+            lastHit[target] = name->Kind() == kKindString ? name->GetStringText() : "?";
         };
         h.WatchScript(game::row::HitEnemy, hit);
         h.WatchScript(game::row::HitBoss, hit);
+        h.WatchScript(game::row::HitStaticEnemy, hit);
+        h.WatchScript(game::row::HitPlayer, [this](CInstance* self, CInstance* other, int, ScriptValue**) {
+            script::Value a, b;
+            if (self) script::Builtin(self, self, a, game::builtin::object_get_name, double(self->objectIndex));
+            if (other) script::Builtin(self, self, b, game::builtin::object_get_name, double(other->objectIndex));
+            h.Report("player hit at " + std::to_string(h.FramesStarted() - 1) + " by " +
+                     (a->Kind() == kKindString ? a->GetStringText() : "?") + " / " + (b->Kind() == kKindString ? b->GetStringText() : "?"));
+        });
+        h.WatchScript(game::row::SwitchItemActions, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            const double id = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;
+            h.Report("pickup " + Num(id) + " at " + std::to_string(h.FramesStarted() - 1));
+        });
         h.beforeFrame = [this](int32_t frame) { Tick(frame); };
     }
+    // Each foe that has died since the last look, with what hit it last.
+    void Deaths(int32_t frame) {
+        for (int32_t object : {kEnemy, kEnemyStatic, kBoss})
+            for (int32_t id : gameharness::LiveInstances(object)) {
+                CInstance* e = InstanceHash::Find(id);
+                if (!e || counted.count(id)) continue;
+                const bool dead = object == kBoss ? script::Le(script::Get(e, var::boss_lives), 0) &&
+                                                        script::Eq(script::Get(e, var::state), game::row::SwampBossDieState)
+                                                  : script::Le(script::Get(e, var::enemy_lives), 0);
+                if (!dead || !lastHit.count(id)) continue;
+                counted.insert(id);
+                h.Report("kill " + std::to_string(object) + " by " + lastHit[id] + " at " + std::to_string(frame));
+            }
+    }
+    std::set<int32_t> counted;
     void Tick(int32_t frame) {
         using namespace script;
         CInstance* c = Controller();
         if (!c) return;
         const double state = Get(c, var::state);
-        if (Eq(state, kGameState) && !Eq(lastState, kGameState))
+        if (Eq(state, kGameState) && !Eq(lastState, kGameState)) {
             h.Report("level " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
                      Num(GetGlobal(var::level_location)) + " at " + std::to_string(frame));
+            // The graveyard's first level: the swamp's boss is beaten.
+            if (Eq(GetGlobal(var::world_number), 1)) h.FinishAfterThisFrame();
+        }
         lastState = state;
         if (Eq(state, kGameState)) {
+            Deaths(frame);
             bot.Tick(frame, c);
-            if (frame % 60 == 0) Status(frame);
+            if (verbose && (frame % 60 == 0 || (script::Eq(script::GetGlobal(var::level_location), 1) && frame % 10 == 0)))
+                Status(frame);
         } else {
             menus.Tick(frame);
         }
     }
     void Status(int32_t frame) {
+        if (script::Eq(script::GetGlobal(var::level_location), 1) && frame % 10 != 0) return;
         const Sight s = Look();
         std::string t = "f " + std::to_string(frame);
         if (s.me) {
@@ -615,19 +785,104 @@ struct PlayedRun {
             }
         }
         for (CInstance* e : s.enemies) t += " foe " + std::to_string(e->objectIndex) + "@" + Num(std::round(At(e).x)) + "," + Num(std::round(At(e).y)) + "/" + Num(script::Get(e, var::enemy_lives));
+        for (int32_t id : gameharness::LiveInstances(45)) if (CInstance* z = InstanceHash::Find(id)) { z->RefreshBoundingBox(); t += " trap " + std::to_string(z->bbox.left) + "," + std::to_string(z->bbox.top) + "," + std::to_string(z->bbox.right) + "," + std::to_string(z->bbox.bottom); }
+        t += " goal " + bot.Goal();
+        for (CInstance* l : s.logs) t += " log " + Num(Middle(l).x) + "," + Num(Middle(l).y);
         if (s.crow) t += " crow " + Num(At(s.crow).x) + "," + Num(At(s.crow).y) + " art " + Num(script::GetGlobal(var::artefacts_found, 0));
         t += " items " + std::to_string(s.pickups.size()) + " clear " + Num(script::GetGlobal(var::all_doors_open)) + " " + bot.Where();
+        t += " count " + Num(script::GetGlobal(var::enemies_count)) + " dead " + Num(script::GetGlobal(var::enemies_dead));
+        for (int32_t object : {kEnemy, kBoss, kEnemyStatic})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* e = InstanceHash::Find(id))
+                    t += " all " + std::to_string(e->objectIndex) + "@" + Num(std::round(At(e).x)) + "," + Num(std::round(At(e).y)) +
+                         " v" + std::to_string(e->IsVisible()) + " s" + Num(script::Get(e, var::state)) + " l" + Num(script::Get(e, var::enemy_lives)) +
+                         " t" + Num(script::Get(e, var::enemy_type)) + (object == kBoss ? " bl" + Num(script::Get(e, var::boss_lives)) + " ctd" + Num(script::Get(e, var::can_take_damage)) + " hook" + Num(script::Get(e, var::tongue_hit_log)) : "");
         t += " hits " + std::to_string(lastHit.size()) + " new";
         for (size_t k = seenMade; k < h.created.size(); ++k) t += " " + std::to_string(h.created[k].object);
         seenMade = h.created.size();
         h.Report(t);
     }
     size_t seenMade = 0;
+    bool verbose = false;
 };
+
+// The lines of the report that begin with `prefix`, without it.
+std::vector<std::string> Reported(const std::string& report, const std::string& prefix) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < report.size()) {
+        size_t end = report.find('\n', at);
+        if (end == std::string::npos) end = report.size();
+        if (report.compare(at, prefix.size(), prefix) == 0) out.push_back(report.substr(at + prefix.size(), end - at - prefix.size()));
+        at = end + 1;
+    }
+    return out;
+}
+
+// The frames a whole run may take: the menus take about a thousand, each
+// swamp level well under a thousand.
+constexpr int32_t kFrameBudget = 16000;
+
+// The played run: the tutorial level, the tutorial shop, then the swamp's
+// levels one after another, each entered in turn (area 0, levels counted
+// from 0, location 3 the tutorial's, 2 a shop, 0 an ordinary level), foes
+// killed by the player's bullets, pickups taken, no runtime error (the run
+// ends with exit code 0: a runtime error ends it with 1).
+TEST(GamePlayedRun, BotPlaysTheTutorialItsShopAndTheSwamp) {
+    PlayedRun run;
+    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), kFrameBudget);
+    EXPECT_EQ(code, 0) << run.h.output;
+    const std::vector<std::string> levels = Reported(run.h.report, "level ");
+    ASSERT_GE(levels.size(), 3u) << run.h.report;
+    const auto place = [](const std::string& line) { return line.substr(0, line.find(" at ")); };
+    const auto frameOf = [](const std::string& line) { return std::stoi(line.substr(line.find(" at ") + 4)); };
+    EXPECT_EQ(place(levels[0]), "0 0 3");  // the tutorial
+    EXPECT_EQ(place(levels[1]), "0 0 2");  // its shop
+    EXPECT_EQ(place(levels[2]), "0 0 0");  // the swamp's first level
+    // The swamp's ordinary levels follow in order, a shop between them where
+    // the generator puts one, each level entered after the one before.
+    double last = 0;
+    int32_t ordinary = 0;
+    for (size_t i = 2; i < levels.size(); ++i) {
+        std::istringstream in(place(levels[i]));
+        double area = -1, number = -1, location = -1;
+        in >> area >> number >> location;
+        EXPECT_EQ(area, 0) << levels[i];
+        EXPECT_GE(number, last) << levels[i];
+        if (location == 0) {
+            EXPECT_EQ(number, i == 2 ? 0 : last + 1) << levels[i];
+            ++ordinary;
+        }
+        last = number;
+        EXPECT_GT(frameOf(levels[i]), frameOf(levels[i - 1]));
+    }
+    EXPECT_GE(ordinary, 3) << run.h.report;
+    std::printf("levels:\n");
+    for (const std::string& l : levels) std::printf("  %s\n", l.c_str());
+    // Foes died of the player's bullets; the others of what the level does
+    // to foes and players alike (acid, traps, an exploding foe's ring).
+    const std::vector<std::string> kills = Reported(run.h.report, "kill ");
+    size_t byBullets = 0;
+    for (const std::string& k : kills) {
+        if (k.find(" by o_bullet_") != std::string::npos) {
+            ++byBullets;
+            continue;
+        }
+        EXPECT_TRUE(k.find(" by o_acid_puddle") != std::string::npos || k.find(" by o_swamp_trap") != std::string::npos ||
+                    k.find(" by o_explosion_ring") != std::string::npos)
+            << k;
+    }
+    EXPECT_GE(byBullets, 20u) << run.h.report;
+    // What lay on the floor was taken: the tutorial's artefact and the
+    // swamp's coins, keys and hearts.
+    EXPECT_GE(Reported(run.h.report, "pickup ").size(), 3u) << run.h.report;
+    std::printf("kills %zu (by bullets %zu) pickups %zu\n", kills.size(), byBullets, Reported(run.h.report, "pickup ").size());
+}
 
 TEST(GamePlayedRun, Explore) {
     if (!std::getenv("PROBE_FRAMES")) GTEST_SKIP();
     PlayedRun run;
+    run.verbose = true;
     const int code = run.h.RunInChild(gametest::GeneratedDataFile(), std::atoi(std::getenv("PROBE_FRAMES")));
     std::printf("%s\n--- output\n%s\ncode %d\n", run.h.report.c_str(), run.h.output.substr(0, 4000).c_str(), code);
 }
