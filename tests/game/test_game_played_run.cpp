@@ -46,8 +46,7 @@ constexpr double kHero = 2;
 constexpr double kDifficulty = 0;
 
 // The seed typed into the seed entry, digit by digit.
-constexpr const char* kSeed = "000004242";
-const char* kSeedDigits = std::getenv("PROBE_SEED") ? std::getenv("PROBE_SEED") : kSeed;
+constexpr const char* kSeedDigits = "000004242";
 
 std::string Text(const VariableRefEntry& global) {
     script::Value v;
@@ -178,7 +177,8 @@ constexpr int32_t kShopCrow = 347;     // o_shop_crow
 constexpr int32_t kSwampLog = 663;     // o_swamp_log
 constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
-constexpr int32_t kHazards[] = {45, 46, 795, 678, 707, 832, 842, 627};
+constexpr int32_t kTrap = 45;  // o_swamp_trap
+constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627};
 // Shots that hurt a player: dodged when they come close.
 constexpr int32_t kShots[] = {595, 643, 658, 811, 840};
 // What a player goes for: coins, keys, hearts and items on the floor.
@@ -229,26 +229,37 @@ public:
                 }
         }
         walls = int32_t(boxes.size());
-        // Floor hazards (traps, acid) are kept off while another way exists:
-        // cells where the player's box would touch one, with a margin.
+        // Floor hazards (acid, a trap whose spikes warn or are up) are kept
+        // off while another way exists: cells where the player's feet (its
+        // box without the top 8 pixels) would touch one, with a margin. A
+        // trap's plate with its spikes down may be crossed, not stood on.
         hazard_.assign(size_t(w_ * h_), 0);
+        plate_.assign(size_t(w_ * h_), 0);
+        const auto mark = [this](std::vector<uint8_t>& cells, const InstanceBBox& b) {
+            for (int32_t cy = std::max(0, (b.top - 8) / kCell); cy <= std::min(h_ - 1, (b.bottom + 8) / kCell + 1); ++cy)
+                for (int32_t cx = std::max(0, (b.left - 10) / kCell); cx <= std::min(w_ - 1, (b.right + 10) / kCell + 1); ++cx) {
+                    const double x = cx * kCell + 2, y = cy * kCell + 2;
+                    if (x + 6 >= b.left && x - 7 <= b.right && y + 6 >= b.top && y - 1 <= b.bottom)
+                        cells[size_t(cy * w_ + cx)] = 1;
+                }
+        };
         for (int32_t object : kHazards)
             for (int32_t id : gameharness::LiveInstances(object)) {
                 CInstance* z = InstanceHash::Find(id);
                 if (!z) continue;
                 z->RefreshBoundingBox();
-                const InstanceBBox b = z->bbox;
-                for (int32_t cy = std::max(0, (b.top - 8) / kCell); cy <= std::min(h_ - 1, (b.bottom + 12) / kCell + 1); ++cy)
-                    for (int32_t cx = std::max(0, (b.left - 10) / kCell); cx <= std::min(w_ - 1, (b.right + 10) / kCell + 1); ++cx) {
-                        const double x = cx * kCell + 2, y = cy * kCell + 2;
-                        if (x + 5 + 1 >= b.left && x - 6 - 1 <= b.right && y + 5 + 1 >= b.top && y - 8 - 1 <= b.bottom)
-                            hazard_[size_t(cy * w_ + cx)] = 1;
-                    }
+                if (object != kTrap) {
+                    mark(hazard_, z->bbox);
+                    continue;
+                }
+                mark(plate_, z->bbox);
+                CInstance* spikes = Find(script::Get(z, var::spikes));
+                if (spikes && script::Ge(script::Get(spikes, var::image_index), 1)) mark(hazard_, z->bbox);
             }
     }
     bool Free(int32_t cx, int32_t cy) const {
         return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)] &&
-               !(avoid_ && hazard_[size_t(cy * w_ + cx)]);
+               !(avoid_ && (hazard_[size_t(cy * w_ + cx)] || (avoidPlates && plate_[size_t(cy * w_ + cx)])));
     }
     // Whether a shot from a to b meets no wall on the way.
     bool ClearShot(Point a, Point b) const {
@@ -263,12 +274,13 @@ public:
     // The path from `from` to the reachable cell nearest `to`, as points;
     // empty when the player stands on it already.
     std::vector<Point> Path(Point from, Point to) {
-        // Round the hazards when that still gets near the goal, else through them.
+        // Round the traps' plates when that still gets near the goal, else
+        // across the plates; never through a hazard that is live.
         avoid_ = true;
         std::vector<Point> safe = Search(from, to);
         avoid_ = false;
         const Point end = safe.empty() ? from : safe.back();
-        if (Distance(end, to) < 24) return safe;
+        if (Distance(end, to) < 24 || avoidPlates) return safe;
         std::vector<Point> direct = Search(from, to);
         const Point end2 = direct.empty() ? from : direct.back();
         return Distance(end2, to) + 8 < Distance(end, to) ? direct : safe;
@@ -278,6 +290,11 @@ public:
     bool OnHazard(Point p) const {
         const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
         return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && hazard_[size_t(cy * w_ + cx)];
+    }
+    // Whether the player's feet at p stand on a trap's plate.
+    bool OnPlate(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && plate_[size_t(cy * w_ + cx)];
     }
     // The nearest place off every hazard, through the walls' free cells.
     Point Escape(Point from) const {
@@ -289,7 +306,7 @@ public:
         seen[size_t(queue[0])] = 1;
         for (size_t q = 0; q < queue.size(); ++q) {
             const int32_t c = queue[q], cx = c % w_, cy = c / w_;
-            if (!hazard_[size_t(c)] && !blocked_[size_t(c)]) return {double(cx * kCell + 2), double(cy * kCell + 2)};
+            if (!hazard_[size_t(c)] && !plate_[size_t(c)] && !blocked_[size_t(c)]) return {double(cx * kCell + 2), double(cy * kCell + 2)};
             for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const int32_t nx = cx + dx, ny = cy + dy;
                 if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_ || seen[size_t(ny * w_ + nx)] || blocked_[size_t(ny * w_ + nx)]) continue;
@@ -335,10 +352,13 @@ public:
         return path;
     }
     int32_t walls = 0;
+    // The plates too are walked round where the player lingers (the boss's
+    // fight): each crossing sets a trap off.
+    bool avoidPlates = false;
 
 private:
     int32_t w_ = 0, h_ = 0;
-    std::vector<uint8_t> blocked_, wall_, hazard_;
+    std::vector<uint8_t> blocked_, wall_, hazard_, plate_;
     bool avoid_ = false;
 };
 
@@ -418,6 +438,7 @@ public:
         CInstance* boss = nullptr;
         for (CInstance* e : s.enemies)
             if (e->objectIndex != kEnemy) boss = e;
+        grid_.avoidPlates = boss != nullptr;
         if (boss) {
             Aim(Middle(boss));
             fire = true;
@@ -434,12 +455,26 @@ public:
                 Point hide = {lp.x + (lp.x - b.x) / d * 26, lp.y + (lp.y - b.y) / d * 26};
                 for (double far = 26; far <= 140; far += 4) {
                     hide = {lp.x + (lp.x - b.x) / d * far, lp.y + (lp.y - b.y) / d * far};
-                    if (!grid_.OnHazard(hide) && grid_.FreeAt(hide)) break;
+                    if (!grid_.OnHazard(hide) && !grid_.OnPlate(hide) && grid_.FreeAt(hide)) break;
                 }
                 if (const double cost = Distance(me, hide); cost < best) {
                     best = cost;
                     goal = hide;
                 }
+            }
+            // Hooked (its hurt look): out of the log's shadow for a clear shot.
+            if (script::Eq(script::Get(boss, var::can_take_damage), 1) && !grid_.ClearShot(me, Middle(boss))) {
+                double near = 1e18;
+                for (double r = 12; r <= 72; r += 12)
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                        if (!grid_.FreeAt(q) || grid_.OnPlate(q) || grid_.OnHazard(q) || !grid_.ClearShot(q, Middle(boss)))
+                            continue;
+                        if (Distance(me, q) < near) {
+                            near = Distance(me, q);
+                            goal = q;
+                        }
+                    }
             }
         } else if (mobile && Distance(me, At(target)) > 130) {
             goal = At(target);
@@ -461,7 +496,7 @@ public:
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
-        if (grid_.OnHazard(me) && !atDoor) goal = grid_.Escape(me);
+        if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) goal = grid_.Escape(me);
         // A shot coming close: a step across its way.
         for (int32_t object : kShots)
             for (int32_t id : gameharness::LiveInstances(object)) {
@@ -491,7 +526,7 @@ public:
     std::string Goal() const { return Num(std::round(goal_.x)) + "," + Num(std::round(goal_.y)); }
     std::string Where() const {
         return "mouse scale " + Num(scaleX_) + " " + Num(scaleY_) + " off " + Num(offsetX_) + " " + Num(offsetY_) +
-               " fire " + Num(firing_) + " " + probe_ + " keys " + std::to_string(held_.size());
+               " fire " + Num(firing_) + " keys " + std::to_string(held_.size());
     }
 
 private:
@@ -572,8 +607,6 @@ private:
             baseY_ = my - wy_ * scaleY_ - script::Get(c, var::view_yview);
             seen_ = 2;
         }
-        probe_ = "mx " + Num(mx) + " my " + Num(my) + " w " + std::to_string(wx_) + "," + std::to_string(wy_) +
-                 " view " + Num(script::Get(c, var::view_xview)) + "," + Num(script::Get(c, var::view_yview)) + " " + Num(script::Get(c, var::view_wview));
         // The window shows the view: its corner is the offset.
         offsetX_ = baseX_ + script::Get(c, var::view_xview);
         offsetY_ = baseY_ + script::Get(c, var::view_yview);
@@ -620,7 +653,6 @@ private:
     // The mouse as set for the next step and as the game reads it in this one.
     int32_t wx_ = 0, wy_ = 0, lastWx_ = 0, lastWy_ = 0, seen_ = 0, calm_ = 0;
     bool placed_ = false;
-    std::string probe_;
     Point sample_, sampleRoom_;
     double scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0, baseX_ = 0, baseY_ = 0;
 };
@@ -733,6 +765,7 @@ struct PlayedRun {
             }
     }
     std::set<int32_t> counted;
+    int32_t outAt = -1;
     void Tick(int32_t frame) {
         using namespace script;
         CInstance* c = Controller();
@@ -746,6 +779,13 @@ struct PlayedRun {
         }
         lastState = state;
         if (Eq(state, kGameState)) {
+            // Out of lives: the run is over for the bot (a second to show it).
+            const Sight seen = Look();
+            if (seen.me && !Gt(Get(seen.me, var::player_lives), 0) && outAt < 0) {
+                outAt = frame;
+                h.Report("out of lives at " + std::to_string(frame));
+            }
+            if (outAt >= 0 && frame - outAt > 60) h.FinishAfterThisFrame();
             Deaths(frame);
             bot.Tick(frame, c);
             if (verbose && (frame % 60 == 0 || (script::Eq(script::GetGlobal(var::level_location), 1) && frame % 10 == 0)))
@@ -803,7 +843,8 @@ struct PlayedRun {
         h.Report(t);
     }
     size_t seenMade = 0;
-    bool verbose = false;
+    // PLAYED_RUN_TRACE set: a line of what the bot sees every second.
+    bool verbose = std::getenv("PLAYED_RUN_TRACE") != nullptr;
 };
 
 // The lines of the report that begin with `prefix`, without it.
@@ -857,6 +898,9 @@ TEST(GamePlayedRun, BotPlaysTheTutorialItsShopAndTheSwamp) {
         EXPECT_GT(frameOf(levels[i]), frameOf(levels[i - 1]));
     }
     EXPECT_GE(ordinary, 3) << run.h.report;
+    // The swamp's last level is its boss's (location 1).
+    EXPECT_EQ(place(levels.back()).substr(0, 2), "0 ") << run.h.report;
+    EXPECT_EQ(place(levels.back()).back(), '1') << "the boss's level was not reached\n" << run.h.report;
     std::printf("levels:\n");
     for (const std::string& l : levels) std::printf("  %s\n", l.c_str());
     // Foes died of the player's bullets; the others of what the level does
@@ -876,15 +920,10 @@ TEST(GamePlayedRun, BotPlaysTheTutorialItsShopAndTheSwamp) {
     // What lay on the floor was taken: the tutorial's artefact and the
     // swamp's coins, keys and hearts.
     EXPECT_GE(Reported(run.h.report, "pickup ").size(), 3u) << run.h.report;
-    std::printf("kills %zu (by bullets %zu) pickups %zu\n", kills.size(), byBullets, Reported(run.h.report, "pickup ").size());
+    std::printf("kills %zu (by bullets %zu) pickups %zu, %s\n", kills.size(), byBullets,
+                Reported(run.h.report, "pickup ").size(),
+                Reported(run.h.report, "out of lives ").empty() ? "lives left" : ("out of lives " + Reported(run.h.report, "out of lives ")[0]).c_str());
 }
 
-TEST(GamePlayedRun, Explore) {
-    if (!std::getenv("PROBE_FRAMES")) GTEST_SKIP();
-    PlayedRun run;
-    run.verbose = true;
-    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), std::atoi(std::getenv("PROBE_FRAMES")));
-    std::printf("%s\n--- output\n%s\ncode %d\n", run.h.report.c_str(), run.h.output.substr(0, 4000).c_str(), code);
-}
 
 }  // namespace played_run_test
