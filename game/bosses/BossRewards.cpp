@@ -16,7 +16,6 @@ constexpr double kBerserkLives = 15;
 constexpr double kRubyIcon = 2626, kBucketIcon = 2650;
 constexpr double kIconSeconds = 4;
 constexpr double kDailyRun = 2;
-constexpr double kOsPs4 = 14, kOsXboxOne = 15;
 
 // Adds the player's rubies to its maximum lives, when it is alive and holds some.
 void RubyBonus(CInstance* self, CInstance* other, CInstance* p) {
@@ -103,14 +102,5 @@ void RecordKill(CInstance* self, CInstance* other, const Boss& boss, int32_t col
     SetOf(kMainController, var::daily_score, GetOf(kMainController, var::daily_score) + boss.points * mp);
 }
 
-void Achievement(CInstance* self, CInstance* other, const char* name) {
-    using namespace script;
-    const double os = Get(self, var::os_type);
-    if (Eq(os, kOsPs4) || Eq(os, kOsXboxOne)) return;
-    if (!Eq(GetGlobal(var::drm_free), 0)) return;
-    if (!Gt(BuiltinReal(self, other, builtin::steam_initialised), 0.5)) return;
-    Value r;
-    Builtin(self, other, r, builtin::steam_set_achievement, name);
-}
 
 }  // namespace boss_rewards

@@ -1,7 +1,6 @@
 // What every boss's defeat gives out the same way: the ruby bonus of the
 // players who came through unhurt, the loot (bigger for a flawless fight and
-// a stronger boss), the kill in the collection log, the daily score and the
-// boss's own achievement.
+// a stronger boss), the kill in the collection log and the daily score.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +28,5 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss);
 // The kill in row 1 of the controller's boss log at `column`, and in a daily
 // run the boss's points to the player who dealt the killing hit.
 void RecordKill(CInstance* self, CInstance* other, const Boss& boss, int32_t column);
-
-// The boss's achievement, where the platform and the store allow one.
-void Achievement(CInstance* self, CInstance* other, const char* name);
 
 }  // namespace boss_rewards

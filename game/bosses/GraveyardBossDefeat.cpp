@@ -2,6 +2,7 @@
 // explosion parts, drops, body parts and smoke, the players are rewarded,
 // the boss goes and the seagull hero is queued for unlocking.
 #include "game/bosses/BossRewards.h"
+#include "game/common/Achievement.h"
 #include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss_defeat {
@@ -99,6 +100,6 @@ ScriptValue* tsl_Script_GraveyardBossAlarm2(CInstance* self, CInstance* other, S
     frame.Line(16);
     QueueUnlock(self, other);
     frame.Line(17);
-    boss_rewards::Achievement(self, other, "ach_red_blob");
+    achievement::SetGuarded(self, other, "ach_red_blob");
     return result;
 }

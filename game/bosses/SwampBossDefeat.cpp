@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/bosses/BossRewards.h"
+#include "game/common/Achievement.h"
 #include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_defeat {
@@ -99,6 +100,6 @@ ScriptValue* tsl_Script_SwampBossAlarm4(CInstance* self, CInstance* other, Scrip
     frame.Line(11);
     boss_rewards::RecordKill(self, other, boss, kKillColumn);
     frame.Line(13);
-    boss_rewards::Achievement(self, other, "ach_slimy_salamander");
+    achievement::SetGuarded(self, other, "ach_slimy_salamander");
     return result;
 }

@@ -1,5 +1,6 @@
 // The move state's taking of a floor item: its action, the gun view, the
 // artefact records and rewards, the sound, and the item gone.
+#include "game/common/Achievement.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -17,7 +18,6 @@ constexpr double kViewInFront = 10;   // and in front of the item it came from
 constexpr double kParticlesDepth = -999;
 constexpr double kGreedArtefacts = 10;
 constexpr double kGreedWeight = 9.1;
-constexpr double kOsPs4 = 14, kOsXboxOne = 15;
 constexpr double kDailyRun = 2;
 constexpr double kDailyPointsPerWeight = 100;
 constexpr double kGoldenAwardPicture = 2590, kFortuneCookiePicture = 2646;
@@ -36,14 +36,7 @@ void Notice(CInstance* self, CInstance* other, double picture) {
     Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), picture, 0, 4 * QfSpeed(), 0);
 }
 
-void GreedAchievement(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double os = Get(self, var::os_type);
-    if (Eq(os, kOsPs4) || Eq(os, kOsXboxOne)) return;
-    if (!Eq(GetGlobal(var::drm_free), 0) || !Truth(BuiltinReal(self, other, builtin::steam_initialised))) return;
-    Value r;
-    Builtin(self, other, r, builtin::steam_set_achievement, "ach_greed_level_10");
-}
+void GreedAchievement(CInstance* self, CInstance* other) { achievement::SetGuarded(self, other, "ach_greed_level_10"); }
 
 // The daily run scores the artefact by the multiplier its earlier artefacts
 // earned, then earns the next one from the new total weight.

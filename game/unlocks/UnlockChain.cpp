@@ -3,6 +3,7 @@
 // ceremony. The rules of deeds count only in ordinary and challenge runs
 // that may unlock; the counter rules and the achievements always run. The
 // chain keeps no state, so calling it again unlocks nothing twice.
+#include "game/common/Achievement.h"
 #include "game/unlocks/UnlockRules.h"
 
 namespace unlocks {
@@ -13,33 +14,22 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr double kChallengeRun = 3;
-constexpr double kOsPs4 = 14;
-constexpr double kOsXboxOne = 15;
 
 const Entry kEgg = {Category::Character, 7, "egg", &kCharacterWords};
 
-void Achievement(CInstance* self, CInstance* other, const char* name) {
-    using namespace script;
-    const double os = Get(self, var::os_type);
-    if (Eq(os, kOsPs4) || Eq(os, kOsXboxOne)) return;
-    if (!Eq(GetGlobal(var::drm_free), 0)) return;
-    if (!Gt(BuiltinReal(self, other, builtin::steam_initialised), 0.5)) return;
-    Value r;
-    Builtin(self, other, r, builtin::steam_set_achievement, name);
-}
 
 }  // namespace
 
 void CollectionAchievements(CInstance* self, CInstance* other, script::Frame& frame, bool allWeapons) {
     using namespace script;
     frame.Line(41);
-    if (allWeapons) Achievement(self, other, "ach_collector");
+    if (allWeapons) achievement::SetGuarded(self, other, "ach_collector");
     frame.Line(42);
     double killed = 0;
     const double enemies = Get(self, var::collectibles_count, 5);
     for (double i = 0; Lt(i, enemies); i += 1)
         if (Gt(Get(self, var::col_enm, Element(1, static_cast<int32_t>(i))), 0)) killed += 1;
-    if (Eq(enemies, killed)) Achievement(self, other, "ach_hunter");
+    if (Eq(enemies, killed)) achievement::SetGuarded(self, other, "ach_hunter");
 }
 
 }  // namespace unlocks

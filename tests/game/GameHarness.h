@@ -391,6 +391,15 @@ public:
             Input_OnMouseMove(x, y);
         });
     }
+    // The mouse moved now: for a test that gives the frame's input from
+    // beforeFrame itself, in a long run whose scheduled actions would pile up.
+    void MoveMouseNow(int32_t x, int32_t y) {
+        mouseX_ = x;
+        mouseY_ = y;
+        Input_OnMouseMove(x, y);
+    }
+    int32_t MouseX() const { return mouseX_; }
+    int32_t MouseY() const { return mouseY_; }
     void MouseDown(int32_t frame, int32_t button) {
         At(frame, [this, button] { Input_OnMouseDown(button, mouseX_, mouseY_); });
     }
@@ -438,16 +447,44 @@ public:
     // delay). Output goes where the process's goes.
     int Run(const std::string& dataFile, int32_t frames, std::vector<std::string> extra = {}) {
         frames_ = frames;
-        std::vector<std::string> args = {"runner", "-game", dataFile, "-headless"};
+        std::vector<std::string> args = {"runner", "-game", dataFile};
+        if (!windowHost_) args.push_back("-headless");
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         Install();
+        if (windowHost_) {
+            window_.shown = windowHost_->Open(&window_);
+            if (!window_.shown) {
+                Uninstall();
+                Fault("the window could not be opened");
+                return -1;
+            }
+        }
         const int code = Runner_Main(static_cast<int>(args.size()), argv.data(), &GameHarness::Fill);
+        if (windowHost_) {
+            windowHost_->Close();
+            window_.shown = nullptr;
+        }
         Uninstall();
         return code;
     }
+    // What opens a real window for a run and closes it after: Open sets up
+    // the display on it for the runner, which talks to `front` (the
+    // harness's window, passing what it does not script to the real one),
+    // and returns the real window, or null when there is none. In a child
+    // run it opens in the child, whose display connection is its own.
+    class WindowHost {
+    public:
+        virtual ~WindowHost() = default;
+        virtual IRunnerWindow* Open(IRunnerWindow* front) = 0;
+        virtual void Close() = 0;
+    };
+    // The runs after this one open a real window through `host` and draw
+    // into it (no -headless); the clock, the keys, the mouse position, the
+    // pads and the focus stay the test's. Null: headless again.
+    void ShowIn(WindowHost* host) { windowHost_ = host; }
     // The same run in a child process, for games that may stop the process
     // (a fatal error in game code ends the run with exit code 1): the child's
     // exit code, or 128 + the signal that ended it. What the test's callbacks
@@ -557,20 +594,92 @@ public:
     VirtualPads pads;
 
 private:
+    // The runner's window: with a real one shown, it passes everything to it
+    // but the focus and the mouse position, which are the test's.
     class Window : public IRunnerWindow {
     public:
         bool PumpMessages() override {
             if (g_harness) g_harness->Pump();
-            return true;
+            return shown ? shown->PumpMessages() : true;
         }
         bool IsActive() override { return focused; }
         bool MousePosition(int32_t device, int32_t* x, int32_t* y) override {
-            if (device != 0 || !g_harness) return IRunnerWindow::MousePosition(device, x, y);
+            if (device != 0 || !g_harness) return shown ? shown->MousePosition(device, x, y) : IRunnerWindow::MousePosition(device, x, y);
             *x = g_harness->mouseX_;
             *y = g_harness->mouseY_;
             return true;
         }
+        bool Create(int32_t width, int32_t height) override { return shown ? shown->Create(width, height) : true; }
+        const char* CreateFailure() override { return shown ? shown->CreateFailure() : nullptr; }
+        void Destroy() override {
+            if (shown) shown->Destroy();
+        }
+        void Show() override {
+            if (shown) shown->Show();
+        }
+        void Repaint() override {
+            if (shown) shown->Repaint();
+        }
+        void Focus() override {
+            if (shown) shown->Focus();
+        }
+        void PostQuit() override {
+            if (shown) shown->PostQuit();
+        }
+        void ClientSize(int32_t* width, int32_t* height) override {
+            if (shown) return shown->ClientSize(width, height);
+            IRunnerWindow::ClientSize(width, height);
+        }
+        void SetCursor(int32_t cursor) override {
+            if (shown) shown->SetCursor(cursor);
+        }
+        bool ClientPosition(int32_t* x, int32_t* y) override {
+            return shown ? shown->ClientPosition(x, y) : IRunnerWindow::ClientPosition(x, y);
+        }
+        void SetClientPosition(int32_t x, int32_t y) override {
+            if (shown) shown->SetClientPosition(x, y);
+        }
+        bool FrameExtents(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) override {
+            return shown ? shown->FrameExtents(left, top, right, bottom)
+                         : IRunnerWindow::FrameExtents(left, top, right, bottom);
+        }
+        void SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) override {
+            if (shown) shown->SetClientSize(width, height, centre, fullscreen);
+        }
+        void SetTitle(const char* utf8) override {
+            if (shown) shown->SetTitle(utf8);
+        }
+        void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) override {
+            if (shown) shown->SetSizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+        }
+        // The test's mouse is not the system's: no warping, no desktop
+        // position. A message box goes to the console, as headless: none may
+        // wait for a click.
+        int32_t DisplayCount() override { return shown ? shown->DisplayCount() : 0; }
+        int32_t WindowDisplay() override { return shown ? shown->WindowDisplay() : 0; }
+        bool DisplayBounds(int32_t display, int32_t rect[4]) override {
+            return shown ? shown->DisplayBounds(display, rect) : false;
+        }
+        bool SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
+                            bool testOnly) override {
+            return shown ? shown->SetDisplayMode(width, height, refreshHz, bitsPerPixel, testOnly) : false;
+        }
+        void SetCreateOptions(uint32_t optionBits) override {
+            if (shown) shown->SetCreateOptions(optionBits);
+        }
+        bool ScreenMetrics(int32_t* width, int32_t* height, int32_t* captionHeight, int32_t* frameHeight) override {
+            return shown ? shown->ScreenMetrics(width, height, captionHeight, frameHeight)
+                         : IRunnerWindow::ScreenMetrics(width, height, captionHeight, frameHeight);
+        }
+        void* NativeHandle() override { return shown ? shown->NativeHandle() : nullptr; }
+        void BringToFront() override {
+            if (shown) shown->BringToFront();
+        }
+        void SetMinimised(bool minimised) override {
+            if (shown) shown->SetMinimised(minimised);
+        }
         bool focused = true;
+        IRunnerWindow* shown = nullptr;
     };
     // Stands between the runner and the engine's input: the start of every
     // pass of the run loop is the harness's "before frame".
@@ -894,6 +1003,7 @@ private:
     CodeLinkRecord record_{};
     std::multimap<int32_t, std::function<void()>> actions_;
     Window window_;
+    WindowHost* windowHost_ = nullptr;
     Input input_;
     IGamepadSystem* oldPads_ = nullptr;
     ZNOpenAL_RenderDeviceFactory oldAudio_ = nullptr;

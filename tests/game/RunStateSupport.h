@@ -136,10 +136,19 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
 
 // A run that enters the level before frame `enterFrame` and sets the players'
 // key flags scheduled for each frame (true in that frame only).
+// The menu scene's objects, from the stone base to the fisher.
+inline constexpr int32_t kMenuSceneFirst = 846;  // o_main_menu_stone_bottom
+inline constexpr int32_t kMenuSceneLast = 858;   // o_fisher_mm
+
 struct LevelRun : controllerstep::StepRun {
     Level level;
     int32_t enterFrame = 3;
     double entrySeed = -1;  // the engine generator's seed at the level's entry; below 0 none
+    // The level is entered straight from the menu's first frames, whose scene
+    // (pond, figures, logo, dust, bubbles) would go on stepping and drawing
+    // from the engine generator in the level; a test whose draws must come
+    // from the level alone has it leave at the entry, as the menu does.
+    bool leaveMenuScene = false;
     std::vector<double> playerIds;  // by slot, after the level was entered
     bool scriptedInput = true;      // the test sets the players' input variables itself
     // frame -> (slot, key flag) pressed in that frame
@@ -178,6 +187,12 @@ struct LevelRun : controllerstep::StepRun {
                 // A test may start the level's draws from a seed of its own, so
                 // that what the menu's scene drew before (its figures' puffs)
                 // does not decide what the level draws.
+                if (leaveMenuScene)
+                    for (int32_t object = kMenuSceneFirst; object <= kMenuSceneLast; ++object)
+                        for (int32_t id : gameharness::LiveInstances(object)) {
+                            script::Value r;
+                            if (InstanceHash::Find(id)) script::Builtin(c, c, r, game::builtin::instance_destroy, double(id));
+                        }
                 if (entrySeed >= 0) {
                     script::Value seeded;
                     script::Builtin(c, c, seeded, game::builtin::random_set_seed, entrySeed);

@@ -470,6 +470,11 @@ struct AttackStartRun : enemytest::EnemyRun {
 TEST(EnemyAlarms, TheAttackStartOfEveryKind) {
     constexpr int32_t kKinds = 29;
     AttackStartRun run;
+    // Some kinds draw their start: the level's draws are its own. Kind 27
+    // flees in the step before its alarm and draws its walk frame from 0-3;
+    // from this seed it draws 1, so the alarm's frame 0 shows.
+    run.leaveMenuScene = true;
+    run.entrySeed = 2;
     run.setUp = [&](int32_t, CInstance* c) {
         CInstance* player = run.PlayerIn(0);
         for (int32_t kind = 0; kind < kKinds; ++kind) {

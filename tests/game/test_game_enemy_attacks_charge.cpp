@@ -667,6 +667,7 @@ TEST(ArmouredCharge, HitsAndAVanishedTarget) {
 TEST(ArmouredCharge, InstantDeathAndPause) {
     enemytest::EnemyRun run;
     run.EnemiesAtRunDtr();
+    run.leaveMenuScene = true;  // the menu's figures would draw in the level's steps too
     run.entrySeed = 4;  // the knock-back's heading is drawn: the level starts from a seed of its own
     double id = -1;
     int32_t dashFrame = -1;

@@ -348,6 +348,9 @@ INSTANTIATE_TEST_SUITE_P(FrameFactors, SpawnerEggAt, ::testing::Values(0.5, 1.0,
 // stored id handed on as it is.
 TEST(SpawnerEgg, TheLayerDecidesTheRing) {
     ProjectileRun run;
+    // The layer's attack is drawn: the level's draws are its own.
+    run.leaveMenuScene = true;
+    run.entrySeed = 1;
     run.level.players = 1;
     struct Row {
         const char* what;
@@ -614,6 +617,8 @@ class PinkyBulletAt : public ::testing::TestWithParam<double> {};
 TEST_P(PinkyBulletAt, StopsAfterAboutTheSameTimeAndPath) {
     const double dtr = GetParam();
     ProjectileRun run(dtr);
+    run.leaveMenuScene = true;
+    run.entrySeed = 1;  // the flight draws its slowing: the level starts from a seed of its own
     auto f = std::make_shared<Flight>();
     auto parts = std::make_shared<std::string>();
     run.setUp = [&run, f](int32_t, CInstance* c) {

@@ -118,6 +118,8 @@ struct TimelineRun : runstatetest::LevelRun {
 
     explicit TimelineRun(double stepDtr) {
         *dtr = stepDtr;
+        // The menu logo's opening would shake the screen well into the level.
+        leaveMenuScene = true;
         harness.WatchScript(game::row::PlaySound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
             plays.push_back(std::to_string(harness.FramesStarted() - 1) + " " + Args(args, argc));
         });

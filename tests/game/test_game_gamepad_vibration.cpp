@@ -12,6 +12,7 @@ using settingsgame::SettingsRun;
 namespace var = game::var;
 
 constexpr int32_t kVibrationObject = 866;  // o_vibration
+constexpr int32_t kLogo = 853;             // o_logo
 
 double Motor(int32_t pad, bool right = false) {
     const CGamepad* p = Gamepad_Get(pad);
@@ -30,6 +31,10 @@ struct VibrationRun : SettingsRun {
             if (frame == 1) {
                 script::SetGlobal(var::vibration, 1);
                 script::BuiltinReal(self, other, game::builtin::instance_create_depth, 0, 0, 0, kVibrationObject);
+                // The title logo's opening rumbles every pad on its own timeline: taken away, only the
+                // test's calls reach the motors.
+                script::Value r;
+                script::Builtin(self, other, r, game::builtin::instance_destroy, double(kLogo));
             }
             if (script) script(frame, self, other);
             // What the frame left on the pad.

@@ -294,8 +294,8 @@ struct LifeCase {
 
 // Made before its Create runs, destroyed before its Destroy event runs; the
 // controller placed by room 0, and the service objects its creation makes
-// with the main menu's scene, are made before the first frame, the logo of
-// its first state in frame 1.
+// with the main menu's scene, are made before the first frame, the duck's
+// run dust in frame 0, the logo of its first state in frame 1.
 TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAndFrame) {
     const LifeCase cases[] = {
         {"the engine's commands", Make::kCommand, Unmake::kCommand},
@@ -358,6 +358,8 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                       MenuScene("made ", " scene frame -1\n") +
                       "made o_music service frame -1\n"
                       "made o_vibration service frame -1\n"
+                      // the menu's running duck kicks up its first dust in its first step
+                      "made o_run_dust id player - 2 frame 0\n"
                       // the level generator the player's number is read from, standing for the spawning
                       "made o_LevelGenerator id player - 1 frame 1\n"
                       "made o_Player player frame 1\n"

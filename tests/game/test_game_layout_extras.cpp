@@ -118,9 +118,9 @@ TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
             "662 272 192 0, 665 272 192 -1000, 666 272 192 0, 51 257 106 3, "
             "47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, 50 252 83 -100, "
             "50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0"},
-        // The graveyard boss makes its shadow, its mound (where the run's engine draws put it) with the
-        // mound's shadow, and its rolling sound.
-        {7, "675 272 192 -196, 625 272 189 0, 622 200 118 -118 speed 0.2, 623 200 119 0, 864 0 0 0, 102 199 109 3, 103 325 107 3, 98 188 99 -99 speed 0.2, 98 228 99 -99 speed 0.2, 100 188 83 -100, 100 228 83 -100, "
+        // The graveyard boss makes its shadow, its mound (where the engine draws from the test's seed put
+        // it, x in 180..370, y in 115..125) with the mound's shadow, and its rolling sound.
+        {7, "675 272 192 -196, 625 272 189 0, 622 331 124 -124 speed 0.2, 623 331 125 0, 864 0 0 0, 102 199 109 3, 103 325 107 3, 98 188 99 -99 speed 0.2, 98 228 99 -99 speed 0.2, 100 188 83 -100, 100 228 83 -100, "
             "97 188 99 8, 97 228 99 8, 99 316 99 -99 speed 0.2, 99 356 99 -99 speed 0.2, 101 316 83 -100, 101 356 83 -100, 97 316 99 8, "
             "97 356 99 8; counts 1 at 1"},
         {16, "718 272 182 0, 728 272 182 3, 157 263 108 3, 154 252 99 -99 speed 0.2, 154 292 99 -99 speed 0.2, 155 252 83 -100, "
@@ -159,6 +159,10 @@ TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
     auto n = std::make_shared<Counts>();
     Watch(run, n);
     run.body = [&](CInstance* c) {
+        // The engine generator from a seed of the test's own, so the draws the start-up's scenes make
+        // before this point do not move the mound.
+        script::Value seeded;
+        script::Builtin(c, c, seeded, game::builtin::random_set_seed, 5.0);
         CInstance* gen = Build(c, Spec(4, 1, 0, 1));
         if (!gen) return run.Report("no generator");
         for (const MapCase& tc : cases) {

@@ -28,6 +28,7 @@ namespace var = game::var;
 using controllerstep::Num;
 
 constexpr int32_t kMenuObject = 863;  // o_MainMenuGenerator
+constexpr double kLogo = 853;         // o_logo
 constexpr int32_t kSmoke = 830;       // o_smoke
 
 // The entry numbers page by page, in the order the expected lines give them.
@@ -499,6 +500,10 @@ TEST(GameMainMenuNumbers, APageChangeLandsOnItsPageAndCursor) {
             moving = false;
         }
         if (next == 0) {
+            // The title logo is taken away, as the menu's step takes it once the view is down: left, its
+            // opening would send the sign off again in the middle of a change.
+            Value gone;
+            Builtin(c, c, gone, game::builtin::instance_destroy, kLogo);
             // The sign starts sunk: it is put in its place as after the first rise.
             SetGlobal(var::stone_down, 0);
             Set(c, var::stone_move_up, 0);

@@ -29,6 +29,9 @@ constexpr int32_t kMusic = 865;
 constexpr int32_t kShimmer = 848;
 constexpr int32_t kFisher = 858;
 constexpr int32_t kFigure = 433;
+constexpr int32_t kPond = 847;
+constexpr int32_t kDuck = 850;
+constexpr int32_t kDuckShadow = 849;
 constexpr double kAmbience = 197;
 
 // The scene's objects in the order the menu's object makes them, with how many.
@@ -41,11 +44,14 @@ constexpr SceneObject kScene[] = {{859, 1}, {846, 1}, {847, 1}, {848, 17}, {858,
 
 // The scene as a person placing it would list it: every live instance of the
 // scene's objects with its place and depth, what its creator set on it, and
-// for a figure the slot of the menu's object that holds it.
+// for a figure the slot of the menu's object that holds it. The pond's
+// animals and the duck draw their place in their own Creates (the duck's
+// depth still tells where it was made): they are listed as standing on a
+// point of their own table.
 const char* const kSceneListing =
     "o_main_menu_background 0,0 depth 10\n"
     "o_main_menu_stone_bottom 209,452 depth -201\n"
-    "o_pond_animals 274,370 depth 1\n"
+    "o_pond_animals on a spot depth 1\n"
     "o_water_shimmer 142,429 depth 2 number 0\n"
     "o_water_shimmer 173,391 depth 2 number 1\n"
     "o_water_shimmer 199,408 depth 2 number 2\n"
@@ -64,7 +70,7 @@ const char* const kSceneListing =
     "o_water_shimmer 461,58 depth 2 number 15\n"
     "o_water_shimmer 425,134 depth 2 number 16\n"
     "o_fisher_mm 270,79 depth -1 animation 0.07\n"
-    "o_duck_mm_running 128,450 depth 0\n"
+    "o_duck_mm_running on its loop depth -450\n"
     "o_chicken1_mm 160,456 depth -1\n"
     "o_text_bubble 162,442 depth -9997\n"
     "o_chicken2_mm 242,780 depth -1\n"
@@ -75,14 +81,27 @@ const char* const kSceneListing =
     "o_PlayerMenu 330,695 depth -2 player 2 place 2 slot 2\n"
     "o_PlayerMenu 419,756 depth -2 player 3 place 3 slot 3\n";
 
+// "on <what>" when the instance stands on one of the `rows` points of its
+// own table `v`, else its place.
+std::string OnTable(CInstance* i, const VariableRefEntry& v, int32_t rows, const char* what) {
+    using script::Get;
+    const double x = Get(i, var::x), y = Get(i, var::y);
+    for (int32_t k = 0; k < rows; ++k)
+        if (Get(i, v, script::Element(k, 0)) == x && Get(i, v, script::Element(k, 1)) == y)
+            return std::string("on ") + what;
+    return "off " + std::string(what) + " at " + Num(x) + "," + Num(y);
+}
+
 std::string Scene(CInstance* generator) {
     using script::Get;
     std::string text;
     for (const SceneObject& s : kScene) {
         for (int32_t id : LiveInstances(s.object)) {
             CInstance* i = InstanceHash::Find(id);
-            text += std::string(Object_GetName(s.object)) + " " + Num(Get(i, var::x)) + "," + Num(Get(i, var::y)) +
-                    " depth " + Num(Get(i, var::depth));
+            const std::string place = s.object == kPond   ? OnTable(i, var::pond_animals_coo, 8, "a spot")
+                                      : s.object == kDuck ? OnTable(i, var::duck_run, 26, "its loop")
+                                                          : Num(Get(i, var::x)) + "," + Num(Get(i, var::y));
+            text += std::string(Object_GetName(s.object)) + " " + place + " depth " + Num(Get(i, var::depth));
             if (s.object == kShimmer) text += " number " + Num(Get(i, var::shimmer_number));
             if (s.object == kFisher) text += " animation " + Num(Get(i, var::delta_image_speed));
             if (s.object == kFigure) {
@@ -156,20 +175,26 @@ std::vector<int32_t> MadeAfterGenerator(const std::vector<gameharness::InstanceR
     return order;
 }
 
+// The duck's Create makes its shadow right after it.
 std::vector<int32_t> SceneOrder() {
     std::vector<int32_t> order;
     for (const SceneObject& s : kScene)
-        for (int32_t k = 0; k < s.count; ++k) order.push_back(s.object);
+        for (int32_t k = 0; k < s.count; ++k) {
+            order.push_back(s.object);
+            if (s.object == kDuck) order.push_back(kDuckShadow);
+        }
     return order;
 }
 
-// Notes the menu object's first page-text writing (the last step of its Create).
+// Notes the menu object's first page-text writing (the last step of its
+// Create), and the scene as it stands then: built, before any of its steps.
 struct ContentWatch {
-    std::string seen;
+    std::string seen, scene;
     void On(gameharness::GameHarness& harness) {
         harness.WatchScript(game::row::MainMenuContent, [this](CInstance* self, CInstance*, int, ScriptValue**) {
             if (!seen.empty() || !self || self->objectIndex != kGenerator) return;
             seen = Snapshot(self, Controller());
+            scene = Scene(self);
         });
     }
 };
@@ -193,7 +218,7 @@ TEST(MainMenuObject, TheStartUpBuildsTheSceneTheFiguresAndTheAmbience) {
         const std::vector<int32_t> generators = LiveInstances(kGenerator);
         CInstance* g = generators.size() == 1 ? InstanceHash::Find(generators[0]) : nullptr;
         run.harness.Report("generators " + std::to_string(generators.size()));
-        run.harness.Report(content.seen + Scene(g));
+        run.harness.Report(content.seen + content.scene + (g ? "" : "no menu object\n"));
         run.harness.Report("made in order " + std::to_string(MadeAfterGenerator(run.harness.created, -1, kMusic) ==
                                                              SceneOrder()));
         int32_t ambience = 0;
@@ -231,7 +256,7 @@ TEST(MainMenuObject, TheReturnToTheMenuBuildsAWholeNewScene) {
     ContentWatch content;
     run.harness.WatchEvent(game::event::o_MainMenuGenerator_Create_0, [&](CInstance*, CInstance*) {
         const int32_t frame = run.harness.FramesStarted() - 1;
-        if (frame > run.loadFrame) content.seen.clear();
+        if (frame > run.loadFrame) content.seen.clear(), content.scene.clear();
     });
     content.On(run.harness);
     run.beforeLoad = [&](int32_t, CInstance*) {
@@ -260,17 +285,13 @@ TEST(MainMenuObject, TheReturnToTheMenuBuildsAWholeNewScene) {
         run.harness.Report("first scene " + std::to_string(firstScene) + " survivors " +
                            std::to_string(survivors) + " generators " + std::to_string(generators.size()) +
                            " scene made in the pass " + std::to_string(sceneMadeInPass));
-        run.harness.Report(content.seen + Scene(g));
+        run.harness.Report(content.seen + content.scene + (g ? "" : "no menu object\n"));
         run.harness.Report("made in order " +
                            std::to_string(MadeAfterGenerator(run.harness.created, passFrame, -1) == SceneOrder()) +
                            " state " + Num(script::Get(c, var::state)));
     });
     const std::string report = run.Run(frames + 1);
-    // By then the new scene's second speech bubble has made the one bob of
-    // its start-up flash: a pixel up from where the menu made it.
-    std::string listing = kSceneListing;
-    const std::string made = "o_text_bubble2 228,769", bobbed = "o_text_bubble2 228,768";
-    listing.replace(listing.find(made), made.size(), bobbed);
+    const std::string listing = kSceneListing;
     EXPECT_EQ(report, std::string("first scene 31 survivors 0 generators 1 scene made in the pass 31\nat 16,16 depth 0\n") +
                           kSnapshot + "reset complete 1\n" + listing + "\nmade in order 1 state 1212\n");
 }

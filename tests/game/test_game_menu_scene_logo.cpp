@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -329,7 +330,8 @@ TEST(GameMenuSceneShimmer, AfterTheFirstCycleEachGlintKeepsToItsOwnSpots) {
             const int32_t n = int32_t(script::Get(g, var::shimmer_number));
             const double speed = script::Get(g, var::delta_image_speed), sprite = script::Get(g, var::sprite_index);
             if (!(speed >= 0.06 && speed < 0.08) || sprite < 3635 || sprite > 3638) wrong += "look ";
-            if (ends[id] == 0) continue;
+            // The glint the last frame numbers outside the runs is read on its own below.
+            if (ends[id] == 0 || n < 0 || n >= int32_t(std::size(kShimmerRun))) continue;
             const int32_t r = int32_t(script::Get(g, var::shimmer_random));
             if (r < kShimmerRun[n][0] || r > kShimmerRun[n][1] ||
                 g->x != script::Get(g, var::water_shimmer_coo, script::Element(r, 0)) ||

@@ -20,6 +20,7 @@ namespace screen_shake {
 using namespace controllerstep;
 
 constexpr int32_t kShakeStart = 3;
+constexpr double kLogo = 853;  // o_logo
 
 struct ShakeCase {
     const char* name;
@@ -52,6 +53,11 @@ TEST(GameScreenShake, TheShakeRenewsItsOffsetsAndDiesAway) {
         auto last = std::make_shared<Last>(Last{c.amp});
         run.before = [&c](int32_t frame) {
             if (frame != kShakeStart) return;
+            // The title logo's opening sets a shake of its own when its animation ends (sooner at a
+            // higher dtr): taken away, the amplitude follows this request alone.
+            CInstance* self = Controller();
+            script::Value r;
+            script::Builtin(self, self, r, game::builtin::instance_destroy, kLogo);
             script::SetGlobal(var::screen_shake, c.option);
             script::SetGlobal(var::ss_amp, c.amp);
             script::SetGlobal(var::ss_f, c.decay);

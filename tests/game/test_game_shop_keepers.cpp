@@ -259,6 +259,7 @@ constexpr TileWrite kTileWrites[] = {
 std::map<std::string, std::string> KeepersRun(bool halfSpeed) {
     runstatetest::LevelRun run;
     run.level.players = 2;
+    run.leaveMenuScene = true;  // the keepers' looks are drawn from the level's seed alone
     run.entrySeed = 99;
     if (halfSpeed) {
         run.harness.SetStepTime(kHalfSpeedStep);

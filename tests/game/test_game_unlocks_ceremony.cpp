@@ -28,6 +28,7 @@ constexpr int32_t kCircle = 822;
 constexpr int32_t kLock = 823;
 constexpr int32_t kText = 824;
 constexpr int32_t kLockSprite = 5277;  // s_unlock_lock
+constexpr double kLogo = 853;          // o_logo
 
 // Six decimals at most, without trailing zeros.
 std::string Num(double d) {
@@ -54,7 +55,7 @@ CInstance* First(int32_t object) {
     return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
 }
 
-// A ceremony run through the real controller: the messages are queued as the
+// A ceremony run through the real controller, the title logo taken away: the messages are queued as the
 // unlock rules leave them, the controller's alarm 6 is armed in frame 2, and
 // every step a line is noted when the lock or its text has changed (frames
 // counted from the lock's creation), with the pieces' sounds, the shakes the
@@ -91,6 +92,11 @@ struct Ceremony {
                                Num(ScriptValue_ToReal(*args[1])) + ", " + Num(ScriptValue_ToReal(*args[2])));
         });
         run.harness.At(2, [this] {
+            // The title logo's opening shakes the screen and, through the menu stone it sends off,
+            // shakes it again: taken away, every shake seen is the ceremony's or the controller's.
+            CInstance* c = controllerstep::Controller();
+            script::Value r;
+            script::Builtin(c, c, r, game::builtin::instance_destroy, kLogo);
             alarmtest::SetUnlocked(messages);
             alarmtest::SetCtl(var::delta_alarm, 1, 6);
         });
@@ -219,7 +225,7 @@ TEST(UnlockCeremony, AtDtrThreeEachStageEndsOnItsBoundInFewerSteps) {
 TEST(UnlockCeremony, WhilePausedTheLockItsTextAndItsSparksAreFrozen) {
     Ceremony c(1, {"held"});
     auto frozen = std::make_shared<std::string>();
-    const auto paused = [&c](bool on) { script::SetGlobal(var::paused, on ? 1 : 0); };
+    const auto paused = [](bool on) { script::SetGlobal(var::paused, on ? 1 : 0); };
     c.run.before = [&c, paused, frozen](int32_t frame) {
         if (*c.made < 0) return;
         const int32_t rel = frame - *c.made;
@@ -414,7 +420,7 @@ TEST(UnlockCeremonyPieces, CircleKeyAndSparkMadeByHand) {
         HoldDtr(run);
         auto ids = std::make_shared<std::vector<int32_t>>();
         auto drawn = std::make_shared<std::string>();
-        run.harness.At(3, [&run, ids] {
+        run.harness.At(3, [ids] {
             CInstance* c = controllerstep::Controller();
             const auto make = [c](double x, double y, int32_t object) {
                 return InstanceHash::Find(

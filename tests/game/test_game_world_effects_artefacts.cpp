@@ -592,6 +592,8 @@ std::string ParticleLog(const ParticleCase& k) {
     *run.dtr = k.dtr;
     run.pauseFrom = k.pauseFrom, run.pauseTo = k.pauseTo;
     run.harness.SetSeed(11);
+    run.leaveMenuScene = true;
+    run.entrySeed = 11;  // the bow is drawn: the level starts from a seed of its own, whatever the menu drew
     auto id = std::make_shared<double>(-1);
     auto log = std::make_shared<std::string>();
     auto lastLoc = std::make_shared<double>(0);
@@ -653,14 +655,16 @@ std::string ParticleLog(const ParticleCase& k) {
             const double h = std::fabs(std::remainder(270 - std::atan2(-(sy - dy), sx - dx) * 180 / M_PI, 360));
             std::string bow;
             if (h < 45) {
+                // The whole multiple is checked against the range, not the
+                // quotient: a draw of 100 may come back a hair above it.
                 const double r = ox / (dist / 240);
-                bow = oy == 0 && std::fabs(std::fabs(r) - std::round(std::fabs(r))) < 1e-3 && std::fabs(r) >= 50 &&
-                              std::fabs(r) <= 100
+                const double whole = std::round(std::fabs(r));
+                bow = oy == 0 && std::fabs(std::fabs(r) - whole) < 1e-3 && whole >= 50 && whole <= 100
                           ? "sideways"
                           : "bad bow";
             } else {
                 const double r = ox / ((dist / 240) * ((100 - h + 10) * 0.01));
-                bow = std::fabs(r - std::round(r)) < 1e-3 && r >= 50 && r <= 100 &&
+                bow = std::fabs(r - std::round(r)) < 1e-3 && std::round(r) >= 50 && std::round(r) <= 100 &&
                               std::fabs(oy + std::round(r) * (dist / 120) * (h + 10) * 0.01) < 1e-3
                           ? "bowed and dropped"
                           : "bad bow";

@@ -633,6 +633,7 @@ namespace world_effects_boxes {
 // on its first frame for 20 to 100 units, and plays again; told per cycle.
 inline std::string ChestCycles(double stepDtr, int32_t pauseFrom = -1, int32_t pauseTo = -1) {
     EffectRun run(stepDtr);
+    run.leaveMenuScene = true;  // the rests come from the chest's own seed, drawn by nothing else
     double id = -1;
     run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) {
         if (run.harness.FramesStarted() - 1 != run.enterFrame || id >= 0) return;

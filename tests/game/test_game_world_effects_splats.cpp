@@ -132,6 +132,8 @@ TEST(EnemiesHitSplat, FliesBrakesSpinsAndShrinksAway) {
     };
     for (const SplatCase& k : cases) {
         EffectRun run(k.t.dtr);
+        run.leaveMenuScene = true;
+        run.entrySeed = 1;  // the splat's flight is drawn: the level starts from a seed of its own
         run.PauseSteps(k.t.pauseFrom, k.t.pauseTo);
         auto id = std::make_shared<double>(-1);
         auto was = std::make_shared<SplatState>();

@@ -710,7 +710,12 @@ bool ReadRoom(Reader& rd, const std::string& dir, GameDescription* desc, Resourc
     room.speed = num("speed");
     room.colour = uint32_t(num("colour"));
     room.roomFormat = 2;
-    room.flags = 0x1;  // views on
+    // Views on, and the display buffer cleared every frame: the window
+    // around the scaled application surface shows the window colour, not
+    // what earlier frames left there (the GUI's panels slide in across it).
+    room.flags = 0x1 | 0x2;
+    // That colour is the room's (the data file's default would be white).
+    if (desc->options) desc->options->windowColour = int32_t(room.colour & 0xFFFFFFu);
     RoomViewDesc view;
     view.visible = true;
     view.width = view.portWidth = num("view_width");

@@ -1,0 +1,500 @@
+// The CPU time of a frame of the real game, headless, against the 16.7 ms
+// budget of a 60 Hz frame: the busiest swamp level with four players and
+// its enemies let loose, and the main menu as the baseline of the same
+// program. Each timing runs the generated game through the real start-up in
+// a child process (the runner keeps process-wide state) and times every
+// frame's thread CPU time; the harness's recorders are taken out.
+//
+// The level: a seeded story run of one of kSeeds, four players on four
+// pads with the built-in heroes, played level by level through the swamp
+// the way the next-level door asks for each (the tutorial done). A first
+// child per seed walks every swamp level of its run and counts the enemies
+// each level's build made; the level with the most (the first of a tie) is
+// the one timed, reached the same way in a second child. Its enemies are
+// let loose by the level's own trigger (a second after a player lands);
+// each player's stick then walks it toward the nearest enemy still
+// fighting, so that every walking enemy has a player within its reach and
+// goes for it (the static ones there are bursters, which watch for a player
+// and burst, ending themselves, when one comes close: they are left
+// watching). No button is pressed, so no one shoots. For the timed level
+// the run's enemy multipliers (which the difficulty sets) are changed once,
+// before its loading: damage 0, so that hits go through the real combat
+// rules, knock back and freeze the players and take nothing, and lives
+// 1000-fold, so that the enemies' blasts and stray shots do not thin the
+// fight out; and the players leave the level before it with 9 lives each,
+// which the level's close carries over, for what blasts and traps take on
+// their own account. The counters say how many enemies went for a player
+// and attacked, and how many players are alive at the end.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/GameHarness.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+namespace var = game::var;
+namespace row = game::row;
+using gameharness::GameHarness;
+
+constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kEnemy = 652;       // o_Enemy
+constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
+constexpr int32_t kPlayer = 432;      // o_Player
+constexpr int32_t kSwamp = 0;         // world_number of the swamp
+// The seeded runs whose swamps are walked for the busiest level.
+constexpr const char* kSeeds[] = {"106", "1", "2", "3", "4", "5"};
+constexpr int32_t kPlayers = 4;
+constexpr int32_t kTimedFrames = 3000;
+constexpr int32_t kMenuWarmFrames = 300;   // after the main menu first shows
+constexpr int32_t kLevelWarmFrames = 600;  // countdown, landing, the enemies' first moves
+constexpr int32_t kMostFrames = 30000;     // a run that gets stuck ends here
+// The timed level's enemies take this many times their lives: what the
+// others' attacks do to them (a blast, a shot gone astray) leaves them in
+// the fight.
+constexpr double kEnemyLivesFactor = 1000;
+// The players' lives for the timed level: what blasts and traps take
+// (their damage is their own, not the enemies') does not end a player.
+constexpr double kLives = 9;
+constexpr double kNear = 60;  // pixels from an enemy where a player stops walking
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+double ThreadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+CInstance* Controller() {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(kController);
+    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
+}
+
+double Count(CInstance* c, int32_t object) { return script::BuiltinReal(c, c, game::builtin::instance_number, object); }
+
+enum class Mode { kMenu, kScan, kLevel };
+
+// One child run: the frames it timed and what it saw, as report lines.
+struct FrameRun {
+    FrameRun(Mode m, const char* s = kSeeds[0], int32_t level = -1) : mode(m), seed(s), targetLevel(level) {}
+    Mode mode;
+    const char* seed;
+    int32_t targetLevel;  // kLevel: the swamp level to time
+
+    std::string Run() {
+        gametest::UseGameTable(harness);
+        harness.beforeFirstRoom = [] { StopRecording(); };
+        harness.WatchScript(row::HitPlayer, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            if (phase_ == Phase::kTiming) ++hits_;
+        });
+        harness.beforeFrame = [this](int32_t frame) {
+            // What the bench does between frames is kept out of the frames' times.
+            if (started_ >= 0) times_.push_back(ThreadCpuMs() - started_);
+            started_ = -1;
+            const bool timing = Between(frame);
+            if (timing) started_ = ThreadCpuMs();
+        };
+        // A pad for each player, as players join with pads.
+        for (int32_t k = 0; k < kPlayers; ++k) harness.PlugPad(1, k, true);
+        const int code = harness.RunInChild(GAME_DATA_FILE, kMostFrames);
+        if (code != 0) return "error = exit code " + std::to_string(code) + "\n" + harness.report + harness.output;
+        return harness.report;
+    }
+
+private:
+    enum class Phase { kToMenu, kMenuWarm, kMenuTiming, kLoading, kLevelWarm, kTiming, kDone };
+    GameHarness harness;
+    Phase phase_ = Phase::kToMenu;
+    int32_t phaseFrames_ = 0;
+    double started_ = -1;
+    std::vector<double> times_;
+    int64_t hits_ = 0;
+    double enemies_ = 0, walking_ = 0;
+    std::vector<double> awake_, attacking_;
+    std::set<int32_t> seenWalking_, everAwake_, everAttacked_;
+
+    // The harness records every draw, sound and instance made; a timing
+    // wants none of that in its frames, so its recorders come out again
+    // (the harness's own end puts back only what is still its own).
+    static void StopRecording() {
+        namespace detail = gameharness::detail;
+        detail::g_recorder = nullptr;
+        for (int32_t n = 0; n < detail::kMaxWraps; ++n) {
+            const detail::Wrap& w = detail::g_wraps[n];
+            if (w.entry >= 0 && w.entry < g_BuiltinTable.count &&
+                g_BuiltinTable.entries[w.entry].routine == detail::kTrampolines[size_t(n)])
+                g_BuiltinTable.entries[w.entry].routine = w.original;
+        }
+        Audio_SetPlayObserver(nullptr);
+        Instance_SetLifecycleObserver(nullptr);
+        Instance_SetDefaultDrawObserver(nullptr);
+    }
+
+    void Enter(Phase p) {
+        phase_ = p;
+        phaseFrames_ = 0;
+    }
+
+    // A new seeded story run, as the main menu's seeded entry and the
+    // player select's start leave it: four players, each on its built-in
+    // hero, the tutorial done.
+    void StartRun(CInstance* c) {
+        using namespace script;
+        SetGlobal(var::t_on, 0);
+        Value runSeed;
+        Builtin(c, c, runSeed, game::builtin::int64, seed);
+        WriteGlobal(var::seed.slot, *runSeed);
+        SetGlobal(var::run, 1);
+        SetGlobal(var::difficulty, 1);
+        SetGlobal(var::tutorial_level, 0);
+        SetGlobal(var::tutorial_shop, 0);
+        SetGlobal(var::tutorial, 0);
+        SetGlobal(var::players, kPlayers);
+        for (int32_t k = 0; k < 4; ++k) {
+            SetGlobal(var::set_player_skin, k < kPlayers ? k : -1, k);
+            SetGlobal(var::set_player_pad, k < kPlayers ? k : -1, k);
+        }
+        for (const VariableRefEntry* v : {&var::world_number_new, &var::level_number_new}) SetGlobal(*v, -1);
+        SetGlobal(var::level_location_new, 0);
+        Load(c);
+    }
+    // What the next-level door asks for, then the loading.
+    static void NextLevel(CInstance* c) {
+        using namespace script;
+        SetGlobal(var::level_number_new, GetGlobal(var::level_number_new) + 1);
+        SetGlobal(var::level_location_new, 0);
+        SetGlobal(var::rng_artefacts, GetGlobal(var::rng_artefacts) + 1);
+        Load(c);
+    }
+    static void Load(CInstance* c) {
+        script::Set(c, var::start_loading, 1);
+        script::Set(c, var::load_type, 1);
+        script::Set(c, var::state, row::LoadingState);
+    }
+    static bool InLevel(CInstance* c) {
+        return script::Eq(script::Get(c, var::state), row::GameState) && script::Eq(script::Get(c, var::loaded), 0) &&
+               script::Eq(script::Get(c, var::start_loading), 0);
+    }
+
+    // The run's course before frame `frame`; true when the frame is timed.
+    bool Between(int32_t frame) {
+        using namespace script;
+        CInstance* c = Controller();
+        if (!c) return false;
+        ++phaseFrames_;
+        switch (phase_) {
+        case Phase::kToMenu:
+            if (Eq(Get(c, var::state), row::MainMenuState)) Enter(Phase::kMenuWarm);
+            return false;
+        case Phase::kMenuWarm:
+            if (phaseFrames_ < kMenuWarmFrames) return false;
+            if (mode == Mode::kMenu) {
+                Enter(Phase::kMenuTiming);
+                return true;
+            }
+            StartRun(c);
+            Enter(Phase::kLoading);
+            return false;
+        case Phase::kMenuTiming:
+            if (!Eq(Get(c, var::state), row::MainMenuState)) {
+                harness.Report("error = the main menu left for state " + std::to_string(Get(c, var::state)));
+                Finish();
+                return false;
+            }
+            if (int32_t(times_.size()) < kTimedFrames) return true;
+            Finish();
+            return false;
+        case Phase::kLoading: {
+            if (!InLevel(c) || phaseFrames_ < 2) return false;
+            const double world = GetGlobal(var::world_number), level = GetGlobal(var::level_number);
+            if (!Eq(world, kSwamp)) {
+                harness.Report("error = left the swamp at world " + std::to_string(world));
+                Finish();
+                return false;
+            }
+            const double enemies = Count(c, kEnemy) + Count(c, kEnemyStatic);
+            if (mode == Mode::kScan) {
+                harness.Report("level " + std::to_string(int32_t(level)) + " = " + std::to_string(int32_t(enemies)));
+                if (!Lt(level, Get(c, var::world_levels, kSwamp))) {
+                    Finish();
+                    return false;
+                }
+            } else if (Eq(level, targetLevel)) {
+                enemies_ = enemies;
+                walking_ = Count(c, kEnemy);
+                Enter(Phase::kLevelWarm);
+                return false;
+            }
+            // The timed level's enemies hurt no one; a level on the way keeps the run's own damage.
+            if (mode == Mode::kLevel && Eq(level + 1, targetLevel)) {
+                SetGlobal(var::mp_enemies_damage_main, 0);
+                SetGlobal(var::mp_enemies_lives, kEnemyLivesFactor);
+                // What the level's close carries over to the next level's players.
+                for (int32_t id : gameharness::LiveInstances(kPlayer))
+                    if (CInstance* p = InstanceHash::Find(id))
+                        for (const VariableRefEntry* v : {&var::player_lives, &var::player_lives_max}) Set(p, *v, kLives);
+            }
+            NextLevel(c);
+            Enter(Phase::kLoading);
+            return false;
+        }
+        case Phase::kLevelWarm:
+            Steer();
+            Look(c, false);
+            if (phaseFrames_ < kLevelWarmFrames) return false;
+            Enter(Phase::kTiming);
+            return true;
+        case Phase::kTiming: {
+            Steer();
+            Look(c, true);
+            if (int32_t(times_.size()) < kTimedFrames) return true;
+            ReportLevel(c);
+            Finish();
+            return false;
+        }
+        case Phase::kDone:
+            return false;
+        }
+        (void)frame;
+        return false;
+    }
+
+    // Each player's left stick pushes it toward the nearest enemy still
+    // fighting, until it stands within kNear of it; no button is pressed,
+    // so no one shoots.
+    void Steer() {
+        using namespace script;
+        for (int32_t id : gameharness::LiveInstances(kPlayer)) {
+            CInstance* p = InstanceHash::Find(id);
+            if (!p) continue;
+            const int32_t pad = int32_t(Get(p, var::player_pad));
+            if (pad < 0 || pad >= gameharness::VirtualPads::kPads) continue;
+            const double px = Get(p, var::x), py = Get(p, var::y);
+            double best = -1, dx = 0, dy = 0;
+            for (int32_t e : gameharness::LiveInstances(kEnemy)) {
+                CInstance* enemy = InstanceHash::Find(e);
+                if (!enemy || Eq(Get(enemy, var::state), row::EnemyDieState)) continue;
+                const double ex = Get(enemy, var::x) - px, ey = Get(enemy, var::y) - py;
+                if (best < 0 || ex * ex + ey * ey < best) {
+                    best = ex * ex + ey * ey;
+                    dx = ex;
+                    dy = ey;
+                }
+            }
+            XInputPadState& state = harness.pads.pads[pad];
+            state = XInputPadState{};
+            if (best < kNear * kNear) continue;
+            const double length = std::sqrt(best);
+            state.thumbLX = int16_t(30000 * dx / length);
+            state.thumbLY = int16_t(-30000 * dy / length);  // the stick's y is up
+        }
+    }
+
+    // The enemies' states this frame: awake is out of its roaming, attacking is in its attack.
+    void Look(CInstance* c, bool timed) {
+        (void)c;
+        double awake = 0, attacking = 0;
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (!e) continue;
+            const double state = script::Get(e, var::state);
+            seenWalking_.insert(id);
+            if (script::Eq(state, row::EnemyGoToPlayerState) || script::Eq(state, row::EnemyAttackState)) {
+                ++awake;
+                everAwake_.insert(id);
+            }
+            if (script::Eq(state, row::EnemyAttackState)) {
+                ++attacking;
+                everAttacked_.insert(id);
+            }
+        }
+        for (int32_t id : gameharness::LiveInstances(kEnemyStatic)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (e && script::Eq(script::Get(e, var::state), row::EnemyStaticAttackState)) {
+                ++awake;
+                ++attacking;
+                everAwake_.insert(id);
+                everAttacked_.insert(id);
+            }
+        }
+        if (!timed) return;
+        awake_.push_back(awake);
+        attacking_.push_back(attacking);
+    }
+
+    void ReportLevel(CInstance* c) {
+        double alive = 0, lives = 0;
+        for (int32_t id : gameharness::LiveInstances(kPlayer)) {
+            CInstance* p = InstanceHash::Find(id);
+            if (!p) continue;
+            lives += script::Get(p, var::player_lives);
+            if (script::Gt(script::Get(p, var::player_lives), 0)) ++alive;
+        }
+        const auto mean = [](const std::vector<double>& v) {
+            double sum = 0;
+            for (double x : v) sum += x;
+            return v.empty() ? 0.0 : sum / double(v.size());
+        };
+        harness.Report("level = " + std::to_string(int32_t(script::GetGlobal(var::level_number))));
+        harness.Report("enemies = " + std::to_string(int32_t(enemies_)));
+        harness.Report("walking enemies = " + std::to_string(int32_t(walking_)));
+        harness.Report("walking enemies seen = " + std::to_string(seenWalking_.size()));
+        harness.Report("static enemies = " + std::to_string(int32_t(enemies_ - walking_)));
+        harness.Report("mean awake = " + std::to_string(mean(awake_)));
+        harness.Report("mean attacking = " + std::to_string(mean(attacking_)));
+        harness.Report("ever awake = " + std::to_string(everAwake_.size()));
+        harness.Report("ever attacked = " + std::to_string(everAttacked_.size()));
+        harness.Report("hits on players = " + std::to_string(hits_));
+        harness.Report("players alive = " + std::to_string(int32_t(alive)));
+        harness.Report("player lives = " + std::to_string(int32_t(lives)));
+    }
+
+    void Finish() {
+        std::string line = "times =";
+        char text[32];
+        for (double t : times_) {
+            std::snprintf(text, sizeof text, " %.4f", t);
+            line += text;
+        }
+        harness.Report(line);
+        Enter(Phase::kDone);
+        harness.FinishAfterThisFrame();
+    }
+};
+
+std::map<std::string, std::string> Lines(const std::string& report) {
+    std::map<std::string, std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) lines[line.substr(0, eq)] = line.substr(eq + 3);
+        else if (line.rfind("times =", 0) == 0) lines["times"] = line.substr(7);
+    }
+    return lines;
+}
+
+std::vector<double> Times(const std::map<std::string, std::string>& lines) {
+    std::vector<double> times;
+    auto it = lines.find("times");
+    if (it == lines.end()) return times;
+    std::istringstream in(it->second);
+    for (double t; in >> t;) times.push_back(t);
+    return times;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[k];
+}
+
+double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
+    auto it = lines.find(key);
+    return it == lines.end() ? -1 : std::atof(it->second.c_str());
+}
+
+// The swamp level with the most enemies of the seeds' runs (the first seed
+// and the lowest level of a tie); level -1 when no walk got through.
+struct Busiest {
+    const char* seed = nullptr;
+    int32_t level = -1;
+    std::string error;
+};
+Busiest BusiestLevel() {
+    Busiest best;
+    double most = -1;
+    for (const char* seed : kSeeds) {
+        FrameRun scan(Mode::kScan, seed);
+        const auto lines = Lines(scan.Run());
+        if (lines.count("error")) best.error = lines.at("error");
+        std::printf("seed %s, swamp levels' enemies:", seed);
+        for (int32_t level = 0; level < 64; ++level) {
+            const double n = Number(lines, "level " + std::to_string(level));
+            if (n < 0) continue;
+            std::printf(" %d", int32_t(n));
+            if (n > most) {
+                most = n;
+                best.seed = seed;
+                best.level = level;
+            }
+        }
+        std::printf("\n");
+    }
+    return best;
+}
+
+bool Report(benchmark::State& state, const std::string& what, const std::map<std::string, std::string>& lines) {
+    const std::vector<double> times = Times(lines);
+    if (lines.count("error") || int32_t(times.size()) < kTimedFrames) {
+        state.SkipWithError((what + ": " + (lines.count("error") ? lines.at("error") : "too few frames timed")).c_str());
+        return false;
+    }
+    const double median = Percentile(times, 0.5), p99 = Percentile(times, 0.99);
+    state.SetIterationTime(median / 1e3);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = p99;
+    state.counters["max_ms"] = Percentile(times, 1.0);
+    state.counters["budget_ms"] = kBudgetMs;
+    state.counters["frames"] = double(times.size());
+    std::printf("%s: frame CPU time median %.3f ms, p99 %.3f ms, of the %.1f ms budget (%.1f%% / %.1f%%) over %zu frames\n",
+                what.c_str(), median, p99, kBudgetMs, 100 * median / kBudgetMs, 100 * p99 / kBudgetMs, times.size());
+    return true;
+}
+
+void BM_MainMenuFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        FrameRun run(Mode::kMenu);
+        const auto lines = Lines(run.Run());
+        if (!Report(state, "main menu", lines)) return;
+    }
+}
+BENCHMARK(BM_MainMenuFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BusiestSwampLevelFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const Busiest busiest = BusiestLevel();
+        if (busiest.level < 0) {
+            state.SkipWithError(("no swamp level walked: " + busiest.error).c_str());
+            return;
+        }
+        FrameRun run(Mode::kLevel, busiest.seed, busiest.level);
+        const auto lines = Lines(run.Run());
+        const std::string what = "swamp level " + std::to_string(busiest.level) + " of seed " + busiest.seed + ", " +
+                                 std::to_string(int32_t(Number(lines, "enemies"))) + " enemies, 4 players";
+        if (!Report(state, what, lines)) return;
+        for (const char* key : {"enemies", "walking enemies", "walking enemies seen", "static enemies", "mean awake", "mean attacking", "ever awake", "ever attacked",
+                                "hits on players", "players alive"})
+            state.counters[key] = Number(lines, key);
+        state.counters["level"] = busiest.level;
+        state.counters["seed"] = std::atof(busiest.seed);
+        std::printf("  going for a player on average %.1f, attacking on average %.1f; of %d walking enemies %d went "
+                    "for a player and %d attacked at least once (%d walking and %d static at the start); %d hits on players, %d of 4 "
+                    "players alive\n",
+                    Number(lines, "mean awake"), Number(lines, "mean attacking"),
+                    int32_t(Number(lines, "walking enemies seen")),
+                    int32_t(Number(lines, "ever awake")),
+                    int32_t(Number(lines, "ever attacked")), int32_t(Number(lines, "walking enemies")),
+                    int32_t(Number(lines, "static enemies")),
+                    int32_t(Number(lines, "hits on players")), int32_t(Number(lines, "players alive")));
+    }
+}
+BENCHMARK(BM_BusiestSwampLevelFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
