@@ -259,6 +259,18 @@ struct Picture {
             }
         return {unlike, all};
     }
+    // Pixels of a window box that plainly differ from the same pixels of an
+    // earlier picture of the same window, and the box's size.
+    std::pair<int, int> ChangedFrom(const Picture& before, const std::vector<int32_t>& box) const {
+        int changed = 0, all = 0;
+        for (int32_t y = std::max(box[1], y0); y < std::min(box[3], y1); ++y)
+            for (int32_t x = std::max(box[0], x0); x < std::min(box[2], x1); ++x) {
+                if (x >= int32_t(before.png.width) || y >= int32_t(before.png.height)) continue;
+                ++all;
+                if (Distance(At(x, y), before.At(x, y)) > 48) ++changed;
+            }
+        return {changed, all};
+    }
     bool Has(const Rgb& colour) const {
         for (int32_t y = y0; y < y1; ++y)
             for (int32_t x = x0; x < x1; ++x)
@@ -533,7 +545,14 @@ TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
         for (const auto& [key, value] : lines) {
             if (key.rfind("gui pause_panel ", 0) != 0 || before.count(value)) continue;
             ++panel;
-            ExpectDrawn(lines, pause, key, 0.05);
+            // The panel may cover most of the game area, so its own colour can
+            // be the commonest: it is told from what the level showed there.
+            const std::vector<int32_t> box = Numbers(value);
+            ASSERT_GE(box.size(), 4u) << key << " = " << value;
+            const auto [changed, all] = pause.ChangedFrom(swamp, box);
+            ASSERT_GT(all, 0) << key << " lies outside the picture: " << value;
+            EXPECT_GE(changed, std::max(3, all / 4)) << key << " left the level as it was: " << value << " (" << changed
+                                                     << " of " << all << ")";
         }
         EXPECT_GT(panel, 0) << "the pause drew nothing of its own";
     }
