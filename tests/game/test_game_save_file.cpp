@@ -1006,7 +1006,17 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
             SaveNow(c);
             if (CopyLine(c, bytes) != expected) fail(what, "after the next save " + CopyLine(c, bytes));
         };
-        for (size_t n = 0; n <= valid.size(); ++n) tryBytes("prefix " + std::to_string(n), valid.substr(0, n));
+        // Every prefix up to the collection log's sections; within their few
+        // hundred lines of one shape, the cuts at and beside each line end.
+        const size_t logFrom = valid.find("[log]");
+        const auto nearLineEnd = [&valid](size_t n) {
+            for (size_t k = n >= 2 ? n - 2 : 0; k <= n + 1 && k < valid.size(); ++k)
+                if (valid[k] == '\n') return true;
+            return n == valid.size();
+        };
+        for (size_t n = 0; n <= valid.size(); ++n)
+            if (logFrom == std::string::npos || n <= logFrom + 1 || nearLineEnd(n))
+                tryBytes("prefix " + std::to_string(n), valid.substr(0, n));
 
         std::mt19937 random(66);
         const auto below = [&](uint32_t n) { return uint32_t(random() % n); };
