@@ -1,0 +1,744 @@
+// The played runs' shared pieces: the menu driver that starts a seeded story
+// run by key presses, the bot that plays with keys and the mouse seeing only
+// what a player sees, and the readers of the runs' reports.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "game/common/MenuScene.h"
+#include "tests/game/ControllerStepSupport.h"
+#include "tests/game/GameHarness.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace played_run_test {
+
+namespace var = game::var;
+using controllerstep::Controller;
+using controllerstep::Num;
+
+// Virtual key codes.
+constexpr int32_t kEnter = 13, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kNumpad0 = 96;
+
+constexpr double kMainMenuState = 1212, kSelectState = 1224, kLoadingState = 1211, kGameState = 1210;
+constexpr double kPlayModePage = 7;
+
+// The hero the player picks: the bluebird, who starts with the pistol.
+constexpr double kHero = 2;
+
+// The run's difficulty, set on the play mode page: the easy one, whose
+// enemies have half their lives, stands in for the extra lives the game
+// has no setting for.
+constexpr double kDifficulty = 0;
+
+// The seed typed into the seed entry, digit by digit.
+constexpr const char* kSeedDigits = "000004242";
+
+inline std::string Text(const VariableRefEntry& global) {
+    script::Value v;
+    script::ReadGlobal(global.slot, *v);
+    const char* t = v->Kind() == kKindString ? v->GetStringText() : nullptr;
+    return t ? t : "(not a text)";
+}
+
+// What drives the game: one key press at a time (down for a frame, then up),
+// with a pause after each so the menus' repeat gates see a fresh press.
+class MenuDriver {
+public:
+    explicit MenuDriver(gameharness::GameHarness& h) : h_(h) {}
+
+    // Before frame `frame`: one look at the game and at most one action.
+    void Tick(int32_t frame) {
+        frame_ = frame;
+        CInstance* c = Controller();
+        if (!c) return;
+        const double state = script::Get(c, var::state);
+        if (!script::Eq(state, lastState_)) {
+            h_.Report("state " + Num(state) + " at " + std::to_string(frame));
+            lastState_ = state;
+        }
+        if (wait_ > 0) {
+            --wait_;
+            return;
+        }
+        if (script::Eq(state, kMainMenuState)) Menu(c);
+        else if (script::Eq(state, kSelectState)) Select(c);
+    }
+
+    std::string seedText;     // the seed entry's text once typed
+    bool joined = false, ready = false;
+    double hero = -1;
+
+private:
+    void Press(int32_t key, int32_t pause = 6) {
+        h_.KeyDown(frame_ + 1, key);
+        h_.KeyUp(frame_ + 2, key);
+        wait_ = pause;
+    }
+
+    // The main page's story entry, then on the play mode page: the top
+    // row's seed half, its editor opened, the seed typed digit by digit on
+    // the keypad, the editor closed, and the seeded run's entry.
+    void Menu(CInstance* c) {
+        using namespace script;
+        if (!Eq(GetGlobal(var::menu_lock), 0) || !Eq(Get(c, var::stone_go), 0) ||
+            Truth(BuiltinReal(c, c, game::builtin::instance_exists, 853.0)))
+            return;
+        const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
+        if (Eq(page, 0)) {
+            const double story = Get(c, var::menu_main_story);
+            if (Lt(at, story)) Press(kDown);
+            else if (Gt(at, story)) Press(kUp);
+            else Press(kEnter, 20);
+            return;
+        }
+        if (!Eq(page, kPlayModePage)) return;
+        if (!Eq(Get(c, var::difficulty_menu), kDifficulty) && Eq(GetGlobal(var::edit_seed), 0)) {
+            // The top row's left half: the difficulty, one step a press.
+            if (!Eq(at, 0)) return Press(kUp);
+            if (!Eq(GetGlobal(var::menu_story_setting), 0)) return Press(kLeft);
+            return Press(kEnter);
+        }
+        if (typed_ < 9) {
+            if (!Eq(at, 0)) return Press(kUp);
+            if (Eq(GetGlobal(var::edit_seed), 0)) {
+                if (!Eq(GetGlobal(var::menu_story_setting), 1)) return Press(kRight);
+                return Press(kEnter);
+            }
+            // The editor is open: the digit under the cursor, then the cursor on.
+            if (!Eq(GetGlobal(var::edit_seed_num), typed_)) return Press(kRight);
+            Press(kNumpad0 + (kSeedDigits[typed_] - '0'));
+            ++typed_;
+            return;
+        }
+        if (!Eq(GetGlobal(var::edit_seed), 0)) return Press(kEnter);
+        if (seedText.empty()) seedText = Text(var::seed_text);
+        const double seeded = Get(c, var::menu_story_seeded);
+        if (Lt(at, seeded)) Press(kDown);
+        else if (Gt(at, seeded)) Press(kUp);
+        else Press(kEnter, 20);
+    }
+
+    // The keyboard player joins, browses to the hero and readies.
+    void Select(CInstance*) {
+        using namespace script;
+        if (!Eq(GetGlobal(var::menu_lock), 0)) return;
+        CInstance* figure = Figure0();
+        if (!figure) return;
+        if (!Truth(Get(figure, var::active))) {
+            Press(kEnter, 10);
+            joined = true;
+            return;
+        }
+        if (Truth(Get(figure, var::player_ready))) {
+            ready = true;
+            hero = Get(figure, var::skin);
+            return;
+        }
+        // Browse to the wanted hero, then ready.
+        const double skin = Get(figure, var::skin);
+        if (Lt(skin, kHero)) return Press(kRight, 10);
+        if (Gt(skin, kHero)) return Press(kLeft, 10);
+        Press(kEnter, 10);
+    }
+    static CInstance* Figure0() { return menuscene::MenuPlayer(menuscene::Generator(), 0); }
+
+    gameharness::GameHarness& h_;
+    int32_t frame_ = 0;
+    int32_t wait_ = 0;
+    int32_t typed_ = 0;
+    double lastState_ = -1;
+};
+
+
+// --- The bot -------------------------------------------------------------
+
+constexpr int32_t kPlayerObject = 432;  // o_Player
+constexpr int32_t kDoor = 397;          // o_door
+constexpr int32_t kLevelObject = 403;   // o_LevelObject: every wall and block
+constexpr int32_t kEnemy = 652;         // o_Enemy
+constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr int32_t kBoss = 770;          // o_Boss
+constexpr int32_t kShopCrow = 347;     // o_shop_crow
+constexpr int32_t kSwampLog = 663;     // o_swamp_log
+constexpr int32_t kMouseLeft = 1;
+// What hurts a player who steps on it.
+constexpr int32_t kTrap = 45;  // o_swamp_trap
+constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
+constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627};
+// Shots that hurt a player: dodged when they come close.
+constexpr int32_t kShots[] = {595, 643, 658, 811, 840};
+// What a player goes for: coins, keys, hearts and items on the floor.
+constexpr int32_t kPickups[] = {780, 649, 782, 785};
+
+struct Point {
+    double x = 0, y = 0;
+};
+inline double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+// Whether the segment from a to b crosses the box (sampled every pixel).
+inline bool SegmentMeetsBox(Point a, Point b, const InstanceBBox& box) {
+    const double d = std::max(Distance(a, b), 1.0);
+    for (double t = 0; t <= d; t += 1) {
+        const double x = a.x + (b.x - a.x) * t / d, y = a.y + (b.y - a.y) * t / d;
+        if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) return true;
+    }
+    return false;
+}
+
+inline CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline Point At(CInstance* i) { return {script::Get(i, var::x), script::Get(i, var::y)}; }
+// The middle of an instance's box (a door's origin is its corner).
+inline Point Middle(CInstance* i) {
+    i->RefreshBoundingBox();
+    return {(i->bbox.left + i->bbox.right) / 2.0, (i->bbox.top + i->bbox.bottom) / 2.0};
+}
+
+// The level's floor as a grid of 4-pixel cells: a cell is free when the
+// player's foot box (12 x 7 round its origin, as the move state tests it)
+// fits there between the walls' boxes.
+class FloorGrid {
+public:
+    static constexpr int32_t kCell = 4;
+    void Build() {
+        std::vector<InstanceBBox> boxes;
+        int32_t right = 0, bottom = 0;
+        for (int32_t id : gameharness::LiveInstances(kLevelObject)) {
+            CInstance* w = InstanceHash::Find(id);
+            if (!w) continue;
+            w->RefreshBoundingBox();
+            boxes.push_back(w->bbox);
+            right = std::max(right, w->bbox.right);
+            bottom = std::max(bottom, w->bbox.bottom);
+        }
+        w_ = right / kCell + 2;
+        h_ = bottom / kCell + 2;
+        blocked_.assign(size_t(w_ * h_), 0);
+        wall_.assign(size_t(w_ * h_), 0);
+        for (const InstanceBBox& b : boxes) {
+            for (int32_t cy = std::max(0, (b.top - 7) / kCell); cy <= std::min(h_ - 1, (b.bottom + 2) / kCell + 1); ++cy)
+                for (int32_t cx = std::max(0, (b.left - 7) / kCell); cx <= std::min(w_ - 1, (b.right + 7) / kCell + 1);
+                     ++cx) {
+                    const double x = cx * kCell + 2, y = cy * kCell + 2;
+                    if (x + 6 >= b.left - 0.5 && x - 6 <= b.right + 0.5 && y + 6 >= b.top - 0.5 && y - 1 <= b.bottom + 0.5)
+                        blocked_[size_t(cy * w_ + cx)] = 1;
+                    if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) wall_[size_t(cy * w_ + cx)] = 1;
+                }
+        }
+        walls = int32_t(boxes.size());
+        // Floor hazards (acid, a trap whose spikes warn or are up) are kept
+        // off while another way exists: cells where the player's feet (its
+        // box without the top 8 pixels) would touch one, with a margin. A
+        // trap's plate with its spikes down may be crossed, not stood on.
+        hazard_.assign(size_t(w_ * h_), 0);
+        plate_.assign(size_t(w_ * h_), 0);
+        const auto mark = [this](std::vector<uint8_t>& cells, const InstanceBBox& box, int32_t margin = 0) {
+            const InstanceBBox b = {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
+            for (int32_t cy = std::max(0, (b.top - 8) / kCell); cy <= std::min(h_ - 1, (b.bottom + 8) / kCell + 1); ++cy)
+                for (int32_t cx = std::max(0, (b.left - 10) / kCell); cx <= std::min(w_ - 1, (b.right + 10) / kCell + 1); ++cx) {
+                    const double x = cx * kCell + 2, y = cy * kCell + 2;
+                    if (x + 6 >= b.left && x - 7 <= b.right && y + 6 >= b.top && y - 1 <= b.bottom)
+                        cells[size_t(cy * w_ + cx)] = 1;
+                }
+        };
+        for (int32_t object : kHazards)
+            for (int32_t id : gameharness::LiveInstances(object)) {
+                CInstance* z = InstanceHash::Find(id);
+                if (!z) continue;
+                z->RefreshBoundingBox();
+                if (object != kTrap) {
+                    mark(hazard_, z->bbox);
+                    continue;
+                }
+                mark(plate_, z->bbox, kPlateMargin);
+                CInstance* spikes = Find(script::Get(z, var::spikes));
+                if (spikes && script::Ge(script::Get(spikes, var::image_index), 1)) mark(hazard_, z->bbox);
+            }
+    }
+    bool Free(int32_t cx, int32_t cy) const {
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)] &&
+               !(avoid_ && (hazard_[size_t(cy * w_ + cx)] || (avoidPlates && plate_[size_t(cy * w_ + cx)])));
+    }
+    // Whether a shot from a to b meets no wall on the way.
+    bool ClearShot(Point a, Point b) const {
+        const double d = Distance(a, b);
+        for (double t = 0; t <= d; t += 2) {
+            const int32_t cx = int32_t((a.x + (b.x - a.x) * t / std::max(d, 1.0)) / kCell);
+            const int32_t cy = int32_t((a.y + (b.y - a.y) * t / std::max(d, 1.0)) / kCell);
+            if (cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)]) return false;
+        }
+        return true;
+    }
+    // The path from `from` to the reachable cell nearest `to`, as points;
+    // empty when the player stands on it already.
+    std::vector<Point> Path(Point from, Point to) {
+        // Round the traps' plates when that still gets near the goal, else
+        // across the plates; never through a hazard that is live.
+        avoid_ = true;
+        std::vector<Point> safe = Search(from, to);
+        avoid_ = false;
+        const Point end = safe.empty() ? from : safe.back();
+        if (Distance(end, to) < 24 || avoidPlates) return safe;
+        std::vector<Point> direct = Search(from, to);
+        const Point end2 = direct.empty() ? from : direct.back();
+        return Distance(end2, to) + 8 < Distance(end, to) ? direct : safe;
+    }
+    bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
+    // Whether the player's box at p would touch a hazard.
+    bool OnHazard(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && hazard_[size_t(cy * w_ + cx)];
+    }
+    // Whether the player's feet at p stand on a trap's plate.
+    bool OnPlate(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && plate_[size_t(cy * w_ + cx)];
+    }
+    // The nearest place off every hazard, through the walls' free cells.
+    Point Escape(Point from) const {
+        if (w_ <= 0) return from;
+        const int32_t sx = std::clamp(int32_t(from.x) / kCell, 0, w_ - 1);
+        const int32_t sy = std::clamp(int32_t(from.y) / kCell, 0, h_ - 1);
+        std::vector<uint8_t> seen(size_t(w_ * h_), 0);
+        std::vector<int32_t> queue = {sy * w_ + sx};
+        seen[size_t(queue[0])] = 1;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int32_t c = queue[q], cx = c % w_, cy = c / w_;
+            if (!hazard_[size_t(c)] && !plate_[size_t(c)] && !blocked_[size_t(c)]) return {double(cx * kCell + 2), double(cy * kCell + 2)};
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int32_t nx = cx + dx, ny = cy + dy;
+                if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_ || seen[size_t(ny * w_ + nx)] || blocked_[size_t(ny * w_ + nx)]) continue;
+                seen[size_t(ny * w_ + nx)] = 1;
+                queue.push_back(ny * w_ + nx);
+            }
+        }
+        return from;
+    }
+    // The cells a safe walk from `from` reaches (round hazards and plates).
+    std::vector<uint8_t> Reach(Point from) {
+        std::vector<uint8_t> seen(size_t(std::max(w_ * h_, 1)), 0);
+        if (w_ <= 0) return seen;
+        avoid_ = true;
+        const bool plates = avoidPlates;
+        avoidPlates = true;
+        const int32_t sx = std::clamp(int32_t(from.x) / kCell, 0, w_ - 1);
+        const int32_t sy = std::clamp(int32_t(from.y) / kCell, 0, h_ - 1);
+        std::vector<int32_t> queue = {sy * w_ + sx};
+        seen[size_t(queue[0])] = 1;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int32_t c = queue[q], cx = c % w_, cy = c / w_;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int32_t nx = cx + dx, ny = cy + dy;
+                if (!Free(nx, ny) || seen[size_t(ny * w_ + nx)]) continue;
+                seen[size_t(ny * w_ + nx)] = 1;
+                queue.push_back(ny * w_ + nx);
+            }
+        }
+        avoid_ = false;
+        avoidPlates = plates;
+        return seen;
+    }
+    bool Reached(const std::vector<uint8_t>& seen, Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && seen[size_t(cy * w_ + cx)];
+    }
+    std::vector<Point> Search(Point from, Point to) const {
+        std::vector<Point> path;
+        if (w_ <= 0) return path;
+        const int32_t sx = std::clamp(int32_t(from.x) / kCell, 0, w_ - 1);
+        const int32_t sy = std::clamp(int32_t(from.y) / kCell, 0, h_ - 1);
+        std::vector<int32_t> came(size_t(w_ * h_), -1);
+        std::vector<int32_t> queue;
+        queue.reserve(size_t(w_ * h_));
+        const int32_t start = sy * w_ + sx;
+        queue.push_back(start);
+        came[size_t(start)] = start;
+        int32_t best = start;
+        double bestD = 1e18;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int32_t c = queue[q], cx = c % w_, cy = c / w_;
+            const double d = std::hypot(cx * kCell + 2 - to.x, cy * kCell + 2 - to.y);
+            if (d < bestD) {
+                bestD = d;
+                best = c;
+            }
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    if (!dx && !dy) continue;
+                    const int32_t nx = cx + dx, ny = cy + dy;
+                    if (!Free(nx, ny) || came[size_t(ny * w_ + nx)] >= 0) continue;
+                    // No corner cutting: both side cells free.
+                    if (dx && dy && (!Free(cx + dx, cy) || !Free(cx, cy + dy))) continue;
+                    came[size_t(ny * w_ + nx)] = c;
+                    queue.push_back(ny * w_ + nx);
+                }
+        }
+        for (int32_t c = best; c != start; c = came[size_t(c)]) path.push_back({double(c % w_ * kCell + 2), double(c / w_ * kCell + 2)});
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+    int32_t walls = 0;
+    // The plates too are walked round where the player lingers (the boss's
+    // fight): each crossing sets a trap off.
+    bool avoidPlates = false;
+
+private:
+    int32_t w_ = 0, h_ = 0;
+    std::vector<uint8_t> blocked_, wall_, hazard_, plate_;
+    bool avoid_ = false;
+};
+
+// A level as the bot sees it.
+struct Sight {
+    CInstance* me = nullptr;
+    std::vector<CInstance*> enemies, standing, doors, pickups, logs;
+    CInstance* crow = nullptr;
+    bool clear = false;
+};
+
+inline Sight Look() {
+    Sight s;
+    for (int32_t id : gameharness::LiveInstances(kPlayerObject)) {
+        CInstance* p = InstanceHash::Find(id);
+        if (p && script::Eq(script::Get(p, var::player_number), 0)) s.me = p;
+    }
+    for (int32_t object : {kEnemy, kBoss, kEnemyStatic})
+        for (int32_t id : gameharness::LiveInstances(object))
+            if (CInstance* e = InstanceHash::Find(id)) {
+                // A foe that shows and has life left.
+                if (!e->IsVisible()) continue;
+                if (object != kBoss && !script::Gt(script::Get(e, var::enemy_lives), 0)) continue;
+                (object == kEnemyStatic ? s.standing : s.enemies).push_back(e);
+            }
+    for (int32_t id : gameharness::LiveInstances(kDoor))
+        if (CInstance* d = InstanceHash::Find(id)) s.doors.push_back(d);
+    for (int32_t object : kPickups)
+        for (int32_t id : gameharness::LiveInstances(object))
+            if (CInstance* i = InstanceHash::Find(id)) s.pickups.push_back(i);
+    for (int32_t id : gameharness::LiveInstances(kShopCrow)) s.crow = InstanceHash::Find(id);
+    for (int32_t id : gameharness::LiveInstances(kSwampLog))
+        if (CInstance* l = InstanceHash::Find(id)) s.logs.push_back(l);
+    s.clear = script::Truth(script::GetGlobal(var::all_doors_open));
+    return s;
+}
+
+class Bot {
+public:
+    explicit Bot(gameharness::GameHarness& h) : h_(h) {}
+
+    void Tick(int32_t frame, CInstance* c) {
+        frame_ = frame;
+        Calibrate(c);
+        Sight s = Look();
+        if (!s.me) return Hold({}, false);
+        const Point me = At(s.me);
+        if (frame % 10 == 0 || grid_.walls == 0) grid_.Build();
+        // Fight: the nearest foe in the open is shot at; walk to it when
+        // nothing else is left to do. Then what lies on the floor, then the
+        // nearest open door.
+        // Foes that hold their place (traps, turrets) are shot at only when
+        // no other foe is in the open, and never walked to: the level's
+        // clear does not wait for them.
+        CInstance* target = nullptr;
+        CInstance* nearest = s.enemies.empty() ? Nearest(s.standing, me) : Nearest(s.enemies, me);
+        for (CInstance* e : s.enemies)
+            if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
+        if (!target)
+            for (CInstance* e : s.standing)
+                if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
+        Point goal = me;
+        bool fire = false, enter = false;
+        if (target) {
+            Aim(At(target));
+            fire = true;
+        } else if (nearest) {
+            Aim(At(nearest));
+        }
+        CInstance* item = Nearest(s.pickups, me);
+        CInstance* door = OpenDoor(s.doors, me);
+        // Once the level is clear, what is left standing does not hold the way.
+        if (s.clear) target = nullptr;
+        // The swamp boss: its tongue catches on a log between it and the
+        // player, and only then can it be hurt. The bot stands behind the log
+        // nearest the boss's line and fires at the boss throughout.
+        CInstance* boss = nullptr;
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex != kEnemy) boss = e;
+        grid_.avoidPlates = boss != nullptr;
+        if (boss) {
+            Aim(Middle(boss));
+            fire = true;
+            target = nullptr;
+        }
+        const bool mobile = target && target->objectIndex != kEnemyStatic;
+        if (boss && !s.logs.empty()) {
+            // The nearest spot a safe walk reaches, off the plates, from where
+            // the line to the boss crosses a log's box.
+            const Point b = At(boss);
+            const std::vector<uint8_t> reach = grid_.Reach(me);
+            double best = 1e18;
+            for (CInstance* l : s.logs) {
+                l->RefreshBoundingBox();
+                const InstanceBBox lb = l->bbox;
+                const Point lp = Middle(l);
+                for (double dy = -120; dy <= 120; dy += 4)
+                    for (double dx = -120; dx <= 120; dx += 4) {
+                        const Point q = {lp.x + dx, lp.y + dy};
+                        if (Distance(q, lp) < 24 || !grid_.Reached(reach, q) || grid_.OnPlate(q)) continue;
+                        if (!SegmentMeetsBox(b, q, lb)) continue;
+                        if (const double cost = Distance(me, q); cost < best) {
+                            best = cost;
+                            goal = q;
+                        }
+                    }
+            }
+            // Where the walk cannot be seen yet (the way in stands on the
+            // entrance), the far side of the nearest log's line.
+            for (CInstance* l : s.logs) {
+                if (best < 1e17) break;
+                const Point lp = Middle(l);
+                const double d = std::max(Distance(lp, b), 1.0);
+                for (double far = 26; far <= 140; far += 4) {
+                    const Point q = {lp.x + (lp.x - b.x) / d * far, lp.y + (lp.y - b.y) / d * far};
+                    if (grid_.OnHazard(q) || grid_.OnPlate(q) || !grid_.FreeAt(q)) continue;
+                    if (Distance(me, q) < best) {
+                        best = Distance(me, q);
+                        goal = q;
+                    }
+                    break;
+                }
+            }
+            // Hooked (its hurt look): out of the log's shadow for a clear shot.
+            if (script::Eq(script::Get(boss, var::can_take_damage), 1) && !grid_.ClearShot(me, Middle(boss))) {
+                double near = 1e18;
+                for (double r = 12; r <= 72; r += 12)
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                        if (!grid_.FreeAt(q) || grid_.OnPlate(q) || grid_.OnHazard(q) || !grid_.ClearShot(q, Middle(boss)))
+                            continue;
+                        if (Distance(me, q) < near) {
+                            near = Distance(me, q);
+                            goal = q;
+                        }
+                    }
+            }
+        } else if (mobile && Distance(me, At(target)) > 130) {
+            goal = At(target);
+        } else if (mobile && Distance(me, At(target)) < 40) {
+            goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
+        } else if (item) {
+            goal = At(item);
+            enter = Distance(me, goal) < 12 && frame % 20 == 0;
+        } else if (!mobile && nearest && !s.clear) {
+            goal = At(nearest);
+        } else if (door) {
+            goal = Middle(door);
+            enter = Distance(me, goal) < 30 && frame % 10 == 0;
+        } else if (s.crow) {
+            // A shop whose doors stay shut: a trade with the crow at its counter.
+            goal = At(s.crow);
+            enter = Distance(me, goal) < 40 && frame % 30 == 0;
+        }
+        // Standing in a hazard: out of it first, unless an open door is
+        // right there (a trap before a door is crossed, not walked round).
+        const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
+        if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) goal = grid_.Escape(me);
+        // A shot coming close: a step across its way.
+        for (int32_t object : kShots)
+            for (int32_t id : gameharness::LiveInstances(object)) {
+                CInstance* b = InstanceHash::Find(id);
+                if (!b) continue;
+                const Point p = At(b);
+                const double d = Distance(me, p);
+                if (d > 48 || d < 1) continue;
+                const double dir = script::Get(b, var::direction) * M_PI / 180;
+                double vx = std::cos(dir), vy = -std::sin(dir);
+                if (script::Get(b, var::speed) == 0) {
+                    vx = (me.x - p.x) / d;
+                    vy = (me.y - p.y) / d;
+                }
+                // Coming this way: to the side of its line, away from it.
+                if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
+                const double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
+                goal = {me.x - vy * side * 24, me.y + vx * side * 24};
+                break;
+            }
+        goal_ = goal;
+        std::vector<int32_t> keys = Walk(me, goal);
+        if (enter) keys.push_back(kEnter);
+        Hold(keys, fire);
+    }
+
+    // Hands off: every held key and the fire button up from the next frame.
+    void Release(int32_t frame) {
+        frame_ = frame;
+        Hold({}, false);
+    }
+
+    std::string Goal() const { return Num(std::round(goal_.x)) + "," + Num(std::round(goal_.y)); }
+    std::string Where() const {
+        return "mouse scale " + Num(scaleX_) + " " + Num(scaleY_) + " off " + Num(offsetX_) + " " + Num(offsetY_) +
+               " fire " + Num(firing_) + " keys " + std::to_string(held_.size());
+    }
+
+private:
+    static CInstance* Nearest(const std::vector<CInstance*>& list, Point me) {
+        CInstance* best = nullptr;
+        double bd = 1e18;
+        for (CInstance* i : list)
+            if (double d = Distance(me, At(i)); d < bd) {
+                bd = d;
+                best = i;
+            }
+        return best;
+    }
+    static CInstance* OpenDoor(const std::vector<CInstance*>& doors, Point me) {
+        std::vector<CInstance*> open;
+        for (CInstance* d : doors)
+            if (script::Eq(script::Get(d, var::closed), 0)) open.push_back(d);
+        return Nearest(open, me);
+    }
+
+    // The keys that walk the path toward `goal`.
+    std::vector<int32_t> Walk(Point me, Point goal) {
+        if (Distance(me, goal) < 3) return {};
+        if (frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
+            path_ = grid_.Path(me, goal);
+            pathAt_ = frame_;
+            pathGoal_ = goal;
+        }
+        while (!path_.empty() && Distance(me, path_.front()) < 3) path_.erase(path_.begin());
+        Point next = path_.empty() ? goal : path_[std::min<size_t>(path_.size() - 1, 2)];
+        // Stuck: a while in one place, then a few steps aside.
+        if (Distance(me, lastSpot_) > 1) {
+            lastSpot_ = me;
+            stillSince_ = frame_;
+        } else if (frame_ - stillSince_ > 40) {
+            dodgeUntil_ = frame_ + 15;
+            dodge_ = (dodge_ + 1) % 4;
+            stillSince_ = frame_;
+        }
+        if (frame_ < dodgeUntil_) {
+            const Point ways[4] = {{16, 0}, {0, 16}, {-16, 0}, {0, -16}};
+            next = {me.x + ways[dodge_].x, me.y + ways[dodge_].y};
+        }
+        std::vector<int32_t> keys;
+        const double dx = next.x - me.x, dy = next.y - me.y;
+        using script::GetGlobal;
+        if (dx > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_right)));
+        if (dx < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_left)));
+        if (dy > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_down)));
+        if (dy < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_up)));
+        return keys;
+    }
+
+    // The mouse's window position and the room position the game reads for
+    // it: the scale once from two positions, the view's offset every step.
+    void Calibrate(CInstance* c) {
+        const double mx = script::Get(c, var::mouse_x), my = script::Get(c, var::mouse_y);
+        // Each sample a few steps after the move, so the game has read it.
+        if (seen_ < 2) {
+            if (++calm_ < 4) return;
+            calm_ = 0;
+            if (seen_ == 0 && !placed_) {
+                MoveMouse(200, 120);
+                placed_ = true;
+                return;
+            }
+            if (seen_ == 0) {
+                sample_ = {double(wx_), double(wy_)};
+                sampleRoom_ = {mx, my};
+                seen_ = 1;
+                MoveMouse(wx_ + 100, wy_ + 60);
+                return;
+            }
+            scaleX_ = (mx - sampleRoom_.x) / (wx_ - sample_.x);
+            scaleY_ = (my - sampleRoom_.y) / (wy_ - sample_.y);
+            // The room point under the window's corner, less the view's corner then.
+            baseX_ = mx - wx_ * scaleX_ - script::Get(c, var::view_xview);
+            baseY_ = my - wy_ * scaleY_ - script::Get(c, var::view_yview);
+            seen_ = 2;
+        }
+        // The window shows the view: its corner is the offset.
+        offsetX_ = baseX_ + script::Get(c, var::view_xview);
+        offsetY_ = baseY_ + script::Get(c, var::view_yview);
+    }
+    void Aim(Point target) {
+        if (seen_ < 2 || scaleX_ == 0 || scaleY_ == 0) return;
+        MoveMouse(int32_t(std::lround((target.x - offsetX_) / scaleX_)), int32_t(std::lround((target.y - offsetY_) / scaleY_)));
+    }
+    void MoveMouse(int32_t x, int32_t y) {
+        lastWx_ = wx_;
+        lastWy_ = wy_;
+        if (x == wx_ && y == wy_) return;
+        wx_ = x;
+        wy_ = y;
+        h_.MouseMove(frame_ + 1, x, y);
+    }
+
+    // The keys and the fire button held from the next frame on.
+    void Hold(std::vector<int32_t> keys, bool fire) {
+        std::sort(keys.begin(), keys.end());
+        for (int32_t k : held_)
+            if (!std::binary_search(keys.begin(), keys.end(), k)) h_.KeyUp(frame_ + 1, k);
+        for (int32_t k : keys)
+            if (!std::binary_search(held_.begin(), held_.end(), k)) h_.KeyDown(frame_ + 1, k);
+        held_ = keys;
+        // A key pressed for one step comes up again.
+        held_.erase(std::remove(held_.begin(), held_.end(), kEnter), held_.end());
+        if (std::find(keys.begin(), keys.end(), kEnter) != keys.end()) h_.KeyUp(frame_ + 2, kEnter);
+        if (fire != firing_) (fire ? h_.MouseDown(frame_ + 1, kMouseLeft) : h_.MouseUp(frame_ + 1, kMouseLeft));
+        firing_ = fire;
+    }
+
+    gameharness::GameHarness& h_;
+    int32_t frame_ = 0;
+    FloorGrid grid_;
+    std::vector<Point> path_;
+    Point goal_;
+    int32_t pathAt_ = -100;
+    Point pathGoal_;
+    Point lastSpot_;
+    int32_t stillSince_ = 0, dodgeUntil_ = 0, dodge_ = 0;
+    std::vector<int32_t> held_;
+    bool firing_ = false;
+    // The mouse as set for the next step and as the game reads it in this one.
+    int32_t wx_ = 0, wy_ = 0, lastWx_ = 0, lastWy_ = 0, seen_ = 0, calm_ = 0;
+    bool placed_ = false;
+    Point sample_, sampleRoom_;
+    double scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0, baseX_ = 0, baseY_ = 0;
+};
+
+// The controller's states in the order the report saw them.
+inline std::string StatesPassed(const std::string& report) {
+    std::string out;
+    for (size_t at = report.find("state "); at != std::string::npos; at = report.find("\nstate ", at + 1)) {
+        const size_t from = report[at] == '\n' ? at + 7 : at + 6;
+        out += (out.empty() ? "" : " ") + report.substr(from, report.find(' ', from) - from);
+    }
+    return out;
+}
+
+// The lines of the report that begin with `prefix`, without it.
+inline std::vector<std::string> Reported(const std::string& report, const std::string& prefix) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < report.size()) {
+        size_t end = report.find('\n', at);
+        if (end == std::string::npos) end = report.size();
+        if (report.compare(at, prefix.size(), prefix) == 0) out.push_back(report.substr(at + prefix.size(), end - at - prefix.size()));
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace played_run_test

@@ -1,0 +1,377 @@
+// The game's other ways through the real start-up with no save file, played
+// by key presses (and a second player on a virtual pad): a story run whose
+// player loses every life, its results and the way back to the main menu;
+// and a tournament round of two players, played to its end and scored.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/PlayedRunSupport.h"
+
+namespace play_paths_test {
+
+using namespace played_run_test;
+
+constexpr int32_t kEscape = 27;
+
+// The frame a report line "<prefix><frame>" names, or -1.
+int32_t FrameOf(const std::string& report, const std::string& prefix) {
+    const std::vector<std::string> lines = Reported(report, prefix);
+    return lines.empty() ? -1 : std::stoi(lines.front());
+}
+
+// A story run started by the menus' key presses; the bot plays the tutorial
+// and its shop, then in the swamp's first level the player stands still
+// with no key held, and the swamp's foes take its lives. The results shown,
+// Escape leaves them for the main menu.
+struct LostRun {
+    gameharness::GameHarness h;
+    MenuDriver menus{h};
+    Bot bot{h};
+    double lastState = -1, lastLives = -1;
+    int32_t stillFrom = -1, resultsAt = -1, backAt = -1, menuAt = -1;
+
+    LostRun() {
+        gametest::UseGameTable(h);
+        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+    }
+    void Press(int32_t frame, int32_t key) {
+        h.KeyDown(frame + 1, key);
+        h.KeyUp(frame + 2, key);
+    }
+    void Tick(int32_t frame) {
+        using namespace script;
+        CInstance* c = Controller();
+        if (!c) return;
+        const double state = Get(c, var::state);
+        if (!Eq(state, lastState)) h.Report("passed " + Num(state) + " at " + std::to_string(frame));
+        lastState = state;
+        if (backAt >= 0) {
+            // Back on the main menu: a moment there, then done.
+            if (Eq(state, kMainMenuState) && menuAt < 0) {
+                menuAt = frame;
+                h.Report("menu at " + std::to_string(frame));
+                h.Report("menu page = " + Num(GetGlobal(var::menu_content)));
+                h.Report("levelend after = " + Num(GetGlobal(var::levelend)));
+            }
+            if (menuAt >= 0 && frame - menuAt > 60) h.FinishAfterThisFrame();
+            return;
+        }
+        if (Eq(GetGlobal(var::levelend), 1) && (Eq(GetGlobal(var::show_scores), 1) || Eq(GetGlobal(var::show_unlocks), 1))) {
+            if (resultsAt < 0) {
+                resultsAt = frame;
+                h.Report("results at " + std::to_string(frame));
+            }
+            // The unlocks' panel first gives way to the scores.
+            if (Eq(GetGlobal(var::show_unlocks), 1)) {
+                if ((frame - resultsAt) % 40 == 39) Press(frame, kEnter);
+                return;
+            }
+            if (Eq(GetGlobal(var::show_scores), 1) && frame - resultsAt > 90) {
+                h.Report("scores = " + Num(GetGlobal(var::show_scores)) + " state " + Num(state));
+                h.Report("lives at results = " + Num(lastLives));
+                backAt = frame;
+                h.Report("back at " + std::to_string(frame));
+                Press(frame, kEscape);
+            }
+            return;
+        }
+        if (!Eq(state, kGameState)) {
+            if (stillFrom < 0) menus.Tick(frame);
+            return;
+        }
+        const bool swamp = Eq(GetGlobal(var::tutorial), 0) && Eq(GetGlobal(var::level_location), 0);
+        if (!swamp && stillFrom < 0) return bot.Tick(frame, c);
+        if (stillFrom < 0) {
+            stillFrom = frame;
+            h.Report("still from " + std::to_string(frame));
+            h.Report("level = " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
+                     Num(GetGlobal(var::level_location)));
+            bot.Release(frame);
+        }
+        const Sight s = Look();
+        if (s.me && !Eq(Get(s.me, var::player_lives), lastLives)) {
+            lastLives = Get(s.me, var::player_lives);
+            h.Report("lives left " + Num(lastLives) + " at " + std::to_string(frame));
+        }
+    }
+};
+
+// Losing every life in the swamp: the results come up, Escape leaves them,
+// and the main menu is back; the run ends without a runtime error.
+TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
+    LostRun run;
+    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 24000);
+    EXPECT_EQ(code, 0) << run.h.output;
+    const std::string& r = run.h.report;
+    const auto lines = controllerstep::Lines(r);
+    const int32_t still = FrameOf(r, "still from "), results = FrameOf(r, "results at "), back = FrameOf(r, "back at "),
+                  menu = FrameOf(r, "menu at ");
+    ASSERT_GE(still, 0) << r;
+    EXPECT_EQ(lines.at("level"), "0 0 0");
+    // The lives counted down to none in the level, then the results.
+    const std::vector<std::string> lives = Reported(r, "lives left ");
+    ASSERT_GE(lives.size(), 2u) << r;
+    EXPECT_EQ(lives.back().substr(0, lives.back().find(' ')), "0") << r;
+    ASSERT_GT(results, still) << r;
+    EXPECT_EQ(lines.at("lives at results"), "0");
+    EXPECT_EQ(lines.at("scores"), "1 state " + Num(kGameState));
+    ASSERT_GT(back, results) << r;
+    ASSERT_GT(menu, back) << r;
+    EXPECT_LT(menu - back, 600) << r;
+    EXPECT_EQ(lines.at("menu page"), "0");
+    EXPECT_EQ(lines.at("levelend after"), "0");
+    // The states: into the run, through loading back to the main menu.
+    std::string states;
+    for (const std::string& p : Reported(r, "passed ")) states += (states.empty() ? "" : " ") + p.substr(0, p.find(' '));
+    EXPECT_EQ(states.substr(0, 24), "1209 1212 1224 1211 1210") << states;
+    EXPECT_EQ(states.substr(states.size() - 9), "1211 1212") << states;
+    std::string livesSeen;
+    for (const std::string& l : lives) livesSeen += " " + l;
+    std::printf("lives:%s\n", livesSeen.c_str());
+    std::printf("still from %d, results at %d, back at %d, main menu at %d; states %s\n", still, results, back, menu,
+                states.c_str());
+}
+
+// XInput's buttons: A, and the right bumper (fire).
+constexpr uint16_t kPadA = 0x1000, kPadFire = 0x0200;
+constexpr double kTournamentPage = 4;
+
+// A tournament from the main menu's entry, by key presses: its page's first
+// mode; in the player select the pad joins the first place, the keyboard the
+// next, both ready. In the round the pad's player aims its right stick at
+// the keyboard's player, who stands still, and fires until one is left
+// standing; then the round's scores, Enter, and the next round.
+struct TournamentRound {
+    gameharness::GameHarness h;
+    double lastState = -1;
+    int32_t frame_ = 0, wait_ = 0, rounds = 0, endAt = -1, scoresAt = -1, nextAt = -1;
+    bool plugged = false;
+    XInputPadState pad;
+
+    TournamentRound() {
+        gametest::UseGameTable(h);
+        // Each hit on a player, with what it runs from.
+        h.WatchScript(game::row::HitPlayer, [this](CInstance* self, CInstance* other, int, ScriptValue**) {
+            script::Value a, b;
+            if (self) script::Builtin(self, self, a, game::builtin::object_get_name, double(self->objectIndex));
+            if (other) script::Builtin(self, self, b, game::builtin::object_get_name, double(other->objectIndex));
+            h.Report("player hit by " + std::string(a->Kind() == kKindString ? a->GetStringText() : "?") + " / " +
+                     (b->Kind() == kKindString ? b->GetStringText() : "?"));
+        });
+        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+    }
+    void Press(int32_t key, int32_t pause = 8) {
+        h.KeyDown(frame_ + 1, key);
+        h.KeyUp(frame_ + 2, key);
+        wait_ = pause;
+    }
+    void PadPress(uint16_t button, int32_t pause = 10) {
+        XInputPadState down = pad;
+        down.buttons = uint16_t(down.buttons | button);
+        h.PadState(frame_ + 1, 0, down);
+        h.PadState(frame_ + 3, 0, pad);
+        wait_ = pause;
+    }
+    void SetPad(const XInputPadState& state) {
+        pad = state;
+        h.PadState(frame_ + 1, 0, pad);
+    }
+    void Tick(int32_t frame) {
+        using namespace script;
+        frame_ = frame;
+        CInstance* c = Controller();
+        if (!c) return;
+        const double state = Get(c, var::state);
+        const bool entered = !Eq(state, lastState);
+        if (entered) h.Report("passed " + Num(state) + " at " + std::to_string(frame));
+        lastState = state;
+        if (entered && Eq(state, kGameState)) RoundStart();
+        if (nextAt >= 0) {
+            // The tournament's last round over: back on the main menu, a moment there.
+            if (Eq(state, kMainMenuState) && menuAt < 0) {
+                menuAt = frame;
+                h.Report("menu at " + std::to_string(frame));
+                h.Report("after = " + Num(GetGlobal(var::t_on)) + " points " + Num(GetGlobal(var::points_p, 0)) + " " +
+                         Num(GetGlobal(var::points_p, 1)) + " levelend " + Num(GetGlobal(var::levelend)));
+            }
+            if (menuAt >= 0 && frame - menuAt > 30) h.FinishAfterThisFrame();
+            if (!Eq(state, kGameState)) return;
+        }
+        if (wait_ > 0 && !Eq(state, kGameState)) {
+            --wait_;
+            return;
+        }
+        if (Eq(state, kMainMenuState)) return Menu(c);
+        if (Eq(state, kSelectState)) return Select();
+        if (Eq(state, kGameState)) return Round(c);
+    }
+    void Menu(CInstance* c) {
+        using namespace script;
+        if (!Eq(GetGlobal(var::menu_lock), 0) || !Eq(Get(c, var::stone_go), 0) ||
+            Truth(BuiltinReal(c, c, game::builtin::instance_exists, 853.0)))
+            return;
+        const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
+        if (Eq(page, 0)) {
+            const double entry = Get(c, var::menu_main_tournament);
+            if (Lt(at, entry)) return Press(kDown);
+            if (Gt(at, entry)) return Press(kUp);
+            h.Report("tournament entry at " + std::to_string(frame_));
+            return Press(kEnter, 20);
+        }
+        if (!Eq(page, kTournamentPage)) return;
+        // The second row's first mode.
+        if (Lt(at, 1)) return Press(kDown);
+        if (Gt(at, 1)) return Press(kUp);
+        if (Gt(GetGlobal(var::menu_row_index), 0)) return Press(kLeft);
+        h.Report("mode chosen at " + std::to_string(frame_));
+        Press(kEnter, 20);
+    }
+    void Select() {
+        using namespace script;
+        if (!plugged) {
+            h.PlugPad(frame_ + 1, 0, true);
+            plugged = true;
+            wait_ = 20;
+            return;
+        }
+        if (!Eq(GetGlobal(var::menu_lock), 0)) return;
+        CInstance* first = menuscene::MenuPlayer(menuscene::Generator(), 0);
+        CInstance* second = menuscene::MenuPlayer(menuscene::Generator(), 1);
+        if (!first || !second) return;
+        if (!Truth(Get(first, var::active))) return PadPress(kPadA);
+        if (!Truth(Get(second, var::active))) return Press(kEnter, 10);
+        if (!Truth(Get(second, var::player_ready))) return Press(kEnter, 10);
+        if (!Truth(Get(first, var::player_ready))) return PadPress(kPadA);
+        if (!joinedReported) {
+            joinedReported = true;
+            h.Report("joined = " + Num(Get(first, var::pad_num)) + " " + Num(GetGlobal(var::with_keyboard)));
+        }
+    }
+    bool joinedReported = false;
+
+    CInstance* PlayerOf(double slot) {
+        for (int32_t id : gameharness::LiveInstances(kPlayerObject)) {
+            CInstance* p = InstanceHash::Find(id);
+            if (p && script::Eq(script::Get(p, var::player_number), slot)) return p;
+        }
+        return nullptr;
+    }
+    // A round's level begins: what it starts with.
+    void RoundStart() {
+        using namespace script;
+        ++rounds;
+        h.Report("round " + std::to_string(rounds) + " at " + std::to_string(frame_));
+        h.Report("round " + std::to_string(rounds) + " = " + Num(GetGlobal(var::t_on)) + " " + Num(GetGlobal(var::players)) +
+                 " left " + Num(GetGlobal(var::rounds)) + " points " + Num(GetGlobal(var::points_p, 0)) + " " +
+                 Num(GetGlobal(var::points_p, 1)));
+    }
+    void Round(CInstance* c) {
+        using namespace script;
+        CInstance* shooter = PlayerOf(0);
+        CInstance* target = PlayerOf(1);
+        if (Eq(GetGlobal(var::levelend), 1)) {
+            if (endAt < 0) {
+                endAt = frame_;
+                SetPad({});
+                h.Report("end at " + std::to_string(frame_));
+                h.Report("lives at end = " + Num(shooter ? Get(shooter, var::player_lives) : -1) + " " +
+                         Num(target ? Get(target, var::player_lives) : -1));
+            }
+            if (Eq(GetGlobal(var::show_scores), 1) && scoresAt < 0) {
+                scoresAt = frame_;
+                h.Report("scores at " + std::to_string(frame_));
+                h.Report("scores = " + Num(GetGlobal(var::points_p, 0)) + " " + Num(GetGlobal(var::points_p, 1)) + " gain " +
+                         Num(Get(c, var::current_points, 0)) + " " + Num(Get(c, var::current_points, 1)) + " places " +
+                         Num(Get(c, var::player_pos, 0)) + " " + Num(Get(c, var::player_pos, 1)) + " left " +
+                         Num(GetGlobal(var::rounds)));
+            }
+            if (scoresAt >= 0 && nextAt < 0 && frame_ - scoresAt > 120) {
+                nextAt = frame_;
+                h.Report("next at " + std::to_string(frame_));
+                h.KeyDown(frame_ + 1, kEnter);
+                h.KeyUp(frame_ + 2, kEnter);
+            }
+            return;
+        }
+        if (!shooter || !target) return;
+        if (frame_ % 4) return;
+        const Point a = At(shooter), b = At(target);
+        const double d = std::max(Distance(a, b), 1.0);
+        XInputPadState s;
+        s.thumbRX = int16_t(std::lround((b.x - a.x) / d * 32000));
+        s.thumbRY = int16_t(std::lround(-(b.y - a.y) / d * 32000));
+        // Near enough to hit, else a walk toward the target.
+        if (d > 90) {
+            s.thumbLX = s.thumbRX;
+            s.thumbLY = s.thumbRY;
+        }
+        s.buttons = kPadFire;
+        if (frame_ % 120 == 0) h.Report("aim at " + std::to_string(frame_) + " d " + Num(std::round(d)) + " lives " +
+                                        Num(Get(shooter, var::player_lives)) + " " + Num(Get(target, var::player_lives)));
+        SetPad(s);
+    }
+    int32_t menuAt = -1;
+};
+
+// A round of two: it starts with both players in (the pad's and the
+// keyboard's), ends when the keyboard's player has no life left, and its
+// scores show the winner's points; the round was the tournament's only one,
+// so Enter on the scores leads back to the main menu, the points cleared.
+// No runtime error on the way.
+TEST(GamePlayPaths, TwoPlayersPlayATournamentRoundToItsScores) {
+    TournamentRound run;
+    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 20000);
+    EXPECT_EQ(code, 0) << run.h.output;
+    const std::string& r = run.h.report;
+    const auto lines = controllerstep::Lines(r);
+    const int32_t entry = FrameOf(r, "tournament entry at "), start = FrameOf(r, "round 1 at "), end = FrameOf(r, "end at "),
+                  scores = FrameOf(r, "scores at "), next = FrameOf(r, "next at "), menu = FrameOf(r, "menu at ");
+    ASSERT_GE(entry, 0) << r;
+    // The pad on the first place, the keyboard on the second.
+    EXPECT_EQ(lines.at("joined"), "0 1");
+    ASSERT_GT(start, entry) << r;
+    // A tournament of two players, this its last round, nobody's points yet.
+    EXPECT_EQ(lines.at("round 1"), "1 2 left 0 points 0 0");
+    ASSERT_GT(end, start) << r;
+    EXPECT_EQ(Reported(r, "round ").size(), 2u) << r;  // one round only: its two lines
+    // The shooter standing, the target out of lives.
+    std::istringstream livesAtEnd(lines.at("lives at end"));
+    double shooterLives = -1, targetLives = -1;
+    livesAtEnd >> shooterLives >> targetLives;
+    EXPECT_GT(shooterLives, 0) << r;
+    EXPECT_EQ(targetLives, 0) << r;
+    const std::vector<std::string> hits = Reported(r, "player hit by ");
+    ASSERT_FALSE(hits.empty()) << r;
+    // Every hit is the shooter's bullet: the arena itself hurt nobody.
+    for (const std::string& hit : hits) EXPECT_EQ(hit.rfind("o_bullet_", 0), 0u) << hit;
+    std::printf("first hit: %s (%zu hits)\n", hits.front().c_str(), hits.size());
+    ASSERT_GE(scores, end) << r;
+    // The winner's points are the round's gain (the first round), the
+    // loser's none; the places follow.
+    std::istringstream shown(lines.at("scores"));
+    double total0 = -1, total1 = -1, gain0 = -1, gain1 = -1, place0 = -1, place1 = -1, left = -1;
+    std::string word;
+    shown >> total0 >> total1 >> word >> gain0 >> gain1 >> word >> place0 >> place1 >> word >> left;
+    EXPECT_GT(total0, 0) << lines.at("scores");
+    EXPECT_EQ(gain0, total0);
+    EXPECT_EQ(total1, 0);
+    EXPECT_EQ(gain1, 0);
+    EXPECT_EQ(place0, 1);
+    EXPECT_EQ(place1, 2);
+    EXPECT_EQ(left, 0);
+    ASSERT_GT(next, scores) << r;
+    ASSERT_GT(menu, next) << r;
+    EXPECT_EQ(lines.at("after"), "0 points 0 0 levelend 0");
+    std::string states;
+    for (const std::string& p : Reported(r, "passed ")) states += (states.empty() ? "" : " ") + p.substr(0, p.find(' '));
+    EXPECT_EQ(states, "1209 1212 1224 1211 1210 1211 1212");
+    std::printf("round from %d to %d, scores at %d (%s), main menu at %d\n", start, end, scores, lines.at("scores").c_str(), menu);
+}
+
+}  // namespace play_paths_test
