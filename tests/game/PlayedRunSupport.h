@@ -441,7 +441,16 @@ public:
         Sight s = Look();
         if (!s.me) return Hold({}, false);
         const Point me = At(s.me);
-        if (frame % 10 == 0 || grid_.walls == 0) grid_.Build();
+        if (frame % 10 == 0 || grid_.walls == 0) {
+            grid_.Build();
+            traps_.clear();
+            for (int32_t id : gameharness::LiveInstances(kTrap))
+                if (CInstance* t = InstanceHash::Find(id)) {
+                    t->RefreshBoundingBox();
+                    traps_.push_back(t->bbox);
+                }
+        }
+        s.me->RefreshBoundingBox();
         // Fight: the nearest foe in the open is shot at; walk to it when
         // nothing else is left to do. Then what lies on the floor, then the
         // nearest open door.
@@ -463,7 +472,21 @@ public:
         } else if (nearest) {
             Aim(At(nearest));
         }
-        CInstance* item = Nearest(s.pickups, me);
+        // What was tried twice where it lies and stays (a gun that would only
+        // be swapped back and forth) is left there.
+        const double level = script::GetGlobal(var::world_number) * 1000 + script::GetGlobal(var::level_number) * 10 +
+                             script::GetGlobal(var::level_location);
+        if (level != triedLevel_) {
+            tried_.clear();
+            triedLevel_ = level;
+        }
+        std::vector<CInstance*> takeable;
+        for (CInstance* i : s.pickups) {
+            int32_t presses = 0;
+            for (const Point& t : tried_) presses += Distance(t, At(i)) < 12;
+            if (presses < 2) takeable.push_back(i);
+        }
+        CInstance* item = Nearest(takeable, me);
         CInstance* door = OpenDoor(s.doors, me);
         // Once the level is clear, what is left standing does not hold the way.
         if (s.clear) target = nullptr;
@@ -477,45 +500,66 @@ public:
         if (boss) {
             Aim(Middle(boss));
             fire = true;
+            // A walker hatched from a zit ball that comes close is shot first
+            // while the boss cannot be hurt.
+            if (!script::Eq(script::Get(boss, var::can_take_damage), 1))
+                for (CInstance* e : s.enemies)
+                    if (e != boss && Distance(me, At(e)) < 90 && grid_.ClearShot(me, At(e))) {
+                        Aim(At(e));
+                        break;
+                    }
             target = nullptr;
         }
         const bool mobile = target && target->objectIndex != kEnemyStatic;
         if (boss && !s.logs.empty()) {
-            // The nearest spot a safe walk reaches, off the plates, from where
-            // the line to the boss crosses a log's box.
+            // The boss aims its tongue at a log when it faces the player within
+            // a few degrees of that log's line. The spot: on that side of the
+            // boss, short of the log and beside the tongue's line, with the
+            // player's box off the trap plates and a safe walk to it.
             const Point b = At(boss);
-            const std::vector<uint8_t> reach = grid_.Reach(me);
+            const Point mouth = {b.x, b.y - 8};
+            const std::vector<uint8_t> reach = grid_.Reach(grid_.Escape(me));
+            const InstanceBBox mine = s.me->bbox;
+            const auto fits = [&](Point q) {
+                if (!grid_.Reached(reach, q)) return false;
+                const InstanceBBox box = {int32_t(mine.left - me.x + q.x) - 3, int32_t(mine.top - me.y + q.y) - 3,
+                                          int32_t(mine.right - me.x + q.x) + 3, int32_t(mine.bottom - me.y + q.y) + 3};
+                for (const InstanceBBox& t : traps_)
+                    if (box.left <= t.right && box.right >= t.left && box.top <= t.bottom && box.bottom >= t.top) return false;
+                return true;
+            };
+            const auto suits = [&](CInstance* l, Point q) {
+                const Point lp = At(l);
+                const double logAngle = std::atan2(-(lp.y - 2 - mouth.y), lp.x - mouth.x);
+                const double angle = std::atan2(-(q.y - b.y), q.x - b.x);
+                double gap = std::fabs(std::remainder(angle - logAngle, 2 * M_PI)) * 180 / M_PI;
+                const double along = Distance(mouth, q), span = Distance(mouth, lp);
+                // Away from the tongue's line: the perpendicular distance.
+                const double side = std::fabs((lp.x - mouth.x) * (q.y - mouth.y) - (lp.y - mouth.y) * (q.x - mouth.x)) /
+                                    std::max(span, 1.0);
+                return gap < 9 && along > 48 && along < span - 12 && side > 13 && fits(q);
+            };
             double best = 1e18;
             for (CInstance* l : s.logs) {
-                l->RefreshBoundingBox();
-                const InstanceBBox lb = l->bbox;
-                const Point lp = Middle(l);
-                for (double dy = -120; dy <= 120; dy += 4)
-                    for (double dx = -120; dx <= 120; dx += 4) {
-                        const Point q = {lp.x + dx, lp.y + dy};
-                        if (Distance(q, lp) < 24 || !grid_.Reached(reach, q) || grid_.OnPlate(q)) continue;
-                        if (!SegmentMeetsBox(b, q, lb)) continue;
+                if (spotLog_ == l && suits(l, spot_)) {
+                    best = 0;
+                    goal = spot_;
+                    break;
+                }
+            }
+            for (CInstance* l : s.logs) {
+                if (best == 0) break;
+                for (double dy = -60; dy <= 60; dy += 4)
+                    for (double dx = -160; dx <= 160; dx += 4) {
+                        const Point q = {b.x + dx, b.y + dy};
+                        if (!suits(l, q)) continue;
                         if (const double cost = Distance(me, q); cost < best) {
                             best = cost;
                             goal = q;
+                            spot_ = q;
+                            spotLog_ = l;
                         }
                     }
-            }
-            // Where the walk cannot be seen yet (the way in stands on the
-            // entrance), the far side of the nearest log's line.
-            for (CInstance* l : s.logs) {
-                if (best < 1e17) break;
-                const Point lp = Middle(l);
-                const double d = std::max(Distance(lp, b), 1.0);
-                for (double far = 26; far <= 140; far += 4) {
-                    const Point q = {lp.x + (lp.x - b.x) / d * far, lp.y + (lp.y - b.y) / d * far};
-                    if (grid_.OnHazard(q) || grid_.OnPlate(q) || !grid_.FreeAt(q)) continue;
-                    if (Distance(me, q) < best) {
-                        best = Distance(me, q);
-                        goal = q;
-                    }
-                    break;
-                }
             }
             // Hooked (its hurt look): out of the log's shadow for a clear shot.
             if (script::Eq(script::Get(boss, var::can_take_damage), 1) && !grid_.ClearShot(me, Middle(boss))) {
@@ -538,6 +582,7 @@ public:
         } else if (item) {
             goal = At(item);
             enter = Distance(me, goal) < 12 && frame % 20 == 0;
+            if (enter) tried_.push_back(goal);
         } else if (!mobile && nearest && !s.clear) {
             goal = At(nearest);
         } else if (door) {
@@ -705,6 +750,13 @@ private:
     FloorGrid grid_;
     std::vector<Point> path_;
     Point goal_;
+    // The boss fight's spot and the log it is chosen for; the traps' boxes.
+    Point spot_;
+    CInstance* spotLog_ = nullptr;
+    std::vector<InstanceBBox> traps_;
+    // Where a pickup was tried in this level.
+    std::vector<Point> tried_;
+    double triedLevel_ = -1;
     int32_t pathAt_ = -100;
     Point pathGoal_;
     Point lastSpot_;

@@ -8,7 +8,8 @@
 // open. It walks a grid path round the walls' boxes, aims the mouse at the
 // nearest foe in the open and holds the fire button, takes what lies on the
 // floor, trades with the shop's crow, walks through the nearest open door,
-// and in the boss's level stands where a log lies between it and the boss.
+// and in the boss's level stands where the boss's tongue goes for a log,
+// off the trap plates, and shoots the boss while the tongue is caught.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,6 +97,10 @@ struct PlayedRun {
             if (argc > 0 && args[0]) h.Report("boss hit by " + lastHit[int32_t(ScriptValue_ToReal(*args[0]))]);
         });
         h.WatchScript(game::row::HitStaticEnemy, hit);
+        // The swamp boss's defeat: its last alarm bursts it.
+        h.WatchScript(game::row::SwampBossAlarm4, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            h.Report("boss defeat at " + std::to_string(h.FramesStarted() - 1));
+        });
         h.WatchScript(game::row::HitPlayer, [this](CInstance* self, CInstance* other, int, ScriptValue**) {
             script::Value a, b;
             if (self) script::Builtin(self, self, a, game::builtin::object_get_name, double(self->objectIndex));
@@ -208,31 +213,35 @@ struct PlayedRun {
 
 
 // The frames a whole run may take: the menus take about a thousand, each
-// swamp level well under a thousand.
+// swamp level well under a thousand, the boss's fight about two thousand.
 constexpr int32_t kFrameBudget = 16000;
 
 // The played run: the tutorial level, the tutorial shop, then the swamp's
 // levels one after another, each entered in turn (area 0, levels counted
-// from 0, location 3 the tutorial's, 2 a shop, 0 an ordinary level), foes
-// killed by the player's bullets, pickups taken, no runtime error (the run
-// ends with exit code 0: a runtime error ends it with 1).
-TEST(GamePlayedRun, BotPlaysTheTutorialItsShopAndTheSwamp) {
+// from 0, location 3 the tutorial's, 2 a shop, 0 an ordinary level, 1 the
+// boss's), the swamp boss beaten and the door its defeat opens taken into
+// the graveyard's first level, foes killed by the player's bullets,
+// pickups taken, no runtime error (the run ends with exit code 0: a runtime
+// error ends it with 1).
+TEST(GamePlayedRun, BotPlaysTheSwampBeatsItsBossAndEntersTheGraveyard) {
     PlayedRun run;
     const int code = run.h.RunInChild(gametest::GeneratedDataFile(), kFrameBudget);
     EXPECT_EQ(code, 0) << run.h.output;
     if (run.verbose) std::printf("%s\n", run.h.report.c_str());
     const std::vector<std::string> levels = Reported(run.h.report, "level ");
-    ASSERT_GE(levels.size(), 3u) << run.h.report;
+    ASSERT_GE(levels.size(), 5u) << run.h.report;
     const auto place = [](const std::string& line) { return line.substr(0, line.find(" at ")); };
     const auto frameOf = [](const std::string& line) { return std::stoi(line.substr(line.find(" at ") + 4)); };
     EXPECT_EQ(place(levels[0]), "0 0 3");  // the tutorial
     EXPECT_EQ(place(levels[1]), "0 0 2");  // its shop
     EXPECT_EQ(place(levels[2]), "0 0 0");  // the swamp's first level
-    // The swamp's ordinary levels follow in order, a shop between them where
-    // the generator puts one, each level entered after the one before.
+    // The swamp's levels follow in order, a shop between them where the
+    // generator puts one, each level entered after the one before, up to the
+    // boss's level (location 1); then the graveyard's first level.
     double last = 0;
     int32_t ordinary = 0;
-    for (size_t i = 2; i < levels.size(); ++i) {
+    const size_t swampEnd = levels.size() - 1;
+    for (size_t i = 2; i < swampEnd; ++i) {
         std::istringstream in(place(levels[i]));
         double area = -1, number = -1, location = -1;
         in >> area >> number >> location;
@@ -247,8 +256,22 @@ TEST(GamePlayedRun, BotPlaysTheTutorialItsShopAndTheSwamp) {
     }
     EXPECT_GE(ordinary, 3) << run.h.report;
     // The swamp's last level is its boss's (location 1).
-    EXPECT_EQ(place(levels.back()).substr(0, 2), "0 ") << run.h.report;
-    EXPECT_EQ(place(levels.back()).back(), '1') << "the boss's level was not reached\n" << run.h.report;
+    const std::string bossLevel = place(levels[swampEnd - 1]);
+    EXPECT_EQ(bossLevel.substr(0, 2), "0 ") << run.h.report;
+    EXPECT_EQ(bossLevel.back(), '1') << "the boss's level was not reached\n" << run.h.report;
+    // The boss was beaten (its last alarm ran and a bullet dealt its last
+    // hit) in its level, and then the graveyard's first level started.
+    const std::vector<std::string> defeats = Reported(run.h.report, "boss defeat at ");
+    ASSERT_EQ(defeats.size(), 1u) << run.h.report;
+    const int32_t defeatAt = std::stoi(defeats[0]);
+    EXPECT_GT(defeatAt, frameOf(levels[swampEnd - 1]));
+    bool bossKilled = false;
+    for (const std::string& k : Reported(run.h.report, "kill " + std::to_string(kBoss) + " by "))
+        bossKilled = bossKilled || k.rfind("o_bullet_", 0) == 0;
+    EXPECT_TRUE(bossKilled) << run.h.report;
+    EXPECT_EQ(place(levels.back()), "1 0 0") << "the graveyard's first level was not reached\n" << run.h.report;
+    EXPECT_GT(frameOf(levels.back()), defeatAt);
+    EXPECT_TRUE(Reported(run.h.report, "out of lives ").empty()) << run.h.report;
     std::printf("levels:\n");
     for (const std::string& l : levels) std::printf("  %s\n", l.c_str());
     // Foes died of the player's bullets, most of them; the others of what
