@@ -78,9 +78,17 @@ public:
     std::string seedText;     // the seed entry's text once typed
     bool joined = false, ready = false;
     double hero = -1;
+    // Every key pressed: the frame it goes down in, the key, and where:
+    // "menu <page> <seed editor open>" or "select <joined> <skin>".
+    struct KeyPress {
+        int32_t frame, key;
+        std::string where;
+    };
+    std::vector<KeyPress> presses;
 
 private:
     void Press(int32_t key, int32_t pause = 6) {
+        presses.push_back({frame_ + 1, key, Where()});
         h_.KeyDown(frame_ + 1, key);
         h_.KeyUp(frame_ + 2, key);
         wait_ = pause;
@@ -152,6 +160,15 @@ private:
         Press(kEnter, 10);
     }
     static CInstance* Figure0() { return menuscene::MenuPlayer(menuscene::Generator(), 0); }
+    std::string Where() const {
+        using namespace script;
+        CInstance* c = Controller();
+        if (c && Eq(Get(c, var::state), kSelectState)) {
+            CInstance* figure = Figure0();
+            return "select " + Num(figure ? Get(figure, var::active) : -1) + " " + Num(figure ? Get(figure, var::skin) : -1);
+        }
+        return "menu " + Num(GetGlobal(var::menu_content)) + " " + Num(GetGlobal(var::edit_seed));
+    }
 
     gameharness::GameHarness& h_;
     int32_t frame_ = 0;

@@ -381,9 +381,15 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
     if (drive) drive(h);
     Watcher watcher;
     watcher.Attach(h, run.dumps);
-    // The frames gone through, for a run that ends itself early.
+    // The frames gone through, for a run that ends itself early. The draw
+    // and graphics records go each frame: nothing here reads them, and kept
+    // over a run of thousands of frames they take much of its time and
+    // hundreds of megabytes.
     std::function<void(int32_t)> inner = std::move(h.beforeFrame);
     h.beforeFrame = [&h, inner](int32_t frame) {
+        h.draws.clear();
+        h.gpuCalls.clear();
+        h.shaderCalls.clear();
         if (inner) inner(frame);
         if (h.Stopped() || frame >= h.Frames()) h.Report("frames " + std::to_string(frame));
     };
@@ -406,7 +412,8 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
 // A run of `frames` frames recorded into `recording`, driven by `drive`
 // (its input and any early end: it is set on the harness before the run);
 // `both` (settings, step time: what every run of the same game gets) first.
-// A child process with its own empty save area.
+// A child process with its own empty save area; the harness keeps no draw,
+// shader or GPU records in it.
 inline Run Record(int32_t frames, const std::string& recording,
                   const std::function<void(gameharness::GameHarness&)>& drive,
                   const std::function<void(gameharness::GameHarness&)>& both = {}) {

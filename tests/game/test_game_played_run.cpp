@@ -12,15 +12,19 @@
 // off the trap plates, and shoots the boss while the tongue is caught.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/sound/AudioMain.h"
 #include "tests/game/PlayedRunSupport.h"
+#include "tests/game/RunDigest.h"
 
 namespace played_run_test {
 
@@ -72,14 +76,14 @@ namespace played_run_test {
 // (area, level, location, frame), each enemy's death with what hit it last,
 // each pickup taken, reported.
 struct PlayedRun {
-    gameharness::GameHarness h;
+    gameharness::GameHarness& h;
     MenuDriver menus{h};
     Bot bot{h};
     double lastState = -1;
     std::map<int32_t, std::string> lastHit;  // enemy id -> object that hit it last
 
-    PlayedRun() {
-        gametest::UseGameTable(h);
+    // On a harness set up with the game's table.
+    explicit PlayedRun(gameharness::GameHarness& harness) : h(harness) {
         // What hit a foe: the instance the hit runs from (a bullet calls it
         // from inside its own with-block on the foe, so that is `other`).
         const auto hit = [this](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
@@ -90,6 +94,7 @@ struct PlayedRun {
             script::Value name;
             script::Builtin(by, by, name, game::builtin::object_get_name, double(by->objectIndex));
             lastHit[target] = name->Kind() == kKindString ? name->GetStringText() : "?";
+            Note("hit " + std::to_string(h.FramesStarted() - 1) + " by " + lastHit[target]);
         };
         h.WatchScript(game::row::HitEnemy, hit);
         h.WatchScript(game::row::HitBoss, [this, hit](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
@@ -110,10 +115,81 @@ struct PlayedRun {
         });
         h.WatchScript(game::row::SwitchItemActions, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
             const double id = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;
+            const double origin = argc > 2 && args[2] ? ScriptValue_ToReal(*args[2]) : 1;
             h.Report("pickup " + Num(id) + " at " + std::to_string(h.FramesStarted() - 1));
+            Note("take " + std::to_string(h.FramesStarted() - 1) + " " + Num(id) + " " + Num(origin));
         });
-        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+        h.beforeFrame = [this](int32_t frame) {
+            Tick(frame);
+            Notes(frame);
+        };
     }
+
+    // What the sound checks need, noted as it happens and handed on in a few
+    // reports (at each level's start and at the end), not one a line: every
+    // sound the game started (by its name in the data file, with its frame
+    // and whether it loops), every player bullet made, every key the menus
+    // pressed, every hit on a foe, every take, each coin, key and life the
+    // HUD's counters gained, and every stop and pause of a whole sound.
+    void Note(const std::string& line) { notes += line + "\n"; }
+    void Notes(int32_t frame) {
+        for (; soundsSeen < h.sounds.size(); ++soundsSeen) {
+            const gameharness::SoundStart& s = h.sounds[soundsSeen];
+            Note("sound " + std::to_string(s.frame) + " " + SoundName(s.sound) + (s.loop ? " loop" : ""));
+        }
+        for (; madeSeen < h.created.size(); ++madeSeen)
+            if (h.created[madeSeen].object == shotObject)
+                Note("shot " + std::to_string(h.created[madeSeen].frame) + " " + shotSound);
+        // The music player's stops and pauses of a whole sound (its every voice).
+        for (; changesSeen < h.soundChanges.size(); ++changesSeen) {
+            const gameharness::BuiltinCall& c = h.soundChanges[changesSeen];
+            const bool stop = c.function == "audio_stop_sound", pause = c.function == "audio_pause_sound";
+            if ((stop || pause) && !c.numbers.empty() && c.numbers[0] >= 0 && c.numbers[0] < kAudioBufferSoundBase)
+                Note(std::string(stop ? "stop " : "pause ") + std::to_string(c.frame) + " " + SoundName(c.numbers[0]));
+        }
+        for (; pressesSeen < menus.presses.size(); ++pressesSeen) {
+            const MenuDriver::KeyPress& p = menus.presses[pressesSeen];
+            Note("press " + std::to_string(p.frame) + " " + std::to_string(p.key) + " " + p.where);
+        }
+        if (!notes.empty() && (frame >= h.Frames() || levelStarted)) {
+            notes.pop_back();
+            h.Report(notes);
+            notes.clear();
+        }
+        levelStarted = false;
+    }
+    static std::string SoundName(double sound) {
+        const char* name = Audio_GetName(int32_t(sound));
+        return name && *name ? name : "#" + Num(sound);
+    }
+    // The bot's shots: instances of the bullet its held gun makes, and the
+    // gun's shot sound, as the gun holds them.
+    void HeldGun(CInstance* me) {
+        CInstance* gun = Find(script::Get(me, var::player_gun));
+        if (!gun) return;
+        shotObject = int32_t(script::Get(gun, var::bullet));
+        shotSound = SoundName(script::Get(gun, var::sound));
+    }
+    int32_t shotObject = -1;
+    std::string shotSound;
+    // The HUD's counters of the bot's player: coins collected, keys, lives.
+    void Counters(int32_t frame, CInstance* me) {
+        using script::Get;
+        using script::GetGlobal;
+        const int32_t n = int32_t(Get(me, var::player_number));
+        const double now[] = {GetGlobal(var::coins_collected, n), GetGlobal(var::inv_keys, n), Get(me, var::player_lives)};
+        static constexpr const char* kNames[] = {"coin", "key", "life"};
+        for (size_t k = 0; k < 3; ++k) {
+            if (counted_[k] && script::Gt(now[k], counters_[k])) Note(std::string(kNames[k]) + " " + std::to_string(frame - 1));
+            counters_[k] = now[k];
+            counted_[k] = true;
+        }
+    }
+    double counters_[3] = {};
+    bool counted_[3] = {};
+    size_t soundsSeen = 0, madeSeen = 0, pressesSeen = 0, changesSeen = 0;
+    std::string notes;
+    bool levelStarted = false;
     // Each foe that has died since the last look, with what hit it last.
     void Deaths(int32_t frame) {
         for (int32_t object : {kEnemy, kEnemyStatic, kBoss})
@@ -130,6 +206,7 @@ struct PlayedRun {
     }
     std::set<int32_t> counted;
     int32_t outAt = -1;
+    int32_t graveyardFrom = -1;
     void Tick(int32_t frame) {
         using namespace script;
         CInstance* c = Controller();
@@ -138,10 +215,16 @@ struct PlayedRun {
         if (Eq(state, kGameState) && !Eq(lastState, kGameState)) {
             h.Report("level " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
                      Num(GetGlobal(var::level_location)) + " at " + std::to_string(frame));
-            // The graveyard's first level: the swamp's boss is beaten.
-            if (Eq(GetGlobal(var::world_number), 1)) h.FinishAfterThisFrame();
+            levelStarted = true;
         }
         lastState = state;
+        // The graveyard's first level: the swamp's boss is beaten. The run
+        // ends a frame after that level has started, so that the start is
+        // digested on its own before the run's end.
+        if (Eq(state, kGameState) && Eq(GetGlobal(var::world_number), 1) && Eq(GetGlobal(var::level_start), 1)) {
+            if (graveyardFrom < 0) graveyardFrom = frame;
+            else h.FinishAfterThisFrame();
+        }
         if (Eq(state, kGameState)) {
             // Out of lives: the run is over for the bot (a second to show it).
             const Sight seen = Look();
@@ -150,6 +233,10 @@ struct PlayedRun {
                 h.Report("out of lives at " + std::to_string(frame));
             }
             if (outAt >= 0 && frame - outAt > 60) h.FinishAfterThisFrame();
+            if (seen.me) {
+                Counters(frame, seen.me);
+                HeldGun(seen.me);
+            }
             Deaths(frame);
             bot.Tick(frame, c);
             if (verbose && (frame % 60 == 0 || (script::Eq(script::GetGlobal(var::level_location), 1) && frame % 10 == 0)))
@@ -216,6 +303,33 @@ struct PlayedRun {
 // swamp level well under a thousand, the boss's fight about two thousand.
 constexpr int32_t kFrameBudget = 16000;
 
+// The played run, recorded with the engine's input recording as it is
+// played, then played back twice from the recording with no input of the
+// test's: once for all the checks below (the run takes some seconds, and
+// in the sanitizer build ten times as long).
+class PlayedRunRecording : public testing::Test {
+public:
+    static void SetUpTestSuite() {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<PlayedRun> played;
+        replay_ = std::make_unique<rundigest::Replay>(rundigest::RecordAndPlayBack(
+            kFrameBudget, [&](gameharness::GameHarness& h) { played = std::make_unique<PlayedRun>(h); }));
+        std::printf("[ played run ] recorded and played back twice, %d frames each, in %.1f s\n",
+                    replay_->recorded.frames,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (std::getenv("PLAYED_RUN_TRACE")) std::printf("%s\n", replay_->recorded.report.c_str());
+    }
+    static void TearDownTestSuite() {
+        if (replay_) rundigest::CleanUp(*replay_);
+        replay_.reset();
+    }
+    static const rundigest::Replay& Replay() { return *replay_; }
+    static const rundigest::Run& Recorded() { return replay_->recorded; }
+
+private:
+    static inline std::unique_ptr<rundigest::Replay> replay_;
+};
+
 // The played run: the tutorial level, the tutorial shop, then the swamp's
 // levels one after another, each entered in turn (area 0, levels counted
 // from 0, location 3 the tutorial's, 2 a shop, 0 an ordinary level, 1 the
@@ -223,13 +337,11 @@ constexpr int32_t kFrameBudget = 16000;
 // the graveyard's first level, foes killed by the player's bullets,
 // pickups taken, no runtime error (the run ends with exit code 0: a runtime
 // error ends it with 1).
-TEST(GamePlayedRun, BotPlaysTheSwampBeatsItsBossAndEntersTheGraveyard) {
-    PlayedRun run;
-    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), kFrameBudget);
-    EXPECT_EQ(code, 0) << run.h.output;
-    if (run.verbose) std::printf("%s\n", run.h.report.c_str());
-    const std::vector<std::string> levels = Reported(run.h.report, "level ");
-    ASSERT_GE(levels.size(), 5u) << run.h.report;
+TEST_F(PlayedRunRecording, BotPlaysTheSwampBeatsItsBossAndEntersTheGraveyard) {
+    const rundigest::Run& run = Recorded();
+    EXPECT_EQ(run.code, 0) << run.output;
+    const std::vector<std::string> levels = Reported(run.report, "level ");
+    ASSERT_GE(levels.size(), 5u) << run.report;
     const auto place = [](const std::string& line) { return line.substr(0, line.find(" at ")); };
     const auto frameOf = [](const std::string& line) { return std::stoi(line.substr(line.find(" at ") + 4)); };
     EXPECT_EQ(place(levels[0]), "0 0 3");  // the tutorial
@@ -254,46 +366,331 @@ TEST(GamePlayedRun, BotPlaysTheSwampBeatsItsBossAndEntersTheGraveyard) {
         last = number;
         EXPECT_GT(frameOf(levels[i]), frameOf(levels[i - 1]));
     }
-    EXPECT_GE(ordinary, 3) << run.h.report;
+    EXPECT_GE(ordinary, 3) << run.report;
     // The swamp's last level is its boss's (location 1).
     const std::string bossLevel = place(levels[swampEnd - 1]);
-    EXPECT_EQ(bossLevel.substr(0, 2), "0 ") << run.h.report;
-    EXPECT_EQ(bossLevel.back(), '1') << "the boss's level was not reached\n" << run.h.report;
+    EXPECT_EQ(bossLevel.substr(0, 2), "0 ") << run.report;
+    EXPECT_EQ(bossLevel.back(), '1') << "the boss's level was not reached\n" << run.report;
     // The boss was beaten (its last alarm ran and a bullet dealt its last
     // hit) in its level, and then the graveyard's first level started.
-    const std::vector<std::string> defeats = Reported(run.h.report, "boss defeat at ");
-    ASSERT_EQ(defeats.size(), 1u) << run.h.report;
+    const std::vector<std::string> defeats = Reported(run.report, "boss defeat at ");
+    ASSERT_EQ(defeats.size(), 1u) << run.report;
     const int32_t defeatAt = std::stoi(defeats[0]);
     EXPECT_GT(defeatAt, frameOf(levels[swampEnd - 1]));
     bool bossKilled = false;
-    for (const std::string& k : Reported(run.h.report, "kill " + std::to_string(kBoss) + " by "))
+    for (const std::string& k : Reported(run.report, "kill " + std::to_string(kBoss) + " by "))
         bossKilled = bossKilled || k.rfind("o_bullet_", 0) == 0;
-    EXPECT_TRUE(bossKilled) << run.h.report;
-    EXPECT_EQ(place(levels.back()), "1 0 0") << "the graveyard's first level was not reached\n" << run.h.report;
+    EXPECT_TRUE(bossKilled) << run.report;
+    EXPECT_EQ(place(levels.back()), "1 0 0") << "the graveyard's first level was not reached\n" << run.report;
     EXPECT_GT(frameOf(levels.back()), defeatAt);
-    EXPECT_TRUE(Reported(run.h.report, "out of lives ").empty()) << run.h.report;
+    EXPECT_TRUE(Reported(run.report, "out of lives ").empty()) << run.report;
     std::printf("levels:\n");
     for (const std::string& l : levels) std::printf("  %s\n", l.c_str());
     // Foes died of the player's bullets, most of them; the others of what
     // the level does to foes and players alike (acid, traps, an exploding
     // foe's ring, the boss's tongue) or of running into the player.
-    const std::vector<std::string> kills = Reported(run.h.report, "kill ");
+    const std::vector<std::string> kills = Reported(run.report, "kill ");
     size_t byBullets = 0;
     for (const std::string& k : kills)
         if (k.find(" by o_bullet_") != std::string::npos) ++byBullets;
-    EXPECT_GT(byBullets * 2, kills.size()) << run.h.report;
+    EXPECT_GT(byBullets * 2, kills.size()) << run.report;
     // The boss was shot while its tongue was caught on a log.
-    const std::vector<std::string> bossHits = Reported(run.h.report, "boss hit by ");
-    EXPECT_FALSE(bossHits.empty()) << run.h.report;
+    const std::vector<std::string> bossHits = Reported(run.report, "boss hit by ");
+    EXPECT_FALSE(bossHits.empty()) << run.report;
     for (const std::string& b : bossHits) EXPECT_EQ(b.rfind("o_bullet_", 0), 0u) << b;
-    EXPECT_GE(byBullets, 20u) << run.h.report;
+    EXPECT_GE(byBullets, 20u) << run.report;
     // What lay on the floor was taken: the tutorial's artefact and the
     // swamp's coins, keys and hearts.
-    EXPECT_GE(Reported(run.h.report, "pickup ").size(), 3u) << run.h.report;
+    EXPECT_GE(Reported(run.report, "pickup ").size(), 3u) << run.report;
     std::printf("kills %zu (by bullets %zu) boss hits %zu pickups %zu, %s\n", kills.size(), byBullets, bossHits.size(),
-                Reported(run.h.report, "pickup ").size(),
-                Reported(run.h.report, "out of lives ").empty() ? "lives left" : ("out of lives " + Reported(run.h.report, "out of lives ")[0]).c_str());
+                Reported(run.report, "pickup ").size(),
+                Reported(run.report, "out of lives ").empty() ? "lives left" : ("out of lives " + Reported(run.report, "out of lives ")[0]).c_str());
+
 }
 
+// The recording played back twice with no input of the test's: the same
+// digest (globals, players and enemies) at every level's start and at the
+// end, in the same frames, and no runtime error.
+TEST_F(PlayedRunRecording, TheRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) {
+    const rundigest::Run& run = Recorded();
+    ASSERT_EQ(run.code, 0) << run.output;
+    std::printf("[ played run ] digests:\n");
+    for (const rundigest::Digest& d : run.digests) std::printf("  %s\n", testing::PrintToString(d).c_str());
+    // A digest at each level's start, the graveyard's first level's too, and at the end.
+    const std::vector<std::string> levels = Reported(run.report, "level ");
+    ASSERT_EQ(run.digests.size(), levels.size() + 1) << run.report;
+    for (size_t k = 0; k < levels.size(); ++k) {
+        EXPECT_FALSE(run.digests[k].end);
+        EXPECT_EQ(run.digests[k].players, 1);
+        std::ostringstream place;
+        place << run.digests[k].world << " " << run.digests[k].level << " " << run.digests[k].location;
+        EXPECT_EQ(levels[k].substr(0, levels[k].find(" at ")), place.str());
+    }
+    EXPECT_TRUE(run.digests.back().end);
+    EXPECT_EQ(run.digests.back().frame, run.frames - 1);
+    ASSERT_EQ(Replay().playbacks.size(), 2u);
+    for (const rundigest::Run& back : Replay().playbacks) {
+        EXPECT_EQ(back.code, 0) << back.output;
+        EXPECT_EQ(back.frames, run.frames);
+        // The playback's test saw no menus: it gave no input.
+        EXPECT_EQ(back.report.find("press "), std::string::npos);
+        EXPECT_EQ(back.digests, run.digests) << rundigest::Differences(run, back);
+    }
+}
+
+
+// --- The sounds and the music --------------------------------------------
+
+// Sounds by their names in the game's data (game/manifest/sounds.tsv).
+namespace snd {
+using Names = std::set<std::string>;
+// The menus: a cursor move, toggle or back; a confirm; a changed value or a typed digit.
+const std::string kMenuMove = "snd_178", kMenuConfirm = "snd_179", kMenuValue = "snd_180";
+// Player select: a player joins; the switch sound of heroes 0 to 2 (each
+// hero's own, heard when the browse comes to it); the bluebird's ready.
+const std::string kJoin = "snd_182";
+const std::string kHeroSwitch[] = {"snd_184", "snd_185", "snd_186"};
+const std::string kBluebirdReady = "snd_191";
+// The pistol's shot, and its bullet's hit on a foe.
+const std::string kPistolShot = "snd_422", kPistolBulletHit = "snd_423";
+// The bluebird's hit sounds.
+const Names kBluebirdHit = {"snd_90", "snd_91", "snd_92"};
+// Pickups: touched coins, keys and hearts; taken items, guns, abilities, artefacts.
+const Names kCoin = {"snd_374", "snd_375", "snd_376"}, kKey = {"snd_377", "snd_378"}, kHeart = {"snd_367", "snd_368"};
+const Names kItem = {"snd_380", "snd_381", "snd_382"}, kGun = {"snd_414"}, kAbility = {"snd_415"},
+            kArtefact = {"snd_383", "snd_384", "snd_385"};
+// The music player's tracks: the menu's, the boss's, the shop's, the six
+// areas' (the swamp's first, the graveyard's second) and the last boss's.
+const std::string kMenuMusic = "snd_883", kBossMusic = "snd_884", kShopMusic = "snd_885", kSwampMusic = "snd_886",
+                  kGraveyardMusic = "snd_887";
+const Names kMusic = {"snd_883", "snd_884", "snd_885", "snd_886", "snd_887",
+                      "snd_888", "snd_889", "snd_890", "snd_891", "snd_892"};
+}  // namespace snd
+
+// A note of the recorded run ("<kind> <frame> <rest>"): its frame and the rest.
+struct Noted {
+    int32_t frame = 0;
+    std::string rest;
+};
+std::vector<Noted> NotesOf(const std::string& report, const std::string& kind) {
+    std::vector<Noted> out;
+    for (const std::string& line : Reported(report, kind + " ")) {
+        const size_t space = line.find(' ');
+        out.push_back({std::stoi(line.substr(0, space)), space == std::string::npos ? "" : line.substr(space + 1)});
+    }
+    return out;
+}
+// The sounds started, by frame: their names, and whether each loops.
+struct Heard {
+    std::map<int32_t, std::vector<std::string>> byFrame;
+    std::vector<std::pair<Noted, bool>> all;  // (frame, name), looped
+    explicit Heard(const std::string& report) {
+        for (Noted n : NotesOf(report, "sound")) {
+            const size_t loop = n.rest.find(" loop");
+            const bool looped = loop != std::string::npos;
+            if (looped) n.rest.erase(loop);
+            byFrame[n.frame].push_back(n.rest);
+            all.push_back({n, looped});
+        }
+    }
+    // Whether one of the names was started in a frame from `from` to `to`.
+    bool Any(const snd::Names& names, int32_t from, int32_t to) const {
+        for (auto it = byFrame.lower_bound(from); it != byFrame.end() && it->first <= to; ++it)
+            for (const std::string& name : it->second)
+                if (names.count(name)) return true;
+        return false;
+    }
+    std::string Around(int32_t frame) const {
+        std::string out;
+        for (auto it = byFrame.lower_bound(frame - 2); it != byFrame.end() && it->first <= frame + 2; ++it) {
+            out += " " + std::to_string(it->first) + ":";
+            for (const std::string& name : it->second) out += " " + name;
+        }
+        return out.empty() ? " none" : out;
+    }
+};
+int32_t FrameAfter(const std::string& line) { return std::stoi(line.substr(line.rfind(' ') + 1)); }
+
+// Every key the menus were driven with is answered in the frame it goes
+// down by the sound the menu gives it: the main menu's cursor click for the
+// arrows, its value sound for each digit typed, its confirm (or, on the
+// difficulty, its value sound) for Enter; player select's join, the switch
+// sound of each hero the browse comes to, and the bluebird's ready.
+TEST_F(PlayedRunRecording, EveryMenuKeyIsAnsweredByTheMenusSound) {
+    const rundigest::Run& run = Recorded();
+    ASSERT_EQ(run.code, 0) << run.output;
+    const Heard heard(run.report);
+    constexpr int32_t kEnter = 13, kLeft = 37, kDown = 40, kDigit0 = 96, kDigit9 = 105;
+    int32_t menuPresses = 0, selectPresses = 0;
+    snd::Names answered;
+    for (const Noted& press : NotesOf(run.report, "press")) {
+        std::istringstream in(press.rest);
+        int32_t key = 0;
+        std::string where;
+        double a = 0, b = 0;  // menu: page, seed editor open; select: joined, hero shown
+        in >> key >> where >> a >> b;
+        snd::Names expected;
+        if (where == "menu") {
+            ++menuPresses;
+            if (key >= kLeft && key <= kDown) expected = {snd::kMenuMove};
+            else if (key >= kDigit0 && key <= kDigit9) expected = {snd::kMenuValue};
+            else if (key == kEnter) expected = {snd::kMenuConfirm, snd::kMenuValue};
+        } else if (where == "select") {
+            ++selectPresses;
+            const int32_t hero = int32_t(b) + (key == kRight ? 1 : key == kLeft ? -1 : 0);
+            if (key == kEnter) expected = {a == 0 ? snd::kJoin : snd::kBluebirdReady};
+            else if (hero >= 0 && hero < int32_t(std::size(snd::kHeroSwitch))) expected = {snd::kHeroSwitch[hero]};
+        }
+        ASSERT_FALSE(expected.empty()) << "a press the table does not know: " << press.rest;
+        EXPECT_TRUE(heard.Any(expected, press.frame, press.frame))
+            << "press of " << press.rest << " at " << press.frame << ": heard" << heard.Around(press.frame);
+        for (const std::string& name : heard.byFrame.count(press.frame) ? heard.byFrame.at(press.frame) : std::vector<std::string>{})
+            if (expected.count(name)) answered.insert(name);
+    }
+    // The story entry, the difficulty, the seed's nine digits, the seeded
+    // run; the join, two browses and the ready.
+    EXPECT_GE(menuPresses, 20) << run.report;
+    EXPECT_EQ(selectPresses, 4) << run.report;
+    for (const std::string& name : {snd::kMenuMove, snd::kMenuConfirm, snd::kMenuValue, snd::kJoin,
+                                    snd::kHeroSwitch[1], snd::kHeroSwitch[2], snd::kBluebirdReady})
+        EXPECT_TRUE(answered.count(name)) << name << " never answered a press";
+}
+
+// In the levels: every shot of the bot's pistol sounds in the frame its
+// bullet is made, and the pistol's shot sounds for no other reason; every
+// hit of a pistol bullet on a foe sounds the bullet's hit in that frame;
+// every hit on the player sounds one of the bluebird's hit sounds then or
+// in the next frame; every take of an item, gun, ability or artefact from
+// the floor, and every coin, key and heart the player touches, sounds the
+// pickup sound of its kind in the next frame (its sound object plays on
+// its first step).
+TEST_F(PlayedRunRecording, ShotsHitsAndPickupsSound) {
+    const rundigest::Run& run = Recorded();
+    ASSERT_EQ(run.code, 0) << run.output;
+    const Heard heard(run.report);
+
+    const std::vector<Noted> shots = NotesOf(run.report, "shot");
+    std::set<int32_t> shotFrames;
+    for (const Noted& shot : shots) {
+        shotFrames.insert(shot.frame);
+        EXPECT_EQ(shot.rest, snd::kPistolShot) << "the held gun's shot sound at " << shot.frame;
+        EXPECT_TRUE(heard.Any({snd::kPistolShot}, shot.frame, shot.frame))
+            << "shot at " << shot.frame << ": heard" << heard.Around(shot.frame);
+    }
+    EXPECT_GE(shotFrames.size(), 50u) << run.report;
+    int32_t shotSounds = 0;
+    for (const auto& [sound, looped] : heard.all) {
+        if (sound.rest != snd::kPistolShot) continue;
+        ++shotSounds;
+        EXPECT_TRUE(shotFrames.count(sound.frame)) << "a shot sound with no shot at " << sound.frame;
+    }
+    EXPECT_EQ(size_t(shotSounds), shotFrames.size());
+
+    int32_t bulletHits = 0;
+    for (const Noted& hit : NotesOf(run.report, "hit")) {
+        if (hit.rest != "by o_bullet_pistol") continue;
+        ++bulletHits;
+        EXPECT_TRUE(heard.Any({snd::kPistolBulletHit}, hit.frame, hit.frame))
+            << "a foe hit at " << hit.frame << ": heard" << heard.Around(hit.frame);
+    }
+    EXPECT_GE(bulletHits, 20) << run.report;
+
+    const std::vector<std::string> playerHits = Reported(run.report, "player hit at ");
+    EXPECT_FALSE(playerHits.empty()) << run.report;
+    for (const std::string& hit : playerHits) {
+        const int32_t frame = std::stoi(hit);
+        EXPECT_TRUE(heard.Any(snd::kBluebirdHit, frame, frame + 1))
+            << "the player hit at " << frame << ": heard" << heard.Around(frame);
+    }
+
+    // The taken thing's kind by its number: artefacts from 1000, abilities
+    // from 800, guns from 600, items below.
+    const auto takeSound = [](double id) {
+        return id >= 1000 ? snd::kArtefact : id >= 800 ? snd::kAbility : id >= 600 ? snd::kGun : snd::kItem;
+    };
+    int32_t takes = 0;
+    for (const Noted& take : NotesOf(run.report, "take")) {
+        std::istringstream in(take.rest);
+        double id = -1, origin = 1;
+        in >> id >> origin;
+        if (origin != 0) continue;  // only what lay in the world
+        ++takes;
+        EXPECT_TRUE(heard.Any(takeSound(id), take.frame + 1, take.frame + 1))
+            << "take of " << id << " at " << take.frame << ": heard" << heard.Around(take.frame + 1);
+    }
+    EXPECT_GE(takes, 3) << run.report;
+    const std::pair<const char*, snd::Names> touched[] = {{"coin", snd::kCoin}, {"key", snd::kKey}, {"life", snd::kHeart}};
+    for (const auto& [kind, names] : touched) {
+        const std::vector<Noted> gains = NotesOf(run.report, kind);
+        EXPECT_FALSE(gains.empty()) << "no " << kind << " gained\n" << run.report;
+        for (const Noted& gain : gains)
+            EXPECT_TRUE(heard.Any(names, gain.frame + 1, gain.frame + 1))
+                << kind << " at " << gain.frame << ": heard" << heard.Around(gain.frame + 1);
+    }
+}
+
+// The music: the menu's track at the main menu; the swamp's track in the
+// tutorial (the swamp's area), the shop's in its shop, the swamp's again
+// from the swamp's first level on, going on unbroken through its levels;
+// none at the start of the boss's level, the boss's own track when the
+// boss comes out, faded and paused after its defeat; the graveyard's track
+// for the graveyard's first level. Each loops, and each change stops the
+// track before it in the same frame.
+TEST_F(PlayedRunRecording, MusicChangesBetweenTheMenuTheAreasAndTheBoss) {
+    const rundigest::Run& run = Recorded();
+    ASSERT_EQ(run.code, 0) << run.output;
+    const Heard heard(run.report);
+    const auto stateAt = [&](const std::string& state) {
+        const std::vector<std::string> seen = Reported(run.report, "state " + state + " at ");
+        return seen.empty() ? -1 : std::stoi(seen[0]);
+    };
+    const std::vector<std::string> levels = Reported(run.report, "level ");
+    const std::vector<std::string> defeats = Reported(run.report, "boss defeat at ");
+    ASSERT_GE(levels.size(), 5u) << run.report;
+    ASSERT_EQ(defeats.size(), 1u) << run.report;
+    const int32_t bossLevel = FrameAfter(levels[levels.size() - 2]), defeat = std::stoi(defeats[0]);
+    struct Expected {
+        std::string track;
+        int32_t from, to;  // the frames it starts within, from before to
+        const char* where;
+    };
+    const Expected expected[] = {
+        {snd::kMenuMusic, stateAt("1212"), stateAt("1224"), "the main menu"},
+        {snd::kSwampMusic, stateAt("1211"), FrameAfter(levels[0]), "the tutorial"},
+        {snd::kShopMusic, FrameAfter(levels[0]), FrameAfter(levels[1]), "the tutorial shop"},
+        {snd::kSwampMusic, FrameAfter(levels[1]), FrameAfter(levels[2]), "the swamp's first level"},
+        {snd::kBossMusic, bossLevel, defeat, "the swamp boss's fight"},
+        {snd::kGraveyardMusic, defeat, FrameAfter(levels.back()), "the graveyard's first level"},
+    };
+    std::vector<std::pair<Noted, bool>> music;
+    for (const auto& sound : heard.all)
+        if (snd::kMusic.count(sound.first.rest)) music.push_back(sound);
+    std::string started;
+    for (const auto& [sound, looped] : music) started += " " + sound.rest + "@" + std::to_string(sound.frame);
+    ASSERT_EQ(music.size(), std::size(expected)) << "music started:" << started << "\n" << run.report;
+    const std::vector<Noted> stops = NotesOf(run.report, "stop"), pauses = NotesOf(run.report, "pause");
+    const auto any = [](const std::vector<Noted>& notes, const std::string& track, int32_t from, int32_t to) {
+        for (const Noted& n : notes)
+            if (n.rest == track && n.frame >= from && n.frame < to) return true;
+        return false;
+    };
+    for (size_t k = 0; k < music.size(); ++k) {
+        const auto& [sound, looped] = music[k];
+        SCOPED_TRACE(std::string(expected[k].where) + "; music started:" + started);
+        EXPECT_EQ(sound.rest, expected[k].track);
+        EXPECT_TRUE(looped);
+        EXPECT_GE(sound.frame, expected[k].from);
+        EXPECT_LT(sound.frame, expected[k].to);
+        if (k > 0) {
+            EXPECT_TRUE(any(stops, music[k - 1].first.rest, sound.frame, sound.frame + 1));
+        }
+    }
+    // Through the swamp's levels the area's track went on: neither stopped
+    // nor paused from the first level to the boss's.
+    EXPECT_FALSE(any(stops, snd::kSwampMusic, FrameAfter(levels[2]), bossLevel));
+    EXPECT_FALSE(any(pauses, snd::kSwampMusic, FrameAfter(levels[2]), bossLevel));
+    // The boss's track fades out after the defeat, before the next level.
+    EXPECT_TRUE(any(pauses, snd::kBossMusic, defeat, FrameAfter(levels.back())));
+}
 
 }  // namespace played_run_test
