@@ -42,6 +42,7 @@
 
 #include "engine/code/ScriptValue.h"
 #include "engine/code/VariableNames.h"
+#include "engine/draw/LayerDraw.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/SlotMap.h"
@@ -372,7 +373,7 @@ inline std::string ScratchFolder(const char* tag) {
 }
 inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
                    const std::function<void(gameharness::GameHarness&)>& both,
-                   const std::function<void(gameharness::GameHarness&)>& drive, const char* tag) {
+                   const std::function<void(gameharness::GameHarness&)>& drive, const char* tag, bool playback) {
     Run run;
     run.dumps = ScratchFolder(tag);
     gameharness::GameHarness h;
@@ -381,12 +382,19 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
     if (drive) drive(h);
     Watcher watcher;
     watcher.Attach(h, run.dumps);
-    // The frames gone through, for a run that ends itself early. The draw
-    // and graphics records go each frame: nothing here reads them, and kept
-    // over a run of thousands of frames they take much of its time and
-    // hundreds of megabytes.
+    // The frames gone through, for a run that ends itself early. No draw
+    // records: nothing here reads them, and over a run of thousands of
+    // frames they take much of its time (the engine's own draws are not
+    // recorded at all, the rest dropped each frame) and, kept, hundreds of
+    // megabytes. A playback records no built-in calls at all: its test
+    // gives no input and reads only the digests.
     std::function<void(int32_t)> inner = std::move(h.beforeFrame);
-    h.beforeFrame = [&h, inner](int32_t frame) {
+    h.beforeFrame = [&h, inner, playback, quiet = false](int32_t frame) mutable {
+        if (!quiet) {
+            quiet = true;
+            Instance_SetDefaultDrawObserver(nullptr);
+            if (playback) gameharness::detail::g_recorder = nullptr;
+        }
         h.draws.clear();
         h.gpuCalls.clear();
         h.shaderCalls.clear();
@@ -413,17 +421,18 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
 // (its input and any early end: it is set on the harness before the run);
 // `both` (settings, step time: what every run of the same game gets) first.
 // A child process with its own empty save area; the harness keeps no draw,
-// shader or GPU records in it.
+// shader or GPU records in it (its sound plays and changes it keeps).
 inline Run Record(int32_t frames, const std::string& recording,
                   const std::function<void(gameharness::GameHarness&)>& drive,
                   const std::function<void(gameharness::GameHarness&)>& both = {}) {
-    return detail::RunOnce(frames, {"-record", recording}, both, drive, "recorded");
+    return detail::RunOnce(frames, {"-record", recording}, both, drive, "recorded", false);
 }
 // The recording played back for `frames` frames with no input of the
-// test's, `both` set as for the recorded run.
+// test's, `both` set as for the recorded run; the harness records no
+// built-in calls in it (no draws, sound changes, shader or GPU calls).
 inline Run PlayBack(int32_t frames, const std::string& recording,
                     const std::function<void(gameharness::GameHarness&)>& both = {}) {
-    return detail::RunOnce(frames, {"-playback", recording}, both, {}, "playback");
+    return detail::RunOnce(frames, {"-playback", recording}, both, {}, "playback", true);
 }
 
 // Records a run (as Record, into a scratch file), then plays it back

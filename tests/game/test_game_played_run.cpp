@@ -410,7 +410,7 @@ TEST_F(PlayedRunRecording, BotPlaysTheSwampBeatsItsBossAndEntersTheGraveyard) {
 
 // The recording played back twice with no input of the test's: the same
 // digest (globals, players and enemies) at every level's start and at the
-// end, in the same frames, and no runtime error.
+// end, in the same frames, the same save file, and no runtime error.
 TEST_F(PlayedRunRecording, TheRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) {
     const rundigest::Run& run = Recorded();
     ASSERT_EQ(run.code, 0) << run.output;
@@ -435,7 +435,10 @@ TEST_F(PlayedRunRecording, TheRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) 
         // The playback's test saw no menus: it gave no input.
         EXPECT_EQ(back.report.find("press "), std::string::npos);
         EXPECT_EQ(back.digests, run.digests) << rundigest::Differences(run, back);
+        // The save file the run wrote, byte for byte.
+        EXPECT_EQ(rundigest::SavedFiles(back), rundigest::SavedFiles(run));
     }
+    EXPECT_FALSE(rundigest::SavedFiles(run).empty());
 }
 
 
