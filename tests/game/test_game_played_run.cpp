@@ -10,6 +10,13 @@
 // floor, trades with the shop's crow, walks through the nearest open door,
 // and in the boss's level stands where the boss's tongue goes for a log,
 // off the trap plates, and shoots the boss while the tongue is caught.
+//
+// The whole run is recorded with the engine's input recording as it is
+// played, and the recording played back twice with no input: each playback
+// reaches the same digest of the run's state at every level start in the
+// same frame. What the run sounded is checked on the recorded run: the
+// menus' answers to every key, the shots, hits and pickups, and the music
+// of the menu, the areas, the shop and the boss.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -128,7 +135,7 @@ struct PlayedRun {
     // What the sound checks need, noted as it happens and handed on in a few
     // reports (at each level's start and at the end), not one a line: every
     // sound the game started (by its name in the data file, with its frame
-    // and whether it loops), every player bullet made, every key the menus
+    // and whether it loops), every bullet of the bot's held gun, every key the menus
     // pressed, every hit on a foe, every take, each coin, key and life the
     // HUD's counters gained, and every stop and pause of a whole sound.
     void Note(const std::string& line) { notes += line + "\n"; }
@@ -523,7 +530,7 @@ TEST_F(PlayedRunRecording, EveryMenuKeyIsAnsweredByTheMenusSound) {
     const rundigest::Run& run = Recorded();
     ASSERT_EQ(run.code, 0) << run.output;
     const Heard heard(run.report);
-    constexpr int32_t kEnter = 13, kLeft = 37, kDown = 40, kDigit0 = 96, kDigit9 = 105;
+    constexpr int32_t kNumpad9 = kNumpad0 + 9;
     int32_t menuPresses = 0, selectPresses = 0;
     snd::Names answered;
     for (const Noted& press : NotesOf(run.report, "press")) {
@@ -536,7 +543,7 @@ TEST_F(PlayedRunRecording, EveryMenuKeyIsAnsweredByTheMenusSound) {
         if (where == "menu") {
             ++menuPresses;
             if (key >= kLeft && key <= kDown) expected = {snd::kMenuMove};
-            else if (key >= kDigit0 && key <= kDigit9) expected = {snd::kMenuValue};
+            else if (key >= kNumpad0 && key <= kNumpad9) expected = {snd::kMenuValue};
             else if (key == kEnter) expected = {snd::kMenuConfirm, snd::kMenuValue};
         } else if (where == "select") {
             ++selectPresses;
