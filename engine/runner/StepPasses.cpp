@@ -143,6 +143,17 @@ void ViewEvents(int32_t view, const BoundaryViewRect& rect) {
     });
 }
 
+// The parts of the next record of the room's list that a walk over it reads,
+// asked for while this one is handled: a walk's time goes mostly into
+// waiting for records.
+void PrefetchListed(const CInstance* next) {
+    if (!next) return;
+    __builtin_prefetch(&next->next);
+    __builtin_prefetch(&next->instanceFlags);
+    __builtin_prefetch(&next->x);
+    __builtin_prefetch(&next->pathTimeline);
+}
+
 }  // namespace
 
 bool Runner_RoomViewRects(BoundaryViewRect (&views)[kBoundaryViewCount]) {
@@ -196,6 +207,7 @@ FrameNotes Runner_StepPrevious() {
     if (!room) return notes;
     for (CInstance* instance = room->activeInstances.first; instance;) {
         CInstance* next = instance->next;
+        PrefetchListed(next);
         instance->xprevious = instance->x;
         instance->yprevious = instance->y;
         if (InstancePathTimeline* record = instance->pathTimeline) {
@@ -285,6 +297,7 @@ bool Runner_StepMotion(bool anyPath) {
     const int64_t pass = InstancePassCounter++;
     for (CInstance* instance = room->activeInstances.first; instance;) {
         CInstance* next = instance->next;
+        PrefetchListed(next);
         if ((instance->instanceFlags & kSkipFlags) == 0) {
             if (instance->friction != 0.0f || instance->gravity != 0.0f) instance->ApplyFrictionGravity();
             if (instance->pathTimeline && instance->pathTimeline->path_index >= 0 && instance->StepPath() &&
