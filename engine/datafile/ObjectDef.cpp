@@ -76,6 +76,7 @@ int32_t EventMap::HashOf(uint64_t key) {
 void EventMap::Clear() {
     if (m_slots) std::memset(static_cast<void*>(m_slots), 0, sizeof(Slot) * size_t(m_capacity));
     m_count = 0;
+    Forget();
     for (int32_t type = 0; type < kQuickTypes; ++type) {
         for (int32_t w = 0; w < kQuickSubtypes / 64; ++w) {
             for (uint64_t bits = m_quick[type][w]; bits; bits &= bits - 1)
@@ -112,6 +113,13 @@ ObjectEvent* EventMap::FindStored(int32_t type, int32_t subtype) const {
     const uint64_t key = Key(type, subtype);
     const int i = FindSlot(key, HashOf(key));
     return i < 0 ? nullptr : m_slots[i].value;
+}
+
+ObjectEvent* EventMap::FindAndRemember(int32_t type, int32_t subtype) const {
+    ObjectEvent* event = FindStored(type, subtype);
+    m_lastKey = Key(type, subtype);
+    m_lastEvent = event;
+    return event;
 }
 
 void EventMap::Place(Slot carried) {
@@ -171,6 +179,7 @@ void EventMap::Insert(int32_t type, int32_t subtype, ObjectEvent* event) {
     ++m_count;
     Place(Slot{event, uint32_t(key), uint32_t(key >> 32), HashOf(key)});
     SetQuickBit(uint32_t(type), uint32_t(subtype), true);
+    Forget();
 }
 
 bool EventMap::InsertIfMissing(int32_t type, int32_t subtype, ObjectEvent* event) {
@@ -181,6 +190,7 @@ bool EventMap::InsertIfMissing(int32_t type, int32_t subtype, ObjectEvent* event
 
 void EventMap::EraseAt(int index) {
     SetQuickBit(m_slots[index].keyHigh, m_slots[index].keyLow, false);
+    Forget();
     const int32_t mask = m_capacity - 1;
     int32_t i = index;
     for (;;) {

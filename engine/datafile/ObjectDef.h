@@ -76,8 +76,11 @@ public:
     // Stores the event only when the key is absent; true when it was stored.
     bool InsertIfMissing(int32_t type, int32_t subtype, ObjectEvent* event);
     ObjectEvent* Find(int32_t type, int32_t subtype) const {
-        if (InQuickRange(type, subtype) && !QuickBit(type, subtype)) return nullptr;
-        return FindStored(type, subtype);
+        if (!InQuickRange(type, subtype)) return FindStored(type, subtype);
+        if (!QuickBit(type, subtype)) return nullptr;
+        // A pass asks the same object for the same event instance after instance.
+        if (Key(type, subtype) == m_lastKey) return m_lastEvent;
+        return FindAndRemember(type, subtype);
     }
     bool Erase(int32_t type, int32_t subtype);
     void Clear();
@@ -105,6 +108,8 @@ private:
     void SetQuickBit(uint32_t type, uint32_t subtype, bool stored);
 
     ObjectEvent* FindStored(int32_t type, int32_t subtype) const;
+    ObjectEvent* FindAndRemember(int32_t type, int32_t subtype) const;
+    void Forget() const { m_lastKey = kNoKey; }
     int FindSlot(uint64_t key, int32_t hash) const;
     void EraseAt(int index);
     bool Grow();
@@ -114,6 +119,11 @@ private:
     int32_t m_capacity = 0;
     int32_t m_count = 0;
     uint64_t m_quick[kQuickTypes][kQuickSubtypes / 64] = {};
+    // The last stored key of the counted range found, and its event; no key
+    // of that range has all bits set.
+    static constexpr uint64_t kNoKey = ~uint64_t(0);
+    mutable uint64_t m_lastKey = kNoKey;
+    mutable ObjectEvent* m_lastEvent = nullptr;
     static int32_t s_storing[kQuickTypes][kQuickSubtypes];  // maps storing each key
 };
 

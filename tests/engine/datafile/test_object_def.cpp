@@ -93,6 +93,32 @@ TEST(EventMapTest, KeyWhoseHashComesOutZeroIsStillFound) {
     EXPECT_EQ(map.Count(), 0);
 }
 
+TEST(EventMapTest, AFindAfterEveryChangeSeesTheChange) {
+    EventMap map(2);
+    ObjectEvent a, b, c;
+    std::vector<ObjectEvent> more(40);
+    map.Insert(3, 0, &a);
+    EXPECT_EQ(map.Find(3, 0), &a);
+    EXPECT_EQ(map.Find(3, 0), &a);  // asked again, as a pass does
+    map.Insert(3, 0, &b);
+    EXPECT_EQ(map.Find(3, 0), &b);
+    for (int i = 0; i < 40; ++i) map.Insert(7, i, &more[size_t(i)]);  // grows and moves the slots
+    EXPECT_EQ(map.Find(3, 0), &b);
+    EXPECT_EQ(map.Find(7, 39), &more[39]);
+    EXPECT_TRUE(map.Erase(3, 0));
+    EXPECT_EQ(map.Find(3, 0), nullptr);
+    map.Insert(3, 0, &c);
+    EXPECT_EQ(map.Find(3, 0), &c);
+    EXPECT_TRUE(map.InsertIfMissing(3, 1, &a));
+    EXPECT_EQ(map.Find(3, 1), &a);
+    EXPECT_EQ(map.Find(3, 0), &c);
+    map.Clear();
+    EXPECT_EQ(map.Find(3, 0), nullptr);
+    EXPECT_EQ(map.Find(7, 39), nullptr);
+    map.Insert(3, 0, &a);
+    EXPECT_EQ(map.Find(3, 0), &a);
+}
+
 TEST(EventMapTest, AnyMapStoresFollowsEveryMapThatHoldsTheKey) {
     // Keys of the counted range, unused by the other tests' objects.
     constexpr int32_t kType = 15, kSubtype = 127;
