@@ -6,10 +6,13 @@
 // event walks, each event walked only when some object has it), each asking
 // a record's object whether it has the event and calling the same empty
 // handler through its code row, so that load on the machine shows in both
-// and the ratio stays.
+// and the ratio stays. It runs twice: over records as small as they are,
+// and over records spread as far apart as the engine's instances.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -137,13 +140,20 @@ void PlainFrame(PlainRoom& room) {
     PlainDrawWalk(room, kGuiEnd);
 }
 
-void BM_PlainStructFrame(benchmark::State& state) {
+// `stride` 0: each record on its own, as small as it is; otherwise the
+// records lie `stride` bytes apart in one block, as far apart as the
+// engine's instances, so that the walks wait on memory as the engine's do.
+void BM_PlainStructFrame(benchmark::State& state, size_t stride) {
     PlainRoom room;
     room.object.events[kStep] = &kRows[0];
     room.object.events[kDraw] = &kRows[0];
     std::vector<PlainInstance*> records;
+    stride = (stride + alignof(PlainInstance) - 1) / alignof(PlainInstance) * alignof(PlainInstance);
+    std::vector<unsigned char> block(stride ? stride * kInstances + alignof(PlainInstance) : 0);
+    unsigned char* base = block.data() + (alignof(PlainInstance) - reinterpret_cast<uintptr_t>(block.data()) % alignof(PlainInstance)) % alignof(PlainInstance);
     for (int32_t i = 0; i < kInstances; ++i) {
-        auto* instance = new PlainInstance{&room.object, 0, 4, float(i % 1000), float(i / 1000), 0.0f, 0.0f};
+        const PlainInstance made{&room.object, 0, 4, float(i % 1000), float(i / 1000), 0.0f, 0.0f};
+        auto* instance = stride ? new (base + stride * size_t(i)) PlainInstance(made) : new PlainInstance(made);
         instance->prev = room.last;
         (room.last ? room.last->next : room.first) = instance;
         room.last = instance;
@@ -156,20 +166,27 @@ void BM_PlainStructFrame(benchmark::State& state) {
     }
     state.counters["ns_per_instance"] = benchmark::Counter(
         double(state.iterations()) * kInstances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    for (PlainInstance* instance : records) delete instance;
+    if (!stride)
+        for (PlainInstance* instance : records) delete instance;
 }
-BENCHMARK(BM_PlainStructFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainStructFrame, compact, size_t(0))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainStructFrame, instance_sized, sizeof(CInstance))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
-        if (!r.Has("BM_FrameStep") || !r.Has("BM_PlainStructFrame")) return;
+        const char* compact = "BM_PlainStructFrame/compact";
+        const char* sized = "BM_PlainStructFrame/instance_sized";
+        if (!r.Has("BM_FrameStep")) return;
         // Times are in the benchmarks' unit, microseconds.
-        const double engine = r.Time("BM_FrameStep") * 1000.0 / kInstances;
-        const double plain = r.Time("BM_PlainStructFrame") * 1000.0 / kInstances;
-        std::printf("frame ns per instance: engine %.1f, plain structs %.1f (goal <= %.0f%s)\n", engine, plain,
-                    kGoalNsPerInstance, engine <= kGoalNsPerInstance ? "" : ", missed");
-        r.PrintRatio("frame, engine vs plain structs", "BM_FrameStep", "BM_PlainStructFrame");
+        const auto perInstance = [&](const char* name) { return r.Time(name) * 1000.0 / kInstances; };
+        const double engine = perInstance("BM_FrameStep");
+        std::printf("frame ns per instance: engine %.1f (goal <= %.0f%s), plain structs %.1f, plain structs as far "
+                    "apart as instances %.1f\n",
+                    engine, kGoalNsPerInstance, engine <= kGoalNsPerInstance ? "" : ", missed", perInstance(compact),
+                    perInstance(sized));
+        r.PrintRatio("frame, engine vs plain structs", "BM_FrameStep", compact);
+        r.PrintRatio("frame, engine vs plain structs as far apart as instances", "BM_FrameStep", sized);
     });
 }
