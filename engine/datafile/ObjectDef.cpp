@@ -59,7 +59,10 @@ EventMap::EventMap(int capacity) {
     m_capacity = c;
 }
 
+int32_t EventMap::s_storing[EventMap::kQuickTypes][EventMap::kQuickSubtypes] = {};
+
 EventMap::~EventMap() {
+    Clear();
     if (m_slots) MM_FREE(m_slots);
 }
 
@@ -73,6 +76,23 @@ int32_t EventMap::HashOf(uint64_t key) {
 void EventMap::Clear() {
     if (m_slots) std::memset(static_cast<void*>(m_slots), 0, sizeof(Slot) * size_t(m_capacity));
     m_count = 0;
+    Forget();
+    for (int32_t type = 0; type < kQuickTypes; ++type) {
+        for (int32_t w = 0; w < kQuickSubtypes / 64; ++w) {
+            for (uint64_t bits = m_quick[type][w]; bits; bits &= bits - 1)
+                --s_storing[type][w * 64 + __builtin_ctzll(bits)];
+            m_quick[type][w] = 0;
+        }
+    }
+}
+
+void EventMap::SetQuickBit(uint32_t type, uint32_t subtype, bool stored) {
+    if (!InQuickRange(int32_t(type), int32_t(subtype))) return;
+    const uint64_t bit = uint64_t(1) << (subtype & 63);
+    uint64_t& word = m_quick[type][subtype >> 6];
+    if (((word & bit) != 0) == stored) return;
+    word ^= bit;
+    s_storing[type][subtype] += stored ? 1 : -1;
 }
 
 int EventMap::FindSlot(uint64_t key, int32_t hash) const {
@@ -89,10 +109,17 @@ int EventMap::FindSlot(uint64_t key, int32_t hash) const {
     }
 }
 
-ObjectEvent* EventMap::Find(int32_t type, int32_t subtype) const {
+ObjectEvent* EventMap::FindStored(int32_t type, int32_t subtype) const {
     const uint64_t key = Key(type, subtype);
     const int i = FindSlot(key, HashOf(key));
     return i < 0 ? nullptr : m_slots[i].value;
+}
+
+ObjectEvent* EventMap::FindAndRemember(int32_t type, int32_t subtype) const {
+    ObjectEvent* event = FindStored(type, subtype);
+    m_lastKey = Key(type, subtype);
+    m_lastEvent = event;
+    return event;
 }
 
 void EventMap::Place(Slot carried) {
@@ -151,6 +178,8 @@ void EventMap::Insert(int32_t type, int32_t subtype, ObjectEvent* event) {
     const uint64_t key = Key(type, subtype);
     ++m_count;
     Place(Slot{event, uint32_t(key), uint32_t(key >> 32), HashOf(key)});
+    SetQuickBit(uint32_t(type), uint32_t(subtype), true);
+    Forget();
 }
 
 bool EventMap::InsertIfMissing(int32_t type, int32_t subtype, ObjectEvent* event) {
@@ -160,6 +189,8 @@ bool EventMap::InsertIfMissing(int32_t type, int32_t subtype, ObjectEvent* event
 }
 
 void EventMap::EraseAt(int index) {
+    SetQuickBit(m_slots[index].keyHigh, m_slots[index].keyLow, false);
+    Forget();
     const int32_t mask = m_capacity - 1;
     int32_t i = index;
     for (;;) {
@@ -238,6 +269,34 @@ struct CollisionMatch {
 
 // The longest parent chain possible without a repeat: the number of objects.
 int32_t ChainLimit() { return g_objects.Count() + 1; }
+
+// The table's changes, in the hash and in the index view alike.
+bool TableInsert(int32_t index, ObjectDef* o) {
+    ObjectIndexView& view = ObjectIndex_View;
+    if (index >= view.size) {
+        int32_t size = view.size > 0 ? view.size : 64;
+        while (size <= index) size *= 2;
+        // ReAlloc zero-fills what it adds: new entries hold no record.
+        void* grown = MM_REALLOC(view.records, sizeof(ObjectDef*) * size_t(size));
+        if (!grown) return false;
+        view.records = static_cast<ObjectDef**>(grown);
+        view.size = size;
+    }
+    if (!g_objects.Insert(index, o)) return false;
+    view.records[index] = o;
+    return true;
+}
+
+void TableDelete(int32_t index) {
+    g_objects.Delete(index);
+    if (uint32_t(index) < uint32_t(ObjectIndex_View.size)) ObjectIndex_View.records[index] = g_objects.Find(index);
+}
+
+void TableFree() {
+    g_objects.Free(kHashClearDelete);
+    if (ObjectIndex_View.records) MM_FREE(ObjectIndex_View.records);
+    ObjectIndex_View = ObjectIndexView{};
+}
 
 }  // namespace
 
@@ -496,18 +555,17 @@ void ObjectDef::MergeCollisionsOnce() {
 // Table operations
 
 void Object_InitTable() {
-    g_objects.Free(kHashClearDelete);
+    TableFree();
     g_objectCount = 0;
     g_spriteMarkSeen = false;
 }
 
 void Object_FreeAll() {
-    g_objects.Free(kHashClearDelete);
+    TableFree();
     g_objectCount = 0;
 }
 
-bool Object_IsValid(int32_t index) { return g_objects.Find(index) != nullptr; }
-ObjectDef* Object_Get(int32_t index) { return g_objects.Find(index); }
+bool Object_IsValid(int32_t index) { return Object_Get(index) != nullptr; }
 int32_t Object_Count() { return g_objectCount; }
 bool Object_SpriteMarkSeen() { return g_spriteMarkSeen; }
 
@@ -531,7 +589,7 @@ int32_t Object_New() {
     char name[32];
     std::snprintf(name, sizeof name, "__newobject%d", index);
     o->SetName(name);
-    g_objects.Insert(index, o);
+    TableInsert(index, o);
     ++g_objectCount;
     return index;
 }
@@ -561,7 +619,7 @@ void Object_Delete(int32_t index) {
             }
         }
     }
-    g_objects.Delete(index);
+    TableDelete(index);
     delete gone;
 }
 
@@ -667,13 +725,13 @@ bool Object_Load(DataChunk& chunk) {
     DataReader& file = chunk.file;
     uint32_t count = 0;
     if (!chunk.data.List(chunk.offset, &count, "object list")) return false;
-    g_objects.Free(kHashClearDelete);
+    TableFree();
     g_objectCount = static_cast<int32_t>(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t entry = chunk.data.ListEntry(chunk.offset, i);
         if (entry == 0) continue;
         ObjectDef* o = new ObjectDef(static_cast<int32_t>(i));
-        g_objects.Insert(static_cast<int32_t>(i), o);
+        TableInsert(static_cast<int32_t>(i), o);
         if (!o->ReadEntry(file, entry)) return false;
         o->SetName(file.StringRef(entry, "object name"));
         if (file.Failed()) return false;

@@ -44,7 +44,12 @@ struct ObjectEvent {
 };
 
 // The event map: open addressing with robin-hood probing and backward-shift
-// deletion. A slot's hash of 0 marks it empty.
+// deletion. A slot's hash of 0 marks it empty. Beside the slots, one bit per
+// key of the event types and subtypes the frame asks about most (types 0-15,
+// subtypes 0-127) says whether the key is stored: the dispatch asks every
+// instance about events its object mostly lacks, and the bit answers that
+// without probing. A count per such key of the maps that store it tells a
+// walk over every instance that no object has the event at all.
 class EventMap {
 public:
     struct Slot {
@@ -70,9 +75,20 @@ public:
     void Insert(int32_t type, int32_t subtype, ObjectEvent* event);
     // Stores the event only when the key is absent; true when it was stored.
     bool InsertIfMissing(int32_t type, int32_t subtype, ObjectEvent* event);
-    ObjectEvent* Find(int32_t type, int32_t subtype) const;
+    ObjectEvent* Find(int32_t type, int32_t subtype) const {
+        if (!InQuickRange(type, subtype)) return FindStored(type, subtype);
+        if (!QuickBit(type, subtype)) return nullptr;
+        // A pass asks the same object for the same event instance after instance.
+        if (Key(type, subtype) == m_lastKey) return m_lastEvent;
+        return FindAndRemember(type, subtype);
+    }
     bool Erase(int32_t type, int32_t subtype);
     void Clear();
+    // False only when no map at all stores the key (true outside the range
+    // the maps count), so a null Find is then certain for every object.
+    static bool AnyMapStores(int32_t type, int32_t subtype) {
+        return !InQuickRange(type, subtype) || s_storing[type][subtype] > 0;
+    }
 
     int Count() const { return m_count; }
     int Capacity() const { return m_capacity; }
@@ -81,6 +97,19 @@ public:
     bool Next(int& cursor, int32_t* type, int32_t* subtype, ObjectEvent** event) const;
 
 private:
+    static constexpr int32_t kQuickTypes = 16;
+    static constexpr int32_t kQuickSubtypes = 128;
+    static bool InQuickRange(int32_t type, int32_t subtype) {
+        return uint32_t(type) < uint32_t(kQuickTypes) && uint32_t(subtype) < uint32_t(kQuickSubtypes);
+    }
+    bool QuickBit(int32_t type, int32_t subtype) const {
+        return (m_quick[type][subtype >> 6] >> (subtype & 63)) & 1u;
+    }
+    void SetQuickBit(uint32_t type, uint32_t subtype, bool stored);
+
+    ObjectEvent* FindStored(int32_t type, int32_t subtype) const;
+    ObjectEvent* FindAndRemember(int32_t type, int32_t subtype) const;
+    void Forget() const { m_lastKey = kNoKey; }
     int FindSlot(uint64_t key, int32_t hash) const;
     void EraseAt(int index);
     bool Grow();
@@ -89,6 +118,13 @@ private:
     Slot* m_slots = nullptr;
     int32_t m_capacity = 0;
     int32_t m_count = 0;
+    uint64_t m_quick[kQuickTypes][kQuickSubtypes / 64] = {};
+    // The last stored key of the counted range found, and its event; no key
+    // of that range has all bits set.
+    static constexpr uint64_t kNoKey = ~uint64_t(0);
+    mutable uint64_t m_lastKey = kNoKey;
+    mutable ObjectEvent* m_lastEvent = nullptr;
+    static int32_t s_storing[kQuickTypes][kQuickSubtypes];  // maps storing each key
 };
 
 struct ObjectPhysicsPoint {
@@ -200,7 +236,17 @@ void Object_LinkAll();
 // Appends an object named "__newobject" and its index; returns the index.
 int32_t Object_New();
 bool Object_IsValid(int32_t index);
-ObjectDef* Object_Get(int32_t index);
+// The table's records by index as well, for the lookups of every event
+// dispatch; kept by the table operations below, which alone add and remove
+// records.
+struct ObjectIndexView {
+    ObjectDef** records = nullptr;  // null where no record has the index
+    int32_t size = 0;
+};
+inline ObjectIndexView ObjectIndex_View;
+inline ObjectDef* Object_Get(int32_t index) {
+    return uint32_t(index) < uint32_t(ObjectIndex_View.size) ? ObjectIndex_View.records[index] : nullptr;
+}
 int32_t Object_FindIndex(const char* name);
 const char* Object_GetName(int32_t index);
 int32_t Object_Count();

@@ -11,21 +11,10 @@
 
 namespace {
 
-// One object's instances; a memory-manager block.
-struct InstanceArray {
-    CInstance** items = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
-};
-// Indexed by object index, two tables: each object's own instances, and the
-// instances of the object and all its descendants (what a selector by object
-// chooses), both in the order they joined.
-struct InstanceLists {
-    InstanceArray* lists = nullptr;
-    int32_t count = 0;
-};
-InstanceLists g_own;
-InstanceLists g_all;
+using InstanceArray = ObjectInstanceArray;
+using InstanceLists = ObjectInstanceLists;
+InstanceLists& g_own = ObjectInstances_Own;
+InstanceLists& g_all = ObjectInstances_All;
 
 InstanceArray* ListFor(InstanceLists& table, int32_t objectIndex, bool grow) {
     if (objectIndex < 0) return nullptr;
@@ -148,21 +137,6 @@ CollisionObjects* g_prevCollision = nullptr;
 bool g_installed = false;
 
 }  // namespace
-
-int32_t ObjectInstances_Count(int32_t objectIndex) {
-    const InstanceArray* list = ListFor(g_own, objectIndex, false);
-    return list ? list->count : 0;
-}
-
-CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i) {
-    const InstanceArray* list = ListFor(g_own, objectIndex, false);
-    return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
-}
-
-CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i) {
-    const InstanceArray* list = ListFor(g_all, objectIndex, false);
-    return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
-}
 
 void ObjectInstances_Free() {
     ListsFree(g_own);

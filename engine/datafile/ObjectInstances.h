@@ -8,12 +8,43 @@
 
 class CInstance;
 
+// One object's instances; a memory-manager block.
+struct ObjectInstanceArray {
+    CInstance** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+// Indexed by object index, two tables: each object's own instances, and the
+// instances of the object and all its descendants (what a selector by object
+// chooses), both in the order they joined. Read inline by the event passes,
+// which ask for every instance; changed only by the object table below.
+struct ObjectInstanceLists {
+    ObjectInstanceArray* lists = nullptr;
+    int32_t count = 0;
+};
+inline ObjectInstanceLists ObjectInstances_Own;
+inline ObjectInstanceLists ObjectInstances_All;
+
+// The object's list in the table; null for an index without one.
+inline const ObjectInstanceArray* ObjectInstances_List(const ObjectInstanceLists& table, int32_t objectIndex) {
+    return uint32_t(objectIndex) < uint32_t(table.count) ? &table.lists[objectIndex] : nullptr;
+}
+
 // Each object's own instances in the order they joined it.
-int32_t ObjectInstances_Count(int32_t objectIndex);
-CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i);
+inline int32_t ObjectInstances_Count(int32_t objectIndex) {
+    const ObjectInstanceArray* list = ObjectInstances_List(ObjectInstances_Own, objectIndex);
+    return list ? list->count : 0;
+}
+inline CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i) {
+    const ObjectInstanceArray* list = ObjectInstances_List(ObjectInstances_Own, objectIndex);
+    return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
+}
 // Instance i of the object and all its descendants, in the order they joined;
 // null past the end.
-CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i);
+inline CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i) {
+    const ObjectInstanceArray* list = ObjectInstances_List(ObjectInstances_All, objectIndex);
+    return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
+}
 // Frees every list (game end in tests, shut-down).
 void ObjectInstances_Free();
 

@@ -151,6 +151,7 @@ struct EventWalk {
         Room* room = CurrentRoom;
         if (!room) return;
         if (!room->layers.first) {
+            if (!RoomEvents_AnyHasEvent(type, subtype)) return;
             // Deeper instances first: the list runs from the lowest depth up.
             for (CInstance* instance = room->activeInstances.last; instance;) {
                 CInstance* prev = instance->prev;

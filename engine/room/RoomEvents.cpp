@@ -24,6 +24,10 @@ bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype) {
     return g_dispatcher && instance && g_dispatcher->HasEvent(instance, type, subtype);
 }
 
+bool RoomEvents_AnyHasEvent(int32_t type, int32_t subtype) {
+    return g_dispatcher && g_dispatcher->AnyHasEvent(type, subtype);
+}
+
 void RoomEvents_PerformOnAll(int32_t type, int32_t subtype) {
     if (g_dispatcher) g_dispatcher->PerformOnAll(type, subtype);
 }

@@ -28,6 +28,10 @@ public:
     virtual void Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) = 0;
     // True when the instance's object has the event (inherited ones included).
     virtual bool HasEvent(CInstance* instance, int32_t type, int32_t subtype) = 0;
+    // False only when HasEvent is false for every instance whatever its
+    // object, so that a walk over all instances asking it can be left out.
+    // Default: true (ask each instance).
+    virtual bool AnyHasEvent(int32_t type, int32_t subtype) { return true; }
     // Performs the event on every instance of the current room (Room Start,
     // Room End, Game Start, Game End). The runner's dispatch brings its rules
     // for a pending room change; this default walks the room's active list
@@ -51,6 +55,8 @@ RoomEventDispatcher* RoomEvents_Dispatcher();
 
 void RoomEvents_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
 bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype);
+// The dispatcher's AnyHasEvent; false without a dispatcher (no instance has an event then).
+bool RoomEvents_AnyHasEvent(int32_t type, int32_t subtype);
 // Performs the event on all instances through the dispatcher. The default walk
 // visits every live instance of the current room's active list (itself as
 // other), in list order; instances made by these events are not visited, and

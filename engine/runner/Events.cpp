@@ -31,6 +31,7 @@ public:
         const ObjectDef* d = Object_Get(instance->objectIndex);
         return d && d->HasEvent(type, subtype);
     }
+    bool AnyHasEvent(int32_t type, int32_t subtype) override { return EventMap::AnyMapStores(type, subtype); }
     // Room Start, Room End, Game Start and Game End follow the dispatch's
     // rules for a pending room change.
     void PerformOnAll(int32_t type, int32_t subtype) override { Event_PerformOnAll(type, subtype); }

@@ -2,6 +2,7 @@
 #include "engine/runner/StepPasses.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/code/RunState.h"
 #include "engine/datafile/ListedPass.h"
@@ -143,6 +144,29 @@ void ViewEvents(int32_t view, const BoundaryViewRect& rect) {
     });
 }
 
+// A walk over the room's list spends its time mostly waiting for records,
+// and a walk along the links learns of a record only one place ahead. So the
+// walk over previous positions notes where the list led, and the walks after
+// it (the next frame's included) ask for the records some places ahead from
+// that trail. A trail gone stale (instances made, moved or gone since) only
+// asks for the wrong memory: every walk still follows the links.
+std::vector<CInstance*> g_trail;
+size_t g_trailCount = 0;
+constexpr size_t kTrailAhead = 8;
+
+// The parts a walk reads lie between the flags and the list links.
+void PrefetchRecord(const CInstance* instance) {
+    const char* from = reinterpret_cast<const char*>(&instance->instanceFlags);
+    const char* to = reinterpret_cast<const char*>(&instance->prev);
+    for (const char* at = from; at < to; at += 64) __builtin_prefetch(at);
+    __builtin_prefetch(to);
+}
+
+// Asks for the record the trail shows kTrailAhead places after place k.
+void PrefetchAhead(size_t k) {
+    if (k + kTrailAhead < g_trailCount) PrefetchRecord(g_trail[k + kTrailAhead]);
+}
+
 }  // namespace
 
 bool Runner_RoomViewRects(BoundaryViewRect (&views)[kBoundaryViewCount]) {
@@ -194,8 +218,14 @@ FrameNotes Runner_StepPrevious() {
     FrameNotes notes;
     Room* room = CurrentRoom;
     if (!room) return notes;
-    for (CInstance* instance = room->activeInstances.first; instance;) {
+    // The trail grows with the room, not every frame.
+    const size_t listed = static_cast<size_t>(room->activeInstances.count > 0 ? room->activeInstances.count : 0);
+    if (g_trail.size() < listed) g_trail.resize(listed + listed / 2);
+    size_t k = 0;
+    for (CInstance* instance = room->activeInstances.first; instance; ++k) {
         CInstance* next = instance->next;
+        PrefetchAhead(k);
+        if (k < g_trail.size()) g_trail[k] = instance;
         instance->xprevious = instance->x;
         instance->yprevious = instance->y;
         if (InstancePathTimeline* record = instance->pathTimeline) {
@@ -206,6 +236,7 @@ FrameNotes Runner_StepPrevious() {
         Runner_StepAnimation(instance);
         instance = next;
     }
+    g_trailCount = k < g_trail.size() ? k : g_trail.size();
     return notes;
 }
 
@@ -283,8 +314,10 @@ bool Runner_StepMotion(bool anyPath) {
         return true;
     }
     const int64_t pass = InstancePassCounter++;
-    for (CInstance* instance = room->activeInstances.first; instance;) {
+    size_t k = 0;
+    for (CInstance* instance = room->activeInstances.first; instance; ++k) {
         CInstance* next = instance->next;
+        PrefetchAhead(k);
         if ((instance->instanceFlags & kSkipFlags) == 0) {
             if (instance->friction != 0.0f || instance->gravity != 0.0f) instance->ApplyFrictionGravity();
             if (instance->pathTimeline && instance->pathTimeline->path_index >= 0 && instance->StepPath() &&

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -90,6 +91,59 @@ TEST(EventMapTest, KeyWhoseHashComesOutZeroIsStillFound) {
     EXPECT_EQ(map.Find(type, subtype), &e);
     EXPECT_TRUE(map.Erase(type, subtype));
     EXPECT_EQ(map.Count(), 0);
+}
+
+TEST(EventMapTest, AFindAfterEveryChangeSeesTheChange) {
+    EventMap map(2);
+    ObjectEvent a, b, c;
+    std::vector<ObjectEvent> more(40);
+    map.Insert(3, 0, &a);
+    EXPECT_EQ(map.Find(3, 0), &a);
+    EXPECT_EQ(map.Find(3, 0), &a);  // asked again, as a pass does
+    map.Insert(3, 0, &b);
+    EXPECT_EQ(map.Find(3, 0), &b);
+    for (int i = 0; i < 40; ++i) map.Insert(7, i, &more[size_t(i)]);  // grows and moves the slots
+    EXPECT_EQ(map.Find(3, 0), &b);
+    EXPECT_EQ(map.Find(7, 39), &more[39]);
+    EXPECT_TRUE(map.Erase(3, 0));
+    EXPECT_EQ(map.Find(3, 0), nullptr);
+    map.Insert(3, 0, &c);
+    EXPECT_EQ(map.Find(3, 0), &c);
+    EXPECT_TRUE(map.InsertIfMissing(3, 1, &a));
+    EXPECT_EQ(map.Find(3, 1), &a);
+    EXPECT_EQ(map.Find(3, 0), &c);
+    map.Clear();
+    EXPECT_EQ(map.Find(3, 0), nullptr);
+    EXPECT_EQ(map.Find(7, 39), nullptr);
+    map.Insert(3, 0, &a);
+    EXPECT_EQ(map.Find(3, 0), &a);
+}
+
+TEST(EventMapTest, AnyMapStoresFollowsEveryMapThatHoldsTheKey) {
+    // Keys of the counted range, unused by the other tests' objects.
+    constexpr int32_t kType = 15, kSubtype = 127;
+    ObjectEvent a, b;
+    EXPECT_FALSE(EventMap::AnyMapStores(kType, kSubtype));
+    {
+        EventMap first, second;
+        first.Insert(kType, kSubtype, &a);
+        first.Insert(kType, kSubtype, &b);  // replaced: still one map
+        second.Insert(kType, kSubtype, &a);
+        EXPECT_TRUE(EventMap::AnyMapStores(kType, kSubtype));
+        EXPECT_FALSE(EventMap::AnyMapStores(kType, kSubtype - 1));
+        EXPECT_TRUE(first.Erase(kType, kSubtype));
+        EXPECT_TRUE(EventMap::AnyMapStores(kType, kSubtype));  // the second still holds it
+        second.Clear();
+        EXPECT_FALSE(EventMap::AnyMapStores(kType, kSubtype));
+        EXPECT_EQ(second.Find(kType, kSubtype), nullptr);
+        second.Insert(kType, kSubtype, &b);
+        EXPECT_EQ(second.Find(kType, kSubtype), &b);
+    }
+    // A map that goes takes its keys with it.
+    EXPECT_FALSE(EventMap::AnyMapStores(kType, kSubtype));
+    // Outside the counted range nothing is known: a walk must ask.
+    for (const auto& [type, subtype] : std::vector<std::pair<int32_t, int32_t>>{{16, 0}, {3, 128}, {3, -1}, {-1, 0}})
+        EXPECT_TRUE(EventMap::AnyMapStores(type, subtype)) << type << "," << subtype;
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +325,29 @@ TEST_F(ObjectTableTest, DeepHierarchyMergesFromTheTopToTheBottom) {
     EXPECT_EQ(O(0)->FindEvent(kCollision, n - 1), hitTop);
     EXPECT_EQ(O(0)->Events().Count(), n - 1);
     EXPECT_TRUE(O(n - 1)->InheritsFrom(1));
+}
+
+TEST_F(ObjectTableTest, LookupByIndexFollowsAddDeleteAndReset) {
+    Make({-1, -1, -1});
+    for (int32_t i = 0; i < 200; ++i) Object_New();  // past the first size of the index
+    ASSERT_EQ(Object_Count(), 203);
+    for (int32_t i = 0; i < 203; ++i) {
+        ASSERT_NE(O(i), nullptr) << i;
+        EXPECT_EQ(O(i)->Index(), i);
+        EXPECT_EQ(O(i), Object_Table().Find(i)) << i;
+    }
+    for (int32_t index : {-1, 203, 1 << 20, INT32_MIN}) {
+        EXPECT_EQ(O(index), nullptr) << index;
+        EXPECT_FALSE(Object_IsValid(index)) << index;
+    }
+    Object_Delete(150);
+    EXPECT_EQ(O(150), nullptr);
+    EXPECT_NE(O(149), nullptr);
+    EXPECT_NE(O(151), nullptr);
+    Object_InitTable();
+    EXPECT_EQ(O(0), nullptr);
+    EXPECT_EQ(Object_New(), 0);
+    EXPECT_EQ(O(0), Object_Table().Find(0));
 }
 
 TEST_F(ObjectTableTest, DeletingAParentLeavesNoPointerBehind) {

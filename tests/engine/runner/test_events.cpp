@@ -15,6 +15,7 @@
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
+#include "engine/room/RoomEvents.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace events {
@@ -69,6 +70,25 @@ protected:
     CInstance* instance_ = nullptr;
     runnertest::ConsoleCapture console_;
 };
+
+TEST_F(EventsTest, TheRoomCodeLearnsWhetherAnyObjectHasAnEvent) {
+    // No dispatcher: no instance has an event.
+    EXPECT_FALSE(RoomEvents_AnyHasEvent(8, 64));
+    Events_Install();
+    EXPECT_FALSE(RoomEvents_AnyHasEvent(8, 64));
+    const int32_t o = Object_New();
+    Object_Get(o)->AddEvent(8, 64, 1);
+    CInstance* self = MakeInstance(o);
+    EXPECT_TRUE(RoomEvents_AnyHasEvent(8, 64));
+    EXPECT_TRUE(RoomEvents_HasEvent(self, 8, 64));
+    EXPECT_FALSE(RoomEvents_AnyHasEvent(8, 73));
+    EXPECT_FALSE(RoomEvents_HasEvent(self, 8, 73));
+    // Collision events name objects by index: any subtype may be asked, and beyond the counted ones the answer is yes.
+    EXPECT_TRUE(RoomEvents_AnyHasEvent(4, 5000));
+    Object_Get(o)->Events().Erase(8, 64);
+    EXPECT_FALSE(RoomEvents_AnyHasEvent(8, 64));
+    Events_Uninstall();
+}
 
 TEST_F(EventsTest, TheThirtyThirdNestedEventIsRefused) {
     const int32_t o = Object_New();

@@ -41,12 +41,14 @@ void OnStep(CInstance* self, CInstance*) { Log("step", self); }
 void OnEnd(CInstance* self, CInstance*) { Log("end", self); }
 void OnDraw(CInstance* self, CInstance*) { Log("draw", self); }
 void OnAlarm(CInstance* self, CInstance*) { Log("alarm", self); }
+void OnGui(CInstance* self, CInstance*) { Log("gui", self); }
 
 const ScriptTableEntry kRows[] = {
     {"create", nullptr, OnCreate}, {"begin", nullptr, OnBegin}, {"step", nullptr, OnStep},
     {"end", nullptr, OnEnd},       {"draw", nullptr, OnDraw},   {"alarm", nullptr, OnAlarm},
+    {"gui", nullptr, OnGui},
 };
-constexpr int32_t kRowCount = 6;
+constexpr int32_t kRowCount = 7;
 
 class FramesHeadless : public ::testing::Test {
 protected:
@@ -118,6 +120,24 @@ TEST_F(FramesHeadless, EventsRunInFrameOrderAndAlarmsCountDown) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), std::string("alarm 0")), 0);
     EXPECT_EQ(CurrentRoom->activeInstances.first->alarms[0], -1);
     EXPECT_EQ(Runner_Common().frameCounter, 3);
+}
+
+TEST_F(FramesHeadless, ADrawEventGivenWhileTheGameRunsRunsFromTheNextFrame) {
+    MakeGame(2);
+    Run_Start();
+    TimingWait();
+    TimingWait();  // past the alarm
+    g_log.clear();
+    // Given straight to the object's events, with no rebuild of the per-event lists.
+    Object_Get(0)->AddEvent(8, 64, 6);
+    TimingWait();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"begin 0", "begin 1", "step 0", "step 1", "end 0", "end 1", "draw 1",
+                                               "draw 0", "gui 1", "gui 0"}));
+    g_log.clear();
+    Object_Get(0)->Events().Erase(8, 64);
+    TimingWait();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), std::string("gui 0")), 0);
+    EXPECT_EQ(g_log.size(), 8u);
 }
 
 TEST_F(FramesHeadless, ARoomChangeInBeginStepSkipsTheRestOfTheFrameAndItsDraw) {
