@@ -134,8 +134,13 @@ void PrepareAppSurface() {
         }
         int32_t w = 0, h = 0;
         if (g_services.takeAppSurfaceResize && g_services.takeAppSurfaceResize(&w, &h) && AppSurfaceExists() &&
-            w > 0 && h > 0)
-            Surface_Resize(Surface_GetApplicationSurface(), w, h);
+            w > 0 && h > 0) {
+            // Games ask for their size every frame: a resize to the size the
+            // surface has keeps its texture rather than freeing and making it again.
+            const int32_t id = Surface_GetApplicationSurface();
+            const Surface* s = Surface_Get(id);
+            if (!s || s->texture < 0 || s->width != w || s->height != h) Surface_Resize(id, w, h);
+        }
     } else if (!g_state.appSurfaceEnabled) {
         const int32_t id = Surface_GetApplicationSurface();
         if (Surface_Exists(id)) Surface_Free(id, true);

@@ -295,4 +295,45 @@ TEST_F(FramePassesTest, WithoutTheApplicationSurfaceItsSizeIsTheWindows) {
     EXPECT_EQ(Surface_GetApplicationHeight(), 200);
 }
 
+// A pending resize of the application surface: to its own size the texture
+// stays (games ask every frame); to another size it is made again at that size.
+bool g_resizePending = false;
+int32_t g_resizeW = 0, g_resizeH = 0;
+bool TakeResize(int32_t* w, int32_t* h) {
+    if (!g_resizePending) return false;
+    g_resizePending = false;
+    *w = g_resizeW;
+    *h = g_resizeH;
+    return true;
+}
+
+TEST_F(FramePassesTest, AResizeToTheApplicationSurfacesOwnSizeKeepsItsTexture) {
+    Drawer();
+    Graphics_SetDrawableSize(320, 200);
+    const FrameServices saved = Frame_Services();
+    FrameServices services = saved;
+    services.takeAppSurfaceResize = TakeResize;
+    Frame_SetServices(&services);
+    Graphics_DrawFrame();
+    const int32_t id = Surface_GetApplicationSurface();
+    ASSERT_GE(Surface_GetTexture(id), 0);
+
+    struct Case {
+        int32_t w, h;
+        bool keeps;
+    };
+    for (const Case c : {Case{320, 200, true}, Case{320, 200, true}, Case{200, 100, false}, Case{200, 100, true}}) {
+        device->ClearRecords();
+        g_resizePending = true;
+        g_resizeW = c.w;
+        g_resizeH = c.h;
+        Graphics_DrawFrame();
+        // The texture id of a freed texture is given out again: the device says whether one was made.
+        EXPECT_EQ(device->Count(GPURecordKind::CreateTexture2D) == 0, c.keeps) << c.w << "x" << c.h;
+        EXPECT_EQ(Surface_GetWidth(id), c.w);
+        EXPECT_EQ(Surface_GetHeight(id), c.h);
+    }
+    Frame_SetServices(&saved);
+}
+
 }  // namespace test_frame_draw_passes
