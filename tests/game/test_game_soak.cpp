@@ -112,7 +112,10 @@ const char* PhaseName(Phase p) {
 
 // The random player: every frame it lets go of what it held too long and
 // presses what the phase calls for, through the harness's key, mouse and pad
-// events, as a person at the keyboard, mouse and pad 0 would.
+// events, as a person at the keyboard, mouse and pad 0 would. In a level its
+// moves, mouse and sticks drift at random toward what a player sees there
+// (the nearest foe, or the open door of a cleared level), so that it fights,
+// is hurt, dies and now and then walks on; the rest is anywhere.
 class RandomInput {
 public:
     explicit RandomInput(GameHarness& h) : h_(h), rng_(kSeed) {}
@@ -404,37 +407,30 @@ private:
 };
 
 // What the run holds at a moment: resident memory in all and its anonymous
-// part, the heap's bytes in use (the sanitizer's count under it; the blocks
-// the allocator maps on their own, the data file's and the textures' among
-// them, show in resident memory), and resident memory once the
-// allocator has handed its free pages back. The allocator keeps the pages
-// that a peak touched (a level's loading, a big block freed raises the size
-// it keeps at the top of its heap): that is resident but held by no one,
-// and a leak shows in the other figures all the same.
+// part, and the heap's bytes in use (the sanitizer's count under it). The
+// allocator is first made to hand its free pages back: it keeps those that a
+// peak touched (a level's loading; a big block freed raises what it keeps at
+// the top of its heap), resident but held by no one. What is left resident
+// is what the run holds, and a leak shows in it all the same.
 struct Memory {
     long residentKb = 0;
     long anonymousKb = 0;
     long heapKb = 0;
-    long trimmedKb = 0;
 };
 Memory MemoryNow() {
     Memory m;
-    m.residentKb = StatusKb("VmRSS");
-    m.anonymousKb = StatusKb("RssAnon");
 #if SOAK_ASAN
     m.heapKb = long(__sanitizer_get_current_allocated_bytes() / 1024);
-    m.trimmedKb = m.residentKb;
 #else
-    const struct mallinfo2 info = mallinfo2();
-    m.heapKb = long(info.uordblks / 1024);
     malloc_trim(0);
-    m.trimmedKb = StatusKb("VmRSS");
+    m.heapKb = long(mallinfo2().uordblks / 1024);
 #endif
+    m.residentKb = StatusKb("VmRSS");
+    m.anonymousKb = StatusKb("RssAnon");
     return m;
 }
 std::string Text(const Memory& m) {
-    return Num(double(m.residentKb)) + " " + Num(double(m.anonymousKb)) + " " + Num(double(m.heapKb)) + " " +
-           Num(double(m.trimmedKb));
+    return Num(double(m.residentKb)) + " " + Num(double(m.anonymousKb)) + " " + Num(double(m.heapKb));
 }
 
 // A returning player's save area: a first start (no save file) that the
@@ -518,13 +514,13 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     Phase last = Phase::kNone;
     Memory first, half;
     bool levelStarted = false;
-    int32_t levels = 0, runs = 0, results = 0, menus = 0, tutorials = 0;
+    int32_t levels = 0, runs = 0, results = 0, menus = 0, tutorials = 0, deepest = -1;
     std::set<std::string> places;
     std::vector<int32_t> phaseFrames(kPhases, 0);
     h.beforeFrame = [&](int32_t frame) {
         const Phase phase = PhaseNow();
         if (frame >= kFrames) {
-            // rss, anonymous rss, heap in use, rss with the free pages handed back, in kB.
+            // rss, anonymous rss, heap in use, in kB.
             h.Report("memory at the first level = " + Text(first));
             h.Report("memory at the end = " + Text(MemoryNow()));
             h.Report("level starts = " + Num(levels));
@@ -535,6 +531,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
             std::string seen;
             for (const std::string& p : places) seen += (seen.empty() ? "" : ", ") + p;
             h.Report("places = " + seen);
+            h.Report("deepest level = " + Num(deepest));
             std::string frames;
             for (int32_t p = 0; p < kPhases; ++p)
                 frames += std::string(frames.empty() ? "" : " ") + PhaseName(Phase(p)) + ":" + Num(phaseFrames[size_t(p)]);
@@ -568,6 +565,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
                          location = script::GetGlobal(var::level_location);
             const bool tutorial = script::Truth(script::GetGlobal(var::tutorial));
             tutorials += tutorial ? 1 : 0;
+            if (script::Eq(location, 0)) deepest = std::max(deepest, int32_t(std::lround(level)));
             // Every run begins at the first area's first level.
             if (script::Eq(world, 0) && script::Eq(level, 0) && script::Eq(location, 0)) ++runs;
             const std::string place = "world " + Num(world) + " level " + Num(level) + " location " + Num(location) +
@@ -599,6 +597,8 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     // past the tutorial, results, the main menu and the runs after.
     EXPECT_EQ(lines.at("tutorial levels"), "0") << h.report;
     EXPECT_GE(std::stoi(lines.at("level starts")), 3) << h.report;
+    // A swamp level past the first: one was cleared and its door taken.
+    EXPECT_GE(std::stoi(lines.at("deepest level")), 1) << h.report;
     EXPECT_GE(std::stoi(lines.at("runs begun")), 2) << h.report;
     EXPECT_GE(std::stoi(lines.at("results shown")), 1) << h.report;
     // The first start's main menu and at least one return to it.
@@ -606,10 +606,9 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
 
     // Memory from the first level's start to the end: the heap in use (where
     // a leak shows first) in both builds, and resident memory.
-    long firstKb[4] = {}, halfKb[4] = {}, endKb[4] = {};
-    const auto read = [&lines](const char* key, long (&kb)[4]) {
-        return lines.count(key) &&
-               std::sscanf(lines.at(key).c_str(), "%ld %ld %ld %ld", &kb[0], &kb[1], &kb[2], &kb[3]) == 4;
+    long firstKb[3] = {}, halfKb[3] = {}, endKb[3] = {};
+    const auto read = [&lines](const char* key, long (&kb)[3]) {
+        return lines.count(key) && std::sscanf(lines.at(key).c_str(), "%ld %ld %ld", &kb[0], &kb[1], &kb[2]) == 3;
     };
     ASSERT_TRUE(read("memory at the first level", firstKb));
     ASSERT_TRUE(read("memory at the half", halfKb));
@@ -621,8 +620,8 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
                 firstKb[0], halfKb[0], endKb[0], growth(firstKb[0], endKb[0]));
     std::printf("heap in use from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
                 firstKb[2], halfKb[2], endKb[2], growth(firstKb[2], endKb[2]));
-    std::printf("resident memory with the free pages handed back: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
-                firstKb[3], halfKb[3], endKb[3], growth(firstKb[3], endKb[3]));
+    std::printf("anonymous resident memory from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
+                firstKb[1], halfKb[1], endKb[1], growth(firstKb[1], endKb[1]));
     EXPECT_LT(double(endKb[2]), double(firstKb[2]) * 1.05)
         << "the heap in use grew from " << firstKb[2] << " kB to " << endKb[2] << " kB";
 #if !SOAK_ASAN
@@ -631,8 +630,8 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     // holds there.
     EXPECT_LT(double(endKb[0]), double(firstKb[0]) * 1.05)
         << "resident memory grew from " << firstKb[0] << " kB to " << endKb[0] << " kB";
-    EXPECT_LT(double(endKb[3]), double(firstKb[3]) * 1.05)
-        << "resident memory in use grew from " << firstKb[3] << " kB to " << endKb[3] << " kB";
+    EXPECT_LT(double(endKb[1]), double(firstKb[1]) * 1.05)
+        << "anonymous resident memory grew from " << firstKb[1] << " kB to " << endKb[1] << " kB";
 #endif
 }
 
