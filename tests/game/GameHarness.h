@@ -577,6 +577,9 @@ public:
     // Calls of the drawing built-ins and the sprites the engine drew itself,
     // from the first room's start on.
     std::vector<DrawCall> draws;
+    // False: no draw is recorded, for a long run that reads none (the
+    // records would cost it time, and their buffers memory of the test's).
+    bool recordDraws = true;
     // Changes of playing sounds: audio_stop_sound, audio_stop_all,
     // audio_sound_gain, audio_sound_pitch, the pauses and resumes,
     // audio_sound_set_track_position, audio_master_gain and the group,
@@ -732,7 +735,7 @@ private:
     }
     static void OnDefaultDraw(const CInstance* instance) {
         GameHarness* h = g_harness;
-        if (!h) return;
+        if (!h || !h->recordDraws) return;
         DrawCall call;
         call.function = "draw_self";
         call.byEngine = true;
@@ -945,6 +948,7 @@ private:
         const detail::Wrap& w = detail::g_wraps[wrap];
         const char* name = g_BuiltinTable.entries[w.entry].name;
         if (w.family == detail::Family::kDraw) {
+            if (!h->recordDraws) return;
             DrawCall call;
             call.function = name;
             detail::ReadArguments(argc, args, call.numbers, call.texts);

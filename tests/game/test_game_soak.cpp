@@ -1,10 +1,14 @@
-// A long run of the real generated game from a first start (no save file)
-// under random keys, mouse and pad from a fixed seed of the test's own. The
-// menus get input that walks them to a normal story run, and the player
-// select input that joins and readies, so that runs begin; running levels
-// and pauses get random play, by keyboard and mouse and later by the pad.
-// The run must end without a runtime error or a crash, and its memory must
-// stay flat once the first level has started (see the test's end for how).
+// A long run of the real generated game under random keys, mouse and pad
+// from a fixed seed of the test's own, as a returning player: a first start
+// played by the played run's menu driver and bot through the tutorial and
+// its shop leaves the game's own save file, with the tutorial done, and the
+// long run starts from it, so its story runs begin in the swamp. The menus
+// get input that walks them to a normal story run, and the player select
+// input that joins and readies, so that runs begin; running levels and
+// pauses get random play, by keyboard and mouse and later by the pad; the
+// results go back to the main menu or retry. The run must end without a
+// runtime error or a crash, and its memory must stay flat from the first
+// level's start to the end.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -29,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -41,7 +47,9 @@
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/GeneratorSupport.h"
 #include "tests/game/InputTestSupport.h"
+#include "tests/game/PlayedRunSupport.h"
 
 namespace {
 
@@ -51,9 +59,8 @@ using gameharness::GameHarness;
 using namespace inputtest;
 
 constexpr int32_t kFrames = 20000;
-// The memory bound holds from here on: by then what the soak meets for the
-// first time early on (the level's pictures, the pause panel's texts) has
-// been met.
+// Memory is also reported here, to tell a leak (growing on through the
+// second half) from a warm-up (settled by then).
 constexpr int32_t kHalf = kFrames / 2;
 constexpr uint32_t kSeed = 20261221;
 // The window the mouse roams over (the view at its scale).
@@ -74,7 +81,8 @@ long StatusKb(const char* field) {
 }
 
 // Where the controller is, read only: the top-level state and whether a pause is up.
-enum class Phase { kNone, kMenu, kSelect, kLoading, kLevel, kPaused };
+enum class Phase { kNone, kMenu, kSelect, kLoading, kLevel, kPaused, kResults };
+constexpr int32_t kPhases = 7;
 
 Phase PhaseNow() {
     CInstance* c = controllerstep::Controller();
@@ -82,8 +90,10 @@ Phase PhaseNow() {
     const int32_t state = int32_t(script::Get(c, var::state));
     if (state == game::row::MainMenuState) return Phase::kMenu;
     if (state == game::row::SelectPlayersState) return Phase::kSelect;
-    if (state == game::row::GameState)
+    if (state == game::row::GameState) {
+        if (script::Truth(script::GetGlobal(var::show_scores))) return Phase::kResults;
         return script::Truth(script::GetGlobal(var::paused)) ? Phase::kPaused : Phase::kLevel;
+    }
     return Phase::kLoading;
 }
 
@@ -95,13 +105,17 @@ const char* PhaseName(Phase p) {
         case Phase::kLoading: return "loading";
         case Phase::kLevel: return "level";
         case Phase::kPaused: return "paused";
+        case Phase::kResults: return "results";
     }
     return "?";
 }
 
 // The random player: every frame it lets go of what it held too long and
 // presses what the phase calls for, through the harness's key, mouse and pad
-// events, as a person at the keyboard, mouse and pad 0 would.
+// events, as a person at the keyboard, mouse and pad 0 would. In a level its
+// moves, mouse and sticks drift at random toward what a player sees there
+// (the nearest foe, or the open door of a cleared level), so that it fights,
+// is hurt, dies and now and then walks on; the rest is anywhere.
 class RandomInput {
 public:
     explicit RandomInput(GameHarness& h) : h_(h), rng_(kSeed) {}
@@ -111,6 +125,7 @@ public:
     // at once rather than as the harness's scheduled actions, which a run
     // this long would pile up by the ten thousand.
     void Frame(int32_t frame, Phase phase) {
+        LearnMouse();
         // Keys and buttons held until their release frame.
         for (auto it = held_.begin(); it != held_.end();) {
             if (it->second <= frame) {
@@ -125,6 +140,7 @@ public:
             case Phase::kSelect: Select(frame); break;
             case Phase::kLevel: Play(frame); break;
             case Phase::kPaused: Pause(frame); break;
+            case Phase::kResults: Results(frame); break;
             default: Idle(frame); break;
         }
     }
@@ -171,12 +187,117 @@ private:
         for (uint16_t bit = 1; bit; bit = uint16_t(bit << 1))
             if ((allowed & bit) && Chance(buttonChance)) buttons = uint16_t(buttons | bit);
         const bool sticks = Chance(0.5);
-        h_.pads.pads[0] = inputtest::Pad(buttons, sticks ? Axis() : 0, sticks ? Axis() : 0, sticks ? Axis() : 0,
-                                   sticks ? Axis() : 0, uint8_t(Chance(0.3) ? rng_() % 256 : 0),
-                                   uint8_t(Chance(0.3) ? rng_() % 256 : 0));
+        XInputPadState pad = inputtest::Pad(buttons, sticks ? Axis() : 0, sticks ? Axis() : 0, sticks ? Axis() : 0,
+                                            sticks ? Axis() : 0, uint8_t(Chance(0.3) ? rng_() % 256 : 0),
+                                            uint8_t(Chance(0.3) ? rng_() % 256 : 0));
+        // The sticks drift too: the left one toward the goal, the right one at the foe.
+        const Drift d = DriftNow();
+        const auto toward = [](double dx, double dy, int16_t& x, int16_t& y) {
+            const double len = std::max(std::hypot(dx, dy), 1.0);
+            x = int16_t(std::lround(dx / len * 30000));
+            y = int16_t(std::lround(-dy / len * 30000));
+        };
+        if (d.walk && Chance(0.5)) toward(d.walkX - d.meX, d.walkY - d.meY, pad.thumbLX, pad.thumbLY);
+        if (d.foe && Chance(0.5)) toward(d.foeX - d.meX, d.foeY - d.meY, pad.thumbRX, pad.thumbRY);
+        h_.pads.pads[0] = pad;
     }
     void Mouse(int32_t frame) {
-        if (Chance(0.3)) h_.MoveMouseNow(Below(kWidth), Below(kHeight));
+        if (!Chance(0.3)) return;
+        // Now and then near the nearest foe, where the mouse's place in the
+        // room is known; else anywhere in the window.
+        const Drift d = DriftNow();
+        if (d.foe && mouseKnown_ && Chance(0.5)) {
+            CInstance* c = controllerstep::Controller();
+            const double vx = script::Get(c, var::view_xview), vy = script::Get(c, var::view_yview);
+            const double tx = d.foeX + Below(49) - 24 - vx, ty = d.foeY + Below(49) - 24 - vy;
+            const int32_t wx = int32_t(std::lround((tx - baseX_) / scaleX_));
+            const int32_t wy = int32_t(std::lround((ty - baseY_) / scaleY_));
+            h_.MoveMouseNow(std::clamp(wx, 0, kWidth - 1), std::clamp(wy, 0, kHeight - 1));
+            return;
+        }
+        h_.MoveMouseNow(Below(kWidth), Below(kHeight));
+    }
+
+    // What the random play drifts toward, as a player sees it: the nearest
+    // foe, or once the level is clear its nearest open door.
+    struct Drift {
+        double meX = 0, meY = 0;
+        bool foe = false, walk = false;
+        double foeX = 0, foeY = 0, walkX = 0, walkY = 0;
+    };
+    static Drift DriftNow() {
+        Drift d;
+        const played_run_test::Sight s = played_run_test::Look();
+        if (!s.me) return d;
+        d.meX = script::Get(s.me, var::x);
+        d.meY = script::Get(s.me, var::y);
+        const auto nearest = [&d](const std::vector<CInstance*>& list, double& x, double& y) {
+            double best = 1e18;
+            for (CInstance* i : list) {
+                const double ix = script::Get(i, var::x), iy = script::Get(i, var::y);
+                if (const double dist = std::hypot(ix - d.meX, iy - d.meY); dist < best) {
+                    best = dist;
+                    x = ix;
+                    y = iy;
+                }
+            }
+            return best < 1e18;
+        };
+        d.foe = nearest(s.enemies, d.foeX, d.foeY) || nearest(s.standing, d.foeX, d.foeY);
+        if (d.foe) {
+            d.walk = true;
+            d.walkX = d.foeX;
+            d.walkY = d.foeY;
+        } else if (s.clear) {
+            std::vector<CInstance*> open;
+            for (CInstance* door : s.doors)
+                if (script::Eq(script::Get(door, var::closed), 0)) open.push_back(door);
+            // A door's origin is its corner: its middle is 16 further.
+            d.walk = nearest(open, d.walkX, d.walkY);
+            d.walkX += 16;
+            d.walkY += 16;
+        }
+        return d;
+    }
+    // The mouse's room position (less the view's corner) against its window
+    // position, from two samples far enough apart: a scale and a base on
+    // each axis. The game read last frame's window position.
+    void LearnMouse() {
+        CInstance* c = controllerstep::Controller();
+        if (!c) return;
+        const double rx = script::Get(c, var::mouse_x) - script::Get(c, var::view_xview);
+        const double ry = script::Get(c, var::mouse_y) - script::Get(c, var::view_yview);
+        const double wx = h_.MouseX(), wy = h_.MouseY();
+        if (!sampled_ || wx != lastWx_ || wy != lastWy_) {
+            // A move since the last frame: the game has not read it yet.
+            lastWx_ = wx;
+            lastWy_ = wy;
+            sampled_ = true;
+            return;
+        }
+        if (std::abs(wx - sampleWx_) > 100 && std::abs(wy - sampleWy_) > 100) {
+            scaleX_ = (rx - sampleRx_) / (wx - sampleWx_);
+            scaleY_ = (ry - sampleRy_) / (wy - sampleWy_);
+            mouseKnown_ = std::abs(scaleX_) > 1e-3 && std::abs(scaleY_) > 1e-3;
+            baseX_ = rx - wx * scaleX_;
+            baseY_ = ry - wy * scaleY_;
+        }
+        if (std::abs(wx - sampleWx_) > 100 && std::abs(wy - sampleWy_) > 100) {
+            sampleWx_ = wx;
+            sampleWy_ = wy;
+            sampleRx_ = rx;
+            sampleRy_ = ry;
+        }
+    }
+    // A move key: now and then the one toward the goal, else any.
+    int32_t MoveKey() {
+        const Drift d = DriftNow();
+        if (d.walk && Chance(0.5)) {
+            const double dx = d.walkX - d.meX, dy = d.walkY - d.meY;
+            if (std::abs(dx) > std::abs(dy) ? Chance(0.7) : Chance(0.3)) return dx > 0 ? kD : kA;
+            return dy > 0 ? kS : kW;
+        }
+        return Pick(kMove);
     }
 
     // The main menu: on the main page to the story entry (the first; the
@@ -239,7 +360,7 @@ private:
         Mouse(frame);
         if (Chance(0.05)) Hold(frame, -1, 1 + Below(90));
         if (Chance(0.005)) Hold(frame, -2, 1 + Below(10));
-        if (Chance(0.04)) Hold(frame, Pick(kMove), 5 + Below(60));
+        if (Chance(0.04)) Hold(frame, MoveKey(), 5 + Below(60));
         if (Chance(0.01)) Hold(frame, Pick(kArrows), 5 + Below(30));
         if (Chance(0.01)) Tap(frame, Pick(kOthers));
         if (Chance(0.0007)) Tap(frame, kEscape);
@@ -261,7 +382,14 @@ private:
                                          : padRoll < 17 ? kFaceB
                                                         : kFaceA);
     }
-    // Loading, results and the rest: a confirm now and then, a little of everything.
+    // The results: mostly back to the main menu (and so through the player
+    // select), else a retry, which starts the next run at once.
+    void Results(int32_t frame) {
+        Mouse(frame);
+        if (frame % 10 != 0 || !Chance(0.3)) return;
+        Tap(frame, Chance(0.9) ? kEscape : kEnter);
+    }
+    // Loading and the rest: a confirm now and then, a little of everything.
     void Idle(int32_t frame) {
         Mouse(frame);
         if (Chance(0.02)) Tap(frame, Pick(kIdle));
@@ -272,10 +400,18 @@ private:
     std::mt19937 rng_;
     std::vector<std::pair<int32_t, int32_t>> held_;  // input, release frame
     bool keyConfirmed_ = false, padConfirmed_ = false;   // the last press in the select was a confirm
+    // The mouse's mapping to the room, once learnt.
+    bool sampled_ = false, mouseKnown_ = false;
+    double lastWx_ = 0, lastWy_ = 0, sampleWx_ = -1000, sampleWy_ = -1000, sampleRx_ = 0, sampleRy_ = 0;
+    double scaleX_ = 0, scaleY_ = 0, baseX_ = 0, baseY_ = 0;
 };
 
 // What the run holds at a moment: resident memory in all and its anonymous
-// part, and the heap's bytes in use (the sanitizer's count under it).
+// part, and the heap's bytes in use (the sanitizer's count under it). The
+// allocator is first made to hand its free pages back: it keeps those that a
+// peak touched (a level's loading; a big block freed raises what it keeps at
+// the top of its heap), resident but held by no one. What is left resident
+// is what the run holds, and a leak shows in it all the same.
 struct Memory {
     long residentKb = 0;
     long anonymousKb = 0;
@@ -283,31 +419,104 @@ struct Memory {
 };
 Memory MemoryNow() {
     Memory m;
-    m.residentKb = StatusKb("VmRSS");
-    m.anonymousKb = StatusKb("RssAnon");
 #if SOAK_ASAN
     m.heapKb = long(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
+    malloc_trim(0);
     m.heapKb = long(mallinfo2().uordblks / 1024);
 #endif
+    m.residentKb = StatusKb("VmRSS");
+    m.anonymousKb = StatusKb("RssAnon");
     return m;
 }
 std::string Text(const Memory& m) {
     return Num(double(m.residentKb)) + " " + Num(double(m.anonymousKb)) + " " + Num(double(m.heapKb));
 }
 
-TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory) {
+// A returning player's save area: a first start (no save file) that the
+// played run's menu driver and bot play through the tutorial and its shop;
+// the run ends as the swamp's first level starts, and the game's end writes
+// the save file with what the run reached.
+struct SaveArea {
+    std::string folder;
+    int code = -1;
+    std::string report, output;
+    ~SaveArea() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+};
+constexpr int32_t kTutorialBudget = 4000;
+
+void PlayTheTutorial(SaveArea& area) {
+    std::string pattern = "/tmp/game_soak_saves_XXXXXX";
+    if (!::mkdtemp(pattern.data())) return;
+    area.folder = pattern;
     GameHarness h;
     gametest::UseGameTable(h);
+    h.recordDraws = false;
+    played_run_test::MenuDriver menus(h);
+    played_run_test::Bot bot(h);
+    h.beforeFrame = [&](int32_t frame) {
+        CInstance* c = controllerstep::Controller();
+        if (!c) return;
+        h.sounds.clear();
+        h.created.clear();
+        h.destroyed.clear();
+        if (!script::Eq(script::Get(c, var::state), game::row::GameState)) return menus.Tick(frame);
+        if (script::Eq(script::GetGlobal(var::tutorial), 0) && script::Truth(script::GetGlobal(var::level_start))) {
+            h.Report("swamp at " + std::to_string(frame));
+            h.FinishAfterThisFrame();
+            return;
+        }
+        bot.Tick(frame, c);
+    };
+    const gametest::EnvSetting saves("XDG_DATA_HOME", area.folder);
+    area.code = h.RunInChild(gametest::GeneratedDataFile(), kTutorialBudget);
+    area.report = h.report;
+    area.output = h.output;
+}
+
+// A number the save file holds under `key` (its quotes taken off), or -1.
+double SavedNumber(const std::string& folder, const std::string& key) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+        if (entry.path().filename() != "gamedata.sav") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind(key + "=", 0) != 0) continue;
+            std::string value = line.substr(key.size() + 1);
+            value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+            return std::strtod(value.c_str(), nullptr);
+        }
+    }
+    return -1;
+}
+
+TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory) {
+    SaveArea area;
+    PlayTheTutorial(area);
+    ASSERT_FALSE(area.folder.empty()) << "no scratch folder for the save area";
+    ASSERT_EQ(area.code, 0) << area.output;
+    ASSERT_NE(area.report.find("swamp at "), std::string::npos)
+        << "the tutorial was not passed within its budget\n" << area.report << area.output;
+    // The save file says the tutorial is done ("artefact_t" holds the flag).
+    ASSERT_EQ(SavedNumber(area.folder, "artefact_t"), 0) << area.report;
+
+    GameHarness h;
+    gametest::UseGameTable(h);
+    // The soak reads no draw: its memory is the game's.
+    h.recordDraws = false;
     RandomInput input(h);
     h.PlugPad(1, 0, true);
 
     Phase last = Phase::kNone;
     Memory first, half;
     bool levelStarted = false;
-    int32_t levels = 0, runs = 0;
+    int32_t levels = 0, runs = 0, results = 0, menus = 0, tutorials = 0, deepest = -1;
     std::set<std::string> places;
-    std::vector<int32_t> phaseFrames(6, 0);
+    std::vector<int32_t> phaseFrames(kPhases, 0);
     h.beforeFrame = [&](int32_t frame) {
         const Phase phase = PhaseNow();
         if (frame >= kFrames) {
@@ -315,21 +524,23 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
             h.Report("memory at the first level = " + Text(first));
             h.Report("memory at the end = " + Text(MemoryNow()));
             h.Report("level starts = " + Num(levels));
+            h.Report("tutorial levels = " + Num(tutorials));
             h.Report("runs begun = " + Num(runs));
+            h.Report("results shown = " + Num(results));
+            h.Report("main menus = " + Num(menus));
             std::string seen;
-            for (const std::string& p : places) seen += (seen.empty() ? "" : " ") + p;
+            for (const std::string& p : places) seen += (seen.empty() ? "" : ", ") + p;
             h.Report("places = " + seen);
+            h.Report("deepest level = " + Num(deepest));
             std::string frames;
-            for (int32_t p = 0; p < 6; ++p)
+            for (int32_t p = 0; p < kPhases; ++p)
                 frames += std::string(frames.empty() ? "" : " ") + PhaseName(Phase(p)) + ":" + Num(phaseFrames[size_t(p)]);
             h.Report("frames by state = " + frames);
             return;
         }
         ++phaseFrames[size_t(phase)];
-        // The harness's records of draws, sounds and instances would grow
-        // with every frame: this test reads none of them, and the memory it
-        // watches is the game's.
-        h.draws.clear();
+        // The harness's records of sounds and instances would grow with
+        // every frame: this test reads none of them.
         h.sounds.clear();
         h.soundChanges.clear();
         h.shaderCalls.clear();
@@ -342,16 +553,23 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
         }
         if (phase != last) {
             h.Report("state " + Num(frame) + " = " + PhaseName(phase));
-            if (phase == Phase::kSelect) ++runs;
+            if (phase == Phase::kResults) ++results;
+            if (phase == Phase::kMenu) ++menus;
         }
         last = phase;
         // A level has started when its start flag rises in a running level.
         const bool started = phase == Phase::kLevel && script::Truth(script::GetGlobal(var::level_start));
         if (started && !levelStarted) {
             ++levels;
-            const std::string place = "world " + Num(script::GetGlobal(var::world_number)) + " level " +
-                                      Num(script::GetGlobal(var::level_number)) +
-                                      (script::Truth(script::GetGlobal(var::tutorial)) ? " tutorial" : "");
+            const double world = script::GetGlobal(var::world_number), level = script::GetGlobal(var::level_number),
+                         location = script::GetGlobal(var::level_location);
+            const bool tutorial = script::Truth(script::GetGlobal(var::tutorial));
+            tutorials += tutorial ? 1 : 0;
+            if (script::Eq(location, 0)) deepest = std::max(deepest, int32_t(std::lround(level)));
+            // Every run begins at the first area's first level.
+            if (script::Eq(world, 0) && script::Eq(level, 0) && script::Eq(location, 0)) ++runs;
+            const std::string place = "world " + Num(world) + " level " + Num(level) + " location " + Num(location) +
+                                      (tutorial ? " tutorial" : "");
             places.insert(place);
             const Memory now = MemoryNow();
             h.Report("level " + Num(frame) + " = " + place + ", memory " + Text(now));
@@ -362,7 +580,11 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
         input.Frame(frame, phase);
     };
 
-    const int code = h.RunInChild(gametest::GeneratedDataFile(), kFrames);
+    int code = -1;
+    {
+        const gametest::EnvSetting saves("XDG_DATA_HOME", area.folder);
+        code = h.RunInChild(gametest::GeneratedDataFile(), kFrames);
+    }
     std::printf("%s", h.report.c_str());
     const auto lines = controllerstep::Lines(h.report);
     // A runtime error sets the run's exit code (a fatal one ends the run
@@ -370,14 +592,20 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     EXPECT_EQ(code, 0) << h.output;
     EXPECT_EQ(h.output.find("ERROR"), std::string::npos) << h.output;
     ASSERT_TRUE(lines.count("level starts")) << "the run did not reach its end\n" << h.report << h.output;
-    EXPECT_GE(std::stoi(lines.at("level starts")), 1) << h.report;
 
-    // Memory from the first level's start on: reported, and bounded from the
-    // half on. Between the first level and the half the caches of what is
-    // seen for the first time fill (texts measured and laid out, the menu's
-    // return, the pause panel), and the program's and the data file's pages
-    // that new code paths read come in: bounded, they settle within the
-    // first half, while a leak grows on through the second.
+    // The returning player's runs begin in the swamp and go round: levels
+    // past the tutorial, results, the main menu and the runs after.
+    EXPECT_EQ(lines.at("tutorial levels"), "0") << h.report;
+    EXPECT_GE(std::stoi(lines.at("level starts")), 3) << h.report;
+    // A swamp level past the first: one was cleared and its door taken.
+    EXPECT_GE(std::stoi(lines.at("deepest level")), 1) << h.report;
+    EXPECT_GE(std::stoi(lines.at("runs begun")), 2) << h.report;
+    EXPECT_GE(std::stoi(lines.at("results shown")), 1) << h.report;
+    // The first start's main menu and at least one return to it.
+    EXPECT_GE(std::stoi(lines.at("main menus")), 2) << h.report;
+
+    // Memory from the first level's start to the end: the heap in use (where
+    // a leak shows first) in both builds, and resident memory.
     long firstKb[3] = {}, halfKb[3] = {}, endKb[3] = {};
     const auto read = [&lines](const char* key, long (&kb)[3]) {
         return lines.count(key) && std::sscanf(lines.at(key).c_str(), "%ld %ld %ld", &kb[0], &kb[1], &kb[2]) == 3;
@@ -386,21 +614,118 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     ASSERT_TRUE(read("memory at the half", halfKb));
     ASSERT_TRUE(read("memory at the end", endKb));
     ASSERT_GT(firstKb[0], 0);
-    ASSERT_GT(halfKb[2], 0);
-    std::printf("resident memory from the first level to the end: %ld kB to %ld kB (%+.1f%%)\n", firstKb[0], endKb[0],
-                100.0 * double(endKb[0] - firstKb[0]) / double(firstKb[0]));
-    std::printf("heap in use from the first level to the end: %ld kB to %ld kB (%+.1f%%)\n", firstKb[2], endKb[2],
-                100.0 * double(endKb[2] - firstKb[2]) / double(firstKb[2]));
-    // The heap in use: a leak shows there first.
-    EXPECT_LT(double(endKb[2]), double(halfKb[2]) * 1.05)
-        << "the heap in use grew from " << halfKb[2] << " kB to " << endKb[2] << " kB";
+    ASSERT_GT(firstKb[2], 0);
+    const auto growth = [](long from, long to) { return 100.0 * double(to - from) / double(from); };
+    std::printf("resident memory from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
+                firstKb[0], halfKb[0], endKb[0], growth(firstKb[0], endKb[0]));
+    std::printf("heap in use from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
+                firstKb[2], halfKb[2], endKb[2], growth(firstKb[2], endKb[2]));
+    std::printf("anonymous resident memory from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
+                firstKb[1], halfKb[1], endKb[1], growth(firstKb[1], endKb[1]));
+    EXPECT_LT(double(endKb[2]), double(firstKb[2]) * 1.05)
+        << "the heap in use grew from " << firstKb[2] << " kB to " << endKb[2] << " kB";
 #if !SOAK_ASAN
     // Under the address sanitizer the freed blocks it keeps in quarantine
     // fill the resident memory whatever the game does: the heap count above
     // holds there.
-    EXPECT_LT(double(endKb[0]), double(halfKb[0]) * 1.05)
-        << "resident memory grew from " << halfKb[0] << " kB to " << endKb[0] << " kB";
+    EXPECT_LT(double(endKb[0]), double(firstKb[0]) * 1.05)
+        << "resident memory grew from " << firstKb[0] << " kB to " << endKb[0] << " kB";
+    EXPECT_LT(double(endKb[1]), double(firstKb[1]) * 1.05)
+        << "anonymous resident memory grew from " << firstKb[1] << " kB to " << endKb[1] << " kB";
 #endif
+}
+
+// A generated level is closed by its walls: from a floor cell, a walker the
+// size of a point, stopped only by the level's walls, blocks and doors,
+// never gets past the outermost of them. The wall pieces of one cell grid
+// share one origin, so that neighbouring cells meet; a piece drawn from its
+// corner among pieces drawn from their centre left a gap of half a cell at
+// its side (the swamp's small mushrooms, the graveyard's statues).
+TEST(GameSoak, GeneratedLevelsAreClosedByTheirWalls) {
+    struct Case {
+        double area, level;
+    };
+    const Case cases[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}};
+    const double seeds[] = {1, 2, 106, 4242};
+    constexpr int32_t kDoorObject = 397;  // o_door
+    gentest::GeneratorRun run;
+    run.body = [&](CInstance* c) {
+        for (const double seed : seeds)
+            for (const Case& tc : cases) {
+                const std::string name = "seed " + Num(seed) + " area " + Num(tc.area) + " level " + Num(tc.level);
+                CInstance* gen = gentest::Build(c, gentest::Spec(seed, 1, tc.area, tc.level));
+                if (!gen) {
+                    run.Report(name + ": no generator");
+                    continue;
+                }
+                std::vector<InstanceBBox> boxes;
+                int32_t left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+                for (const int32_t object : {played_run_test::kLevelObject, kDoorObject})
+                    for (int32_t id : gameharness::LiveInstances(object))
+                        if (CInstance* w = InstanceHash::Find(id)) {
+                            w->RefreshBoundingBox();
+                            boxes.push_back(w->bbox);
+                            left = std::min(left, w->bbox.left);
+                            top = std::min(top, w->bbox.top);
+                            right = std::max(right, w->bbox.right);
+                            bottom = std::max(bottom, w->bbox.bottom);
+                        }
+                if (boxes.empty()) {
+                    run.Report(name + ": no walls");
+                    gentest::Sweep(c);
+                    continue;
+                }
+                // A pixel raster a margin wider than the walls' extent.
+                constexpr int32_t kMargin = 4;
+                const int32_t x0 = left - kMargin, y0 = top - kMargin;
+                const int32_t w = right - left + 1 + 2 * kMargin, h = bottom - top + 1 + 2 * kMargin;
+                std::vector<uint8_t> blocked(size_t(w * h), 0);
+                for (const InstanceBBox& b : boxes)
+                    for (int32_t y = b.top; y <= b.bottom; ++y)
+                        for (int32_t x = b.left; x <= b.right; ++x) blocked[size_t((y - y0) * w + (x - x0))] = 1;
+                // The walk starts at the first floor cell's centre that no block covers.
+                int32_t start = -1;
+                for (int32_t cy = 0; cy < gentest::kGridHeight && start < 0; ++cy)
+                    for (int32_t cx = 0; cx < gentest::kGridWidth && start < 0; ++cx) {
+                        const double code = gentest::Cell(gen, cx, cy);
+                        if (!(script::Ge(code, 1) && script::Le(code, 29))) continue;
+                        const int32_t px = 32 + 16 * cx + 8 - x0, py = 32 + 16 * cy + 8 - y0;
+                        if (px > 0 && py > 0 && px < w && py < h && !blocked[size_t(py * w + px)]) start = py * w + px;
+                    }
+                if (start < 0) {
+                    run.Report(name + ": no free floor");
+                    gentest::Sweep(c);
+                    continue;
+                }
+                std::vector<int32_t> queue = {start};
+                std::vector<uint8_t> seen(blocked.size(), 0);
+                seen[size_t(start)] = 1;
+                bool escaped = false;
+                int32_t ex = 0, ey = 0;
+                for (size_t q = 0; q < queue.size() && !escaped; ++q) {
+                    const int32_t x = queue[q] % w, y = queue[q] / w;
+                    if (x < kMargin || y < kMargin || x >= w - kMargin || y >= h - kMargin) {
+                        escaped = true;
+                        ex = x + x0;
+                        ey = y + y0;
+                        break;
+                    }
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                        const int32_t n = (y + dy) * w + (x + dx);
+                        if (blocked[size_t(n)] || seen[size_t(n)]) continue;
+                        seen[size_t(n)] = 1;
+                        queue.push_back(n);
+                    }
+                }
+                run.Report(name + ": " + (escaped ? "open at " + std::to_string(ex) + "," + std::to_string(ey) : "closed"));
+                gentest::Sweep(c);
+            }
+    };
+    std::string expected;
+    for (const double seed : seeds)
+        for (const Case& tc : cases)
+            expected += "seed " + Num(seed) + " area " + Num(tc.area) + " level " + Num(tc.level) + ": closed\n";
+    EXPECT_EQ(run.Go(), expected);
 }
 
 }  // namespace
