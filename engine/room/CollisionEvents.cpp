@@ -72,6 +72,7 @@ void SearchPairs() {
     const InstanceRTree* tree = SpatialIndex_EnsureTree();
     while (check.next != &check) {
         CInstance* instance = check.next->instance;
+        SpatialIndex_PrefetchAhead(*check.next, check);
         if (!IsLive(instance)) {
             InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
             continue;
