@@ -246,12 +246,12 @@ public:
     CInstance* next = nullptr;               // room's depth-ordered list
     CInstance* prev = nullptr;
     InstanceLink spatialLinks[2];            // the collision spatial index's lists
+    void* spatialLeaf = nullptr;             // the index's leaf holding it, beside the links the index walks
     InstanceLink withLink;                   // the temporary instance list of `with`
     float depth = 0.0f;
     float sortDepth = 0.0f;                  // depth under which it sits in the room list
     float frameCountSeen = -1.0f;
     int32_t roomInt = -1;                    // room and layer code's
-    void* spatialLeaf = nullptr;             // the collision index's leaf holding it (the index's to keep)
 
     // Frees the skeleton state (a new one is made on next use): also before
     // the sprite whose skeleton data it uses is freed or replaced.

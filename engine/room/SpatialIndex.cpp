@@ -1095,11 +1095,11 @@ void ClearInTreeFlag(CInstance* instance, void*) {
 void** LeafSlotOfInstance(CInstance* instance) { return &instance->spatialLeaf; }
 
 // The lines of an instance that a box refresh and a tree search read, list
-// links included.
+// links and leaf included.
 void PrefetchInstance(const CInstance* instance) {
-    const char* line = reinterpret_cast<const char*>(&instance->objectDef);
-    const char* end = reinterpret_cast<const char*>(&instance->withLink);
-    for (; line < end; line += 64) __builtin_prefetch(line);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(&instance->objectDef) & ~uintptr_t(63);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(&instance->spatialLeaf + 1);
+    for (uintptr_t line = start; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 }  // namespace
