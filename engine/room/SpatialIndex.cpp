@@ -1095,10 +1095,10 @@ void ClearInTreeFlag(CInstance* instance, void*) {
 void** LeafSlotOfInstance(CInstance* instance) { return &instance->spatialLeaf; }
 
 // The lines of an instance that a box refresh and a tree search read, list
-// links and leaf included.
+// links, leaf and stamp included.
 void PrefetchInstance(const CInstance* instance) {
     const uintptr_t start = reinterpret_cast<uintptr_t>(&instance->objectDef) & ~uintptr_t(63);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(&instance->spatialLeaf + 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(&instance->collisionStamp + 1);
     for (uintptr_t line = start; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
