@@ -383,11 +383,6 @@ void RTREE_QUAL::LeafTableOff() {
 }
 
 RTREE_TEMPLATE
-void RTREE_QUAL::PrefetchSlot(DataType data) const {
-    if (m_leafTableOn && !m_leafSlotOf && m_leafSlots && data) __builtin_prefetch(&m_leafSlots[LeafSlotOf(data)]);
-}
-
-RTREE_TEMPLATE
 const typename RTREE_QUAL::Node* RTREE_QUAL::LeafGuess(DataType data) const {
     if (!m_leafTableOn || !data) return nullptr;
     if (m_leafSlotOf) {
@@ -1280,20 +1275,20 @@ void SpatialIndex_InsertDirect(CInstance* instance) {
 }
 
 void SpatialIndex_PrefetchAhead(const InstanceLink& link, const InstanceLink& head) {
-    // Four links on: its line, whose address the third one holds. Three on:
-    // the instance (its link is in now) and its table slot. Two on: the leaf
-    // (the slot is in). One on: the leaf's parent.
-    const InstanceLink* ahead[4];
+    // Six links on: its line, whose address the fifth one holds. Five on:
+    // the instance (its link has had a step to come in). Three on: its leaf,
+    // named by the instance. One on: the leaf's parent. A stage two steps
+    // behind the one it reads from gives that one's lines time to arrive.
+    constexpr int kAhead = 6;
+    const InstanceLink* ahead[kAhead];
     int count = 0;
-    for (const InstanceLink* l = link.next; l != &head && count < 4; l = l->next) ahead[count++] = l;
+    for (const InstanceLink* l = link.next; l != &head && count < kAhead; l = l->next) ahead[count++] = l;
+    if (count > 5) __builtin_prefetch(ahead[5]);
+    if (count > 4) PrefetchInstance(ahead[4]->instance);
     const InstanceRTree* tree = s_tree;
-    if (count > 3) __builtin_prefetch(ahead[3]);
-    if (count > 2) {
-        PrefetchInstance(ahead[2]->instance);
-        if (tree) tree->PrefetchSlot(ahead[2]->instance);
-    }
-    if (count > 1 && tree) tree->PrefetchLeaf(ahead[1]->instance);
-    if (count > 0 && tree) tree->PrefetchParent(ahead[0]->instance);
+    if (!tree) return;
+    if (count > 2) tree->PrefetchLeaf(ahead[2]->instance);
+    if (count > 0) tree->PrefetchParent(ahead[0]->instance);
 }
 
 void SpatialIndex_RefreshMoved() {

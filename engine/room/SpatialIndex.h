@@ -128,10 +128,8 @@ public:
     using LeafSlotFn = void** (*)(DataType data);
     void KeepLeavesIn(LeafSlotFn slot);
     // Cache hints for a caller that is about to touch the entries of many
-    // values in turn; they change nothing. Each asks for what the one before
-    // it has brought in: the value's leaf-table slot, then its leaf, then the
-    // leaf's parent.
-    void PrefetchSlot(DataType data) const;
+    // values in turn; they change nothing. The second asks for what the first
+    // has brought in: the value's leaf, then the leaf's parent.
     void PrefetchLeaf(DataType data) const;
     void PrefetchParent(DataType data) const;
     // Every entry whose rectangle overlaps (edges inclusive) adds one to hits
@@ -292,7 +290,7 @@ void SpatialIndex_InsertDirect(CInstance* instance);
 
 // For a walk over one of the index's lists, at `link` of the list `head`:
 // asks for what the next few steps will read (their instances, leaves and
-// the leaves' parents), each stage from what the one before brought in, so
+// the leaves' parents), each stage from what an earlier one brought in, so
 // that the misses overlap instead of coming one after another. A hint only.
 void SpatialIndex_PrefetchAhead(const InstanceLink& link, const InstanceLink& head);
 
