@@ -290,13 +290,13 @@ int main(int argc, char** argv) {
     Variable_InitTables(0, 0);
     Object_SetInstanceVariableCount(0);
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
-        auto speedup = [&](const char* label, const char* index, const char* baseline) {
+        auto speedup = [&](const char* label, const char* index, const char* baseline, double goal) {
             if (!r.Has(index) || !r.Has(baseline)) return;
             const double x = r.Time(baseline) / r.Time(index);
-            std::printf("speed-up %s = %.1fx (goal >= 20x%s)\n", label, x, x >= 20.0 ? "" : ", missed");
+            std::printf("speed-up %s = %.1fx (goal >= %.0fx%s)\n", label, x, goal, x >= goal ? "" : ", missed");
         };
-        speedup("collision frame, index vs all-pairs boxes", "BM_IndexCollisionFrame", "BM_BruteCollisionFrame");
-        speedup("instance_place, index vs flat box scan", "BM_IndexInstancePlace", "BM_BruteInstancePlace");
-        speedup("instance_place, index vs walking the instances", "BM_IndexInstancePlace", "BM_WalkInstancePlace");
+        speedup("collision frame, index vs all-pairs boxes", "BM_IndexCollisionFrame", "BM_BruteCollisionFrame", 40.0);
+        speedup("instance_place, index vs flat box scan", "BM_IndexInstancePlace", "BM_BruteInstancePlace", 20.0);
+        speedup("instance_place, index vs walking the instances", "BM_IndexInstancePlace", "BM_WalkInstancePlace", 20.0);
     });
 }

@@ -246,6 +246,8 @@ public:
     CInstance* next = nullptr;               // room's depth-ordered list
     CInstance* prev = nullptr;
     InstanceLink spatialLinks[2];            // the collision spatial index's lists
+    void* spatialLeaf = nullptr;             // the index's leaf holding it, beside the links the index walks
+    int32_t collisionStamp = INT32_MIN;      // the collision pass that last searched for it
     InstanceLink withLink;                   // the temporary instance list of `with`
     float depth = 0.0f;
     float sortDepth = 0.0f;                  // depth under which it sits in the room list

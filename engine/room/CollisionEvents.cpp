@@ -19,8 +19,8 @@ int32_t s_pairCapacity = 0;
 CollisionProfilerPush s_profilerPush = nullptr;
 CollisionProfilerPop s_profilerPop = nullptr;
 
-// Instances that have searched during the current pass. Those whose mask
-// animates go on the second list and are queued again for the next frame.
+// Instances that have searched during the current pass and whose mask
+// animates: queued again for the next frame.
 struct ListHead {
     InstanceLink link;
     ListHead() {
@@ -28,13 +28,11 @@ struct ListHead {
         link.instance = nullptr;
     }
 };
-ListHead s_searched;
 ListHead s_searchedAgain;
 
-bool HasSearched(const CInstance* instance) {
-    const void* owner = instance->spatialLinks[kCheckLink].owner;
-    return owner == &s_searched.link || owner == &s_searchedAgain.link;
-}
+// An instance that has searched carries the pass's stamp, which the raise at
+// the pass's end makes stale without a walk over the searchers.
+bool HasSearched(const CInstance* instance) { return instance->collisionStamp == Collision_PassStamp; }
 
 bool IsLive(const CInstance* instance) {
     return (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
@@ -72,6 +70,7 @@ void SearchPairs() {
     const InstanceRTree* tree = SpatialIndex_EnsureTree();
     while (check.next != &check) {
         CInstance* instance = check.next->instance;
+        SpatialIndex_PrefetchAhead(*check.next, check);
         if (!IsLive(instance)) {
             InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
             continue;
@@ -83,12 +82,13 @@ void SearchPairs() {
             int32_t hits = 0;
             tree->Search(min, max, hits, Collision_PairCallback, instance);
         }
-        // Moving it off the check list marks it as having searched.
-        InstanceLinkList_PushBack(MaskAnimates(instance) ? s_searchedAgain.link : s_searched.link,
-                                  instance->spatialLinks[kCheckLink]);
+        instance->collisionStamp = Collision_PassStamp;
+        if (MaskAnimates(instance))
+            InstanceLinkList_PushBack(s_searchedAgain.link, instance->spatialLinks[kCheckLink]);
+        else
+            InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
     }
     ++Collision_PassStamp;
-    InstanceLinkList_Clear(s_searched.link);
     InstanceLink& again = s_searchedAgain.link;
     while (again.next != &again) InstanceLinkList_PushBack(check, *again.next);
 }

@@ -268,8 +268,33 @@ uint32_t RTREE_QUAL::LeafSlotOf(DataType data) const {
 }
 
 RTREE_TEMPLATE
+void RTREE_QUAL::KeepLeavesIn(LeafSlotFn slot) {
+    if (!m_leafTableOn || m_leafUsed != 0 || (m_root && m_root->count != 0)) return;
+    m_leafSlotOf = slot;
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::OwnsNode(const void* pointer) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(pointer);
+    for (int32_t b = 0; b < m_blockCount; ++b) {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(m_blocks[b]);
+        const uintptr_t offset = at - start;
+        if (at >= start && offset < sizeof(Node) * static_cast<uintptr_t>(m_blockSize)) return offset % sizeof(Node) == 0;
+    }
+    return false;
+}
+
+RTREE_TEMPLATE
 const typename RTREE_QUAL::Node* RTREE_QUAL::LeafOf(DataType data) const {
-    if (!m_leafTableOn || !m_leafSlots || !data) return nullptr;
+    if (!m_leafTableOn || !data) return nullptr;
+    if (m_leafSlotOf) {
+        const Node* leaf = static_cast<const Node*>(*m_leafSlotOf(data));
+        if (!leaf || !OwnsNode(leaf) || leaf->level != 0) return nullptr;
+        for (int k = 0; k < leaf->count; ++k)
+            if (leaf->branch[k].data == data) return leaf;
+        return nullptr;
+    }
+    if (!m_leafSlots) return nullptr;
     for (uint32_t i = LeafSlotOf(data);; i = (i + 1) & m_leafMask) {
         const LeafSlot& slot = m_leafSlots[i];
         if (slot.data == data) return slot.leaf;
@@ -281,6 +306,10 @@ RTREE_TEMPLATE
 void RTREE_QUAL::SetLeaf(DataType data, Node* leaf) {
     if (!data) {
         LeafTableOff();
+        return;
+    }
+    if (m_leafSlotOf) {
+        *m_leafSlotOf(data) = leaf;
         return;
     }
     // At most three quarters full, so that probes stay short and end.
@@ -319,6 +348,10 @@ void RTREE_QUAL::SetLeaf(DataType data, Node* leaf) {
 
 RTREE_TEMPLATE
 void RTREE_QUAL::EraseLeaf(DataType data) {
+    if (m_leafSlotOf) {
+        if (data) *m_leafSlotOf(data) = nullptr;
+        return;
+    }
     if (!m_leafSlots || !data) return;
     uint32_t i = LeafSlotOf(data);
     while (m_leafSlots[i].data != data) {
@@ -347,6 +380,27 @@ void RTREE_QUAL::LeafTableOff() {
     m_leafShift = 63;
     m_leafUsed = 0;
     m_leafTableOn = false;
+}
+
+RTREE_TEMPLATE
+const typename RTREE_QUAL::Node* RTREE_QUAL::LeafGuess(DataType data) const {
+    if (!m_leafTableOn || !data) return nullptr;
+    if (m_leafSlotOf) {
+        const Node* leaf = static_cast<const Node*>(*m_leafSlotOf(data));
+        return leaf && OwnsNode(leaf) ? leaf : nullptr;
+    }
+    return LeafOf(data);
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::PrefetchLeaf(DataType data) const {
+    if (const Node* leaf = LeafGuess(data)) PrefetchNode(leaf);
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::PrefetchParent(DataType data) const {
+    const Node* leaf = LeafGuess(data);
+    if (leaf && leaf->parent) PrefetchNode(leaf->parent);
 }
 
 RTREE_TEMPLATE
@@ -1028,7 +1082,20 @@ public:
 };
 RoomSpatialIndex s_gate;
 
-void ClearInTreeFlag(CInstance* instance, void*) { instance->instanceFlags &= ~kInstanceInSpatialIndex; }
+void ClearInTreeFlag(CInstance* instance, void*) {
+    instance->instanceFlags &= ~kInstanceInSpatialIndex;
+    instance->spatialLeaf = nullptr;
+}
+
+void** LeafSlotOfInstance(CInstance* instance) { return &instance->spatialLeaf; }
+
+// The lines of an instance that a box refresh and a tree search read, list
+// links, leaf and stamp included.
+void PrefetchInstance(const CInstance* instance) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(&instance->objectDef) & ~uintptr_t(63);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(&instance->collisionStamp + 1);
+    for (uintptr_t line = start; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
 
 }  // namespace
 
@@ -1100,6 +1167,7 @@ InstanceRTree* SpatialIndex_EnsureTree() {
         void* block = MM_ALLOC(sizeof(InstanceRTree), false);
         if (!block) return nullptr;
         s_tree = new (block) InstanceRTree(1024);
+        s_tree->KeepLeavesIn(LeafSlotOfInstance);
     }
     return s_tree;
 }
@@ -1206,6 +1274,23 @@ void SpatialIndex_InsertDirect(CInstance* instance) {
     if (s_tree->Insert(box.min, box.max, instance)) instance->instanceFlags |= kInstanceInSpatialIndex;
 }
 
+void SpatialIndex_PrefetchAhead(const InstanceLink& link, const InstanceLink& head) {
+    // Six links on: its line, whose address the fifth one holds. Five on:
+    // the instance (its link has had a step to come in). Three on: its leaf,
+    // named by the instance. One on: the leaf's parent. A stage two steps
+    // behind the one it reads from gives that one's lines time to arrive.
+    constexpr int kAhead = 6;
+    const InstanceLink* ahead[kAhead];
+    int count = 0;
+    for (const InstanceLink* l = link.next; l != &head && count < kAhead; l = l->next) ahead[count++] = l;
+    if (count > 5) __builtin_prefetch(ahead[5]);
+    if (count > 4) PrefetchInstance(ahead[4]->instance);
+    const InstanceRTree* tree = s_tree;
+    if (!tree) return;
+    if (count > 2) tree->PrefetchLeaf(ahead[2]->instance);
+    if (count > 0) tree->PrefetchParent(ahead[0]->instance);
+}
+
 void SpatialIndex_RefreshMoved() {
     // The list is taken over whole first: an instance marked moved again while
     // its box is refreshed waits for the next refresh instead of looping here.
@@ -1223,6 +1308,7 @@ void SpatialIndex_RefreshMoved() {
     while (head.next != &head) {
         InstanceLink* link = head.next;
         CInstance* instance = link->instance;
+        SpatialIndex_PrefetchAhead(*link, head);
         InstanceLinkList_Unlink(*link);
         if (!IsLive(instance)) continue;
         if (CSkeletonAnimation* state = instance->GetSkeleton()) {

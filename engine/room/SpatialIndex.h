@@ -119,6 +119,19 @@ public:
     // second entry for the same value, a null value, or memory running out
     // turns the table off for good; everything still works, by searches.
     bool KeepsLeafTable() const { return m_leafTableOn; }
+    // Values that can hold a pointer each may keep their leaf there instead
+    // of in the table, which saves a table lookup (and its cache miss) on
+    // every erase and move: `slot` gives the value's pointer, which the tree
+    // then owns while the value is in it. Only on a tree without entries.
+    // A slot may be left stale by another tree; it is trusted only when it
+    // names a leaf of this tree that holds the value.
+    using LeafSlotFn = void** (*)(DataType data);
+    void KeepLeavesIn(LeafSlotFn slot);
+    // Cache hints for a caller that is about to touch the entries of many
+    // values in turn; they change nothing. The second asks for what the first
+    // has brought in: the value's leaf, then the leaf's parent.
+    void PrefetchLeaf(DataType data) const;
+    void PrefetchParent(DataType data) const;
     // Every entry whose rectangle overlaps (edges inclusive) adds one to hits
     // and is handed to the callback when there is one. False when the
     // callback ended the search.
@@ -182,6 +195,11 @@ private:
     void SetLeaf(DataType data, Node* leaf);
     void EraseLeaf(DataType data);
     void LeafTableOff();
+    // The value's leaf as far as a prefetch needs it: with leaves kept in the
+    // values, the slot's node unchecked beyond being one of this tree's.
+    const Node* LeafGuess(DataType data) const;
+    // True when the pointer is the start of a node of this tree's pool.
+    bool OwnsNode(const void* pointer) const;
     void SearchRec(const Node* node, const Rect& rect) const;
     void SearchLineRec(const Node* node, float x, float y, float dx, float dy, float margin) const;
     // Hands the gathered entries from `start` on to the callback (adding
@@ -219,6 +237,7 @@ private:
     int m_leafShift = 63;     // 64 - log2(slot count)
     int32_t m_leafUsed = 0;
     bool m_leafTableOn = kLeafTable;
+    LeafSlotFn m_leafSlotOf = nullptr;  // leaves kept in the values instead of the table
     // Some rectangle was inserted with a min past its max (the branch choice
     // then always takes its 64-bit path).
     bool m_inverted = false;
@@ -268,6 +287,12 @@ bool SpatialIndex_IsIndexable(const CInstance* instance);
 // Inserts a live instance that is not in the tree yet (box recomputed first
 // when dirty, without tree update). Used by the query preparation.
 void SpatialIndex_InsertDirect(CInstance* instance);
+
+// For a walk over one of the index's lists, at `link` of the list `head`:
+// asks for what the next few steps will read (their instances, leaves and
+// the leaves' parents), each stage from what an earlier one brought in, so
+// that the misses overlap instead of coming one after another. A hint only.
+void SpatialIndex_PrefetchAhead(const InstanceLink& link, const InstanceLink& head);
 
 // The two lists, for the collision pass and for tests.
 InstanceLink& SpatialIndex_MovedList();           // head of the moved list

@@ -485,6 +485,98 @@ TEST(RTree, ASecondEntryForAValueTurnsTheLeafTableOff) {
     EXPECT_EQ(CheckTree(t), 9);
 }
 
+// Leaves kept in the values: each opaque value's slot lives in this array.
+void* g_leafSlots[1024];
+void** LeafSlotOfValue(CInstance* d) { return &g_leafSlots[N(d)]; }
+
+TEST(RTree, LeavesKeptInTheValuesShapeTheTreeAsTheTableDoes) {
+    // The same steps on a tree with a leaf table and on one keeping each
+    // value's leaf in its slot: the same layout after every step, and every
+    // slot names its value's leaf.
+    std::fill(std::begin(g_leafSlots), std::end(g_leafSlots), nullptr);
+    Tree table;
+    Tree kept;
+    kept.KeepLeavesIn(LeafSlotOfValue);
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int32_t> pos(0, 2000), size(0, 30), step(-4, 4);
+    struct Entry {
+        int32_t mn[2], mx[2];
+        bool in;
+    };
+    std::vector<Entry> entries(600);
+    for (auto& e : entries) e.in = false;
+    for (int op = 0; op < 9000; ++op) {
+        const size_t k = rng() % entries.size();
+        Entry& e = entries[k];
+        CInstance* data = D(k + 1);
+        if (!e.in) {
+            e.mn[0] = pos(rng);
+            e.mn[1] = pos(rng);
+            e.mx[0] = e.mn[0] + size(rng);
+            e.mx[1] = e.mn[1] + size(rng);
+            ASSERT_TRUE(table.Insert(e.mn, e.mx, data));
+            ASSERT_TRUE(kept.Insert(e.mn, e.mx, data));
+            e.in = true;
+        } else if (op % 3 == 0) {
+            EXPECT_TRUE(table.Erase(e.mn, e.mx, data));
+            EXPECT_TRUE(kept.Erase(e.mn, e.mx, data));
+            EXPECT_EQ(g_leafSlots[k + 1], nullptr);
+            e.in = false;
+        } else {
+            const int32_t dx = step(rng), dy = step(rng);
+            const int32_t mn[2] = {e.mn[0] + dx, e.mn[1] + dy}, mx[2] = {e.mx[0] + dx, e.mx[1] + dy};
+            EXPECT_TRUE(table.Move(e.mn, e.mx, mn, mx, data));
+            EXPECT_TRUE(kept.Move(e.mn, e.mx, mn, mx, data));
+            e.mn[0] = mn[0];
+            e.mn[1] = mn[1];
+            e.mx[0] = mx[0];
+            e.mx[1] = mx[1];
+        }
+        if (op % 500 == 0) {
+            ASSERT_EQ(Layout(table), Layout(kept)) << "after step " << op;
+        }
+    }
+    EXPECT_EQ(Layout(table), Layout(kept));
+    ASSERT_TRUE(kept.KeepsLeafTable());
+    int32_t live = 0;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (!entries[k].in) continue;
+        ++live;
+        EXPECT_EQ(g_leafSlots[k + 1], kept.LeafOf(D(k + 1)));
+    }
+    EXPECT_EQ(CheckTree(kept), live);
+}
+
+TEST(RTree, ALeafSlotIsTrustedOnlyWhenItNamesALeafOfThisTreeHoldingTheValue) {
+    std::fill(std::begin(g_leafSlots), std::end(g_leafSlots), nullptr);
+    Tree first;
+    first.KeepLeavesIn(LeafSlotOfValue);
+    for (uintptr_t n = 1; n <= 20; ++n) Insert(first, n, int32_t(n) * 10, 0, int32_t(n) * 10 + 5, 5);
+    ASSERT_NE(g_leafSlots[3], nullptr);
+    // A second tree sees the slots the first one left.
+    Tree second;
+    second.KeepLeavesIn(LeafSlotOfValue);
+    EXPECT_EQ(second.LeafOf(D(3)), nullptr);
+    Insert(second, 3, 0, 0, 5, 5);
+    EXPECT_TRUE(second.KeepsLeafTable()) << "a slot from another tree is no second entry";
+    EXPECT_EQ(second.LeafOf(D(3)), second.Root());
+    // A slot naming one of this tree's leaves that does not hold the value.
+    Insert(second, 4, 10, 0, 15, 5);
+    g_leafSlots[5] = const_cast<Tree::Node*>(second.Root());
+    EXPECT_EQ(second.LeafOf(D(5)), nullptr);
+    const int32_t mn[2] = {0, 0}, mx[2] = {5, 5};
+    EXPECT_FALSE(second.Erase(mn, mx, D(5)));
+    EXPECT_EQ(CheckTree(second), 2);
+    // A tree that already has entries keeps its table.
+    void* before = g_leafSlots[6];
+    Tree busy;
+    Insert(busy, 7, 0, 0, 1, 1);
+    busy.KeepLeavesIn(LeafSlotOfValue);
+    Insert(busy, 6, 0, 0, 1, 1);
+    EXPECT_EQ(g_leafSlots[6], before);
+    EXPECT_EQ(busy.LeafOf(D(6)), busy.Root());
+}
+
 TEST(RTree, LineSearchIgnoresTheLineDirection) {
     Tree t;
     uintptr_t n = 0;
@@ -707,6 +799,28 @@ TEST_F(SpatialIndexTest, ResetEmptiesTreeAndListsAndLetsInstancesBackIn) {
     // The instance re-enters on its next box update even though the box is unchanged.
     a->ComputeBoundingBox(true);
     EXPECT_TRUE(InTree(a));
+}
+
+TEST_F(SpatialIndexTest, InstancesKeepTheirOwnLeafThroughMovesAndReset) {
+    objects.Add(0, -1, kSprite16).flags |= kObjectCollisionEvents;
+    std::vector<CInstance*> all;
+    for (int k = 0; k < 120; ++k) all.push_back(Make(0, float(k % 12) * 24.0f, float(k / 12) * 24.0f));
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> step(-9.0f, 9.0f);
+    for (int frame = 0; frame < 20; ++frame) {
+        for (CInstance* i : all) Move(i, i->x + step(rng), i->y + step(rng));
+        SpatialIndex_RefreshMoved();
+    }
+    const InstanceRTree* tree = SpatialIndex_Tree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->KeepsLeafTable());
+    for (CInstance* i : all) {
+        ASSERT_NE(i->spatialLeaf, nullptr);
+        EXPECT_EQ(i->spatialLeaf, tree->LeafOf(i));
+    }
+    EXPECT_EQ(CheckTree(*tree), 120);
+    SpatialIndex_Reset();
+    for (CInstance* i : all) EXPECT_EQ(i->spatialLeaf, nullptr);
 }
 
 TEST_F(SpatialIndexTest, SkeletonBoxesComeFromTheSkeletonOnRefresh) {
