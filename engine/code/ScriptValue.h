@@ -54,6 +54,22 @@ inline constexpr bool ScriptValue_CopiesPlain(uint32_t kindWord) {
     return k > kKindIterator || ((0x84Eu >> k) & 1u) == 0;
 }
 
+// The copy paths first ask whether the kind word is exactly that of a real
+// (kind 0, no marks in the top byte), the usual content of a variable: one
+// compare settles a number, and the full kind tests above run only for the
+// other kinds (and for reals with marks, which they also take plainly).
+[[gnu::always_inline]] inline bool ScriptValue_IsPlainReal(uint32_t kindWord) {
+    return __builtin_expect(kindWord == kKindReal, 1);
+}
+// ScriptValue_CopiesPlain with the real tested first.
+[[gnu::always_inline]] inline bool ScriptValue_CopiesPlainFast(uint32_t kindWord) {
+    return ScriptValue_IsPlainReal(kindWord) || ScriptValue_CopiesPlain(kindWord);
+}
+// Not ScriptValue_IsReleasable, with the real tested first.
+[[gnu::always_inline]] inline bool ScriptValue_HoldsNothingFast(uint32_t kindWord) {
+    return ScriptValue_IsPlainReal(kindWord) || !ScriptValue_IsReleasable(kindWord);
+}
+
 // ---------------------------------------------------------------------------
 // Reference counts of strings and arrays
 
@@ -211,7 +227,7 @@ struct ScriptValue {
     // every variable access, and a large caller must still get the plain-kind
     // fast path without a call.
     [[gnu::always_inline]] ScriptValue& Assign(const ScriptValue& source) {
-        if (!ScriptValue_IsReleasable(kind) && ScriptValue_CopiesPlain(source.kind)) {
+        if (ScriptValue_HoldsNothingFast(kind) && ScriptValue_CopiesPlainFast(source.kind)) {
             *this = source;
             return *this;
         }
@@ -232,7 +248,7 @@ struct ScriptValue {
     }
     // Copies into storage that holds nothing (nothing is released first).
     [[gnu::always_inline]] void CopyFrom(const ScriptValue& source) {
-        if (ScriptValue_CopiesPlain(source.kind)) {
+        if (ScriptValue_CopiesPlainFast(source.kind)) {
             *this = source;
             return;
         }

@@ -25,13 +25,24 @@ public:
     // slot) is settled inline, longer probes go the general way. A map made by
     // Create always holds its slot block (Grow keeps the old block when it
     // cannot get a new one), so the block is not tested here.
+    //
+    // The home slot comes from the raw product: the mask never reaches bit 31,
+    // so clearing it changes nothing, and the stored hash differs from the key
+    // hash only where that hash is 0 (its home is then slot 1, not slot 0),
+    // which the empty-slot answer below leaves to the general way. The key alone
+    // decides a hit, except for key 0, which also meets an empty slot (all
+    // zeros). A used slot always holds a cell (the map is filled only with
+    // cells taken from the pool), so callers need not test a hit for null.
     [[gnu::always_inline]] ScriptValue* Lookup(int32_t id) const {
-        const Slot* slots = m_slots;
-        const int32_t h = Hash_Stored(Hash_Int(id));
-        const Slot& home = slots[h & m_mask];
-        if (home.key == id && home.hash == h) [[likely]]
-            return home.value;
-        if (home.hash == 0) return nullptr;
+        const uint32_t h = Hash_IntUnmasked(id);
+        const Slot& home = m_slots[h & static_cast<uint32_t>(m_mask)];
+        if (home.key == id) [[likely]] {
+            if (__builtin_expect(id == 0, 0) && home.hash == 0) return nullptr;
+            ScriptValue* cell = home.value;
+            if (!cell) __builtin_unreachable();
+            return cell;
+        }
+        if (home.hash == 0 && (h & 0x7fffffffu) != 0) return nullptr;
         return LookupProbing(id);
     }
     // The same lookup past the home slot; kept out of line so that every

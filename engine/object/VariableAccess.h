@@ -107,17 +107,23 @@ bool Variable_GetValue_DirectSlow(CInstance* instance, int32_t id, int32_t array
 bool Variable_SetValue_DirectSlow(CInstance* instance, int32_t id, int32_t arrayIndex, const ScriptValue& value);
 
 namespace variable_access_detail {
-// The cell of an instance variable's slot when the object holds it, else null.
-// Creates nothing. Ids below 100000 have no slot: their unsigned difference
-// lies beyond every slot array, and they are kept from the map.
-[[gnu::always_inline]] inline ScriptValue* ExistingSlot(ZNObjectBase* object, int32_t id) {
-    const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(kVariableIdBase);
-    // Game instances keep their variables in the map, so that road is laid out first.
-    if (object->slots && slot < static_cast<uint32_t>(object->ArrayLength())) [[unlikely]]
-        return &object->slots[slot];
+// The cell of instance-variable slot `slot` (id - 100000) when the object
+// holds it, else null. Creates nothing. The array holds the slots below its
+// length; every other slot is looked up in the map, when the object has one
+// and has variable storage at all (capacity not 0).
+[[gnu::always_inline]] inline ScriptValue* InstanceSlot(ZNObjectBase* object, uint32_t slot) {
+    if (ScriptValue* array = object->slots) {
+        if (slot < static_cast<uint32_t>(object->ArrayLength())) return &array[slot];
+    }
     const SlotMap* map = object->slotMap;
-    if (!map || id < kVariableIdBase || object->capacity == 0) return nullptr;
+    if (!map || object->capacity == 0) return nullptr;
     return map->Lookup(static_cast<int32_t>(slot));
+}
+
+// The same for a variable id; ids below 100000 have no slot.
+[[gnu::always_inline]] inline ScriptValue* ExistingSlot(ZNObjectBase* object, int32_t id) {
+    if (id < kVariableIdBase) return nullptr;
+    return InstanceSlot(object, static_cast<uint32_t>(id) - static_cast<uint32_t>(kVariableIdBase));
 }
 }  // namespace variable_access_detail
 
@@ -125,9 +131,10 @@ namespace variable_access_detail {
 // literal id, and the fast path is a few instructions once the id is folded.
 [[gnu::always_inline]] inline bool Variable_GetValue_Direct(CInstance* instance, int32_t id, int32_t arrayIndex,
                                                      ScriptValue& result) {
-    if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance) {
-        const ScriptValue* cell = variable_access_detail::ExistingSlot(instance, id);
-        if (!cell) {
+    if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance) [[likely]] {
+        const ScriptValue* cell = variable_access_detail::InstanceSlot(
+            instance, static_cast<uint32_t>(id) - static_cast<uint32_t>(kVariableIdBase));
+        if (!cell) [[unlikely]] {
             result.kind = kKindUnset;
             return false;
         }
@@ -140,12 +147,15 @@ namespace variable_access_detail {
 
 [[gnu::always_inline]] inline bool Variable_SetValue_Direct(CInstance* instance, int32_t id, int32_t arrayIndex,
                                                      const ScriptValue& value) {
-    if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance) {
-        ScriptValue* cell = variable_access_detail::ExistingSlot(instance, id);
-        // Only a plain value over a plain value stays inline. Anything with a
-        // reference goes the long way, which names the instance to the
-        // collector's write barrier as the container of what it stores.
-        if (cell && !ScriptValue_IsReleasable(cell->kind) && ScriptValue_CopiesPlain(value.kind)) {
+    // Only a plain value over a plain value stays inline. Anything with a
+    // reference goes the long way, which names the instance to the collector's
+    // write barrier as the container of what it stores. The value is tested
+    // first: compiled code usually knows its kind, and then the test folds away.
+    if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance && ScriptValue_CopiesPlainFast(value.kind))
+        [[likely]] {
+        ScriptValue* cell = variable_access_detail::InstanceSlot(
+            instance, static_cast<uint32_t>(id) - static_cast<uint32_t>(kVariableIdBase));
+        if (cell && ScriptValue_HoldsNothingFast(cell->kind)) [[likely]] {
             *cell = value;
             return true;
         }

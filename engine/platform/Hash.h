@@ -11,6 +11,9 @@
 inline uint32_t Hash_Int(int32_t key) {
     return (1u - static_cast<uint32_t>(key) * 0x61C8864Fu) & 0x7fffffffu;
 }
+// The same product with bit 31 left in, for a slot index under a mask that
+// never reaches that bit (one instruction less on a lookup's hot path).
+inline uint32_t Hash_IntUnmasked(int32_t key) { return 1u - static_cast<uint32_t>(key) * 0x61C8864Fu; }
 
 // MurmurHash3, x86 32-bit variant, over raw bytes.
 uint32_t Hash_Murmur3(const void* data, size_t length, uint32_t seed);

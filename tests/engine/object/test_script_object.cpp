@@ -70,6 +70,41 @@ TEST_F(ScriptObjectTest, MapDoublesWhenTheCountPassesTheThresholdAndCellsNeverMo
     EXPECT_EQ(o->GetVarSlot(1000), cells[5]);
 }
 
+
+// Keys whose lookups leave the common case: 0 (an empty slot is all zeros, so
+// its key reads as 0), the two keys whose 31-bit hash is 0 (stored as 1, the
+// stored hash of key 0, so their home slot is 1 and not 0), and keys pushed
+// out of their home slot by others. Each set of keys is stored, then every
+// key of the table is looked up: a stored one finds its own cell, the rest none.
+TEST_F(ScriptObjectTest, LookupsOfKeysBesideTheirHomeOrMeetingEmptySlots) {
+    constexpr int32_t kZeroHashA = 1903481007;  // 1 - key * 0x61C8864F has its low 31 bits clear
+    constexpr int32_t kZeroHashB = -244002641;  // the same with bit 31 set
+    const std::vector<int32_t> probes = {0, 1, 2, 8, 16, 100, kZeroHashA, kZeroHashB, -1};
+    const std::vector<std::vector<int32_t>> cases = {
+        {},
+        {0},
+        {kZeroHashA},
+        {kZeroHashB},
+        {kZeroHashA, 0},
+        {0, kZeroHashA, kZeroHashB},
+        {1, 2, 8, 16},             // more keys than slots near home: some live past it
+        {kZeroHashA, 1, 100, -1},  // and the map grows under them
+        {0, 1, 2, 8, 16, 100, kZeroHashA, kZeroHashB, -1},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        ZNObjectBase* o = NewObject();
+        std::vector<ScriptValue*> cells;
+        for (int32_t key : cases[c]) cells.push_back(o->GetVarSlot(key));
+        for (int32_t probe : probes) {
+            ScriptValue* expected = nullptr;
+            for (size_t k = 0; k < cases[c].size(); ++k)
+                if (cases[c][k] == probe) expected = cells[k];
+            EXPECT_EQ(o->FindSlot(probe), expected) << "case " << c << ", key " << probe;
+            EXPECT_EQ(o->slotMap->Lookup(probe), expected) << "case " << c << ", key " << probe;
+        }
+        EXPECT_EQ(o->slotMap->Count(), static_cast<int>(cases[c].size())) << "case " << c;
+    }
+}
 TEST_F(ScriptObjectTest, AllocWithArrayGivesSlotsOfTheDefaultKind) {
     struct Case {
         uint32_t defaultKind;

@@ -301,6 +301,53 @@ TEST_F(VariableAccessTest, InstanceSlotsReadAndWrite) {
     text.Free();
 }
 
+// Every pairing of what a slot holds and what is written over it, numbers
+// (also one whose kind word carries marks in its top byte) and a string: the
+// read gives back exactly the value written, and a string the slot held is
+// released when something else replaces it.
+TEST_F(VariableAccessTest, OverwritesOfEveryPairingOfKindsReadBackWhatWasWritten) {
+    ScriptValue text;
+    text.InitUnset();
+    text.SetString("kept");
+    auto make = [&](int which) {
+        ScriptValue v;
+        v.InitUnset();
+        switch (which) {
+            case 0: v.SetReal(2.5); break;
+            case 1: v.SetReal(-7.0); v.kind |= 0x01000000u; break;  // marked real
+            case 2: v.SetBool(true); break;
+            case 3: v.SetInt64(1234567890123); break;
+            case 4: v.SetUndefined(); break;
+            case 5: v.CopyFrom(text); break;  // takes a reference
+        }
+        return v;
+    };
+    constexpr int kKinds = 6;
+    CInstance* a = Make(kLoner);
+    for (int before = 0; before < kKinds; ++before) {
+        for (int after = 0; after < kKinds; ++after) {
+            SCOPED_TRACE(testing::Message() << "before " << before << ", after " << after);
+            ScriptValue first = make(before);
+            ASSERT_TRUE(Variable_SetValue_Direct(a, VarId(6), NoArrayIndex, first));
+            first.Free();
+            ScriptValue second = make(after);
+            ASSERT_TRUE(Variable_SetValue_Direct(a, VarId(6), NoArrayIndex, second));
+            ScriptValue r;
+            r.InitUnset();
+            ASSERT_TRUE(Variable_GetValue_Direct(a, VarId(6), NoArrayIndex, r));
+            EXPECT_EQ(r.kind, second.kind);
+            EXPECT_EQ(r.bits, second.bits);
+            // The text itself, the slot, and the read when the slot holds it.
+            EXPECT_EQ(text.str->refCount, after == 5 ? 4 : 1);
+            r.Free();
+            second.Free();
+        }
+    }
+    ASSERT_TRUE(Variable_SetValue_Direct(a, VarId(6), NoArrayIndex, Real(0.0)));
+    EXPECT_EQ(text.str->refCount, 1);
+    text.Free();
+}
+
 TEST_F(VariableAccessTest, MissingSlotReadsFalseAndCreatesNothing) {
     CInstance* a = Make(kLoner);
     ASSERT_TRUE(Variable_SetValue_Direct(a, VarId(0), NoArrayIndex, Real(1.0)));
