@@ -151,6 +151,22 @@ const char kPSTextured[] = SHADER_HEADER PS_COMMON
 const char kPSColour[] = SHADER_HEADER PS_COMMON
     "void main() { fragColour = Finish(v_colour); }\n";
 
+// The same two pixel stages without the alpha test and the fog, for draws
+// with both off, where Finish gives back its colour unchanged: the same
+// pixels, but a rasterizer in software shades a stage without a discard and
+// branches several times faster.
+const char kPSTexturedPlain[] = SHADER_HEADER
+    "in vec4 v_colour;\n"
+    "in vec2 v_uv;\n"
+    "out vec4 fragColour;\n"
+    "uniform sampler2D simpleTexture;\n"
+    "void main() { fragColour = texture(simpleTexture, v_uv) * v_colour; }\n";
+
+const char kPSColourPlain[] = SHADER_HEADER
+    "in vec4 v_colour;\n"
+    "out vec4 fragColour;\n"
+    "void main() { fragColour = v_colour; }\n";
+
 const GPUShaderBinding kVSBuffers[] = {
     {"ModelViewProjectionConstantBuffer", 0}, {"MaterialConstantBuffer", 1}, {"LightingConstantBuffer", 2}};
 const GPUShaderBinding kPSBuffers[] = {{"MaterialConstantBufferPS", 0}};
@@ -202,6 +218,10 @@ Batcher g_batch;
 
 DevVertexShader* g_vs[4] = {};
 DevPixelShader* g_ps[4] = {};
+// The plain pixel stages (colour, textured), made when first drawn with;
+// a device that fails one keeps the full stage.
+DevPixelShader* g_psPlain[2] = {};
+bool g_psPlainTried[2] = {};
 DevInputLayout* g_layout16 = nullptr;
 DevInputLayout* g_layout24 = nullptr;
 DevInputLayout* g_layout36 = nullptr;
@@ -646,6 +666,29 @@ DevInputLayout* DefaultLayout(int32_t format, int32_t* pairOut) {
 
 }  // namespace
 
+namespace {
+
+DevPixelShader* DefaultPixelShader(IGPUDevice* dev, int32_t pair) {
+    const StateManagerCache& c = StateManager_Get().cache;
+    if (c.alphaTestEnable || c.fogEnable) return g_ps[pair];
+    const bool textured = kPairs[pair].textured;
+    const int32_t k = textured ? 1 : 0;
+    if (!g_psPlainTried[k]) {
+        g_psPlainTried[k] = true;
+        GPUShaderSource ps;
+        ps.text = textured ? kPSTexturedPlain : kPSColourPlain;
+        ps.length = textured ? sizeof kPSTexturedPlain - 1 : sizeof kPSColourPlain - 1;
+        if (textured) {
+            ps.samplers = kPSSamplers;
+            ps.samplerCount = 1;
+        }
+        if (GPU_Failed(dev->CreatePixelShader(ps, &g_psPlain[k]))) g_psPlain[k] = nullptr;
+    }
+    return g_psPlain[k] ? g_psPlain[k] : g_ps[pair];
+}
+
+}  // namespace
+
 void Batch_DrawBuffer(int32_t type, int32_t count, uint32_t offset, int32_t format, DevBuffer* buffer) {
     const int32_t stride = ResolveStride(format);
     IGPUDevice* dev = Graphics_Device();
@@ -664,7 +707,7 @@ void Batch_DrawBuffer(int32_t type, int32_t count, uint32_t offset, int32_t form
         int32_t pair = 2;
         layout = DefaultLayout(format, &pair);
         vs = g_vs[pair];
-        ps = g_ps[pair];
+        ps = DefaultPixelShader(dev, pair);
     }
     if (!layout) {
         Console_Debug()->Output("Draw failed due to invalid input layout\n");
@@ -782,6 +825,10 @@ void Batch_ReleaseResources() {
     ReleaseAs(g_layout16);
     ReleaseAs(g_layout24);
     ReleaseAs(g_layout36);
+    for (int32_t k = 0; k < 2; ++k) {
+        ReleaseAs(g_psPlain[k]);
+        g_psPlainTried[k] = false;
+    }
     for (int32_t i = 0; i < 4; ++i) {
         ReleaseAs(g_vs[i]);
         ReleaseAs(g_ps[i]);

@@ -436,6 +436,11 @@ public:
     virtual void CopySubresourceRegion(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
                                        const GPUBox* box) = 0;
     virtual void ResolveSubresource(DevTexture2D* dest, DevTexture2D* source, uint32_t format) = 0;
+    // Copies every texel of a single-sampled colour texture onto one of the
+    // same size, converting between their formats: what an unblended draw of
+    // the one over the other gives, without a draw. False, with nothing done,
+    // where the device has no such copy.
+    virtual bool CopyTexels(DevTexture2D* dest, DevTexture2D* source) { return false; }
 
     // Output merger and rasterizer
     virtual void OMSetRenderTargets(int32_t count, DevTargetView* const* views, DevDepthView* depth) = 0;

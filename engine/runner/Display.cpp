@@ -49,7 +49,9 @@ void Display_BlitFrame() {
     gr.SetViewport(0, 0, backWidth, backHeight);
 
     // Clip-space corners: the texture's top row lands at the top.
-    void* memory = gr.AllocVertices(kPrimitiveTriangleStrip, gr.FrameTexture(), sizeof(BlitVertex), 4);
+    void* memory = gr.CopyFrameToBackBuffer()
+                       ? nullptr
+                       : gr.AllocVertices(kPrimitiveTriangleStrip, gr.FrameTexture(), sizeof(BlitVertex), 4);
     if (memory) {
         BlitVertex* v = static_cast<BlitVertex*>(memory);
         v[0] = BlitVertex{0.0f, 1.0f, 0xffffffffu, -1.0f, -1.0f, 0.0f};

@@ -16,6 +16,7 @@
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Primitives.h"
+#include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
@@ -170,6 +171,21 @@ public:
         *height = d.windowHeight;
     }
     int32_t FrameTexture() override { return kRunnerScreenTexture; }
+    // The blit's quad maps texel to pixel with no blending, alpha test or
+    // cull; with no shader, fog or stencil test to change that, a frame the
+    // back buffer's size arrives unchanged, so a copy gives the same pixels
+    // without a pass over the whole frame.
+    bool CopyFrameToBackBuffer() override {
+        const DisplayDevice& d = Graphics_Display();
+        const GPUTexture* screen = Texture_ScreenTexture();
+        if (!d.device || !d.backBuffer || !screen || !screen->d3d || !screen->d3d->texture || screen->d3d->msTexture)
+            return false;
+        if (screen->width != d.swapWidth || screen->height != d.swapHeight) return false;
+        const StateManagerCache& states = StateManager_Get().cache;
+        if (Shader_CurrentDevice() || states.fogEnable || states.stencilEnable) return false;
+        Batch_Flush();
+        return d.device->CopyTexels(d.backBuffer, screen->d3d->texture);
+    }
 
     // Blue, green, red, alpha from the screen texture's red-first bytes.
     uint8_t* ReadScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height) override {

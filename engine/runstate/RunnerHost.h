@@ -193,6 +193,9 @@ public:
         *height = 0;
     }
     virtual int32_t FrameTexture() { return 0; }
+    // The final blit as a copy of the frame texture onto the back buffer,
+    // where that gives the same pixels as the draw; false: draw it.
+    virtual bool CopyFrameToBackBuffer() { return false; }
 
     // Screen_ReadPixels: the width x height rectangle at (x, y) of what the
     // window shows, 4 bytes a pixel (blue, green, red, alpha), rows top to

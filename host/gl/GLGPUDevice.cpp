@@ -864,6 +864,20 @@ public:
         Blit(s, 0, 0, s->desc.width, s->desc.height, d, 0, 0, d->desc.width, d->desc.height, GL_COLOR_BUFFER_BIT);
     }
 
+    // A framebuffer blit converts between the formats and, unscaled and
+    // unflipped, is a plain copy for the driver.
+    bool CopyTexels(DevTexture2D* dest, DevTexture2D* source) override {
+        GLTexture* d = static_cast<GLTexture*>(dest);
+        GLTexture* s = static_cast<GLTexture*>(source);
+        if (!d || !s || d == s || !d->name || !s->name || d->target != GL_TEXTURE_2D || s->target != GL_TEXTURE_2D)
+            return false;
+        if (d->desc.sampleCount > 1 || s->desc.sampleCount > 1 || d->IsDepth() || s->IsDepth()) return false;
+        if (d->info->blockBytes || s->info->blockBytes) return false;
+        if (d->desc.width != s->desc.width || d->desc.height != s->desc.height) return false;
+        Blit(s, 0, 0, s->desc.width, s->desc.height, d, 0, 0, d->desc.width, d->desc.height, GL_COLOR_BUFFER_BIT);
+        return true;
+    }
+
     // --- output merger and rasterizer -----------------------------------
     void OMSetRenderTargets(int32_t count, DevTargetView* const* views, DevDepthView* depth) override {
         if (count < 0) count = 0;

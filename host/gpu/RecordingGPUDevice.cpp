@@ -326,6 +326,16 @@ void RecordingGPUDevice::CopySubresourceRegion(DevTexture2D* dest, uint32_t dstX
     NullGPUDevice::CopySubresourceRegion(dest, dstX, dstY, source, box);
 }
 
+bool RecordingGPUDevice::CopyTexels(DevTexture2D* dest, DevTexture2D* source) {
+    if (!texelCopies_ || !dest || !source || dest == source) return false;
+    if (GPURecord* r = Add(GPURecordKind::CopyTexels)) {
+        r->object = dest;
+        r->other = source;
+    }
+    NullGPUDevice::CopySubresourceRegion(dest, 0, 0, source, nullptr);
+    return true;
+}
+
 void RecordingGPUDevice::ResolveSubresource(DevTexture2D* dest, DevTexture2D* source, uint32_t format) {
     if (GPURecord* r = Add(GPURecordKind::ResolveSubresource)) {
         r->object = dest;

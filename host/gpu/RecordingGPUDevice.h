@@ -62,6 +62,7 @@ enum class GPURecordKind : int32_t {
     ReleaseSwapChain,
     GetBackBuffer,
     Present,
+    CopyTexels,
 };
 
 constexpr int32_t kRecordStages = 8;     // texture stages captured by a draw
@@ -196,6 +197,11 @@ public:
     void CopySubresourceRegion(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
                                const GPUBox* box) override;
     void ResolveSubresource(DevTexture2D* dest, DevTexture2D* source, uint32_t format) override;
+    // Copies texels only once AllowTexelCopies(true) is set (like the null
+    // device, by default it has no such copy); the copy is logged and done
+    // as CopySubresourceRegion does it, between textures of one format.
+    bool CopyTexels(DevTexture2D* dest, DevTexture2D* source) override;
+    void AllowTexelCopies(bool on) { texelCopies_ = on; }
 
     void OMSetRenderTargets(int32_t count, DevTargetView* const* views, DevDepthView* depth) override;
     void ClearRenderTargetView(DevTargetView* view, const float rgba[4]) override;
@@ -234,6 +240,7 @@ private:
 
     std::vector<GPURecord> records_;
     bool recording_ = true;
+    bool texelCopies_ = false;
 };
 
 // The recording device made last (by the factory or directly), null once it

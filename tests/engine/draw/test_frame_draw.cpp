@@ -11,7 +11,10 @@
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Display.h"
+#include "engine/graphics/GPUState.h"
+#include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/ViewPorts.h"
 
 namespace test_frame_draw {
@@ -69,6 +72,43 @@ TEST_F(FrameDrawTest, ASurfaceLeftSetInDrawShowsTheMessageAndLosesTheGui) {
     Graphics_DrawFrame();
     EXPECT_EQ(Events().size(), 8u);
     EXPECT_FALSE(console.Contains("Unbalanced"));
+}
+
+// On a device that copies texels, the frame's application surface, of the
+// window's size and drawn plainly over the whole window, is copied onto the
+// frame instead of drawn; on one that cannot, it is drawn as before.
+TEST_F(FrameDrawTest, TheApplicationSurfaceIsCopiedOntoTheFrameWhereTheDeviceCopiesTexels) {
+    const bool made = Texture_ScreenTexture() == nullptr;
+    if (made) Texture_CreateBuiltins();
+    GPUTexture* frame = Texture_ScreenTexture();
+    ASSERT_NE(frame, nullptr);
+    RenderTarget_Set(0, frame);
+    Graphics_DrawFrame();
+    const int32_t app = Surface_GetApplicationSurface();
+    ASSERT_TRUE(Surface_Exists(app));
+    ASSERT_EQ(Surface_GetWidth(app), frame->width);
+    ASSERT_EQ(Surface_GetHeight(app), frame->height);
+    DevTexture2D* appTexture = Texture_GetHandle(Surface_Get(app)->texture)->d3d->texture;
+    for (const bool copies : {false, true, false}) {
+        SCOPED_TRACE(copies);
+        device->AllowTexelCopies(copies);
+        device->ClearRecords();
+        RenderTarget_Set(0, frame);
+        Graphics_DrawFrame();
+        Batch_Flush();
+        const GPURecord* copy = device->Last(GPURecordKind::CopyTexels);
+        ASSERT_EQ(copy != nullptr, copies);
+        int32_t drawsOfApp = 0;
+        for (int32_t i = 0; i < device->DrawCount(); ++i)
+            if (device->DrawTexture(i, 0) == appTexture) ++drawsOfApp;
+        EXPECT_EQ(drawsOfApp, copies ? 0 : 1);
+        if (copy) {
+            EXPECT_EQ(copy->object, frame->d3d->texture);
+            EXPECT_EQ(copy->other, appTexture);
+        }
+    }
+    device->AllowTexelCopies(false);
+    if (made) Texture_DeleteBuiltins();
 }
 
 TEST_F(FrameDrawTest, TheApplicationSurfaceKeepsItsAspectInsideTheWindow) {

@@ -383,4 +383,53 @@ TEST_F(BatchTest, StaticChunksTakeUploadsUpToTheirCapacity) {
     EXPECT_EQ(chunk.buffer, nullptr);
 }
 
+// With the alpha test and the fog both off, a default draw's pixel stage has
+// neither (no discard, no fog colour), textured or not; with either on it is
+// the full stage. The vertex stage is the same in every case.
+TEST_F(BatchTest, DefaultDrawsTakeAPixelStageWithoutAlphaTestAndFogWhenBothAreOff) {
+    GPUTexture* page = MakeTexture();
+    // Every stage made from here on is in the log.
+    Batch_ReleaseResources();
+    dev->ClearRecords();
+    ASSERT_TRUE(Batch_CreateDefaultShaders());
+    const auto textOf = [this](const DevPixelShader* shader) {
+        for (const GPURecord* r : dev->All(GPURecordKind::CreatePixelShader))
+            if (r->object == shader) return std::string(r->bytes.begin(), r->bytes.end());
+        return std::string();
+    };
+    const struct {
+        uint32_t alphaTest, fog;
+        bool plain;
+    } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}, {1, 1, false}, {0, 0, true}};
+    std::vector<const DevVertexShader*> vertexShaders;
+    int32_t draw = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.alphaTest * 10 + k.fog);
+        StateManager_SetState(kRSAlphaTestEnable, k.alphaTest);
+        StateManager_SetState(kRSFogEnable, k.fog);
+        Sprite(page, 0, 0xFFFFFFFFu);
+        Batch_Flush();
+        void* v = Batch_AllocVertices(kPrim_TriangleList, nullptr, kVertexFormat_Colour, 3);
+        ASSERT_NE(v, nullptr);
+        std::memset(v, 0, static_cast<size_t>(kVertexFormat_Colour) * 3);
+        Batch_Flush();
+        ASSERT_EQ(dev->DrawCount(), draw + 2);
+        const std::string textured = textOf(dev->DrawAt(draw).draw.pixelShader);
+        const std::string colour = textOf(dev->DrawAt(draw + 1).draw.pixelShader);
+        vertexShaders.push_back(dev->DrawAt(draw).draw.vertexShader);
+        draw += 2;
+        EXPECT_NE(textured.find("simpleTexture"), std::string::npos);
+        EXPECT_EQ(colour.find("simpleTexture"), std::string::npos);
+        for (const std::string* text : {&textured, &colour}) {
+            EXPECT_EQ(text->find("discard") == std::string::npos, k.plain) << *text;
+            EXPECT_EQ(text->find("fog") == std::string::npos, k.plain) << *text;
+        }
+    }
+    StateManager_SetState(kRSAlphaTestEnable, 0);
+    StateManager_SetState(kRSFogEnable, 0);
+    for (const DevVertexShader* vs : vertexShaders) EXPECT_EQ(vs, vertexShaders[0]);
+    // The two plain stages are made once, after the four full ones.
+    EXPECT_EQ(dev->Count(GPURecordKind::CreatePixelShader), 6);
+}
+
 }  // namespace batch

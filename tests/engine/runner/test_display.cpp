@@ -64,7 +64,13 @@ public:
         *h = 480;
     }
     int32_t FrameTexture() override { return 42; }
+    // Graphics that can copy the frame say so (and log it) when copies is set.
+    bool CopyFrameToBackBuffer() override {
+        if (copies) g_calls.push_back("copy");
+        return copies;
+    }
     BlitVertex vertices[4];
+    bool copies = false;
 };
 
 class DisplayTest : public ::testing::Test {
@@ -134,6 +140,22 @@ TEST_F(DisplayTest, TheBlitCopiesTheFrameOntoTheWholeBackBufferAndPutsEverything
         EXPECT_EQ(v[i].u, corners[i][2]);
         EXPECT_EQ(v[i].v, corners[i][3]);  // the texture's top row lands at the top
     }
+}
+
+TEST_F(DisplayTest, GraphicsThatCopyTheFrameTakeTheCopyForTheQuadAndPutEverythingBackAlike) {
+    graphics_.copies = true;
+    Display_BlitFrame();
+    const std::vector<std::string> expected = {
+        "push",       "target 0=0",  "target 1=0",  "target 2=0",  "target 3=0",
+        "get 2",      "get 0",       "get 1",
+        "set 2 identity", "invalidate", "set 0 identity", "invalidate", "set 1 identity", "invalidate",
+        "state 12=0", "backup",      "state 24=15", "state 5=0",   "state 8=0",   "state 1=0",
+        "viewport 0,0,1920,1080",
+        "copy",
+        "set 2 201",  "invalidate",  "set 0 1",     "invalidate",  "set 1 101",   "invalidate",
+        "restore",    "state 12=1",  "viewport 0,0,800,480", "pop",
+    };
+    EXPECT_EQ(g_calls, expected);
 }
 
 TEST_F(DisplayTest, TheNullDeviceTakesTheBlitWithoutHarm) {

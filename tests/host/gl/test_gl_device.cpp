@@ -492,6 +492,45 @@ TEST_F(GLDeviceTest, CopiesBetweenStagingAndTextures) {
         }
 }
 
+// A texel copy onto a target of the same size in the back buffer's format
+// gives every texel in its place, as a plain one-to-one draw would; other
+// sizes, multisampled targets and a texture onto itself are refused and
+// leave the target alone.
+TEST_F(GLDeviceTest, TexelCopiesKeepEveryTexelInPlaceAcrossFormats) {
+    constexpr uint32_t kW = 5, kH = 3;
+    uint32_t texels[kW * kH];
+    for (uint32_t i = 0; i < kW * kH; ++i)
+        texels[i] = Rgba(static_cast<uint8_t>(20 * i), static_cast<uint8_t>(255 - 9 * i), static_cast<uint8_t>(i), 200);
+    const GPUTextureDesc sd = TextureDesc(kW, kH, kBind_ShaderResource);
+    GPUSubresourceData init{texels, kW * 4, 0};
+    DevTexture2D* source = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(sd, &init, &source));
+    Keep(source);
+
+    DevTexture2D* other = MakeTarget(kW + 1, kH, kFormat_B8G8R8A8_UNORM);
+    Clear(target, 0, 0, 1, 1);
+    EXPECT_FALSE(dev->CopyTexels(other, source));
+    std::vector<uint8_t> px = ReadBack(other, kW + 1, kH);
+    EXPECT_EQ(PixelAt(px, kW + 1, 0, 0), Rgba(0, 0, 255, 255));
+
+    GPUTextureDesc md = TextureDesc(kW, kH, kBind_RenderTarget, kFormat_B8G8R8A8_UNORM);
+    md.sampleCount = 4;
+    DevTexture2D* multisampled = nullptr;
+    if (dev->CreateTexture2D(md, nullptr, &multisampled) == kGPU_OK) {
+        Keep(multisampled);
+        EXPECT_FALSE(dev->CopyTexels(multisampled, source));
+    }
+
+    DevTexture2D* dest = MakeTarget(kW, kH, kFormat_B8G8R8A8_UNORM);
+    Clear(target, 0, 0, 1, 1);
+    EXPECT_FALSE(dev->CopyTexels(dest, dest));
+    ASSERT_TRUE(dev->CopyTexels(dest, source));
+    px = ReadBack(dest, kW, kH);
+    ASSERT_EQ(px.size(), size_t(kW) * kH * 4);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(texels[y * kW + x], PixelAt(px, kW, x, y)) << x << "," << y;
+}
+
 // Objects outlive a device that is gone: releasing them then frees their
 // memory only (the sanitizer build checks nothing else is touched).
 TEST_F(GLDeviceTest, ObjectsReleasedAfterTheirDevice) {

@@ -1,0 +1,390 @@
+// The runner's whole frame on the GL device in an SDL window, against SDL2's
+// own renderer in a window of the same size, measured in the same run:
+// (1) a room of 10,000 instances of a 16 x 16 sprite drawing themselves
+//     (the default draw; every fourth one turned), against the same quads
+//     handed to SDL_RenderGeometry in one call and presented;
+// (2) an empty room's frame against an empty SDL frame (a clear and a present).
+// The game is written with the data-file writer and run through the real
+// start-up; one instance without a sprite counts the frames at its Begin
+// Step, so an iteration is one whole pass of the frame loop, from one frame's
+// start through its present to the next frame's start. Its game speed is
+// high enough that the pacer never waits. Without a display the program
+// says so and runs nothing.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <string>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "engine/code/CodeEntry.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/datafile/CodeLink.h"
+#include "engine/room/Room.h"
+#include "engine/runner/GraphicsDevice.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerMain.h"
+#include "host/gl/SDLPlatformQueries.h"
+#include "host/gl/SDLRunnerWindow.h"
+#include "tools/datafile/GameDescription.h"
+#include "tools/datafile/PngImage.h"
+#include "tools/datafile/WriteObjects.h"
+#include "tools/datafile/WriteResources.h"
+
+namespace {
+
+constexpr int32_t kWindowW = 640;
+constexpr int32_t kWindowH = 480;
+constexpr int32_t kSprites = 10000;
+constexpr int32_t kSize = 16;
+constexpr int32_t kSpriteFrames = 300;  // timed frames a run
+constexpr int32_t kEmptyFrames = 3000;
+constexpr int32_t kWarmFrames = 20;     // frames before the timing starts
+
+// Where instance i stands (its sprite's centre) and how far it is turned.
+float QuadX(int32_t i) { return float(kSize / 2 + (i * 37) % (kWindowW - kSize)); }
+float QuadY(int32_t i) { return float(kSize / 2 + (i * 13) % (kWindowH - kSize)); }
+float QuadAngle(int32_t i) { return (i % 4 == 0) ? float((i * 7) % 360) : 0.0f; }
+
+// The sprite's pixels, RGBA: opaque, every pixel its own colour.
+std::vector<uint8_t> SpritePixels() {
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    for (int32_t i = 0; i < kSize * kSize; ++i) {
+        pixels[size_t(i) * 4 + 0] = uint8_t(i * 7);
+        pixels[size_t(i) * 4 + 1] = uint8_t(255 - i);
+        pixels[size_t(i) * 4 + 2] = uint8_t(i * 3 + 64);
+        pixels[size_t(i) * 4 + 3] = 255;
+    }
+    return pixels;
+}
+
+// ---------------------------------------------------------------------------
+// The runner's frames
+
+benchmark::State* g_state = nullptr;
+int32_t g_warm = 0;
+
+void EndGame() {
+    ScriptValue code;
+    code.InitUnset();
+    code.SetReal(0);
+    ScriptValue* args[1] = {&code};
+    Game_EndWithExitCode(1, args);
+}
+
+// The clock's Begin Step: after the warm frames, one iteration a frame.
+void ClockBeginStep(CInstance*, CInstance*) {
+    if (g_warm > 0) {
+        --g_warm;
+        return;
+    }
+    if (!g_state->KeepRunning()) EndGame();
+}
+
+const ScriptTableEntry kRows[] = {{"tsl_Object_o_clock_Step_1", nullptr, ClockBeginStep}};
+
+void FillLink(CodeLinkRecord* record) {
+    record->codeCount = 1;
+    record->functions = kRows;
+}
+
+std::string g_folder;
+
+// Writes the game: a window-sized room with the clock and, when sprites is
+// set, the 10,000 sprite instances on one instance layer.
+bool WriteGame(const std::string& path, bool sprites) {
+    GameDescription desc;
+    desc.header.gameName = "bench";
+    desc.header.projectName = "bench";
+    desc.header.windowWidth = kWindowW;
+    desc.header.windowHeight = kWindowH;
+    desc.header.gameSpeed = 1000000.0f;
+    desc.codeNames = {kRows[0].name};
+
+    ResourceSections res;
+    TexturePageDesc page;
+    page.name = "page";
+    const std::vector<uint8_t> pixels = SpritePixels();
+    if (!Png_EncodeRGBA(pixels.data(), kSize, kSize, &page.image)) return false;
+    desc.texturePages.push_back(page);
+    TextureRegionDesc region;
+    region.name = "spr_quad_0";
+    region.width = region.targetWidth = region.fullWidth = kSize;
+    region.height = region.targetHeight = region.fullHeight = kSize;
+    region.page = "page";
+    desc.textureRegions.push_back(region);
+    SpriteDesc sprite;
+    sprite.name = "spr_quad";
+    sprite.width = sprite.height = kSize;
+    sprite.bboxRight = sprite.bboxBottom = kSize - 1;
+    sprite.xOrigin = sprite.yOrigin = kSize / 2;
+    sprite.frames = {region.name};
+    sprite.masks.emplace_back(size_t((kSize + 7) / 8) * kSize, 0xff);
+    res.sprites.push_back(sprite);
+
+    ObjectDesc clock;
+    clock.name = "o_clock";
+    clock.visible = false;
+    ObjectEventDesc beginStep;
+    beginStep.type = 3;
+    beginStep.subtype = 1;
+    beginStep.code = CodeRef(kRows[0].name);
+    clock.events.push_back(beginStep);
+    res.objects.push_back(clock);
+    ObjectDesc quad;
+    quad.name = "o_quad";
+    quad.sprite = ResourceRef("spr_quad");
+    res.objects.push_back(quad);
+
+    RoomDesc room;
+    room.name = "rm_bench";
+    room.width = kWindowW;
+    room.height = kWindowH;
+    room.roomFormat = 2;
+    room.flags = kRoomFlagClearDisplayBuffer;
+    RoomLayerDesc layer;
+    layer.name = "Instances";
+    layer.id = 1;
+    layer.type = kLayerTypeInstances;
+    int32_t id = int32_t(desc.header.lastInstanceId);
+    RoomInstanceDesc clockInstance;
+    clockInstance.object = ResourceRef("o_clock");
+    clockInstance.id = ++id;
+    room.instances.push_back(clockInstance);
+    layer.instanceIds.push_back(clockInstance.id);
+    for (int32_t i = 0; sprites && i < kSprites; ++i) {
+        RoomInstanceDesc instance;
+        instance.object = ResourceRef("o_quad");
+        instance.x = int32_t(QuadX(i));
+        instance.y = int32_t(QuadY(i));
+        instance.angle = QuadAngle(i);
+        instance.id = ++id;
+        room.instances.push_back(instance);
+        layer.instanceIds.push_back(instance.id);
+    }
+    room.layers.push_back(layer);
+    res.rooms.push_back(room);
+    desc.header.roomOrder = {"rm_bench"};
+
+    AddResourceSections(desc, res);
+    std::string errors;
+    if (!WriteGameDataFile(desc, path, &errors)) {
+        std::fprintf(stderr, "the game could not be written: %s\n", errors.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Runs the game in an SDL window on the GL device until the iterations are done.
+void RunGame(benchmark::State& state, bool sprites) {
+    const std::string path = g_folder + (sprites ? "/sprites.win" : "/empty.win");
+    if (!WriteGame(path, sprites)) {
+        state.SkipWithError("the game could not be written");
+        return;
+    }
+    SDLRunnerWindow window;
+    RunnerDisplayPlatform platform;
+    platform.window = &window;
+    platform.factory = GLGPUDevice_FactoryWithAdapter;
+    platform.desktopMode = SDLDesktop_Mode;
+    Runner_SetDisplayPlatform(&platform);
+    SDLPlatform_InstallQueries(true);
+
+    g_state = &state;
+    g_warm = kWarmFrames;
+    const std::string debugLog = g_folder + "/debug.log";
+    std::vector<std::string> args = {"runner", "-game", path, "-debugoutput", debugLog};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // What the run prints goes to a file, so the table stays readable.
+    std::fflush(nullptr);
+    const int savedOut = ::dup(1);
+    const int fd = ::open((g_folder + "/output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::close(fd);
+    const int code = Runner_Main(int(args.size()), argv.data(), FillLink);
+    std::fflush(nullptr);
+    ::dup2(savedOut, 1);
+    ::close(savedOut);
+    g_state = nullptr;
+
+    Runner_SetDisplayPlatform(nullptr);
+    SDLPlatform_InstallQueries(false);
+    window.Destroy();
+    if (code != 0 || state.iterations() == 0) state.SkipWithError("the game did not run its frames");
+}
+
+void BM_RunnerSprites(benchmark::State& state) { RunGame(state, true); }
+void BM_RunnerEmpty(benchmark::State& state) { RunGame(state, false); }
+
+// ---------------------------------------------------------------------------
+// SDL's renderer
+
+struct SDLWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDLWindow() {
+        window = SDL_CreateWindow("bench", 0, 0, kWindowW, kWindowH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSize,
+                                               kSize)
+                           : nullptr;
+        if (texture) {
+            const std::vector<uint8_t> pixels = SpritePixels();
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), kSize * 4);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    ~SDLWindow() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+    SDLWindow(const SDLWindow&) = delete;
+    SDLWindow& operator=(const SDLWindow&) = delete;
+    const char* Name() const {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        return info.name ? info.name : "";
+    }
+};
+
+// The quads' corners from the instances' places and angles, as a game would
+// work them out each frame: turned counter-clockwise about the centre.
+void WriteQuads(std::vector<SDL_Vertex>& vertices) {
+    const SDL_Color white = {255, 255, 255, 255};
+    const float h = kSize / 2.0f;
+    const float cornerX[4] = {-h, h, h, -h}, cornerY[4] = {-h, -h, h, h};
+    const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+    SDL_Vertex* out = vertices.data();
+    for (int32_t i = 0; i < kSprites; ++i, out += 4) {
+        const float x = QuadX(i), y = QuadY(i), a = QuadAngle(i);
+        float c = 1.0f, s = 0.0f;
+        if (a != 0.0f) {
+            const float r = a * float(M_PI / 180.0);
+            c = std::cos(r);
+            s = std::sin(r);
+        }
+        for (int k = 0; k < 4; ++k) {
+            out[k].position = {x + cornerX[k] * c + cornerY[k] * s, y - cornerX[k] * s + cornerY[k] * c};
+            out[k].color = white;
+            out[k].tex_coord = {u[k], v[k]};
+        }
+    }
+}
+
+void BM_SDLRenderGeometry(benchmark::State& state) {
+    SDLWindow w;
+    if (!w.texture) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    std::vector<SDL_Vertex> vertices(size_t(kSprites) * 4);
+    std::vector<int> indices(size_t(kSprites) * 6);
+    for (int32_t i = 0; i < kSprites; ++i) {
+        const int b = i * 4;
+        const int quad[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
+        for (int k = 0; k < 6; ++k) indices[size_t(i) * 6 + size_t(k)] = quad[k];
+    }
+    for (int32_t f = 0; f < kWarmFrames; ++f) {
+        SDL_RenderClear(w.renderer);
+        SDL_RenderPresent(w.renderer);
+    }
+    for (auto _ : state) {
+        SDL_PumpEvents();
+        WriteQuads(vertices);
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+        SDL_RenderGeometry(w.renderer, w.texture, vertices.data(), int(vertices.size()), indices.data(),
+                           int(indices.size()));
+        SDL_RenderPresent(w.renderer);
+    }
+    state.SetLabel(w.Name());
+}
+
+void BM_SDLEmpty(benchmark::State& state) {
+    SDLWindow w;
+    if (!w.renderer) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    for (int32_t f = 0; f < kWarmFrames; ++f) {
+        SDL_RenderClear(w.renderer);
+        SDL_RenderPresent(w.renderer);
+    }
+    for (auto _ : state) {
+        SDL_PumpEvents();
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+        SDL_RenderPresent(w.renderer);
+    }
+    state.SetLabel(w.Name());
+}
+
+// A window with a GL 3.3 core context opens here.
+bool OpenDisplay() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_GL_ResetAttributes();
+    if (!context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return context != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char folder[] = "/tmp/bench_runner_gl.XXXXXX";
+    if (!::mkdtemp(folder)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    g_folder = folder;
+    // The video subsystem stays up for the whole program, so each run's
+    // window finds the driver loaded.
+    const bool display = OpenDisplay();
+    if (display) {
+        benchmark::RegisterBenchmark("BM_RunnerSprites", BM_RunnerSprites)
+            ->Iterations(kSpriteFrames)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_SDLRenderGeometry", BM_SDLRenderGeometry)
+            ->Iterations(kSpriteFrames)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_RunnerEmpty", BM_RunnerEmpty)
+            ->Iterations(kEmptyFrames)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_SDLEmpty", BM_SDLEmpty)->Iterations(kEmptyFrames)->Unit(benchmark::kMicrosecond);
+    } else {
+        std::printf("nothing run: no display with GL 3.3 core could be opened (%s)\n", SDL_GetError());
+    }
+    const int rc = RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        // Frame rates: the baseline's frame time over ours, so above 1 is faster.
+        const auto rate = [&r](const char* label, const char* ours, const char* theirs, double goal) {
+            const double t = r.FamilyTime(ours), baseline = r.FamilyTime(theirs);
+            if (t <= 0 || baseline <= 0) return;
+            const double x = baseline / t;
+            std::printf("frame rate %s = %.3f (goal >= %.2f%s)\n", label, x, goal, x >= goal ? "" : ", missed");
+        };
+        rate("10,000 sprites, runner / SDL_RenderGeometry", "BM_RunnerSprites", "BM_SDLRenderGeometry", 1.0);
+        rate("empty room, runner / SDL clear and present", "BM_RunnerEmpty", "BM_SDLEmpty", 0.5);
+    });
+    if (display) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::error_code error;
+    std::filesystem::remove_all(g_folder, error);
+    return rc;
+}
