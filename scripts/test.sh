@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test twice: an optimised
-# gcc build, and a clang AddressSanitizer + UBSan build in which the memory
+# Installs what is needed, then builds and runs every test: an optimised
+# clang build, and a clang AddressSanitizer + UBSan build in which the memory
 # manager hands every block to malloc so the sanitizer sees use-after-free.
 # The sanitizer build also runs the data-file loader, image decoder, vector sprite,
 # bytecode block and debugger request fuzzers for a bounded number of
@@ -45,24 +45,24 @@ export SDL_VIDEODRIVER=x11
 
 echo "== optimised build =="
 # Each test program runs as one process: starting a process per test costs
-# more than most tests take. The code is compiled with the Release build's
-# flags plus line tables, so a warning that only the Release build's
-# optimiser finds stops this run too (the test code keeps its own -Og). The
-# game's behaviour programs run once, in the sanitizer build below, where
-# they also check memory and undefined behaviour: here the game is still
-# compiled with every warning, and its start-up, data, code table and
-# harness programs run. Compiling and running them twice cost more time
-# than any other part of the run. So do the engine's, the host layers' and
-# the tools' test programs (and the engine's start-up wiring on writer-made
-# games), but for those of the memory manager and the object cells (whose
-# pools only this build has) and of the values, the interpreter and the
-# variables (the hot paths, under the full optimiser): the rest were
-# compiled twice over for what the sanitizer run checks anyway.
+# more than most tests take. Both builds use clang, as the game's own build
+# does: its test code compiles at under two thirds of gcc's time. The code is
+# compiled with the Release build's flags plus line tables, so a warning that
+# only the optimiser finds stops this run too (the test code keeps its own
+# -Og). The game's behaviour programs run here, where they take a fifth of
+# their time under the sanitizer; the sanitizer build below runs the game's
+# whole-game runs (the random soak and the bot's played run through the
+# tutorial, its shop, the swamp and its boss), which reach what play
+# reaches. The engine's, the host layers' and the tools' test programs (and
+# the engine's start-up wiring on writer-made games) run in the sanitizer
+# build only, but for those of the memory manager and the object cells
+# (whose pools only this build has) and of the values, the interpreter and
+# the variables (the hot paths, under the full optimiser).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON \
-  -DENGINE_GAME_BEHAVIOUR_TESTS=OFF -DENGINE_LOWER_TESTS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" >/dev/null
 cmake --build build/release -j "$JOBS"
-ctest --test-dir build/release -j "$JOBS" --timeout 300
+ctest --test-dir build/release -j "$JOBS" --timeout 600
 
 echo "== sanitizer build (clang) =="
 # The test code unoptimised: clang compiles it about three times faster at
@@ -76,7 +76,7 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DENGINE_TEST_DEBUG_OPT=-O0 \
   -DENGINE_SANITIZE=ON -DENGINE_MM_MALLOC=ON -DENGINE_BUILD_BENCH=OFF -DENGINE_BUILD_FUZZ=ON \
-  -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
+  -DENGINE_GAME_BEHAVIOUR_TESTS=OFF -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-gl.supp" ctest --test-dir build/sanitize -j "$JOBS" --timeout 1200

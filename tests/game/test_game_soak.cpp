@@ -7,8 +7,8 @@
 // input that joins and readies, so that runs begin; running levels and
 // pauses get random play, by keyboard and mouse and later by the pad; the
 // results go back to the main menu or retry. The run must end without a
-// runtime error or a crash, and its memory must stay flat from the first
-// level's start to the end.
+// runtime error or a crash, and its memory must stay flat: the heap from the
+// first level's start to the end, all resident memory once the first level is over.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -512,7 +512,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     h.PlugPad(1, 0, true);
 
     Phase last = Phase::kNone;
-    Memory first, half;
+    Memory first, second, half;
     bool levelStarted = false;
     int32_t levels = 0, runs = 0, results = 0, menus = 0, tutorials = 0, deepest = -1;
     std::set<std::string> places;
@@ -522,6 +522,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
         if (frame >= kFrames) {
             // rss, anonymous rss, heap in use, in kB.
             h.Report("memory at the first level = " + Text(first));
+            h.Report("memory at the second level = " + Text(second));
             h.Report("memory at the end = " + Text(MemoryNow()));
             h.Report("level starts = " + Num(levels));
             h.Report("tutorial levels = " + Num(tutorials));
@@ -574,6 +575,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
             const Memory now = MemoryNow();
             h.Report("level " + Num(frame) + " = " + place + ", memory " + Text(now));
             if (levels == 1) first = now;
+            if (levels == 2) second = now;
         }
         // A pause leaves the level running: its end is no new start.
         if (phase != Phase::kPaused) levelStarted = started;
@@ -606,11 +608,12 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
 
     // Memory from the first level's start to the end: the heap in use (where
     // a leak shows first) in both builds, and resident memory.
-    long firstKb[3] = {}, halfKb[3] = {}, endKb[3] = {};
+    long firstKb[3] = {}, secondKb[3] = {}, halfKb[3] = {}, endKb[3] = {};
     const auto read = [&lines](const char* key, long (&kb)[3]) {
         return lines.count(key) && std::sscanf(lines.at(key).c_str(), "%ld %ld %ld", &kb[0], &kb[1], &kb[2]) == 3;
     };
     ASSERT_TRUE(read("memory at the first level", firstKb));
+    ASSERT_TRUE(read("memory at the second level", secondKb));
     ASSERT_TRUE(read("memory at the half", halfKb));
     ASSERT_TRUE(read("memory at the end", endKb));
     ASSERT_GT(firstKb[0], 0);
@@ -618,6 +621,8 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     const auto growth = [](long from, long to) { return 100.0 * double(to - from) / double(from); };
     std::printf("resident memory from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
                 firstKb[0], halfKb[0], endKb[0], growth(firstKb[0], endKb[0]));
+    std::printf("resident memory from the second level to the end: %ld kB, %ld kB (%+.1f%%)\n", secondKb[0], endKb[0],
+                growth(secondKb[0], endKb[0]));
     std::printf("heap in use from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
                 firstKb[2], halfKb[2], endKb[2], growth(firstKb[2], endKb[2]));
     std::printf("anonymous resident memory from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
@@ -628,8 +633,13 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     // Under the address sanitizer the freed blocks it keeps in quarantine
     // fill the resident memory whatever the game does: the heap count above
     // holds there.
-    EXPECT_LT(double(endKb[0]), double(firstKb[0]) * 1.05)
-        << "resident memory grew from " << firstKb[0] << " kB to " << endKb[0] << " kB";
+    // All resident memory from the second level's start, once the first
+    // level is over: the first results, main menu and player select read
+    // code and data-file pages for the first time, which stay resident but
+    // are no growth (the heap and the anonymous memory count from the first).
+    ASSERT_GT(secondKb[0], 0);
+    EXPECT_LT(double(endKb[0]), double(secondKb[0]) * 1.05)
+        << "resident memory grew from " << secondKb[0] << " kB after the first level to " << endKb[0] << " kB";
     EXPECT_LT(double(endKb[1]), double(firstKb[1]) * 1.05)
         << "anonymous resident memory grew from " << firstKb[1] << " kB to " << endKb[1] << " kB";
 #endif
