@@ -183,6 +183,7 @@ private:
 constexpr int32_t kPlayerObject = 432;  // o_Player
 constexpr int32_t kDoor = 397;          // o_door
 constexpr int32_t kLevelObject = 403;   // o_LevelObject: every wall and block
+constexpr int32_t kBreakable = 404;     // o_Destruct: roots, bushes, pots
 constexpr int32_t kEnemy = 652;         // o_Enemy
 constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
 constexpr int32_t kBoss = 770;          // o_Boss
@@ -452,6 +453,9 @@ class Bot {
 public:
     explicit Bot(gameharness::GameHarness& h) : h_(h) {}
 
+    // A player who only walks up to the foes: no shots, no dodging.
+    bool unarmed = false;
+
     void Tick(int32_t frame, CInstance* c) {
         frame_ = frame;
         Calibrate(c);
@@ -610,13 +614,19 @@ public:
             goal = At(s.crow);
             enter = Distance(me, goal) < 40 && frame % 30 == 0;
         }
+        // Unarmed: straight to the nearest foe, no shot fired and none dodged.
+        if (unarmed) {
+            fire = false;
+            breakable_ = -1;
+            if (nearest) goal = At(nearest);
+        }
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
         if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) goal = grid_.Escape(me);
         // A shot coming close: a step across its way.
         for (int32_t object : kShots)
-            for (int32_t id : gameharness::LiveInstances(object)) {
+            for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
                 CInstance* b = InstanceHash::Find(id);
                 if (!b) continue;
                 const Point p = At(b);
@@ -634,6 +644,26 @@ public:
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
+        // A way shut by something breakable (roots over dirt): a player
+        // shoots it open. Looked at every few frames, when nothing else is
+        // being shot at and the walk cannot reach its goal.
+        if (frame % 10 == 0) {
+            breakable_ = -1;
+            if (!fire && Distance(me, goal) > 24) {
+                const std::vector<Point> way = grid_.Path(me, goal);
+                const Point end = way.empty() ? me : way.back();
+                if (Distance(end, goal) > 24) {
+                    std::vector<CInstance*> near;
+                    for (int32_t id : gameharness::LiveInstances(kBreakable))
+                        if (CInstance* b = InstanceHash::Find(id); b && Distance(end, Middle(b)) < 40) near.push_back(b);
+                    if (CInstance* b = Nearest(near, me)) breakable_ = b->id;
+                }
+            }
+        }
+        if (CInstance* b = Find(breakable_); b && !fire) {
+            Aim(Middle(b));
+            fire = true;
+        }
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
         if (enter) keys.push_back(kEnter);
@@ -767,6 +797,7 @@ private:
     FloorGrid grid_;
     std::vector<Point> path_;
     Point goal_;
+    double breakable_ = -1;  // the id of what is being shot open, -1 for none
     // The boss fight's spot and the log it is chosen for; the traps' boxes.
     Point spot_;
     CInstance* spotLog_ = nullptr;

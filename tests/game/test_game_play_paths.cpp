@@ -26,8 +26,8 @@ int32_t FrameOf(const std::string& report, const std::string& prefix) {
 }
 
 // A story run started by the menus' key presses; the bot plays the tutorial
-// and its shop, then in the swamp's first level the player stands still
-// with no key held, and the swamp's foes take its lives. The results shown,
+// and its shop, then in the swamp's first level the player walks up to the
+// nearest foe without a shot, and the swamp's foes take its lives. The results shown,
 // Escape leaves them for the main menu.
 struct LostRun {
     gameharness::GameHarness h;
@@ -89,11 +89,13 @@ struct LostRun {
         if (!swamp && stillFrom < 0) return bot.Tick(frame, c);
         if (stillFrom < 0) {
             stillFrom = frame;
-            h.Report("still from " + std::to_string(frame));
+            h.Report("unarmed from " + std::to_string(frame));
             h.Report("level = " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
                      Num(GetGlobal(var::level_location)));
             bot.Release(frame);
+            bot.unarmed = true;
         }
+        bot.Tick(frame, c);
         const Sight s = Look();
         if (s.me && !Eq(Get(s.me, var::player_lives), lastLives)) {
             lastLives = Get(s.me, var::player_lives);
@@ -110,7 +112,7 @@ TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
     EXPECT_EQ(code, 0) << run.h.output;
     const std::string& r = run.h.report;
     const auto lines = controllerstep::Lines(r);
-    const int32_t still = FrameOf(r, "still from "), results = FrameOf(r, "results at "), back = FrameOf(r, "back at "),
+    const int32_t still = FrameOf(r, "unarmed from "), results = FrameOf(r, "results at "), back = FrameOf(r, "back at "),
                   menu = FrameOf(r, "menu at ");
     ASSERT_GE(still, 0) << r;
     EXPECT_EQ(lines.at("level"), "0 0 0");
@@ -134,7 +136,7 @@ TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
     std::string livesSeen;
     for (const std::string& l : lives) livesSeen += " " + l;
     std::printf("lives:%s\n", livesSeen.c_str());
-    std::printf("still from %d, results at %d, back at %d, main menu at %d; states %s\n", still, results, back, menu,
+    std::printf("unarmed from %d, results at %d, back at %d, main menu at %d; states %s\n", still, results, back, menu,
                 states.c_str());
 }
 
@@ -306,10 +308,15 @@ struct TournamentRound {
         XInputPadState s;
         s.thumbRX = int16_t(std::lround((b.x - a.x) / d * 32000));
         s.thumbRY = int16_t(std::lround(-(b.y - a.y) / d * 32000));
-        // Near enough to hit, else a walk toward the target.
-        if (d > 90) {
-            s.thumbLX = s.thumbRX;
-            s.thumbLY = s.thumbRY;
+        // Near enough to hit with nothing in between, else a walk round the
+        // walls toward the target.
+        grid_.Build();
+        if (d > 90 || !grid_.ClearShot(a, b)) {
+            const std::vector<Point> way = grid_.Path(a, b);
+            const Point n = way.empty() ? b : way[std::min<size_t>(way.size() - 1, 2)];
+            const double dn = std::max(Distance(a, n), 1.0);
+            s.thumbLX = int16_t(std::lround((n.x - a.x) / dn * 32000));
+            s.thumbLY = int16_t(std::lround(-(n.y - a.y) / dn * 32000));
         }
         s.buttons = kPadFire;
         if (frame_ % 120 == 0) h.Report("aim at " + std::to_string(frame_) + " d " + Num(std::round(d)) + " lives " +
@@ -317,6 +324,7 @@ struct TournamentRound {
         SetPad(s);
     }
     int32_t menuAt = -1;
+    FloorGrid grid_;
 };
 
 // A round of two: it starts with both players in (the pad's and the

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -735,6 +736,85 @@ TEST(GameSoak, GeneratedLevelsAreClosedByTheirWalls) {
     for (const double seed : seeds)
         for (const Case& tc : cases)
             expected += "seed " + Num(seed) + " area " + Num(tc.area) + " level " + Num(tc.level) + ": closed\n";
+    EXPECT_EQ(run.Go(), expected);
+}
+
+// The walls, the floor tiles, the enemies' path grid and the bullets'
+// block centre share one cell grid: a piece placed on a cell stands at the
+// cell's corner and covers the cell from there, so its box starts at its
+// position, (x + 8, y + 8) is the middle of its first cell, and the path
+// grid blocks that cell; a plain floor cell's middle lies under no piece and
+// is free on the path grid. Walls drawn from their centre stood half a cell
+// up and left of both.
+TEST(GameSoak, WallsFloorAndThePathGridShareTheCells) {
+    const double areas[] = {0, 1, 2, 3, 4, 5};
+    const double seeds[] = {1, 106};
+    constexpr int32_t kDoorObject = 397;  // o_door
+    gentest::GeneratorRun run;
+    int getCell = -1;
+    run.body = [&](CInstance* c) {
+        for (const double seed : seeds)
+            for (const double area : areas) {
+                const std::string name = "seed " + Num(seed) + " area " + Num(area);
+                CInstance* gen = gentest::Build(c, gentest::Spec(seed, 1, area, 1));
+                if (!gen) {
+                    run.Report(name + ": no generator");
+                    continue;
+                }
+                const double paths = script::Get(gen, var::enemy_grid);
+                std::vector<InstanceBBox> boxes;
+                std::vector<CInstance*> pieces;
+                int32_t onCells = 0, misplaced = 0, unblocked = 0, covered = 0, blockedFloor = 0;
+                std::string first;
+                for (int32_t id : gameharness::LiveInstances(played_run_test::kLevelObject))
+                    if (CInstance* w = InstanceHash::Find(id)) {
+                        w->RefreshBoundingBox();
+                        boxes.push_back(w->bbox);
+                        pieces.push_back(w);
+                        const double x = script::Get(w, var::x), y = script::Get(w, var::y);
+                        const double cx = (x - 32) / 16, cy = (y - 32) / 16;
+                        if (cx != std::floor(cx) || cy != std::floor(cy) || cx < 0 || cy < 0 ||
+                            cx >= gentest::kGridWidth || cy >= gentest::kGridHeight)
+                            continue;
+                        ++onCells;
+                        const bool corner = w->bbox.left == int32_t(x) && w->bbox.top == int32_t(y) &&
+                                            w->bbox.right >= int32_t(x) + 15 && w->bbox.bottom >= int32_t(y) + 15;
+                        if (!corner && first.empty())
+                            first = " first at " + Num(x) + "," + Num(y) + " box " + std::to_string(w->bbox.left) + "," +
+                                    std::to_string(w->bbox.top);
+                        misplaced += !corner;
+                        unblocked += gentest::Call3(gen, "mp_grid_get_cell", &getCell, paths, cx, cy) == 0;
+                    }
+                for (int32_t cy = 0; cy < gentest::kGridHeight; ++cy)
+                    for (int32_t cx = 0; cx < gentest::kGridWidth; ++cx) {
+                        const double code = gentest::Cell(gen, cx, cy);
+                        if (!(script::Ge(code, 2) && script::Le(code, 21))) continue;
+                        const int32_t px = 32 + 16 * cx + 8, py = 32 + 16 * cy + 8;
+                        for (size_t i = 0; i < boxes.size(); ++i) {
+                            // A door stands over the floor in front of it and opens.
+                            if (pieces[i]->objectIndex == kDoorObject) continue;
+                            const InstanceBBox& b = boxes[i];
+                            if (px >= b.left && px <= b.right && py >= b.top && py <= b.bottom) {
+                                if (!covered)
+                                    first += " floor under " + std::to_string(pieces[i]->objectIndex) + " at " +
+                                             Num(script::Get(pieces[i], var::x)) + "," + Num(script::Get(pieces[i], var::y));
+                                ++covered;
+                                break;
+                            }
+                        }
+                        blockedFloor += gentest::Call3(gen, "mp_grid_get_cell", &getCell, paths, cx, cy) != 0;
+                    }
+                run.Report(name + ": " + (onCells > 0 ? "pieces on cells" : "no pieces") + ", misplaced " +
+                           std::to_string(misplaced) + first + ", unblocked " + std::to_string(unblocked) +
+                           ", floor covered " + std::to_string(covered) + ", floor blocked " + std::to_string(blockedFloor));
+                gentest::Sweep(c);
+            }
+    };
+    std::string expected;
+    for (const double seed : seeds)
+        for (const double area : areas)
+            expected += "seed " + Num(seed) + " area " + Num(area) +
+                        ": pieces on cells, misplaced 0, unblocked 0, floor covered 0, floor blocked 0\n";
     EXPECT_EQ(run.Go(), expected);
 }
 
