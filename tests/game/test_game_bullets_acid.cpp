@@ -38,7 +38,7 @@ constexpr int32_t kStatue = 53;       // o_graveyard_statue_01
 constexpr int32_t kBoss = 770;        // o_Boss
 constexpr int32_t kEnemy = 652;       // o_Enemy
 constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
-constexpr double kWallSprite = 5079;  // s_swamp_wall_00: a 16 px box for the bare targets
+constexpr double kWallSprite = 5079;  // s_swamp_wall_00: a 16 px box right and down of its origin, for the bare targets
 constexpr double kAcidGun = 6;        // weapon id
 constexpr double kHitSound = 442, kEnvironmentSound = 443;
 
@@ -386,9 +386,9 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
             run.target = double(e->id);
             return e;
         };
-        auto wall = [&](double x) { return Made(c, kWall, x, 200); };
+        auto wall = [&](double x) { return Made(c, kWall, x, 192); };
         auto bare = [&](int32_t object, double x) {
-            CInstance* t = Made(c, object, x, 200);
+            CInstance* t = Made(c, object, x, 192);
             Set(t, var::sprite_index, kWallSprite);
             run.target = double(t->id);
             return t;
@@ -403,20 +403,22 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
         line("enemy", run.Fly(c, p, 0));
         clear();
         enemy(132, 0, 0);
-        wall(190);
+        wall(182);
         line("dead enemy, wall behind", run.Fly(c, p, 0));
         clear();
         enemy(132, 3, 1);
-        wall(190);
+        wall(182);
         line("invincible enemy, wall behind", run.Fly(c, p, 0));
         clear();
         // The enemy's box and the wall's front meet the blob in the same part.
-        wall(140);
+        wall(132);
         enemy(132, 3, 0);
         line("enemy before a wall", run.Fly(c, p, 0));
         clear();
         {
+            // Its hit box is its own x1..y2 about its position, not its picture's.
             CInstance* s = bare(kEnemyStatic, 140);
+            Set(s, var::y, 200);
             for (const VariableRefEntry* v : {&var::x1, &var::y1}) Set(s, *v, -6);
             for (const VariableRefEntry* v : {&var::x2, &var::y2}) Set(s, *v, 6);
             Set(s, var::enemy_lives, 3);
@@ -426,7 +428,7 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
             clear();
         }
         for (double canTake : {1.0, 0.0}) {
-            CInstance* b = bare(kBoss, 140);
+            CInstance* b = bare(kBoss, 132);
             Set(b, var::boss_lives, 10);
             Set(b, var::can_take_damage, canTake);
             Set(b, var::boss_fall, 0);
@@ -434,7 +436,7 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
             line(canTake == 1 ? "boss" : "boss that cannot be hurt", what + "; boss lives " + Num(Get(b, var::boss_lives)));
             clear();
         }
-        wall(140);
+        wall(132);
         line("wall", run.Fly(c, p, 0));
         clear();
         line("range", run.Fly(c, p, 0));
@@ -450,7 +452,7 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
             clear();
         }
         for (double canUnhide : {1.0, 0.0}) {
-            CInstance* d = bullettest::Find(playertest::MakeDoor(c, 140, 200));
+            CInstance* d = bullettest::Find(playertest::MakeDoor(c, 132, 192));
             Set(d, var::can_unhide, canUnhide);
             Set(d, var::hidden, 1);
             const std::string what = run.Fly(c, p, 0);
@@ -460,7 +462,7 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
         for (double world : {1.0, 2.0}) {
             const double was = GetGlobal(var::world_number);
             SetGlobal(var::world_number, world);
-            CInstance* s = bare(kStatue, 140);
+            CInstance* s = bare(kStatue, 132);
             run.target = -1;
             Set(s, var::with_ghost, 1);
             Set(s, var::alarm_ended, 0);  // cooling: the request waits to be read
@@ -518,7 +520,7 @@ TEST(BulletsAcid, InATournamentOnlyAnotherHittablePlayerIsHurtAndThatHitDoesNotS
             Set(who, var::invincible, invincible);
         };
         auto line = [&](const char* name, const std::string& what) { run.harness.Report(std::string(name) + ": " + Drops(what)); };
-        Made(c, kWall, 190, 200);
+        Made(c, kWall, 182, 192);
         place(p, 20, 289, 0);
         struct Case {
             const char* name;

@@ -31,7 +31,7 @@ using script::SetGlobal;
 constexpr int32_t kBlaster = 456;       // o_bullet_blaster
 constexpr int32_t kImpact = 457;        // o_bullet_blaster_wall
 constexpr int32_t kSpark = 458;         // o_blaster_spark
-constexpr int32_t kRock = 0;            // o_swamp_solid_rock_00: a wall, 16 px centred
+constexpr int32_t kRock = 0;            // o_swamp_solid_rock_00: a wall, 16 px from its corner
 constexpr int32_t kRoots = 1;           // o_swamp_roots: a prop that breaks, 16 px from its corner
 constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
 constexpr int32_t kSwampBoss = 661;     // o_swamp_boss, an o_Boss
@@ -424,8 +424,9 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
     rows.Watch(run.harness);
     std::vector<double> doors;
     rows.seen = [&](CInstance* flash) {
+        // A door's y is its top edge; its row runs through its middle.
         for (double d : doors)
-            if (CInstance* door = bullettest::Find(d); door && std::fabs(Get(door, var::y) - Get(flash, var::y)) < 5)
+            if (CInstance* door = bullettest::Find(d); door && std::fabs(Get(door, var::y) + 8 - Get(flash, var::y)) < 5)
                 return " door hidden " + N(Get(door, var::hidden));
         return std::string();
     };
@@ -460,12 +461,12 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
             rows.names[id] = "enemy";
         };
         const double* y = rows.ys.data();
-        Make(c, kRock, 90, y[0]);                      // a wall
+        Make(c, kRock, 82, y[0] - 8);                  // a wall
         enemy(90, y[1], 3, 0);                         // an enemy
         // An enemy on a wall, the bullet made inside both: its first sub-step meets both.
-        enemy(90, y[2], 3, 0), Make(c, kRock, 90, y[2]);
-        enemy(90, y[3], 0, 0), Make(c, kRock, 110, y[3]);  // a dead enemy before a wall
-        enemy(90, y[4], 3, 1), Make(c, kRock, 110, y[4]);  // an invincible one
+        enemy(90, y[2], 3, 0), Make(c, kRock, 82, y[2] - 8);
+        enemy(90, y[3], 0, 0), Make(c, kRock, 102, y[3] - 8);  // a dead enemy before a wall
+        enemy(90, y[4], 3, 1), Make(c, kRock, 102, y[4] - 8);  // an invincible one
         {
             const double id = Make(c, kEnemyStatic, 90, y[5]);
             CInstance* e = bullettest::Find(id);
@@ -481,14 +482,14 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
         Make(c, kRoots, 82, y[6] - 8);  // a prop that breaks
         // Doors to the right of the other rows' walls.
         for (double unhide : {1, 0}) {
-            const double id = playertest::MakeDoor(c, 190, y[unhide > 0 ? 7 : 8]);
+            const double id = playertest::MakeDoor(c, 182, y[unhide > 0 ? 7 : 8] - 8);
             CInstance* d = bullettest::Find(id);
             Set(d, var::can_unhide, unhide);
             Set(d, var::hidden, 1);
             doors.push_back(id);
         }
         // Nothing on row 9 but a wall out of range: the range ends first.
-        Make(c, kRock, 300, y[9]);
+        Make(c, kRock, 292, y[9] - 8);
         // Two bosses far to the right, where no other row's bullet goes.
         for (double hurtable : {1, 0}) {
             const double id = Make(c, kSwampBoss, 360, y[hurtable > 0 ? 10 : 11]);
@@ -627,7 +628,7 @@ TEST(BulletsBlaster, InATournamentOnlyAnotherPlayerInTheMoveStateWhoIsNotInvinci
         place();
         const double enemy = enemytest::Make(c, 0, 90, 190);
         enemytest::HoldStill(enemytest::Find(enemy));
-        for (double y : {90, 140, 190, 240}) Make(c, kRock, 130, y);
+        for (double y : {90, 140, 190, 240}) Make(c, kRock, 122, y - 8);
         for (double y : rows.ys) bullettest::Fire(run.PlayerIn(0), kBlaster, 40, y, BlasterGun(0));
     };
     run.beforeStep = [&](int32_t frame, CInstance*) {

@@ -28,9 +28,9 @@ using script::SetGlobal;
 constexpr int32_t kCrystal = 448;         // o_bullet_crystal
 constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
 constexpr int32_t kBoss = 770;            // o_Boss
-constexpr int32_t kWall = 5;              // o_swamp_wall_00: 16 x 16 about its centre
+constexpr int32_t kWall = 5;              // o_swamp_wall_00: 16 x 16 from its corner
 constexpr int32_t kRoots = 1;             // o_swamp_roots, an o_Destruct: 16 x 16 from its corner
-constexpr int32_t kDoor = 397;            // o_door: 16 x 16 about its centre
+constexpr int32_t kDoor = 397;            // o_door: 16 x 16 from its corner
 constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
 constexpr int32_t kBlueSpark = 402;       // o_blue_spark
 constexpr int32_t kBlueExplosion = 401;   // o_blue_explosion
@@ -414,7 +414,7 @@ TEST(BulletsCrystal, LevelObjectsStopTheBeamAndReactToIt) {
     const auto statue = [](double world, double ghost, double away) {
         return [=](CInstance* c, Record&) {
             SetGlobal(var::world_number, world);
-            CInstance* s = Make(c, kStatue, 130, 150);
+            CInstance* s = Make(c, kStatue, 122, 142);
             Set(s, var::mask_index, kWallMask);
             Set(s, var::with_ghost, ghost);
             Set(s, var::alarm_ended, 0);  // cooling: the request waits to be read
@@ -448,13 +448,13 @@ TEST(BulletsCrystal, LevelObjectsStopTheBeamAndReactToIt) {
     t.cases = {
         {"wall before an enemy",
          [](CInstance* c, Record& r) {
-             Make(c, kWall, 130, 150);
+             Make(c, kWall, 122, 142);
              r.names[Enemy(c, 160, 150)->id] = "e";
          },
          Crystal(), wallAt122},
         {"enemy before a wall",
          [](CInstance* c, Record& r) {
-             Make(c, kWall, 170, 150);
+             Make(c, kWall, 162, 142);
              r.names[Enemy(c, 140, 150)->id] = "e";
          },
          Crystal(),
@@ -464,7 +464,7 @@ TEST(BulletsCrystal, LevelObjectsStopTheBeamAndReactToIt) {
         // first one inside the wall; the arc to the second enemy is thrown.
         {"enemy and wall in one pass",
          [](CInstance* c, Record& r) {
-             Make(c, kWall, 152, 150);
+             Make(c, kWall, 144, 142);
              r.names[Enemy(c, 160, 160)->id] = "e";
              r.names[Enemy(c, 170, 185)->id] = "arc";
          },
@@ -515,7 +515,7 @@ inline Crowd PlaceCrowd(CInstance* c, Record& r, int32_t openCount) {
         r.names[e->id] = std::string(1, char('A' + k));
         crowd.open.push_back(e);
     }
-    Make(c, kWall, 135, 170);
+    Make(c, kWall, 127, 162);
     r.names[Enemy(c, 125, 185)->id] = "walled";
     r.names[Enemy(c, 150, 205)->id] = "far";
     r.names[Enemy(c, 120, 130, 3, 1)->id] = "guarded";

@@ -32,9 +32,9 @@ constexpr int32_t kPistolBullet = 452;  // o_bullet_pistol
 constexpr int32_t kGroundMark = 453;    // o_bullet_pistol_ground
 constexpr int32_t kWallMark = 454;      // o_bullet_pistol_wall
 constexpr int32_t kSpec2Bullet = 455;   // o_bullet_pistol_spec2
-constexpr int32_t kWall = 211;          // o_dungeon_wall_00: 16 x 16 about its origin
+constexpr int32_t kWall = 211;          // o_dungeon_wall_00: 16 x 16 right and down of its origin
 constexpr int32_t kProp = 209;          // o_dungeon_wood: a destructible, 16 x 16 right and down of its origin
-constexpr int32_t kDoor = 397;          // o_door: 16 x 16 about its origin
+constexpr int32_t kDoor = 397;          // o_door: 16 x 16 right and down of its origin
 constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
 constexpr int32_t kBoss = 770;          // o_Boss
 constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
@@ -344,10 +344,10 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
         {"enemy and wall in one part", 10, 200,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(Enemy(c, 152, 150, 5, 0))] = "enemy";
-             Made(c, kWall, 160, 150);
+             Made(c, kWall, 152, 142);
          },
          hitSound + "HitEnemy enemy 1 1.6 0.1 180 0 " + shooter + "\nbullet gone; no mark\n"},
-        {"a wall past the range", 10, 1, [](CInstance* c, Names&, Shows&) { Made(c, kWall, 160, 150); },
+        {"a wall past the range", 10, 1, [](CInstance* c, Names&, Shows&) { Made(c, kWall, 152, 142); },
          wallSound + "bullet gone;" + wallMarkAt152 + "\n"},
         {"the range reached exactly", 4, 4, [](CInstance*, Names&, Shows&) {},
          "after one step at 154 150 distance 4\nsound 424 12 0 -1\nbullet gone; ground mark at 156 150 depth -154 "
@@ -355,13 +355,13 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
         {"a dead enemy before a wall", 10, 200,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(Enemy(c, 152, 150, 0, 0))] = "enemy";
-             Made(c, kWall, 160, 150);
+             Made(c, kWall, 152, 142);
          },
          wallSound + "bullet gone;" + wallMarkAt152 + "\n"},
         {"an invincible enemy before a wall", 10, 200,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(Enemy(c, 152, 150, 5, 1))] = "enemy";
-             Made(c, kWall, 160, 150);
+             Made(c, kWall, 152, 142);
          },
          wallSound + "bullet gone;" + wallMarkAt152 + "\n"},
         {"the nearest enemy's box off the line", 4, 5,
@@ -387,7 +387,7 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
          hitSound + "HitStaticEnemy static 1 1 180 0 " + shooter + "\nbullet gone; no mark\n"},
         {"a boss that can be hurt", 10, 200,
          [](CInstance* c, Names& n, Shows&) {
-             const double id = Masked(c, kBoss, 158, 150);
+             const double id = Masked(c, kBoss, 150, 142);
              Set(bullettest::Find(id), var::boss_lives, 3);
              Set(bullettest::Find(id), var::can_take_damage, 1);
              n.of[int32_t(id)] = "boss";
@@ -395,7 +395,7 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
          "HitBoss boss 1 " + shooter + "\n" + hitSound + "bullet gone; no mark\n"},
         {"a boss that cannot be hurt", 10, 200,
          [](CInstance* c, Names& n, Shows& shows) {
-             const double id = Masked(c, kBoss, 158, 150);
+             const double id = Masked(c, kBoss, 150, 142);
              Set(bullettest::Find(id), var::boss_lives, 3);
              Set(bullettest::Find(id), var::can_take_damage, 0);
              n.of[int32_t(id)] = "boss";
@@ -404,7 +404,7 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
          wallSound + "bullet gone;" + wallMarkAt152 + "\nboss lives 3\n"},
         {"a boss out of lives", 10, 200,
          [](CInstance* c, Names& n, Shows&) {
-             const double id = Masked(c, kBoss, 158, 150);
+             const double id = Masked(c, kBoss, 150, 142);
              Set(bullettest::Find(id), var::boss_lives, 0);
              Set(bullettest::Find(id), var::can_take_damage, 1);
              n.of[int32_t(id)] = "boss";
@@ -424,7 +424,7 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
          wallSound + "bullet gone;" + wallMarkAt152 + "\nprop destroyed 0 the shooter\n"},
         {"a hidden door that may show", 10, 200,
          [](CInstance* c, Names&, Shows& shows) {
-             const double id = playertest::MakeDoor(c, 160, 150);
+             const double id = playertest::MakeDoor(c, 152, 142);
              Set(bullettest::Find(id), var::mask_index, kSquare);  // its kind's picture is wider
              Set(bullettest::Find(id), var::can_unhide, 1);
              Set(bullettest::Find(id), var::hidden, 1);
@@ -433,7 +433,7 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
          wallSound + "bullet gone;" + wallMarkAt152 + "\ndoor hidden 0\n"},
         {"a hidden door that may not show", 10, 200,
          [](CInstance* c, Names&, Shows& shows) {
-             const double id = playertest::MakeDoor(c, 160, 150);
+             const double id = playertest::MakeDoor(c, 152, 142);
              Set(bullettest::Find(id), var::mask_index, kSquare);  // its kind's picture is wider
              Set(bullettest::Find(id), var::can_unhide, 0);
              Set(bullettest::Find(id), var::hidden, 1);
@@ -469,7 +469,7 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
             if (statue) {
                 const StatueCase& s = statues[size_t(k) - std::size(scenes)];
                 SetGlobal(var::world_number, s.world);
-                const double st = Masked(c, kStatue, 160, 150);
+                const double st = Masked(c, kStatue, 152, 142);
                 CInstance* si = bullettest::Find(st);
                 Set(si, var::with_ghost, s.withGhost);
                 Set(si, var::alarm_ended, 0);  // cooling: the request waits to be read
@@ -652,7 +652,7 @@ TEST(BulletsPistol, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4 || frame == 40) {
-            Made(c, kWall, 160, 150);
+            Made(c, kWall, 152, 142);
             bullettest::Gun g;
             g.speed = 10;
             g.distance = 200;
@@ -843,8 +843,8 @@ TEST(BulletsPistol, TheSpec2BulletShowsTheDoorBeforeItMarksTheWallAndAimsHitsAtI
             g.environmentSound = kWallSound;
             if (k < 2) {
                 run.harness.Report(k == 0 ? "pistol:" : "spec2:");
-                Made(c, kWall, 160, 150);
-                door = playertest::MakeDoor(c, 160, 150);
+                Made(c, kWall, 152, 142);
+                door = playertest::MakeDoor(c, 152, 142);
                 Set(bullettest::Find(door), var::mask_index, kSquare);
                 Set(bullettest::Find(door), var::can_unhide, 1);
                 Set(bullettest::Find(door), var::hidden, 1);

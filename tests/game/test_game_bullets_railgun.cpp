@@ -27,7 +27,7 @@ using script::SetGlobal;
 
 constexpr int32_t kBeam = 459;       // o_railgun
 constexpr int32_t kExplosion = 460;  // o_railgun_explosion
-constexpr int32_t kWall = 5;         // o_swamp_wall_00: a level object 16 x 16 about its centre
+constexpr int32_t kWall = 5;         // o_swamp_wall_00: a level object 16 x 16 from its corner
 constexpr int32_t kProp = 1;         // o_swamp_roots: a breakable 16 x 16 from its corner
 constexpr double kRailgun = 14;      // the weapon
 constexpr double kHitSound = 439, kWallSound = 440;
@@ -46,7 +46,7 @@ inline CInstance* Make(CInstance* c, int32_t object, double x, double y) {
     return bullettest::Find(Call(c, "instance_create_depth", {x, y, 0, double(object)}));
 }
 // A wall whose left edge is at x, centred on y.
-inline CInstance* WallFrom(CInstance* c, double x, double y) { return Make(c, kWall, x + 8, y); }
+inline CInstance* WallFrom(CInstance* c, double x, double y) { return Make(c, kWall, x, y - 8); }
 
 inline bullettest::Gun RailgunShot(double dir) {
     bullettest::Gun g;
@@ -513,7 +513,7 @@ TEST(BulletsRailgun, InTheGraveyardAStatueHoldingItsGhostReleasesItOppositeToThe
         {"world 1, no ghost", 1, 0, 0, 0, "distance 80; release 0 toward -1"},
         {"world 2, ghost held", 2, 1, 0, 0, "distance 80; release 0 toward -1"},
     };
-    constexpr double kWallSprite = 5079;  // 16 x 16 about its centre
+    constexpr double kWallSprite = 5079;  // 16 x 16 right and down of its origin
     RailRun run;
     std::vector<int32_t> beams, statues;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -528,7 +528,7 @@ TEST(BulletsRailgun, InTheGraveyardAStatueHoldingItsGhostReleasesItOppositeToThe
                 const double dir = cases[k].dir;
                 const double sx = 20 + 88 * std::cos(dir * 3.14159265358979323846 / 180);
                 const double sy = y - 88 * std::sin(dir * 3.14159265358979323846 / 180);
-                CInstance* statue = Make(c, 53, sx, sy);  // o_graveyard_statue_01
+                CInstance* statue = Make(c, 53, sx - 8, sy - 8);  // o_graveyard_statue_01
                 if (statue) {
                     Set(statue, var::mask_index, kWallSprite);
                     Set(statue, var::with_ghost, cases[k].withGhost);

@@ -30,7 +30,7 @@ constexpr int32_t kRazor = 472;     // o_bullet_razor
 constexpr int32_t kHitWall = 716;   // o_razor_gun_hit_wall
 constexpr int32_t kSpark = 717;     // o_razor_gun_spark
 constexpr int32_t kSmoke = 830;     // o_smoke
-constexpr int32_t kWall = 211;      // o_dungeon_wall_00: 16 x 16 about its origin
+constexpr int32_t kWall = 211;      // o_dungeon_wall_00: 16 x 16 right and down of its origin
 constexpr int32_t kWood = 209;      // o_dungeon_wood: a breakable, 16 x 16 from its origin
 constexpr int32_t kBoss = 711;      // o_dungeon_boss
 constexpr double kRazorGun = 13;    // the weapon's id
@@ -104,7 +104,7 @@ struct InWallCase {
 TEST(BulletsRazor, FiredFromInsideAWallItTurnsAwayOnItsFirstStepSilentlyAndBreaksABreakableThere) {
     const InWallCase cases[] = {
         {"free", false, false, 0, 0},
-        {"in a wall", true, false, -5, -3},
+        {"in a wall", true, false, 3, 5},
         {"in a breakable", false, true, 2, 4},
     };
     bullettest::BulletRun run;
@@ -345,7 +345,7 @@ inline void RecordingIrandomRange(ScriptValue& result, CInstance* self, CInstanc
         g_turns.draws.push_back({Get(self, var::x), Get(self, var::y), ScriptValue_ToReal(result)});
 }
 
-// Fired along +x from (40, 150) at a wall 305 further on: on the first part
+// Fired along +x from (40, 150) at a wall whose middle is 305 further on: on the first part
 // that touches the wall the leg ends there (its length joins current_dist
 // and the next leg starts at that point), a flash 5 ahead on the blade's
 // depth along the incoming flight and three sparks flying back within 20
@@ -359,7 +359,7 @@ TEST(BulletsRazor, AWallEndsTheLegWithOneFlashThreeSparksAndTheRangeCountsThePat
     Story story;
     story.Watch(run.harness);
     double wall = -1;
-    const double wx = 345, wy = 150;
+    const double wx = 337, wy = 142;  // its middle 305 on, on the line of flight
     bool told = false;
     double contact = 0;  // the leg's length
     run.harness.WatchEvent(game::event::o_bullet_razor_Destroy_0, [&](CInstance* b, CInstance*) {
@@ -1095,7 +1095,7 @@ TEST(BulletsRazor, ARangeThatRunsOutOnAWallStillGivesTheWallsEffectsBeforeTheSmo
                                                Get(b, var::y) - Get(b, var::dist_start_y))));
         });
         run.setUp = [&](int32_t, CInstance* c) {
-            Make(c, kWall, 200, 100);
+            Make(c, kWall, 192, 92);  // its middle on the line of flight
             bullettest::Gun g;
             g.speed = 5;
             g.distance = range;
