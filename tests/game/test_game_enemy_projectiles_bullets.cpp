@@ -32,7 +32,7 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kWall = 211;       // o_dungeon_wall_00: 16 x 16 about its origin
+constexpr int32_t kWall = 211;       // o_dungeon_wall_00: 16 x 16 right and down of its origin
 constexpr int32_t kProp = 209;       // o_dungeon_wood: a breakable, 16 x 16 right and down of its origin
 constexpr int32_t kDoor = 397;       // o_door
 constexpr int32_t kStatue = 53;      // o_graveyard_statue_01
@@ -384,8 +384,9 @@ inline int32_t FirstMoveStep(const Kind& k) { return k.first == First::kOnlyTurn
 // Its first move at dtr 1 (the dart's first part).
 inline double FirstMove(const Kind& k) { return k.parts ? 2 : k.spd; }
 
-// The wall scenes: the bullet at (200, 108) flies up into what stands at
-// (200, 100) and ends in the step of its first move.
+// The wall scenes: the bullet at (200, 108) flies up into what stands on
+// the 16 x 16 cell about (200, 100), its corner at (192, 92), and ends in the
+// step of its first move.
 constexpr double kWallX = 200, kWallY = 100, kStartY = 108;
 
 inline std::string WallEnd(const Kind& k) {
@@ -443,13 +444,13 @@ inline std::vector<Scene> Scenes(const Kind& k) {
     // A wall, a shield, a breakable, statues and doors stop it alike.
     const std::string end = WallEnd(k);
     {
-        Scene s = WallScene("a wall", [](Ctx& x) { Made(x.c, kWall, kWallX, kWallY); });
+        Scene s = WallScene("a wall", [](Ctx& x) { Made(x.c, kWall, kWallX - 8, kWallY - 8); });
         s.expected = end;
         scenes.push_back(s);
     }
     {
         Scene s = WallScene("a shield", [](Ctx& x) {
-            const double id = Made(x.c, kShield, kWallX, kWallY);
+            const double id = Made(x.c, kShield, kWallX - 8, kWallY - 8);
             Set(Find(id), var::sprite_index, kSquare);
             Set(Find(id), var::vibrate_on, 0);
             // The shield turns the mark into its tremble in its own step.
@@ -482,7 +483,7 @@ inline std::vector<Scene> Scenes(const Kind& k) {
                                 " ghost_away " + Num(sc.ghostAway),
                             [sc](Ctx& x) {
                                 SetGlobal(var::world_number, sc.world);
-                                const double id = Masked(x.c, kStatue, kWallX, kWallY);
+                                const double id = Masked(x.c, kStatue, kWallX - 8, kWallY - 8);
                                 CInstance* st = Find(id);
                                 Set(st, var::with_ghost, sc.withGhost);
                                 Set(st, var::alarm_ended, 0);  // cooling: the request waits to be read
@@ -504,7 +505,7 @@ inline std::vector<Scene> Scenes(const Kind& k) {
     };
     for (const DoorCase& dc : {DoorCase{1, 1, 0}, DoorCase{0, 1, 1}, DoorCase{1, 0, 0}}) {
         Scene s = WallScene("a door can_unhide " + Num(dc.canUnhide) + " hidden " + Num(dc.hidden), [dc](Ctx& x) {
-            const double id = playertest::MakeDoor(x.c, kWallX, kWallY);
+            const double id = playertest::MakeDoor(x.c, kWallX - 8, kWallY - 8);
             Set(Find(id), var::mask_index, kSquare);
             Set(Find(id), var::can_unhide, dc.canUnhide);
             Set(Find(id), var::hidden, dc.hidden);
@@ -582,7 +583,7 @@ inline std::vector<Scene> Scenes(const Kind& k) {
     // too unless the bullet flies in parts.
     {
         Scene s = WallScene("a wall and a player at once", [](Ctx& x) {
-            Made(x.c, kWall, kWallX, kWallY);
+            Made(x.c, kWall, kWallX - 8, kWallY - 8);
             x.held[0] = Held{kWallX, kWallY + 4};
         });
         const std::string wallEnd = end.substr(0, end.find('\n') + 1);
@@ -633,7 +634,7 @@ inline std::vector<Scene> Scenes(const Kind& k) {
         scenes.push_back({"thirty bullets into a wall", moved,
                           [](const Kind& k, Ctx& x) {
                               x.quietWalls = true;
-                              Made(x.c, kWall, kWallX, kWallY);
+                              Made(x.c, kWall, kWallX - 8, kWallY - 8);
                               for (int i = 0; i < 30; ++i) Fire(x.c, k, kWallX, kStartY, 90, x.enemy);
                               Ctx* ctx = &x;
                               x.shows.push_back([ctx] {
@@ -650,7 +651,7 @@ inline std::vector<Scene> Scenes(const Kind& k) {
     if (k.range > 0) {
         Scene s = WallScene("the range used up in front of a wall", [](Ctx&) {});
         s.build = [range = k.range](const Kind& k, Ctx& x) {
-            Made(x.c, kWall, kWallX, kWallY);
+            Made(x.c, kWall, kWallX - 8, kWallY - 8);
             x.bullet = Fire(x.c, k, kWallX, kStartY, 90, x.enemy);
             Set(Find(x.bullet), var::start_x, kWallX - range);
         };
@@ -740,7 +741,7 @@ TEST(EnemyProjectilesBullets, ADartFliesInPartsOfTwoPixelsAndTheFirstPartThatMee
     }
     scenes.push_back({"a wall in the third part", 1,
                       [](const Kind& k, Ctx& x) {
-                          Made(x.c, kWall, 300, 184);
+                          Made(x.c, kWall, 292, 176);
                           x.bullet = Fire(x.c, k, 300, 200, 90, x.enemy);
                           Ctx* ctx = &x;
                           x.shows.push_back([ctx] { return Tested(*ctx); });

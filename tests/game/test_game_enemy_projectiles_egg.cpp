@@ -39,7 +39,7 @@ constexpr int32_t kShield = 374;       // o_ability_shield
 constexpr int32_t kDoor = 397;         // o_door
 constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
 constexpr int32_t kBreakable = 1;      // o_swamp_roots, origin at its top left
-constexpr int32_t kBlock = 5;          // o_swamp_wall_00, origin at its centre
+constexpr int32_t kBlock = 5;          // o_swamp_wall_00, origin at its top-left corner
 constexpr double kPlainSprite = 1749;  // 16 x 16 about its centre
 constexpr double kEggLayer = 9;        // the walking kind that lays eggs
 constexpr double kSlamKind = 24;       // the walking kind whose attack ends in a stack hit
@@ -721,8 +721,8 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
             l.y = 12 + 23 * double(k);
             const double ax = kX0 + kAhead, ay = l.y;
             switch (cases[k].ahead) {
-                case Ahead::kBlock:  // its centre as the bullet takes it (origin + 8) on the lane
-                    l.thing = Create(c, ax + 8, ay - 8, 0, kBlock);
+                case Ahead::kBlock:  // its centre (origin + 8) on the lane
+                    l.thing = Create(c, ax, ay - 8, 0, kBlock);
                     break;
                 case Ahead::kShield:
                     l.thing = Create(c, ax + 8, ay, 0, kShield);
@@ -1047,8 +1047,9 @@ TEST(PinkyBullet, StatuesWakeOnlyInTheGraveyard) {
 TEST(PinkyBullet, AWallAndAPlayerAtOnceReboundThenExplode) {
     ProjectileRun run;
     constexpr double kX0 = 60, kAhead = 40, kY = 100;
-    // The player's box is the block's own, so both are met at once.
-    constexpr double kCx = kX0 + kAhead + 8, kCy = kY - 8;
+    // The player's box is the block's own, so both are met at once; the
+    // block's middle is on the lane, so it sends the bullet straight back.
+    constexpr double kCx = kX0 + kAhead + 8, kCy = kY;
     auto bullet = std::make_shared<double>(-1);
     auto block = std::make_shared<double>(-1);
     const auto stand = [&run] {
@@ -1069,7 +1070,7 @@ TEST(PinkyBullet, AWallAndAPlayerAtOnceReboundThenExplode) {
     });
     run.setUp = [bullet, block, stand](int32_t, CInstance* c) {
         stand();
-        *block = Create(c, kCx, kCy, 0, kBlock);
+        *block = Create(c, kCx - 8, kCy - 8, 0, kBlock);  // its middle at (kCx, kCy)
         *bullet = Create(c, kX0, kY, 0, kPinky);
         script::SetOf(int32_t(*bullet), var::bullet_damage, 2);
         script::SetOf(int32_t(*bullet), var::bullet_hit_knockoff, 3);

@@ -37,7 +37,7 @@ constexpr int32_t kPrint = 642;         // o_inv_frog_feet
 constexpr int32_t kMarker = 611;        // o_foofoo_target
 constexpr int32_t kSnowball = 768;      // o_snowball_spider_bullet
 constexpr int32_t kSnowBurst = 769;     // o_snowball_spider_bullet_hit_wall
-constexpr int32_t kWall = 211;          // o_dungeon_wall_00: 16 x 16 about its origin
+constexpr int32_t kWall = 211;          // o_dungeon_wall_00: 16 x 16 right and down of its origin
 constexpr int32_t kProp = 209;          // o_dungeon_wood: a breakable, 16 x 16 right and down of its origin
 constexpr int32_t kDoor = 397;          // o_door
 constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
@@ -1153,10 +1153,10 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         shots.push_back(shot);
     };
     const auto nothing = [](CInstance*, Names&, Shows&) {};
-    add("a wall", [](CInstance* c, Names&, Shows&) { Made(c, kWall, 156, 150); }, {}, burst + onWall);
+    add("a wall", [](CInstance* c, Names&, Shows&) { Made(c, kWall, 148, 142); }, {}, burst + onWall);
     add("a shield",
         [](CInstance* c, Names&, Shows& shows) {
-            const double id = Masked(c, kShield, 156, 150);
+            const double id = Masked(c, kShield, 148, 142);
             Set(Live(id), var::vibrate_on, 0);
             // The shield turns the mark into its tremble in its own step.
             shows.push_back([id] {
@@ -1179,7 +1179,7 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
     for (double unhide : {1.0, 0.0})
         add(unhide == 1 ? "a hidden door that may show" : "a hidden door that may not show",
             [unhide](CInstance* c, Names&, Shows& shows) {
-                const double id = playertest::MakeDoor(c, 156, 150);
+                const double id = playertest::MakeDoor(c, 148, 142);
                 Set(Live(id), var::mask_index, kSquare);
                 Set(Live(id), var::can_unhide, unhide);
                 Set(Live(id), var::hidden, 1);
@@ -1189,7 +1189,7 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
     add("a graveyard statue with its ghost",
         [](CInstance* c, Names&, Shows& shows) {
             SetGlobal(var::world_number, 1);
-            const double id = Masked(c, kStatue, 156, 150);
+            const double id = Masked(c, kStatue, 148, 142);
             Set(Live(id), var::with_ghost, 1);
             Set(Live(id), var::alarm_ended, 0);  // cooling: the request waits to be read
             Set(Live(id), var::ghost_away, 0);
@@ -1254,13 +1254,13 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
     add("a pop-up enemy that cannot take damage", enemy(true, 3, 0, 0), {},
         "HitStaticEnemy the pop-up 0 1 180 0 -1 freeze 180 as the pop-up\n" + hit);
     add("an invincible pop-up enemy", enemy(true, 3, 1, 1), {}, "snowball flies on;\n");
-    add("a boss", [](CInstance* c, Names&, Shows&) { Masked(c, kBoss, 156, 150); }, {},
+    add("a boss", [](CInstance* c, Names&, Shows&) { Masked(c, kBoss, 148, 142); }, {},
         burst + "snowball gone;\n");
     add("a wall at the end of its range",
-        [](CInstance* c, Names&, Shows&) { Made(c, kWall, 156, 150); }, {},
+        [](CInstance* c, Names&, Shows&) { Made(c, kWall, 148, 142); }, {},
         burst + burst + "snowball gone; burst at 0.000 0.000 depth -4 speed 0.3 xscale 1 burst at 0.000 0.000 "
                         "depth -4 speed 0.3 xscale 1\n");
-    add("a wall and a moving player at once", [](CInstance* c, Names&, Shows&) { Made(c, kWall, 156, 150); }, there,
+    add("a wall and a moving player at once", [](CInstance* c, Names&, Shows&) { Made(c, kWall, 148, 142); }, there,
         burst + "HitPlayer the first 2 2 0.15 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball gone; "
                 "burst at 0.000 0.000 depth -4 speed 0.3 xscale 1\n");
     add("a moving player and an enemy at once", enemy(false, 3, 0, 1), there,

@@ -30,7 +30,7 @@ constexpr int32_t kEnemyStatic = 656;      // o_EnemyStatic
 constexpr int32_t kStuck = 695;            // o_redforest_boss_projectile_stuck
 constexpr int32_t kBoss = 770;             // o_Boss
 constexpr int32_t kWall = 0;               // o_swamp_solid_rock_00, an o_LevelObject
-constexpr double kWallSprite = 5076;       // its 16 x 16 block, centred
+constexpr double kWallSprite = 5076;       // its 16 x 16 block, from its corner
 constexpr int32_t kPlayerBullet = 697;     // o_player_bullet
 constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
 
@@ -250,8 +250,10 @@ TEST(WeaponsAimAssist, TheNearestVisibleTargetInTheConeWinsElseTheAimFallsBack) 
                     if (!i) continue;
                     made.push_back(i->id);
                 }
-                Set(i, var::x, x);
-                Set(i, var::y, y);
+                // A wall's x, y is its cell's corner: its middle goes on the spot.
+                const double half = t.object == kWall ? 8 : 0;
+                Set(i, var::x, x - half);
+                Set(i, var::y, y - half);
                 if (t.object == kEnemy || t.object == kEnemyStatic) Set(i, var::enemy_lives, t.a);
                 if (t.object == kEnemyStatic) Set(i, var::invincible, t.b);
                 if (t.object == kBoss) {
@@ -324,7 +326,7 @@ TEST(WeaponsAimAssist, AFullAssistStickPlayerTurnsToTheVisibleEnemyInARunningLev
             return double(e->id);
         };
         hiddenId = enemy(kPX + 40, kPY);   // at 0, 40 away
-        wallId = make(kWall, kPX + 20, kPY);
+        wallId = make(kWall, kPX + 12, kPY - 8);  // its middle at 0, 20 away
         seenId = enemy(kPX, kPY - 80);     // at 90, 80 away
         Set(Find(hiddenId), var::enemy_lives, 1);
         Set(Find(seenId), var::enemy_lives, 1);
