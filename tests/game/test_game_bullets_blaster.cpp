@@ -530,7 +530,7 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
 // away from the bullet (210); the flash and the wall sound come every time.
 TEST(BulletsBlaster, AStatueLetsItsGhostGoOnlyInTheGraveyardAndOnlyWhileItHoldsIt) {
     constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
-    constexpr double kStatueSprite = 5076;   // a 16 px centred picture gives it a mask
+    constexpr double kStatueSprite = 5076;   // a 16 px picture from its corner gives it a mask
     struct Case {
         double world, ghostAway;
         const char* seen;
@@ -565,7 +565,7 @@ TEST(BulletsBlaster, AStatueLetsItsGhostGoOnlyInTheGraveyardAndOnlyWhileItHoldsI
             for (const Case& k : cases) {
                 if (k.world != world) continue;
                 const double y = rows.ys[row++];
-                const double id = Make(c, kStatue, 40 + 50 * std::cos(M_PI / 6), y);
+                const double id = Make(c, kStatue, 40 + 50 * std::cos(M_PI / 6) - 8, y - 8);  // its middle on the line
                 CInstance* st = bullettest::Find(id);
                 Set(st, var::sprite_index, kStatueSprite);
                 Set(st, var::with_ghost, 1);
