@@ -24,7 +24,7 @@ using script::Set;
 
 constexpr int32_t kBoss = 675;    // o_graveyard_boss
 constexpr int32_t kBone = 620;    // o_graveyard_boss_bone
-constexpr int32_t kWall = 5;      // o_swamp_wall_00: 16 x 16 about its centre
+constexpr int32_t kWall = 5;      // o_swamp_wall_00: 16 x 16 from its top-left corner
 constexpr int32_t kPuddle = 795;  // o_acid_puddle
 constexpr int32_t kShield = 374;  // o_ability_shield
 constexpr int32_t kSpark = 621;   // o_graveyard_boss_bone_spark
@@ -163,7 +163,7 @@ TEST(GraveyardBossAttack, RollSpeedsBouncesAndPuddles) {
         // puddles left, and the spin-up's own light shake.
         {
             CInstance* w = MakeBoss(c, 100, 60, 3);
-            Create(c, 111, 60, 0, kWall);
+            Create(c, 103, 52, 0, kWall);
             Set(w, var::attack_type_selected, 1), Set(w, var::attack_type, 1), Set(w, var::attack_cycle, 0);
             Set(w, var::roll_spd, 0.2), Set(w, var::roll_spd_max, 3.4), Set(w, var::roll_bounce, 3);
             Set(w, var::dir, 0), Set(w, var::delta_image_speed, 0.1);
@@ -185,7 +185,7 @@ TEST(GraveyardBossAttack, RollSpeedsBouncesAndPuddles) {
         };
         for (const Crash& k : {Crash{0, 0}, Crash{1, 0}, Crash{0, 1}, Crash{1, 2}}) {
             CInstance* w = MakeBoss(c, 100, 120, 3);
-            Live(Create(c, 120, 120, 0, kWall));
+            Live(Create(c, 112, 112, 0, kWall));
             Set(w, var::attack_type_selected, 1);
             Set(w, var::attack_type, 1);
             Set(w, var::attack_cycle, 1);
@@ -528,7 +528,7 @@ TEST_P(GraveyardBoneAt, OutIntoTheWallBackAndEaten) {
         CInstance* b = MakeBoss(c, 100, 150, 1);
         if (!b) return run.harness.Report("no boss");
         *boss = double(b->id);
-        Create(c, 160, 150, 0, kWall);
+        Create(c, 152, 142, 0, kWall);
         *bone = Create(c, 100, 150, -151, kBone);
         Set(Live(*bone), var::dir, 0);
     };

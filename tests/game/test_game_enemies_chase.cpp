@@ -26,7 +26,7 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kWall = 0;          // o_swamp_solid_rock_00, an o_LevelObject
-constexpr double kWallSprite = 5076;  // its 16 x 16 block, centred
+constexpr double kWallSprite = 5076;  // its 16 x 16 block, from its top-left corner
 constexpr int32_t kMarker = 611;      // o_foofoo_target
 constexpr int32_t kStaticEnemy = 656;
 constexpr int32_t kLevelGenerator = 862;
@@ -91,7 +91,7 @@ struct Scene {
     }
     // A wall block whose top-left corner is (left, top).
     double Wall(double left, double top) {
-        const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left + 8, top + 8, 0, kWall);
+        const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left, top, 0, kWall);
         if (CInstance* w = enemytest::Find(id)) Set(w, var::sprite_index, kWallSprite);
         made.push_back(id);
         return id;

@@ -26,7 +26,7 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kHatch = 408;        // o_hatch
-constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject, 16 x 16 about its centre
+constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject, 16 x 16 from its top-left corner
 constexpr int32_t kBubble = 597;       // o_enemy_mumble_bubble
 constexpr int32_t kDirtPart = 765;     // o_snapper_dirt_part
 constexpr double kX = 200, kY = 150;   // where a case's enemy stands
@@ -611,11 +611,11 @@ TEST(EnemyRoam, AWalkingStepTurnsMovesWholeOrHoldsAtAWallWithANewHeading) {
             const double left = Get(e, var::bbox_left), right = Get(e, var::bbox_right);
             const double top = Get(e, var::bbox_top);
             double wall = -1;
-            if (k.wallAt == 1) wall = Make(c, kWall, kX + 4, kY);
-            if (k.wallAt == 2) wall = Make(c, kWall, left - 12, kY);
+            if (k.wallAt == 1) wall = Make(c, kWall, kX - 4, kY - 8);
+            if (k.wallAt == 2) wall = Make(c, kWall, left - 20, kY - 8);
             // Its left edge 2 past the enemy's right, its bottom 2 above the
             // enemy's top: the step along either axis alone stays clear.
-            if (k.wallAt == 3) wall = Make(c, kWall, right + 2 + 8, top - 2 - 8);
+            if (k.wallAt == 3) wall = Make(c, kWall, right + 2, top - 2 - 16);
             std::string setup;
             if (k.wallAt == 3) {
                 const double d = k.speed * std::cos(45 * M_PI / 180);

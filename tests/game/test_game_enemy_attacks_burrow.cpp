@@ -567,7 +567,7 @@ constexpr double kSurfacing = 1830, kSinking = 1831;  // kind 14's attack_go and
 constexpr double kSurfaceSound1 = 868, kSurfaceSound2 = 869;
 constexpr int32_t kDirtPart = 765;    // o_snapper_dirt_part
 constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kWall = 323;         // o_shop_wall_00: a 16 x 16 wall about its origin
+constexpr int32_t kWall = 323;         // o_shop_wall_00: a 16 x 16 wall from its top-left corner
 constexpr double kBurrowWalk = 1700, kBurrowWalkSpd = 0.31;
 
 // A kind 14 set up for the case: standing at the test's place, its own walk
@@ -632,7 +632,7 @@ TEST(EnemyAttackBurrow, TravelsUndergroundToBelowThePlayerAndSurfacesOrGivesUp) 
         const char* name;
         double speed, dtr, difficulty;
         double player[2];
-        double wall[2];    // none when x is 0
+        double wall[2];    // its top-left corner; none when x is 0
         int32_t maxSteps;  // the steps run at most
         // Surfacing: at the step and place; 0 steps: it gives up.
         int32_t step;
@@ -647,10 +647,10 @@ TEST(EnemyAttackBurrow, TravelsUndergroundToBelowThePlayerAndSurfacesOrGivesUp) 
         {"the goal 3 px away", 2, 1, 1, {243, 127}, {0, 0}, 5, 1, {240, 135}},
         {"the goal 5 px away", 2, 1, 1, {245, 127}, {0, 0}, 5, 2, {242, 135}},
         // Boxes that only meet edge to edge do not overlap: it gets to 6 px.
-        {"a wall 8 px short of the goal", 2, 1, 1, {280, 127}, {289, 135}, 40, 18, {274, 135}},
-        {"a wall far from the goal", 2, 1, 1, {340, 127}, {289, 135}, 80, 0, {}},
-        {"a wall far from the goal, difficulty 2", 2, 2, 2, {340, 127}, {289, 135}, 80, 0, {}},
-        {"carried past the goal for good", 16, 1, 1, {280, 127}, {330, 135}, 40, 0, {}},
+        {"a wall 8 px short of the goal", 2, 1, 1, {280, 127}, {281, 127}, 40, 18, {274, 135}},
+        {"a wall far from the goal", 2, 1, 1, {340, 127}, {281, 127}, 80, 0, {}},
+        {"a wall far from the goal, difficulty 2", 2, 2, 2, {340, 127}, {281, 127}, 80, 0, {}},
+        {"carried past the goal for good", 16, 1, 1, {280, 127}, {322, 127}, 40, 0, {}},
     };
     enemytest::EnemyRun run;
     run.level.players = 1;

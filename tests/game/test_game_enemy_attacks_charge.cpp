@@ -23,7 +23,7 @@ using script::SetGlobal;
 
 constexpr int32_t kLevelObject = 403;  // o_LevelObject, every wall and block
 constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kWall = 211;         // o_dungeon_wall_00, 16 x 16 about its centre
+constexpr int32_t kWall = 211;         // o_dungeon_wall_00, 16 x 16 from its top-left corner
 constexpr int32_t kWood = 209;         // o_dungeon_wood, a breakable
 constexpr int32_t kSmoke = 830;        // o_smoke
 constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
@@ -411,7 +411,7 @@ inline std::string ChargeLanes(double dtr, const std::vector<Lane>& lanes) {
         for (size_t k = 0; k < lanes.size(); ++k) {
             const Lane& l = lanes[k];
             Seen& s = (*seen)[k];
-            Make(c, kWall, 220, l.y);
+            Make(c, kWall, 212, l.y - 8);
             if (CInstance* in = l.player >= 0 ? PutPlayer(run.PlayerIn(l.player), 130, l.y) : nullptr) {
                 Set(in, var::state, game::row::PlayerMoveState);
                 Set(in, var::invincible, l.invincible);
@@ -558,7 +558,7 @@ TEST(ArmouredCharge, HitsAndAVanishedTarget) {
         CInstance* p = PutPlayer(run.PlayerIn(0), 300, 30);
         PutPlayer(run.PlayerIn(1), 300, 250);
         for (size_t k = 0; k < std::size(cases); ++k) {
-            Make(c, kWall, 460, cases[k].y);
+            Make(c, kWall, 452, cases[k].y - 8);
             CInstance* e = Attacker(c, 1, 40, cases[k].y, cases[k].hit == Hit::kVanishedTarget ? gone : (p ? p->id : -1));
             if (!e) continue;
             Set(e, var::enemy_lives, 20);
@@ -685,7 +685,7 @@ TEST(ArmouredCharge, InstantDeathAndPause) {
             Set(p, var::invincible, 0);
             Set(p, var::insta_death, 1);
         }
-        Make(c, kWall, 220, 100);
+        Make(c, kWall, 212, 92);
         CInstance* e = Attacker(c, 1, 40, 100, p ? p->id : -1);
         if (e) id = e->id;
     };

@@ -175,7 +175,7 @@ TEST(EnemyCreepingLunge, AWallEarlyTurnsTheLungeAndALateOneStopsItFlush) {
         run.setUp = [&](int32_t, CInstance* c) {
             for (size_t i = 0; i < cases.size(); ++i) {
                 const double x = 200, y = 200 + 120 * double(i);
-                MakeOf(c, kWall, x + cases[i].wallAt, y);
+                MakeOf(c, kWall, x + cases[i].wallAt - 8, y - 8);
                 es[i] = Lunger(c, x, y, MakeOf(c, kMarker, x + 80, y), 3);
                 if (!es[i]) return run.harness.Report("no enemy");
             }

@@ -17,7 +17,7 @@ using script::Get;
 using script::Set;
 
 constexpr int32_t kWall = 0;          // o_swamp_solid_rock_00, an o_LevelObject
-constexpr double kWallSprite = 5076;  // its 16 x 16 block, centred
+constexpr double kWallSprite = 5076;  // its 16 x 16 block, from its top-left corner
 constexpr int32_t kLevelObject = 403;
 constexpr int32_t kSpurBullet = 778;
 constexpr int32_t kSmokeSmall = 831;
@@ -32,7 +32,7 @@ inline std::string Num(double d) {
 inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
 
 inline void Wall(CInstance* c, double left, double top) {
-    const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left + 8, top + 8, 0, kWall);
+    const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left, top, 0, kWall);
     if (CInstance* w = enemytest::Find(id)) Set(w, var::sprite_index, kWallSprite);
 }
 

@@ -24,7 +24,7 @@ using script::Set;
 
 constexpr double kSlamKind = 24;
 constexpr int32_t kStackHit = 788;
-constexpr int32_t kWall = 5;  // a plain o_LevelObject, 16 by 16 about its centre
+constexpr int32_t kWall = 5;  // a plain o_LevelObject, 16 by 16 from its top-left corner
 constexpr double kRunaway = game::row::EnemyRunawayState, kRoam = game::row::EnemyRoamState;
 constexpr double kAttack = game::row::EnemyAttackState;
 
@@ -521,9 +521,9 @@ TEST(Charge, HitsFlashWithoutStoppingAndWallsOrGoneTargetsEndItEarly) {
                 (*ids)[size_t(k)] = e->id;
                 Attack(e, k == kGoneTarget ? *gone : p->id);
             }
-            Call(c, "instance_create_depth", {440, 30, 0, kWall});
-            Call(c, "instance_create_depth", {440, 90, 0, kWall});
-            Call(c, "instance_create_depth", {72, 150, 0, kWall});
+            Call(c, "instance_create_depth", {432, 22, 0, kWall});
+            Call(c, "instance_create_depth", {432, 82, 0, kWall});
+            Call(c, "instance_create_depth", {64, 142, 0, kWall});
             if (CInstance* p = run.PlayerIn(1)) Set(p, var::skin, 4);
             run.harness.created.clear();
         };
@@ -683,7 +683,7 @@ TEST(Charge, StatuesBreakablesAgainstWallsPausesAndPlayersOutOfReach) {
                 (*ids)[size_t(k)] = e->id;
                 Attack(e, p->id);
             }
-            *statue = Call(c, "instance_create_depth", {300, 30, 0, 53});
+            *statue = Call(c, "instance_create_depth", {292, 22, 0, 53});
             if (CInstance* st = enemytest::Find(*statue)) {
                 Set(st, var::sprite_index, 5079);  // a wall's 16 by 16 mask
                 Set(st, var::with_ghost, 1);
@@ -692,9 +692,9 @@ TEST(Charge, StatuesBreakablesAgainstWallsPausesAndPlayersOutOfReach) {
                 Set(st, var::release_ghost, 0);
             }
             *breakable = Call(c, "instance_create_depth", {150, 90, 0, kRoots});
-            Call(c, "instance_create_depth", {158, 90, 0, kWall});
-            Call(c, "instance_create_depth", {300, 150, 0, kWall});
-            Call(c, "instance_create_depth", {300, 210, 0, kWall});
+            Call(c, "instance_create_depth", {150, 82, 0, kWall});
+            Call(c, "instance_create_depth", {292, 142, 0, kWall});
+            Call(c, "instance_create_depth", {292, 202, 0, kWall});
             if (CInstance* p = run.PlayerIn(3))
                 script::SetGlobal(var::artefact_death, 1, int32_t(Get(p, var::player_number)));
         };

@@ -331,7 +331,7 @@ TEST(EnemyAttackTongue, ATongueMeetingTheLevelBreaksAndShowsWhatItTouchesAndTurn
                 // the tip's way.
                 ids->push_back(script::BuiltinReal(e, e, game::builtin::instance_create_depth, Get(p, var::x) + 22,
                                                    Get(p, var::y) - 8, 0, kRoots));
-                ids->push_back(playertest::MakeDoor(e, Get(p, var::x) + 30, Get(p, var::y)));
+                ids->push_back(playertest::MakeDoor(e, Get(p, var::x) + 22, Get(p, var::y) - 8));
                 if (CInstance* d = enemytest::Find((*ids)[1])) {
                     Set(d, var::can_unhide, 1);
                     Set(d, var::hidden, 1);

@@ -505,11 +505,11 @@ TEST(FrogSpit, WallsShieldsBreakablesAndDoorsEndItWithAWallBurst) {
     const std::string burst = "sound spit burst 11 0 -1\n";
     const std::string wallBurst = "spit gone; wall burst at 0.000 0.000 depth -20 speed 0.2 xscale 1\n";
     std::vector<Scene> scenes = {
-        {"a wall", [](CInstance* c, Names&, Shows&) { Made(c, kWall, 156, 150); }, {}, {},
+        {"a wall", [](CInstance* c, Names&, Shows&) { Made(c, kWall, 148, 142); }, {}, {},
          [=] { return burst + wallBurst; }},
         {"a shield",
          [](CInstance* c, Names&, Shows& shows) {
-             const double id = Masked(c, kShield, 156, 150);
+             const double id = Masked(c, kShield, 148, 142);
              if (CInstance* s = Live(id)) Set(s, var::vibrate_on, 0);
              // The shield turns the mark into its tremble in its own step.
              shows.push_back([id] {
@@ -531,7 +531,7 @@ TEST(FrogSpit, WallsShieldsBreakablesAndDoorsEndItWithAWallBurst) {
          {}, {}, [=] { return burst + wallBurst + "broken along -20\n"; }},
         {"a hidden door that may show",
          [](CInstance* c, Names&, Shows& shows) {
-             const double id = playertest::MakeDoor(c, 156, 150);
+             const double id = playertest::MakeDoor(c, 148, 142);
              Set(Live(id), var::mask_index, kSquare);
              Set(Live(id), var::can_unhide, 1);
              Set(Live(id), var::hidden, 1);
@@ -540,7 +540,7 @@ TEST(FrogSpit, WallsShieldsBreakablesAndDoorsEndItWithAWallBurst) {
          {}, {}, [=] { return burst + wallBurst + "door hidden 0\n"; }},
         {"a hidden door that may not show",
          [](CInstance* c, Names&, Shows& shows) {
-             const double id = playertest::MakeDoor(c, 156, 150);
+             const double id = playertest::MakeDoor(c, 148, 142);
              Set(Live(id), var::mask_index, kSquare);
              Set(Live(id), var::can_unhide, 0);
              Set(Live(id), var::hidden, 1);
@@ -550,7 +550,7 @@ TEST(FrogSpit, WallsShieldsBreakablesAndDoorsEndItWithAWallBurst) {
         {"a graveyard statue with its ghost",
          [](CInstance* c, Names&, Shows& shows) {
              SetGlobal(var::world_number, 1);
-             const double id = Masked(c, kStatue, 156, 150);
+             const double id = Masked(c, kStatue, 148, 142);
              CInstance* s = Live(id);
              Set(s, var::with_ghost, 1);
              Set(s, var::alarm_ended, 0);  // cooling: the request waits to be read
@@ -629,7 +629,7 @@ TEST(FrogSpit, HurtsOnlyAMovingVulnerablePlayerAndNamesItsFrog) {
                    "-1 shake 3 0.2\nspit gone; wall burst at 0.000 0.000 depth -20 speed 0.2 xscale 1 wall burst "
                    "at 0.000 0.000 depth -20 speed 0.2 xscale 1\n";
         },
-        [](CInstance* c, Names&, Shows&) { Made(c, kWall, 156, 150); });
+        [](CInstance* c, Names&, Shows&) { Made(c, kWall, 148, 142); });
     const std::string got = RunSpitScenes(
         scenes,
         [shots, frog, gone](CInstance* c, size_t k) {
@@ -701,7 +701,7 @@ TEST(FrogSpit, TwoBurstSoundsAWindowButEveryHitSound) {
         if (frame == 4) {
             run.FreshSoundWindow(c);
             for (double y : {150.0, 190.0, 230.0}) {
-                Made(c, kWall, 156, y);
+                Made(c, kWall, 148, y - 8);
                 Fire(c, kSpit, 150, y, shot);
             }
             Fire(c, kSpit, 150, 300, shot);
@@ -735,7 +735,7 @@ TEST(FrogSpit, TheLandingStepStillMovesAndMeetsWallsAndPlayers) {
             names.of[p->id] = "the player";
             if (frame == 4) {
                 run.FreshSoundWindow(c);
-                if (withWall) Made(c, kWall, 156, 150);
+                if (withWall) Made(c, kWall, 148, 142);
                 Shot shot;
                 CInstance* s = Live(Fire(c, kSpit, 150, 150, shot));
                 // Half a pixel up, falling at 1: this step reaches the ground.

@@ -32,7 +32,7 @@ constexpr int32_t kTongue = 636;       // o_hoax_tongue
 constexpr int32_t kRavel = 715;        // o_ravel_part
 constexpr int32_t kLevelObject = 403;  // o_LevelObject, every wall and block
 constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kWall = 211;         // o_dungeon_wall_00, 16 x 16 about its centre
+constexpr int32_t kWall = 211;         // o_dungeon_wall_00, 16 x 16 from its top-left corner
 constexpr int32_t kBreakable = 1;      // o_swamp_roots, 16 x 16 from its corner
 constexpr double kPeep = 25, kHoax = 23, kRavelKind = 28;
 constexpr double kTongueColour = 48 + 256 * 37 + 65536 * 72;
@@ -334,18 +334,17 @@ TEST(PeepLaser, MeasuresItsLengthOnceAgainstTheFirstWall) {
     struct Beam {
         const char* what;
         double x, y, dir;
-        double wallX, wallY;  // a wall's centre, or none (-1)
+        double wallX, wallY;  // a wall's top-left corner, or none (-1)
         bool wallLater;       // put up after the measuring step
         int32_t object = kWall;
     };
-    // Walls cover their centre -8 to +7 on each axis, the breakable its
-    // corner +0 to +15.
+    // Walls and the breakable cover their corner +0 to +15 on each axis.
     const std::vector<Beam> beams = {
         {"open floor", 40, 40, 0, -1, -1, false},
-        {"a wall at the eye", 40, 80, 0, 44, 80, false},
-        {"a wall from 101 px", 40, 120, 0, 40 + 109, 120, false},
-        {"upward, a wall from 54 px", 440, 240, 90, 440, 240 - 61, false},
-        {"a wall put up after", 40, 160, 0, 70, 160, true},
+        {"a wall at the eye", 40, 80, 0, 36, 72, false},
+        {"a wall from 101 px", 40, 120, 0, 40 + 101, 120 - 8, false},
+        {"upward, a wall from 54 px", 440, 240, 90, 440 - 8, 240 - 69, false},
+        {"a wall put up after", 40, 160, 0, 62, 152, true},
         {"a breakable from 101 px", 40, 200, 0, 40 + 101, 200 - 8, false, kBreakable},
     };
     for (double difficulty : {1.0, 2.0}) {

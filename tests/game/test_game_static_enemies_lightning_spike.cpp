@@ -31,7 +31,7 @@ using staticenemytest::Find;
 constexpr int32_t kJutLightning = 648;  // o_jut_lightning
 constexpr int32_t kPinSpike = 694;      // o_pin_spike
 constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kWall = 323;          // o_shop_wall_00: a 16 x 16 wall about its origin
+constexpr int32_t kWall = 323;          // o_shop_wall_00: a 16 x 16 wall from its top-left corner
 constexpr double kJut = 2, kPin = 3;
 constexpr double kCrackle = 711, kGlow = 1745, kWhite = 16777215;
 constexpr double kBox = 5244;  // s_Enemy: a 12 x 12 box about its origin
@@ -788,7 +788,7 @@ TEST(PinSpike, EachSpikeWaitsHoldsRisesStandsAndRetractsInItsTimes) {
             if (!pin) return;
             scene.pins.push_back(pin->id);
             scene.aims.push_back({300, 150});
-            B(c, builtin::instance_create_depth, 150 + 48, 150, 0, kWall);
+            B(c, builtin::instance_create_depth, 150 + 40, 142, 0, kWall);
         };
         run.each = [&run, logs](int32_t step, PinRun::Scene& scene, CInstance*, std::string& out) {
             if (scene.rows.empty()) return;
@@ -850,7 +850,7 @@ TEST(PinSpike, TheRowStopsAtAWallAndItsLineReachesTenPixelsPastItsLastSpike) {
             if (!pin) return;
             scene.pins.push_back(pin->id);
             scene.aims.push_back({400, y});
-            if (cases[k].wall > 0) B(c, builtin::instance_create_depth, 20 + cases[k].wall + 8, y, 0, kWall);
+            if (cases[k].wall > 0) B(c, builtin::instance_create_depth, 20 + cases[k].wall, y - 8, 0, kWall);
         }
     };
     run.each = [&cases](int32_t step, PinRun::Scene& scene, CInstance*, std::string& out) {
@@ -1049,7 +1049,7 @@ TEST(PinSpike, TheRowFollowsItsPinAndItsFirstSpikeFreesIt) {
             if (!pin) return;
             scene.pins.push_back(pin->id);
             scene.aims.push_back({300, 150});
-            B(c, builtin::instance_create_depth, 100 + 40 + 8, 150, 0, kWall);
+            B(c, builtin::instance_create_depth, 100 + 40, 142, 0, kWall);
             if (k.bare) *bare = B(c, builtin::instance_create_depth, 120, 200, -200, kPinSpike);
         };
         run.each = [&k, bare, logs, busy, bareSeen](int32_t step, PinRun::Scene& scene, CInstance* c,
@@ -1108,7 +1108,7 @@ TEST(PinSpike, ARowsListGoesWithItsFirstSpike) {
             if (!pin) return;
             scene.pins.push_back(pin->id);
             scene.aims.push_back({300, 150});
-            B(c, builtin::instance_create_depth, 100 + 40 + 8, 150, 0, kWall);
+            B(c, builtin::instance_create_depth, 100 + 40, 142, 0, kWall);
             if (k.removeSpike < 0) return;
             // Right after the row is laid, in the pin's same step.
             r.harness.WatchEvent(game::event::o_Delta_Step_2, [&scene, &k, &r](CInstance* self, CInstance*) {
@@ -1154,7 +1154,7 @@ TEST(PinSpike, APauseHoldsTheRowAndItsStrike) {
         if (!pin) return;
         scene.pins.push_back(pin->id);
         scene.aims.push_back({300, 150});
-        B(c, builtin::instance_create_depth, 100 + 40 + 8, 150, 0, kWall);
+        B(c, builtin::instance_create_depth, 100 + 40, 142, 0, kWall);
     };
     auto held = std::make_shared<std::string>();
     run.each = [gone, held](int32_t step, PinRun::Scene& scene, CInstance*, std::string& out) {

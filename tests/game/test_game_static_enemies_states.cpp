@@ -30,7 +30,7 @@ using script::SetGlobal;
 
 constexpr double kIdle = game::row::EnemyStaticIdleState, kAttack = game::row::EnemyStaticAttackState;
 constexpr double kHit = game::row::EnemyStaticHitState, kDie = game::row::EnemyStaticDieState;
-constexpr int32_t kWall = 5;  // a plain o_LevelObject, 16 by 16 about its centre
+constexpr int32_t kWall = 5;  // a plain o_LevelObject, 16 by 16 from its top-left corner
 constexpr int32_t kWallSprite = 5079;
 constexpr int32_t kEnemy = 652, kWormGroundPart = 839, kWormProjectile = 840, kWormProjectilePart = 841;
 constexpr int32_t kPinSpike = 694, kLumpSplash = 653;
@@ -47,7 +47,7 @@ inline CInstance* Pop(CInstance* c, double type, double x, double y) {
 
 // A wall whose top left corner is at (left, top).
 inline double Wall(CInstance* c, double left, double top) {
-    const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left + 8, top + 8, 0, kWall);
+    const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left, top, 0, kWall);
     if (CInstance* w = staticenemytest::Find(id)) Set(w, var::sprite_index, kWallSprite);
     return id;
 }
