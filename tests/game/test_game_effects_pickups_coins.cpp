@@ -230,7 +230,7 @@ TEST(PickupCreate, MadeInAWallItMovesToItsFreeCellOrStays) {
         run.setUp = [&run, object](int32_t, CInstance* c) {
             NoArtefacts();
             GridGenerator(c, {{4, 4}});
-            Make(c, kWall, 130, 100);
+            Make(c, kWall, 122, 92);  // covers 122-137 x 92-107
             for (double x : {125.0, 101.0}) {  // cells (5, 4) free and (4, 4) blocked
                 CInstance* p = Find(Make(c, object, x, 101));
                 if (!p) continue;

@@ -411,7 +411,7 @@ inline std::map<std::string, std::string> ChickenRun(bool halfSpeed) {
         walking(seen.chickens[0], 10);
         walking(seen.chickens[1], 180);
         // Already touching the wall on its left: its next position does too.
-        Make(c, kWall, 251, 192);
+        Make(c, kWall, 243, 184);  // covers 243-258 x 184-199
         Set(seen.chickens[2], var::image_index, 0);
         walking(seen.chickens[3], 90);
         walking(seen.chickens[4], 270);
