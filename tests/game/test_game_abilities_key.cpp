@@ -35,7 +35,7 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject (16 x 16, origin in the middle)
+constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject (16 x 16, origin at the top-left corner)
 constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
 constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
 constexpr double kMove = 289, kSlide = 290;
@@ -469,11 +469,11 @@ struct SlideCase {
 // A column of walls (16 x 16) whose left side is at `left`, from well above
 // to well below the player.
 inline void WallColumn(CInstance* controller, double left) {
-    for (int32_t k = -3; k <= 3; ++k) Make(controller, kWall, left + 8, kY + 16 * k);
+    for (int32_t k = -3; k <= 3; ++k) Make(controller, kWall, left, kY - 8 + 16 * k);
 }
 // A row of walls whose top is at `top`.
 inline void WallRow(CInstance* controller, double top) {
-    for (int32_t k = -3; k <= 3; ++k) Make(controller, kWall, kX + 16 * k, top + 8);
+    for (int32_t k = -3; k <= 3; ++k) Make(controller, kWall, kX - 8 + 16 * k, top);
 }
 
 TEST(SlideState, EachStepGlidesOneAxisAtATimeAndEndsAtTheLengthOrAWall) {

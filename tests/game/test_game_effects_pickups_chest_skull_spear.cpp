@@ -32,7 +32,7 @@ using script::SetGlobal;
 constexpr int32_t kChest = 792, kChestShadow = 613, kCoin = 780, kKey = 649, kHeart = 782, kSmoke = 830;
 constexpr int32_t kSkull = 773, kSkullCentre = 405, kCircle = 614, kSkullShadow = 618, kFire = 615;
 constexpr int32_t kSpear = 776, kSpearShadow = 777, kSmokeSmall = 831, kGunView = 586;
-constexpr int32_t kWall = 211;  // o_dungeon_wall_00: 16 x 16 about its origin
+constexpr int32_t kWall = 211;  // o_dungeon_wall_00: 16 x 16 from its top-left corner
 constexpr int32_t kLevelGenerator = 862;
 constexpr double kMoveState = 289, kAbilityState = 290, kHitState = 291, kDieState = 292;
 
@@ -585,9 +585,9 @@ TEST_P(GoldenSkullHome, WalksOrFollowsThePathAndSettles) {
         if (!g) return run.harness.Report("no generator");
         const double grid = script::BuiltinReal(c, c, builtin::mp_grid_create, 32, 32, 28, 16, 16, 16);
         Set(g, var::enemy_grid, grid);
-        for (double y = 40; y <= 216; y += 16) {
-            Made(c, kWall, 184, y);
-            script::BuiltinReal(c, c, builtin::mp_grid_add_cell, grid, 9, (y - 40) / 16);
+        for (double y = 32; y <= 208; y += 16) {
+            Made(c, kWall, 176, y);
+            script::BuiltinReal(c, c, builtin::mp_grid_add_cell, grid, 9, (y - 32) / 16);
         }
     };
     run.beforeStep = [&run, skull, k](int32_t f, CInstance*) {
@@ -735,9 +735,9 @@ TEST(GoldenSkullSlide, EachAxisIsBlockedOnItsOwnSoItSlidesAlongAWall) {
             // part of the slide on that axis, down to the last and smallest
             // (above 0.7), and leaves the other axis free.
             if (k.wallRight)
-                for (double y = 30; y <= 190; y += 16) Made(c, kWall, kStartX + 3.5 + 8, y);
+                for (double y = 22; y <= 182; y += 16) Made(c, kWall, kStartX + 3.5, y);
             if (k.wallAbove)
-                for (double x = 40; x <= 232; x += 16) Made(c, kWall, x, kStartY - 3.5 - 8);
+                for (double x = 32; x <= 224; x += 16) Made(c, kWall, x, kStartY - 3.5 - 16);
         };
         run.beforeStep = [&run, skull](int32_t f, CInstance*) {
             SetGlobal(var::level_start, 0);
@@ -940,7 +940,7 @@ TEST_P(SpearFlight, FliesHurtsSticksAndIsTakenBack) {
                 script::Value r;
                 script::Builtin(c, c, r, game::builtin::instance_destroy, double(id));
             }
-            Made(c, kWall, kWallX, 100);
+            Made(c, kWall, kWallX - 8, 100 - 8);  // its left side at kWallX - 8, across the spear's line
             *spear = Made(c, kSpear, 100, 100);
             CInstance* s = Find(*spear);
             if (!s) return run.harness.Report("no spear");

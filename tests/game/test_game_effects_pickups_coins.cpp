@@ -162,8 +162,8 @@ TEST(PickupFlight, ABounceCostsHalfASpeedAndTurnsAwayFromTheBlock) {
         run.setUp = [id, wall, last, object](int32_t, CInstance* c) {
             NoArtefacts();
             GridGenerator(c);
-            *wall = Make(c, kWall, 245, 150);  // covers 237-252 x 142-157; its x, y + 8 is (253, 158)
-            *id = Make(c, object, 231, 150);
+            *wall = Make(c, kWall, 237, 142);  // covers 237-252 x 142-157; its x, y + 8 is (245, 150)
+            *id = Make(c, object, 231, 146);
             Push(*id, 2, 0);
             *last = {2, -1, 231};
         };
@@ -177,7 +177,7 @@ TEST(PickupFlight, ABounceCostsHalfASpeedAndTurnsAwayFromTheBlock) {
             *last = {spd, coll, p->x};
         };
         const std::string out = run.Run(run.enterFrame + 20);
-        const double dir = 180 - std::atan2(8.0, 22.0) * 180 / 3.14159265358979323846;
+        const double dir = 180 - std::atan2(4.0, 14.0) * 180 / 3.14159265358979323846;
         EXPECT_EQ(out.substr(0, out.find('\n') + 1), "bump: lost 0.6, dir " + R(dir) + " moving back\n")
             << object << " [" << out << "]";
     }
@@ -198,8 +198,8 @@ TEST(PickupRest, ItWorksItsWayOutOfAWallThenGoesBackOnBlockedCells) {
                 std::vector<std::pair<int32_t, int32_t>> blocked = {{4, 4}};
                 if (blockedAfter) blocked.push_back({3, 3});
                 GridGenerator(c, blocked);
-                Make(c, kWall, 100, 100);
-                *id = Make(c, object, 101, 101);
+                Make(c, kWall, 92, 92);  // covers 92-107, its middle (100, 100)
+                *id = Make(c, object, 99, 99);
                 script::SetOf(int32_t(*id), var::spd, 0);  // the heart's own throw taken away
             };
             run.afterStep = [&run, id](int32_t frame, CInstance*) {
@@ -208,13 +208,13 @@ TEST(PickupRest, ItWorksItsWayOutOfAWallThenGoesBackOnBlockedCells) {
                 run.Report(Num(run.Since(frame) + 1) + ": " + R(p->x) + " " + R(p->y) + " b_count " +
                            Num(script::Get(p, var::b_count)) + " stop " + Num(script::Get(p, var::stop)));
             };
-            // Away from (108, 108): 1 pixel along 135 degrees each step.
+            // Away from (100, 100): 1 pixel along 135 degrees each step.
             std::string expected;
             const double step = std::sqrt(0.5);
             for (int32_t s = 1; s <= 12; ++s) {
                 const double out = s <= 8 ? s * step : blockedAfter ? 0 : 8 * step;
                 const bool stop = object == kKey && s > 8;
-                expected += Num(s) + ": " + R(101 - out) + " " + R(101 - out) + " b_count " + Num(std::min(s, 8)) +
+                expected += Num(s) + ": " + R(99 - out) + " " + R(99 - out) + " b_count " + Num(std::min(s, 8)) +
                             " stop " + (stop ? "1" : "0") + "\n";
             }
             EXPECT_EQ(run.Run(run.enterFrame + 12), expected) << object << (blockedAfter ? " blocked" : " free");
@@ -230,7 +230,7 @@ TEST(PickupCreate, MadeInAWallItMovesToItsFreeCellOrStays) {
         run.setUp = [&run, object](int32_t, CInstance* c) {
             NoArtefacts();
             GridGenerator(c, {{4, 4}});
-            Make(c, kWall, 130, 100);
+            Make(c, kWall, 122, 92);  // covers 122-137 x 92-107
             for (double x : {125.0, 101.0}) {  // cells (5, 4) free and (4, 4) blocked
                 CInstance* p = Find(Make(c, object, x, 101));
                 if (!p) continue;

@@ -33,7 +33,7 @@ namespace pickups_player {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kWall = 0;            // o_swamp_solid_rock_00, 16 x 16 about its middle
+constexpr int32_t kWall = 0;            // o_swamp_solid_rock_00, 16 x 16 from its top-left corner
 constexpr int32_t kProp = 1;            // o_swamp_roots, a breakable prop
 constexpr int32_t kBareShadow = 2;      // o_swamp_roots_shadow: no events, stands for a pickup's shadow
 constexpr int32_t kCoin = 780, kHearth = 782, kKey = 649, kChest = 490, kGiftChest = 792;
@@ -1036,7 +1036,7 @@ TEST(PlayerPickups, KnockbackMovesAxisByAxisAndBreaksPropsInTheHitState) {
                              Set(x.p, var::knockoff_dir, dir);
                              x.dtr = c.dtr;
                              // Its right edge lies in the sideways test and left of the downward one.
-                             if (c.obstacle == kWall) x.ids["wall"] = Make(x.c, kX - 15, kY, 0, kWall);
+                             if (c.obstacle == kWall) x.ids["wall"] = Make(x.c, kX - 23, kY - 8, 0, kWall);
                              if (c.obstacle == kProp) {
                                  x.ids["prop"] = Make(x.c, kX - 23, kY - 5, 0, kProp);
                                  Set(InstanceHash::Find(int32_t(x.Id("prop"))), var::destruct_player, 7);

@@ -26,7 +26,7 @@ using itemtest::MakePickup;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kWall = 0;  // o_swamp_solid_rock_00, a level object (16 x 16 about its middle)
+constexpr int32_t kWall = 0;  // o_swamp_solid_rock_00, a level object (16 x 16 from its top-left corner)
 constexpr int32_t kEagleTile = 355, kSmoke = 830, kSpark = 375, kFumes = 384;
 constexpr int32_t kLevelGenerator = 862;
 constexpr double kTileSprite = 5076;  // a 16 x 16 picture about its middle, to give the eagle tile a mask
@@ -354,7 +354,7 @@ TEST(PickupCreate, MadeInAWallItMovesToItsFreeCellOrStaysOnABlockedOne) {
         bool blocked;
         double x, y;  // where it ends
     };
-    // The wall stands about (100, 100); (101, 101) lies in cell (4, 4).
+    // The wall covers 100-115 x 100-115; (101, 101) lies in cell (4, 4).
     const Case cases[] = {{"free cell", true, false, 104, 104},
                           {"blocked cell", true, true, 101, 101},
                           {"no generator", false, false, 101, 101}};
@@ -656,7 +656,7 @@ TEST(PickupStep, ItBouncesOffAWallLosingSpeedAndTurningAway) {
     auto wall = std::make_shared<double>(-1);
     run.setUp = [id, wall](int32_t, CInstance* c) {
         GridGenerator(c);
-        *wall = MakeWall(c, 245, 150);  // covers 237-252
+        *wall = MakeWall(c, 245, 150);  // covers 245-260
         *id = MakePickup(c, 2, 225, 150, kGun);
         Push(*id, 2, 0);
     };
@@ -699,8 +699,8 @@ TEST(PickupStep, ItWorksItsWayOutOfAWallThenGoesBackOnBlockedCells) {
             std::vector<std::pair<int32_t, int32_t>> blocked = {{4, 4}};
             if (blockedAfter) blocked.push_back({3, 3});
             GridGenerator(c, blocked);
-            MakeWall(c, 100, 100);
-            *id = MakePickup(c, 2, 101, 101, kGun);
+            MakeWall(c, 92, 92);  // covers 92-107, its middle (100, 100)
+            *id = MakePickup(c, 2, 99, 99, kGun);
         };
         run.afterStep = [&run, id](int32_t frame, CInstance*) {
             CInstance* p = Find(*id);
@@ -708,12 +708,12 @@ TEST(PickupStep, ItWorksItsWayOutOfAWallThenGoesBackOnBlockedCells) {
             run.Report(Num(run.Since(frame) + 1) + ": " + R(p->x) + " " + R(p->y) + " b_count " +
                        Num(script::Get(p, var::b_count)));
         };
-        // Away from (108, 108): 1 pixel along 135 degrees each step.
+        // Away from (100, 100): 1 pixel along 135 degrees each step.
         std::string expected;
         const double step = std::sqrt(0.5);
         for (int32_t s = 1; s <= 12; ++s) {
             const double out = s <= 8 ? s * step : blockedAfter ? 0 : 8 * step;
-            expected += Num(s) + ": " + R(101 - out) + " " + R(101 - out) + " b_count " + Num(std::min(s, 8)) + "\n";
+            expected += Num(s) + ": " + R(99 - out) + " " + R(99 - out) + " b_count " + Num(std::min(s, 8)) + "\n";
         }
         EXPECT_EQ(run.Run(run.enterFrame + 12), expected) << (blockedAfter ? "blocked" : "free");
     }

@@ -339,8 +339,8 @@ TEST(PlayerMoveState, OpenGroundMovesTheWholeDisplacementInPieces) {
 TEST(PlayerMoveState, WallsStopTheFootBoxAndTheFreeAxisSlides) {
     MoveRun run;
     // A column of walls whose left side is at x = kX + 20 (16 x 16, origin
-    // in the middle), from above the player to well below it.
-    const double wallX = kX + 20 + 8;
+    // at the top-left corner), from above the player to well below it.
+    const double wallX = kX + 20;
     const double wallLeft = kX + 20;
     auto footInWall = [](CInstance* p) {
         const double x = Get(p, var::x), y = Get(p, var::y);
@@ -357,7 +357,7 @@ TEST(PlayerMoveState, WallsStopTheFootBoxAndTheFreeAxisSlides) {
     // moves 2 x cos 45 a step until x meets the wall.
     const double v = 2 * std::cos(M_PI / 4);
     run.Add({[wallX](CInstance* c, CInstance* p) {
-                 for (int32_t k = -2; k < 6; ++k) Make(c, kWall, wallX, kY + 8 + 16 * k);
+                 for (int32_t k = -2; k < 6; ++k) Make(c, kWall, wallX, kY + 16 * k);
                  Ready(p);
                  Set(p, var::x, kX + 4);
                  Set(p, var::player_speed_x, 2 * std::cos(M_PI / 4));
@@ -470,7 +470,7 @@ TEST(PlayerMoveState, WalkingShowsTheWalkAndStandingTheIdleAnimationTheSkullThei
                      Set(p, var::player_speed_y, c.vy);
                      Axes(p, c.xa, c.ya);
                      // The wall's left side 6.2 pixels right of the player: the foot box is 0.2 short of it.
-                     if (c.wall) Make(controller, kWall, kX + 6.2 + 8, kY);
+                     if (c.wall) Make(controller, kWall, kX + 6.2, kY - 8);
                      if (c.skull) {
                          const double skull = Make(controller, kGoldenSkull, kX, kY - 10);
                          if (CInstance* s = Find(skull))

@@ -36,7 +36,7 @@ constexpr int32_t kHole = 736;         // o_redforest_hole0
 constexpr int32_t kHearth = 782;       // o_hearth
 constexpr int32_t kItem = 785;         // o_item
 constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject (16 x 16 about its centre)
+constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject (16 x 16 from its top-left corner)
 constexpr double kNoone = -4;
 constexpr double kNearLayout = 49, kNestLayout = 59, kTealtLayout = 60;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
@@ -411,7 +411,7 @@ inline std::map<std::string, std::string> ChickenRun(bool halfSpeed) {
         walking(seen.chickens[0], 10);
         walking(seen.chickens[1], 180);
         // Already touching the wall on its left: its next position does too.
-        Make(c, kWall, 251, 192);
+        Make(c, kWall, 243, 184);  // covers 243-258 x 184-199
         Set(seen.chickens[2], var::image_index, 0);
         walking(seen.chickens[3], 90);
         walking(seen.chickens[4], 270);
@@ -596,7 +596,7 @@ inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
         if (tc.behindWall) {
             seen.walled = Find(Make(c, kTealt, 2200, 150));
             stand(seen.walled, 2200, 150);
-            Make(c, kWall, 2220, 150);
+            Make(c, kWall, 2212, 142);
         }
         if (tc.playerLeaves) {
             seen.left = Find(Make(c, kTealt, 1200, 150));
