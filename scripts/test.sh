@@ -48,8 +48,8 @@ echo "== optimised build =="
 # more than most tests take. Both builds use clang, as the game's own build
 # does: its test code compiles at under two thirds of gcc's time. The code is
 # compiled with the Release build's flags plus line tables, so a warning that
-# only the optimiser finds stops this run too (the test code keeps its own
-# -Og). The game's behaviour programs run here, where they take a fifth of
+# only the optimiser finds stops this run too (the test code is compiled
+# unoptimised: clang's warnings do not hang on its optimiser). The game's behaviour programs run here, where they take a fifth of
 # their time under the sanitizer; the sanitizer build below runs the game's
 # whole-game runs (the random soak and the bot's played run through the
 # tutorial, its shop, the swamp and its boss), which reach what play
