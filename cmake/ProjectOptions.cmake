@@ -85,7 +85,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 else()
   set(engine_test_release_opt -O0)
 endif()
-set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:${engine_test_release_opt}> $<$<CONFIG:RelWithDebInfo>:-g1>
+# The test command's run sets it to -g0: a failing check names its own file
+# and line, and the compile is a fifth faster without.
+set(ENGINE_TEST_DEBUG_INFO "-g1" CACHE STRING "Debug information of the test programs' own code in RelWithDebInfo builds")
+set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:${engine_test_release_opt}> $<$<CONFIG:RelWithDebInfo>:${ENGINE_TEST_DEBUG_INFO}>
   $<$<CONFIG:Debug>:${ENGINE_TEST_DEBUG_OPT}>)
 
 # Not with clang: CMake hands it the header's absolute path behind -Xclang,
