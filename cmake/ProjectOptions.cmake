@@ -68,17 +68,27 @@ set(ENGINE_TEST_UNITY_BATCH ${engine_test_batch_default} CACHE STRING
 # the longest ones do not run alone at the end.
 option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
 
-# In optimised builds the test programs' own code is compiled at -Og: the
-# engine's libraries keep their full optimisation, and the test code, mostly
-# expanded assertion macros, compiles about a quarter faster at -Og than at -O1
-# (and that again faster than at -O2), while the optimiser still runs the
-# flow analysis behind warnings such as -Wmaybe-uninitialized. Its debug
-# information is line tables only, enough for a failing test's backtrace:
-# full debug information makes the test code compile about 40% slower.
+# In optimised builds the test programs' own code is compiled at -Og with
+# gcc: the engine's libraries keep their full optimisation, and the test
+# code, mostly expanded assertion macros, compiles about a quarter faster at
+# -Og than at -O1 (and that again faster than at -O2), while the optimiser
+# still runs the flow analysis behind warnings such as -Wmaybe-uninitialized.
+# clang's -Og is its -O1, and its warnings do not hang on the optimiser: with
+# it the test code is unoptimised, which compiles about three times faster.
+# Its debug information is line tables only, enough for a failing test's
+# backtrace: full debug information makes the test code compile about 40% slower.
 # A Debug build may compile the test code at another level than the
 # libraries (the sanitizer run: optimised libraries, unoptimised tests).
 set(ENGINE_TEST_DEBUG_OPT "" CACHE STRING "Extra flags of the test programs' own code in Debug builds")
-set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(engine_test_release_opt -Og)
+else()
+  set(engine_test_release_opt -O0)
+endif()
+# The test command's run sets it to -g0: a failing check names its own file
+# and line, and the compile is a fifth faster without.
+set(ENGINE_TEST_DEBUG_INFO "-g1" CACHE STRING "Debug information of the test programs' own code in RelWithDebInfo builds")
+set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:${engine_test_release_opt}> $<$<CONFIG:RelWithDebInfo>:${ENGINE_TEST_DEBUG_INFO}>
   $<$<CONFIG:Debug>:${ENGINE_TEST_DEBUG_OPT}>)
 
 # Not with clang: CMake hands it the header's absolute path behind -Xclang,

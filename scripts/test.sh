@@ -46,11 +46,13 @@ export SDL_VIDEODRIVER=x11
 echo "== optimised build =="
 # Each test program runs as one process: starting a process per test costs
 # more than most tests take. Both builds use clang, as the game's own build
-# does: its test code compiles at under two thirds of gcc's time. The code is
-# compiled with the Release build's flags plus line tables, so a warning that
-# only the optimiser finds stops this run too (the test code keeps its own
-# -Og). The game's behaviour programs run here, where they take a fifth of
-# their time under the sanitizer; the sanitizer build below runs the game's
+# does: its test code compiles in under half of gcc's time. The code is
+# compiled with the Release build's flags, so a warning that only the
+# optimiser finds stops this run too; the test code is unoptimised (clang's
+# warnings do not hang on its optimiser). No debug information: a failing
+# check names its own file and line, and everything compiles a fifth faster.
+# The game's behaviour programs run here, where they take a fifth of their
+# time under the sanitizer; the sanitizer build below runs the game's
 # whole-game runs (the random soak and the bot's played run through the
 # tutorial, its shop, the swamp and its boss), which reach what play
 # reaches. The engine's, the host layers' and the tools' test programs (and
@@ -59,8 +61,8 @@ echo "== optimised build =="
 # (whose pools only this build has) and of the values, the interpreter and
 # the variables (the hot paths, under the full optimiser).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF -DENGINE_TEST_DEBUG_INFO=-g0 \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" >/dev/null
 cmake --build build/release -j "$JOBS"
 ctest --test-dir build/release -j "$JOBS" --timeout 600
 

@@ -2,6 +2,7 @@
 #include "engine/runner/StepPasses.h"
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/code/RunState.h"
@@ -154,12 +155,19 @@ std::vector<CInstance*> g_trail;
 size_t g_trailCount = 0;
 constexpr size_t kTrailAhead = 8;
 
-// The parts a walk reads lie between the flags and the list links.
+// The parts a walk reads lie between the flags and the list links. They are
+// reached by byte offsets, not through the record: a stale trail can name an
+// instance destroyed since, which must not be read as one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kRecordReadFrom = offsetof(CInstance, instanceFlags);
+constexpr size_t kRecordReadTo = offsetof(CInstance, prev);
+#pragma GCC diagnostic pop
+
 void PrefetchRecord(const CInstance* instance) {
-    const char* from = reinterpret_cast<const char*>(&instance->instanceFlags);
-    const char* to = reinterpret_cast<const char*>(&instance->prev);
-    for (const char* at = from; at < to; at += 64) __builtin_prefetch(at);
-    __builtin_prefetch(to);
+    const char* base = reinterpret_cast<const char*>(instance);
+    for (size_t at = kRecordReadFrom; at < kRecordReadTo; at += 64) __builtin_prefetch(base + at);
+    __builtin_prefetch(base + kRecordReadTo);
 }
 
 // Asks for the record the trail shows kTrailAhead places after place k.

@@ -740,6 +740,7 @@ public:
             return;
         }
         if (t->target != GL_TEXTURE_2D) return;
+        Settle(t);
         glBindTexture(GL_TEXTURE_2D, t->name);
         if (f.blockBytes) {
             glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(mipLevel), static_cast<GLint>(left),
@@ -773,13 +774,13 @@ public:
             case kMap_Read: access = GL_MAP_READ_BIT; break;
             case kMap_Write: access = GL_MAP_WRITE_BIT; break;
             case kMap_ReadWrite: access = GL_MAP_READ_BIT | GL_MAP_WRITE_BIT; break;
-            case kMap_WriteDiscard: access = GL_MAP_WRITE_BIT; break;
+            case kMap_WriteDiscard: access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT; break;
             case kMap_WriteNoOverwrite: access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT; break;
             default: return kGPU_E_INVALIDARG;
         }
         glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
-        // Discard orphans the old storage: draws still reading it keep theirs.
-        if (mapType == kMap_WriteDiscard) glBufferData(GL_COPY_WRITE_BUFFER, b->desc.byteWidth, nullptr, Usage(b->desc.usage));
+        // Discard invalidates the old contents: draws still reading them keep
+        // theirs, and storage no draw still reads is kept rather than made anew.
         void* p = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, b->desc.byteWidth, access);
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         if (!p) return kGPU_E_FAIL;
@@ -833,6 +834,7 @@ public:
                        static_cast<size_t>(w) * bpp);
         } else if (d->cpu) {
             if (s->IsDepth()) return;
+            Settle(s);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(s));
             glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(d->desc.width));
             glReadPixels(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(w),
@@ -842,6 +844,7 @@ public:
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         } else if (s->cpu) {
             if (d->IsDepth()) return;
+            Settle(d);
             glBindTexture(GL_TEXTURE_2D, d->name);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(s->desc.width));
             glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(dstX), static_cast<GLint>(dstY),
@@ -874,6 +877,14 @@ public:
         if (d->desc.sampleCount > 1 || s->desc.sampleCount > 1 || d->IsDepth() || s->IsDepth()) return false;
         if (d->info->blockBytes || s->info->blockBytes) return false;
         if (d->desc.width != s->desc.width || d->desc.height != s->desc.height) return false;
+        if (d == m_clearTexture) m_clearTexture = nullptr;  // every texel is replaced
+        if (d == m_backBuffer && m_driver == kDriver_Warp) {
+            // The whole back buffer is replaced: what it stood for before goes.
+            if (s != m_backFrom) Settle(s);
+            m_backFrom = s;
+            m_backInWindow = false;
+            return true;
+        }
         Blit(s, 0, 0, s->desc.width, s->desc.height, d, 0, 0, d->desc.width, d->desc.height, GL_COLOR_BUFFER_BIT);
         return true;
     }
@@ -905,13 +916,16 @@ public:
     void ClearRenderTargetView(DevTargetView* view, const float rgba[4]) override {
         GLTargetView* v = static_cast<GLTargetView*>(view);
         if (!v || !rgba) return;
+        if (v->texture == m_backBuffer) {
+            m_backFrom = nullptr;  // every pixel is replaced
+            m_backInWindow = false;
+        } else {
+            Settle(v->texture);
+        }
         // Clears ignore the scissor rectangle and the write masks.
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(v->texture));
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearBufferfv(GL_COLOR, 0, rgba);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
-        m_dirty |= kDirtyBlend | kDirtyRaster;
+        if (m_clearTexture != v->texture) ClearNow();
+        m_clearTexture = v->texture;
+        for (int i = 0; i < 4; ++i) m_clearColour[i] = rgba[i];
     }
 
     void ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) override {
@@ -1006,6 +1020,7 @@ public:
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!m_vs || !m_ps || !m_layout || !m_vertexBuffer || vertexCount == 0) return;
+        if (m_backFrom || m_backInWindow || m_clearTexture) SettleForDraw();
         if (!ApplyState()) return;
         glDrawArrays(m_topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
     }
@@ -1028,6 +1043,9 @@ public:
         if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
         WindowSize(&width, &height);
         if (width > m_maxTexture || height > m_maxTexture) return kGPU_E_INVALIDARG;
+        m_backFrom = nullptr;  // new storage: the old pixels are not kept
+        m_backInWindow = false;
+        if (m_clearTexture == m_backBuffer) m_clearTexture = nullptr;
         // The storage is replaced in place, so views of the back buffer stay valid.
         glBindTexture(GL_TEXTURE_2D, m_backBuffer->name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
@@ -1045,6 +1063,8 @@ public:
     }
 
     void ReleaseSwapChain() override {
+        m_backFrom = nullptr;
+        m_backInWindow = false;
         if (m_backBuffer) m_backBuffer->Release();
         m_backBuffer = nullptr;
     }
@@ -1063,15 +1083,22 @@ public:
         if (flags & 1) return kGPU_OK;  // DXGI_PRESENT_TEST: nothing is shown
         int32_t interval = syncInterval ? 1 : 0;
         if (interval != m_swapInterval && SDL_GL_SetSwapInterval(interval) == 0) m_swapInterval = interval;
+        ClearNow();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
+        GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
+        // A frame waiting to be copied into the back buffer goes to the
+        // window from where it is, when the window takes it pixel for pixel.
+        GLTexture* from = m_backFrom && bw == w && bh == h ? m_backFrom : nullptr;
+        if (!from) SettleBackBuffer();
+        m_backFrom = nullptr;
         // The back buffer's row 0 is the top; the window's is the bottom.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(m_backBuffer));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(from ? from : m_backBuffer));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
-        GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
         glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(m_window);
+        m_backInWindow = from != nullptr;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
         m_dirty |= kDirtyRaster;
@@ -1107,6 +1134,13 @@ public:
 
     // --- object bookkeeping ---------------------------------------------
     void ForgetTexture(GLTexture* t) {
+        if (t == m_clearTexture) m_clearTexture = nullptr;
+        if (t == m_backBuffer) {
+            m_backFrom = nullptr;
+            m_backInWindow = false;
+        } else if (t == m_backFrom) {
+            SettleBackBuffer();
+        }
         for (int32_t i = 0; i < kMaxTargets; ++i)
             if (m_colour[i] == t) {
                 glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
@@ -1187,10 +1221,67 @@ private:
         return t->fbo;
     }
 
+    // Gives the back buffer the pixels it stands for before t, the back
+    // buffer or the texture its pixels wait in, is read or written.
+    void Settle(GLTexture* t) {
+        if (!t) return;
+        if (t == m_clearTexture) ClearNow();
+        if ((m_backFrom || m_backInWindow) && (t == m_backBuffer || t == m_backFrom)) SettleBackBuffer();
+    }
+    void ClearNow() {
+        GLTexture* t = m_clearTexture;
+        if (!t) return;
+        m_clearTexture = nullptr;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearBufferfv(GL_COLOR, 0, m_clearColour);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        m_dirty |= kDirtyBlend | kDirtyRaster;
+    }
+    void SettleBackBuffer() {
+        GLTexture* b = m_backBuffer;
+        if (b && b == m_clearTexture) ClearNow();
+        if (GLTexture* s = m_backFrom) {
+            if (s == m_clearTexture) ClearNow();
+            m_backFrom = nullptr;
+            if (b) BlitNow(s, 0, 0, s->desc.width, s->desc.height, b, 0, 0, b->desc.width, b->desc.height,
+                           GL_COLOR_BUFFER_BIT);
+        }
+        if (m_backInWindow) {
+            m_backInWindow = false;
+            if (!b) return;
+            // The window's row 0 is the bottom; the back buffer's is the top.
+            GLint bw = static_cast<GLint>(b->desc.width), bh = static_cast<GLint>(b->desc.height);
+            const GLuint backFbo = FboOf(b);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFbo);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, bh, bw, 0, 0, 0, bw, bh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+            m_dirty |= kDirtyRaster;
+        }
+    }
+    // Before a draw: its targets and the textures it samples.
+    void SettleForDraw() {
+        for (int32_t i = 0; i < kMaxTargets; ++i) Settle(m_colour[i]);
+        for (uint32_t i = 0; i < kStages; ++i) Settle(m_stageTexture[i]);
+    }
+
     void Blit(GLTexture* s, uint32_t sx0, uint32_t sy0, uint32_t sx1, uint32_t sy1, GLTexture* d, uint32_t dx0,
               uint32_t dy0, uint32_t dx1, uint32_t dy1, GLbitfield mask) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(s));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(d));
+        Settle(s);
+        Settle(d);
+        BlitNow(s, sx0, sy0, sx1, sy1, d, dx0, dy0, dx1, dy1, mask);
+    }
+    void BlitNow(GLTexture* s, uint32_t sx0, uint32_t sy0, uint32_t sx1, uint32_t sy1, GLTexture* d, uint32_t dx0,
+                 uint32_t dy0, uint32_t dx1, uint32_t dy1, GLbitfield mask) {
+        // Both framebuffers first: making one binds the read framebuffer.
+        const GLuint readFbo = FboOf(s), drawFbo = FboOf(d);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
         glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(static_cast<GLint>(sx0), static_cast<GLint>(sy0), static_cast<GLint>(sx1),
                           static_cast<GLint>(sy1), static_cast<GLint>(dx0), static_cast<GLint>(dy0),
@@ -1528,6 +1619,17 @@ private:
     GLTexture* m_depth = nullptr;
     GLTexture* m_stageTexture[kStages] = {};
     GLTexture* m_backBuffer = nullptr;
+    // A copy of a whole texture into the back buffer waits for the present,
+    // which takes the pixels from that texture straight to the window: the
+    // back buffer holds them only if something else touches it first. After
+    // such a present the back buffer's pixels are the window's (software
+    // rasterizers keep the presented frame in the window's back buffer).
+    GLTexture* m_backFrom = nullptr;
+    bool m_backInWindow = false;
+    // The last colour clear waits until its texture is next used, so that a
+    // copy over the whole texture makes it unneeded.
+    GLTexture* m_clearTexture = nullptr;
+    float m_clearColour[4] = {};
     GLBuffer* m_mapped = nullptr;
 
     GLBlend* m_blend = nullptr;

@@ -16,7 +16,11 @@
 //   samplers named in the list bound to texture unit = stage; a vertex and a
 //   pixel shader are linked into one program, so their block names differ.
 // - The swap chain's back buffer is a texture; Present blits it flipped to
-//   the window and swaps.
+//   the window and swaps. On software rasterizers a copy of a whole texture
+//   into the back buffer is left to Present, which blits from that texture
+//   instead; the back buffer gets the pixels only if it is used before.
+// - A colour clear is carried out when its texture is next used, and not at
+//   all when a copy over the whole texture comes first.
 // - Blend, depth-stencil and rasterizer state objects are descriptions,
 //   applied to the context at the next draw.
 // - Staging textures live in CPU memory; copies into them read back with

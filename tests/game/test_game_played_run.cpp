@@ -306,13 +306,27 @@ struct PlayedRun {
 };
 
 
+// Under the address sanitizer the run is recorded and checked once: its
+// playbacks run in the optimised build, where they take seconds, not minutes.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAYED_RUN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAYED_RUN_ASAN 1
+#endif
+#endif
+#ifndef PLAYED_RUN_ASAN
+#define PLAYED_RUN_ASAN 0
+#endif
+constexpr int kPlaybacks = PLAYED_RUN_ASAN ? 0 : 2;
+
 // The frames a whole run may take: the menus take about a thousand, each
 // swamp level well under a thousand, the boss's fight about two thousand.
 constexpr int32_t kFrameBudget = 16000;
 
 // The played run, recorded with the engine's input recording as it is
-// played, then played back twice from the recording with no input of the
-// test's: once for all the checks below (the run takes some seconds, and
+// played, then played back twice from the recording (in the optimised
+// build) with no input of the test's: once for all the checks below (the run takes some seconds, and
 // in the sanitizer build ten times as long).
 class PlayedRunRecording : public testing::Test {
 public:
@@ -320,9 +334,9 @@ public:
         const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<PlayedRun> played;
         replay_ = std::make_unique<rundigest::Replay>(rundigest::RecordAndPlayBack(
-            kFrameBudget, [&](gameharness::GameHarness& h) { played = std::make_unique<PlayedRun>(h); }));
-        std::printf("[ played run ] recorded and played back twice, %d frames each, in %.1f s\n",
-                    replay_->recorded.frames,
+            kFrameBudget, [&](gameharness::GameHarness& h) { played = std::make_unique<PlayedRun>(h); }, {}, kPlaybacks));
+        std::printf("[ played run ] recorded and played back %d times, %d frames each, in %.1f s\n",
+                    kPlaybacks, replay_->recorded.frames,
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (std::getenv("PLAYED_RUN_TRACE")) std::printf("%s\n", replay_->recorded.report.c_str());
     }
@@ -435,7 +449,8 @@ TEST_F(PlayedRunRecording, TheRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) 
     }
     EXPECT_TRUE(run.digests.back().end);
     EXPECT_EQ(run.digests.back().frame, run.frames - 1);
-    ASSERT_EQ(Replay().playbacks.size(), 2u);
+    if (kPlaybacks == 0) GTEST_SKIP() << "the playbacks run in the optimised build";
+    ASSERT_EQ(Replay().playbacks.size(), size_t(kPlaybacks));
     for (const rundigest::Run& back : Replay().playbacks) {
         EXPECT_EQ(back.code, 0) << back.output;
         EXPECT_EQ(back.frames, run.frames);

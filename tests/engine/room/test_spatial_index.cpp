@@ -373,6 +373,58 @@ TEST(RTree, SearchHandsEntriesOverInTreeOrder) {
     }
 }
 
+// One box per value, in or out of both trees.
+struct TwinEntry {
+    int32_t mn[2], mx[2];
+    bool in = false;
+};
+// The same random steps on two trees: a value out goes in, one in is
+// erased every third step (asked with its box moved by `eraseShift`: 0 is
+// its own box, else a stale one) or else moved by a few units. Every 500
+// steps and at the end both keep one layout; `checkpoint` sees each step
+// it checks and `erased` each value erased.
+template <class Checkpoint, class Erased>
+void TwinSteps(Tree& a, Tree& b, std::vector<TwinEntry>& entries, uint32_t seed, int32_t span, int steps, int32_t eraseShift,
+               Checkpoint checkpoint, Erased erased) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int32_t> pos(0, span), size(0, 30), step(-4, 4);
+    for (int op = 0; op < steps; ++op) {
+        const size_t k = rng() % entries.size();
+        TwinEntry& e = entries[k];
+        CInstance* data = D(k + 1);
+        if (!e.in) {
+            e.mn[0] = pos(rng);
+            e.mn[1] = pos(rng);
+            e.mx[0] = e.mn[0] + size(rng);
+            e.mx[1] = e.mn[1] + size(rng);
+            ASSERT_TRUE(a.Insert(e.mn, e.mx, data));
+            ASSERT_TRUE(b.Insert(e.mn, e.mx, data));
+            e.in = true;
+        } else if (op % 3 == 0) {
+            const int32_t mn[2] = {e.mn[0] + eraseShift, e.mn[1] + eraseShift},
+                          mx[2] = {e.mx[0] + eraseShift, e.mx[1] + eraseShift};
+            EXPECT_TRUE(a.Erase(mn, mx, data));
+            EXPECT_TRUE(b.Erase(mn, mx, data));
+            e.in = false;
+            erased(k);
+        } else {
+            const int32_t dx = step(rng), dy = step(rng);
+            const int32_t mn[2] = {e.mn[0] + dx, e.mn[1] + dy}, mx[2] = {e.mx[0] + dx, e.mx[1] + dy};
+            EXPECT_TRUE(a.Move(e.mn, e.mx, mn, mx, data));
+            EXPECT_TRUE(b.Move(e.mn, e.mx, mn, mx, data));
+            e.mn[0] = mn[0];
+            e.mn[1] = mn[1];
+            e.mx[0] = mx[0];
+            e.mx[1] = mx[1];
+        }
+        if (op % 500 == 0) {
+            ASSERT_EQ(Layout(a), Layout(b)) << "after step " << op;
+            checkpoint();
+        }
+    }
+    EXPECT_EQ(Layout(a), Layout(b));
+}
+
 TEST(RTree, LeafTableRemovalShapesTheTreeAsSearchingRemovalDoes) {
     // Two trees take the same steps; the second lost its leaf table at the
     // start (a value entered twice), so its Erase and Move search by the box
@@ -391,51 +443,12 @@ TEST(RTree, LeafTableRemovalShapesTheTreeAsSearchingRemovalDoes) {
     EXPECT_TRUE(Remove(searching, 100000, 0, 0, 1, 1));
     EXPECT_TRUE(Remove(searching, 100000, 0, 0, 1, 1));
 
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int32_t> pos(0, 3000), size(0, 30), step(-4, 4);
-    struct Entry {
-        int32_t mn[2], mx[2];
-        bool in;
-    };
-    std::vector<Entry> entries(800);
-    for (auto& e : entries) e.in = false;
-    for (int op = 0; op < 12000; ++op) {
-        const size_t k = rng() % entries.size();
-        Entry& e = entries[k];
-        CInstance* data = D(k + 1);
-        if (!e.in) {
-            e.mn[0] = pos(rng);
-            e.mn[1] = pos(rng);
-            e.mx[0] = e.mn[0] + size(rng);
-            e.mx[1] = e.mn[1] + size(rng);
-            ASSERT_TRUE(fast.Insert(e.mn, e.mx, data));
-            ASSERT_TRUE(searching.Insert(e.mn, e.mx, data));
-            e.in = true;
-        } else if (op % 3 == 0) {
-            // A box gone stale: the removal is asked with a box elsewhere.
-            const int32_t mn[2] = {e.mn[0] + 500, e.mn[1] + 500}, mx[2] = {e.mx[0] + 500, e.mx[1] + 500};
-            EXPECT_TRUE(fast.Erase(mn, mx, data));
-            EXPECT_TRUE(searching.Erase(mn, mx, data));
-            e.in = false;
-        } else {
-            const int32_t dx = step(rng), dy = step(rng);
-            const int32_t mn[2] = {e.mn[0] + dx, e.mn[1] + dy}, mx[2] = {e.mx[0] + dx, e.mx[1] + dy};
-            EXPECT_TRUE(fast.Move(e.mn, e.mx, mn, mx, data));
-            EXPECT_TRUE(searching.Move(e.mn, e.mx, mn, mx, data));
-            e.mn[0] = mn[0];
-            e.mn[1] = mn[1];
-            e.mx[0] = mx[0];
-            e.mx[1] = mx[1];
-        }
-        if (op % 500 == 0) {
-            ASSERT_EQ(Layout(fast), Layout(searching)) << "after step " << op;
-            CheckTree(fast);
-        }
-    }
-    EXPECT_EQ(Layout(fast), Layout(searching));
+    // Removals by a stale box: asked with the box 500 units away.
+    std::vector<TwinEntry> entries(800);
+    TwinSteps(fast, searching, entries, 2024, 3000, 12000, 500, [&] { CheckTree(fast); }, [](size_t) {});
     EXPECT_TRUE(fast.KeepsLeafTable());
     int32_t live = 0;
-    for (const Entry& e : entries) live += e.in ? 1 : 0;
+    for (const TwinEntry& e : entries) live += e.in ? 1 : 0;
     EXPECT_EQ(CheckTree(fast), live);
     EXPECT_EQ(CheckTree(searching), live);
 }
@@ -497,46 +510,8 @@ TEST(RTree, LeavesKeptInTheValuesShapeTheTreeAsTheTableDoes) {
     Tree table;
     Tree kept;
     kept.KeepLeavesIn(LeafSlotOfValue);
-    std::mt19937 rng(77);
-    std::uniform_int_distribution<int32_t> pos(0, 2000), size(0, 30), step(-4, 4);
-    struct Entry {
-        int32_t mn[2], mx[2];
-        bool in;
-    };
-    std::vector<Entry> entries(600);
-    for (auto& e : entries) e.in = false;
-    for (int op = 0; op < 9000; ++op) {
-        const size_t k = rng() % entries.size();
-        Entry& e = entries[k];
-        CInstance* data = D(k + 1);
-        if (!e.in) {
-            e.mn[0] = pos(rng);
-            e.mn[1] = pos(rng);
-            e.mx[0] = e.mn[0] + size(rng);
-            e.mx[1] = e.mn[1] + size(rng);
-            ASSERT_TRUE(table.Insert(e.mn, e.mx, data));
-            ASSERT_TRUE(kept.Insert(e.mn, e.mx, data));
-            e.in = true;
-        } else if (op % 3 == 0) {
-            EXPECT_TRUE(table.Erase(e.mn, e.mx, data));
-            EXPECT_TRUE(kept.Erase(e.mn, e.mx, data));
-            EXPECT_EQ(g_leafSlots[k + 1], nullptr);
-            e.in = false;
-        } else {
-            const int32_t dx = step(rng), dy = step(rng);
-            const int32_t mn[2] = {e.mn[0] + dx, e.mn[1] + dy}, mx[2] = {e.mx[0] + dx, e.mx[1] + dy};
-            EXPECT_TRUE(table.Move(e.mn, e.mx, mn, mx, data));
-            EXPECT_TRUE(kept.Move(e.mn, e.mx, mn, mx, data));
-            e.mn[0] = mn[0];
-            e.mn[1] = mn[1];
-            e.mx[0] = mx[0];
-            e.mx[1] = mx[1];
-        }
-        if (op % 500 == 0) {
-            ASSERT_EQ(Layout(table), Layout(kept)) << "after step " << op;
-        }
-    }
-    EXPECT_EQ(Layout(table), Layout(kept));
+    std::vector<TwinEntry> entries(600);
+    TwinSteps(table, kept, entries, 77, 2000, 9000, 0, [] {}, [](size_t k) { EXPECT_EQ(g_leafSlots[k + 1], nullptr); });
     ASSERT_TRUE(kept.KeepsLeafTable());
     int32_t live = 0;
     for (size_t k = 0; k < entries.size(); ++k) {

@@ -600,4 +600,115 @@ TEST_F(GLDeviceTest, SurfaceDrawnOntoAnotherTargetKeepsItsOrientation) {
     EXPECT_EQ(Rgba(0, 0, 255, 255), PixelAt(px, 16, 3, 3));
 }
 
+// A frame copied whole into the back buffer reaches the window upright, and
+// the back buffer holds it however it is used next: read back before the
+// present, after it, drawn over, or with the frame changed in between.
+TEST_F(GLDeviceTest, FrameCopiedIntoTheBackBufferReachesTheWindowAndStaysInTheBackBuffer) {
+    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+    DevTexture2D* back = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
+    Keep(back);
+    DevTargetView* backView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
+    Keep(backView);
+    DevTexture2D* frame = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
+    DevTargetView* frameView = target;
+    const uint32_t white = Rgba(255, 255, 255, 255), red = Rgba(255, 0, 0, 255), black = Rgba(0, 0, 0, 255);
+    const uint32_t blue = Rgba(0, 0, 255, 255), green = Rgba(0, 255, 0, 255);
+    auto drawFrame = [&] {
+        Bind(frameView, nullptr, kWindowW, kWindowH);
+        Clear(frameView, 0, 0, 0, 1);
+        DrawQuad(0, 0, 4, 4, white);
+        DrawQuad(kWindowW - 4, kWindowH - 4, kWindowW, kWindowH, red);
+    };
+    auto expectFrame = [&](const std::vector<uint8_t>& px, const char* when) {
+        ASSERT_EQ(px.size(), size_t(kWindowW) * kWindowH * 4) << when;
+        EXPECT_EQ(white & 0xFFFFFFu, PixelAt(px, kWindowW, 0, 0) & 0xFFFFFFu) << when;
+        EXPECT_EQ(white & 0xFFFFFFu, PixelAt(px, kWindowW, 3, 3) & 0xFFFFFFu) << when;
+        EXPECT_EQ(black & 0xFFFFFFu, PixelAt(px, kWindowW, 4, 4) & 0xFFFFFFu) << when;
+        EXPECT_EQ(red & 0xFFFFFFu, PixelAt(px, kWindowW, kWindowW - 1, kWindowH - 1) & 0xFFFFFFu) << when;
+        EXPECT_EQ(black & 0xFFFFFFu, PixelAt(px, kWindowW, 0, kWindowH - 1) & 0xFFFFFFu) << when;
+    };
+    auto window = [&] {
+        std::vector<uint8_t> px(size_t(kWindowW) * kWindowH * 4);
+        EXPECT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, px.data()));
+        return px;
+    };
+
+    // Copied over a cleared back buffer, read before and after the present.
+    drawFrame();
+    Clear(backView, 0, 1, 0, 1);
+    ASSERT_TRUE(dev->CopyTexels(back, frame));
+    expectFrame(ReadBack(back, kWindowW, kWindowH), "back buffer before the present");
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    expectFrame(window(), "window");
+    expectFrame(ReadBack(back, kWindowW, kWindowH), "back buffer after the present");
+
+    // Presented without a read; the frame is changed afterwards.
+    drawFrame();
+    ASSERT_TRUE(dev->CopyTexels(back, frame));
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    Clear(frameView, 0, 0, 1, 1);
+    expectFrame(window(), "window, second frame");
+    expectFrame(ReadBack(back, kWindowW, kWindowH), "back buffer, second frame");
+    EXPECT_EQ(blue, PixelAt(ReadBack(frame, kWindowW, kWindowH), kWindowW, 0, 0));
+
+    // The frame changed between the copy and the present: the copy keeps
+    // what the frame held when it was made.
+    drawFrame();
+    ASSERT_TRUE(dev->CopyTexels(back, frame));
+    Bind(frameView, nullptr, kWindowW, kWindowH);
+    DrawQuad(0, kWindowH - 4, 4, kWindowH, green);
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    expectFrame(window(), "window, frame drawn over after the copy");
+    EXPECT_EQ(green, PixelAt(ReadBack(frame, kWindowW, kWindowH), kWindowW, 0, kWindowH - 1));
+
+    // Drawn over after the present: the rest of the back buffer is the frame.
+    Bind(backView, nullptr, kWindowW, kWindowH);
+    DrawQuad(kWindowW - 4, 0, kWindowW, 4, blue);
+    std::vector<uint8_t> px = ReadBack(back, kWindowW, kWindowH);
+    expectFrame(px, "back buffer drawn over after the present");
+    EXPECT_EQ(blue, PixelAt(px, kWindowW, kWindowW - 1, 0));
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    px = window();
+    expectFrame(px, "window, back buffer drawn over");
+    EXPECT_EQ(blue & 0xFFFFFFu, PixelAt(px, kWindowW, kWindowW - 1, 0) & 0xFFFFFFu);
+}
+
+// A clear followed by a copy over the whole target leaves the copy; a clear
+// after it, or one followed by a copy of part of the target, still clears.
+TEST_F(GLDeviceTest, ClearsBeforeAndAfterWholeCopies) {
+    constexpr uint32_t kW = 6, kH = 4;
+    uint32_t texels[kW * kH];
+    for (uint32_t i = 0; i < kW * kH; ++i) texels[i] = Rgba(static_cast<uint8_t>(10 * i), 100, 50, 255);
+    const GPUTextureDesc sd = TextureDesc(kW, kH, kBind_ShaderResource);
+    GPUSubresourceData init{texels, kW * 4, 0};
+    DevTexture2D* source = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(sd, &init, &source));
+    Keep(source);
+    DevTexture2D* dest = MakeTarget(kW, kH);
+
+    Clear(target, 1, 0, 0, 1);
+    ASSERT_TRUE(dev->CopyTexels(dest, source));
+    std::vector<uint8_t> px = ReadBack(dest, kW, kH);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(texels[y * kW + x], PixelAt(px, kW, x, y)) << x << "," << y;
+
+    ASSERT_TRUE(dev->CopyTexels(dest, source));
+    Clear(target, 0, 0, 1, 1);
+    px = ReadBack(dest, kW, kH);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(Rgba(0, 0, 255, 255), PixelAt(px, kW, x, y)) << x << "," << y;
+
+    Clear(target, 0, 1, 0, 1);
+    GPUBox box{0, 0, 0, 2, 1, 1};
+    dev->CopySubresourceRegion(dest, 1, 1, source, &box);
+    px = ReadBack(dest, kW, kH);
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, kW, 0, 0));
+    EXPECT_EQ(texels[0], PixelAt(px, kW, 1, 1));
+    EXPECT_EQ(texels[1], PixelAt(px, kW, 2, 1));
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, kW, 3, 1));
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, kW, kW - 1, kH - 1));
+}
+
 }  // namespace test_gl_device
