@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchDeviceLayer.h"
+#include "bench/BenchGlProbe.h"
 #include "bench/RatioReporter.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -203,25 +204,12 @@ void BM_SDLRenderCopy(benchmark::State& state) {
     if (window) SDL_DestroyWindow(window);
 }
 
-// The GL pair runs only where a window with a GL 3.3 core context can be opened.
-bool OpenDisplay() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    if (!context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return context != nullptr;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     MemoryManager::Init();
-    g_display = OpenDisplay();
+    g_display = benchgl::CanOpenGlWindow(false);
     if (g_display) {
         benchmark::RegisterBenchmark("BM_DrawTPEOnGL", BM_DrawTPEOnGL)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_SDLRenderCopy", BM_SDLRenderCopy)->Unit(benchmark::kMicrosecond);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGlProbe.h"
 #include "bench/RatioReporter.h"
 #include "engine/code/CodeEntry.h"
 #include "engine/code/ScriptValue.h"
@@ -331,20 +332,6 @@ void BM_SDLEmpty(benchmark::State& state) {
     state.SetLabel(w.Name());
 }
 
-// A window with a GL 3.3 core context opens here.
-bool OpenDisplay() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_GL_ResetAttributes();
-    if (!context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return context != nullptr;
-}
 
 }  // namespace
 
@@ -357,7 +344,7 @@ int main(int argc, char** argv) {
     g_folder = folder;
     // The video subsystem stays up for the whole program, so each run's
     // window finds the driver loaded.
-    const bool display = OpenDisplay();
+    const bool display = benchgl::CanOpenGlWindow(true);
     if (display) {
         benchmark::RegisterBenchmark("BM_RunnerSprites", BM_RunnerSprites)
             ->Iterations(kSpriteFrames)
