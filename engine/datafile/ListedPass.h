@@ -20,14 +20,14 @@ void ListedInstances_Walk(int32_t type, int32_t subtype, Visit&& visit) {
     const int32_t objectCount = ObjectLists_Count(type, subtype);
     const int32_t* objects = ObjectLists_Objects(type, subtype);
     // The records a few places on are asked for ahead: a pass's time goes
-    // mostly into waiting for each instance's flags and stamp.
+    // mostly into waiting for each instance's flags and stamp (which share
+    // the record's first line).
     constexpr int32_t kAhead = 6;
     for (int32_t o = 0; o < objectCount; ++o) {
         const int32_t objectIndex = objects[o];
         for (int32_t i = 0; i < ObjectInstances_Count(objectIndex);) {
             CInstance* instance = ObjectInstances_At(objectIndex, i);
             if (CInstance* ahead = ObjectInstances_At(objectIndex, i + kAhead)) {
-                __builtin_prefetch(&ahead->creationStamp);
                 __builtin_prefetch(&ahead->instanceFlags);
             }
             if ((instance->instanceFlags & kListedPassSkipFlags) == 0) visit(instance);

@@ -11,6 +11,7 @@
 #include "engine/graphics/TilemapDraw.h"
 #include "engine/graphics/Transform.h"
 #include "engine/object/Instance.h"
+#include "engine/object/InstanceTrail.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/LayerElements.h"
@@ -387,8 +388,10 @@ void Room_DrawInstancesOnly() {
     Room* room = CurrentRoom;
     if (!room) return;
     const bool threeD = gpuState.legacy.mode3D != 0;
-    for (CInstance* instance = room->activeInstances.last; instance;) {
+    size_t k = 0;
+    for (CInstance* instance = room->activeInstances.last; instance; ++k) {
         CInstance* prev = instance->prev;
+        InstanceTrail_PrefetchBehind(k);
         if (Drawable(instance)) {
             if (threeD) GR_3D_SetDepth(instance->depth);
             Instance_DrawSelf(instance);
@@ -402,8 +405,10 @@ void Room_DrawInstancesAndParticles(const ViewBounds&) {
     if (!room) return;
     const bool threeD = gpuState.legacy.mode3D != 0;
     float particles = ParticleMaxDepth();
-    for (CInstance* instance = room->activeInstances.last; instance;) {
+    size_t k = 0;
+    for (CInstance* instance = room->activeInstances.last; instance; ++k) {
         CInstance* prev = instance->prev;
+        InstanceTrail_PrefetchBehind(k);
         // Systems deeper than the instance come first; at equal depth the instance wins.
         while (particles != kParticleNoDepth && particles > instance->depth) {
             if (threeD) GR_3D_SetDepth(particles);

@@ -17,7 +17,6 @@
 namespace {
 
 InstanceObjects* s_objects = nullptr;
-InstanceSprites* s_sprites = nullptr;
 InstancePhysics* s_physics = nullptr;
 InstanceAccessorSource s_accessors;
 
@@ -70,14 +69,9 @@ InstanceObjects* Instance_SetObjects(InstanceObjects* objects) {
 InstanceObjects* Instance_Objects() { return s_objects; }
 
 InstanceSprites* Instance_SetSprites(InstanceSprites* sprites) {
-    InstanceSprites* old = s_sprites;
-    s_sprites = sprites;
+    InstanceSprites* old = instance_detail::sprites;
+    instance_detail::sprites = sprites;
     return old;
-}
-InstanceSprites* Instance_Sprites() { return s_sprites; }
-
-const SpriteShape* Instance_FindSprite(int32_t spriteIndex) {
-    return s_sprites ? s_sprites->Find(spriteIndex) : nullptr;
 }
 
 InstancePhysics* Instance_SetPhysics(InstancePhysics* physics) {
@@ -95,16 +89,37 @@ void InstancePathTimeline::operator delete(void* block) noexcept { MM_FREE(block
 // ---------------------------------------------------------------------------
 // Construction and destruction
 
+// The frame's walks read one or two cache lines of each record; that holds
+// only while the lines fall where the record's order expects them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(CInstance, instanceFlags) % kInstanceLineBytes == 0, "the walks' line starts a cache line");
+static_assert(offsetof(CInstance, vspeed) + sizeof(float) - offsetof(CInstance, instanceFlags) <= kInstanceLineBytes,
+              "the walks' fields share one cache line");
+static_assert(offsetof(CInstance, xprevious) == offsetof(CInstance, instanceFlags) + kInstanceLineBytes &&
+                  offsetof(CInstance, depth) + sizeof(float) - offsetof(CInstance, xprevious) <= kInstanceLineBytes,
+              "the previous-position walk's fields share the next line");
+#pragma GCC diagnostic pop
+
+void* CInstance::operator new(size_t size) noexcept {
+    // Should no aligned block be had, an ordinary one still serves (and a
+    // failure is reported as for any block).
+    if (void* block = MemoryManager::AllocAligned(size, kInstanceLineBytes, __FILE__, __LINE__, false)) return block;
+    return MM_ALLOC(size, false);
+}
+
+void CInstance::operator delete(void* block) noexcept { MM_FREE(block); }
+
 CInstance::CInstance(float px, float py, int32_t instanceId, int32_t objIndex, bool addToObjectList)
     : ZNObjectBase(Object_InstanceVariableCount(), kKindUnset),
-      creationStamp(InstancePassCounter),
       id(instanceId),
+      creationStamp(InstancePassCounter),
       x(px),
       y(py),
-      xstart(px),
-      ystart(py),
       xprevious(px),
-      yprevious(py) {
+      yprevious(py),
+      xstart(px),
+      ystart(py) {
     for (int32_t& alarm : alarms) alarm = -1;
     for (InstanceLink& link : spatialLinks) {
         link.Reset();
@@ -314,7 +329,7 @@ void CInstance::SetActivationFlag(bool deactivated) {
 
 void CInstance::ReleaseSkeleton() {
     if (!skeleton) return;
-    if (s_sprites) s_sprites->DestroySkeleton(skeleton);
+    if (instance_detail::sprites) instance_detail::sprites->DestroySkeleton(skeleton);
     skeleton = nullptr;
 }
 
@@ -375,7 +390,7 @@ void CInstance::SetImageAngle(float value) {
 CSkeletonAnimation* CInstance::GetSkeleton() {
     const SpriteShape* shape = Instance_FindSprite(sprite_index);
     if (!shape || shape->kind != kSpriteShapeSkeleton) return nullptr;
-    if (!skeleton) skeleton = s_sprites->CreateSkeleton(sprite_index);
+    if (!skeleton) skeleton = instance_detail::sprites->CreateSkeleton(sprite_index);
     return skeleton;
 }
 
@@ -383,7 +398,7 @@ float CInstance::GetImageNumber() {
     const SpriteShape* shape = Instance_FindSprite(sprite_index);
     if (!shape) return 0.0f;
     if (shape->kind == kSpriteShapeSkeleton)
-        return static_cast<float>(s_sprites->SkeletonFrameCount(GetSkeleton(), sprite_index));
+        return static_cast<float>(instance_detail::sprites->SkeletonFrameCount(GetSkeleton(), sprite_index));
     return static_cast<float>(shape->frameCount);
 }
 
@@ -395,7 +410,7 @@ float CInstance::GetImageIndex() {
         if (n > 0.0f && frameCountSeen > 0.0f && frameCountSeen != n) {
             const float ratio = n / frameCountSeen;
             image_index *= ratio;
-            if (skeleton) s_sprites->SetSkeletonCurrentFrame(skeleton, s_sprites->SkeletonCurrentFrame(skeleton) * ratio);
+            if (skeleton) instance_detail::sprites->SetSkeletonCurrentFrame(skeleton, instance_detail::sprites->SkeletonCurrentFrame(skeleton) * ratio);
         }
         frameCountSeen = n;
     }

@@ -9,6 +9,7 @@
 // InstanceSave.cpp (copy, save and load).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/code/ScriptValue.h"
@@ -49,6 +50,7 @@ inline constexpr uint32_t kObjectDefPersistent = 0x4;
 inline constexpr uint32_t kObjectDefKeepIndexed = 0x28;  // stays in the spatial index when not solid
 
 inline constexpr int32_t kInstanceAlarmCount = 12;
+inline constexpr size_t kInstanceLineBytes = 64;  // the cache line the record's order is laid out for
 inline constexpr int32_t kFirstInstanceId = 100000;
 
 // Inclusive integer box.
@@ -209,50 +211,62 @@ public:
     // what was read before the fault (a consistent, usable instance).
     bool LoadFromBuffer(InstanceSaveBuffer& buffer, bool joinObjectList);
 
-    // --- the record, in its fixed order ---------------------------------------
-    int64_t creationStamp;                 // the instance-pass counter at construction
-    ObjectDef* objectDef = nullptr;
-    PhysicsObject* physicsObject = nullptr;
-    CSkeletonAnimation* skeleton = nullptr;
-    uint32_t instanceFlags = 0;            // InstanceFlag bits
+    // --- the record --------------------------------------------------------
+    // Copy, save and load go field by field, so the order here serves the
+    // frame's walks alone. Instances start on a cache line and the base's
+    // record ends 16 bytes short of one, so everything the step-event, motion
+    // and draw walks read shares one line (instanceFlags to vspeed), and what
+    // the previous-position and animation walk adds lies on the line after.
     int32_t id;
+    int32_t mask_index = -1;
+    ObjectDef* objectDef = nullptr;
+    // The walks' line.
+    uint32_t instanceFlags = 0;            // InstanceFlag bits
     int32_t objectIndex = 0;
-    int32_t sprite_index = -1;
+    int64_t creationStamp;                 // the instance-pass counter at construction
+    CInstance* next = nullptr;             // room's depth-ordered list
+    CInstance* prev = nullptr;
+    InstancePathTimeline* pathTimeline = nullptr;
+    float x, y;
+    float friction = 0.0f;
+    float gravity = 0.0f;
+    float hspeed = 0.0f;
+    float vspeed = 0.0f;
+    // The previous-position and animation walk's line.
+    float xprevious, yprevious;
     float image_index = 0.0f;
     float image_speed = 1.0f;
+    int32_t sprite_index = -1;
+    float depth = 0.0f;
+    float xstart, ystart;
     float image_xscale = 1.0f;
     float image_yscale = 1.0f;
     float image_angle = 0.0f;
     float image_alpha = 1.0f;
     uint32_t image_blend = 0xFFFFFF;
-    float x, y;
-    float xstart, ystart;
-    float xprevious, yprevious;
     float direction = 0.0f;
     float speed = 0.0f;
-    float friction = 0.0f;
     float gravity_direction = 270.0f;
-    float gravity = 0.0f;
-    float hspeed = 0.0f;
-    float vspeed = 0.0f;
+    // The rest.
+    PhysicsObject* physicsObject = nullptr;
+    CSkeletonAnimation* skeleton = nullptr;
     InstanceBBox bbox;
     int32_t alarms[kInstanceAlarmCount];
-    InstancePathTimeline* pathTimeline = nullptr;
     void* carried[2] = {nullptr, nullptr};  // room and layer code's; carried over by CopyFrom
     ObjectDef* previousObjectDef = nullptr;  // before a pending change of object
     int32_t layerId = -1;
-    int32_t mask_index = -1;
     int16_t hoverWord = 2;                   // mouse enter/leave: bits 0-1 this frame (1 in, 2 out), 2-3 changed
-    CInstance* next = nullptr;               // room's depth-ordered list
-    CInstance* prev = nullptr;
     InstanceLink spatialLinks[2];            // the collision spatial index's lists
     void* spatialLeaf = nullptr;             // the index's leaf holding it, beside the links the index walks
     int32_t collisionStamp = INT32_MIN;      // the collision pass that last searched for it
     InstanceLink withLink;                   // the temporary instance list of `with`
-    float depth = 0.0f;
     float sortDepth = 0.0f;                  // depth under which it sits in the room list
     float frameCountSeen = -1.0f;
     int32_t roomInt = -1;                    // room and layer code's
+
+    // Instances are allocated on a cache-line boundary (see the record's order).
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 
     // Frees the skeleton state (a new one is made on next use): also before
     // the sprite whose skeleton data it uses is freed or replaced.
@@ -403,9 +417,15 @@ public:
                                        const InstanceBBox& box, const SpritePlacement& spriteAt) { return false; }
 };
 InstanceSprites* Instance_SetSprites(InstanceSprites* sprites);  // returns the previous one
-InstanceSprites* Instance_Sprites();                             // may be null
+namespace instance_detail {
+inline InstanceSprites* sprites = nullptr;  // the frame's animation walk asks it of every instance
+}
+inline InstanceSprites* Instance_Sprites() { return instance_detail::sprites; }  // may be null
 // The shape of a sprite index through the installed sprites; null when none.
-const SpriteShape* Instance_FindSprite(int32_t spriteIndex);
+inline const SpriteShape* Instance_FindSprite(int32_t spriteIndex) {
+    InstanceSprites* sprites = instance_detail::sprites;
+    return sprites ? sprites->Find(spriteIndex) : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Physics as instances use it. Without one installed nothing has a body.

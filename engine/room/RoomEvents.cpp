@@ -5,7 +5,7 @@
 #include "engine/object/RoomInstances.h"
 
 namespace {
-RoomEventDispatcher* g_dispatcher = nullptr;
+RoomEventDispatcher*& g_dispatcher = room_events_detail::dispatcher;
 }
 
 RoomEventDispatcher* RoomEvents_SetDispatcher(RoomEventDispatcher* dispatcher) {
@@ -15,14 +15,6 @@ RoomEventDispatcher* RoomEvents_SetDispatcher(RoomEventDispatcher* dispatcher) {
 }
 
 RoomEventDispatcher* RoomEvents_Dispatcher() { return g_dispatcher; }
-
-void RoomEvents_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
-    if (g_dispatcher && self) g_dispatcher->Perform(self, other, type, subtype);
-}
-
-bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype) {
-    return g_dispatcher && instance && g_dispatcher->HasEvent(instance, type, subtype);
-}
 
 bool RoomEvents_AnyHasEvent(int32_t type, int32_t subtype) {
     return g_dispatcher && g_dispatcher->AnyHasEvent(type, subtype);

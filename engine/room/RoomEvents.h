@@ -53,8 +53,17 @@ public:
 RoomEventDispatcher* RoomEvents_SetDispatcher(RoomEventDispatcher* dispatcher);
 RoomEventDispatcher* RoomEvents_Dispatcher();
 
-void RoomEvents_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
-bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype);
+namespace room_events_detail {
+inline RoomEventDispatcher* dispatcher = nullptr;  // the draw walks reach it for every instance
+}
+
+inline void RoomEvents_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
+    if (RoomEventDispatcher* d = room_events_detail::dispatcher; d && self) d->Perform(self, other, type, subtype);
+}
+inline bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype) {
+    RoomEventDispatcher* d = room_events_detail::dispatcher;
+    return d && instance && d->HasEvent(instance, type, subtype);
+}
 // The dispatcher's AnyHasEvent; false without a dispatcher (no instance has an event then).
 bool RoomEvents_AnyHasEvent(int32_t type, int32_t subtype);
 // Performs the event on all instances through the dispatcher. The default walk

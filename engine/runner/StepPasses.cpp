@@ -9,6 +9,7 @@
 #include "engine/datafile/ListedPass.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/object/Instance.h"
+#include "engine/object/InstanceTrail.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/room/DepthChanges.h"
@@ -145,36 +146,6 @@ void ViewEvents(int32_t view, const BoundaryViewRect& rect) {
     });
 }
 
-// A walk over the room's list spends its time mostly waiting for records,
-// and a walk along the links learns of a record only one place ahead. So the
-// walk over previous positions notes where the list led, and the walks after
-// it (the next frame's included) ask for the records some places ahead from
-// that trail. A trail gone stale (instances made, moved or gone since) only
-// asks for the wrong memory: every walk still follows the links.
-std::vector<CInstance*> g_trail;
-size_t g_trailCount = 0;
-constexpr size_t kTrailAhead = 8;
-
-// The parts a walk reads lie between the flags and the list links. They are
-// reached by byte offsets, not through the record: a stale trail can name an
-// instance destroyed since, which must not be read as one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-constexpr size_t kRecordReadFrom = offsetof(CInstance, instanceFlags);
-constexpr size_t kRecordReadTo = offsetof(CInstance, prev);
-#pragma GCC diagnostic pop
-
-void PrefetchRecord(const CInstance* instance) {
-    const char* base = reinterpret_cast<const char*>(instance);
-    for (size_t at = kRecordReadFrom; at < kRecordReadTo; at += 64) __builtin_prefetch(base + at);
-    __builtin_prefetch(base + kRecordReadTo);
-}
-
-// Asks for the record the trail shows kTrailAhead places after place k.
-void PrefetchAhead(size_t k) {
-    if (k + kTrailAhead < g_trailCount) PrefetchRecord(g_trail[k + kTrailAhead]);
-}
-
 }  // namespace
 
 bool Runner_RoomViewRects(BoundaryViewRect (&views)[kBoundaryViewCount]) {
@@ -199,7 +170,11 @@ PhysicsStepHook Runner_SetPhysicsStepHook(PhysicsStepHook hook) {
     return old;
 }
 
-void Runner_StepAnimation(CInstance* instance) {
+namespace {
+
+// The animation step of one instance; true when its index went round the
+// sprite's frames (past either end).
+bool AdvanceAnimation(CInstance* instance) {
     // Files of the newer tool play a sprite at its own speed: frames per game
     // frame, or frames per second over the game speed.
     const SpriteShape* sprite = Instance_FindSprite(instance->sprite_index);
@@ -217,9 +192,17 @@ void Runner_StepAnimation(CInstance* instance) {
     } else if (instance->image_index < 0.0f) {
         instance->image_index += n;
     } else {
-        return;
+        return false;
     }
-    if (ObjectLists_Count(kEventOther, kOtherAnimationEnd) > 0) Event_Perform(instance, instance, kEventOther, kOtherAnimationEnd);
+    return true;
+}
+
+bool AnyAnimationEnd() { return ObjectLists_Count(kEventOther, kOtherAnimationEnd) > 0; }
+
+}  // namespace
+
+void Runner_StepAnimation(CInstance* instance) {
+    if (AdvanceAnimation(instance) && AnyAnimationEnd()) Event_Perform(instance, instance, kEventOther, kOtherAnimationEnd);
 }
 
 FrameNotes Runner_StepPrevious() {
@@ -227,13 +210,15 @@ FrameNotes Runner_StepPrevious() {
     Room* room = CurrentRoom;
     if (!room) return notes;
     // The trail grows with the room, not every frame.
-    const size_t listed = static_cast<size_t>(room->activeInstances.count > 0 ? room->activeInstances.count : 0);
-    if (g_trail.size() < listed) g_trail.resize(listed + listed / 2);
+    InstanceTrail_Reserve(static_cast<size_t>(room->activeInstances.count > 0 ? room->activeInstances.count : 0));
+    // Only an Animation End event runs code in this walk, so while no object
+    // has one at the start none can come to have one before the end.
+    const bool anyAnimationEnd = AnyAnimationEnd();
     size_t k = 0;
     for (CInstance* instance = room->activeInstances.first; instance; ++k) {
         CInstance* next = instance->next;
-        PrefetchAhead(k);
-        if (k < g_trail.size()) g_trail[k] = instance;
+        InstanceTrail_PrefetchAhead(k, true);
+        InstanceTrail_Note(k, instance);
         instance->xprevious = instance->x;
         instance->yprevious = instance->y;
         if (InstancePathTimeline* record = instance->pathTimeline) {
@@ -241,10 +226,11 @@ FrameNotes Runner_StepPrevious() {
             if (record->path_index >= 0) notes.anyPath = true;
         }
         if (instance->instanceFlags & kInstanceTimelineRunning) notes.anyTimeLine = true;
-        Runner_StepAnimation(instance);
+        if (AdvanceAnimation(instance) && anyAnimationEnd && AnyAnimationEnd())
+            Event_Perform(instance, instance, kEventOther, kOtherAnimationEnd);
         instance = next;
     }
-    g_trailCount = k < g_trail.size() ? k : g_trail.size();
+    InstanceTrail_Finish(k);
     return notes;
 }
 
@@ -325,7 +311,7 @@ bool Runner_StepMotion(bool anyPath) {
     size_t k = 0;
     for (CInstance* instance = room->activeInstances.first; instance; ++k) {
         CInstance* next = instance->next;
-        PrefetchAhead(k);
+        InstanceTrail_PrefetchAhead(k, false);
         if ((instance->instanceFlags & kSkipFlags) == 0) {
             if (instance->friction != 0.0f || instance->gravity != 0.0f) instance->ApplyFrictionGravity();
             if (instance->pathTimeline && instance->pathTimeline->path_index >= 0 && instance->StepPath() &&

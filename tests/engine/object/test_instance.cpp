@@ -247,6 +247,21 @@ TEST_F(InstanceTest, ConstructionWithoutDefinitionGivesTheDefaults) {
     }
 }
 
+TEST_F(InstanceTest, InstancesStartOnACacheLineInBlocksOfTheMemoryManager) {
+    for (int32_t n = 0; n < 8; ++n) {
+        CInstance* i = Make(float(n), 0.0f, 7);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(i) % kInstanceLineBytes, 0u) << n;
+        EXPECT_TRUE(MemoryManager::IsAllocated(i)) << n;
+        EXPECT_GE(MemoryManager::Capacity(i), sizeof(CInstance)) << n;
+    }
+    // Freed like any block: the memory manager would report a block it does not know.
+    CInstance* last = m_made.back();
+    Forget(last);
+    delete last;
+    EXPECT_FALSE(MemoryManager::IsAllocated(last));
+}
+
 TEST_F(InstanceTest, ObjectIndexMinusOneIsStoredAsZeroAndNamesNoDefinition) {
     objects.Add(0, -1, -1, 5, 0);
     CInstance* i = Make(0, 0, -1);

@@ -1,6 +1,7 @@
-// The frame's instance passes called one at a time on a running game: alarms,
-// the room boundary events, motion along paths with End of Path, and the game
-// restart with its persistent instances.
+// The frame's instance passes called one at a time on a running game: the
+// animation step with Animation End, alarms, the room boundary events, motion
+// along paths with End of Path, and the game restart with its persistent
+// instances.
 #include "engine/runner/StepPasses.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,17 @@ void OnGameStart(CInstance* self, CInstance*) { Log("game start", self); }
 void OnGameEnd(CInstance* self, CInstance*) { Log("game end", self); }
 void OnRoomStart(CInstance* self, CInstance*) { Log("room start", self); }
 void OnRoomEnd(CInstance* self, CInstance*) { Log("room end", self); }
+void OnAnimationEnd(CInstance* self, CInstance*) { Log("animation end", self); }
 
-enum Row { kAlarm0, kAlarm11, kOutside, kBoundary, kEndOfPath, kCreate, kGameStart, kGameEnd, kRoomStart, kRoomEnd };
+enum Row {
+    kAlarm0, kAlarm11, kOutside, kBoundary, kEndOfPath, kCreate, kGameStart, kGameEnd, kRoomStart, kRoomEnd,
+    kAnimationEnd
+};
 const ScriptTableEntry kRows[] = {
     {"alarm0", nullptr, OnAlarm0},        {"alarm11", nullptr, OnAlarm11},   {"outside", nullptr, OnOutside},
     {"boundary", nullptr, OnBoundary},    {"path_end", nullptr, OnEndOfPath}, {"create", nullptr, OnCreate},
     {"game_start", nullptr, OnGameStart}, {"game_end", nullptr, OnGameEnd},  {"room_start", nullptr, OnRoomStart},
-    {"room_end", nullptr, OnRoomEnd},
+    {"room_end", nullptr, OnRoomEnd},     {"animation_end", nullptr, OnAnimationEnd},
 };
 
 class StepPassesTest : public frametest::GameFixture {
@@ -44,6 +49,79 @@ protected:
     const ScriptTableEntry* Rows() const override { return kRows; }
     int32_t RowCount() const override { return static_cast<int32_t>(std::size(kRows)); }
 };
+
+// ---------------------------------------------------------------------------
+// Animation (the walk over previous positions)
+
+// Sprite 0 has three frames; no other index names a sprite.
+struct ThreeFrameSprite final : InstanceSprites {
+    SpriteShape shape;
+    ThreeFrameSprite() { shape.frameCount = 3; }
+    const SpriteShape* Find(int32_t index) override { return index == 0 ? &shape : nullptr; }
+};
+
+class AnimationTest : public StepPassesTest {
+protected:
+    void SetUp() override {
+        StepPassesTest::SetUp();
+        previous_ = Instance_SetSprites(&sprites_);
+    }
+    void TearDown() override {
+        StepPassesTest::TearDown();
+        Instance_SetSprites(previous_);
+    }
+    // Every instance of the room at the same animation state.
+    static void SetAll(float speed, float index) {
+        for (CInstance* i = CurrentRoom->activeInstances.first; i; i = i->next) {
+            i->sprite_index = 0;
+            i->image_speed = speed;
+            i->image_index = index;
+        }
+    }
+    ThreeFrameSprite sprites_;
+    InstanceSprites* previous_ = nullptr;
+};
+
+struct AnimationCase {
+    float speed;
+    float start;
+    float index;  // after one walk
+    bool ends;    // went round: Animation End ran
+};
+
+TEST_F(AnimationTest, TheIndexGoesRoundTheFramesAndAnimationEndRunsForEachInstanceThatWentRound) {
+    const int32_t object = MakeObject({{kEventOther, kOtherAnimationEnd, kAnimationEnd}});
+    MakeRooms(object, {{10.0f, 10.0f}, {20.0f, 10.0f}});
+    Start();
+    const AnimationCase cases[] = {
+        {1.0f, 0.0f, 1.0f, false},
+        {1.0f, 2.0f, 0.0f, true},     // 3 is past the last frame
+        {0.5f, 2.75f, 0.25f, true},
+        {-1.0f, 0.0f, 2.0f, true},    // backwards past the first
+        {-0.5f, 0.5f, 0.0f, false},
+        {0.0f, 1.0f, 1.0f, false},
+    };
+    for (const AnimationCase& c : cases) {
+        SCOPED_TRACE("speed " + std::to_string(c.speed) + " from " + std::to_string(c.start));
+        SetAll(c.speed, c.start);
+        g_log.clear();
+        Runner_StepPrevious();
+        for (int32_t n = 0; n < 2; ++n) EXPECT_FLOAT_EQ(Nth(n)->image_index, c.index) << n;
+        const std::vector<std::string> ended = {"animation end 0", "animation end 1"};
+        EXPECT_EQ(g_log, c.ends ? ended : std::vector<std::string>());
+    }
+}
+
+TEST_F(AnimationTest, WithoutAnObjectThatHasAnimationEndTheIndexStillGoesRound) {
+    const int32_t object = MakeObject({{kEventOther, kOtherOutsideRoom, kOutside}});
+    MakeRooms(object, {{10.0f, 10.0f}, {20.0f, 10.0f}});
+    Start();
+    SetAll(1.0f, 2.0f);
+    g_log.clear();
+    Runner_StepPrevious();
+    for (int32_t n = 0; n < 2; ++n) EXPECT_FLOAT_EQ(Nth(n)->image_index, 0.0f) << n;
+    EXPECT_TRUE(g_log.empty());
+}
 
 // ---------------------------------------------------------------------------
 // Alarms
