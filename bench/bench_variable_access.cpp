@@ -16,6 +16,7 @@
 #include "engine/code/VariableNames.h"
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
+#include "engine/platform/Hash.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -184,6 +185,50 @@ void BM_VariableWriteMiss(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kVariables);
 }
 
+// The floor of the slot-map road: only the chain of loads every access to an
+// instance's slot map walks (the instance's map, its home slot, the cell the
+// slot points at), with no test but the key. Not a working access (no id
+// range, flat array, capacity or value kind is tested), but a bound on one:
+// no lookup through these maps gets below it.
+void BM_SlotChainReadHit(benchmark::State& state) {
+    InstanceFixture f;
+    const std::vector<int32_t> ids = Ids(true);
+    CInstance* instance = f.instance;
+    benchmark::DoNotOptimize(instance);
+    for (auto _ : state) {
+        uint64_t check = 0;
+        for (int32_t id : ids) {
+            const uint32_t slot = static_cast<uint32_t>(id - kVariableIdBase);
+            const SlotMap* map = instance->slotMap;
+            const SlotMap::Slot& home = map->m_slots[Hash_IntUnmasked(static_cast<int32_t>(slot)) &
+                                                     static_cast<uint32_t>(map->m_mask)];
+            if (home.key == static_cast<int32_t>(slot)) check ^= home.value->bits;
+        }
+        benchmark::DoNotOptimize(check);
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_SlotChainWriteHit(benchmark::State& state) {
+    InstanceFixture f;
+    const std::vector<int32_t> ids = Ids(true);
+    const ScriptValue value = Real(3.0);
+    CInstance* instance = f.instance;
+    benchmark::DoNotOptimize(instance);
+    for (auto _ : state) {
+        for (int32_t id : ids) {
+            const uint32_t slot = static_cast<uint32_t>(id - kVariableIdBase);
+            const SlotMap* map = instance->slotMap;
+            const SlotMap::Slot& home = map->m_slots[Hash_IntUnmasked(static_cast<int32_t>(slot)) &
+                                                     static_cast<uint32_t>(map->m_mask)];
+            if (home.key == static_cast<int32_t>(slot)) *home.value = value;
+            benchmark::ClobberMemory();  // as the write rows' per-call DoNotOptimize does
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
 // Compiled game code names each variable by a literal id, so the id and its
 // hash are constants at the call site. These rows make the same 1024 accesses
 // per iteration with literal ids (a scattered order of the 32 slots), on both
@@ -278,6 +323,8 @@ BENCHMARK(BM_MapWriteHit);
 BENCHMARK(BM_VariableWriteHit)->Arg(0)->Arg(1);
 BENCHMARK(BM_MapWriteMiss);
 BENCHMARK(BM_VariableWriteMiss);
+BENCHMARK(BM_SlotChainReadHit);
+BENCHMARK(BM_SlotChainWriteHit);
 // Argument 1: hits; 0: misses.
 BENCHMARK(BM_MapReadLiteral)->Arg(1)->Arg(0);
 BENCHMARK(BM_VariableReadLiteral)->Arg(1)->Arg(0);
@@ -300,5 +347,8 @@ int main(int argc, char** argv) {
                                   {"BM_VariableReadLiteral/0", "BM_MapReadLiteral/0"},
                                   {"BM_VariableWriteLiteral", "BM_MapWriteLiteral"}};
         for (const auto& p : pairs) r.PrintRatio(std::string(p[0]) + " / " + p[1], p[0], p[1], 0.5);
+        // The slot-map road's floor against the same baseline, for reading the hit rows by.
+        r.PrintRatio("BM_SlotChainReadHit / BM_MapReadHit", "BM_SlotChainReadHit", "BM_MapReadHit");
+        r.PrintRatio("BM_SlotChainWriteHit / BM_MapWriteHit", "BM_SlotChainWriteHit", "BM_MapWriteHit");
     });
 }
