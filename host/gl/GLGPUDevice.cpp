@@ -471,6 +471,13 @@ public:
                     glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), info->internal,
                                            static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
                                            static_cast<GLsizei>(LevelBytes(*info, w, h)), data);
+                } else if (StoredAsWindow(*info)) {
+                    AllocateAsWindow(static_cast<GLint>(level), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+                    if (data) {
+                        SetUnpackPitch(initial[level].rowPitch, info->bytes);
+                        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(w),
+                                        static_cast<GLsizei>(h), info->transfer, info->type, data);
+                    }
                 } else {
                     SetUnpackPitch(data ? initial[level].rowPitch : 0, info->bytes);
                     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(info->internal),
@@ -1048,7 +1055,10 @@ public:
         if (m_clearTexture == m_backBuffer) m_clearTexture = nullptr;
         // The storage is replaced in place, so views of the back buffer stay valid.
         glBindTexture(GL_TEXTURE_2D, m_backBuffer->name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        if (StoredAsWindow(*m_backBuffer->info))
+            AllocateAsWindow(0, width, height);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         RebindStageTexture(GL_TEXTURE_2D);
         m_backBuffer->desc.width = static_cast<uint32_t>(width);
         m_backBuffer->desc.height = static_cast<uint32_t>(height);
@@ -1190,6 +1200,22 @@ private:
 
     static GLenum Usage(uint32_t usage) {
         return usage == kUsage_Dynamic ? GL_STREAM_DRAW : usage == kUsage_Staging ? GL_STREAM_READ : GL_STATIC_DRAW;
+    }
+
+    // On software rasterizers the window's pixels are blue, green, red and
+    // a fourth byte, and only a blit between textures of one layout is a
+    // plain copy: any other is a textured pass over every pixel, several
+    // times the cost. The 8-bit colour textures are kept in the window's
+    // layout there, so the copies of a frame into the back buffer and into
+    // the window are copies. The unsized format lets the driver take the
+    // layout of the pixels it is given; sampling, uploads and read-backs
+    // convert as for any other layout.
+    bool StoredAsWindow(const FormatInfo& f) const {
+        return m_driver == kDriver_Warp &&
+               (f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM);
+    }
+    static void AllocateAsWindow(GLint level, GLsizei width, GLsizei height) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     }
 
     static void SetUnpackPitch(uint32_t rowPitch, uint32_t bytes) {

@@ -711,4 +711,75 @@ TEST_F(GLDeviceTest, ClearsBeforeAndAfterWholeCopies) {
     EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, kW, kW - 1, kH - 1));
 }
 
+// The two 8-bit colour formats, each way round: an upload with a row pitch
+// wider than the row, an update of part of it, a copy of part of it into a
+// target of either format and a one-to-one draw of it onto one all keep every
+// channel of every texel in its place (bytes in the format's own order).
+TEST_F(GLDeviceTest, EightBitColourTexturesKeepTheirChannelsAcrossFormats) {
+    constexpr uint32_t kW = 5, kH = 4, kPitch = 8;  // texels a row in the uploaded image
+    struct Case {
+        uint32_t source, dest;
+    };
+    const Case cases[] = {{kFormat_R8G8B8A8_UNORM, kFormat_R8G8B8A8_UNORM},
+                          {kFormat_R8G8B8A8_UNORM, kFormat_B8G8R8A8_UNORM},
+                          {kFormat_B8G8R8A8_UNORM, kFormat_R8G8B8A8_UNORM},
+                          {kFormat_B8G8R8A8_UNORM, kFormat_B8G8R8A8_UNORM}};
+    // Texel (x, y) in red, green, blue, alpha order, and in a format's byte order.
+    auto colour = [](uint32_t x, uint32_t y, uint8_t salt) {
+        return Rgba(static_cast<uint8_t>(40 * x + salt), static_cast<uint8_t>(60 * y + 7),
+                    static_cast<uint8_t>(200 - 30 * x - y), static_cast<uint8_t>(255 - 20 * y - x));
+    };
+    auto inFormat = [](uint32_t rgba, uint32_t format) {
+        if (format != kFormat_B8G8R8A8_UNORM) return rgba;
+        const uint8_t* c = reinterpret_cast<const uint8_t*>(&rgba);
+        return Rgba(c[2], c[1], c[0], c[3]);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "source " << k.source << ", target " << k.dest);
+        std::vector<uint32_t> image(kPitch * kH, Rgba(1, 2, 3, 4));
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) image[y * kPitch + x] = inFormat(colour(x, y, 0), k.source);
+        GPUTextureDesc sd = TextureDesc(kW, kH, kBind_ShaderResource | kBind_RenderTarget, k.source);
+        GPUSubresourceData init{image.data(), kPitch * 4, 0};
+        DevTexture2D* source = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(sd, &init, &source));
+        Keep(source);
+        // Columns 1..2 of rows 2..3 replaced.
+        const uint32_t update[2 * kPitch] = {inFormat(colour(1, 2, 9), k.source), inFormat(colour(2, 2, 9), k.source),
+                                             0, 0, 0, 0, 0, 0,
+                                             inFormat(colour(1, 3, 9), k.source), inFormat(colour(2, 3, 9), k.source)};
+        GPUBox box{1, 2, 0, 3, 4, 1};
+        dev->UpdateSubresource(source, 0, &box, update, kPitch * 4);
+        auto want = [&](uint32_t x, uint32_t y) { return colour(x, y, x >= 1 && x < 3 && y >= 2 ? 9 : 0); };
+        std::vector<uint8_t> px = ReadBack(source, kW, kH);
+        ASSERT_EQ(px.size(), size_t(kW) * kH * 4);
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(want(x, y), PixelAt(px, kW, x, y)) << x << "," << y;
+
+        // Part of it copied into a cleared target: columns 2..4 of rows 1..2 at (1, 0).
+        DevTexture2D* dest = MakeTarget(kW + 2, kH + 1, k.dest);
+        Clear(target, 0, 0, 0, 0);
+        GPUBox part{2, 1, 0, 5, 3, 1};
+        dev->CopySubresourceRegion(dest, 1, 0, source, &part);
+        px = ReadBack(dest, kW + 2, kH + 1);
+        for (uint32_t y = 0; y < kH + 1; ++y)
+            for (uint32_t x = 0; x < kW + 2; ++x) {
+                const bool inside = x >= 1 && x < 4 && y < 2;
+                ASSERT_EQ(inside ? want(x + 1, y + 1) : 0u, PixelAt(px, kW + 2, x, y)) << x << "," << y;
+            }
+
+        // Drawn one to one at (2, 1) over the target, replacing what is there.
+        DevShaderView* view = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateShaderResourceView(source, &view));
+        Keep(view);
+        dev->PSSetShaderResource(0, view);
+        DrawQuad(2, 1, 2 + kW, 1 + kH, 0xFFFFFFFFu);
+        dev->PSSetShaderResource(0, nullptr);
+        px = ReadBack(dest, kW + 2, kH + 1);
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(want(x, y), PixelAt(px, kW + 2, x + 2, y + 1)) << x << "," << y;
+        EXPECT_EQ(want(2, 1), PixelAt(px, kW + 2, 1, 0));  // the copy left of the draw stays
+    }
+}
+
 }  // namespace test_gl_device
