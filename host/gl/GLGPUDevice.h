@@ -23,7 +23,10 @@
 //   order (blue first), so that copies between them and into the window are
 //   plain copies rather than passes; what callers upload and read is as ever.
 // - A colour clear is carried out when its texture is next used, and not at
-//   all when a copy over the whole texture comes first.
+//   all when a copy over the whole texture comes first; a whole copy of a
+//   texture that holds a clear alone is that clear, and a back buffer that
+//   holds one is presented by clearing the window. A depth-stencil clear
+//   waits for the next draw that tests against the texture, or a copy.
 // - Blend, depth-stencil and rasterizer state objects are descriptions,
 //   applied to the context at the next draw.
 // - Staging textures live in CPU memory; copies into them read back with

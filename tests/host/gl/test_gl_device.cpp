@@ -782,4 +782,109 @@ TEST_F(GLDeviceTest, EightBitColourTexturesKeepTheirChannelsAcrossFormats) {
     }
 }
 
+// A whole copy of a cleared texture holds the clear, whichever 8-bit order
+// either side keeps, and stays as it is when the source is cleared again or
+// drawn over; a cleared frame copied into the back buffer and presented is
+// that colour in the window and in the back buffer.
+TEST_F(GLDeviceTest, WholeCopiesOfClearedTexturesHoldTheClear) {
+    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+    DevTexture2D* back = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
+    Keep(back);
+    DevTexture2D* copy = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
+    DevTargetView* copyView = target;
+    DevTexture2D* frame = MakeTarget(kWindowW, kWindowH, kFormat_R8G8B8A8_UNORM);
+    DevTargetView* frameView = target;
+    const uint32_t teal = Rgba(0, 128, 128, 255), plum = Rgba(128, 0, 64, 255), white = Rgba(255, 255, 255, 255);
+    auto everywhere = [&](const std::vector<uint8_t>& px, uint32_t want, uint32_t mask, const char* what) {
+        ASSERT_EQ(px.size(), size_t(kWindowW) * kWindowH * 4) << what;
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ(want & mask, PixelAt(px, kWindowW, x, y) & mask) << what << " " << x << "," << y;
+    };
+
+    Clear(copyView, 1, 1, 1, 1);
+    Clear(frameView, 0, 128.0f / 255.0f, 128.0f / 255.0f, 1);
+    ASSERT_TRUE(dev->CopyTexels(copy, frame));
+    ASSERT_TRUE(dev->CopyTexels(back, copy));
+    Clear(frameView, 128.0f / 255.0f, 0, 64.0f / 255.0f, 1);  // after the copies: they keep teal
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    std::vector<uint8_t> window(size_t(kWindowW) * kWindowH * 4);
+    ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+    everywhere(window, teal, 0xFFFFFFu, "window");
+    everywhere(ReadBack(back, kWindowW, kWindowH), teal, 0xFFFFFFFFu, "back buffer");
+    everywhere(ReadBack(copy, kWindowW, kWindowH), teal, 0xFFFFFFFFu, "copy");
+    everywhere(ReadBack(frame, kWindowW, kWindowH), plum, 0xFFFFFFFFu, "frame cleared again");
+
+    // Copied, then the source drawn over: the copy is the clear alone.
+    Clear(frameView, 0, 128.0f / 255.0f, 128.0f / 255.0f, 1);
+    ASSERT_TRUE(dev->CopyTexels(copy, frame));
+    Bind(frameView, nullptr, kWindowW, kWindowH);
+    DrawQuad(0, 0, 4, 4, white);
+    everywhere(ReadBack(copy, kWindowW, kWindowH), teal, 0xFFFFFFFFu, "copy of a frame drawn over later");
+    std::vector<uint8_t> px = ReadBack(frame, kWindowW, kWindowH);
+    EXPECT_EQ(white, PixelAt(px, kWindowW, 3, 3));
+    EXPECT_EQ(teal, PixelAt(px, kWindowW, 4, 4));
+
+    // Copied into the back buffer and drawn over there before the present.
+    ASSERT_TRUE(dev->CopyTexels(back, copy));
+    DevTargetView* backView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
+    Keep(backView);
+    Bind(backView, nullptr, kWindowW, kWindowH);
+    DrawQuad(kWindowW - 4, 0, kWindowW, 4, white);
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+    EXPECT_EQ(white & 0xFFFFFFu, PixelAt(window, kWindowW, kWindowW - 1, 0) & 0xFFFFFFu);
+    EXPECT_EQ(teal & 0xFFFFFFu, PixelAt(window, kWindowW, 0, 0) & 0xFFFFFFu);
+    EXPECT_EQ(teal & 0xFFFFFFu, PixelAt(window, kWindowW, kWindowW - 5, kWindowH - 1) & 0xFFFFFFu);
+}
+
+// A depth-stencil clear holds for the next draw that tests against it, with
+// draws that test nothing in between; a clear of the stencil alone leaves
+// the depth of an earlier clear.
+TEST_F(GLDeviceTest, DepthClearsHoldForTheNextTestedDraw) {
+    const GPUTextureDesc dd = TextureDesc(8, 8, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
+    DevTexture2D* depthTex = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depthTex));
+    Keep(depthTex);
+    DevDepthView* depth = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depthTex, &depth));
+    Keep(depth);
+    DevTexture2D* t = MakeTarget(8, 8);
+    Bind(target, depth, 8, 8);
+    GPUDepthStencilDesc off;
+    off.depthEnable = false;
+    GPUDepthStencilDesc less;
+    less.depthEnable = true;
+    less.depthFunc = kCompare_Less;
+    DevDepthStencilState* offState = nullptr;
+    DevDepthStencilState* lessState = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(off, &offState));
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(less, &lessState));
+    Keep(offState);
+    Keep(lessState);
+    const uint32_t black = Rgba(0, 0, 0, 255), red = Rgba(255, 0, 0, 255), green = Rgba(0, 255, 0, 255);
+
+    Clear(target, 0, 0, 0, 1);
+    dev->ClearDepthStencilView(depth, kClear_Depth | kClear_Stencil, 0.5f, 0);
+    dev->OMSetDepthStencilState(offState, 0);
+    DrawQuad(0, 0, 8, 8, red, 0.9f);  // tests nothing: drawn, the depth kept
+    dev->OMSetDepthStencilState(lessState, 0);
+    DrawQuad(0, 0, 4, 8, green, 0.75f);  // behind the cleared 0.5: hidden
+    DrawQuad(4, 0, 8, 8, green, 0.25f);  // in front: drawn
+    std::vector<uint8_t> px = ReadBack(t, 8, 8);
+    EXPECT_EQ(red, PixelAt(px, 8, 1, 4));
+    EXPECT_EQ(green, PixelAt(px, 8, 6, 4));
+
+    Clear(target, 0, 0, 0, 1);
+    dev->ClearDepthStencilView(depth, kClear_Depth, 0.6f, 0);
+    dev->ClearDepthStencilView(depth, kClear_Stencil, 1.0f, 3);  // the depth stays 0.6
+    DrawQuad(0, 0, 4, 8, green, 0.55f);
+    DrawQuad(4, 0, 8, 8, green, 0.65f);
+    px = ReadBack(t, 8, 8);
+    EXPECT_EQ(green, PixelAt(px, 8, 1, 4));
+    EXPECT_EQ(black, PixelAt(px, 8, 6, 4));
+}
+
 }  // namespace test_gl_device
