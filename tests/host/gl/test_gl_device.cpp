@@ -887,4 +887,58 @@ TEST_F(GLDeviceTest, DepthClearsHoldForTheNextTestedDraw) {
     EXPECT_EQ(black, PixelAt(px, 8, 6, 4));
 }
 
+// A viewport and a scissor rectangle away from the corners paint the same
+// rows and columns, counted from the top-left, in a target of either 8-bit
+// order and in the back buffer, and the presented window shows them there.
+TEST_F(GLDeviceTest, ViewportAndScissorKeepTheirRowsInEveryTarget) {
+    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+    GPURasterizerDesc rd;
+    rd.cullMode = kCull_None;
+    rd.scissorEnable = true;
+    DevRasterizerState* scissored = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRasterizerState(rd, &scissored));
+    Keep(scissored);
+    const uint32_t white = Rgba(255, 255, 255, 255), black = Rgba(0, 0, 0, 255);
+    // The viewport covers x 8..23, y 4..15; the scissor x 10..29, y 6..8.
+    auto inside = [](uint32_t x, uint32_t y) { return x >= 10 && x < 24 && y >= 6 && y < 9; };
+    auto check = [&](const std::vector<uint8_t>& px, uint32_t mask, const char* what) {
+        ASSERT_EQ(px.size(), size_t(kWindowW) * kWindowH * 4) << what;
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ((inside(x, y) ? white : black) & mask, PixelAt(px, kWindowW, x, y) & mask)
+                    << what << " " << x << "," << y;
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "R8G8B8A8 target" : kind == 1 ? "B8G8R8A8 target" : "back buffer");
+        DevTexture2D* t = nullptr;
+        if (kind < 2) {
+            t = MakeTarget(kWindowW, kWindowH, kind == 0 ? kFormat_R8G8B8A8_UNORM : kFormat_B8G8R8A8_UNORM);
+        } else {
+            ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&t));
+            Keep(t);
+            ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(t, &target));
+            Keep(target);
+        }
+        Bind(target, nullptr, 16, 12);  // the pixel transform of a 16 x 12 viewport
+        Clear(target, 0, 0, 0, 1);
+        GPUViewport vp;
+        vp.x = 8;
+        vp.y = 4;
+        vp.width = 16;
+        vp.height = 12;
+        dev->RSSetViewport(vp);
+        dev->RSSetState(scissored);
+        dev->RSSetScissorRect(GPURect{10, 6, 30, 9});
+        DrawQuad(0, 0, 16, 12, white);
+        dev->RSSetState(nullptr);
+        check(ReadBack(t, kWindowW, kWindowH), 0xFFFFFFFFu, "read back");
+        if (kind == 2) {
+            ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+            std::vector<uint8_t> window(size_t(kWindowW) * kWindowH * 4);
+            ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+            check(window, 0xFFFFFFu, "window");
+        }
+    }
+}
+
 }  // namespace test_gl_device
