@@ -91,6 +91,13 @@ struct GLTexture final : DevTexture2D, GLAlloc {
     GLuint name = 0;
     GLuint fbo = 0;          // this texture alone as an attachment: clears, read-back, copies
     uint8_t* cpu = nullptr;  // staging textures: level 0 in CPU memory, rows top to bottom
+    // A colour clear not carried out yet: the texture holds that colour alone.
+    bool clearPending = false;
+    float clearColour[4] = {};
+    // Depth textures: the parts of a depth-stencil clear not carried out yet.
+    uint32_t depthClearFlags = 0;
+    float clearDepth = 0.0f;
+    uint8_t clearStencil = 0;
     bool IsDepth() const { return desc.format == kFormat_D24_UNORM_S8_UINT; }
     void AddRef() { ++refs; }
     void Release() override;
@@ -471,6 +478,13 @@ public:
                     glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), info->internal,
                                            static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
                                            static_cast<GLsizei>(LevelBytes(*info, w, h)), data);
+                } else if (StoredAsWindow(*info)) {
+                    AllocateAsWindow(static_cast<GLint>(level), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+                    if (data) {
+                        SetUnpackPitch(initial[level].rowPitch, info->bytes);
+                        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(w),
+                                        static_cast<GLsizei>(h), info->transfer, info->type, data);
+                    }
                 } else {
                     SetUnpackPitch(data ? initial[level].rowPitch : 0, info->bytes);
                     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(info->internal),
@@ -877,7 +891,18 @@ public:
         if (d->desc.sampleCount > 1 || s->desc.sampleCount > 1 || d->IsDepth() || s->IsDepth()) return false;
         if (d->info->blockBytes || s->info->blockBytes) return false;
         if (d->desc.width != s->desc.width || d->desc.height != s->desc.height) return false;
-        if (d == m_clearTexture) m_clearTexture = nullptr;  // every texel is replaced
+        DropClear(d);  // every texel is replaced
+        if (s->clearPending && SameClearValues(*d->info, *s->info)) {
+            // A copy of a texture that holds a clear alone is that clear.
+            if (d == m_backBuffer) {
+                m_backFrom = nullptr;
+                m_backInWindow = false;
+            } else if ((m_backFrom || m_backInWindow) && d == m_backFrom) {
+                SettleBackBuffer();
+            }
+            SetClear(d, s->clearColour);
+            return true;
+        }
         if (d == m_backBuffer && m_driver == kDriver_Warp) {
             // The whole back buffer is replaced: what it stood for before goes.
             if (s != m_backFrom) Settle(s);
@@ -919,29 +944,23 @@ public:
         if (v->texture == m_backBuffer) {
             m_backFrom = nullptr;  // every pixel is replaced
             m_backInWindow = false;
-        } else {
-            Settle(v->texture);
+        } else if ((m_backFrom || m_backInWindow) && v->texture == m_backFrom) {
+            SettleBackBuffer();  // the back buffer takes the pixels first
         }
         // Clears ignore the scissor rectangle and the write masks.
-        if (m_clearTexture != v->texture) ClearNow();
-        m_clearTexture = v->texture;
-        for (int i = 0; i < 4; ++i) m_clearColour[i] = rgba[i];
+        SetClear(v->texture, rgba);
     }
 
     void ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) override {
         GLDepthView* v = static_cast<GLDepthView*>(view);
-        if (!v) return;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(v->texture));
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glStencilMask(0xFF);
-        if (flags & kClear_Depth) glClearBufferfv(GL_DEPTH, 0, &depth);
-        if (flags & kClear_Stencil) {
-            GLint s = stencil;
-            glClearBufferiv(GL_STENCIL, 0, &s);
-        }
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
-        m_dirty |= kDirtyDepth | kDirtyRaster;
+        flags &= kClear_Depth | kClear_Stencil;
+        if (!v || !flags) return;
+        // Carried out when the texture is next read or tested against.
+        GLTexture* t = v->texture;
+        if (!t->depthClearFlags) ++m_pendingClears;
+        t->depthClearFlags |= flags;
+        if (flags & kClear_Depth) t->clearDepth = depth;
+        if (flags & kClear_Stencil) t->clearStencil = stencil;
     }
 
     void OMSetBlendState(DevBlendState* state, const float blendFactor[4], uint32_t sampleMask) override {
@@ -1020,7 +1039,7 @@ public:
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!m_vs || !m_ps || !m_layout || !m_vertexBuffer || vertexCount == 0) return;
-        if (m_backFrom || m_backInWindow || m_clearTexture) SettleForDraw();
+        if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
         if (!ApplyState()) return;
         glDrawArrays(m_topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
     }
@@ -1045,10 +1064,13 @@ public:
         if (width > m_maxTexture || height > m_maxTexture) return kGPU_E_INVALIDARG;
         m_backFrom = nullptr;  // new storage: the old pixels are not kept
         m_backInWindow = false;
-        if (m_clearTexture == m_backBuffer) m_clearTexture = nullptr;
+        DropClear(m_backBuffer);
         // The storage is replaced in place, so views of the back buffer stay valid.
         glBindTexture(GL_TEXTURE_2D, m_backBuffer->name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        if (StoredAsWindow(*m_backBuffer->info))
+            AllocateAsWindow(0, width, height);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         RebindStageTexture(GL_TEXTURE_2D);
         m_backBuffer->desc.width = static_cast<uint32_t>(width);
         m_backBuffer->desc.height = static_cast<uint32_t>(height);
@@ -1083,20 +1105,35 @@ public:
         if (flags & 1) return kGPU_OK;  // DXGI_PRESENT_TEST: nothing is shown
         int32_t interval = syncInterval ? 1 : 0;
         if (interval != m_swapInterval && SDL_GL_SetSwapInterval(interval) == 0) m_swapInterval = interval;
-        ClearNow();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
-        // A frame waiting to be copied into the back buffer goes to the
-        // window from where it is, when the window takes it pixel for pixel.
-        GLTexture* from = m_backFrom && bw == w && bh == h ? m_backFrom : nullptr;
-        if (!from) SettleBackBuffer();
-        m_backFrom = nullptr;
-        // The back buffer's row 0 is the top; the window's is the bottom.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(from ? from : m_backBuffer));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
+        GLTexture* from = nullptr;
+        if (m_backBuffer->clearPending && bw == w && bh == h) {
+            // A back buffer that holds a clear alone: the window is cleared
+            // and the back buffer's clear waits as before.
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearBufferfv(GL_COLOR, 0, m_backBuffer->clearColour);
+            m_dirty |= kDirtyBlend;
+        } else {
+            // A frame waiting to be copied into the back buffer goes to the
+            // window from where it is, when the window takes it pixel for pixel.
+            from = m_backFrom && bw == w && bh == h ? m_backFrom : nullptr;
+            if (from) {
+                if (from->clearPending) ClearNow(from);
+            } else {
+                SettleBackBuffer();
+            }
+            m_backFrom = nullptr;
+            // The back buffer's row 0 is the top; the window's is the bottom.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(from ? from : m_backBuffer));
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                              bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
+        }
         SDL_GL_SwapWindow(m_window);
         m_backInWindow = from != nullptr;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
@@ -1134,7 +1171,11 @@ public:
 
     // --- object bookkeeping ---------------------------------------------
     void ForgetTexture(GLTexture* t) {
-        if (t == m_clearTexture) m_clearTexture = nullptr;
+        DropClear(t);
+        if (t->depthClearFlags) {
+            t->depthClearFlags = 0;
+            --m_pendingClears;
+        }
         if (t == m_backBuffer) {
             m_backFrom = nullptr;
             m_backInWindow = false;
@@ -1192,6 +1233,22 @@ private:
         return usage == kUsage_Dynamic ? GL_STREAM_DRAW : usage == kUsage_Staging ? GL_STREAM_READ : GL_STATIC_DRAW;
     }
 
+    // On software rasterizers the window's pixels are blue, green, red and
+    // a fourth byte, and only a blit between textures of one layout is a
+    // plain copy: any other is a textured pass over every pixel, several
+    // times the cost. The 8-bit colour textures are kept in the window's
+    // layout there, so the copies of a frame into the back buffer and into
+    // the window are copies. The unsized format lets the driver take the
+    // layout of the pixels it is given; sampling, uploads and read-backs
+    // convert as for any other layout.
+    bool StoredAsWindow(const FormatInfo& f) const {
+        return m_driver == kDriver_Warp &&
+               (f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM);
+    }
+    static void AllocateAsWindow(GLint level, GLsizei width, GLsizei height) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
+
     static void SetUnpackPitch(uint32_t rowPitch, uint32_t bytes) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPitch && bytes ? static_cast<GLint>(rowPitch / bytes) : 0);
     }
@@ -1225,25 +1282,60 @@ private:
     // buffer or the texture its pixels wait in, is read or written.
     void Settle(GLTexture* t) {
         if (!t) return;
-        if (t == m_clearTexture) ClearNow();
+        if (t->clearPending) ClearNow(t);
+        if (t->depthClearFlags) ClearDepthNow(t);
         if ((m_backFrom || m_backInWindow) && (t == m_backBuffer || t == m_backFrom)) SettleBackBuffer();
     }
-    void ClearNow() {
-        GLTexture* t = m_clearTexture;
-        if (!t) return;
-        m_clearTexture = nullptr;
+    void ClearDepthNow(GLTexture* t) {
+        const uint32_t flags = t->depthClearFlags;
+        t->depthClearFlags = 0;
+        --m_pendingClears;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        const GLint stencil = t->clearStencil;
+        if (flags == (kClear_Depth | kClear_Stencil))
+            glClearBufferfi(GL_DEPTH_STENCIL, 0, t->clearDepth, stencil);
+        else if (flags & kClear_Depth)
+            glClearBufferfv(GL_DEPTH, 0, &t->clearDepth);
+        else
+            glClearBufferiv(GL_STENCIL, 0, &stencil);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        m_dirty |= kDirtyDepth | kDirtyRaster;
+    }
+    void SetClear(GLTexture* t, const float rgba[4]) {
+        if (!t->clearPending) ++m_pendingClears;
+        t->clearPending = true;
+        for (int i = 0; i < 4; ++i) t->clearColour[i] = rgba[i];
+    }
+    void DropClear(GLTexture* t) {
+        if (!t->clearPending) return;
+        t->clearPending = false;
+        --m_pendingClears;
+    }
+    void ClearNow(GLTexture* t) {
+        DropClear(t);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearBufferfv(GL_COLOR, 0, m_clearColour);
+        glClearBufferfv(GL_COLOR, 0, t->clearColour);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
         m_dirty |= kDirtyBlend | kDirtyRaster;
     }
+    // Whether a clear of one format stores what a copy of it into the other
+    // would: the same format, or the two 8-bit colour orders.
+    static bool SameClearValues(const FormatInfo& a, const FormatInfo& b) {
+        auto eightBit = [](const FormatInfo& f) {
+            return f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM;
+        };
+        return &a == &b || (eightBit(a) && eightBit(b));
+    }
     void SettleBackBuffer() {
         GLTexture* b = m_backBuffer;
-        if (b && b == m_clearTexture) ClearNow();
+        if (b && b->clearPending) ClearNow(b);
         if (GLTexture* s = m_backFrom) {
-            if (s == m_clearTexture) ClearNow();
+            if (s->clearPending) ClearNow(s);
             m_backFrom = nullptr;
             if (b) BlitNow(s, 0, 0, s->desc.width, s->desc.height, b, 0, 0, b->desc.width, b->desc.height,
                            GL_COLOR_BUFFER_BIT);
@@ -1268,6 +1360,11 @@ private:
     void SettleForDraw() {
         for (int32_t i = 0; i < kMaxTargets; ++i) Settle(m_colour[i]);
         for (uint32_t i = 0; i < kStages; ++i) Settle(m_stageTexture[i]);
+        // A depth texture no test reads is left as it is.
+        if (m_depth && m_depth->depthClearFlags) {
+            const GPUDepthStencilDesc* d = m_depthState ? &m_depthState->desc : nullptr;
+            if (!d || d->depthEnable || d->stencilEnable) ClearDepthNow(m_depth);
+        }
     }
 
     void Blit(GLTexture* s, uint32_t sx0, uint32_t sy0, uint32_t sx1, uint32_t sy1, GLTexture* d, uint32_t dx0,
@@ -1626,10 +1723,12 @@ private:
     // rasterizers keep the presented frame in the window's back buffer).
     GLTexture* m_backFrom = nullptr;
     bool m_backInWindow = false;
-    // The last colour clear waits until its texture is next used, so that a
-    // copy over the whole texture makes it unneeded.
-    GLTexture* m_clearTexture = nullptr;
-    float m_clearColour[4] = {};
+    // Colour clears wait until their textures are next used, so that a copy
+    // over the whole texture makes one unneeded; a whole copy of a texture
+    // that holds a clear alone passes the clear on. Depth-stencil clears wait
+    // until a draw tests against the texture or it is copied. The count of
+    // clears waiting.
+    int32_t m_pendingClears = 0;
     GLBuffer* m_mapped = nullptr;
 
     GLBlend* m_blend = nullptr;

@@ -19,8 +19,14 @@
 //   the window and swaps. On software rasterizers a copy of a whole texture
 //   into the back buffer is left to Present, which blits from that texture
 //   instead; the back buffer gets the pixels only if it is used before.
+// - On software rasterizers the 8-bit colour textures keep the window's byte
+//   order (blue first), so that copies between them and into the window are
+//   plain copies rather than passes; what callers upload and read is as ever.
 // - A colour clear is carried out when its texture is next used, and not at
-//   all when a copy over the whole texture comes first.
+//   all when a copy over the whole texture comes first; a whole copy of a
+//   texture that holds a clear alone is that clear, and a back buffer that
+//   holds one is presented by clearing the window. A depth-stencil clear
+//   waits for the next draw that tests against the texture, or a copy.
 // - Blend, depth-stencil and rasterizer state objects are descriptions,
 //   applied to the context at the next draw.
 // - Staging textures live in CPU memory; copies into them read back with

@@ -711,4 +711,234 @@ TEST_F(GLDeviceTest, ClearsBeforeAndAfterWholeCopies) {
     EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, kW, kW - 1, kH - 1));
 }
 
+// The two 8-bit colour formats, each way round: an upload with a row pitch
+// wider than the row, an update of part of it, a copy of part of it into a
+// target of either format and a one-to-one draw of it onto one all keep every
+// channel of every texel in its place (bytes in the format's own order).
+TEST_F(GLDeviceTest, EightBitColourTexturesKeepTheirChannelsAcrossFormats) {
+    constexpr uint32_t kW = 5, kH = 4, kPitch = 8;  // texels a row in the uploaded image
+    struct Case {
+        uint32_t source, dest;
+    };
+    const Case cases[] = {{kFormat_R8G8B8A8_UNORM, kFormat_R8G8B8A8_UNORM},
+                          {kFormat_R8G8B8A8_UNORM, kFormat_B8G8R8A8_UNORM},
+                          {kFormat_B8G8R8A8_UNORM, kFormat_R8G8B8A8_UNORM},
+                          {kFormat_B8G8R8A8_UNORM, kFormat_B8G8R8A8_UNORM}};
+    // Texel (x, y) in red, green, blue, alpha order, and in a format's byte order.
+    auto colour = [](uint32_t x, uint32_t y, uint8_t salt) {
+        return Rgba(static_cast<uint8_t>(40 * x + salt), static_cast<uint8_t>(60 * y + 7),
+                    static_cast<uint8_t>(200 - 30 * x - y), static_cast<uint8_t>(255 - 20 * y - x));
+    };
+    auto inFormat = [](uint32_t rgba, uint32_t format) {
+        if (format != kFormat_B8G8R8A8_UNORM) return rgba;
+        const uint8_t* c = reinterpret_cast<const uint8_t*>(&rgba);
+        return Rgba(c[2], c[1], c[0], c[3]);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "source " << k.source << ", target " << k.dest);
+        std::vector<uint32_t> image(kPitch * kH, Rgba(1, 2, 3, 4));
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) image[y * kPitch + x] = inFormat(colour(x, y, 0), k.source);
+        GPUTextureDesc sd = TextureDesc(kW, kH, kBind_ShaderResource | kBind_RenderTarget, k.source);
+        GPUSubresourceData init{image.data(), kPitch * 4, 0};
+        DevTexture2D* source = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(sd, &init, &source));
+        Keep(source);
+        // Columns 1..2 of rows 2..3 replaced.
+        const uint32_t update[2 * kPitch] = {inFormat(colour(1, 2, 9), k.source), inFormat(colour(2, 2, 9), k.source),
+                                             0, 0, 0, 0, 0, 0,
+                                             inFormat(colour(1, 3, 9), k.source), inFormat(colour(2, 3, 9), k.source)};
+        GPUBox box{1, 2, 0, 3, 4, 1};
+        dev->UpdateSubresource(source, 0, &box, update, kPitch * 4);
+        auto want = [&](uint32_t x, uint32_t y) { return colour(x, y, x >= 1 && x < 3 && y >= 2 ? 9 : 0); };
+        std::vector<uint8_t> px = ReadBack(source, kW, kH);
+        ASSERT_EQ(px.size(), size_t(kW) * kH * 4);
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(want(x, y), PixelAt(px, kW, x, y)) << x << "," << y;
+
+        // Part of it copied into a cleared target: columns 2..4 of rows 1..2 at (1, 0).
+        DevTexture2D* dest = MakeTarget(kW + 2, kH + 1, k.dest);
+        Clear(target, 0, 0, 0, 0);
+        GPUBox part{2, 1, 0, 5, 3, 1};
+        dev->CopySubresourceRegion(dest, 1, 0, source, &part);
+        px = ReadBack(dest, kW + 2, kH + 1);
+        for (uint32_t y = 0; y < kH + 1; ++y)
+            for (uint32_t x = 0; x < kW + 2; ++x) {
+                const bool inside = x >= 1 && x < 4 && y < 2;
+                ASSERT_EQ(inside ? want(x + 1, y + 1) : 0u, PixelAt(px, kW + 2, x, y)) << x << "," << y;
+            }
+
+        // Drawn one to one at (2, 1) over the target, replacing what is there.
+        DevShaderView* view = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateShaderResourceView(source, &view));
+        Keep(view);
+        dev->PSSetShaderResource(0, view);
+        DrawQuad(2, 1, 2 + kW, 1 + kH, 0xFFFFFFFFu);
+        dev->PSSetShaderResource(0, nullptr);
+        px = ReadBack(dest, kW + 2, kH + 1);
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(want(x, y), PixelAt(px, kW + 2, x + 2, y + 1)) << x << "," << y;
+        EXPECT_EQ(want(2, 1), PixelAt(px, kW + 2, 1, 0));  // the copy left of the draw stays
+    }
+}
+
+// A whole copy of a cleared texture holds the clear, whichever 8-bit order
+// either side keeps, and stays as it is when the source is cleared again or
+// drawn over; a cleared frame copied into the back buffer and presented is
+// that colour in the window and in the back buffer.
+TEST_F(GLDeviceTest, WholeCopiesOfClearedTexturesHoldTheClear) {
+    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+    DevTexture2D* back = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
+    Keep(back);
+    DevTexture2D* copy = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
+    DevTargetView* copyView = target;
+    DevTexture2D* frame = MakeTarget(kWindowW, kWindowH, kFormat_R8G8B8A8_UNORM);
+    DevTargetView* frameView = target;
+    const uint32_t teal = Rgba(0, 128, 128, 255), plum = Rgba(128, 0, 64, 255), white = Rgba(255, 255, 255, 255);
+    auto everywhere = [&](const std::vector<uint8_t>& px, uint32_t want, uint32_t mask, const char* what) {
+        ASSERT_EQ(px.size(), size_t(kWindowW) * kWindowH * 4) << what;
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ(want & mask, PixelAt(px, kWindowW, x, y) & mask) << what << " " << x << "," << y;
+    };
+
+    Clear(copyView, 1, 1, 1, 1);
+    Clear(frameView, 0, 128.0f / 255.0f, 128.0f / 255.0f, 1);
+    ASSERT_TRUE(dev->CopyTexels(copy, frame));
+    ASSERT_TRUE(dev->CopyTexels(back, copy));
+    Clear(frameView, 128.0f / 255.0f, 0, 64.0f / 255.0f, 1);  // after the copies: they keep teal
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    std::vector<uint8_t> window(size_t(kWindowW) * kWindowH * 4);
+    ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+    everywhere(window, teal, 0xFFFFFFu, "window");
+    everywhere(ReadBack(back, kWindowW, kWindowH), teal, 0xFFFFFFFFu, "back buffer");
+    everywhere(ReadBack(copy, kWindowW, kWindowH), teal, 0xFFFFFFFFu, "copy");
+    everywhere(ReadBack(frame, kWindowW, kWindowH), plum, 0xFFFFFFFFu, "frame cleared again");
+
+    // Copied, then the source drawn over: the copy is the clear alone.
+    Clear(frameView, 0, 128.0f / 255.0f, 128.0f / 255.0f, 1);
+    ASSERT_TRUE(dev->CopyTexels(copy, frame));
+    Bind(frameView, nullptr, kWindowW, kWindowH);
+    DrawQuad(0, 0, 4, 4, white);
+    everywhere(ReadBack(copy, kWindowW, kWindowH), teal, 0xFFFFFFFFu, "copy of a frame drawn over later");
+    std::vector<uint8_t> px = ReadBack(frame, kWindowW, kWindowH);
+    EXPECT_EQ(white, PixelAt(px, kWindowW, 3, 3));
+    EXPECT_EQ(teal, PixelAt(px, kWindowW, 4, 4));
+
+    // Copied into the back buffer and drawn over there before the present.
+    ASSERT_TRUE(dev->CopyTexels(back, copy));
+    DevTargetView* backView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
+    Keep(backView);
+    Bind(backView, nullptr, kWindowW, kWindowH);
+    DrawQuad(kWindowW - 4, 0, kWindowW, 4, white);
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+    EXPECT_EQ(white & 0xFFFFFFu, PixelAt(window, kWindowW, kWindowW - 1, 0) & 0xFFFFFFu);
+    EXPECT_EQ(teal & 0xFFFFFFu, PixelAt(window, kWindowW, 0, 0) & 0xFFFFFFu);
+    EXPECT_EQ(teal & 0xFFFFFFu, PixelAt(window, kWindowW, kWindowW - 5, kWindowH - 1) & 0xFFFFFFu);
+}
+
+// A depth-stencil clear holds for the next draw that tests against it, with
+// draws that test nothing in between; a clear of the stencil alone leaves
+// the depth of an earlier clear.
+TEST_F(GLDeviceTest, DepthClearsHoldForTheNextTestedDraw) {
+    const GPUTextureDesc dd = TextureDesc(8, 8, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
+    DevTexture2D* depthTex = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depthTex));
+    Keep(depthTex);
+    DevDepthView* depth = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depthTex, &depth));
+    Keep(depth);
+    DevTexture2D* t = MakeTarget(8, 8);
+    Bind(target, depth, 8, 8);
+    GPUDepthStencilDesc off;
+    off.depthEnable = false;
+    GPUDepthStencilDesc less;
+    less.depthEnable = true;
+    less.depthFunc = kCompare_Less;
+    DevDepthStencilState* offState = nullptr;
+    DevDepthStencilState* lessState = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(off, &offState));
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(less, &lessState));
+    Keep(offState);
+    Keep(lessState);
+    const uint32_t black = Rgba(0, 0, 0, 255), red = Rgba(255, 0, 0, 255), green = Rgba(0, 255, 0, 255);
+
+    Clear(target, 0, 0, 0, 1);
+    dev->ClearDepthStencilView(depth, kClear_Depth | kClear_Stencil, 0.5f, 0);
+    dev->OMSetDepthStencilState(offState, 0);
+    DrawQuad(0, 0, 8, 8, red, 0.9f);  // tests nothing: drawn, the depth kept
+    dev->OMSetDepthStencilState(lessState, 0);
+    DrawQuad(0, 0, 4, 8, green, 0.75f);  // behind the cleared 0.5: hidden
+    DrawQuad(4, 0, 8, 8, green, 0.25f);  // in front: drawn
+    std::vector<uint8_t> px = ReadBack(t, 8, 8);
+    EXPECT_EQ(red, PixelAt(px, 8, 1, 4));
+    EXPECT_EQ(green, PixelAt(px, 8, 6, 4));
+
+    Clear(target, 0, 0, 0, 1);
+    dev->ClearDepthStencilView(depth, kClear_Depth, 0.6f, 0);
+    dev->ClearDepthStencilView(depth, kClear_Stencil, 1.0f, 3);  // the depth stays 0.6
+    DrawQuad(0, 0, 4, 8, green, 0.55f);
+    DrawQuad(4, 0, 8, 8, green, 0.65f);
+    px = ReadBack(t, 8, 8);
+    EXPECT_EQ(green, PixelAt(px, 8, 1, 4));
+    EXPECT_EQ(black, PixelAt(px, 8, 6, 4));
+}
+
+// A viewport and a scissor rectangle away from the corners paint the same
+// rows and columns, counted from the top-left, in a target of either 8-bit
+// order and in the back buffer, and the presented window shows them there.
+TEST_F(GLDeviceTest, ViewportAndScissorKeepTheirRowsInEveryTarget) {
+    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+    GPURasterizerDesc rd;
+    rd.cullMode = kCull_None;
+    rd.scissorEnable = true;
+    DevRasterizerState* scissored = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRasterizerState(rd, &scissored));
+    Keep(scissored);
+    const uint32_t white = Rgba(255, 255, 255, 255), black = Rgba(0, 0, 0, 255);
+    // The viewport covers x 8..23, y 4..15; the scissor x 10..29, y 6..8.
+    auto inside = [](uint32_t x, uint32_t y) { return x >= 10 && x < 24 && y >= 6 && y < 9; };
+    auto check = [&](const std::vector<uint8_t>& px, uint32_t mask, const char* what) {
+        ASSERT_EQ(px.size(), size_t(kWindowW) * kWindowH * 4) << what;
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ((inside(x, y) ? white : black) & mask, PixelAt(px, kWindowW, x, y) & mask)
+                    << what << " " << x << "," << y;
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "R8G8B8A8 target" : kind == 1 ? "B8G8R8A8 target" : "back buffer");
+        DevTexture2D* t = nullptr;
+        if (kind < 2) {
+            t = MakeTarget(kWindowW, kWindowH, kind == 0 ? kFormat_R8G8B8A8_UNORM : kFormat_B8G8R8A8_UNORM);
+        } else {
+            ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&t));
+            Keep(t);
+            ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(t, &target));
+            Keep(target);
+        }
+        Bind(target, nullptr, 16, 12);  // the pixel transform of a 16 x 12 viewport
+        Clear(target, 0, 0, 0, 1);
+        GPUViewport vp;
+        vp.x = 8;
+        vp.y = 4;
+        vp.width = 16;
+        vp.height = 12;
+        dev->RSSetViewport(vp);
+        dev->RSSetState(scissored);
+        dev->RSSetScissorRect(GPURect{10, 6, 30, 9});
+        DrawQuad(0, 0, 16, 12, white);
+        dev->RSSetState(nullptr);
+        check(ReadBack(t, kWindowW, kWindowH), 0xFFFFFFFFu, "read back");
+        if (kind == 2) {
+            ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+            std::vector<uint8_t> window(size_t(kWindowW) * kWindowH * 4);
+            ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+            check(window, 0xFFFFFFu, "window");
+        }
+    }
+}
+
 }  // namespace test_gl_device
