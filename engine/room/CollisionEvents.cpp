@@ -65,28 +65,69 @@ struct ProfileScope {
     ProfileScope& operator=(const ProfileScope&) = delete;
 };
 
+// The lines of a found instance that the pair callback reads: its stamp,
+// then its object.
+void PrefetchFound(const CInstance* found) {
+    __builtin_prefetch(&found->collisionStamp);
+    __builtin_prefetch(&found->objectIndex);
+    __builtin_prefetch(&found->objectDef);
+}
+
+// Hands an instance's search results to the pair callback, then stamps it
+// and takes it off the list (or keeps it for the next frame).
+void FinishSearch(const InstanceRTree* tree, CInstance* instance, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (!Collision_PairCallback(tree->Found(i), instance)) break;
+    instance->collisionStamp = Collision_PassStamp;
+    if (MaskAnimates(instance))
+        InstanceLinkList_PushBack(s_searchedAgain.link, instance->spatialLinks[kCheckLink]);
+    else
+        InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
+}
+
 void SearchPairs() {
     InstanceLink& check = SpatialIndex_CollisionCheckList();
     const InstanceRTree* tree = SpatialIndex_EnsureTree();
-    while (check.next != &check) {
-        CInstance* instance = check.next->instance;
-        SpatialIndex_PrefetchAhead(*check.next, check);
+    // Each instance's tree walk runs before the previous instance's entries
+    // are handed over, so that the found instances' lines the callback reads
+    // have the walk's time to come in. Nothing here changes the tree, and the
+    // entries are still handed over instance by instance, in list order.
+    SpatialListAhead ahead(SpatialListAhead::Walk::kSearch);
+    CInstance* pending = nullptr;
+    const int32_t base = tree ? tree->FoundCount() : 0;
+    int32_t pendingEnd = base;
+    InstanceLink* link = check.next;
+    while (link != &check) {
+        CInstance* instance = link->instance;
+        ahead.Step(*link, check);
+        InstanceLink* next = link->next;
         if (!IsLive(instance)) {
-            InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
+            InstanceLinkList_Unlink(*link);
+            link = next;
             continue;
         }
+        int32_t end = pendingEnd;
         if (tree) {
             const InstanceBBox& b = instance->bbox;
             const int32_t min[2] = {b.left < b.right ? b.left : b.right, b.top < b.bottom ? b.top : b.bottom};
             const int32_t max[2] = {b.left < b.right ? b.right : b.left, b.top < b.bottom ? b.bottom : b.top};
-            int32_t hits = 0;
-            tree->Search(min, max, hits, Collision_PairCallback, instance);
+            tree->GatherAround(min, max, instance);
+            end = tree->FoundCount();
+            for (int32_t i = pendingEnd; i < end; ++i)
+                if (CInstance* found = tree->Found(i); found != instance) PrefetchFound(found);
         }
-        instance->collisionStamp = Collision_PassStamp;
-        if (MaskAnimates(instance))
-            InstanceLinkList_PushBack(s_searchedAgain.link, instance->spatialLinks[kCheckLink]);
-        else
-            InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
+        if (pending) {
+            FinishSearch(tree, pending, base, pendingEnd);
+            if (tree) tree->DropFound(base, pendingEnd);
+            end -= pendingEnd - base;
+        }
+        pending = instance;
+        pendingEnd = end;
+        link = next;
+    }
+    if (pending) {
+        FinishSearch(tree, pending, base, pendingEnd);
+        if (tree) tree->DropFound(base, pendingEnd);
     }
     ++Collision_PassStamp;
     InstanceLink& again = s_searchedAgain.link;

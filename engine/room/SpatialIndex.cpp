@@ -397,11 +397,6 @@ void RTREE_QUAL::PrefetchLeaf(DataType data) const {
     if (const Node* leaf = LeafGuess(data)) PrefetchNode(leaf);
 }
 
-RTREE_TEMPLATE
-void RTREE_QUAL::PrefetchParent(DataType data) const {
-    const Node* leaf = LeafGuess(data);
-    if (leaf && leaf->parent) PrefetchNode(leaf->parent);
-}
 
 RTREE_TEMPLATE
 typename RTREE_QUAL::Rect RTREE_QUAL::RootCover() const {
@@ -930,6 +925,80 @@ bool RTREE_QUAL::Search(const ElemType min[2], const ElemType max[2], int32_t& h
 }
 
 RTREE_TEMPLATE
+void RTREE_QUAL::SearchPath(const Node* const* path, const uint32_t* masks, int depth, const Rect& rect) const {
+    // Depth first from the root, as SearchRec goes: in each path node the
+    // overlapping branches before the path's are walked first, then the path
+    // goes down, and the branches after it wait for the way back up.
+    uint32_t after[kMaxDepth];
+    int k = depth - 1;
+    for (; k > 0; --k) {
+        const Node* n = path[k];
+        const Node* next = path[k - 1];
+        uint32_t slot = 0;
+#pragma GCC unroll 8
+        for (int b = 0; b < TMaxNodes; ++b) slot |= static_cast<uint32_t>(n->branch[b].child == next) << b;
+        slot &= masks[k];
+        if (!slot) {
+            // The path is not entered here: this node's overlaps are walked whole.
+            for (uint32_t m = masks[k]; m != 0; m &= m - 1) SearchRec(n->branch[__builtin_ctz(m)].child, rect);
+            after[k] = 0;
+            break;
+        }
+        const uint32_t bit = slot & (0u - slot);
+        for (uint32_t m = masks[k] & (bit - 1); m != 0; m &= m - 1) SearchRec(n->branch[__builtin_ctz(m)].child, rect);
+        after[k] = masks[k] & ~(bit | (bit - 1));
+    }
+    if (k == 0)
+        for (uint32_t m = masks[0]; m != 0; m &= m - 1) Gather(path[0]->branch[__builtin_ctz(m)].data);
+    for (int j = k + 1; j < depth; ++j)
+        for (uint32_t m = after[j]; m != 0; m &= m - 1) SearchRec(path[j]->branch[__builtin_ctz(m)].child, rect);
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::SearchAround(const ElemType min[2], const ElemType max[2], DataType near, int32_t& hits,
+                              Callback callback, void* context) const {
+    if (!m_root) return true;
+    const int32_t start = m_foundCount;
+    GatherAround(min, max, near);
+    return Deliver(start, callback, context, hits);
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::DropFound(int32_t from, int32_t to) const {
+    const int32_t rest = m_foundCount - to;
+    for (int32_t i = 0; i < rest; ++i) m_found[from + i] = m_found[to + i];
+    m_foundCount = from + rest;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::GatherAround(const ElemType min[2], const ElemType max[2], DataType near) const {
+    if (!m_root) return;
+    Rect rect;
+    rect.min[0] = min[0];
+    rect.min[1] = min[1];
+    rect.max[0] = max[0];
+    rect.max[1] = max[1];
+    const Node* path[kMaxDepth];
+    int depth = 0;
+    for (const Node* n = LeafOf(near); n && depth < kMaxDepth; n = n->parent) path[depth++] = n;
+    if (depth > 0 && path[depth - 1] == m_root) {
+        // Independent of one another, so the node reads and tests overlap.
+        uint32_t masks[kMaxDepth];
+        for (int k = 0; k < depth; ++k) masks[k] = OverlapMask(path[k], rect);
+        SearchPath(path, masks, depth, rect);
+    } else {
+        SearchRec(m_root, rect);
+    }
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::PrefetchAncestor(DataType data, int up) const {
+    const Node* n = LeafGuess(data);
+    for (int k = 0; n && k < up; ++k) n = n->parent;
+    if (n) PrefetchNode(n);
+}
+
+RTREE_TEMPLATE
 void RTREE_QUAL::SearchLineRec(const Node* node, float x, float y, float dx, float dy, float margin) const {
     const float endX = x + dx;
     const float endY = y + dy;
@@ -1089,12 +1158,22 @@ void ClearInTreeFlag(CInstance* instance, void*) {
 
 void** LeafSlotOfInstance(CInstance* instance) { return &instance->spatialLeaf; }
 
-// The lines of an instance that a box refresh and a tree search read, list
-// links, leaf and stamp included.
-void PrefetchInstance(const CInstance* instance) {
-    const uintptr_t start = reinterpret_cast<uintptr_t>(&instance->objectDef) & ~uintptr_t(63);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(&instance->collisionStamp + 1);
-    for (uintptr_t line = start; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+// The lines of an instance that a box refresh reads (object, flags, sprite
+// and image, position, box, mask and moved link, leaf) and the fewer a
+// search reads (flags, box, check link, leaf and stamp).
+void PrefetchInstance(const CInstance* instance, SpatialListAhead::Walk walk) {
+    __builtin_prefetch(&instance->instanceFlags);
+    __builtin_prefetch(&instance->bbox);
+    __builtin_prefetch(&instance->spatialLeaf);
+    if (walk == SpatialListAhead::Walk::kRefresh) {
+        __builtin_prefetch(&instance->objectDef);
+        __builtin_prefetch(&instance->y);
+        __builtin_prefetch(&instance->mask_index);
+        __builtin_prefetch(&instance->spatialLinks[0]);
+    } else {
+        __builtin_prefetch(&instance->spatialLinks[1]);
+        __builtin_prefetch(&instance->collisionStamp);
+    }
 }
 
 }  // namespace
@@ -1274,21 +1353,27 @@ void SpatialIndex_InsertDirect(CInstance* instance) {
     if (s_tree->Insert(box.min, box.max, instance)) instance->instanceFlags |= kInstanceInSpatialIndex;
 }
 
-void SpatialIndex_PrefetchAhead(const InstanceLink& link, const InstanceLink& head) {
-    // Six links on: its line, whose address the fifth one holds. Five on:
-    // the instance (its link has had a step to come in). Three on: its leaf,
-    // named by the instance. One on: the leaf's parent. A stage two steps
-    // behind the one it reads from gives that one's lines time to arrive.
-    constexpr int kAhead = 6;
-    const InstanceLink* ahead[kAhead];
-    int count = 0;
-    for (const InstanceLink* l = link.next; l != &head && count < kAhead; l = l->next) ahead[count++] = l;
-    if (count > 5) __builtin_prefetch(ahead[5]);
-    if (count > 4) PrefetchInstance(ahead[4]->instance);
+void SpatialListAhead::Step(const InstanceLink& link, const InstanceLink& head) {
+    if (m_count == 0 || m_links[0] != &link) {
+        m_count = 0;
+        for (const InstanceLink* l = &link; l != &head && m_count < kSpan; l = l->next) m_links[m_count++] = l;
+    } else {
+        for (int i = 1; i < m_count; ++i) m_links[i - 1] = m_links[i];
+        --m_count;
+        // The newest link's line was asked for a step ago.
+        if (m_count == kSpan - 1 && m_links[kSpan - 2]->next != &head) m_links[m_count++] = m_links[kSpan - 2]->next;
+    }
+    // Six on: the link's line. Five on: the instance (its link has had a
+    // step to come in). Three on: its leaf, named by the instance. One on:
+    // the leaf's parent. A stage two steps behind the one it reads from
+    // gives that one's lines time to arrive; the nodes above the parent are
+    // few enough to stay in the cache.
+    if (m_count > 6) __builtin_prefetch(m_links[6]);
+    if (m_count > 5) PrefetchInstance(m_links[5]->instance, m_walk);
     const InstanceRTree* tree = s_tree;
     if (!tree) return;
-    if (count > 2) tree->PrefetchLeaf(ahead[2]->instance);
-    if (count > 0) tree->PrefetchParent(ahead[0]->instance);
+    if (m_count > 3) tree->PrefetchLeaf(m_links[3]->instance);
+    if (m_count > 1) tree->PrefetchAncestor(m_links[1]->instance, 1);
 }
 
 void SpatialIndex_RefreshMoved() {
@@ -1305,10 +1390,11 @@ void SpatialIndex_RefreshMoved() {
     head.prev->next = &head;
     moved.next = &moved;
     moved.prev = &moved;
+    SpatialListAhead ahead(SpatialListAhead::Walk::kRefresh);
     while (head.next != &head) {
         InstanceLink* link = head.next;
         CInstance* instance = link->instance;
-        SpatialIndex_PrefetchAhead(*link, head);
+        ahead.Step(*link, head);
         InstanceLinkList_Unlink(*link);
         if (!IsLive(instance)) continue;
         if (CSkeletonAnimation* state = instance->GetSkeleton()) {
