@@ -73,6 +73,13 @@ void PrefetchFound(const CInstance* found) {
     __builtin_prefetch(&found->objectDef);
 }
 
+// The lines of a pair's instance that the precise test reads first: its
+// flags and sprite, its position and box.
+void PrefetchPair(const CInstance* instance) {
+    __builtin_prefetch(&instance->instanceFlags);
+    __builtin_prefetch(&instance->bbox);
+}
+
 // Hands an instance's search results to the pair callback, then stamps it
 // and takes it off the list (or keeps it for the next frame).
 void FinishSearch(const InstanceRTree* tree, CInstance* instance, int32_t from, int32_t to) {
@@ -248,6 +255,12 @@ void Collision_HandleEvents() {
     // Events may add pairs for the next frame only: the count is taken now.
     const int32_t count = s_pairCount;
     for (int32_t i = 0; i < count; ++i) {
+        // The pairs' instances lie anywhere in memory: two pairs ahead, the
+        // lines the precise test starts from are asked for.
+        if (i + 2 < count) {
+            PrefetchPair(s_pairs[i + 2].a);
+            PrefetchPair(s_pairs[i + 2].b);
+        }
         const CollisionInstancePair pair = s_pairs[i];
         Collision_ProcessPair(pair.a, pair.b);
     }

@@ -393,8 +393,19 @@ const typename RTREE_QUAL::Node* RTREE_QUAL::LeafGuess(DataType data) const {
 }
 
 RTREE_TEMPLATE
-void RTREE_QUAL::PrefetchLeaf(DataType data) const {
-    if (const Node* leaf = LeafGuess(data)) PrefetchNode(leaf);
+const typename RTREE_QUAL::Node* RTREE_QUAL::PrefetchLeaf(DataType data) const {
+    const Node* leaf = LeafGuess(data);
+    if (leaf) PrefetchNode(leaf);
+    return leaf;
+}
+
+RTREE_TEMPLATE
+const typename RTREE_QUAL::Node* RTREE_QUAL::PrefetchAbove(const Node* node) const {
+    // Nodes stay in the pool while the tree lives, so even one freed since
+    // it was handed out can be read.
+    const Node* parent = node ? node->parent : nullptr;
+    if (parent) PrefetchNode(parent);
+    return parent;
 }
 
 
@@ -992,13 +1003,6 @@ void RTREE_QUAL::GatherAround(const ElemType min[2], const ElemType max[2], Data
 }
 
 RTREE_TEMPLATE
-void RTREE_QUAL::PrefetchAncestor(DataType data, int up) const {
-    const Node* n = LeafGuess(data);
-    for (int k = 0; n && k < up; ++k) n = n->parent;
-    if (n) PrefetchNode(n);
-}
-
-RTREE_TEMPLATE
 void RTREE_QUAL::SearchLineRec(const Node* node, float x, float y, float dx, float dy, float margin) const {
     const float endX = x + dx;
     const float endY = y + dy;
@@ -1356,24 +1360,34 @@ void SpatialIndex_InsertDirect(CInstance* instance) {
 void SpatialListAhead::Step(const InstanceLink& link, const InstanceLink& head) {
     if (m_count == 0 || m_links[0] != &link) {
         m_count = 0;
-        for (const InstanceLink* l = &link; l != &head && m_count < kSpan; l = l->next) m_links[m_count++] = l;
+        for (const InstanceLink* l = &link; l != &head && m_count < kSpan; l = l->next) {
+            m_nodes[m_count] = nullptr;
+            m_links[m_count++] = l;
+        }
     } else {
-        for (int i = 1; i < m_count; ++i) m_links[i - 1] = m_links[i];
+        for (int i = 1; i < m_count; ++i) {
+            m_links[i - 1] = m_links[i];
+            m_nodes[i - 1] = m_nodes[i];
+        }
         --m_count;
         // The newest link's line was asked for a step ago.
-        if (m_count == kSpan - 1 && m_links[kSpan - 2]->next != &head) m_links[m_count++] = m_links[kSpan - 2]->next;
+        if (m_count == kSpan - 1 && m_links[kSpan - 2]->next != &head) {
+            m_nodes[m_count] = nullptr;
+            m_links[m_count++] = m_links[kSpan - 2]->next;
+        }
     }
-    // Six on: the link's line. Five on: the instance (its link has had a
-    // step to come in). Three on: its leaf, named by the instance. One on:
-    // the leaf's parent. A stage two steps behind the one it reads from
-    // gives that one's lines time to arrive; the nodes above the parent are
-    // few enough to stay in the cache.
-    if (m_count > 6) __builtin_prefetch(m_links[6]);
-    if (m_count > 5) PrefetchInstance(m_links[5]->instance, m_walk);
+    // Eight on: the link's line. Six on: the instance (its link has had two
+    // steps to come in). Four on: its leaf, named by the instance. Then a
+    // level up each step: three on the parent, two on the grandparent, one
+    // on the great-grandparent, each read from the node asked for a step
+    // before.
+    if (m_count > 8) __builtin_prefetch(m_links[8]);
+    if (m_count > 6) PrefetchInstance(m_links[6]->instance, m_walk);
     const InstanceRTree* tree = s_tree;
     if (!tree) return;
-    if (m_count > 3) tree->PrefetchLeaf(m_links[3]->instance);
-    if (m_count > 1) tree->PrefetchAncestor(m_links[1]->instance, 1);
+    if (m_count > 4) m_nodes[4] = tree->PrefetchLeaf(m_links[4]->instance);
+    for (int k = 3; k >= 1; --k)
+        if (m_count > k && m_nodes[k]) m_nodes[k] = tree->PrefetchAbove(m_nodes[k]);
 }
 
 void SpatialIndex_RefreshMoved() {

@@ -128,9 +128,12 @@ public:
     using LeafSlotFn = void** (*)(DataType data);
     void KeepLeavesIn(LeafSlotFn slot);
     // Cache hints for a caller that is about to touch the entries of many
-    // values in turn; they change nothing. The value's leaf first, then its
-    // ancestors one level a step (PrefetchAncestor below).
-    void PrefetchLeaf(DataType data) const;
+    // values in turn; they change nothing. PrefetchLeaf asks for the value's
+    // leaf and gives it (null when it has none); PrefetchAbove asks for the
+    // parent of a node one of them gave, and gives it, so that a caller can
+    // climb a level a step as the lines come in.
+    const Node* PrefetchLeaf(DataType data) const;
+    const Node* PrefetchAbove(const Node* node) const;
     // Every entry whose rectangle overlaps (edges inclusive) adds one to hits
     // and is handed to the callback when there is one. False when the
     // callback ended the search.
@@ -142,10 +145,6 @@ public:
     // the walk reuses those answers. The same entries in the same order.
     bool SearchAround(const ElemType min[2], const ElemType max[2], DataType near, int32_t& hits, Callback callback,
                       void* context) const;
-    // The value's leaf's ancestor `up` levels above it, asked for when the
-    // nodes below it have come in; SearchAround, Erase and Move read them
-    // first. A hint only.
-    void PrefetchAncestor(DataType data, int up) const;
     // SearchAround in two steps, for a caller that overlaps one search's
     // reads with the handling of an earlier one's entries: GatherAround
     // appends the entries to the found list, where they stay until dropped.
@@ -324,9 +323,10 @@ public:
     void Step(const InstanceLink& link, const InstanceLink& head);
 
 private:
-    static constexpr int kSpan = 7;
+    static constexpr int kSpan = 9;
     Walk m_walk;
     const InstanceLink* m_links[kSpan];  // the step's link, then those after it
+    const InstanceRTree::Node* m_nodes[kSpan];  // the highest node asked for on each one's path
     int m_count = 0;
 };
 
