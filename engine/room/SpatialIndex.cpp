@@ -275,13 +275,17 @@ void RTREE_QUAL::KeepLeavesIn(LeafSlotFn slot) {
 
 RTREE_TEMPLATE
 bool RTREE_QUAL::OwnsNode(const void* pointer) const {
+    // Every block is looked at, with no early exit: which block holds a
+    // node is random, and a loop of fixed length is predicted. An address
+    // below a block wraps round to an offset past its end.
     const uintptr_t at = reinterpret_cast<uintptr_t>(pointer);
+    const uintptr_t blockBytes = sizeof(Node) * static_cast<uintptr_t>(m_blockSize);
+    uintptr_t match = ~uintptr_t(0);
     for (int32_t b = 0; b < m_blockCount; ++b) {
-        const uintptr_t start = reinterpret_cast<uintptr_t>(m_blocks[b]);
-        const uintptr_t offset = at - start;
-        if (at >= start && offset < sizeof(Node) * static_cast<uintptr_t>(m_blockSize)) return offset % sizeof(Node) == 0;
+        const uintptr_t offset = at - reinterpret_cast<uintptr_t>(m_blocks[b]);
+        match = offset < blockBytes ? offset : match;
     }
-    return false;
+    return match != ~uintptr_t(0) && match % sizeof(Node) == 0;
 }
 
 RTREE_TEMPLATE
