@@ -451,7 +451,7 @@ bool RTREE_QUAL::Insert(const ElemType min[2], const ElemType max[2], DataType d
 
 // Places one data entry at leaf level (room for the splits is reserved).
 RTREE_TEMPLATE
-void RTREE_QUAL::InsertEntry(const ElemType min[2], const ElemType max[2], DataType data) {
+void RTREE_QUAL::InsertEntry(const ElemType min[2], const ElemType max[2], DataType data, const Node* near) {
     if (min[0] > max[0] || min[1] > max[1]) m_inverted = true;
     Branch branch;
     branch.rect.min[0] = min[0];
@@ -459,16 +459,34 @@ void RTREE_QUAL::InsertEntry(const ElemType min[2], const ElemType max[2], DataT
     branch.rect.max[0] = max[0];
     branch.rect.max[1] = max[1];
     branch.data = data;
-    InsertRect(branch, 0);
+    InsertRect(branch, 0, near);
 }
 
 RTREE_TEMPLATE
-void RTREE_QUAL::InsertRect(const Branch& branch, int level) {
+void RTREE_QUAL::InsertRect(const Branch& branch, int level, const Node* near) {
     // Down: the least-enlargement branch at each level above the target.
     Node* path[kMaxDepth];
     int index[kMaxDepth];
     int depth = 0;
     Node* node = m_root;
+    if (near && level == 0 && near->level == 0) {
+        // The choices along the near leaf's ancestors do not depend on one
+        // another, so they are made together instead of each waiting for
+        // the node the one above it chose.
+        Node* up[kMaxDepth];
+        int count = 0;
+        for (Node* a = const_cast<Node*>(near); a && count < kMaxDepth; a = a->parent) up[count++] = a;
+        if (count > 1 && up[count - 1] == m_root) {
+            int pick[kMaxDepth];
+            for (int k = 1; k < count; ++k) pick[k] = PickBranch(branch.rect, up[k]);
+            for (int k = count - 1; k >= 1; --k) {
+                path[depth] = up[k];
+                index[depth++] = pick[k];
+                node = up[k]->branch[pick[k]].child;
+                if (node != up[k - 1]) break;
+            }
+        }
+    }
     while (node->level > level && depth < kMaxDepth) {
         const int i = PickBranch(branch.rect, node);
         path[depth] = node;
@@ -725,18 +743,21 @@ bool RTREE_QUAL::Erase(const ElemType min[2], const ElemType max[2], DataType da
 RTREE_TEMPLATE
 bool RTREE_QUAL::Move(const ElemType oldMin[2], const ElemType oldMax[2], const ElemType min[2],
                       const ElemType max[2], DataType data) {
-    if (!EraseEntry(oldMin, oldMax, data, true)) return Insert(min, max, data);
+    Node* left = nullptr;
+    if (!EraseEntry(oldMin, oldMax, data, true, &left)) return Insert(min, max, data);
     // The data's table slot is kept for the insertion to point at the new leaf.
     if (!ReserveNodes(m_root->level + 2)) {
         if (m_leafTableOn) EraseLeaf(data);
         return false;
     }
-    InsertEntry(min, max, data);
+    InsertEntry(min, max, data, left);
     return true;
 }
 
 RTREE_TEMPLATE
-bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot) {
+bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot,
+                            Node** stayed) {
+    if (stayed) *stayed = nullptr;
     if (!m_root) return false;
     if (!m_leafTableOn) {
         if (Remove(min, max, data)) return true;
@@ -752,7 +773,7 @@ bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataTy
     if (!match) {
         // The table lost track (it never should): searching still works.
         LeafTableOff();
-        return EraseEntry(min, max, data, keepSlot);
+        return EraseEntry(min, max, data, keepSlot, stayed);
     }
     const int index = __builtin_ctz(match);
     if (!keepSlot) EraseLeaf(data);
@@ -782,6 +803,7 @@ bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataTy
         }
         node = parent;
     }
+    if (stayed && reinsert.count == 0) *stayed = leaf;
     FinishRemoval(reinsert);
     return true;
 }

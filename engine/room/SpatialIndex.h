@@ -182,8 +182,12 @@ private:
 
     // Makes sure the pool can hand out `count` nodes without failing.
     bool ReserveNodes(int32_t count);
-    void InsertEntry(const ElemType min[2], const ElemType max[2], DataType data);
-    void InsertRect(const Branch& branch, int level);
+    // `near`, when given, is a leaf the descent is likely to end in (the
+    // one a moved entry just left): its ancestors' branch choices are made
+    // all at once up front and followed while they lead down to it. They
+    // are the choices the descent would make, so the tree is the same.
+    void InsertEntry(const ElemType min[2], const ElemType max[2], DataType data, const Node* near = nullptr);
+    void InsertRect(const Branch& branch, int level, const Node* near = nullptr);
     bool AddBranch(const Branch& branch, Node* node, Node** newNode);
     void DisconnectBranch(Node* node, int index);
     int PickBranch(const Rect& rect, const Node* node) const;
@@ -194,7 +198,10 @@ private:
     enum class Removal { kNotFound, kCoverKept, kChanged };
     Removal RemoveRectRec(const Rect& rect, DataType data, Node* node, ReinsertList& reinsert);
     // Erase; with keepSlot the data stays in the leaf table (Move re-points it).
-    bool EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot);
+    // With `stayed`, the leaf the entry left when nothing was cut from the
+    // tree (so the leaf and its ancestors are still where they were), else null.
+    bool EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot,
+                    Node** stayed = nullptr);
     // Puts the cut nodes' branches back and lowers a root left with one child.
     void FinishRemoval(ReinsertList& reinsert);
     static Rect NodeCover(const Node* node);
