@@ -95,14 +95,26 @@ void FinishSearch(const InstanceRTree* tree, CInstance* instance, int32_t from, 
 void SearchPairs() {
     InstanceLink& check = SpatialIndex_CollisionCheckList();
     const InstanceRTree* tree = SpatialIndex_EnsureTree();
-    // Each instance's tree walk runs before the previous instance's entries
-    // are handed over, so that the found instances' lines the callback reads
-    // have the walk's time to come in. Nothing here changes the tree, and the
-    // entries are still handed over instance by instance, in list order.
+    // Each instance's tree walk runs two instances before its entries are
+    // handed over, so that the found instances' lines the callback reads
+    // have two walks' time to come in. Nothing here changes the tree, and
+    // the entries are still handed over instance by instance, in list order.
+    constexpr int kLag = 2;
     SpatialListAhead ahead(SpatialListAhead::Walk::kSearch);
-    CInstance* pending = nullptr;
+    CInstance* pending[kLag + 1];
+    int32_t pendingEnd[kLag + 1];  // each one's entries end here; the first's start at base
+    int pendingCount = 0;
     const int32_t base = tree ? tree->FoundCount() : 0;
-    int32_t pendingEnd = base;
+    const auto finishFirst = [&] {
+        FinishSearch(tree, pending[0], base, pendingEnd[0]);
+        const int32_t dropped = pendingEnd[0] - base;
+        if (tree) tree->DropFound(base, pendingEnd[0]);
+        for (int k = 1; k < pendingCount; ++k) {
+            pending[k - 1] = pending[k];
+            pendingEnd[k - 1] = pendingEnd[k] - dropped;
+        }
+        --pendingCount;
+    };
     InstanceLink* link = check.next;
     while (link != &check) {
         CInstance* instance = link->instance;
@@ -113,29 +125,23 @@ void SearchPairs() {
             link = next;
             continue;
         }
-        int32_t end = pendingEnd;
+        const int32_t from = pendingCount > 0 ? pendingEnd[pendingCount - 1] : base;
+        int32_t end = from;
         if (tree) {
             const InstanceBBox& b = instance->bbox;
             const int32_t min[2] = {b.left < b.right ? b.left : b.right, b.top < b.bottom ? b.top : b.bottom};
             const int32_t max[2] = {b.left < b.right ? b.right : b.left, b.top < b.bottom ? b.bottom : b.top};
             tree->GatherAround(min, max, instance);
             end = tree->FoundCount();
-            for (int32_t i = pendingEnd; i < end; ++i)
+            for (int32_t i = from; i < end; ++i)
                 if (CInstance* found = tree->Found(i); found != instance) PrefetchFound(found);
         }
-        if (pending) {
-            FinishSearch(tree, pending, base, pendingEnd);
-            if (tree) tree->DropFound(base, pendingEnd);
-            end -= pendingEnd - base;
-        }
-        pending = instance;
-        pendingEnd = end;
+        pending[pendingCount] = instance;
+        pendingEnd[pendingCount++] = end;
+        if (pendingCount > kLag) finishFirst();
         link = next;
     }
-    if (pending) {
-        FinishSearch(tree, pending, base, pendingEnd);
-        if (tree) tree->DropFound(base, pendingEnd);
-    }
+    while (pendingCount > 0) finishFirst();
     ++Collision_PassStamp;
     InstanceLink& again = s_searchedAgain.link;
     while (again.next != &again) InstanceLinkList_PushBack(check, *again.next);
