@@ -193,8 +193,11 @@ void BruteForcePass(World& w, std::vector<FlatBox>& boxes) {
     }
 }
 
+// The events column counts the timed frames' events only: the world's
+// settling pass at construction is left out, so both columns compare.
 void BM_IndexCollisionFrame(benchmark::State& state) {
     World w(true);
+    w.events.performed = 0;
     for (auto _ : state) {
         w.Move();
         Collision_HandleEvents();
@@ -204,6 +207,7 @@ void BM_IndexCollisionFrame(benchmark::State& state) {
 
 void BM_BruteCollisionFrame(benchmark::State& state) {
     World w(false);
+    w.events.performed = 0;
     std::vector<FlatBox> boxes(w.instances.size());
     for (auto _ : state) {
         w.Move();

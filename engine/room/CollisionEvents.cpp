@@ -65,29 +65,83 @@ struct ProfileScope {
     ProfileScope& operator=(const ProfileScope&) = delete;
 };
 
+// The lines of a found instance that the pair callback reads: its stamp,
+// then its object.
+void PrefetchFound(const CInstance* found) {
+    __builtin_prefetch(&found->collisionStamp);
+    __builtin_prefetch(&found->objectIndex);
+    __builtin_prefetch(&found->objectDef);
+}
+
+// The lines of a pair's instance that the precise test reads first: its
+// flags and sprite, its position and box.
+void PrefetchPair(const CInstance* instance) {
+    __builtin_prefetch(&instance->instanceFlags);
+    __builtin_prefetch(&instance->bbox);
+}
+
+// Hands an instance's search results to the pair callback, then stamps it
+// and takes it off the list (or keeps it for the next frame).
+void FinishSearch(const InstanceRTree* tree, CInstance* instance, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (!Collision_PairCallback(tree->Found(i), instance)) break;
+    instance->collisionStamp = Collision_PassStamp;
+    if (MaskAnimates(instance))
+        InstanceLinkList_PushBack(s_searchedAgain.link, instance->spatialLinks[kCheckLink]);
+    else
+        InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
+}
+
 void SearchPairs() {
     InstanceLink& check = SpatialIndex_CollisionCheckList();
     const InstanceRTree* tree = SpatialIndex_EnsureTree();
-    while (check.next != &check) {
-        CInstance* instance = check.next->instance;
-        SpatialIndex_PrefetchAhead(*check.next, check);
+    // Each instance's tree walk runs two instances before its entries are
+    // handed over, so that the found instances' lines the callback reads
+    // have two walks' time to come in. Nothing here changes the tree, and
+    // the entries are still handed over instance by instance, in list order.
+    constexpr int kLag = 2;
+    SpatialListAhead ahead(SpatialListAhead::Walk::kSearch);
+    CInstance* pending[kLag + 1];
+    int32_t pendingEnd[kLag + 1];  // each one's entries end here; the first's start at base
+    int pendingCount = 0;
+    const int32_t base = tree ? tree->FoundCount() : 0;
+    const auto finishFirst = [&] {
+        FinishSearch(tree, pending[0], base, pendingEnd[0]);
+        const int32_t dropped = pendingEnd[0] - base;
+        if (tree) tree->DropFound(base, pendingEnd[0]);
+        for (int k = 1; k < pendingCount; ++k) {
+            pending[k - 1] = pending[k];
+            pendingEnd[k - 1] = pendingEnd[k] - dropped;
+        }
+        --pendingCount;
+    };
+    InstanceLink* link = check.next;
+    while (link != &check) {
+        CInstance* instance = link->instance;
+        ahead.Step(*link, check);
+        InstanceLink* next = link->next;
         if (!IsLive(instance)) {
-            InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
+            InstanceLinkList_Unlink(*link);
+            link = next;
             continue;
         }
+        const int32_t from = pendingCount > 0 ? pendingEnd[pendingCount - 1] : base;
+        int32_t end = from;
         if (tree) {
             const InstanceBBox& b = instance->bbox;
             const int32_t min[2] = {b.left < b.right ? b.left : b.right, b.top < b.bottom ? b.top : b.bottom};
             const int32_t max[2] = {b.left < b.right ? b.right : b.left, b.top < b.bottom ? b.bottom : b.top};
-            int32_t hits = 0;
-            tree->Search(min, max, hits, Collision_PairCallback, instance);
+            tree->GatherAround(min, max, instance);
+            end = tree->FoundCount();
+            for (int32_t i = from; i < end; ++i)
+                if (CInstance* found = tree->Found(i); found != instance) PrefetchFound(found);
         }
-        instance->collisionStamp = Collision_PassStamp;
-        if (MaskAnimates(instance))
-            InstanceLinkList_PushBack(s_searchedAgain.link, instance->spatialLinks[kCheckLink]);
-        else
-            InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
+        pending[pendingCount] = instance;
+        pendingEnd[pendingCount++] = end;
+        if (pendingCount > kLag) finishFirst();
+        link = next;
     }
+    while (pendingCount > 0) finishFirst();
     ++Collision_PassStamp;
     InstanceLink& again = s_searchedAgain.link;
     while (again.next != &again) InstanceLinkList_PushBack(check, *again.next);
@@ -207,6 +261,12 @@ void Collision_HandleEvents() {
     // Events may add pairs for the next frame only: the count is taken now.
     const int32_t count = s_pairCount;
     for (int32_t i = 0; i < count; ++i) {
+        // The pairs' instances lie anywhere in memory: two pairs ahead, the
+        // lines the precise test starts from are asked for.
+        if (i + 2 < count) {
+            PrefetchPair(s_pairs[i + 2].a);
+            PrefetchPair(s_pairs[i + 2].b);
+        }
         const CollisionInstancePair pair = s_pairs[i];
         Collision_ProcessPair(pair.a, pair.b);
     }

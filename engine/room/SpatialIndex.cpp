@@ -275,13 +275,17 @@ void RTREE_QUAL::KeepLeavesIn(LeafSlotFn slot) {
 
 RTREE_TEMPLATE
 bool RTREE_QUAL::OwnsNode(const void* pointer) const {
+    // Every block is looked at, with no early exit: which block holds a
+    // node is random, and a loop of fixed length is predicted. An address
+    // below a block wraps round to an offset past its end.
     const uintptr_t at = reinterpret_cast<uintptr_t>(pointer);
+    const uintptr_t blockBytes = sizeof(Node) * static_cast<uintptr_t>(m_blockSize);
+    uintptr_t match = ~uintptr_t(0);
     for (int32_t b = 0; b < m_blockCount; ++b) {
-        const uintptr_t start = reinterpret_cast<uintptr_t>(m_blocks[b]);
-        const uintptr_t offset = at - start;
-        if (at >= start && offset < sizeof(Node) * static_cast<uintptr_t>(m_blockSize)) return offset % sizeof(Node) == 0;
+        const uintptr_t offset = at - reinterpret_cast<uintptr_t>(m_blocks[b]);
+        match = offset < blockBytes ? offset : match;
     }
-    return false;
+    return match != ~uintptr_t(0) && match % sizeof(Node) == 0;
 }
 
 RTREE_TEMPLATE
@@ -393,15 +397,21 @@ const typename RTREE_QUAL::Node* RTREE_QUAL::LeafGuess(DataType data) const {
 }
 
 RTREE_TEMPLATE
-void RTREE_QUAL::PrefetchLeaf(DataType data) const {
-    if (const Node* leaf = LeafGuess(data)) PrefetchNode(leaf);
+const typename RTREE_QUAL::Node* RTREE_QUAL::PrefetchLeaf(DataType data) const {
+    const Node* leaf = LeafGuess(data);
+    if (leaf) PrefetchNode(leaf);
+    return leaf;
 }
 
 RTREE_TEMPLATE
-void RTREE_QUAL::PrefetchParent(DataType data) const {
-    const Node* leaf = LeafGuess(data);
-    if (leaf && leaf->parent) PrefetchNode(leaf->parent);
+const typename RTREE_QUAL::Node* RTREE_QUAL::PrefetchAbove(const Node* node) const {
+    // Nodes stay in the pool while the tree lives, so even one freed since
+    // it was handed out can be read.
+    const Node* parent = node ? node->parent : nullptr;
+    if (parent) PrefetchNode(parent);
+    return parent;
 }
+
 
 RTREE_TEMPLATE
 typename RTREE_QUAL::Rect RTREE_QUAL::RootCover() const {
@@ -441,7 +451,7 @@ bool RTREE_QUAL::Insert(const ElemType min[2], const ElemType max[2], DataType d
 
 // Places one data entry at leaf level (room for the splits is reserved).
 RTREE_TEMPLATE
-void RTREE_QUAL::InsertEntry(const ElemType min[2], const ElemType max[2], DataType data) {
+void RTREE_QUAL::InsertEntry(const ElemType min[2], const ElemType max[2], DataType data, const Node* near) {
     if (min[0] > max[0] || min[1] > max[1]) m_inverted = true;
     Branch branch;
     branch.rect.min[0] = min[0];
@@ -449,16 +459,34 @@ void RTREE_QUAL::InsertEntry(const ElemType min[2], const ElemType max[2], DataT
     branch.rect.max[0] = max[0];
     branch.rect.max[1] = max[1];
     branch.data = data;
-    InsertRect(branch, 0);
+    InsertRect(branch, 0, near);
 }
 
 RTREE_TEMPLATE
-void RTREE_QUAL::InsertRect(const Branch& branch, int level) {
+void RTREE_QUAL::InsertRect(const Branch& branch, int level, const Node* near) {
     // Down: the least-enlargement branch at each level above the target.
     Node* path[kMaxDepth];
     int index[kMaxDepth];
     int depth = 0;
     Node* node = m_root;
+    if (near && level == 0 && near->level == 0) {
+        // The choices along the near leaf's ancestors do not depend on one
+        // another, so they are made together instead of each waiting for
+        // the node the one above it chose.
+        Node* up[kMaxDepth];
+        int count = 0;
+        for (Node* a = const_cast<Node*>(near); a && count < kMaxDepth; a = a->parent) up[count++] = a;
+        if (count > 1 && up[count - 1] == m_root) {
+            int pick[kMaxDepth];
+            for (int k = 1; k < count; ++k) pick[k] = PickBranch(branch.rect, up[k]);
+            for (int k = count - 1; k >= 1; --k) {
+                path[depth] = up[k];
+                index[depth++] = pick[k];
+                node = up[k]->branch[pick[k]].child;
+                if (node != up[k - 1]) break;
+            }
+        }
+    }
     while (node->level > level && depth < kMaxDepth) {
         const int i = PickBranch(branch.rect, node);
         path[depth] = node;
@@ -715,18 +743,21 @@ bool RTREE_QUAL::Erase(const ElemType min[2], const ElemType max[2], DataType da
 RTREE_TEMPLATE
 bool RTREE_QUAL::Move(const ElemType oldMin[2], const ElemType oldMax[2], const ElemType min[2],
                       const ElemType max[2], DataType data) {
-    if (!EraseEntry(oldMin, oldMax, data, true)) return Insert(min, max, data);
+    Node* left = nullptr;
+    if (!EraseEntry(oldMin, oldMax, data, true, &left)) return Insert(min, max, data);
     // The data's table slot is kept for the insertion to point at the new leaf.
     if (!ReserveNodes(m_root->level + 2)) {
         if (m_leafTableOn) EraseLeaf(data);
         return false;
     }
-    InsertEntry(min, max, data);
+    InsertEntry(min, max, data, left);
     return true;
 }
 
 RTREE_TEMPLATE
-bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot) {
+bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot,
+                            Node** stayed) {
+    if (stayed) *stayed = nullptr;
     if (!m_root) return false;
     if (!m_leafTableOn) {
         if (Remove(min, max, data)) return true;
@@ -742,7 +773,7 @@ bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataTy
     if (!match) {
         // The table lost track (it never should): searching still works.
         LeafTableOff();
-        return EraseEntry(min, max, data, keepSlot);
+        return EraseEntry(min, max, data, keepSlot, stayed);
     }
     const int index = __builtin_ctz(match);
     if (!keepSlot) EraseLeaf(data);
@@ -772,6 +803,7 @@ bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataTy
         }
         node = parent;
     }
+    if (stayed && reinsert.count == 0) *stayed = leaf;
     FinishRemoval(reinsert);
     return true;
 }
@@ -927,6 +959,73 @@ bool RTREE_QUAL::Search(const ElemType min[2], const ElemType max[2], int32_t& h
     const int32_t start = m_foundCount;
     SearchRec(m_root, rect);
     return Deliver(start, callback, context, hits);
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::SearchPath(const Node* const* path, const uint32_t* masks, int depth, const Rect& rect) const {
+    // Depth first from the root, as SearchRec goes: in each path node the
+    // overlapping branches before the path's are walked first, then the path
+    // goes down, and the branches after it wait for the way back up.
+    uint32_t after[kMaxDepth];
+    int k = depth - 1;
+    for (; k > 0; --k) {
+        const Node* n = path[k];
+        const Node* next = path[k - 1];
+        uint32_t slot = 0;
+#pragma GCC unroll 8
+        for (int b = 0; b < TMaxNodes; ++b) slot |= static_cast<uint32_t>(n->branch[b].child == next) << b;
+        slot &= masks[k];
+        if (!slot) {
+            // The path is not entered here: this node's overlaps are walked whole.
+            for (uint32_t m = masks[k]; m != 0; m &= m - 1) SearchRec(n->branch[__builtin_ctz(m)].child, rect);
+            after[k] = 0;
+            break;
+        }
+        const uint32_t bit = slot & (0u - slot);
+        for (uint32_t m = masks[k] & (bit - 1); m != 0; m &= m - 1) SearchRec(n->branch[__builtin_ctz(m)].child, rect);
+        after[k] = masks[k] & ~(bit | (bit - 1));
+    }
+    if (k == 0)
+        for (uint32_t m = masks[0]; m != 0; m &= m - 1) Gather(path[0]->branch[__builtin_ctz(m)].data);
+    for (int j = k + 1; j < depth; ++j)
+        for (uint32_t m = after[j]; m != 0; m &= m - 1) SearchRec(path[j]->branch[__builtin_ctz(m)].child, rect);
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::SearchAround(const ElemType min[2], const ElemType max[2], DataType near, int32_t& hits,
+                              Callback callback, void* context) const {
+    if (!m_root) return true;
+    const int32_t start = m_foundCount;
+    GatherAround(min, max, near);
+    return Deliver(start, callback, context, hits);
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::DropFound(int32_t from, int32_t to) const {
+    const int32_t rest = m_foundCount - to;
+    for (int32_t i = 0; i < rest; ++i) m_found[from + i] = m_found[to + i];
+    m_foundCount = from + rest;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::GatherAround(const ElemType min[2], const ElemType max[2], DataType near) const {
+    if (!m_root) return;
+    Rect rect;
+    rect.min[0] = min[0];
+    rect.min[1] = min[1];
+    rect.max[0] = max[0];
+    rect.max[1] = max[1];
+    const Node* path[kMaxDepth];
+    int depth = 0;
+    for (const Node* n = LeafOf(near); n && depth < kMaxDepth; n = n->parent) path[depth++] = n;
+    if (depth > 0 && path[depth - 1] == m_root) {
+        // Independent of one another, so the node reads and tests overlap.
+        uint32_t masks[kMaxDepth];
+        for (int k = 0; k < depth; ++k) masks[k] = OverlapMask(path[k], rect);
+        SearchPath(path, masks, depth, rect);
+    } else {
+        SearchRec(m_root, rect);
+    }
 }
 
 RTREE_TEMPLATE
@@ -1089,12 +1188,22 @@ void ClearInTreeFlag(CInstance* instance, void*) {
 
 void** LeafSlotOfInstance(CInstance* instance) { return &instance->spatialLeaf; }
 
-// The lines of an instance that a box refresh and a tree search read, list
-// links, leaf and stamp included.
-void PrefetchInstance(const CInstance* instance) {
-    const uintptr_t start = reinterpret_cast<uintptr_t>(&instance->objectDef) & ~uintptr_t(63);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(&instance->collisionStamp + 1);
-    for (uintptr_t line = start; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+// The lines of an instance that a box refresh reads (object, flags, sprite
+// and image, position, box, mask and moved link, leaf) and the fewer a
+// search reads (flags, box, check link, leaf and stamp).
+void PrefetchInstance(const CInstance* instance, SpatialListAhead::Walk walk) {
+    __builtin_prefetch(&instance->instanceFlags);
+    __builtin_prefetch(&instance->bbox);
+    __builtin_prefetch(&instance->spatialLeaf);
+    if (walk == SpatialListAhead::Walk::kRefresh) {
+        __builtin_prefetch(&instance->objectDef);
+        __builtin_prefetch(&instance->y);
+        __builtin_prefetch(&instance->mask_index);
+        __builtin_prefetch(&instance->spatialLinks[0]);
+    } else {
+        __builtin_prefetch(&instance->spatialLinks[1]);
+        __builtin_prefetch(&instance->collisionStamp);
+    }
 }
 
 }  // namespace
@@ -1274,21 +1383,37 @@ void SpatialIndex_InsertDirect(CInstance* instance) {
     if (s_tree->Insert(box.min, box.max, instance)) instance->instanceFlags |= kInstanceInSpatialIndex;
 }
 
-void SpatialIndex_PrefetchAhead(const InstanceLink& link, const InstanceLink& head) {
-    // Six links on: its line, whose address the fifth one holds. Five on:
-    // the instance (its link has had a step to come in). Three on: its leaf,
-    // named by the instance. One on: the leaf's parent. A stage two steps
-    // behind the one it reads from gives that one's lines time to arrive.
-    constexpr int kAhead = 6;
-    const InstanceLink* ahead[kAhead];
-    int count = 0;
-    for (const InstanceLink* l = link.next; l != &head && count < kAhead; l = l->next) ahead[count++] = l;
-    if (count > 5) __builtin_prefetch(ahead[5]);
-    if (count > 4) PrefetchInstance(ahead[4]->instance);
+void SpatialListAhead::Step(const InstanceLink& link, const InstanceLink& head) {
+    if (m_count == 0 || m_links[0] != &link) {
+        m_count = 0;
+        for (const InstanceLink* l = &link; l != &head && m_count < kSpan; l = l->next) {
+            m_nodes[m_count] = nullptr;
+            m_links[m_count++] = l;
+        }
+    } else {
+        for (int i = 1; i < m_count; ++i) {
+            m_links[i - 1] = m_links[i];
+            m_nodes[i - 1] = m_nodes[i];
+        }
+        --m_count;
+        // The newest link's line was asked for a step ago.
+        if (m_count == kSpan - 1 && m_links[kSpan - 2]->next != &head) {
+            m_nodes[m_count] = nullptr;
+            m_links[m_count++] = m_links[kSpan - 2]->next;
+        }
+    }
+    // Eight on: the link's line. Six on: the instance (its link has had two
+    // steps to come in). Four on: its leaf, named by the instance. Then a
+    // level up each step: three on the parent, two on the grandparent, one
+    // on the great-grandparent, each read from the node asked for a step
+    // before.
+    if (m_count > 8) __builtin_prefetch(m_links[8]);
+    if (m_count > 6) PrefetchInstance(m_links[6]->instance, m_walk);
     const InstanceRTree* tree = s_tree;
     if (!tree) return;
-    if (count > 2) tree->PrefetchLeaf(ahead[2]->instance);
-    if (count > 0) tree->PrefetchParent(ahead[0]->instance);
+    if (m_count > 4) m_nodes[4] = tree->PrefetchLeaf(m_links[4]->instance);
+    for (int k = 3; k >= 1; --k)
+        if (m_count > k && m_nodes[k]) m_nodes[k] = tree->PrefetchAbove(m_nodes[k]);
 }
 
 void SpatialIndex_RefreshMoved() {
@@ -1305,10 +1430,11 @@ void SpatialIndex_RefreshMoved() {
     head.prev->next = &head;
     moved.next = &moved;
     moved.prev = &moved;
+    SpatialListAhead ahead(SpatialListAhead::Walk::kRefresh);
     while (head.next != &head) {
         InstanceLink* link = head.next;
         CInstance* instance = link->instance;
-        SpatialIndex_PrefetchAhead(*link, head);
+        ahead.Step(*link, head);
         InstanceLinkList_Unlink(*link);
         if (!IsLive(instance)) continue;
         if (CSkeletonAnimation* state = instance->GetSkeleton()) {

@@ -128,15 +128,31 @@ public:
     using LeafSlotFn = void** (*)(DataType data);
     void KeepLeavesIn(LeafSlotFn slot);
     // Cache hints for a caller that is about to touch the entries of many
-    // values in turn; they change nothing. The second asks for what the first
-    // has brought in: the value's leaf, then the leaf's parent.
-    void PrefetchLeaf(DataType data) const;
-    void PrefetchParent(DataType data) const;
+    // values in turn; they change nothing. PrefetchLeaf asks for the value's
+    // leaf and gives it (null when it has none); PrefetchAbove asks for the
+    // parent of a node one of them gave, and gives it, so that a caller can
+    // climb a level a step as the lines come in.
+    const Node* PrefetchLeaf(DataType data) const;
+    const Node* PrefetchAbove(const Node* node) const;
     // Every entry whose rectangle overlaps (edges inclusive) adds one to hits
     // and is handed to the callback when there is one. False when the
     // callback ended the search.
     bool Search(const ElemType min[2], const ElemType max[2], int32_t& hits, Callback callback,
                 void* context) const;
+    // Search, for a query near a value the tree holds (typically its own
+    // box): the value's leaf and its ancestors are tested against the
+    // rectangle all at once instead of one after another from the root, and
+    // the walk reuses those answers. The same entries in the same order.
+    bool SearchAround(const ElemType min[2], const ElemType max[2], DataType near, int32_t& hits, Callback callback,
+                      void* context) const;
+    // SearchAround in two steps, for a caller that overlaps one search's
+    // reads with the handling of an earlier one's entries: GatherAround
+    // appends the entries to the found list, where they stay until dropped.
+    void GatherAround(const ElemType min[2], const ElemType max[2], DataType near) const;
+    int32_t FoundCount() const { return m_foundCount; }
+    DataType Found(int32_t i) const { return m_found[i]; }
+    // Drops the found entries [from, to); those after them move down.
+    void DropFound(int32_t from, int32_t to) const;
     // The entries whose rectangle the segment from (x, y) to (x + dx, y + dy)
     // may cross (a superset of the instances the line test accepts).
     bool SearchLine(float x, float y, float dx, float dy, int32_t& hits, Callback callback, void* context) const;
@@ -166,8 +182,12 @@ private:
 
     // Makes sure the pool can hand out `count` nodes without failing.
     bool ReserveNodes(int32_t count);
-    void InsertEntry(const ElemType min[2], const ElemType max[2], DataType data);
-    void InsertRect(const Branch& branch, int level);
+    // `near`, when given, is a leaf the descent is likely to end in (the
+    // one a moved entry just left): its ancestors' branch choices are made
+    // all at once up front and followed while they lead down to it. They
+    // are the choices the descent would make, so the tree is the same.
+    void InsertEntry(const ElemType min[2], const ElemType max[2], DataType data, const Node* near = nullptr);
+    void InsertRect(const Branch& branch, int level, const Node* near = nullptr);
     bool AddBranch(const Branch& branch, Node* node, Node** newNode);
     void DisconnectBranch(Node* node, int index);
     int PickBranch(const Rect& rect, const Node* node) const;
@@ -178,7 +198,10 @@ private:
     enum class Removal { kNotFound, kCoverKept, kChanged };
     Removal RemoveRectRec(const Rect& rect, DataType data, Node* node, ReinsertList& reinsert);
     // Erase; with keepSlot the data stays in the leaf table (Move re-points it).
-    bool EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot);
+    // With `stayed`, the leaf the entry left when nothing was cut from the
+    // tree (so the leaf and its ancestors are still where they were), else null.
+    bool EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot,
+                    Node** stayed = nullptr);
     // Puts the cut nodes' branches back and lowers a root left with one child.
     void FinishRemoval(ReinsertList& reinsert);
     static Rect NodeCover(const Node* node);
@@ -201,6 +224,9 @@ private:
     // True when the pointer is the start of a node of this tree's pool.
     bool OwnsNode(const void* pointer) const;
     void SearchRec(const Node* node, const Rect& rect) const;
+    // The walk of SearchRec from the root, given the path from a leaf up to
+    // the root (path[0] the leaf) and each path node's overlap mask.
+    void SearchPath(const Node* const* path, const uint32_t* masks, int depth, const Rect& rect) const;
     void SearchLineRec(const Node* node, float x, float y, float dx, float dy, float margin) const;
     // Hands the gathered entries from `start` on to the callback (adding
     // each one handed over to hits) and drops them.
@@ -288,11 +314,28 @@ bool SpatialIndex_IsIndexable(const CInstance* instance);
 // when dirty, without tree update). Used by the query preparation.
 void SpatialIndex_InsertDirect(CInstance* instance);
 
-// For a walk over one of the index's lists, at `link` of the list `head`:
-// asks for what the next few steps will read (their instances, leaves and
-// the leaves' parents), each stage from what an earlier one brought in, so
-// that the misses overlap instead of coming one after another. A hint only.
-void SpatialIndex_PrefetchAhead(const InstanceLink& link, const InstanceLink& head);
+// For a walk over one of the index's lists, one link per step: asks for
+// what the next few steps will read (their instances, leaves and the leaves'
+// ancestors), each stage from what an earlier one brought in, so that the
+// misses overlap instead of coming one after another. It keeps the links
+// ahead from step to step, so a step reads one new link instead of walking
+// all of them again; a step whose link is not the one it expected starts
+// over from that link. A hint only: the walk itself follows the list.
+class SpatialListAhead {
+public:
+    // What the walk reads of each instance: a box refresh (the moved list)
+    // or a search (the collision-check list).
+    enum class Walk { kRefresh, kSearch };
+    explicit SpatialListAhead(Walk walk) : m_walk(walk) {}
+    void Step(const InstanceLink& link, const InstanceLink& head);
+
+private:
+    static constexpr int kSpan = 9;
+    Walk m_walk;
+    const InstanceLink* m_links[kSpan];  // the step's link, then those after it
+    const InstanceRTree::Node* m_nodes[kSpan];  // the highest node asked for on each one's path
+    int m_count = 0;
+};
 
 // The two lists, for the collision pass and for tests.
 InstanceLink& SpatialIndex_MovedList();           // head of the moved list

@@ -373,6 +373,68 @@ TEST(RTree, SearchHandsEntriesOverInTreeOrder) {
     }
 }
 
+TEST(RTree, SearchAroundAValueHandsOverWhatSearchDoes) {
+    // Started from a value's leaf, the walk still gives a whole-tree
+    // search's entries in its order: for the value's own box, for boxes
+    // reaching past its leaf's ancestors, for boxes far from it, and for a
+    // value the tree does not hold.
+    std::mt19937 rng(91);
+    std::uniform_int_distribution<int32_t> pos(0, 3000), size(0, 40);
+    Tree t;
+    std::vector<Tree::Rect> boxes(1 + 1200);
+    for (uintptr_t n = 1; n <= 1200; ++n) {
+        Tree::Rect& r = boxes[n];
+        r.min[0] = pos(rng);
+        r.min[1] = pos(rng);
+        r.max[0] = r.min[0] + size(rng);
+        r.max[1] = r.min[1] + size(rng);
+        Insert(t, n, r.min[0], r.min[1], r.max[0], r.max[1]);
+    }
+    ASSERT_GE(t.RootLevel(), 3);
+    struct Case {
+        const char* what;
+        int32_t grow;     // added to every side of the value's box
+        int32_t shift;    // moved along x
+        uintptr_t value;  // 0: the entry's own value; else this one
+    };
+    const Case cases[] = {
+        {"own box", 0, 0, 0}, {"grown box", 90, 0, 0}, {"huge box", 2000, 0, 0},
+        {"shifted away", 0, 1500, 0}, {"value not held", 0, 0, 5000},
+    };
+    const auto collect = [](CInstance* d, void* c) {
+        static_cast<std::vector<uintptr_t>*>(c)->push_back(N(d));
+        return true;
+    };
+    for (const Case& c : cases) {
+        for (uintptr_t n = 1; n <= 1200; n += 7) {
+            const Tree::Rect& r = boxes[n];
+            const int32_t mn[2] = {r.min[0] - c.grow + c.shift, r.min[1] - c.grow};
+            const int32_t mx[2] = {r.max[0] + c.grow + c.shift, r.max[1] + c.grow};
+            std::vector<uintptr_t> expected, got;
+            int32_t hitsExpected = 0, hitsGot = 0;
+            t.Search(mn, mx, hitsExpected, collect, &expected);
+            t.SearchAround(mn, mx, D(c.value ? c.value : n), hitsGot, collect, &got);
+            ASSERT_EQ(got, expected) << c.what << ", value " << n;
+            EXPECT_EQ(hitsGot, hitsExpected) << c.what;
+            if (c.shift == 0 && c.value == 0) {
+                EXPECT_NE(std::find(got.begin(), got.end(), n), got.end()) << c.what;
+            }
+        }
+    }
+    // A callback that stops ends the walk there, as it ends a search.
+    const Tree::Rect& r = boxes[1];
+    const int32_t mn[2] = {r.min[0] - 400, r.min[1] - 400}, mx[2] = {r.max[0] + 400, r.max[1] + 400};
+    int32_t hits = 0;
+    std::vector<uintptr_t> got;
+    EXPECT_FALSE(t.SearchAround(mn, mx, D(1), hits, [](CInstance* d, void* c) {
+        auto* v = static_cast<std::vector<uintptr_t>*>(c);
+        v->push_back(N(d));
+        return v->size() < 3;
+    }, &got));
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_EQ(hits, 3);
+}
+
 // One box per value, in or out of both trees.
 struct TwinEntry {
     int32_t mn[2], mx[2];
