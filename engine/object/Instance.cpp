@@ -99,6 +99,19 @@ static_assert(offsetof(CInstance, vspeed) + sizeof(float) - offsetof(CInstance, 
 static_assert(offsetof(CInstance, xprevious) == offsetof(CInstance, instanceFlags) + kInstanceLineBytes &&
                   offsetof(CInstance, depth) + sizeof(float) - offsetof(CInstance, xprevious) <= kInstanceLineBytes,
               "the previous-position walk's fields share the next line");
+// The collision pass reads one line of each instance beyond the walks' two
+// (a search one more, for its check-list link).
+static_assert(offsetof(CInstance, bbox) == offsetof(CInstance, xprevious) + kInstanceLineBytes &&
+                  offsetof(CInstance, spatialLinks) + sizeof(InstanceLink) - offsetof(CInstance, bbox) <=
+                      kInstanceLineBytes &&
+                  offsetof(CInstance, spatialLeaf) > offsetof(CInstance, bbox) &&
+                  offsetof(CInstance, collisionStamp) > offsetof(CInstance, bbox) &&
+                  offsetof(CInstance, spatialLeaf) < offsetof(CInstance, spatialLinks) &&
+                  offsetof(CInstance, collisionStamp) < offsetof(CInstance, spatialLinks),
+              "the box, leaf, stamp and moved-list link share the line after the walks'");
+static_assert((offsetof(CInstance, spatialLinks) + sizeof(InstanceLink)) % kInstanceLineBytes == 0 &&
+                  sizeof(InstanceLink) <= kInstanceLineBytes,
+              "the check-list link starts the line after");
 #pragma GCC diagnostic pop
 
 void* CInstance::operator new(size_t size) noexcept {

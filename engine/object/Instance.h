@@ -217,6 +217,9 @@ public:
     // record ends 16 bytes short of one, so everything the step-event, motion
     // and draw walks read shares one line (instanceFlags to vspeed), and what
     // the previous-position and animation walk adds lies on the line after.
+    // The collision pass's line follows: the box, the index's leaf, the
+    // search stamp and the moved-list link (the box refresh and the pair
+    // callback read these), then the check-list link a search walks.
     int32_t id;
     int32_t mask_index = -1;
     ObjectDef* objectDef = nullptr;
@@ -247,18 +250,19 @@ public:
     float direction = 0.0f;
     float speed = 0.0f;
     float gravity_direction = 270.0f;
-    // The rest.
-    PhysicsObject* physicsObject = nullptr;
-    CSkeletonAnimation* skeleton = nullptr;
+    // The collision pass's line.
     InstanceBBox bbox;
+    void* spatialLeaf = nullptr;             // the index's leaf holding it (the tree owns it)
+    int32_t collisionStamp = INT32_MIN;      // the collision pass that last searched for it
+    InstanceLink spatialLinks[2];            // the collision spatial index's lists: moved, then check
+    // The rest.
+    CSkeletonAnimation* skeleton = nullptr;
+    PhysicsObject* physicsObject = nullptr;
     int32_t alarms[kInstanceAlarmCount];
     void* carried[2] = {nullptr, nullptr};  // room and layer code's; carried over by CopyFrom
     ObjectDef* previousObjectDef = nullptr;  // before a pending change of object
     int32_t layerId = -1;
     int16_t hoverWord = 2;                   // mouse enter/leave: bits 0-1 this frame (1 in, 2 out), 2-3 changed
-    InstanceLink spatialLinks[2];            // the collision spatial index's lists
-    void* spatialLeaf = nullptr;             // the index's leaf holding it, beside the links the index walks
-    int32_t collisionStamp = INT32_MIN;      // the collision pass that last searched for it
     InstanceLink withLink;                   // the temporary instance list of `with`
     float sortDepth = 0.0f;                  // depth under which it sits in the room list
     float frameCountSeen = -1.0f;

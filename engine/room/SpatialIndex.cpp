@@ -1188,21 +1188,17 @@ void ClearInTreeFlag(CInstance* instance, void*) {
 
 void** LeafSlotOfInstance(CInstance* instance) { return &instance->spatialLeaf; }
 
-// The lines of an instance that a box refresh reads (object, flags, sprite
-// and image, position, box, mask and moved link, leaf) and the fewer a
-// search reads (flags, box, check link, leaf and stamp).
+// The lines of an instance that a box refresh reads (object and mask;
+// flags and position; sprite and image; box, leaf and moved link) and the
+// fewer a search reads (flags; box, leaf and stamp; check link).
 void PrefetchInstance(const CInstance* instance, SpatialListAhead::Walk walk) {
     __builtin_prefetch(&instance->instanceFlags);
     __builtin_prefetch(&instance->bbox);
-    __builtin_prefetch(&instance->spatialLeaf);
     if (walk == SpatialListAhead::Walk::kRefresh) {
         __builtin_prefetch(&instance->objectDef);
-        __builtin_prefetch(&instance->y);
-        __builtin_prefetch(&instance->mask_index);
-        __builtin_prefetch(&instance->spatialLinks[0]);
+        __builtin_prefetch(&instance->sprite_index);
     } else {
         __builtin_prefetch(&instance->spatialLinks[1]);
-        __builtin_prefetch(&instance->collisionStamp);
     }
 }
 
