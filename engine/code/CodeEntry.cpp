@@ -17,8 +17,6 @@ CCode** g_table = nullptr;
 int32_t g_tableCount = 0;
 int32_t g_tableCapacity = 0;
 
-bool g_runtimeActive = true;
-
 CodeInterpreterHook g_interpreter = nullptr;
 CodeProfilerPush g_profilerPush = nullptr;
 CodeProfilerPop g_profilerPop = nullptr;
@@ -125,7 +123,7 @@ void Code_FreeTable() {
 // ---------------------------------------------------------------------------
 // Execution
 
-void Code_SetRuntimeActive(bool active) { g_runtimeActive = active; }
+void Code_SetRuntimeActive(bool active) { code_detail::runtimeActive = active; }
 
 CodeInterpreterHook Code_SetInterpreter(CodeInterpreterHook hook) {
     CodeInterpreterHook old = g_interpreter;
@@ -151,7 +149,7 @@ void Code_ProfileBuiltinEnter(int32_t builtinIndex) {
 }
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, int32_t argument) {
-    if (!g_runtimeActive || code == nullptr) return true;
+    if (!code_detail::runtimeActive || code == nullptr) return true;
     g_ErrorRaised = false;
     switch (code->kind) {
         case CCode::kKindCode:

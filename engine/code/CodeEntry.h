@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/code/Calls.h"
+#include "engine/code/RuntimeError.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -104,6 +105,9 @@ void Code_FreeTable();
 
 // While the runtime is not active Code_Execute runs nothing.
 void Code_SetRuntimeActive(bool active);
+namespace code_detail {
+inline bool runtimeActive = true;  // read inline by the event path, set only by Code_SetRuntimeActive
+}
 
 // The bytecode interpreter and the profiler, installed by the modules that
 // provide them. Without an interpreter, running bytecode is a runtime error.
@@ -134,3 +138,21 @@ inline RunningCodeRecord g_RunningCode = {nullptr, nullptr};
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, int32_t argument);
 bool Code_ExecuteWithReport(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, int32_t argument);
 bool Code_ExecuteToValue(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, int32_t argument);
+
+// True when the entry is code whose compiled row is an event function: such a
+// run neither reads nor writes a result, so Code_ExecuteEventRow may stand in
+// for Code_Execute with a result made and freed around it.
+inline bool Code_IsEventRow(const CCode* code) {
+    return code && (code->kind == CCode::kKindCode || code->kind == CCode::kKindSpecialCode) && code->compiled &&
+           code->compiled->event;
+}
+// Code_Execute for an entry that Code_IsEventRow accepts, with the same
+// effects (the runtime switch, the error flag, the running-code record).
+inline void Code_ExecuteEventRow(CInstance* self, CInstance* other, CCode* code) {
+    if (!code_detail::runtimeActive) return;
+    g_ErrorRaised = false;
+    const RunningCodeRecord outer = g_RunningCode;
+    g_RunningCode = {code, self};
+    code->compiled->event(self, other);
+    g_RunningCode = outer;
+}

@@ -120,6 +120,10 @@ struct EventWalk {
     bool* clear;
 
     void Perform(CInstance* instance) const {
+        if (!clear || !*clear) {
+            RoomEvents_PerformIfHas(instance, instance, type, subtype);
+            return;
+        }
         if (!RoomEvents_HasEvent(instance, type, subtype)) return;
         if (clear && *clear) {
             if (g_services.clearToWindowColour) g_services.clearToWindowColour();
@@ -252,13 +256,15 @@ DefaultDrawObserver Instance_SetDefaultDrawObserver(DefaultDrawObserver observer
 
 void Instance_DrawSelf(CInstance* instance) {
     if (!instance || !Drawable(instance)) return;
-    if (RoomEvents_HasEvent(instance, kDrawEventType, kDrawEventNormal)) {
-        // Skeleton draws inside the event use this instance's pose.
-        CurrentDrawInstance = instance;
-        RoomEvents_Perform(instance, instance, kDrawEventType, kDrawEventNormal);
+    // Skeleton draws inside the event use this instance's pose. Without an
+    // event nothing runs in between, and the earlier value comes back.
+    CInstance* const drawing = CurrentDrawInstance;
+    CurrentDrawInstance = instance;
+    if (RoomEvents_PerformIfHas(instance, instance, kDrawEventType, kDrawEventNormal)) {
         CurrentDrawInstance = nullptr;
         return;
     }
+    CurrentDrawInstance = drawing;
     CSprite* sprite = Draw_FindSprite(instance->sprite_index);
     if (!sprite) return;
     if (g_defaultDrawObserver) g_defaultDrawObserver(instance);

@@ -28,6 +28,13 @@ public:
     virtual void Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) = 0;
     // True when the instance's object has the event (inherited ones included).
     virtual bool HasEvent(CInstance* instance, int32_t type, int32_t subtype) = 0;
+    // HasEvent, and when true Perform: true when the object has the event,
+    // whether or not it ran. A dispatch may answer both with one lookup.
+    virtual bool PerformIfHas(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
+        if (!HasEvent(self, type, subtype)) return false;
+        Perform(self, other, type, subtype);
+        return true;
+    }
     // False only when HasEvent is false for every instance whatever its
     // object, so that a walk over all instances asking it can be left out.
     // Default: true (ask each instance).
@@ -63,6 +70,10 @@ inline void RoomEvents_Perform(CInstance* self, CInstance* other, int32_t type, 
 inline bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype) {
     RoomEventDispatcher* d = room_events_detail::dispatcher;
     return d && instance && d->HasEvent(instance, type, subtype);
+}
+inline bool RoomEvents_PerformIfHas(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
+    RoomEventDispatcher* d = room_events_detail::dispatcher;
+    return d && self && d->PerformIfHas(self, other, type, subtype);
 }
 // The dispatcher's AnyHasEvent; false without a dispatcher (no instance has an event then).
 bool RoomEvents_AnyHasEvent(int32_t type, int32_t subtype);
