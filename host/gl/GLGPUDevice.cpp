@@ -5,6 +5,7 @@
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -156,6 +157,9 @@ struct GLSampler final : DevSamplerState, GLAlloc {
 constexpr int kMaxBindings = 8;
 constexpr int kNameChars = 64;
 constexpr int kMaxAttributes = 16;
+// Vertices of one draw of a list on a software rasterizer (a multiple of 1, 2
+// and 3, so runs end on whole points, lines and triangles).
+constexpr uint32_t kSoftwareListRun = 768;
 
 struct NamedSlot {
     char name[kNameChars];
@@ -1041,6 +1045,19 @@ public:
         if (!m_vs || !m_ps || !m_layout || !m_vertexBuffer || vertexCount == 0) return;
         if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
         if (!ApplyState()) return;
+        // A software rasterizer shades a draw's vertices in segments and, each
+        // time its small output buffer fills, walks every vertex of the segment
+        // again: on long lists that walk costs more than the shading. Lists are
+        // drawn as runs short enough to keep it cheap; each triangle, line or
+        // point is still drawn once and in order, so the pixels are the same.
+        if (m_driver == kDriver_Warp && vertexCount > kSoftwareListRun &&
+            (m_topology == GL_TRIANGLES || m_topology == GL_LINES || m_topology == GL_POINTS)) {
+            for (uint32_t done = 0; done < vertexCount; done += kSoftwareListRun) {
+                const uint32_t n = std::min(kSoftwareListRun, vertexCount - done);
+                glDrawArrays(m_topology, static_cast<GLint>(startVertex + done), static_cast<GLsizei>(n));
+            }
+            return;
+        }
         glDrawArrays(m_topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
     }
 

@@ -114,6 +114,40 @@ TEST_F(GLDeviceTest, NoOverwriteAppendDrawsFromItsOffset) {
     EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(px, 16, 6, 6));
 }
 
+// A triangle list of thousands of vertices, drawn from a start vertex, draws
+// every triangle once and in order: a quad for each pixel, the row-0 quad
+// drawn over them last wins, and the quad before the start vertex is not drawn.
+TEST_F(GLDeviceTest, LongTriangleListDrawsEveryTriangleInOrderFromItsStart) {
+    constexpr uint32_t kW = 40, kH = 30, kFirst = 6, kCount = kW * kH * 6 + 6;
+    DevTexture2D* t = MakeTarget(kW, kH);
+    Clear(target, 0, 0, 0, 1);
+    std::vector<Vertex> list(kFirst + kCount);
+    const uint32_t white = Rgba(255, 255, 255, 255), blue = Rgba(0, 0, 255, 255);
+    auto cell = [](uint32_t x, uint32_t y) { return Rgba(uint8_t(x * 6), uint8_t(y * 8), 0, 255); };
+    Quad(&list[0], 0, 0, kW, kH, white);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x)
+            Quad(&list[kFirst + (y * kW + x) * 6], float(x), float(y), float(x + 1), float(y + 1), cell(x, y));
+    Quad(&list[kFirst + kCount - 6], 0, 0, kW, 1, blue);
+    GPUBufferDesc vb;
+    vb.byteWidth = uint32_t(sizeof(Vertex) * list.size());
+    vb.usage = kUsage_Dynamic;
+    vb.bindFlags = kBind_VertexBuffer;
+    vb.cpuAccess = kCpuAccess_Write;
+    DevBuffer* buffer = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateBuffer(vb, nullptr, &buffer));
+    Keep(buffer);
+    GPUMapped m;
+    ASSERT_EQ(kGPU_OK, dev->MapBuffer(buffer, kMap_WriteDiscard, &m));
+    std::memcpy(m.data, list.data(), vb.byteWidth);
+    dev->UnmapBuffer(buffer);
+    dev->IASetVertexBuffer(buffer, sizeof(Vertex), 0);
+    dev->Draw(kCount, kFirst);
+    std::vector<uint8_t> px = ReadBack(t, kW, kH);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(y == 0 ? blue : cell(x, y), PixelAt(px, kW, x, y)) << x << "," << y;
+}
+
 // The presets as the state manager maps them: colour factors, and the same
 // pair as alpha factors (colour factors standing for their alpha forms).
 TEST_F(GLDeviceTest, BlendPresets) {
