@@ -80,7 +80,11 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DENGINE_SANITIZE=ON -DENGINE_MM_MALLOC=ON -DENGINE_BUILD_BENCH=OFF -DENGINE_BUILD_FUZZ=ON \
   -DENGINE_GAME_BEHAVIOUR_TESTS=OFF -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The leak checker does not follow the dynamic thread-local blocks of
+# dlopened libraries (the GL driver's): reading them, it now and then meets a
+# garbage entry and dies at exit. Only a block referenced from there alone
+# could be misreported as a leak; no real leak is hidden.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-gl.supp" ctest --test-dir build/sanitize -j "$JOBS" --timeout 1200
 
 # A bounded fuzzing run: its last lines when it passes, the report when it fails.
