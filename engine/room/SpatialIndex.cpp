@@ -1380,7 +1380,9 @@ void SpatialIndex_InsertDirect(CInstance* instance) {
 }
 
 void SpatialListAhead::Step(const InstanceLink& link, const InstanceLink& head) {
-    if (m_count == 0 || m_links[0] != &link) {
+    // The expected step is the link after the last one's: the kept links
+    // move up by one. Any other link starts over from itself.
+    if (m_count < 2 || m_links[1] != &link) {
         m_count = 0;
         for (const InstanceLink* l = &link; l != &head && m_count < kSpan; l = l->next) {
             m_nodes[m_count] = nullptr;
