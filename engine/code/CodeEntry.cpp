@@ -149,6 +149,10 @@ void Code_ProfileBuiltinEnter(int32_t builtinIndex) {
 }
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, int32_t argument) {
+    if (Code_IsEventRow(code)) {
+        Code_ExecuteEventRow(self, other, code);
+        return true;
+    }
     if (!code_detail::runtimeActive || code == nullptr) return true;
     g_ErrorRaised = false;
     switch (code->kind) {
@@ -157,9 +161,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
             const RunningCodeRecord outer = g_RunningCode;
             g_RunningCode = {code, self};
             if (const ScriptTableEntry* row = code->compiled) {
-                if (row->event) {
-                    row->event(self, other);
-                } else if (row->script) {
+                if (row->script) {
                     // A script row run as code: no arguments, its result where the caller wants it.
                     ScriptValue scratch{};
                     ScriptValue* target = result ? result : &scratch;

@@ -124,11 +124,10 @@ struct EventWalk {
             RoomEvents_PerformIfHas(instance, instance, type, subtype);
             return;
         }
+        // The clear is still owed: it comes only before a handler that runs.
         if (!RoomEvents_HasEvent(instance, type, subtype)) return;
-        if (clear && *clear) {
-            if (g_services.clearToWindowColour) g_services.clearToWindowColour();
-            *clear = false;
-        }
+        if (g_services.clearToWindowColour) g_services.clearToWindowColour();
+        *clear = false;
         RoomEvents_Perform(instance, instance, type, subtype);
     }
 

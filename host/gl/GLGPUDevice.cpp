@@ -898,12 +898,7 @@ public:
         DropClear(d);  // every texel is replaced
         if (s->clearPending && SameClearValues(*d->info, *s->info)) {
             // A copy of a texture that holds a clear alone is that clear.
-            if (d == m_backBuffer) {
-                m_backFrom = nullptr;
-                m_backInWindow = false;
-            } else if ((m_backFrom || m_backInWindow) && d == m_backFrom) {
-                SettleBackBuffer();
-            }
+            ReplaceWhole(d);
             SetClear(d, s->clearColour);
             return true;
         }
@@ -945,12 +940,7 @@ public:
     void ClearRenderTargetView(DevTargetView* view, const float rgba[4]) override {
         GLTargetView* v = static_cast<GLTargetView*>(view);
         if (!v || !rgba) return;
-        if (v->texture == m_backBuffer) {
-            m_backFrom = nullptr;  // every pixel is replaced
-            m_backInWindow = false;
-        } else if ((m_backFrom || m_backInWindow) && v->texture == m_backFrom) {
-            SettleBackBuffer();  // the back buffer takes the pixels first
-        }
+        ReplaceWhole(v->texture);
         // Clears ignore the scissor rectangle and the write masks.
         SetClear(v->texture, rgba);
     }
@@ -1193,12 +1183,7 @@ public:
             t->depthClearFlags = 0;
             --m_pendingClears;
         }
-        if (t == m_backBuffer) {
-            m_backFrom = nullptr;
-            m_backInWindow = false;
-        } else if (t == m_backFrom) {
-            SettleBackBuffer();
-        }
+        ReplaceWhole(t);
         for (int32_t i = 0; i < kMaxTargets; ++i)
             if (m_colour[i] == t) {
                 glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
@@ -1295,6 +1280,17 @@ private:
         return t->fbo;
     }
 
+    // Before every pixel of t is replaced (or t goes): the back buffer
+    // forgets what it stood for, and a texture its pixels still wait in
+    // hands them over first.
+    void ReplaceWhole(GLTexture* t) {
+        if (t == m_backBuffer) {
+            m_backFrom = nullptr;
+            m_backInWindow = false;
+        } else if (t && t == m_backFrom) {
+            SettleBackBuffer();
+        }
+    }
     // Gives the back buffer the pixels it stands for before t, the back
     // buffer or the texture its pixels wait in, is read or written.
     void Settle(GLTexture* t) {
