@@ -122,12 +122,18 @@ template <class Rect>
     return true;
 }
 
-// A node is about to be read: all of its lines are asked for at once.
+// A node is about to be read: all of its lines are asked for at once. The
+// pool's blocks start on a line, so a node starts at a multiple of the
+// largest power of two (up to a line) dividing its size, which bounds the
+// lines it spans; the count is fixed, so the loop unrolls.
 template <class Node>
 [[gnu::always_inline]] inline void PrefetchNode(const Node* node) {
-    const uintptr_t start = reinterpret_cast<uintptr_t>(node) & ~uintptr_t(63);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(node) + sizeof(Node);
-    for (uintptr_t line = start; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+    constexpr size_t kStep = sizeof(Node) & (0 - sizeof(Node));  // lowest set bit
+    constexpr size_t kPlacement = kStep < 64 ? kStep : 64;
+    constexpr int kLines = static_cast<int>((64 - kPlacement + sizeof(Node) + 63) / 64);
+    const char* start = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(node) & ~uintptr_t(63));
+#pragma GCC unroll 8
+    for (int i = 0; i < kLines; ++i) __builtin_prefetch(start + 64 * i);
 }
 
 // Nodes waiting to be visited by a search: at most five siblings left over
@@ -184,7 +190,10 @@ bool RTREE_QUAL::ReserveNodes(int32_t count) {
             m_blockCapacity = capacity;
         }
         // Zeroed: searches read every branch slot of a node, used or not.
-        auto* block = static_cast<Node*>(MM_ALLOC(sizeof(Node) * static_cast<size_t>(m_blockSize), true));
+        // Aligned to a cache line, so that a node takes no more lines than
+        // its size needs (see PrefetchNode).
+        auto* block = static_cast<Node*>(
+            MemoryManager::AllocAligned(sizeof(Node) * static_cast<size_t>(m_blockSize), 64, __FILE__, __LINE__, true));
         if (!block) return false;
         if (m_blockCount > 0) {
             Node* last = m_blocks[m_blockCount - 1];
