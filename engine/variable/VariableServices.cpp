@@ -219,7 +219,6 @@ VariablePlatformServices g_standInPlatform;
 VariablePhysicsServices g_standInPhysics;
 
 VariableRoomServices* g_rooms = &g_standInRooms;
-VariableRunnerServices* g_runner = &g_standInRunner;
 VariableGraphicsServices* g_graphics = &g_standInGraphics;
 VariableInputServices* g_input = &g_standInInput;
 VariablePlatformServices* g_platform = &g_standInPlatform;
@@ -234,9 +233,11 @@ T* Install(T*& current, T* next, T& standIn) {
 
 }  // namespace
 
+VariableRunnerServices* variable_services_detail::runner = &g_standInRunner;
+
 VariableRoomServices* VariableServices_SetRooms(VariableRoomServices* s) { return Install(g_rooms, s, g_standInRooms); }
 VariableRunnerServices* VariableServices_SetRunner(VariableRunnerServices* s) {
-    return Install(g_runner, s, g_standInRunner);
+    return Install(variable_services_detail::runner, s, g_standInRunner);
 }
 VariableGraphicsServices* VariableServices_SetGraphics(VariableGraphicsServices* s) {
     return Install(g_graphics, s, g_standInGraphics);
@@ -250,7 +251,6 @@ VariablePhysicsServices* VariableServices_SetPhysics(VariablePhysicsServices* s)
 }
 
 VariableRoomServices& VariableServices_Rooms() { return *g_rooms; }
-VariableRunnerServices& VariableServices_Runner() { return *g_runner; }
 VariableGraphicsServices& VariableServices_Graphics() { return *g_graphics; }
 VariableInputServices& VariableServices_Input() { return *g_input; }
 VariablePlatformServices& VariableServices_Platform() { return *g_platform; }

@@ -268,7 +268,11 @@ VariablePlatformServices* VariableServices_SetPlatform(VariablePlatformServices*
 VariablePhysicsServices* VariableServices_SetPhysics(VariablePhysicsServices* services);
 
 VariableRoomServices& VariableServices_Rooms();
-VariableRunnerServices& VariableServices_Runner();
+// Inline: every event run reads the runner's flags through it.
+namespace variable_services_detail {
+extern VariableRunnerServices* runner;
+}
+inline VariableRunnerServices& VariableServices_Runner() { return *variable_services_detail::runner; }
 VariableGraphicsServices& VariableServices_Graphics();
 VariableInputServices& VariableServices_Input();
 VariablePlatformServices& VariableServices_Platform();
