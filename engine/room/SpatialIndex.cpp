@@ -1391,22 +1391,17 @@ void SpatialIndex_InsertDirect(CInstance* instance) {
 void SpatialListAhead::Step(const InstanceLink& link, const InstanceLink& head) {
     // The expected step is the link after the last one's: the kept links
     // move up by one. Any other link starts over from itself.
-    if (m_count < 2 || m_links[1] != &link) {
+    if (m_count < 2 || At(1).link != &link) {
+        m_first = 0;
         m_count = 0;
-        for (const InstanceLink* l = &link; l != &head && m_count < kSpan; l = l->next) {
-            m_nodes[m_count] = nullptr;
-            m_links[m_count++] = l;
-        }
+        for (const InstanceLink* l = &link; l != &head && m_count < kSpan; l = l->next) At(m_count++) = {l, nullptr};
     } else {
-        for (int i = 1; i < m_count; ++i) {
-            m_links[i - 1] = m_links[i];
-            m_nodes[i - 1] = m_nodes[i];
-        }
+        m_first = (m_first + 1) & (kRing - 1);
         --m_count;
         // The newest link's line was asked for a step ago.
-        if (m_count == kSpan - 1 && m_links[kSpan - 2]->next != &head) {
-            m_nodes[m_count] = nullptr;
-            m_links[m_count++] = m_links[kSpan - 2]->next;
+        if (m_count == kSpan - 1 && At(kSpan - 2).link->next != &head) {
+            At(m_count) = {At(kSpan - 2).link->next, nullptr};
+            ++m_count;
         }
     }
     // Eight on: the link's line. Six on: the instance (its link has had two
@@ -1414,13 +1409,13 @@ void SpatialListAhead::Step(const InstanceLink& link, const InstanceLink& head) 
     // level up each step: three on the parent, two on the grandparent, one
     // on the great-grandparent, each read from the node asked for a step
     // before.
-    if (m_count > 8) __builtin_prefetch(m_links[8]);
-    if (m_count > 6) PrefetchInstance(m_links[6]->instance, m_walk);
+    if (m_count > 8) __builtin_prefetch(At(8).link);
+    if (m_count > 6) PrefetchInstance(At(6).link->instance, m_walk);
     const InstanceRTree* tree = s_tree;
     if (!tree) return;
-    if (m_count > 4) m_nodes[4] = tree->PrefetchLeaf(m_links[4]->instance);
+    if (m_count > 4) At(4).node = tree->PrefetchLeaf(At(4).link->instance);
     for (int k = 3; k >= 1; --k)
-        if (m_count > k && m_nodes[k]) m_nodes[k] = tree->PrefetchAbove(m_nodes[k]);
+        if (m_count > k && At(k).node) At(k).node = tree->PrefetchAbove(At(k).node);
 }
 
 void SpatialIndex_RefreshMoved() {

@@ -331,9 +331,16 @@ public:
 
 private:
     static constexpr int kSpan = 9;
+    // A ring, so that a step moves its start instead of every entry.
+    static constexpr unsigned kRing = 16;
+    struct Ahead {
+        const InstanceLink* link;
+        const InstanceRTree::Node* node;  // the highest node asked for on its path
+    };
+    Ahead& At(int k) { return m_ahead[(m_first + static_cast<unsigned>(k)) & (kRing - 1)]; }
     Walk m_walk;
-    const InstanceLink* m_links[kSpan];  // the step's link, then those after it
-    const InstanceRTree::Node* m_nodes[kSpan];  // the highest node asked for on each one's path
+    Ahead m_ahead[kRing];  // from m_first: the step's link, then those after it
+    unsigned m_first = 0;
     int m_count = 0;
 };
 
