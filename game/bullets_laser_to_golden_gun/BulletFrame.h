@@ -1,0 +1,377 @@
+// The frame every bullet of the later gun families follows, in its nine
+// steps: the Create defaults, the pause gate, depth from y, the first step
+// (which only aims), the flight in parts of at most 2 pixels, then after each
+// part the target test, the wall test and the range end. A weapon gives its
+// own first step and, for a plain bullet, its hit sound, player damage and
+// what it leaves where it stops; bullets whose ends differ take the pieces
+// (the target found, the standard hits, the wall touch, the range) and order
+// them themselves. Line numbers are the frame's step numbers.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/GameScript.h"
+
+namespace bullet_frame {
+
+namespace object {
+constexpr int32_t kEnemy = 652;           // o_Enemy
+constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
+constexpr int32_t kLevelObject = 403;     // o_LevelObject
+constexpr int32_t kSmoke = 830;           // o_smoke
+constexpr int32_t kSmokeSmall = 831;      // o_smoke_small
+constexpr int32_t kExplosionBig = 602;    // o_explosion_big
+constexpr int32_t kExplosionMark = 606;   // o_explosion_mark
+constexpr int32_t kExplosionRing = 607;   // o_explosion_ring
+constexpr int32_t kToxicCloud = 153;      // o_redforest_spore_smoke
+}  // namespace object
+
+using player_bullet::kNoone;
+
+// The frame's step numbers, as the error texts name the statement running.
+enum Line : int32_t {
+    kLinePause = 2,
+    kLineDepth = 3,
+    kLineFirstStep = 4,
+    kLineMove = 5,
+    kLineTarget = 6,
+    kLineWall = 7,
+    kLineRange = 8,
+};
+
+inline double X(CInstance* self) { return script::Get(self, game::var::x); }
+inline double Y(CInstance* self) { return script::Get(self, game::var::y); }
+
+// ---------------------------------------------------------------------------
+// Create
+
+// The range is measured from here, and nothing has been flown or hit yet
+// (the defaults' step 4).
+inline void StartRange(CInstance* self) {
+    script::Set(self, game::var::distance, 0);
+    player_bullet::StartHere(self);
+}
+
+// The bullet defaults: the pausable start, the gun's values cleared, no
+// sounds, the first step to come; then the weapon's own variables (`own`),
+// the range start and no hit, then the weapon's remaining statements
+// (`rest`).
+template <typename Own, typename Rest>
+inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame, Own&& own, Rest&& rest) {
+    player_bullet::StartShot(self, other, frame);
+    frame.Line(6);
+    own();
+    frame.Line(7);
+    StartRange(self);
+    script::Set(self, game::var::hit_once, 0);
+    frame.Line(8);
+    rest();
+}
+
+inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame) {
+    Defaults(self, other, frame, [] {}, [] {});
+}
+
+// ---------------------------------------------------------------------------
+// Step
+
+// The pause gate and depth from y (steps 2 and 3): false while paused, when
+// the step does nothing else. The depth is taken before this step's move.
+inline bool Awake(CInstance* self, CInstance* other, script::Frame& frame, double depthBehind) {
+    if (player_bullet::HeldAfterDtr(self, other, frame)) return false;
+    frame.Line(kLineDepth);
+    script::Set(self, game::var::depth, -Y(self) - depthBehind);
+    return true;
+}
+
+inline void Aim(CInstance* self) {
+    script::Set(self, game::var::image_angle, script::Get(self, game::var::bullet_dir) + 180);
+}
+
+// The parts of this step's flight (bullet_speed x dtr in parts of at most
+// 2 pixels, in bullet_spd_part); their number, cut to a whole one.
+inline int32_t Parts(CInstance* self, CInstance* other, script::Frame& frame, double dtr) {
+    frame.Line(kLineMove);
+    const double parts =
+        script::ScriptReal(self, other, game::row::CheckBulletSpeed, script::Get(self, game::var::bullet_speed) * dtr);
+    return parts > 0 ? int32_t(parts) : 0;
+}
+
+// Part i of the flight along the bullet's direction as it is now.
+inline void MovePart(CInstance* self, CInstance* other, int32_t i) {
+    player_bullet::Move(self, other, script::Get(self, game::var::bullet_spd_part, i),
+                        script::Get(self, game::var::bullet_dir));
+}
+
+// The flight of one step: each part moved, then `part(i)` tests it; the
+// first part that ends the bullet destroys it and ends the step.
+template <typename Part>
+inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double dtr, Part&& part) {
+    const int32_t parts = Parts(self, other, frame, dtr);
+    for (int32_t i = 0; i < parts; ++i) {
+        MovePart(self, other, i);
+        if (part(i)) {
+            player_bullet::End(self, other);
+            return;
+        }
+    }
+}
+
+// A whole Step: the frame's dtr copy (step 2's first statement), the pause
+// gate and depth, then either the first step (the start point taken again,
+// `first()`, first_time 0, and nothing more) or the flight with `part(i)`
+// after each part.
+template <typename First, typename Part>
+inline void Step(CInstance* self, CInstance* other, script::Frame& frame, double depthBehind, First&& first,
+                 Part&& part) {
+    frame.Line(kLinePause);
+    const double dtr = script::Dtr();
+    if (!Awake(self, other, frame, depthBehind)) return;
+    frame.Line(kLineFirstStep);
+    if (script::Eq(script::Get(self, game::var::first_time), 1)) {
+        player_bullet::StartHere(self);
+        first();
+        script::Set(self, game::var::first_time, 0);
+        return;
+    }
+    Fly(self, other, frame, dtr, part);
+}
+
+// ---------------------------------------------------------------------------
+// What a part meets
+
+enum class Kind { None, Enemy, Static, Boss, Player };
+struct Target {
+    Kind kind = Kind::None;
+    double id = kNoone;
+};
+
+// The target test's find, in its order: in a tournament a player met (not
+// while the bullet touches its shooter); otherwise the nearest enemy if it
+// can be hurt and its box holds the bullet, the nearest static enemy so,
+// then the nearest boss the bullet touches, hurtable or not.
+inline Target Found(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(kLineTarget);
+    if (script::Eq(script::GetGlobal(game::var::t_on), 1)) {
+        const double p = player_bullet::PlayerMet(self, other);
+        return script::Eq(p, kNoone) ? Target{} : Target{Kind::Player, p};
+    }
+    double t = player_bullet::HurtableEnemy(self, other, object::kEnemy);
+    if (!script::Eq(t, kNoone)) return {Kind::Enemy, t};
+    t = player_bullet::HurtableEnemy(self, other, object::kEnemyStatic);
+    if (!script::Eq(t, kNoone)) return {Kind::Static, t};
+    t = player_bullet::BossMet(self, other);
+    if (!script::Eq(t, kNoone)) return {Kind::Boss, t};
+    return {};
+}
+
+// Where a hit points, from the target back toward its source: the bullet's
+// start point (the frame's), or against the bullet's flight.
+enum class Back { ToStart, Reverse };
+
+// ---------------------------------------------------------------------------
+// The standard hits; each plays `sound` where the frame plays bullet_sound.
+
+// An enemy or a static enemy, in a `with` on it: the sound, then the hit rule.
+inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, double sound, Back back) {
+    namespace var = game::var;
+    using script::Get;
+    CInstance* s = self;
+    CInstance* o = other;
+    script::With(s, o, int32_t(t.id), [&] {
+        player_bullet::Sound(s, o, sound);
+        const double dir = back == Back::Reverse
+                               ? Get(o, var::bullet_dir) + 180
+                               : script::BuiltinReal(s, o, game::builtin::point_direction, Get(s, var::x),
+                                                     Get(s, var::y), Get(o, var::dist_start_x),
+                                                     Get(o, var::dist_start_y));
+        script::Value r;
+        if (t.kind == Kind::Static)
+            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, dir, 0,
+                           Get(o, var::bullet_id));
+        else
+            script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
+                           Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), dir, 0,
+                           Get(o, var::bullet_id));
+    });
+}
+
+// A boss that can be hurt: the hit rule first, then the sound (a negative
+// sound, none, plays nothing).
+inline void StrikeBoss(CInstance* self, CInstance* other, double boss, double sound) {
+    using script::Get;
+    script::Value r;
+    script::Script(self, other, r, game::row::HitBoss, boss, Get(self, game::var::bullet_hitpoints),
+                   Get(self, game::var::bullet_id));
+    player_bullet::Sound(self, other, sound);
+}
+
+// A tournament player: the sound, then the hit rule with `damage`.
+inline void StrikePlayer(CInstance* self, CInstance* other, double player, double damage, double sound, Back back) {
+    namespace var = game::var;
+    using script::Get;
+    player_bullet::Sound(self, other, sound);
+    const int32_t p = int32_t(player);
+    double dir;
+    if (back == Back::Reverse) {
+        dir = Get(self, var::bullet_dir) + 180;
+    } else {
+        const double from = script::BuiltinReal(self, other, game::builtin::point_direction,
+                                                Get(self, var::dist_start_x), Get(self, var::dist_start_y),
+                                                script::GetOf(p, var::x), script::GetOf(p, var::y));
+        // The half turn is added in single precision, as the runtime adds it.
+        dir = double(float(from) + 180.0f);
+    }
+    script::Value r;
+    script::Script(self, other, r, game::row::HitPlayer, script::GetOf(p, var::id), damage,
+                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
+                   Get(self, var::bullet_id), -1, -1, -1);
+}
+
+// The wall test's touch (step 7): when the bullet meets a level object, the
+// breakable it touches breaks, a graveyard statue lets its ghost go and a
+// hidden door shows (`door`: not for bullets that leave doors be); true
+// when it met one.
+inline bool TouchedWall(CInstance* self, CInstance* other, script::Frame& frame, bool door = true) {
+    frame.Line(kLineWall);
+    if (!player_bullet::Meets(self, other, object::kLevelObject)) return false;
+    player_bullet::BreakAndFreeGhost(self, other, script::Get(self, game::var::bullet_dir));
+    if (door) player_bullet::RevealDoorHere(self, other);
+    return true;
+}
+
+inline double FromStart(CInstance* self, CInstance* other) {
+    using script::Get;
+    return script::BuiltinReal(self, other, game::builtin::point_distance, Get(self, game::var::dist_start_x),
+                               Get(self, game::var::dist_start_y), X(self), Y(self));
+}
+
+// The range end's test (step 8): distance from the start written, true once
+// it is strictly beyond bullet_distance.
+inline bool PastRange(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(kLineRange);
+    const double distance = FromStart(self, other);
+    script::Set(self, game::var::distance, distance);
+    return script::Gt(distance, script::Get(self, game::var::bullet_distance));
+}
+
+// ---------------------------------------------------------------------------
+// A plain bullet: ends at its first hit, wall or range end.
+
+// Where a plain bullet stopped without hurting anything.
+enum class Stop { Wall, Boss, Range };
+
+// The frame's own stop at (x, y): the wall effect (at a wall, or one depth
+// in front of a boss that takes no damage), turned to the bullet's angle,
+// or the ground effect at the range end, keeping its own; each animating at
+// its speed.
+struct Marks {
+    int32_t wall;
+    double wallSpeed;
+    int32_t ground;
+    double groundSpeed;
+};
+inline void Mark(CInstance* self, CInstance* other, const Marks& m, Stop at, double depth, double x, double y) {
+    if (at == Stop::Range) {
+        player_bullet::Effect(self, other, x, y, depth, m.ground, m.groundSpeed);
+        return;
+    }
+    const double w = player_bullet::Effect(self, other, x, y, depth, m.wall, m.wallSpeed);
+    script::SetOf(int32_t(w), game::var::image_angle, script::Get(self, game::var::image_angle));
+}
+
+// One part's tests of a plain bullet, in the frame's order; true when the
+// bullet ends (its effects made, its sound played). The weapon gives:
+//   double HitSound(CInstance*)         played at every hit;
+//   double PlayerDamage(CInstance*)     a tournament hit's damage;
+//   void Stopped(CInstance*, CInstance*, Stop, double depth)
+//                                       what it leaves, and its sound, where
+//                                       it stops at `depth`.
+template <typename Weapon>
+inline bool PlainPart(CInstance* self, CInstance* other, script::Frame& frame, const Weapon& w) {
+    const Target t = Found(self, other, frame);
+    switch (t.kind) {
+        case Kind::Enemy:
+        case Kind::Static:
+            StrikeEnemy(self, other, t, w.HitSound(self), Back::ToStart);
+            return true;
+        case Kind::Boss:
+            if (player_bullet::BossHurtable(t.id))
+                StrikeBoss(self, other, t.id, w.HitSound(self));
+            else
+                w.Stopped(self, other, Stop::Boss, script::GetOf(int32_t(t.id), game::var::depth) - 1);
+            return true;
+        case Kind::Player:
+            StrikePlayer(self, other, t.id, w.PlayerDamage(self), w.HitSound(self), Back::ToStart);
+            return true;
+        case Kind::None:
+            break;
+    }
+    const double depth = script::Get(self, game::var::depth);
+    if (TouchedWall(self, other, frame)) {
+        w.Stopped(self, other, Stop::Wall, depth);
+        return true;
+    }
+    if (PastRange(self, other, frame)) {
+        w.Stopped(self, other, Stop::Range, depth);
+        return true;
+    }
+    return false;
+}
+
+// What most plain bullets share: the gun's own hit sound, its damage to a
+// player as it is, and the environment sound where it stops.
+struct PlainWeapon {
+    static double HitSound(CInstance* self) { return script::Get(self, game::var::bullet_sound); }
+    static double PlayerDamage(CInstance* self) { return script::Get(self, game::var::bullet_hitpoints); }
+    static double StopSound(CInstance* self) { return script::Get(self, game::var::bullet_environment_sound); }
+};
+
+// ---------------------------------------------------------------------------
+// Explosions
+
+// The rocket's and the grenade's blast at the bullet's place: 5 to 7 smoke
+// puffs, the big explosion, the damaging ring with the shot's values, the
+// mark, a shake and the explosion's sound.
+inline void Explode(CInstance* self, CInstance* other, double sound) {
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    using script::BuiltinReal;
+    using script::Get;
+    const double x = X(self), y = Y(self);
+    const int32_t smokes = int32_t(BuiltinReal(self, other, builtin::irandom_range, 5, 7));
+    for (int32_t k = 0; k < smokes; ++k) {
+        const double s = BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, object::kSmoke);
+        script::SetOf(int32_t(s), var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.3, 0.6));
+    }
+    BuiltinReal(self, other, builtin::instance_create_depth, x, y, -Y(self) - 4, object::kExplosionBig);
+    const int32_t ring =
+        int32_t(BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, object::kExplosionRing));
+    script::SetOf(ring, var::circle_size_start, Get(self, var::bullet_spread));
+    script::SetOf(ring, var::attacker_id, Get(self, var::bullet_id));
+    script::SetOf(ring, var::no_attacker, 0);
+    script::SetOf(ring, var::bomb_damage, Get(self, var::bullet_hitpoints));
+    script::SetOf(ring, var::bomb_damage_p, Get(self, var::bullet_hitpoints_static));
+    script::SetOf(ring, var::bomb_knockoff, Get(self, var::player_hit_knockoff));
+    script::SetOf(ring, var::bomb_knockoff_fade, Get(self, var::player_hit_knockoff_fade));
+    BuiltinReal(self, other, builtin::instance_create_depth, x, y, 3, object::kExplosionMark);
+    script::SetGlobal(var::ss_amp, 3);
+    script::SetGlobal(var::ss_f, 0.1);
+    player_bullet::Sound(self, other, sound);
+}
+
+// n small smoke puffs at (x, y), each at speed 0.3 to 0.6 along `dir`
+// (`dir` NaN: each keeps the direction its Create drew).
+inline void SmallSmoke(CInstance* self, CInstance* other, int32_t n, double x, double y, double dir) {
+    namespace builtin = game::builtin;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t s =
+            int32_t(script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, object::kSmokeSmall));
+        script::SetOf(s, game::var::smoke_spd, script::BuiltinReal(self, other, builtin::random_range, 0.3, 0.6));
+        if (!std::isnan(dir)) script::SetOf(s, game::var::smoke_dir, dir);
+    }
+}
+
+}  // namespace bullet_frame

@@ -1,0 +1,52 @@
+// The teeny-tiny laser's bullet (o_bullet_teeny_tiny_laser): a plain frame
+// bullet that, on its first step, turns by a whole number of degrees from -5
+// to 5; it leaves its wall mark at walls and at bosses that take no damage,
+// its ground mark at the range end, and rounds its damage up against players.
+#include <cmath>
+#include <cstdint>
+
+#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/GameScript.h"
+
+namespace teeny_tiny_laser {
+
+namespace var = game::var;
+using script::Get;
+
+constexpr int32_t kGround = 481;  // o_bullet_teeny_tiny_laser_ground
+constexpr int32_t kWall = 482;    // o_bullet_teeny_tiny_laser_wall
+constexpr bullet_frame::Marks kMarks = {kWall, 0.5, kGround, 0.3};
+
+struct Laser : bullet_frame::PlainWeapon {
+    static double PlayerDamage(CInstance* self) { return std::ceil(Get(self, var::bullet_hitpoints)); }
+    static void Stopped(CInstance* self, CInstance* other, bullet_frame::Stop at, double depth) {
+        bullet_frame::Mark(self, other, kMarks, at, depth, bullet_frame::X(self), bullet_frame::Y(self));
+        player_bullet::Sound(self, other, StopSound(self));
+    }
+};
+
+}  // namespace teeny_tiny_laser
+
+ScriptValue* tsl_Script_BulletTeenyTinyLaserCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                   ScriptValue**) {
+    script::Frame frame("tsl_Script_BulletTeenyTinyLaserCreate");
+    result->SetReal(0.0);
+    bullet_frame::Defaults(self, other, frame);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletTeenyTinyLaser(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
+    using namespace teeny_tiny_laser;
+    script::Frame frame("tsl_Script_BulletTeenyTinyLaser");
+    result->SetReal(0.0);
+    bullet_frame::Step(
+        self, other, frame, 4,
+        [&] {
+            const double turn = script::BuiltinReal(self, other, game::builtin::irandom_range, -5, 5);
+            script::Set(self, var::bullet_dir, Get(self, var::bullet_dir) + turn);
+            bullet_frame::Aim(self);
+        },
+        [&](int32_t) { return bullet_frame::PlainPart(self, other, frame, Laser{}); });
+    return result;
+}
