@@ -1,0 +1,150 @@
+#include "tools/gamedata/ShotArt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The shots' hues; "gold" is the coin bullet's and its sparks'.
+bool ShotHue(const std::string& name, uint32_t& colour) {
+    static const struct { const char* name; uint32_t rgb; } kHues[] = {
+        {"red", 0xf03838},    {"orange", 0xf08820}, {"green", 0x50e040}, {"white", 0xe8eef4},
+        {"olive", 0x6a7a30},  {"yellow", 0xf0e040}, {"gold", 0xffc41c},  {"cyan", 0x40e0e8}};
+    for (const auto& h : kHues)
+        if (name == h.name) {
+            colour = h.rgb;
+            return true;
+        }
+    return false;
+}
+
+// "<prefix><hue>": the hue after a known prefix.
+bool Hued(const std::string& kind, const char* prefix, uint32_t& colour) {
+    const std::string p = prefix;
+    return kind.compare(0, p.size(), p) == 0 && ShotHue(kind.substr(p.size()), colour);
+}
+
+uint32_t Lighter(uint32_t c) { return ((c >> 1) & 0x7f7f7f) + 0x7f7f7f; }
+uint32_t Darker(uint32_t c) { return (c >> 1) & 0x7f7f7f; }
+
+// A streak filling its box, its bright head on the left: a bullet is drawn
+// turned half a turn from its flight, so the left end leads. A glint runs
+// down its length frame by frame.
+void DrawBolt(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    const double ax = pic.width / 2.0, ay = pic.height / 2.0;
+    const int32_t glint = frames > 1 ? 1 + frame * std::max(1, pic.width - 2) / frames : -1;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double ex = (x + 0.5 - ax) / ax, ey = (y + 0.5 - ay) / ay;
+            if (ex * ex + ey * ey > 1.15) continue;
+            const bool head = x == 0 || (x == 1 && y * 2 + 1 == pic.height);
+            const bool rim = y == 0 || y == pic.height - 1;
+            uint32_t c = head ? 0xffffff : rim ? Darker(colour) : colour;
+            if (x == glint && !rim) c = Lighter(colour);
+            pic.Set(x, y, c);
+        }
+}
+
+// A burst of short rays in the hue that opens frame by frame and fades.
+void DrawImpact(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
+    const double r = std::min(pic.width, pic.height) / 2.0;
+    const double t = frames > 1 ? double(frame) / (frames - 1) : 1.0;
+    const double inner = (r - 1) * t * 0.6, outer = 1 + (r - 1) * (0.4 + 0.6 * t);
+    const uint8_t alpha = uint8_t(255 - 150 * t);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+            const bool ray = std::fabs(dx) < 0.6 || std::fabs(dy) < 0.6 || std::fabs(std::fabs(dx) - std::fabs(dy)) < 0.6;
+            if (d <= 1.0 && t < 0.5) pic.Set(x, y, 0xffffff, alpha);
+            else if (ray && d >= inner && d <= outer) pic.Set(x, y, d < outer - 1 ? Lighter(colour) : colour, alpha);
+        }
+}
+
+// The grenade: a dark round shell with a bright band; on the fuse's frames
+// (1 on) its cap blinks red, faster toward the end.
+void DrawGrenade(Picture& pic, int32_t frame) {
+    constexpr uint32_t kShell = 0x4a5a22, kBand = 0xa8b848, kFuse = 0xff3020;
+    const double cx = (pic.width - 1) / 2.0, cy = pic.height / 2.0;
+    const double r = std::min(pic.width, pic.height) / 2.0 - 0.5;
+    for (int32_t y = 1; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double d = std::hypot(x - cx, y - cy);
+            if (d > r) continue;
+            pic.Set(x, y, std::fabs(y - cy) < 0.6 ? kBand : (d > r - 1 ? Darker(kShell) : kShell));
+        }
+    const bool lit = frame > 0 && (frame % 2 == 1 || frame >= 5);
+    const int32_t mid = pic.width / 2;
+    for (int32_t x = mid - 1; x <= mid; ++x) pic.Set(x, 0, lit ? kFuse : 0x303030);
+    if (lit) pic.Set(mid, 1, 0xffe0a0);
+}
+
+// The grenade's shadow: a dark ellipse, smaller while the grenade flies
+// (frame 0) than once it lies on the ground (frame 1).
+void DrawGrenadeShadow(Picture& pic, int32_t frame) {
+    const double ax = pic.width / 2.0 * (frame == 0 ? 0.7 : 1.0), ay = pic.height / 2.0 * (frame == 0 ? 0.7 : 1.0);
+    const double cx = pic.width / 2.0, cy = pic.height / 2.0;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double ex = (x + 0.5 - cx) / ax, ey = (y + 0.5 - cy) / ay;
+            if (ex * ex + ey * ey <= 1.0) pic.Set(x, y, 0x101018, 140);
+        }
+}
+
+// A drop of the hue: round, darker at its rim, with a white glint.
+void DrawDrop(Picture& pic, uint32_t colour) {
+    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
+    const double r = std::min(pic.width, pic.height) / 2.0;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double d = std::hypot(x - cx, y - cy);
+            if (d <= r - 0.4) pic.Set(x, y, d > r - 1.4 ? Darker(colour) : colour, 230);
+        }
+    pic.Set(int32_t(cx - r / 3), int32_t(cy - r / 3), 0xffffff);
+}
+
+// A spark of the hue: a plus on even frames, a cross on odd ones, white at
+// its heart.
+void DrawSpark(Picture& pic, uint32_t colour, int32_t frame) {
+    const int32_t cx = pic.width / 2, cy = pic.height / 2;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const int32_t dx = std::abs(x - cx), dy = std::abs(y - cy);
+            const bool on = frame % 2 == 0 ? (dx == 0 || dy == 0) : dx == dy;
+            if (on) pic.Set(x, y, dx + dy == 0 ? 0xffffff : colour);
+        }
+}
+
+// A scratch of the hue: three short parallel strokes slanting up to the
+// right, as a shot leaves on a wall.
+void DrawScratch(Picture& pic, uint32_t colour) {
+    const int32_t n = std::min(pic.width, pic.height);
+    for (int32_t k = -1; k <= 1; ++k)
+        for (int32_t t = 1; t < n - 1; ++t) {
+            const int32_t x = t + k * 2, y = n - 1 - t;
+            if (t < 2 && k != 0) continue;
+            pic.Set(x, y, t == n / 2 ? 0xffffff : colour);
+        }
+}
+
+}  // namespace
+
+bool ShotArt_IsKind(const std::string& kind) {
+    uint32_t colour;
+    return kind == "grenade" || kind == "grenade_shadow" || Hued(kind, "bolt_", colour) ||
+           Hued(kind, "impact_", colour) || Hued(kind, "drop_", colour) || Hued(kind, "spark_", colour) ||
+           Hued(kind, "scratch_", colour);
+}
+
+bool ShotArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames) {
+    uint32_t colour;
+    if (kind == "grenade") DrawGrenade(pic, frame);
+    else if (kind == "grenade_shadow") DrawGrenadeShadow(pic, frame);
+    else if (Hued(kind, "bolt_", colour)) DrawBolt(pic, colour, frame, frames);
+    else if (Hued(kind, "impact_", colour)) DrawImpact(pic, colour, frame, frames);
+    else if (Hued(kind, "drop_", colour)) DrawDrop(pic, colour);
+    else if (Hued(kind, "spark_", colour)) DrawSpark(pic, colour, frame);
+    else if (Hued(kind, "scratch_", colour)) DrawScratch(pic, colour);
+    else return false;
+    return true;
+}

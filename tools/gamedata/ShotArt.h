@@ -1,0 +1,18 @@
+// The placeholder pictures of the later guns' shots and what they leave:
+// "bolt_<hue>" a streak led by its bright left end, "impact_<hue>" a burst of
+// rays opening over its frames, "drop_<hue>" a round drop, "spark_<hue>" a
+// spark (a plus, then a cross), "scratch_<hue>" three strokes on a wall,
+// "grenade" a shell whose cap blinks on its fuse frames, "grenade_shadow" its
+// shadow, small in flight (frame 0) and full on the ground (frame 1). Hues:
+// red, orange, green, white, olive, yellow, gold, cyan.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/gamedata/Art.h"
+
+bool ShotArt_IsKind(const std::string& kind);
+// Draws frame `frame` of `frames` of the kind into `pic`; false for a kind
+// that is not one of these.
+bool ShotArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames);
