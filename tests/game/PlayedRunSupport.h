@@ -55,7 +55,8 @@ inline std::string Text(const VariableRefEntry& global) {
 // with a pause after each so the menus' repeat gates see a fresh press.
 class MenuDriver {
 public:
-    explicit MenuDriver(gameharness::GameHarness& h) : h_(h) {}
+    // `wanted`: the hero the player browses to (the bluebird unless told).
+    explicit MenuDriver(gameharness::GameHarness& h, double wanted = kHero) : h_(h), wanted_(wanted) {}
 
     // Before frame `frame`: one look at the game and at most one action.
     void Tick(int32_t frame) {
@@ -155,8 +156,8 @@ private:
         }
         // Browse to the wanted hero, then ready.
         const double skin = Get(figure, var::skin);
-        if (Lt(skin, kHero)) return Press(kRight, 10);
-        if (Gt(skin, kHero)) return Press(kLeft, 10);
+        if (Lt(skin, wanted_)) return Press(kRight, 10);
+        if (Gt(skin, wanted_)) return Press(kLeft, 10);
         Press(kEnter, 10);
     }
     static CInstance* Figure0() { return menuscene::MenuPlayer(menuscene::Generator(), 0); }
@@ -171,6 +172,7 @@ private:
     }
 
     gameharness::GameHarness& h_;
+    double wanted_;
     int32_t frame_ = 0;
     int32_t wait_ = 0;
     int32_t typed_ = 0;
