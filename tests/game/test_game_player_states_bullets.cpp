@@ -152,7 +152,8 @@ TEST(PlayerStatesBullets, EveryBulletStartsAtTheMuzzleWithTheGunsValuesAndTheGun
           "gun: bullets 3, fire 1, fire_multi 0, fire_alternative 0, pause 0, shot_multi 1"}},
         {"knife arbalest",
          kKnifeArbalest,
-         {"444 at 113 49 depth 0: by the player, speed 4, dir 30, range 200, spread unset, number 1 of 3, knock-back 3 "
+         // The bolt keeps its own Create's spread of 0, not the gun's 0.15.
+         {"444 at 113 49 depth 0: by the player, speed 4, dir 30, range 200, spread 0, number 1 of 3, knock-back 3 "
           "fading 0.1, damage 3 static 3, sounds 460 461",
           "gun: bullets 1, fire 0, fire_multi 1, fire_alternative 0, pause 9, shot_multi 0"}},
         {"crowbar",
