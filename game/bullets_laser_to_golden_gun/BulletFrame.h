@@ -1,12 +1,12 @@
-// The frame every bullet of the later gun families follows, in its nine
-// steps: the Create defaults, the pause gate, depth from y, the first step
-// (which only aims), the flight in parts of at most 2 pixels, then after each
-// part the target test, the wall test and the range end. A weapon gives its
-// own first step and, for a plain bullet, its hit sound, player damage and
-// what it leaves where it stops; bullets whose ends differ take the pieces
-// (the target found, the standard hits, the wall touch, the range) and order
-// them themselves. Line numbers are the frame's step numbers.
+// The frame every bullet of the later gun families follows: the Create
+// defaults, the pause gate, depth from y, a first step that only aims, then the
+// flight in parts of at most 2 pixels, each part tested for targets, walls, range.
 #pragma once
+
+// A weapon gives its own first step and, for a plain bullet, its hit sound,
+// player damage and what it leaves where it stops; bullets whose ends differ
+// take the pieces (the target found, the standard hits, the wall touch, the
+// range) and order them themselves. Line numbers are the frame's step numbers.
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,6 @@
-// The teeny-tiny laser's bullet (o_bullet_teeny_tiny_laser): a plain frame
-// bullet that, on its first step, turns by a whole number of degrees from -5
-// to 5; it leaves its wall mark at walls and at bosses that take no damage,
-// its ground mark at the range end, and rounds its damage up against players.
+// The teeny-tiny laser's bullet (o_bullet_teeny_tiny_laser): a plain frame bullet
+// that turns up to 5 whole degrees on its first step, leaves its wall or ground
+// mark where it stops, and rounds its damage up against players.
 #include <cmath>
 #include <cstdint>
 
