@@ -1,0 +1,18 @@
+// The events of the rocket launcher's bullet: its Create and Step run its two
+// scripts, its pre-create the parent's handler.
+#include "game/common/EventRows.h"
+
+void tsl_Object_o_bullet_rocket_launcher_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_rocket_launcher_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletRocketLauncherCreate);
+}
+
+void tsl_Object_o_bullet_rocket_launcher_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_rocket_launcher_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletRocketLauncher);
+}
+
+void tsl_Object_o_bullet_rocket_launcher_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_rocket_launcher_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
