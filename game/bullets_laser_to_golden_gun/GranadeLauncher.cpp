@@ -51,9 +51,11 @@ inline double AwayFrom(CInstance* self, CInstance* other, double wall) {
 // shadow.
 inline void Launch(CInstance* self, CInstance* other) {
     if (player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
-        const double away = AwayFrom(self, other, player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
+        const double away =
+            AwayFrom(self, other, player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
         if (player_bullet::Meets(self, other, player_bullet::object::kDestruct))
-            player_bullet::Break(self, other, int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)),
+            player_bullet::Break(self, other,
+                                 int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)),
                                  Get(self, var::bullet_dir));
         Set(self, var::bullet_dir, away);
     }
@@ -89,10 +91,10 @@ inline bool Bounce(CInstance* self, CInstance* other, script::Frame& frame) {
     const double x = bullet_frame::X(self), y = bullet_frame::Y(self);
     if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
         const double back = Get(self, var::bullet_dir) + 180;
-        if (!script::Truth(BuiltinReal(self, other, builtin::place_meeting,
-                                       x + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back),
-                                       y + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back),
-                                       bullet_frame::object::kLevelObject)))
+        const double bx = x + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
+        const double by = y + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
+        if (!script::Truth(
+                BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
             Set(self, var::take_hit, 0);
         return false;
     }
@@ -229,8 +231,7 @@ ScriptValue* tsl_Script_BulletGranadeLauncher(CInstance* self, CInstance* other,
     return result;
 }
 
-ScriptValue* tsl_Script_BulletGranadeLauncherEnd(CInstance* self, CInstance*, ScriptValue* result, int,
-                                                 ScriptValue**) {
+ScriptValue* tsl_Script_BulletGranadeLauncherEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace granade_launcher;
     script::Frame frame("tsl_Script_BulletGranadeLauncherEnd");
     result->SetReal(0.0);
