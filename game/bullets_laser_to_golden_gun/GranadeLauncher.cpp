@@ -1,0 +1,245 @@
+// The grenade launcher's grenade (o_bullet_granade_launcher): spinning over
+// its shadow it bounces off walls, blows up on what it meets while it moves,
+// slows past most of its range, stops, burns its fuse and blows up then; the
+// blast's ring does all the hurting.
+#include <cmath>
+#include <cstdint>
+
+#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/GameScript.h"
+
+namespace granade_launcher {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using script::BuiltinReal;
+using script::Eq;
+using script::Get;
+using script::Set;
+using script::SetOf;
+
+constexpr int32_t kShadow = 434;   // o_bullet_granade_launcher_shadow
+constexpr double kCentre = 8;      // a wall block's centre, right of and below its origin
+constexpr double kBehind = 2;      // how far back the grenade looks to know it is clear of a wall
+constexpr double kSlowFrom = 0.9;  // of the range
+constexpr double kSlowdown = 0.95, kStopAt = 0.2;
+constexpr double kFuseFrame = 1, kFuseSpeed = 0.2, kBurntFrame = 6;
+constexpr double kStopSound = 468, kBlastSound = 467;
+
+// The grenade's own steps after the frame's, by number.
+enum Line : int32_t {
+    kLineBlast = 9,
+    kLineSlow = 10,
+    kLineFollow = 11,
+};
+
+inline double Shadow(CInstance* self) { return Get(self, var::shadow); }
+
+inline bool ShadowThere(CInstance* self, CInstance* other) {
+    return script::Truth(BuiltinReal(self, other, builtin::instance_exists, Shadow(self)));
+}
+
+// The way out of wall block `wall`: from its centre to the grenade.
+inline double AwayFrom(CInstance* self, CInstance* other, double wall) {
+    const int32_t w = int32_t(wall);
+    return BuiltinReal(self, other, builtin::point_direction, script::GetOf(w, var::x) + kCentre,
+                       script::GetOf(w, var::y) + kCentre, bullet_frame::X(self), bullet_frame::Y(self));
+}
+
+// The first step's look at where the gun put it: inside a wall it turns away
+// from the wall's centre, breaking a breakable there; then it shows, with its
+// shadow.
+inline void Launch(CInstance* self, CInstance* other) {
+    if (player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
+        const double away =
+            AwayFrom(self, other, player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
+        if (player_bullet::Meets(self, other, player_bullet::object::kDestruct))
+            player_bullet::Break(self, other,
+                                 int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)),
+                                 Get(self, var::bullet_dir));
+        Set(self, var::bullet_dir, away);
+    }
+    bullet_frame::Aim(self);
+    Set(self, var::visible, 1);
+    SetOf(int32_t(Shadow(self)), var::visible, 1);
+}
+
+// Something it may blow up on, while it moves: the frame's find, a boss only
+// while it has lives (hurtable now or not).
+inline bool Contact(CInstance* self, CInstance* other, script::Frame& frame) {
+    if (Eq(Get(self, var::bullet_speed), 0)) return false;
+    const bullet_frame::Target t = bullet_frame::Found(self, other, frame);
+    if (t.kind == bullet_frame::Kind::Boss) return script::Gt(script::GetOf(int32_t(t.id), var::boss_lives), 0);
+    return t.kind != bullet_frame::Kind::None;
+}
+
+// A hidden door it touches shows; true when one did.
+inline bool RevealedDoor(CInstance* self, CInstance* other) {
+    if (!player_bullet::Meets(self, other, player_bullet::object::kDoor)) return false;
+    const int32_t door = int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDoor));
+    const bool hidden = Eq(script::GetOf(door, var::hidden), 1);
+    player_bullet::RevealDoor(door);
+    return hidden && Eq(script::GetOf(door, var::hidden), 0);
+}
+
+// The wall test made a bounce: off the touched block's centre, what the
+// frame's wall does to breakables, statues and doors, and at a new contact
+// the puffs, the leg closed and the sound; a contact lasts until the point
+// just behind the grenade is clear. True when it revealed a hidden door.
+inline bool Bounce(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(bullet_frame::kLineWall);
+    const double x = bullet_frame::X(self), y = bullet_frame::Y(self);
+    if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
+        const double back = Get(self, var::bullet_dir) + 180;
+        const double bx = x + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
+        const double by = y + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
+        if (!script::Truth(
+                BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
+            Set(self, var::take_hit, 0);
+        return false;
+    }
+    const double wall = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);
+    Set(self, var::coll_obj, wall);
+    const double away = AwayFrom(self, other, wall);
+    player_bullet::BreakAndFreeGhost(self, other, Get(self, var::bullet_dir));
+    const bool revealed = RevealedDoor(self, other);
+    if (Eq(Get(self, var::take_hit), 0)) {
+        bullet_frame::SmallSmoke(self, other, int32_t(BuiltinReal(self, other, builtin::irandom_range, 2, 3)), x, y,
+                                 NAN);
+        Set(self, var::dist_bounce,
+            Get(self, var::dist_bounce) + BuiltinReal(self, other, builtin::point_distance, x, y,
+                                                      Get(self, var::dist_start_x), Get(self, var::dist_start_y)));
+        player_bullet::StartHere(self);
+        player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
+    }
+    Set(self, var::take_hit, 1);
+    Set(self, var::image_angle, away + 180);
+    Set(self, var::bullet_dir, away);
+    return revealed;
+}
+
+// The path flown: the finished legs and the one under way.
+inline void Flown(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(bullet_frame::kLineRange);
+    Set(self, var::distance, Get(self, var::dist_bounce) + bullet_frame::FromStart(self, other));
+}
+
+// The blast, then the shadow and the grenade go.
+inline void Detonate(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(kLineBlast);
+    bullet_frame::Explode(self, other, kBlastSound);
+    CInstance* s = self;
+    CInstance* o = other;
+    script::With(s, o, int32_t(Shadow(self)), [&] { player_bullet::End(s, o); });
+    player_bullet::End(self, other);
+}
+
+// Past most of its range it slows each step, and once slow enough stops and
+// lights its fuse.
+inline void SlowDown(CInstance* self, CInstance* other, script::Frame& frame, double dtr) {
+    frame.Line(kLineSlow);
+    if (!script::Gt(Get(self, var::distance), Get(self, var::bullet_distance) * kSlowFrom) ||
+        !Eq(Get(self, var::start_tick), 0))
+        return;
+    if (script::Le(Get(self, var::bullet_speed), kStopAt)) {
+        Set(self, var::bullet_speed, 0);
+        Set(self, var::image_index, kFuseFrame);
+        Set(self, var::delta_image_speed, kFuseSpeed);
+        Set(self, var::start_tick, 1);
+        if (ShadowThere(self, other)) SetOf(int32_t(Shadow(self)), var::image_index, kFuseFrame);
+        player_bullet::Sound(self, other, kStopSound);
+        return;
+    }
+    Set(self, var::bullet_speed,
+        Get(self, var::bullet_speed) * BuiltinReal(self, other, builtin::power, kSlowdown, dtr));
+}
+
+// While it moves it spins and its shadow keeps under it.
+inline void Follow(CInstance* self, CInstance* other, script::Frame& frame, double dtr) {
+    frame.Line(kLineFollow);
+    if (!ShadowThere(self, other) || Eq(Get(self, var::bullet_speed), 0)) return;
+    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * dtr);
+    const int32_t shadow = int32_t(Shadow(self));
+    SetOf(shadow, var::x, bullet_frame::X(self));
+    SetOf(shadow, var::y, bullet_frame::Y(self));
+}
+
+}  // namespace granade_launcher
+
+ScriptValue* tsl_Script_BulletGranadeLauncherCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                    ScriptValue**) {
+    using namespace granade_launcher;
+    script::Frame frame("tsl_Script_BulletGranadeLauncherCreate");
+    result->SetReal(0.0);
+    player_bullet::StartShot(self, other, frame);
+    frame.Line(6);
+    for (const VariableRefEntry* v : {&var::angle_gap, &var::angle_half, &var::half_dir}) Set(self, *v, 0);
+    frame.Line(7);
+    bullet_frame::StartRange(self);
+    Set(self, var::dist_bounce, 0);
+    Set(self, var::hit_once, 0);
+    frame.Line(8);
+    Set(self, var::visible, 0);
+    frame.Line(9);
+    const double sign = BuiltinReal(self, other, builtin::choose, -1, 1);
+    Set(self, var::rot_spd, BuiltinReal(self, other, builtin::irandom_range, 2, 5) * sign);
+    frame.Line(10);
+    Set(self, var::start_tick, 0);
+    Set(self, var::end_tick, 0);
+    Set(self, var::delta_image_speed, 0);
+    frame.Line(11);
+    const double shadow = BuiltinReal(self, other, builtin::instance_create_depth, bullet_frame::X(self),
+                                      bullet_frame::Y(self), 0, kShadow);
+    Set(self, var::shadow, shadow);
+    SetOf(int32_t(shadow), var::delta_image_speed, 0);
+    SetOf(int32_t(shadow), var::image_index, 0);
+    SetOf(int32_t(shadow), var::visible, 0);
+    frame.Line(12);
+    Set(self, var::take_hit, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletGranadeLauncher(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
+    using namespace granade_launcher;
+    script::Frame frame("tsl_Script_BulletGranadeLauncher");
+    result->SetReal(0.0);
+    frame.Line(bullet_frame::kLinePause);
+    const double dtr = script::Dtr();
+    if (!bullet_frame::Awake(self, other, frame, 4)) return result;
+    frame.Line(bullet_frame::kLineFirstStep);
+    if (Eq(Get(self, var::first_time), 1)) {
+        player_bullet::StartHere(self);
+        Launch(self, other);
+        Set(self, var::first_time, 0);
+        return result;
+    }
+    const int32_t parts = bullet_frame::Parts(self, other, frame, dtr);
+    for (int32_t i = 0; i < parts; ++i) {
+        bullet_frame::MovePart(self, other, i);
+        bool blow = Contact(self, other, frame);
+        if (Bounce(self, other, frame)) blow = true;
+        Flown(self, other, frame);
+        if (blow || Eq(Get(self, var::end_tick), 1)) {
+            // Nothing more of a grenade that blew: no slowing after it, no fuse sound.
+            Detonate(self, other, frame);
+            return result;
+        }
+    }
+    SlowDown(self, other, frame, dtr);
+    Follow(self, other, frame, dtr);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletGranadeLauncherEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    using namespace granade_launcher;
+    script::Frame frame("tsl_Script_BulletGranadeLauncherEnd");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Set(self, var::delta_image_speed, 0);
+    frame.Line(2);
+    Set(self, var::image_index, kBurntFrame);
+    frame.Line(3);
+    Set(self, var::end_tick, 1);
+    return result;
+}
