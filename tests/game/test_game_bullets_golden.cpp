@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/game/BulletFamilySupport.h"
@@ -54,15 +55,30 @@ inline void SweepAll(CInstance* c) {
 // The gold sparks as each was first seen in its own step: where it was made
 // and whither it flies, before its step moves it.
 struct Spark {
-    double x = 0, y = 0, dir = 0;
+    double x = 0, y = 0, dir = 0, depth = 0;
+    double bulletX = 0, bulletY = 0;  // where the one bullet in flight stood as it made the spark
 };
 struct SparkLog {
     std::map<int32_t, Spark> seen;  // by id: in the order they were made
+    std::map<int32_t, std::pair<double, double>> madeAt;
     void Watch(bullettest::BulletRun& run) {
-        run.harness.WatchEvent(game::event::o_bullet_golden_gun_particle_Step_0, [this](CInstance* s, CInstance*) {
-            if (!seen.count(s->id) && !script::Paused())
-                seen[s->id] = {Get(s, var::x), Get(s, var::y), Get(s, var::dir)};
+        run.harness.WatchEvent(game::event::o_bullet_golden_gun_particle_Create_0, [this](CInstance* s, CInstance*) {
+            const std::vector<int32_t> bullets = gameharness::LiveInstances(kGolden);
+            if (bullets.size() == 1) {
+                CInstance* b = InstanceHash::Find(bullets[0]);
+                madeAt[s->id] = {Get(b, var::x), Get(b, var::y)};
+            }
         });
+        run.harness.WatchEvent(game::event::o_bullet_golden_gun_particle_Step_0, [this](CInstance* s, CInstance*) {
+            if (seen.count(s->id) || script::Paused()) return;
+            Spark k{Get(s, var::x), Get(s, var::y), Get(s, var::dir), Get(s, var::depth)};
+            if (madeAt.count(s->id)) std::tie(k.bulletX, k.bulletY) = madeAt[s->id];
+            seen[s->id] = k;
+        });
+    }
+    void Clear() {
+        seen.clear();
+        madeAt.clear();
     }
     std::vector<Spark> All() const {
         std::vector<Spark> all;
@@ -314,7 +330,7 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
             names.of.clear();
             names.of[p->id] = "shooter";
             shows.clear();
-            sparks.seen.clear();
+            sparks.Clear();
             SetGlobal(var::world_number, 3);
             e.build(c, names, shows);
             run.harness.Report(std::string(e.name) + (coin ? ", coin bullet:" : ", ordinary bullet:"));
@@ -362,6 +378,458 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
             expected += e.shown;
         }
     EXPECT_EQ(run.Run(4 + 4 * total), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Bursts and the trail, their draws forced
+
+// The wall piece's own draws as it is made: each of its four hit sparks'
+// place within 2, 3, 4, 5 pixels and its size.
+inline std::string WallPieceDraws() {
+    std::string calls;
+    for (int r = 2; r <= 5; ++r) {
+        const std::string n = std::to_string(r);
+        calls += "[irandom_range -" + n + " " + n + "][irandom_range -" + n + " " + n + "][random_range 0.3 1]";
+    }
+    return calls;
+}
+inline const std::vector<double> kWallPieceAnswers = {0, 0, 0.5, 0, 0, 0.5, 0, 0, 0.5, 0, 0, 0.5};
+
+inline std::string Sparks(const SparkLog& log, double x, double y) {
+    std::string text;
+    for (const auto& [id, s] : log.seen)
+        text += "spark " + N(s.x - x) + " " + N(s.y - y) + " dir " + Moved(s.dir) + " depth " + N(s.depth) + "\n";
+    return text;
+}
+
+struct BurstCase {
+    const char* name;
+    bool coin;
+    std::function<void(CInstance*)> build;
+    double dir, range;
+    std::vector<double> answers;  // after the wall piece's
+    std::string draws, sparks;    // after the wall piece's draws; each spark as "dx dy dir"
+    double stopX, stopY, sound;
+};
+
+// A burst draws its count from 5 to 7, then each spark in turn: at a wall
+// or a boss that takes no damage whole offsets within 5 and a flight away
+// from the bullet's point (to the right from the point itself); at the
+// range end offsets within 3 and the bullet's direction turned by -10 to 10.
+// The wall piece comes first, the sound last, all at the bullet's depth.
+TEST(BulletsGolden, ABurstThrowsItsSparksOutwardAtAWallOrBossAndOnAlongTheFlightAtTheRangeEnd) {
+    const std::string wallSpark = "[irandom_range -5 5][irandom_range -5 5][random_range 0.1 2][random_range 0.2 0.5]";
+    const std::string rangeSpark = "[irandom_range -3 3][irandom_range -3 3][random_range 0.1 2][random_range 0.2 0.5]"
+                                   "[irandom_range 10 -10]";
+    auto times = [](const std::string& s, int n) {
+        std::string t;
+        for (int k = 0; k < n; ++k) t += s;
+        return t;
+    };
+    auto wall = [](CInstance* c) { bulletfamily::Made(c, bulletfamily::object::kWall, 152, 142); };
+    auto immune = [](CInstance* c) {
+        Set(bullettest::Find(bulletfamily::Boss(c, 150, 142, 30, 0)), var::depth, -500);
+    };
+    const BurstCase cases[] = {
+        {"a coin bullet at a wall", true, wall, 0, 200,
+         {5, 5, 0, 1, 0.5, 0, -5, 1, 0.5, -5, 5, 1, 0.5, 0, 0, 1, 0.5, 3, 4, 1, 0.5},
+         "[irandom_range 5 7]" + times(wallSpark, 5),
+         "spark 5 0 dir 0.000 depth -154\nspark 0 -5 dir 90.000 depth -154\nspark -5 5 dir 225.000 depth -154\n"
+         "spark 0 0 dir 0.000 depth -154\nspark 3 4 dir 306.870 depth -154\n",
+         152, 150, kCoinStop},
+        {"a coin bullet at a boss that takes no damage", true, immune, 0, 200,
+         {7, 5, 5, 1, 0.5, -5, -5, 1, 0.5, 1, 0, 1, 0.5, 0, 1, 1, 0.5, -1, 0, 1, 0.5, 0, -1, 1, 0.5, -2, -3, 1, 0.5},
+         "[irandom_range 5 7]" + times(wallSpark, 7),
+         "spark 5 5 dir 315.000 depth -154\nspark -5 -5 dir 135.000 depth -154\nspark 1 0 dir 0.000 depth -154\n"
+         "spark 0 1 dir 270.000 depth -154\nspark -1 0 dir 180.000 depth -154\nspark 0 -1 dir 90.000 depth -154\n"
+         "spark -2 -3 dir 123.690 depth -154\n",
+         152, 150, kCoinStop},
+        {"a coin bullet at its range end", true, [](CInstance*) {}, 90, 4,
+         {6, 3, -3, 1, 0.5, 10, -3, 3, 1, 0.5, -10, 0, 0, 1, 0.5, 0, 1, 2, 1, 0.5, 5, -2, -1, 1, 0.5, -5, 2, 0, 1,
+          0.5, 7},
+         "[irandom_range 5 7]" + times(rangeSpark, 6),
+         "spark 3 -3 dir 100.000 depth -154\nspark -3 3 dir 80.000 depth -154\nspark 0 0 dir 90.000 depth -154\n"
+         "spark 1 2 dir 95.000 depth -154\nspark -2 -1 dir 85.000 depth -154\nspark 2 0 dir 97.000 depth -154\n",
+         150, 144, kCoinStop},
+        {"an ordinary bullet at a wall", false, wall, 0, 200, {}, "", "", 152, 150, kGunStop},
+        {"an ordinary bullet at its range end", false, [](CInstance*) {}, 90, 4, {}, "", "", 150, 144, kGunStop},
+    };
+    bullettest::BulletRun run;
+    SparkLog sparks;
+    sparks.Watch(run);
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        const double sound = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
+        if (sound >= kGunHit && sound <= kCoinStop)
+            run.harness.Report("sound " + N(sound) + " after " + std::to_string(bulletfamily::g_draws.calls.size()) +
+                               " draws");
+    });
+    const int32_t total = int32_t(std::size(cases));
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) bulletfamily::ForceDraws();
+        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
+        if (frame < 4 || k >= total) return;
+        const BurstCase& b = cases[k];
+        CInstance* p = run.PlayerIn(0);
+        if (phase == 0) {
+            run.harness.Report(std::string(b.name) + ":");
+            sparks.Clear();
+            b.build(c);
+            Coins(p, b.coin ? 1 : 0);
+            bulletfamily::g_draws.calls.clear();
+            bulletfamily::g_draws.forced = kWallPieceAnswers;
+            bulletfamily::g_draws.forced.insert(bulletfamily::g_draws.forced.end(), b.answers.begin(), b.answers.end());
+            bullettest::Gun g;
+            g.speed = 10;
+            g.dir = b.dir;
+            g.distance = b.range;
+            g.sound = kGunHit;
+            g.environmentSound = kGunStop;
+            bullettest::Fire(p, kGolden, 150, 150, g);
+        } else if (phase == 3) {
+            std::string text = "draws " + bulletfamily::g_draws.Calls() + "\n" +
+                               bulletfamily::Live(kWallPiece, "wall piece") + Sparks(sparks, b.stopX, b.stopY);
+            text.pop_back();  // the report ends the line
+            run.harness.Report(text);
+            SweepAll(c);
+        }
+    };
+    std::string expected;
+    for (const BurstCase& b : cases) {
+        const size_t draws = kWallPieceAnswers.size() + b.answers.size();
+        expected += std::string(b.name) + ":\nsound " + N(b.sound) + " after " + std::to_string(draws) +
+                    " draws\ndraws " + WallPieceDraws() + b.draws + "\nwall piece x=" + N(b.stopX) +
+                    " y=" + N(b.stopY) + " depth=-154\n" + b.sparks;
+    }
+    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+}
+
+// A segment of a run: what is made in its first frame, and how many frames
+// it is given before its report.
+struct Segment {
+    const char* name;
+    int32_t frames;
+    std::function<void(CInstance* c, CInstance* p)> start;
+    std::vector<double> answers;
+    std::string expected;
+};
+
+inline double FireGold(CInstance* p, double speed, double range, double dir = 0) {
+    bullettest::Gun g;
+    g.speed = speed;
+    g.dir = dir;
+    g.distance = range;
+    g.sound = kGunHit;
+    g.environmentSound = kGunStop;
+    return bullettest::Fire(p, kGolden, 150, 150, g);
+}
+
+// A coin bullet drops a trail spark once it is more than 5 pixels from where
+// it was made, then each time it is more than part_dist, drawn anew from 8
+// to 15, from the last drop; each spark within 5 pixels of the drop point,
+// flying along the bullet give or take 10 degrees. The part that ends the
+// bullet drops none, and an ordinary bullet never does.
+TEST(BulletsGolden, ACoinBulletTrailsASparkPastFivePixelsThenPastEachDrawnSpacing) {
+    const std::string trail = "[irandom_range 8 15][irandom_range -5 5][irandom_range -5 5][random_range 0.1 2]"
+                              "[random_range 0.2 0.5][irandom_range 10 -10]";
+    const std::string rangeSpark = "[irandom_range -3 3][irandom_range -3 3][random_range 0.1 2][random_range 0.2 0.5]"
+                                   "[irandom_range 10 -10]";
+    const std::string wallSpark = "[irandom_range -5 5][irandom_range -5 5][random_range 0.1 2][random_range 0.2 0.5]";
+    auto with = [](std::vector<double> a, const std::vector<double>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<double> burst5 = {5, 0, 0, 1, 0.5, 0, 0, 0, 1, 0.5, 0, 0, 0, 1, 0.5, 0, 0, 0, 1, 0.5, 0,
+                                        0, 0, 1, 0.5, 0};
+    std::vector<double> wallBurst5 = {5};
+    for (int k = 0; k < 5; ++k) wallBurst5.insert(wallBurst5.end(), {0, 0, 1, 0.5});
+    const Segment segments[] = {
+        {"a coin bullet at 1 a step", 46,
+         [](CInstance*, CInstance* p) {
+             Coins(p, 1);
+             FireGold(p, 1, 100);
+         },
+         {8, 5, -5, 1, 0.5, 10, 15, -5, 5, 1, 0.5, -10, 8, 0, 0, 1, 0.5, 0, 8, 2, 3, 1, 0.5, 4},
+         "draws " + trail + trail + trail + trail +
+             "\ndrop at 156 150: spark 5 -5 dir 10.000 depth -154\ndrop at 165 150: spark -5 5 dir -10.000 depth "
+             "-154\ndrop at 181 150: spark 0 0 dir 0.000 depth -154\ndrop at 190 150: spark 2 3 dir 4.000 depth -154"},
+        {"a coin bullet ending at its range where it would drop", 8,
+         [](CInstance*, CInstance* p) {
+             Coins(p, 1);
+             FireGold(p, 1, 5);
+         },
+         with(kWallPieceAnswers, burst5),
+         "draws " + WallPieceDraws() + "[irandom_range 5 7]" + rangeSpark + rangeSpark + rangeSpark + rangeSpark +
+             rangeSpark + "\nwall piece at 156, 5 sparks"},
+        {"a coin bullet ending at a wall where it would drop", 8,
+         [](CInstance* c, CInstance* p) {
+             Coins(p, 1);
+             // The bullet's mask reaches 2 pixels ahead of it.
+             bulletfamily::Made(c, bulletfamily::object::kWall, 158, 142);
+             FireGold(p, 1, 100);
+         },
+         with(kWallPieceAnswers, wallBurst5),
+         "draws " + WallPieceDraws() + "[irandom_range 5 7]" + wallSpark + wallSpark + wallSpark + wallSpark +
+             wallSpark + "\nwall piece at 156, 5 sparks"},
+        {"an ordinary bullet", 24,
+         [](CInstance*, CInstance* p) {
+             Coins(p, 0);
+             FireGold(p, 2, 40);
+         },
+         kWallPieceAnswers, "draws " + WallPieceDraws() + "\nwall piece at 192, 0 sparks"},
+    };
+    bullettest::BulletRun run;
+    SparkLog sparks;
+    sparks.Watch(run);
+    int32_t at = 4;
+    size_t k = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) bulletfamily::ForceDraws();
+        if (frame < 4 || k >= std::size(segments)) return;
+        const Segment& s = segments[k];
+        if (frame == at) {
+            run.harness.Report(std::string(s.name) + ":");
+            sparks.Clear();
+            bulletfamily::g_draws.calls.clear();
+            bulletfamily::g_draws.forced = s.answers;
+            s.start(c, run.PlayerIn(0));
+        } else if (frame == at + s.frames) {
+            std::string text = "draws " + bulletfamily::g_draws.Calls();
+            const std::vector<int32_t> pieces = gameharness::LiveInstances(kWallPiece);
+            if (pieces.empty()) {
+                for (const auto& [id, sp] : sparks.seen)
+                    text += "\ndrop at " + N(sp.bulletX) + " " + N(sp.bulletY) + ": spark " + N(sp.x - sp.bulletX) +
+                            " " + N(sp.y - sp.bulletY) + " dir " + Moved(sp.dir) + " depth " + N(sp.depth);
+            } else {
+                text += "\nwall piece at " + V(double(pieces[0]), var::x) + ", " + std::to_string(sparks.seen.size()) +
+                        " sparks";
+            }
+            run.harness.Report(text);
+            SweepAll(c);
+            at = frame + 1;
+            ++k;
+        }
+    };
+    std::string expected;
+    int32_t frames = 4;
+    for (const Segment& s : segments) {
+        expected += std::string(s.name) + ":\n" + s.expected + "\n";
+        frames += s.frames + 1;
+    }
+    EXPECT_EQ(run.Run(frames), expected);
+}
+
+// With the engine's own draws the trail keeps its spacing: the first drop
+// at 6 pixels out (bullet at 1 a step), then gaps of part_dist + 1, 9 to 16,
+// of several lengths; each spark on whole offsets within 5 of its drop
+// point, turned a whole number of degrees within 10 from the flight.
+TEST(BulletsGolden, WithTheEnginesDrawsTheTrailKeepsItsSpacingAndScatter) {
+    bullettest::BulletRun run;
+    SparkLog sparks;
+    sparks.Watch(run);
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            Coins(p, 1);
+            FireGold(p, 1, 400, 0);
+        }
+        if (frame != 180) return;
+        std::vector<double> drops;
+        bool within = true;
+        for (const auto& [id, s] : sparks.seen) {
+            drops.push_back(s.bulletX);
+            const double dx = s.x - s.bulletX, dy = s.y - s.bulletY;
+            within = within && dx == std::round(dx) && dy == std::round(dy) && std::fabs(dx) <= 5 &&
+                     std::fabs(dy) <= 5 && s.dir == std::round(s.dir) && std::fabs(s.dir) <= 10 &&
+                     s.bulletY == 150;
+        }
+        std::set<double> gaps;
+        bool spaced = !drops.empty() && drops[0] == 156;
+        for (size_t i = 1; i < drops.size(); ++i) {
+            const double gap = drops[i] - drops[i - 1];
+            spaced = spaced && gap >= 9 && gap <= 16;
+            gaps.insert(gap);
+        }
+        // 175 pixels flown: at most 17 drops at the closest spacing, at least 11 at the widest.
+        run.harness.Report(std::string("first at 156 and every gap 9 to 16: ") + (spaced ? "yes" : "no") +
+                           "; drops " + (drops.size() >= 11 && drops.size() <= 17 ? "11 to 17" : N(double(drops.size()))) +
+                           "; gaps of " + (gaps.size() >= 3 ? "several lengths" : "few lengths") +
+                           "; every spark within its scatter: " + (within ? "yes" : "no"));
+    };
+    EXPECT_EQ(run.Run(181), "first at 156 and every gap 9 to 16: yes; drops 11 to 17; gaps of several lengths; every "
+                            "spark within its scatter: yes\n");
+}
+
+// ---------------------------------------------------------------------------
+// Tournament, pause, dtr
+
+struct DuelCase {
+    const char* name;
+    double targetX, targetY, state, invincible;
+    bool shooterOnTheLine, enemyOnTheLine, coin, hit;
+};
+
+// In a tournament a golden bullet hurts only a player in the move state who
+// is not invincible, never while it touches its shooter, and passes enemies;
+// the player takes bullet_hitpoints itself (six times it for a coin bullet,
+// never rounded) with the hit sound, 474 for a coin bullet; a bullet that
+// hurts nobody stops at its range with its wall piece.
+TEST(BulletsGolden, ATournamentGoldenBulletHurtsAMovingVulnerableOtherPlayerWithItsOwnDamage) {
+    const DuelCase cases[] = {
+        {"a player moving, ordinary", 158, 150, 289, 0, false, false, false, true},
+        {"a player moving, coin", 158, 150, 289, 0, false, false, true, true},
+        {"an invincible player, coin", 158, 150, 289, 1, false, false, true, false},
+        {"a player in the hit state", 158, 150, 291, 0, false, false, false, false},
+        {"a player where the shooter stands, coin", 150, 150, 289, 0, true, false, true, false},
+        {"an enemy, ordinary", 400, 150, 289, 0, false, true, false, false},
+    };
+    bullettest::BulletRun run;
+    run.level.players = 2;
+    run.level.tOn = 1;
+    bulletfamily::Names names;
+    bulletfamily::WatchHits(run, names, {kGunHit, kGunStop, kCoinHit, kCoinStop});
+    double id = -1;
+    const int32_t total = int32_t(std::size(cases));
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
+        if (frame < 4 || k >= total) return;
+        const DuelCase& d = cases[k];
+        CInstance* p = run.PlayerIn(0);
+        CInstance* q = run.PlayerIn(1);
+        for (CInstance* who : {p, q}) {
+            Set(who, var::xprevious, Get(who, var::x));
+            Set(who, var::yprevious, Get(who, var::y));
+        }
+        Set(q, var::x, d.targetX);
+        Set(q, var::y, d.targetY);
+        Set(q, var::state, d.state);
+        Set(q, var::invincible, d.invincible);
+        Set(q, var::player_lives, 5);  // a hit does not end the match
+        Set(p, var::x, d.shooterOnTheLine ? 150 : 60);
+        Set(p, var::y, d.shooterOnTheLine ? 150 : 60);
+        if (phase == 0) {
+            names.of.clear();
+            names.of[p->id] = "shooter";
+            names.of[q->id] = "target";
+            run.harness.Report(std::string(d.name) + ":");
+            if (d.enemyOnTheLine) names.of[int32_t(bulletfamily::Enemy(c, 156, 150, 5, 0))] = "enemy";
+            Coins(p, d.coin ? 1 : 0);
+            bullettest::Gun g;
+            g.speed = 10;
+            g.distance = 9;
+            g.hitpoints = 1.5;
+            g.knockoff = 2;
+            g.knockoffFade = 0.1;
+            g.sound = kGunHit;
+            g.environmentSound = kGunStop;
+            id = bullettest::Fire(p, kGolden, 150, 150, g);
+        } else if (phase == 3) {
+            std::string pieces = bulletfamily::Live(kWallPiece, "wall piece");
+            if (!pieces.empty()) pieces.pop_back();
+            run.harness.Report("bullet " + V(id, var::x) + "; " + (pieces.empty() ? "no wall piece" : pieces));
+            SweepAll(c);
+            Set(q, var::state, 289);
+            Set(q, var::invincible, 0);
+        }
+    };
+    std::string expected;
+    for (const DuelCase& d : cases) {
+        expected += std::string(d.name) + ":\n";
+        if (d.hit) {
+            // From the start (150, 150) straight to the target, half a turn round.
+            expected += "sound=" + N(d.coin ? kCoinHit : kGunHit) +
+                        " priority=12 loop=0 pitch=-1\nHitPlayer target=target damage=" + N(d.coin ? 9 : 1.5) +
+                        " knockoff=2 fade=0.1 dir=180 by=shooter name=-1 sprite=-1 enemy=-1\nbullet gone; no wall "
+                        "piece\n";
+        } else {
+            expected += "sound=" + N(d.coin ? kCoinStop : kGunStop) +
+                        " priority=12 loop=0 pitch=-1\nbullet gone; wall piece x=160 y=150 depth=-154\n";
+        }
+    }
+    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+}
+
+// While the game is paused a bullet runs no first step, so it spends no coin
+// and stays hidden; once flying it stands still and drops no trail; it goes
+// on where it stood when the pause ends.
+TEST(BulletsGolden, APausedBulletSpendsNoCoinFliesNoFartherAndDropsNoTrail) {
+    bullettest::BulletRun run;
+    double id = -1;
+    auto show = [&](int32_t frame) {
+        CInstance* p = run.PlayerIn(0);
+        run.harness.Report(std::to_string(frame) + ": at " + V(id, var::x) + " visible " + V(id, var::visible) +
+                           " coin " + V(id, var::coin_bullet) + " coins " + CoinsOf(p) + " sparks " +
+                           std::to_string(gameharness::LiveInstances(kParticle).size()) + " paused " +
+                           N(GetGlobal(var::paused)));
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            SetGlobal(var::paused, 1);
+            Coins(p, 1);
+            id = FireGold(p, 2, 200);
+        }
+        if (frame == 7 || frame == 14) SetGlobal(var::paused, 0);
+        if (frame == 11) SetGlobal(var::paused, 1);
+        if (frame >= 5) show(frame);
+    };
+    EXPECT_EQ(run.Run(16),
+              "5: at 150 visible 0 coin 0 coins 1 sparks 0 paused 1\n"
+              "6: at 150 visible 0 coin 0 coins 1 sparks 0 paused 1\n"
+              "7: at 150 visible 0 coin 0 coins 1 sparks 0 paused 0\n"
+              "8: at 150 visible 1 coin 1 coins 0 sparks 0 paused 0\n"
+              "9: at 152 visible 1 coin 1 coins 0 sparks 0 paused 0\n"
+              "10: at 154 visible 1 coin 1 coins 0 sparks 0 paused 0\n"
+              "11: at 156 visible 1 coin 1 coins 0 sparks 1 paused 1\n"
+              "12: at 156 visible 1 coin 1 coins 0 sparks 1 paused 1\n"
+              "13: at 156 visible 1 coin 1 coins 0 sparks 1 paused 1\n"
+              "14: at 156 visible 1 coin 1 coins 0 sparks 1 paused 0\n"
+              "15: at 158 visible 1 coin 1 coins 0 sparks 1 paused 0\n"
+              "16: at 160 visible 1 coin 1 coins 0 sparks 1 paused 0\n");
+}
+
+// At dtr 2 a step flies twice as far, still in parts of 2 pixels, so the
+// trail drops at the same points and the bullet meets the wall at the same
+// place in half the steps.
+TEST(BulletsGolden, AtDtrTwoTheTrailAndTheStopFallWhereTheyFallAtDtrOne) {
+    std::vector<double> answers;
+    for (int k = 0; k < 3; ++k) answers.insert(answers.end(), {8, 0, 0, 1, 0.5, 0});
+    answers.insert(answers.end(), kWallPieceAnswers.begin(), kWallPieceAnswers.end());
+    answers.push_back(5);
+    for (int k = 0; k < 5; ++k) answers.insert(answers.end(), {0, 0, 1, 0.5});
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_golden_gun_Step_0);
+    SparkLog sparks;
+    sparks.Watch(run);
+    double id = -1;
+    int32_t fired = -1;
+    size_t k = 0;
+    const double dtrs[] = {1, 2};
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) bulletfamily::ForceDraws();
+        if (frame < 4 || k >= std::size(dtrs)) return;
+        if (fired < 0) {
+            *run.dtr = dtrs[k];
+            sparks.Clear();
+            bulletfamily::g_draws.forced = answers;
+            bulletfamily::Made(c, bulletfamily::object::kWall, 182, 142);  // met from 180 on
+            Coins(run.PlayerIn(0), 1);
+            id = FireGold(run.PlayerIn(0), 2, 200);
+            fired = frame;
+        } else if (!bullettest::Find(id)) {
+            std::string made;
+            for (const auto& [sid, at] : sparks.madeAt) made += " " + N(at.first);
+            const std::vector<int32_t> pieces = gameharness::LiveInstances(kWallPiece);
+            run.harness.Report("dtr " + N(dtrs[k]) + ": sparks made with the bullet at" + made + ", stopped at " +
+                               (pieces.empty() ? "nothing" : V(double(pieces[0]), var::x)) + " in flight step " +
+                               std::to_string(frame - 1 - fired));
+            SweepAll(c);
+            fired = -1;
+            ++k;
+        }
+    };
+    // The trail at 156, 166 and 176, then the wall's burst of 5.
+    const std::string made = "sparks made with the bullet at 156 166 176 180 180 180 180 180, stopped at 180";
+    EXPECT_EQ(run.Run(40), "dtr 1: " + made + " in flight step 15\ndtr 2: " + made + " in flight step 8\n");
 }
 
 }  // namespace bullets_golden
