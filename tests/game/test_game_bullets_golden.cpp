@@ -832,4 +832,398 @@ TEST(BulletsGolden, AtDtrTwoTheTrailAndTheStopFallWhereTheyFallAtDtrOne) {
     EXPECT_EQ(run.Run(40), "dtr 1: " + made + " in flight step 15\ndtr 2: " + made + " in flight step 8\n");
 }
 
+// ---------------------------------------------------------------------------
+// The gold spark
+
+// A spark's draws as its Create makes them: the turn's size, its side, the
+// frame, the life (irandom is left to the engine).
+inline double MakeSpark(CInstance* c, double x, double y, std::initializer_list<double> draws) {
+    bulletfamily::ForceDraws({bulletfamily::kRandomRange, bulletfamily::kChoose});
+    bulletfamily::g_draws.forced = draws;
+    const double id = bulletfamily::Made(c, kParticle, x, y, -50);
+    bulletfamily::UnforceDraws();
+    return id;
+}
+
+struct Track {
+    double x = 0, y = 0;
+};
+inline std::string Step(double id, Track& t) {
+    CInstance* s = bullettest::Find(id);
+    if (!s) return "gone";
+    const double x = Get(s, var::x), y = Get(s, var::y);
+    const std::string text = "moved " + Moved(std::hypot(x - t.x, y - t.y)) + " spd " + Moved(Get(s, var::spd)) +
+                             " dir " + Moved(Get(s, var::dir));
+    t = {x, y};
+    return text;
+}
+
+// At dtr 1 a spark moves 2 pixels on its first step, slows by a factor 0.9
+// a step while it is faster than 0.2 (22 steps) and then keeps 2 x 0.9^22,
+// turning by rot_spd a step (its sign the side), and goes when its life of
+// qf_speed x the drawn fraction runs out; one its creator left alone flies
+// to the right. At dtr 2 a step moves and turns twice as far, slows by
+// 0.9^2 and ages two.
+TEST(BulletsGolden, AGoldSparkSlowsToAFifthOfAPixelAStepTurnsByItsRotSpdAndGoesWhenItsLifeRunsOut) {
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_golden_gun_particle_Step_0);
+    double a = -1, b = -1, d = -1;
+    Track ta, tb, td;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            a = MakeSpark(c, 100, 100, {1.5, 1, 0.5});   // turns 1.5 left, lives 30
+            b = MakeSpark(c, 300, 100, {0.5, -1, 0.2});  // turns 0.5 right, lives 12
+            Set(bullettest::Find(b), var::dir, 90);
+            ta = {100, 100};
+            tb = {300, 100};
+            run.harness.Report("made: rot_spd " + V(a, var::rot_spd) + " " + V(b, var::rot_spd) + ", life " +
+                               V(a, var::delta_alarm, 0) + " " + V(b, var::delta_alarm, 0));
+        }
+        if (frame == 5) {
+            CInstance* s = bullettest::Find(a);
+            run.harness.Report("a's first step: " + Moved(Get(s, var::x) - 100) + " " + Moved(Get(s, var::y) - 100));
+        }
+        if (frame >= 5 && frame <= 35) run.harness.Report(std::to_string(frame - 4) + ": a " + Step(a, ta) + " | b " + Step(b, tb));
+        if (frame == 40) {
+            *run.dtr = 2;
+            d = MakeSpark(c, 100, 200, {1, 1, 0.5});
+            td = {100, 200};
+        }
+        if (frame >= 41 && frame <= 56) run.harness.Report("dtr 2, " + std::to_string(frame - 40) + ": " + Step(d, td));
+    };
+    std::string expected = "made: rot_spd 1.5 -0.5, life 30 12\na's first step: 2.000 0.000\n";
+    for (int n = 1; n <= 31; ++n) {
+        expected += std::to_string(n) + ": a ";
+        if (n < 30)
+            expected += "moved " + Moved(2 * std::pow(0.9, std::min(n - 1, 22))) + " spd " +
+                        Moved(2 * std::pow(0.9, std::min(n, 22))) + " dir " + Moved(1.5 * n);
+        else
+            expected += "gone";
+        expected += " | b ";
+        if (n < 12)
+            expected += "moved " + Moved(2 * std::pow(0.9, n - 1)) + " spd " + Moved(2 * std::pow(0.9, n)) + " dir " +
+                        Moved(90 - 0.5 * n);
+        else
+            expected += "gone";
+        expected += "\n";
+    }
+    // At dtr 2: 0.81 a step, past 0.2 for 11 steps (2 x 0.9^22 after), 15 steps of life (the
+    // last step's report finds it gone).
+    for (int n = 1; n <= 16; ++n)
+        expected += "dtr 2, " + std::to_string(n) + ": " +
+                    (n < 15 ? "moved " + Moved(4 * std::pow(0.81, std::min(n - 1, 11))) + " spd " +
+                                   Moved(2 * std::pow(0.81, std::min(n, 11))) + " dir " + Moved(2.0 * n)
+                             : std::string("gone")) +
+                    "\n";
+    EXPECT_EQ(run.Run(57), expected);
+}
+
+// The engine's draws, counted for the sparks.
+struct Counted {
+    BuiltinRoutine choose = nullptr, random = nullptr;
+    int32_t flickers = 0, randoms = 0;
+};
+inline Counted g_counted;
+inline void CountedChoose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && self->objectIndex == kParticle && argc == 2 && ScriptValue_ToReal(args[0]) == 0.2 &&
+        ScriptValue_ToReal(args[1]) == 1)
+        ++g_counted.flickers;
+    g_counted.choose(result, self, other, argc, args);
+}
+inline void CountedRandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && self->objectIndex == kParticle) ++g_counted.randoms;
+    g_counted.random(result, self, other, argc, args);
+}
+
+// With the engine's draws: every spark's turn is 0.1 to under 2 degrees a
+// step of either side, never none; it shows frame 0 or 1; it lives
+// qf_speed x 0.2 to 0.5 steps and its Alarm 0 ends it; and it takes a new
+// alpha, 0.2 or 1, on about a quarter of its steps at dtr 1 (1 - 0.75^2 of
+// them at dtr 2).
+TEST(BulletsGolden, WithTheEnginesDrawsASparkTurnsLivesAndFlickersWithinItsBounds) {
+    constexpr int32_t kSparks = 60;
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_golden_gun_particle_Step_0);
+    struct Life {
+        double life;
+        int32_t born, gone = -1;
+    };
+    std::map<int32_t, Life> lives;
+    int32_t steps = 0, alarms = 0;
+    std::set<double> alphas;
+    run.harness.WatchEvent(game::event::o_bullet_golden_gun_particle_Step_0,
+                           [&](CInstance*, CInstance*) { ++steps; });
+    run.harness.WatchEvent(game::event::o_bullet_golden_gun_particle_Alarm_0,
+                           [&](CInstance*, CInstance*) { ++alarms; });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        for (auto& [id, l] : lives) {
+            CInstance* s = InstanceHash::Find(id);
+            if (s) alphas.insert(Get(s, var::image_alpha));
+            if (!s && l.gone < 0) l.gone = frame;
+        }
+        if (frame == 4 || frame == 40) {
+            if (frame == 4) {
+                controllerstep::Replace("choose", CountedChoose, &g_counted.choose);
+            } else {
+                *run.dtr = 2;
+            }
+            lives.clear();
+            alphas.clear();
+            steps = alarms = g_counted.flickers = 0;
+            std::set<double> turns;
+            bool within = true, left = false, right = false, frame0 = false, frame1 = false;
+            for (int32_t k = 0; k < kSparks; ++k) {
+                const double id = bulletfamily::Made(c, kParticle, 20 + 7 * k, 100, -50);
+                CInstance* s = bullettest::Find(id);
+                const double turn = Get(s, var::rot_spd), pick = Get(s, var::image_index);
+                const double life = Get(s, var::delta_alarm, 0);
+                within = within && std::fabs(turn) >= 0.1 && std::fabs(turn) < 2 && (pick == 0 || pick == 1) &&
+                         life >= 12 && life < 30;
+                left = left || turn > 0;
+                right = right || turn < 0;
+                frame0 = frame0 || pick == 0;
+                frame1 = frame1 || pick == 1;
+                turns.insert(turn);
+                lives[int32_t(id)] = {life, frame};
+            }
+            run.harness.Report(std::string("dtr ") + N(*run.dtr) + ": turns, frames and lives within bounds " +
+                               (within ? "yes" : "no") + ", both sides " + (left && right ? "yes" : "no") +
+                               ", both frames " + (frame0 && frame1 ? "yes" : "no") + ", all turns different " +
+                               (turns.size() == size_t(kSparks) ? "yes" : "no"));
+        }
+        if (frame == 39 || frame == 60) {
+            // Each lived its life in steps of dtr, rounded up.
+            bool aged = true;
+            for (const auto& [id, l] : lives) aged = aged && l.gone - l.born == int32_t(std::ceil(l.life / *run.dtr));
+            const double chance = 1 - std::pow(0.75, *run.dtr);
+            const double spread = 3 * std::sqrt(steps * chance * (1 - chance));
+            const bool flickered = std::fabs(g_counted.flickers - steps * chance) <= spread;
+            // The alpha is kept in single precision.
+            for (auto it = alphas.begin(); it != alphas.end();)
+                it = std::fabs(*it - 1) < 1e-6 || std::fabs(*it - 0.2) < 1e-6 ? alphas.erase(it) : std::next(it);
+            run.harness.Report(std::string("  each lived its life: ") + (aged ? "yes" : "no") + ", ended by its Alarm 0: " +
+                               (alarms == kSparks ? "yes" : "no") + ", flickered on 1 - 0.75^dtr of its steps: " +
+                               (flickered ? "yes" : "no") + ", alphas other than 0.2 and 1: " +
+                               std::to_string(alphas.size()));
+        }
+    };
+    const std::string draws = ": turns, frames and lives within bounds yes, both sides yes, both frames yes, all turns "
+                              "different yes\n  each lived its life: yes, ended by its Alarm 0: yes, flickered on 1 - "
+                              "0.75^dtr of its steps: yes, alphas other than 0.2 and 1: 0\n";
+    EXPECT_EQ(run.Run(61), "dtr 1" + draws + "dtr 2" + draws);
+}
+
+// While the game is paused a spark neither moves, turns, flickers (it draws
+// nothing) nor ages: it lives the pause's length longer.
+TEST(BulletsGolden, APauseHoldsASparkStillUnturnedUnflickeringAndUnaged) {
+    bullettest::BulletRun run;
+    double id = -1;
+    std::string held;
+    int32_t gone = -1;  // the first frame it is gone
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            id = MakeSpark(c, 100, 100, {1, 1, 0.5});  // lives 30
+            controllerstep::Replace("random", CountedRandom, &g_counted.random);
+        }
+        CInstance* s = bullettest::Find(id);
+        if (frame > 4 && !s && gone < 0) {
+            gone = frame;
+            run.harness.Report("lived " + std::to_string(gone - 4) + " steps");
+        }
+        if (!s) return;
+        const std::string now = V(s, var::x) + " " + V(s, var::y) + " " + V(s, var::dir) + " " + V(s, var::image_alpha) +
+                                " spd " + V(s, var::spd);
+        if (frame == 9) {
+            SetGlobal(var::paused, 1);
+            g_counted.randoms = 0;
+        }
+        if (frame == 10) held = now;
+        if (frame >= 11 && frame <= 19)
+            run.harness.Report(std::to_string(frame) + ": " + (now == held ? "held" : "changed") + ", draws " +
+                               std::to_string(g_counted.randoms) + ", pause_started " + V(s, var::pause_started));
+        if (frame == 19) SetGlobal(var::paused, 0);
+        if (frame == 21) run.harness.Report("21: " + std::string(now == held ? "held" : "moves again") + ", draws " +
+                                            std::to_string(g_counted.randoms));
+    };
+    std::string expected;
+    for (int f = 11; f <= 19; ++f) expected += std::to_string(f) + ": held, draws 0, pause_started 1\n";
+    expected += "21: moves again, draws 2\nlived 40 steps\n";
+    EXPECT_EQ(run.Run(50), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The wall piece and its hit sparks
+
+// A wall piece makes exactly four hit sparks at its own depth, drawing each
+// one's place within 2, 3, 4 and 5 pixels, then its frame, then one size for
+// both axes; each animates at 0.4 and goes once its three frames have played
+// (a pause holds it), while the wall piece stays, honouring the pause. The
+// pieces are left by bullets at a wall, as in the game.
+TEST(BulletsGolden, AWallPieceMakesFourHitSparksThatPlayOnceAndGoWhileItStays) {
+    bullettest::BulletRun run;
+    std::map<int32_t, int32_t> born;
+    std::map<int32_t, std::string> from;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        for (int32_t id : gameharness::LiveInstances(kHit))
+            if (!born.count(id) && !from.count(id)) {
+                born[id] = frame;
+                from[id] = V(double(id), var::image_index);
+            }
+        for (auto it = born.begin(); it != born.end();) {
+            if (InstanceHash::Find(it->first)) {
+                ++it;
+                continue;
+            }
+            run.harness.Report("hit spark from frame " + from[it->first] + " lived " +
+                               std::to_string(frame - it->second) + " steps");
+            it = born.erase(it);
+        }
+        if (frame == 4) {
+            bulletfamily::Made(c, bulletfamily::object::kWall, 152, 142);
+            bulletfamily::ForceDraws({bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom});
+            bulletfamily::g_draws.forced = {2, -2, 1, 0.5, -3, 3, 0, 0.75, 4, -4, 1, 0.625, -5, 5, 0, 0.3125};
+        }
+        if (frame == 30) bulletfamily::g_draws.forced = {0, 0, 0, 0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5};
+        if (frame == 4 || frame == 30) FireGold(run.PlayerIn(0), 10, 200);
+        if (frame == 6) {
+            run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+            std::string hits = bulletfamily::Live(
+                kHit, "hit", {&var::delta_image_speed, &var::image_xscale, &var::image_yscale});
+            hits.pop_back();
+            run.harness.Report(hits);
+        }
+        if (frame == 33) SetGlobal(var::paused, 1);
+        if (frame == 36)
+            run.harness.Report("paused: wall pieces pause_started " +
+                               V(double(gameharness::LiveInstances(kWallPiece).back()), var::pause_started));
+        if (frame == 43) SetGlobal(var::paused, 0);
+        if (frame == 90)
+            run.harness.Report("at 90: wall pieces " + std::to_string(gameharness::LiveInstances(kWallPiece).size()) +
+                               ", pause_started " +
+                               V(double(gameharness::LiveInstances(kWallPiece).back()), var::pause_started));
+    };
+    EXPECT_EQ(run.Run(90),
+              "draws [irandom_range -2 2][irandom_range -2 2][irandom 1][random_range 0.3 1][irandom_range -3 3]"
+              "[irandom_range -3 3][irandom 1][random_range 0.3 1][irandom_range -4 4][irandom_range -4 4][irandom 1]"
+              "[random_range 0.3 1][irandom_range -5 5][irandom_range -5 5][irandom 1][random_range 0.3 1]\n"
+              "hit x=154 y=148 depth=-154 delta_image_speed=0.4 image_xscale=0.5 image_yscale=0.5\n"
+              "hit x=149 y=153 depth=-154 delta_image_speed=0.4 image_xscale=0.75 image_yscale=0.75\n"
+              "hit x=156 y=146 depth=-154 delta_image_speed=0.4 image_xscale=0.625 image_yscale=0.625\n"
+              "hit x=147 y=155 depth=-154 delta_image_speed=0.4 image_xscale=0.3125 image_yscale=0.3125\n"
+              // Two frames left at 0.4 a step: 5 steps; three: 7.5, so 8.
+              "hit spark from frame 1 lived 5 steps\nhit spark from frame 1 lived 5 steps\n"
+              "hit spark from frame 0 lived 8 steps\nhit spark from frame 0 lived 8 steps\n"
+              "paused: wall pieces pause_started 1\n"
+              // Ten of its steps paused.
+              "hit spark from frame 0 lived 18 steps\nhit spark from frame 0 lived 18 steps\n"
+              "hit spark from frame 0 lived 18 steps\nhit spark from frame 0 lived 18 steps\n"
+              "at 90: wall pieces 2, pause_started 0\n");
+}
+
+// With the engine's draws every wall piece makes four hit sparks, the k-th
+// on whole offsets within 1 + k pixels each way at the piece's depth, frame
+// 0 or 1, one size in [0.3, 1) for both axes.
+TEST(BulletsGolden, WithTheEnginesDrawsEveryWallPiecesHitSparksKeepTheirBounds) {
+    constexpr int32_t kPieces = 40;
+    bullettest::BulletRun run;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        std::set<int32_t> before;
+        bool four = true, within = true, frame0 = false, frame1 = false;
+        std::set<double> sizes;
+        for (int32_t k = 0; k < kPieces; ++k) {
+            const double x = 20 + 20 * (k % 20), y = 60 + 40 * (k / 20), depth = -100 - k;
+            bulletfamily::Made(c, kWallPiece, x, y, depth);
+            std::vector<int32_t> made;
+            for (int32_t id : gameharness::LiveInstances(kHit))
+                if (before.insert(id).second) made.push_back(id);
+            four = four && made.size() == 4;
+            for (size_t i = 0; i < made.size(); ++i) {
+                CInstance* h = InstanceHash::Find(made[i]);
+                const double dx = Get(h, var::x) - x, dy = Get(h, var::y) - y, r = double(i) + 2;
+                const double sx = Get(h, var::image_xscale), pick = Get(h, var::image_index);
+                within = within && dx == std::round(dx) && dy == std::round(dy) && std::fabs(dx) <= r &&
+                         std::fabs(dy) <= r && Get(h, var::depth) == depth && sx == Get(h, var::image_yscale) &&
+                         sx >= 0.3 - 1e-6 && sx < 1 && (pick == 0 || pick == 1) &&
+                         script::Eq(Get(h, var::delta_image_speed), 0.4);
+                frame0 = frame0 || pick == 0;
+                frame1 = frame1 || pick == 1;
+                sizes.insert(sx);
+            }
+        }
+        run.harness.Report(std::string("four each ") + (four ? "yes" : "no") + ", within bounds " +
+                           (within ? "yes" : "no") + ", both frames " + (frame0 && frame1 ? "yes" : "no") +
+                           ", sizes spread " + (sizes.size() > size_t(kPieces) * 3 ? "yes" : "no"));
+    };
+    EXPECT_EQ(run.Run(5), "four each yes, within bounds yes, both frames yes, sizes spread yes\n");
+}
+
+// ---------------------------------------------------------------------------
+// A real player's golden shot
+
+// The golden gun fired by a real player's move state with coins in hand:
+// the shot's first step spends one, and it hurts an enemy standing on its
+// line 70 pixels out with six times the damage the gun gave it, with the
+// coin's hit sound, back toward the muzzle, in the player's name.
+TEST(BulletsGolden, ARealPlayersGoldenShotSpendsACoinAndHurtsAnEnemyOnItsLineSixTimesAsHard) {
+    constexpr int32_t kPress = 5;
+    bullettest::BulletRun run;
+    bulletfamily::Names names;
+    double back = 0;
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        if (argc < 7) return;
+        run.harness.Report("HitEnemy target=" + names(ScriptValue_ToReal(*a[0])) + " damage=" +
+                           N(ScriptValue_ToReal(*a[1])) + " knockoff=" + N(ScriptValue_ToReal(*a[2])) + " fade=" +
+                           N(ScriptValue_ToReal(*a[3])) + " back along the line " +
+                           Moved(std::remainder(ScriptValue_ToReal(*a[4]) - back, 360)) + " by=" +
+                           names(ScriptValue_ToReal(*a[6])));
+    });
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        const double sound = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
+        if (sound >= kGunHit && sound <= kCoinStop) run.harness.Report("sound=" + N(sound));
+    });
+    std::map<int32_t, double> given;  // bullet -> the damage the firing code gave it
+    run.harness.WatchEvent(game::event::o_bullet_golden_gun_Step_0, [&](CInstance* self, CInstance*) {
+        if (script::Eq(Get(self, var::first_time), 1) && !given.count(self->id))
+            given[self->id] = Get(self, var::bullet_hitpoints);
+    });
+    std::set<int32_t> told;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        if (frame == kPress) {
+            playerstatestest::Arm(p, 18);
+            Coins(p, 2);
+            Set(p, var::x, 200);
+            Set(p, var::y, 120);
+            Set(p, var::xprevious, 200);
+            Set(p, var::yprevious, 120);
+            names.of[p->id] = "the player";
+        }
+        for (int32_t id : gameharness::LiveInstances(kGolden)) {
+            CInstance* b = InstanceHash::Find(id);
+            if (told.count(id) || !script::Eq(Get(b, var::first_time), 0) || !given.count(id)) continue;
+            told.insert(id);
+            run.harness.Report("bullet fired with damage " + N(given[id]) + ", after its first step: " + Gold(id) +
+                               "; coins " + CoinsOf(p));
+            const double dir = Get(b, var::bullet_dir);
+            const double ex = Get(b, var::x) + 70 * std::cos(dir * M_PI / 180);
+            const double ey = Get(b, var::y) - 70 * std::sin(dir * M_PI / 180);
+            names.of[int32_t(bulletfamily::Enemy(c, ex, ey, 50, 0, {-1, 1, -1, 1}))] = "the enemy";
+            back = dir + 180;
+        }
+        if (frame == kPress + 40)
+            run.harness.Report("bullets left " + std::to_string(gameharness::LiveInstances(kGolden).size()) +
+                               ", wall pieces " + std::to_string(gameharness::LiveInstances(kWallPiece).size()) +
+                               "; coins " + CoinsOf(p));
+        SetGlobal(var::level_start, 1);
+        Set(p, var::key_fire, frame == kPress ? 1 : 0);
+    };
+    EXPECT_EQ(run.Run(kPress + 40),
+              "bullet fired with damage 1, after its first step: coin 1 sprite gold damage 6 visible 1; coins 1\n"
+              "sound=474\n"
+              "HitEnemy target=the enemy damage=6 knockoff=2 fade=0.1 back along the line 0.000 by=the player\n"
+              "bullets left 0, wall pieces 0; coins 1\n");
+}
+
 }  // namespace bullets_golden
