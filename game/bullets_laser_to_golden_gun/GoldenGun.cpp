@@ -111,14 +111,16 @@ ScriptValue* tsl_Script_BulletGoldenGunCreate(CInstance* self, CInstance* other,
     using namespace golden_gun;
     script::Frame frame("tsl_Script_BulletGoldenGunCreate");
     result->SetReal(0.0);
-    bullet_frame::Defaults(self, other, frame, [] {}, [&] {
-        Set(self, var::visible, 0);
-        Set(self, var::delta_image_speed, 0.2);
-        Set(self, var::coin_bullet, 0);
-        Set(self, var::part_dist, 5);
-        Set(self, var::last_part_x, bullet_frame::X(self));
-        Set(self, var::last_part_y, bullet_frame::Y(self));
-    });
+    bullet_frame::Defaults(
+        self, other, frame, [] {},
+        [&] {
+            Set(self, var::visible, 0);
+            Set(self, var::delta_image_speed, 0.2);
+            Set(self, var::coin_bullet, 0);
+            Set(self, var::part_dist, 5);
+            Set(self, var::last_part_x, bullet_frame::X(self));
+            Set(self, var::last_part_y, bullet_frame::Y(self));
+        });
     return result;
 }
 

@@ -26,10 +26,10 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kGolden = 424;     // o_bullet_golden_gun
-constexpr int32_t kHit = 425;        // o_bullet_golden_gun_hit
-constexpr int32_t kParticle = 426;   // o_bullet_golden_gun_particle
-constexpr int32_t kWallPiece = 427;  // o_bullet_golden_gun_wall
+constexpr int32_t kGolden = 424;                   // o_bullet_golden_gun
+constexpr int32_t kHit = 425;                      // o_bullet_golden_gun_hit
+constexpr int32_t kParticle = 426;                 // o_bullet_golden_gun_particle
+constexpr int32_t kWallPiece = 427;                // o_bullet_golden_gun_wall
 constexpr double kGunHit = 472, kGunStop = 473;    // the golden gun's own bullet sounds
 constexpr double kCoinHit = 474, kCoinStop = 475;  // a coin bullet's
 constexpr double kGoldSprite = 1184;
@@ -106,14 +106,17 @@ inline std::string Burst(const std::vector<Spark>& sparks, double x, double y, d
     }
     const size_t n = sparks.size();
     return "burst of " + (n >= 5 && n <= 7 ? std::string("5 to 7") : std::to_string(n)) +
-           (outward ? " thrown outward" : along ? " along the flight" : " thrown otherwise");
+           (outward ? " thrown outward"
+            : along ? " along the flight"
+                    : " thrown otherwise");
 }
 
 // The wall pieces alive now with what was set on them, and their hit sparks.
 inline std::string Pieces() {
-    const std::string pieces = bulletfamily::Live(kWallPiece, "wall piece", {&var::delta_image_speed, &var::image_angle});
-    return (pieces.empty() ? "no wall piece\n" : pieces) +
-           "hit sparks " + std::to_string(gameharness::LiveInstances(kHit).size());
+    const std::string pieces =
+        bulletfamily::Live(kWallPiece, "wall piece", {&var::delta_image_speed, &var::image_angle});
+    return (pieces.empty() ? "no wall piece\n" : pieces) + "hit sparks " +
+           std::to_string(gameharness::LiveInstances(kHit).size());
 }
 
 // ---------------------------------------------------------------------------
@@ -291,9 +294,9 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
          },
          150, 200, enemyHit(1, kGunHit), enemyHit(6, kCoinHit), 0, "", false},
         {"a wall and the range end in one part",
-         [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); }, 150, 1, "", "", 152, "", false},
-        {"made inside an enemy", enemy(150), 150, 200, enemyHit(1, kGunHit, 0), enemyHit(6, kCoinHit, 0), 0, "",
+         [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); }, 150, 1, "", "", 152, "",
          false},
+        {"made inside an enemy", enemy(150), 150, 200, enemyHit(1, kGunHit, 0), enemyHit(6, kCoinHit, 0), 0, "", false},
         {"made inside a wall", [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); },
          153, 200, "", "", 155, "", false},
         {"a prop",
@@ -371,7 +374,7 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
                 expected += "wall piece made\nsound=" + N(coin ? kCoinStop : kGunStop) +
                             " priority=12 loop=0 pitch=-1\nbullet gone\nwall piece x=" + N(e.stopX) +
                             " y=150 depth=-154 delta_image_speed=0 image_angle=0\nhit sparks 4\n" +
-                            (!coin ? "no sparks\n"
+                            (!coin        ? "no sparks\n"
                              : e.rangeEnd ? "burst of 5 to 7 along the flight\n"
                                           : "burst of 5 to 7 thrown outward\n");
             }
@@ -419,38 +422,55 @@ struct BurstCase {
 // The wall piece comes first, the sound last, all at the bullet's depth.
 TEST(BulletsGolden, ABurstThrowsItsSparksOutwardAtAWallOrBossAndOnAlongTheFlightAtTheRangeEnd) {
     const std::string wallSpark = "[irandom_range -5 5][irandom_range -5 5][random_range 0.1 2][random_range 0.2 0.5]";
-    const std::string rangeSpark = "[irandom_range -3 3][irandom_range -3 3][random_range 0.1 2][random_range 0.2 0.5]"
-                                   "[irandom_range 10 -10]";
+    const std::string rangeSpark =
+        "[irandom_range -3 3][irandom_range -3 3][random_range 0.1 2][random_range 0.2 0.5]"
+        "[irandom_range 10 -10]";
     auto times = [](const std::string& s, int n) {
         std::string t;
         for (int k = 0; k < n; ++k) t += s;
         return t;
     };
     auto wall = [](CInstance* c) { bulletfamily::Made(c, bulletfamily::object::kWall, 152, 142); };
-    auto immune = [](CInstance* c) {
-        Set(bullettest::Find(bulletfamily::Boss(c, 150, 142, 30, 0)), var::depth, -500);
-    };
+    auto immune = [](CInstance* c) { Set(bullettest::Find(bulletfamily::Boss(c, 150, 142, 30, 0)), var::depth, -500); };
     const BurstCase cases[] = {
-        {"a coin bullet at a wall", true, wall, 0, 200,
+        {"a coin bullet at a wall",
+         true,
+         wall,
+         0,
+         200,
          {5, 5, 0, 1, 0.5, 0, -5, 1, 0.5, -5, 5, 1, 0.5, 0, 0, 1, 0.5, 3, 4, 1, 0.5},
          "[irandom_range 5 7]" + times(wallSpark, 5),
          "spark 5 0 dir 0.000 depth -154\nspark 0 -5 dir 90.000 depth -154\nspark -5 5 dir 225.000 depth -154\n"
          "spark 0 0 dir 0.000 depth -154\nspark 3 4 dir 306.870 depth -154\n",
-         152, 150, kCoinStop},
-        {"a coin bullet at a boss that takes no damage", true, immune, 0, 200,
+         152,
+         150,
+         kCoinStop},
+        {"a coin bullet at a boss that takes no damage",
+         true,
+         immune,
+         0,
+         200,
          {7, 5, 5, 1, 0.5, -5, -5, 1, 0.5, 1, 0, 1, 0.5, 0, 1, 1, 0.5, -1, 0, 1, 0.5, 0, -1, 1, 0.5, -2, -3, 1, 0.5},
          "[irandom_range 5 7]" + times(wallSpark, 7),
          "spark 5 5 dir 315.000 depth -154\nspark -5 -5 dir 135.000 depth -154\nspark 1 0 dir 0.000 depth -154\n"
          "spark 0 1 dir 270.000 depth -154\nspark -1 0 dir 180.000 depth -154\nspark 0 -1 dir 90.000 depth -154\n"
          "spark -2 -3 dir 123.690 depth -154\n",
-         152, 150, kCoinStop},
-        {"a coin bullet at its range end", true, [](CInstance*) {}, 90, 4,
-         {6, 3, -3, 1, 0.5, 10, -3, 3, 1, 0.5, -10, 0, 0, 1, 0.5, 0, 1, 2, 1, 0.5, 5, -2, -1, 1, 0.5, -5, 2, 0, 1,
-          0.5, 7},
+         152,
+         150,
+         kCoinStop},
+        {"a coin bullet at its range end",
+         true,
+         [](CInstance*) {},
+         90,
+         4,
+         {6, 3, -3, 1,   0.5, 10, -3, 3, 1,   0.5, -10, 0, 0, 1,   0.5, 0,
+          1, 2, 1,  0.5, 5,   -2, -1, 1, 0.5, -5,  2,   0, 1, 0.5, 7},
          "[irandom_range 5 7]" + times(rangeSpark, 6),
          "spark 3 -3 dir 100.000 depth -154\nspark -3 3 dir 80.000 depth -154\nspark 0 0 dir 90.000 depth -154\n"
          "spark 1 2 dir 95.000 depth -154\nspark -2 -1 dir 85.000 depth -154\nspark 2 0 dir 97.000 depth -154\n",
-         150, 144, kCoinStop},
+         150,
+         144,
+         kCoinStop},
         {"an ordinary bullet at a wall", false, wall, 0, 200, {}, "", "", 152, 150, kGunStop},
         {"an ordinary bullet at its range end", false, [](CInstance*) {}, 90, 4, {}, "", "", 150, 144, kGunStop},
     };
@@ -529,21 +549,24 @@ inline double FireGold(CInstance* p, double speed, double range, double dir = 0)
 // flying along the bullet give or take 10 degrees. The part that ends the
 // bullet drops none, and an ordinary bullet never does.
 TEST(BulletsGolden, ACoinBulletTrailsASparkPastFivePixelsThenPastEachDrawnSpacing) {
-    const std::string trail = "[irandom_range 8 15][irandom_range -5 5][irandom_range -5 5][random_range 0.1 2]"
-                              "[random_range 0.2 0.5][irandom_range 10 -10]";
-    const std::string rangeSpark = "[irandom_range -3 3][irandom_range -3 3][random_range 0.1 2][random_range 0.2 0.5]"
-                                   "[irandom_range 10 -10]";
+    const std::string trail =
+        "[irandom_range 8 15][irandom_range -5 5][irandom_range -5 5][random_range 0.1 2]"
+        "[random_range 0.2 0.5][irandom_range 10 -10]";
+    const std::string rangeSpark =
+        "[irandom_range -3 3][irandom_range -3 3][random_range 0.1 2][random_range 0.2 0.5]"
+        "[irandom_range 10 -10]";
     const std::string wallSpark = "[irandom_range -5 5][irandom_range -5 5][random_range 0.1 2][random_range 0.2 0.5]";
     auto with = [](std::vector<double> a, const std::vector<double>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const std::vector<double> burst5 = {5, 0, 0, 1, 0.5, 0, 0, 0, 1, 0.5, 0, 0, 0, 1, 0.5, 0, 0, 0, 1, 0.5, 0,
-                                        0, 0, 1, 0.5, 0};
+    const std::vector<double> burst5 = {5, 0,   0, 1, 0.5, 0, 0,   0, 1, 0.5, 0, 0,   0,
+                                        1, 0.5, 0, 0, 0,   1, 0.5, 0, 0, 0,   1, 0.5, 0};
     std::vector<double> wallBurst5 = {5};
     for (int k = 0; k < 5; ++k) wallBurst5.insert(wallBurst5.end(), {0, 0, 1, 0.5});
     const Segment segments[] = {
-        {"a coin bullet at 1 a step", 46,
+        {"a coin bullet at 1 a step",
+         46,
          [](CInstance*, CInstance* p) {
              Coins(p, 1);
              FireGold(p, 1, 100);
@@ -639,8 +662,7 @@ TEST(BulletsGolden, WithTheEnginesDrawsTheTrailKeepsItsSpacingAndScatter) {
             drops.push_back(s.bulletX);
             const double dx = s.x - s.bulletX, dy = s.y - s.bulletY;
             within = within && dx == std::round(dx) && dy == std::round(dy) && std::fabs(dx) <= 5 &&
-                     std::fabs(dy) <= 5 && s.dir == std::round(s.dir) && std::fabs(s.dir) <= 10 &&
-                     s.bulletY == 150;
+                     std::fabs(dy) <= 5 && s.dir == std::round(s.dir) && std::fabs(s.dir) <= 10 && s.bulletY == 150;
         }
         std::set<double> gaps;
         bool spaced = !drops.empty() && drops[0] == 156;
@@ -650,13 +672,14 @@ TEST(BulletsGolden, WithTheEnginesDrawsTheTrailKeepsItsSpacingAndScatter) {
             gaps.insert(gap);
         }
         // 175 pixels flown: at most 17 drops at the closest spacing, at least 11 at the widest.
-        run.harness.Report(std::string("first at 156 and every gap 9 to 16: ") + (spaced ? "yes" : "no") +
-                           "; drops " + (drops.size() >= 11 && drops.size() <= 17 ? "11 to 17" : N(double(drops.size()))) +
+        run.harness.Report(std::string("first at 156 and every gap 9 to 16: ") + (spaced ? "yes" : "no") + "; drops " +
+                           (drops.size() >= 11 && drops.size() <= 17 ? "11 to 17" : N(double(drops.size()))) +
                            "; gaps of " + (gaps.size() >= 3 ? "several lengths" : "few lengths") +
                            "; every spark within its scatter: " + (within ? "yes" : "no"));
     };
-    EXPECT_EQ(run.Run(181), "first at 156 and every gap 9 to 16: yes; drops 11 to 17; gaps of several lengths; every "
-                            "spark within its scatter: yes\n");
+    EXPECT_EQ(run.Run(181),
+              "first at 156 and every gap 9 to 16: yes; drops 11 to 17; gaps of several lengths; every "
+              "spark within its scatter: yes\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -883,7 +906,8 @@ TEST(BulletsGolden, AGoldSparkSlowsToAFifthOfAPixelAStepTurnsByItsRotSpdAndGoesW
             CInstance* s = bullettest::Find(a);
             run.harness.Report("a's first step: " + Moved(Get(s, var::x) - 100) + " " + Moved(Get(s, var::y) - 100));
         }
-        if (frame >= 5 && frame <= 35) run.harness.Report(std::to_string(frame - 4) + ": a " + Step(a, ta) + " | b " + Step(b, tb));
+        if (frame >= 5 && frame <= 35)
+            run.harness.Report(std::to_string(frame - 4) + ": a " + Step(a, ta) + " | b " + Step(b, tb));
         if (frame == 40) {
             *run.dtr = 2;
             d = MakeSpark(c, 100, 200, {1, 1, 0.5});
@@ -912,8 +936,8 @@ TEST(BulletsGolden, AGoldSparkSlowsToAFifthOfAPixelAStepTurnsByItsRotSpdAndGoesW
     for (int n = 1; n <= 16; ++n)
         expected += "dtr 2, " + std::to_string(n) + ": " +
                     (n < 15 ? "moved " + Moved(4 * std::pow(0.81, std::min(n - 1, 11))) + " spd " +
-                                   Moved(2 * std::pow(0.81, std::min(n, 11))) + " dir " + Moved(2.0 * n)
-                             : std::string("gone")) +
+                                  Moved(2 * std::pow(0.81, std::min(n, 11))) + " dir " + Moved(2.0 * n)
+                            : std::string("gone")) +
                     "\n";
     EXPECT_EQ(run.Run(57), expected);
 }
@@ -951,8 +975,7 @@ TEST(BulletsGolden, WithTheEnginesDrawsASparkTurnsLivesAndFlickersWithinItsBound
     std::map<int32_t, Life> lives;
     int32_t steps = 0, alarms = 0;
     std::set<double> alphas;
-    run.harness.WatchEvent(game::event::o_bullet_golden_gun_particle_Step_0,
-                           [&](CInstance*, CInstance*) { ++steps; });
+    run.harness.WatchEvent(game::event::o_bullet_golden_gun_particle_Step_0, [&](CInstance*, CInstance*) { ++steps; });
     run.harness.WatchEvent(game::event::o_bullet_golden_gun_particle_Alarm_0,
                            [&](CInstance*, CInstance*) { ++alarms; });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -1001,15 +1024,16 @@ TEST(BulletsGolden, WithTheEnginesDrawsASparkTurnsLivesAndFlickersWithinItsBound
             // The alpha is kept in single precision.
             for (auto it = alphas.begin(); it != alphas.end();)
                 it = std::fabs(*it - 1) < 1e-6 || std::fabs(*it - 0.2) < 1e-6 ? alphas.erase(it) : std::next(it);
-            run.harness.Report(std::string("  each lived its life: ") + (aged ? "yes" : "no") + ", ended by its Alarm 0: " +
-                               (alarms == kSparks ? "yes" : "no") + ", flickered on 1 - 0.75^dtr of its steps: " +
-                               (flickered ? "yes" : "no") + ", alphas other than 0.2 and 1: " +
-                               std::to_string(alphas.size()));
+            run.harness.Report(std::string("  each lived its life: ") + (aged ? "yes" : "no") +
+                               ", ended by its Alarm 0: " + (alarms == kSparks ? "yes" : "no") +
+                               ", flickered on 1 - 0.75^dtr of its steps: " + (flickered ? "yes" : "no") +
+                               ", alphas other than 0.2 and 1: " + std::to_string(alphas.size()));
         }
     };
-    const std::string draws = ": turns, frames and lives within bounds yes, both sides yes, both frames yes, all turns "
-                              "different yes\n  each lived its life: yes, ended by its Alarm 0: yes, flickered on 1 - "
-                              "0.75^dtr of its steps: yes, alphas other than 0.2 and 1: 0\n";
+    const std::string draws =
+        ": turns, frames and lives within bounds yes, both sides yes, both frames yes, all turns "
+        "different yes\n  each lived its life: yes, ended by its Alarm 0: yes, flickered on 1 - "
+        "0.75^dtr of its steps: yes, alphas other than 0.2 and 1: 0\n";
     EXPECT_EQ(run.Run(61), "dtr 1" + draws + "dtr 2" + draws);
 }
 
@@ -1031,8 +1055,8 @@ TEST(BulletsGolden, APauseHoldsASparkStillUnturnedUnflickeringAndUnaged) {
             run.harness.Report("lived " + std::to_string(gone - 4) + " steps");
         }
         if (!s) return;
-        const std::string now = V(s, var::x) + " " + V(s, var::y) + " " + V(s, var::dir) + " " + V(s, var::image_alpha) +
-                                " spd " + V(s, var::spd);
+        const std::string now = V(s, var::x) + " " + V(s, var::y) + " " + V(s, var::dir) + " " +
+                                V(s, var::image_alpha) + " spd " + V(s, var::spd);
         if (frame == 9) {
             SetGlobal(var::paused, 1);
             g_counted.randoms = 0;
@@ -1042,8 +1066,9 @@ TEST(BulletsGolden, APauseHoldsASparkStillUnturnedUnflickeringAndUnaged) {
             run.harness.Report(std::to_string(frame) + ": " + (now == held ? "held" : "changed") + ", draws " +
                                std::to_string(g_counted.randoms) + ", pause_started " + V(s, var::pause_started));
         if (frame == 19) SetGlobal(var::paused, 0);
-        if (frame == 21) run.harness.Report("21: " + std::string(now == held ? "held" : "moves again") + ", draws " +
-                                            std::to_string(g_counted.randoms));
+        if (frame == 21)
+            run.harness.Report("21: " + std::string(now == held ? "held" : "moves again") + ", draws " +
+                               std::to_string(g_counted.randoms));
     };
     std::string expected;
     for (int f = 11; f <= 19; ++f) expected += std::to_string(f) + ": held, draws 0, pause_started 1\n";
@@ -1087,8 +1112,8 @@ TEST(BulletsGolden, AWallPieceMakesFourHitSparksThatPlayOnceAndGoWhileItStays) {
         if (frame == 4 || frame == 30) FireGold(run.PlayerIn(0), 10, 200);
         if (frame == 6) {
             run.harness.Report("draws " + bulletfamily::g_draws.Calls());
-            std::string hits = bulletfamily::Live(
-                kHit, "hit", {&var::delta_image_speed, &var::image_xscale, &var::image_yscale});
+            std::string hits =
+                bulletfamily::Live(kHit, "hit", {&var::delta_image_speed, &var::image_xscale, &var::image_yscale});
             hits.pop_back();
             run.harness.Report(hits);
         }
@@ -1172,11 +1197,11 @@ TEST(BulletsGolden, ARealPlayersGoldenShotSpendsACoinAndHurtsAnEnemyOnItsLineSix
     double back = 0;
     run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
         if (argc < 7) return;
-        run.harness.Report("HitEnemy target=" + names(ScriptValue_ToReal(*a[0])) + " damage=" +
-                           N(ScriptValue_ToReal(*a[1])) + " knockoff=" + N(ScriptValue_ToReal(*a[2])) + " fade=" +
-                           N(ScriptValue_ToReal(*a[3])) + " back along the line " +
-                           Moved(std::remainder(ScriptValue_ToReal(*a[4]) - back, 360)) + " by=" +
-                           names(ScriptValue_ToReal(*a[6])));
+        run.harness.Report("HitEnemy target=" + names(ScriptValue_ToReal(*a[0])) +
+                           " damage=" + N(ScriptValue_ToReal(*a[1])) + " knockoff=" + N(ScriptValue_ToReal(*a[2])) +
+                           " fade=" + N(ScriptValue_ToReal(*a[3])) + " back along the line " +
+                           Moved(std::remainder(ScriptValue_ToReal(*a[4]) - back, 360)) +
+                           " by=" + names(ScriptValue_ToReal(*a[6])));
     });
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
         const double sound = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
