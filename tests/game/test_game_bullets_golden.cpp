@@ -586,13 +586,13 @@ TEST(BulletsGolden, ACoinBulletTrailsASparkPastFivePixelsThenPastEachDrawnSpacin
         {"a coin bullet ending at a wall where it would drop", 8,
          [](CInstance* c, CInstance* p) {
              Coins(p, 1);
-             // The bullet's mask reaches 2 pixels ahead of it.
+             // A coin bullet's mask (its larger gold sprite's) reaches 3 pixels ahead of it.
              bulletfamily::Made(c, bulletfamily::object::kWall, 158, 142);
              FireGold(p, 1, 100);
          },
          with(kWallPieceAnswers, wallBurst5),
          "draws " + WallPieceDraws() + "[irandom_range 5 7]" + wallSpark + wallSpark + wallSpark + wallSpark +
-             wallSpark + "\nwall piece at 156, 5 sparks"},
+             wallSpark + "\nwall piece at 155, 5 sparks"},
         {"an ordinary bullet", 24,
          [](CInstance*, CInstance* p) {
              Coins(p, 0);
