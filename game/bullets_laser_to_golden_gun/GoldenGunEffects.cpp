@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
 
 namespace golden_gun_effects {
@@ -16,11 +17,6 @@ using script::Set;
 
 constexpr int32_t kHit = 425;  // o_bullet_golden_gun_hit
 
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
-
 }  // namespace golden_gun_effects
 
 ScriptValue* tsl_Script_BulletGoldenGunParticleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -29,7 +25,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticleCreate(CInstance* self, CInstance
     script::Frame frame("tsl_Script_BulletGoldenGunParticleCreate");
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    player_bullet::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
@@ -58,8 +54,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticle(CInstance* self, CInstance* othe
     frame.Line(2);
     double spd = Get(self, var::spd);
     const double dir = Get(self, var::dir);
-    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, spd * dtr, dir));
-    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, spd * dtr, dir));
+    player_bullet::Move(self, other, spd * dtr, dir);
     frame.Line(3);
     // Slowing stops once it is down to 0.2: the spark never quite halts.
     if (Gt(spd, 0.2)) {
@@ -80,8 +75,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticleAlarm0(CInstance* self, CInstance
     script::Frame frame("tsl_Script_BulletGoldenGunParticleAlarm0");
     result->SetReal(0.0);
     frame.Line(1);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::instance_destroy);
+    player_bullet::End(self, other);
     return result;
 }
 
@@ -90,10 +84,7 @@ ScriptValue* tsl_Script_BulletGoldenGunWallCreate(CInstance* self, CInstance* ot
     using namespace golden_gun_effects;
     script::Frame frame("tsl_Script_BulletGoldenGunWallCreate");
     result->SetReal(0.0);
-    frame.Line(1);
-    Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     double r = 2;
     frame.Line(4);
