@@ -272,6 +272,7 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
             n.of[int32_t(bulletfamily::Enemy(c, x, 150, 5, 0))] = "enemy";
         };
     };
+    auto wall = [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); };
     const EndCase cases[] = {
         {"an enemy", enemy(156), 150, 200, enemyHit(1, kGunHit), enemyHit(6, kCoinHit), 0, "", false},
         {"a static enemy",
@@ -282,21 +283,17 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
         {"a boss that can be hurt", boss(30, 1), 150, 200, bossHit(1, kGunHit), bossHit(6, kCoinHit), 0, "", false},
         {"a boss that takes no damage", boss(30, 0), 150, 200, "", "", 152, "boss lives 30\n", false},
         {"a boss out of lives", boss(0, 1), 150, 200, "", "", 152, "boss lives 0\n", false},
-        {"a wall", [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); }, 150, 200, "",
-         "", 152, "", false},
+        {"a wall", wall, 150, 200, "", "", 152, "", false},
         {"the range end", [](CInstance*, bulletfamily::Names&, Shows&) {}, 150, 4, "", "", 156, "", true},
         {"an enemy and a wall in one part",
-         [enemy](CInstance* c, bulletfamily::Names& n, Shows& s) {
+         [enemy, wall](CInstance* c, bulletfamily::Names& n, Shows& s) {
              enemy(152)(c, n, s);
-             Made(c, object::kWall, 152, 142);
+             wall(c, n, s);
          },
          150, 200, enemyHit(1, kGunHit), enemyHit(6, kCoinHit), 0, "", false},
-        {"a wall and the range end in one part",
-         [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); }, 150, 1, "", "", 152, "",
-         false},
+        {"a wall and the range end in one part", wall, 150, 1, "", "", 152, "", false},
         {"made inside an enemy", enemy(150), 150, 200, enemyHit(1, kGunHit, 0), enemyHit(6, kCoinHit, 0), 0, "", false},
-        {"made inside a wall", [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); },
-         153, 200, "", "", 155, "", false},
+        {"made inside a wall", wall, 153, 200, "", "", 155, "", false},
         {"a prop",
          [](CInstance* c, bulletfamily::Names&, Shows& shows) {
              const double id = Made(c, object::kProp, 151, 142);

@@ -245,6 +245,20 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
     const std::string upLeftTip = Moved(5 * std::cos(Rad(135))) + " " + Moved(-5 * std::sin(Rad(135)));
     const std::vector<double> two = {2, 0.2, 0.45, 0.2, 0.55};
     const std::vector<double> one = {1, 0.2, 0.35};
+    // An enemy that cannot be hurt now on the line, a wall just past it.
+    auto enemyBeforeWall = [](double lives, double invincible) {
+        return [lives, invincible](CInstance* c, Names& n, Shows&) {
+            n.of[int32_t(bulletfamily::Enemy(c, 164, 150, lives, invincible))] = "enemy";
+            bulletfamily::Made(c, object::kWall, 160, 142);
+        };
+    };
+    // A hidden door on the line, and whether it is hidden once the knife is done.
+    auto door = [](double canUnhide) {
+        return [canUnhide](CInstance* c, Names&, Shows& shows) {
+            const double id = bulletfamily::Door(c, 160, 142, canUnhide, 1);
+            shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
+        };
+    };
     std::vector<Scene> scenes = {
         {"a wall", 0, 10, 200, two,
          [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, object::kWall, 160, 142); }, atTheWall},
@@ -269,18 +283,8 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
          hitSound + "HitEnemy target=enemy damage=3 knockoff=3 fade=0.1 dir=180 alarm=0 by=shooter\nknife gone\n"},
         {"a wall before the range end in one part", 0, 10, 7, two,
          [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, object::kWall, 160, 142); }, atTheWall},
-        {"a dead enemy before a wall", 0, 10, 200, two,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 0, 0))] = "enemy";
-             bulletfamily::Made(c, object::kWall, 160, 142);
-         },
-         atTheWall},
-        {"an invincible enemy before a wall", 0, 10, 200, two,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 1))] = "enemy";
-             bulletfamily::Made(c, object::kWall, 160, 142);
-         },
-         atTheWall},
+        {"a dead enemy before a wall", 0, 10, 200, two, enemyBeforeWall(0, 0), atTheWall},
+        {"an invincible enemy before a wall", 0, 10, 200, two, enemyBeforeWall(5, 1), atTheWall},
         {"a knife made inside an enemy", 0, 10, 200, two,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, {-20, 20, -6, 6}))] = "enemy";
@@ -332,18 +336,8 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
              });
          },
          atTheWall + "prop destroyed 0 the shooter\n"},
-        {"a hidden door that may show", 0, 10, 200, two,
-         [](CInstance* c, Names&, Shows& shows) {
-             const double id = bulletfamily::Door(c, 160, 142, 1, 1);
-             shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
-         },
-         atTheWall + "door hidden 0\n"},
-        {"a hidden door that may not show", 0, 10, 200, two,
-         [](CInstance* c, Names&, Shows& shows) {
-             const double id = bulletfamily::Door(c, 160, 142, 0, 1);
-             shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
-         },
-         atTheWall + "door hidden 1\n"},
+        {"a hidden door that may show", 0, 10, 200, two, door(1), atTheWall + "door hidden 0\n"},
+        {"a hidden door that may not show", 0, 10, 200, two, door(0), atTheWall + "door hidden 1\n"},
     };
     // The statue's ghost: world, with_ghost, ghost_away -> released toward?
     struct StatueCase {

@@ -320,6 +320,20 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
     auto lives = [](double id, const VariableRefEntry& v) {
         return [id, &v] { return std::string(v.name) + " " + V(id, v); };
     };
+    // An enemy that cannot be hurt now on the line, a wall just past it.
+    auto enemyBeforeWall = [](double enemyLives, double invincible) {
+        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
+            n.of[int32_t(bulletfamily::Enemy(c, 152, 150, enemyLives, invincible))] = "enemy";
+            Made(c, object::kWall, 152, 142);
+        };
+    };
+    // A hidden door on the line, and whether it is hidden once the bullet is done.
+    auto door = [](double canUnhide) {
+        return [canUnhide](CInstance* c, Names&, Shows& s) {
+            const double d = bulletfamily::Door(c, 152, 142, canUnhide, 1);
+            s.push_back([d] { return "door hidden " + V(d, var::hidden); });
+        };
+    };
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, 0,
          [](CInstance* c, Names& n, Shows&) {
@@ -374,18 +388,8 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
          env + "bullet gone; ground mark at 154 150 depth -154 speed 0.3 angle 0\n"},
         {"the range end of a turned bullet", 4, 3, 85, 5, [](CInstance*, Names&, Shows&) {},
          env + "bullet gone; ground mark at 150 146 depth -154 speed 0.3 angle 0\n"},
-        {"a dead enemy before a wall", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 0, 0))] = "enemy";
-             Made(c, object::kWall, 152, 142);
-         },
-         env + wallAt152},
-        {"an invincible enemy before a wall", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 1))] = "enemy";
-             Made(c, object::kWall, 152, 142);
-         },
-         env + wallAt152},
+        {"a dead enemy before a wall", 10, 200, 0, 0, enemyBeforeWall(0, 0), env + wallAt152},
+        {"an invincible enemy before a wall", 10, 200, 0, 0, enemyBeforeWall(5, 1), env + wallAt152},
         {"the nearest enemy off the line, a farther one on it", 4, 5, 0, 0,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
@@ -417,18 +421,8 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
          },
          env + "bullet gone; wall mark at 150 148 depth -154 speed 0.5 angle 270\nprop gone, destroyed toward 90 for "
                "shooter\n"},
-        {"a hidden door that may show", 10, 200, 0, 0,
-         [](CInstance* c, Names&, Shows& s) {
-             const double d = bulletfamily::Door(c, 152, 142, 1, 1);
-             s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-         },
-         env + wallAt152 + "door hidden 0\n"},
-        {"a hidden door that may not show", 10, 200, 0, 0,
-         [](CInstance* c, Names&, Shows& s) {
-             const double d = bulletfamily::Door(c, 152, 142, 0, 1);
-             s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-         },
-         env + wallAt152 + "door hidden 1\n"},
+        {"a hidden door that may show", 10, 200, 0, 0, door(1), env + wallAt152 + "door hidden 0\n"},
+        {"a hidden door that may not show", 10, 200, 0, 0, door(0), env + wallAt152 + "door hidden 1\n"},
     };
     // The statue, hit flying up: world, with_ghost, ghost_away -> released?
     struct StatueCase {

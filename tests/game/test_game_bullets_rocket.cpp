@@ -307,45 +307,38 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
         atBlast.push_back(
             [s] { return "statue release " + V(s, var::release_ghost) + " first_dir " + V(s, var::first_dir); });
     };
+    // An enemy, a static enemy or a boss on the line, with its lives and
+    // whether it can be hurt now.
+    auto enemy = [](double lives, double invincible) {
+        return [lives, invincible](CInstance* c, Names& n, Shows&, Shows&) {
+            n.of[int32_t(bulletfamily::Enemy(c, 166, 150, lives, invincible))] = "enemy";
+        };
+    };
+    auto staticEnemy = [](double lives, double invincible) {
+        return [lives, invincible](CInstance* c, Names& n, Shows&, Shows&) {
+            n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, lives, invincible))] = "static";
+        };
+    };
+    auto boss = [](double lives, double canTakeDamage) {
+        return [lives, canTakeDamage](CInstance* c, Names& n, Shows&, Shows&) {
+            n.of[int32_t(bulletfamily::Boss(c, 160, 142, lives, canTakeDamage))] = "boss";
+        };
+    };
     const Scene scenes[] = {
-        {"an enemy", 200,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 0))] = "enemy";
-         },
-         blast(158, 1) + "HitEnemy from ring target=enemy\n" + once},
-        {"an invincible enemy", 15,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 1))] = "enemy";
-         },
-         blast(166, 2) + once},
-        {"an enemy with no lives", 15,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 0, 0))] = "enemy";
-         },
-         blast(166, 2) + once},
-        {"a static enemy", 200,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, 5, 0))] = "static";
-         },
-         blast(158, 1) + "HitStaticEnemy from ring target=static\n" + once},
-        {"an invincible static enemy", 15,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, 5, 1))] = "static";
-         },
-         blast(166, 2) + once},
-        {"a boss that can be hurt", 200,
-         [](CInstance* c, Names& n, Shows&, Shows&) { n.of[int32_t(bulletfamily::Boss(c, 160, 142, 3, 1))] = "boss"; },
-         blast(158, 1) + "HitBoss from ring target=boss\n" + once},
+        {"an enemy", 200, enemy(5, 0), blast(158, 1) + "HitEnemy from ring target=enemy\n" + once},
+        {"an invincible enemy", 15, enemy(5, 1), blast(166, 2) + once},
+        {"an enemy with no lives", 15, enemy(0, 0), blast(166, 2) + once},
+        {"a static enemy", 200, staticEnemy(5, 0), blast(158, 1) + "HitStaticEnemy from ring target=static\n" + once},
+        {"an invincible static enemy", 15, staticEnemy(5, 1), blast(166, 2) + once},
+        {"a boss that can be hurt", 200, boss(3, 1), blast(158, 1) + "HitBoss from ring target=boss\n" + once},
         {"a boss with lives that cannot be hurt now", 200,
          [](CInstance* c, Names& n, Shows&, Shows& atEnd) {
-             const double boss = bulletfamily::Boss(c, 160, 142, 3, 0);
-             n.of[int32_t(boss)] = "boss";
-             atEnd.push_back([boss] { return "boss lives " + V(boss, var::boss_lives); });
+             const double id = bulletfamily::Boss(c, 160, 142, 3, 0);
+             n.of[int32_t(id)] = "boss";
+             atEnd.push_back([id] { return "boss lives " + V(id, var::boss_lives); });
          },
          blast(158, 1) + once + "boss lives 3\n"},
-        {"a boss with no lives", 15,
-         [](CInstance* c, Names& n, Shows&, Shows&) { n.of[int32_t(bulletfamily::Boss(c, 160, 142, 0, 1))] = "boss"; },
-         blast(166, 2) + once},
+        {"a boss with no lives", 15, boss(0, 1), blast(166, 2) + once},
         {"a wall", 200, [wall](CInstance* c, Names&, Shows&, Shows&) { wall(c, object::kWall); }, blast(158, 1) + once},
         {"a prop", 200,
          [destroyedProp](CInstance* c, Names&, Shows& atBlast, Shows&) {
@@ -367,8 +360,8 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
         {"the range passed", 15, [](CInstance*, Names&, Shows&, Shows&) {}, blast(166, 2) + once},
         {"the range reached exactly", 16, [](CInstance*, Names&, Shows&, Shows&) {}, blast(168, 2) + once},
         {"an enemy and a wall in one part", 200,
-         [wall](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 0))] = "enemy";
+         [wall, enemy](CInstance* c, Names& n, Shows& atBlast, Shows& atEnd) {
+             enemy(5, 0)(c, n, atBlast, atEnd);
              wall(c, object::kWall);
          },
          blast(158, 1) + "HitEnemy from ring target=enemy\n" + once},
