@@ -19,11 +19,7 @@ namespace bullets_family2_played {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-using bulletfamily::N;
-using script::Get;
-using script::GetGlobal;
-using script::Set;
-using script::SetGlobal;
+using namespace bulletfamily::shorthand;
 
 constexpr int32_t kEnemy = 652;        // o_Enemy
 constexpr int32_t kLevelObject = 403;  // o_LevelObject
@@ -65,12 +61,12 @@ TEST(BulletsFamily2Played, EachGunFiredInAGeneratedLevelHurtsAGeneratedEnemyAndI
     double shot = -1;  // the gun's first shot, once it has aimed
     double from[2] = {0, 0};
     bool moved = false, hurt = false;
-    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance* self, CInstance* other, int argc, ScriptValue** a) {
-        if (argc < 7 || k < 0 || ScriptValue_ToReal(*a[0]) != foe || hurt) return;
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        if (k < 0 || h.target != foe || hurt) return;
         hurt = true;
-        run.harness.Report(std::string(guns[k].name) + ": HitEnemy target=the generated enemy damage=" +
-                           N(ScriptValue_ToReal(*a[1])) + " from=" + HitFrom(self, other, foe) +
-                           " by=" + (ScriptValue_ToReal(*a[6]) == run.generatorIds[0] ? "the player" : "?"));
+        run.harness.Report(std::string(guns[k].name) + ": HitEnemy target=the generated enemy damage=" + N(h.damage) +
+                           " from=" + HitFrom(h.self, h.other, foe) +
+                           " by=" + (h.by == run.generatorIds[0] ? "the player" : "?"));
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         // The level's player is the one the generator's spawning made.

@@ -18,13 +18,7 @@
 namespace bullets_golden {
 
 namespace var = game::var;
-using bulletfamily::Moved;
-using bulletfamily::N;
-using bulletfamily::V;
-using script::Get;
-using script::GetGlobal;
-using script::Set;
-using script::SetGlobal;
+using namespace bulletfamily::shorthand;
 
 constexpr int32_t kGolden = 424;                   // o_bullet_golden_gun
 constexpr int32_t kHit = 425;                      // o_bullet_golden_gun_hit
@@ -44,6 +38,14 @@ inline std::string Gold(double id) {
     return "coin " + V(b, var::coin_bullet) + " sprite " +
            (script::Eq(Get(b, var::sprite_index), kGoldSprite) ? "gold" : "plain") + " damage " +
            V(b, var::bullet_hitpoints) + " visible " + V(b, var::visible);
+}
+
+// The golden gun's shot with its own sounds, and one fired from (150, 150).
+inline bullettest::Gun GoldGun(double speed, double range, double dir = 0) {
+    return {.speed = speed, .dir = dir, .distance = range, .sound = kGunHit, .environmentSound = kGunStop};
+}
+inline double FireGold(CInstance* p, double speed, double range, double dir = 0) {
+    return bullettest::Fire(p, kGolden, 150, 150, GoldGun(speed, range, dir));
 }
 
 inline void SweepAll(CInstance* c) {
@@ -131,10 +133,7 @@ TEST(BulletsGolden, ACoinIsSpentOnTheBulletsFirstStepAndMakesItAGoldBulletOfSixT
     run.level.players = 2;
     std::vector<double> ids;
     auto fire = [&](CInstance* shooter) {
-        bullettest::Gun g;
-        g.speed = 0;
-        g.dir = 30;
-        const double id = bullettest::Fire(shooter, kGolden, 150, 150, g);
+        const double id = bullettest::Fire(shooter, kGolden, 150, 150, bullettest::Gun{.speed = 0, .dir = 30});
         ids.push_back(id);
         return id;
     };
@@ -221,8 +220,7 @@ TEST(BulletsGolden, ACoinIsSpentOnTheBulletsFirstStepAndMakesItAGoldBulletOfSixT
 // What a scene puts on the bullet's line; the bullet starts at (x, y).
 struct EndCase {
     const char* name;
-    std::function<void(CInstance* c, bulletfamily::Names& names, std::vector<std::function<std::string()>>& shows)>
-        build;
+    std::function<void(CInstance* c, bulletfamily::Names& names, bulletfamily::Shows& shows)> build;
     double x = 150, range = 200;
     // What it ends on: a hit's report lines (ordinary, coin), or a stop at
     // stopX with its extra lines.
@@ -241,9 +239,9 @@ struct EndCase {
 // range; a bullet made inside a target or a wall meets it on its second
 // step.
 TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
-    using Shows = std::vector<std::function<std::string()>>;
     using bulletfamily::Boss;
     using bulletfamily::Made;
+    using bulletfamily::Shows;
     namespace object = bulletfamily::object;
     // Hits point back to the start: from a target made on the start
     // itself, to the right (0).
@@ -274,6 +272,7 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
             n.of[int32_t(bulletfamily::Enemy(c, x, 150, 5, 0))] = "enemy";
         };
     };
+    auto wall = [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); };
     const EndCase cases[] = {
         {"an enemy", enemy(156), 150, 200, enemyHit(1, kGunHit), enemyHit(6, kCoinHit), 0, "", false},
         {"a static enemy",
@@ -284,21 +283,17 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
         {"a boss that can be hurt", boss(30, 1), 150, 200, bossHit(1, kGunHit), bossHit(6, kCoinHit), 0, "", false},
         {"a boss that takes no damage", boss(30, 0), 150, 200, "", "", 152, "boss lives 30\n", false},
         {"a boss out of lives", boss(0, 1), 150, 200, "", "", 152, "boss lives 0\n", false},
-        {"a wall", [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); }, 150, 200, "",
-         "", 152, "", false},
+        {"a wall", wall, 150, 200, "", "", 152, "", false},
         {"the range end", [](CInstance*, bulletfamily::Names&, Shows&) {}, 150, 4, "", "", 156, "", true},
         {"an enemy and a wall in one part",
-         [enemy](CInstance* c, bulletfamily::Names& n, Shows& s) {
+         [enemy, wall](CInstance* c, bulletfamily::Names& n, Shows& s) {
              enemy(152)(c, n, s);
-             Made(c, object::kWall, 152, 142);
+             wall(c, n, s);
          },
          150, 200, enemyHit(1, kGunHit), enemyHit(6, kCoinHit), 0, "", false},
-        {"a wall and the range end in one part",
-         [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); }, 150, 1, "", "", 152, "",
-         false},
+        {"a wall and the range end in one part", wall, 150, 1, "", "", 152, "", false},
         {"made inside an enemy", enemy(150), 150, 200, enemyHit(1, kGunHit, 0), enemyHit(6, kCoinHit, 0), 0, "", false},
-        {"made inside a wall", [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); },
-         153, 200, "", "", 155, "", false},
+        {"made inside a wall", wall, 153, 200, "", "", 155, "", false},
         {"a prop",
          [](CInstance* c, bulletfamily::Names&, Shows& shows) {
              const double id = Made(c, object::kProp, 151, 142);
@@ -314,13 +309,12 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
          150, 200, "", "", 152, "door hidden 0\n", false},
     };
     bullettest::BulletRun run;
-    bulletfamily::Names names;
-    bulletfamily::WatchHits(run, names, {kGunHit, kGunStop, kCoinHit, kCoinStop});
+    bulletfamily::Stage stage;
+    bulletfamily::WatchHits(run, stage.names, {kGunHit, kGunStop, kCoinHit, kCoinStop});
     run.harness.WatchEvent(game::event::o_bullet_golden_gun_wall_Create_0,
                            [&](CInstance*, CInstance*) { run.harness.Report("wall piece made"); });
     SparkLog sparks;
     sparks.Watch(run);
-    Shows shows;
     double id = -1;
     const int32_t total = 2 * int32_t(std::size(cases));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -330,21 +324,14 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
         const bool coin = k % 2 == 1;
         CInstance* p = run.PlayerIn(0);
         if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "shooter";
-            shows.clear();
+            stage.Start(p);
             sparks.Clear();
-            SetGlobal(var::world_number, 3);
-            e.build(c, names, shows);
+            e.build(c, stage.names, stage.shows);
             run.harness.Report(std::string(e.name) + (coin ? ", coin bullet:" : ", ordinary bullet:"));
             Coins(p, coin ? 1 : 0);
-            bullettest::Gun g;
-            g.speed = 10;
-            g.distance = e.range;
+            bullettest::Gun g = GoldGun(10, e.range);
             g.knockoff = 2;
             g.knockoffFade = 0.1;
-            g.sound = kGunHit;
-            g.environmentSound = kGunStop;
             id = bullettest::Fire(p, kGolden, e.x, 150, g);
         } else if (phase == 1) {
             run.harness.Report("first step: at " + V(id, var::x) + " " + V(id, var::y) + ", " + Gold(id));
@@ -358,7 +345,7 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
                 burst = "sparks without a wall piece";
             }
             run.harness.Report("bullet " + V(id, var::x) + "\n" + Pieces() + "\n" + burst);
-            for (auto& show : shows) run.harness.Report(show());
+            for (auto& show : stage.shows) run.harness.Report(show());
             SweepAll(c);
         }
     };
@@ -498,13 +485,7 @@ TEST(BulletsGolden, ABurstThrowsItsSparksOutwardAtAWallOrBossAndOnAlongTheFlight
             bulletfamily::g_draws.calls.clear();
             bulletfamily::g_draws.forced = kWallPieceAnswers;
             bulletfamily::g_draws.forced.insert(bulletfamily::g_draws.forced.end(), b.answers.begin(), b.answers.end());
-            bullettest::Gun g;
-            g.speed = 10;
-            g.dir = b.dir;
-            g.distance = b.range;
-            g.sound = kGunHit;
-            g.environmentSound = kGunStop;
-            bullettest::Fire(p, kGolden, 150, 150, g);
+            FireGold(p, 10, b.range, b.dir);
         } else if (phase == 3) {
             std::string text = "draws " + bulletfamily::g_draws.Calls() + "\n" +
                                bulletfamily::Live(kWallPiece, "wall piece") + Sparks(sparks, b.stopX, b.stopY);
@@ -532,16 +513,6 @@ struct Segment {
     std::vector<double> answers;
     std::string expected;
 };
-
-inline double FireGold(CInstance* p, double speed, double range, double dir = 0) {
-    bullettest::Gun g;
-    g.speed = speed;
-    g.dir = dir;
-    g.distance = range;
-    g.sound = kGunHit;
-    g.environmentSound = kGunStop;
-    return bullettest::Fire(p, kGolden, 150, 150, g);
-}
 
 // A coin bullet drops a trail spark once it is more than 5 pixels from where
 // it was made, then each time it is more than part_dist, drawn anew from 8
@@ -706,52 +677,28 @@ TEST(BulletsGolden, ATournamentGoldenBulletHurtsAMovingVulnerableOtherPlayerWith
         {"an enemy, ordinary", 400, 150, 289, 0, false, true, false, false},
     };
     bullettest::BulletRun run;
-    run.level.players = 2;
-    run.level.tOn = 1;
+    const bulletfamily::Duel duel(run);
     bulletfamily::Names names;
     bulletfamily::WatchHits(run, names, {kGunHit, kGunStop, kCoinHit, kCoinStop});
     double id = -1;
-    const int32_t total = int32_t(std::size(cases));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
-        if (frame < 4 || k >= total) return;
-        const DuelCase& d = cases[k];
-        CInstance* p = run.PlayerIn(0);
-        CInstance* q = run.PlayerIn(1);
-        for (CInstance* who : {p, q}) {
-            Set(who, var::xprevious, Get(who, var::x));
-            Set(who, var::yprevious, Get(who, var::y));
-        }
-        Set(q, var::x, d.targetX);
-        Set(q, var::y, d.targetY);
-        Set(q, var::state, d.state);
-        Set(q, var::invincible, d.invincible);
-        Set(q, var::player_lives, 5);  // a hit does not end the match
-        Set(p, var::x, d.shooterOnTheLine ? 150 : 60);
-        Set(p, var::y, d.shooterOnTheLine ? 150 : 60);
+        int32_t phase = 0;
+        const DuelCase* d = duel.Held(frame, cases, phase);
+        if (!d) return;
         if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "shooter";
-            names.of[q->id] = "target";
-            run.harness.Report(std::string(d.name) + ":");
-            if (d.enemyOnTheLine) names.of[int32_t(bulletfamily::Enemy(c, 156, 150, 5, 0))] = "enemy";
-            Coins(p, d.coin ? 1 : 0);
-            bullettest::Gun g;
-            g.speed = 10;
-            g.distance = 9;
+            duel.Start(c, names, d->name, d->enemyOnTheLine, 156, "shooter", "target");
+            Coins(duel.Shooter(), d->coin ? 1 : 0);
+            bullettest::Gun g = GoldGun(10, 9);
             g.hitpoints = 1.5;
             g.knockoff = 2;
             g.knockoffFade = 0.1;
-            g.sound = kGunHit;
-            g.environmentSound = kGunStop;
-            id = bullettest::Fire(p, kGolden, 150, 150, g);
+            id = bullettest::Fire(duel.Shooter(), kGolden, 150, 150, g);
         } else if (phase == 3) {
             std::string pieces = bulletfamily::Live(kWallPiece, "wall piece");
             if (!pieces.empty()) pieces.pop_back();
             run.harness.Report("bullet " + V(id, var::x) + "; " + (pieces.empty() ? "no wall piece" : pieces));
             SweepAll(c);
-            Set(q, var::state, 289);
-            Set(q, var::invincible, 0);
+            duel.Free();
         }
     };
     std::string expected;
@@ -768,7 +715,7 @@ TEST(BulletsGolden, ATournamentGoldenBulletHurtsAMovingVulnerableOtherPlayerWith
                         " priority=12 loop=0 pitch=-1\nbullet gone; wall piece x=160 y=150 depth=-154\n";
         }
     }
-    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
 }
 
 // While the game is paused a bullet runs no first step, so it spends no coin
@@ -819,8 +766,7 @@ TEST(BulletsGolden, AtDtrTwoTheTrailAndTheStopFallWhereTheyFallAtDtrOne) {
     answers.insert(answers.end(), kWallPieceAnswers.begin(), kWallPieceAnswers.end());
     answers.push_back(5);
     for (int k = 0; k < 5; ++k) answers.insert(answers.end(), {0, 0, 1, 0.5});
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_golden_gun_Step_0);
+    bulletfamily::BulletRun<game::event::o_bullet_golden_gun_Step_0> run;
     SparkLog sparks;
     sparks.Watch(run);
     double id = -1;
@@ -871,6 +817,8 @@ inline double MakeSpark(CInstance* c, double x, double y, std::initializer_list<
 struct Track {
     double x = 0, y = 0;
 };
+using SparkRun = bulletfamily::BulletRun<game::event::o_bullet_golden_gun_particle_Step_0>;
+
 inline std::string Step(double id, Track& t) {
     CInstance* s = bullettest::Find(id);
     if (!s) return "gone";
@@ -888,8 +836,7 @@ inline std::string Step(double id, Track& t) {
 // to the right. At dtr 2 a step moves and turns twice as far, slows by
 // 0.9^2 and ages two.
 TEST(BulletsGolden, AGoldSparkSlowsToAFifthOfAPixelAStepTurnsByItsRotSpdAndGoesWhenItsLifeRunsOut) {
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_golden_gun_particle_Step_0);
+    SparkRun run;
     double a = -1, b = -1, d = -1;
     Track ta, tb, td;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -966,8 +913,7 @@ inline void CountedRandom(ScriptValue& result, CInstance* self, CInstance* other
 // them at dtr 2).
 TEST(BulletsGolden, WithTheEnginesDrawsASparkTurnsLivesAndFlickersWithinItsBounds) {
     constexpr int32_t kSparks = 60;
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_golden_gun_particle_Step_0);
+    SparkRun run;
     struct Life {
         double life;
         int32_t born, gone = -1;
@@ -1086,23 +1032,13 @@ TEST(BulletsGolden, APauseHoldsASparkStillUnturnedUnflickeringAndUnaged) {
 // pieces are left by bullets at a wall, as in the game.
 TEST(BulletsGolden, AWallPieceMakesFourHitSparksThatPlayOnceAndGoWhileItStays) {
     bullettest::BulletRun run;
-    std::map<int32_t, int32_t> born;
-    std::map<int32_t, std::string> from;
+    bulletfamily::Lifetimes hits;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        for (int32_t id : gameharness::LiveInstances(kHit))
-            if (!born.count(id) && !from.count(id)) {
-                born[id] = frame;
-                from[id] = V(double(id), var::image_index);
-            }
-        for (auto it = born.begin(); it != born.end();) {
-            if (InstanceHash::Find(it->first)) {
-                ++it;
-                continue;
-            }
-            run.harness.Report("hit spark from frame " + from[it->first] + " lived " +
-                               std::to_string(frame - it->second) + " steps");
-            it = born.erase(it);
-        }
+        hits.Look(
+            frame, {kHit}, [](CInstance* h, int32_t) { return V(h, var::image_index); },
+            [&](const std::string& from, int32_t, int32_t lived) {
+                run.harness.Report("hit spark from frame " + from + " lived " + std::to_string(lived) + " steps");
+            });
         if (frame == 4) {
             bulletfamily::Made(c, bulletfamily::object::kWall, 152, 142);
             bulletfamily::ForceDraws({bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom});
@@ -1195,54 +1131,33 @@ TEST(BulletsGolden, ARealPlayersGoldenShotSpendsACoinAndHurtsAnEnemyOnItsLineSix
     bullettest::BulletRun run;
     bulletfamily::Names names;
     double back = 0;
-    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        if (argc < 7) return;
-        run.harness.Report("HitEnemy target=" + names(ScriptValue_ToReal(*a[0])) +
-                           " damage=" + N(ScriptValue_ToReal(*a[1])) + " knockoff=" + N(ScriptValue_ToReal(*a[2])) +
-                           " fade=" + N(ScriptValue_ToReal(*a[3])) + " back along the line " +
-                           Moved(std::remainder(ScriptValue_ToReal(*a[4]) - back, 360)) +
-                           " by=" + names(ScriptValue_ToReal(*a[6])));
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        run.harness.Report("HitEnemy target=" + names(h.target) + " damage=" + N(h.damage) +
+                           " knockoff=" + N(h.knockoff) + " fade=" + N(h.fade) + " back along the line " +
+                           bulletfamily::TurnOff(h.dir, back) + " by=" + names(h.by));
     });
-    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        const double sound = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
-        if (sound >= kGunHit && sound <= kCoinStop) run.harness.Report("sound=" + N(sound));
-    });
-    std::map<int32_t, double> given;  // bullet -> the damage the firing code gave it
-    run.harness.WatchEvent(game::event::o_bullet_golden_gun_Step_0, [&](CInstance* self, CInstance*) {
-        if (script::Eq(Get(self, var::first_time), 1) && !given.count(self->id))
-            given[self->id] = Get(self, var::bullet_hitpoints);
-    });
-    std::set<int32_t> told;
+    bulletfamily::NoteSounds(run, {kGunHit, kGunStop, kCoinHit, kCoinStop}, "sound=");
+    // Each bullet's damage as the firing code gave it.
+    bulletfamily::Shots shots(run, kGolden, game::event::o_bullet_golden_gun_Step_0, var::bullet_hitpoints);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            playerstatestest::Arm(p, 18);
+            bulletfamily::ArmStanding(p, 18);
             Coins(p, 2);
-            Set(p, var::x, 200);
-            Set(p, var::y, 120);
-            Set(p, var::xprevious, 200);
-            Set(p, var::yprevious, 120);
             names.of[p->id] = "the player";
         }
-        for (int32_t id : gameharness::LiveInstances(kGolden)) {
-            CInstance* b = InstanceHash::Find(id);
-            if (told.count(id) || !script::Eq(Get(b, var::first_time), 0) || !given.count(id)) continue;
-            told.insert(id);
-            run.harness.Report("bullet fired with damage " + N(given[id]) + ", after its first step: " + Gold(id) +
-                               "; coins " + CoinsOf(p));
-            const double dir = Get(b, var::bullet_dir);
-            const double ex = Get(b, var::x) + 70 * std::cos(dir * M_PI / 180);
-            const double ey = Get(b, var::y) - 70 * std::sin(dir * M_PI / 180);
-            names.of[int32_t(bulletfamily::Enemy(c, ex, ey, 50, 0, {-1, 1, -1, 1}))] = "the enemy";
-            back = dir + 180;
+        for (CInstance* b : shots.Aimed()) {
+            run.harness.Report("bullet fired with damage " + N(shots.given[b->id]) +
+                               ", after its first step: " + Gold(b->id) + "; coins " + CoinsOf(p));
+            names.of[int32_t(bulletfamily::EnemyAhead(c, b, 70, 50, {-1, 1, -1, 1}))] = "the enemy";
+            back = Get(b, var::bullet_dir) + 180;
         }
         if (frame == kPress + 40)
             run.harness.Report("bullets left " + std::to_string(gameharness::LiveInstances(kGolden).size()) +
                                ", wall pieces " + std::to_string(gameharness::LiveInstances(kWallPiece).size()) +
                                "; coins " + CoinsOf(p));
-        SetGlobal(var::level_start, 1);
-        Set(p, var::key_fire, frame == kPress ? 1 : 0);
+        bulletfamily::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 40),
               "bullet fired with damage 1, after its first step: coin 1 sprite gold damage 6 visible 1; coins 1\n"

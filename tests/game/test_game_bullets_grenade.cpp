@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/game/BulletFamilySupport.h"
@@ -19,15 +21,10 @@ namespace bullets_grenade {
 namespace var = game::var;
 namespace builtin = game::builtin;
 namespace object = bulletfamily::object;
+using bulletfamily::Fields;
 using bulletfamily::Made;
-using bulletfamily::Moved;
-using bulletfamily::N;
-using bulletfamily::V;
 using bullettest::Find;
-using script::Get;
-using script::GetGlobal;
-using script::Set;
-using script::SetGlobal;
+using namespace bulletfamily::shorthand;
 
 constexpr int32_t kGrenade = 428;  // o_bullet_granade_launcher
 constexpr int32_t kShadow = 434;   // o_bullet_granade_launcher_shadow
@@ -50,25 +47,16 @@ inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
 // A launcher's shot with values told apart: the blast radius in the spread,
 // the damage to enemies and to players, the knock-back and its fade.
 inline bullettest::Gun Launcher(double speed, double dir, double distance) {
-    bullettest::Gun g;
-    g.speed = speed;
-    g.dir = dir;
-    g.distance = distance;
-    g.spread = 35;
-    g.hitpoints = 3;
-    g.hitpointsStatic = 2;
-    g.knockoff = 2.5;
-    g.knockoffFade = 0.2;
-    g.sound = -1;
-    g.environmentSound = kBounceSound;
-    return g;
-}
-
-// Fields as "name=value", in the order asked.
-inline std::string Fields(CInstance* i, std::initializer_list<const VariableRefEntry*> fields) {
-    std::string text;
-    for (const VariableRefEntry* f : fields) text += std::string(text.empty() ? "" : " ") + f->name + "=" + V(i, *f);
-    return text;
+    return {.speed = speed,
+            .dir = dir,
+            .distance = distance,
+            .spread = 35,
+            .knockoff = 2.5,
+            .knockoffFade = 0.2,
+            .hitpointsStatic = 2,
+            .hitpoints = 3,
+            .sound = -1,
+            .environmentSound = kBounceSound};
 }
 
 inline bool Meets(CInstance* b, double x, double y, double what) {
@@ -81,7 +69,7 @@ inline bool Meets(CInstance* b, double x, double y, double what) {
 // happen, every wall contact's sound (with the puffs made and the leg
 // closed), the stop's fuse sound, the blast's sound (with all the blast made)
 // and every hit the blast's ring deals.
-struct Range : bullettest::BulletRun {
+struct Range : bulletfamily::BulletRun<game::event::o_bullet_granade_launcher_Step_0> {
     bulletfamily::Names names;
     struct Shot {
         double x, y;
@@ -114,7 +102,6 @@ struct Range : bullettest::BulletRun {
         });
         harness.WatchEvent(game::event::o_bullet_granade_launcher_Step_0,
                            [this](CInstance*, CInstance*) { stepStart = harness.created.size(); });
-        AtRunDtr(game::event::o_bullet_granade_launcher_Step_0);
         harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int argc, ScriptValue** a) {
             if (argc < 1 || !self || self->objectIndex != kGrenade) return;
             const double s = ScriptValue_ToReal(*a[0]);
@@ -264,12 +251,11 @@ TEST(BulletsGrenade, ItsCreateHidesItAndAHiddenShadowAndDrawsItsSpinsSignFirst) 
         bulletfamily::UnforceDraws();
         CInstance* b = Find(id);
         run.harness.Report("draws " + calls);
-        run.harness.Report(Fields(
-            b, {&var::pause_started, &var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance,
-                &var::bullet_spread, &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff,
-                &var::player_hit_knockoff_fade, &var::bullet_hitpoints, &var::bullet_hitpoints_static}));
-        run.harness.Report(Fields(b, {&var::bullet_sound, &var::bullet_environment_sound, &var::first_time,
-                                      &var::angle_gap, &var::angle_half, &var::half_dir, &var::distance,
+        // The shot's defaults over two lines, then the grenade's own with the range's start.
+        const std::span<const VariableRefEntry* const> shot(bulletfamily::kShotDefaults);
+        run.harness.Report(Fields(b, shot.first(12)));
+        run.harness.Report(Fields(b, shot.subspan(12)) + " " +
+                           Fields(b, {&var::angle_gap, &var::angle_half, &var::half_dir, &var::distance,
                                       &var::dist_start_x, &var::dist_start_y, &var::dist_bounce, &var::hit_once}));
         run.harness.Report(Fields(b, {&var::visible, &var::rot_spd, &var::start_tick, &var::end_tick,
                                       &var::delta_image_speed, &var::take_hit, &var::coll_obj, &var::depth}));
@@ -304,19 +290,13 @@ TEST(BulletsGrenade, ItsCreateHidesItAndAHiddenShadowAndDrawsItsSpinsSignFirst) 
 // ---------------------------------------------------------------------------
 // First step
 
-// What a breakable carries as it is destroyed: the engine's instance_destroy
-// recorded for it, then run.
-struct Broken {
+// What each breakable destroyed since the props' ends were last cleared
+// carried as it went: whither it breaks and for whom.
+inline std::vector<std::string> Broken(double shooter) {
     std::vector<std::string> lines;
-    double shooter = -1;
-    BuiltinRoutine original = nullptr;
-};
-inline Broken g_broken;
-inline void RecordingDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (argc == 0 && self && self->objectIndex == object::kProp)
-        g_broken.lines.push_back("broken toward " + N(Get(self, var::destruct_dir)) + " by " +
-                                 (Get(self, var::destruct_player) == g_broken.shooter ? "the shooter" : "another"));
-    g_broken.original(result, self, other, argc, args);
+    for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+        lines.push_back("broken toward " + N(e.dir) + " by " + (e.player == shooter ? "the shooter" : "another"));
+    return lines;
 }
 
 // Its first step takes its start where it is, shows it and its shadow, sorts
@@ -338,8 +318,7 @@ TEST(BulletsGrenade, ItsFirstStepShowsItWithItsShadowInPlaceAndTurnsItOutOfAWall
     std::vector<std::pair<double, double>> at(std::size(cases));
     int32_t fired = -1;
     run.setUp = [&](int32_t, CInstance* c) {
-        controllerstep::Replace("instance_destroy", RecordingDestroy, &g_broken.original);
-        g_broken.shooter = double(run.PlayerIn(0)->id);
+        bulletfamily::NotePropEnds();
         for (size_t k = 0; k < std::size(cases); ++k) {
             double ox = 60 + 80 * double(k), oy = 120;
             if (cases[k].block >= 0) {
@@ -373,7 +352,7 @@ TEST(BulletsGrenade, ItsFirstStepShowsItWithItsShadowInPlaceAndTurnsItOutOfAWall
             }
             run.harness.Report("bounce sounds " + std::to_string(run.bounces) + ", breakables left " +
                                std::to_string(gameharness::LiveInstances(object::kProp).size()));
-            for (const std::string& line : g_broken.lines) run.harness.Report(line);
+            for (const std::string& line : Broken(run.PlayerIn(0)->id)) run.harness.Report(line);
             run.tellBounces = false;  // the one still in its wall bounces on
         } else if (fired >= 0 && frame == fired + 1) {
             CInstance* b = Find(ids[0]);
@@ -726,10 +705,7 @@ TEST(BulletsGrenade, WhileMovingItBlowsUpOnTheNearestTargetWithLivesOrAHiddenDoo
     Range run;
     run.shortBlasts = true;
     double id = -1;
-    run.setUp = [&](int32_t, CInstance*) {
-        controllerstep::Replace("instance_destroy", RecordingDestroy, &g_broken.original);
-        g_broken.shooter = double(run.PlayerIn(0)->id);
-    };
+    run.setUp = [&](int32_t, CInstance*) { bulletfamily::NotePropEnds(); };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         const int32_t k = (frame - kFirst) / kEach, at = (frame - kFirst) % kEach;
         if (frame < kFirst || k > int32_t(std::size(cases))) return;
@@ -738,8 +714,8 @@ TEST(BulletsGrenade, WhileMovingItBlowsUpOnTheNearestTargetWithLivesOrAHiddenDoo
             for (int32_t d : gameharness::LiveInstances(object::kDoor)) left += ", door hidden " + V(d, var::hidden);
             for (int32_t t : gameharness::LiveInstances(object::kStatue))
                 left += ", statue " + Fields(InstanceHash::Find(t), {&var::release_ghost, &var::first_dir});
-            for (const std::string& line : g_broken.lines) left += ", " + line;
-            g_broken.lines.clear();
+            for (const std::string& line : Broken(run.PlayerIn(0)->id)) left += ", " + line;
+            bulletfamily::g_props.ends.clear();
             run.harness.Report("  grenade " + Grenade(id) + left);
         }
         if (at != 0 || k == int32_t(std::size(cases))) return;
@@ -1080,9 +1056,7 @@ inline std::string RealShot(bool enemy) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            playerstatestest::Arm(p, kLauncher);
-            for (const VariableRefEntry* v : {&var::x, &var::xprevious}) Set(p, *v, 200);
-            for (const VariableRefEntry* v : {&var::y, &var::yprevious}) Set(p, *v, 120);
+            bulletfamily::ArmStanding(p, kLauncher);
             run.names.of[p->id] = "the player";
         }
         const std::vector<int32_t> grenades = gameharness::LiveInstances(kGrenade);
@@ -1095,9 +1069,7 @@ inline std::string RealShot(bool enemy) {
                 Fields(b, {&var::bullet_speed, &var::bullet_distance, &var::bullet_spread, &var::bullet_hitpoints,
                            &var::player_hit_knockoff, &var::player_hit_knockoff_fade, &var::bullet_environment_sound}));
             if (enemy) {
-                const double dir = Get(b, var::bullet_dir);
-                ex = Get(b, var::x) + 60 * std::cos(dir * M_PI / 180);
-                ey = Get(b, var::y) - 60 * std::sin(dir * M_PI / 180);
+                std::tie(ex, ey) = bulletfamily::Ahead(b, 60);
                 run.names.of[int32_t(bulletfamily::Enemy(c, ex, ey, 5, 0))] = "the enemy";
             }
         }
@@ -1110,8 +1082,7 @@ inline std::string RealShot(bool enemy) {
                                std::to_string(gameharness::LiveInstances(kShadow).size()));
         }
         if (gone >= 0 && frame == gone + 3) run.harness.FinishAfterThisFrame();  // the ring has had its steps
-        SetGlobal(var::level_start, 1);
-        Set(p, var::key_fire, frame == kPress ? 1 : 0);
+        bulletfamily::HoldFire(p, frame == kPress);
     };
     return run.Run(200);
 }

@@ -17,12 +17,7 @@
 namespace bullets_knife {
 
 namespace var = game::var;
-using bulletfamily::Moved;
-using bulletfamily::N;
-using bulletfamily::V;
-using script::Get;
-using script::Set;
-using script::SetGlobal;
+using namespace bulletfamily::shorthand;
 
 constexpr int32_t kKnife = 444;        // o_bullet_knife_arbalest
 constexpr int32_t kKnifeGround = 445;  // o_bullet_knife_arbalest_ground
@@ -36,49 +31,20 @@ inline double Rad(double degrees) { return degrees * M_PI / 180; }
 // ---------------------------------------------------------------------------
 // What the knives make
 
-// Each instance a knife makes, with the knife and its direction then.
-struct Made {
-    int32_t object;
-    double id;
-    int32_t knife;
-    double dir;  // the knife's
-};
-inline std::vector<Made> g_made;
-inline std::function<void(const std::string&)> g_say;
-inline BuiltinRoutine g_create = nullptr;
-
-inline std::string What(int32_t object) {
-    return object == kKnifeWall     ? "wall effect"
-           : object == kKnifeGround ? "ground effect"
-           : object == kSmokeSmall  ? "smoke"
-                                    : N(object);
-}
-
-inline void NotedCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    g_create(result, self, other, argc, args);
-    if (!self || self->objectIndex != kKnife || argc < 4) return;
-    const int32_t object = int32_t(ScriptValue_ToReal(args[3]));
-    g_made.push_back({object, ScriptValue_ToReal(result), self->id, Get(self, var::bullet_dir)});
-    if (g_say)
-        g_say("made " + What(object) + " ahead " + Moved(ScriptValue_ToReal(args[0]) - Get(self, var::x)) + " " +
-              Moved(ScriptValue_ToReal(args[1]) - Get(self, var::y)) + " depth " + Moved(ScriptValue_ToReal(args[2])));
-}
-
-// From here on every creation is noted; a made line is reported as it
-// happens.
-inline void NoteMade(bullettest::BulletRun& run) {
-    g_made.clear();
-    g_say = [&run](const std::string& line) { run.harness.Report(line); };
-    controllerstep::Replace("instance_create_depth", NotedCreate, &g_create);
+// From here on every creation of a knife is noted; with `tell`, a made line
+// is reported as it happens.
+inline void NoteMade(bullettest::BulletRun& run, bool tell = true) {
+    bulletfamily::NoteCreations(
+        run, kKnife, {{kKnifeWall, "wall effect"}, {kKnifeGround, "ground effect"}, {kSmokeSmall, "smoke"}}, tell);
 }
 
 // What the creator set on the things the knives made, once it is done with
 // them; then the list starts again.
 inline std::string Left() {
     std::string text;
-    for (const Made& m : g_made) {
+    for (const bulletfamily::Creation& m : bulletfamily::g_creations.made) {
         CInstance* i = bullettest::Find(m.id);
-        text += What(m.object);
+        text += bulletfamily::g_creations.What(m.object);
         if (!i)
             text += " gone";
         else if (m.object == kSmokeSmall)
@@ -87,54 +53,30 @@ inline std::string Left() {
             text += " speed " + V(i, var::delta_image_speed) + " angle " + V(i, var::image_angle);
         text += "\n";
     }
-    g_made.clear();
+    bulletfamily::g_creations.made.clear();
     return text;
 }
 
 // The draws of the knives and of their puffs answered from `forced` in turn
 // (the engine's own once it is used up), each noted with its bounds; every
 // other instance draws as ever.
-struct Draws {
-    std::vector<double> forced;
-    std::string calls;
-    BuiltinRoutine irandomRange = nullptr, randomRange = nullptr;
-};
-inline Draws g_draws;
-template <bool kReal>
-inline void KnifeDraw(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    BuiltinRoutine engine = kReal ? g_draws.randomRange : g_draws.irandomRange;
-    if (!self || (self->objectIndex != kKnife && self->objectIndex != kSmokeSmall) || g_draws.forced.empty()) {
-        engine(result, self, other, argc, args);
-        return;
-    }
-    g_draws.calls += kReal ? "[random_range" : "[irandom_range";
-    for (int k = 0; k < argc; ++k) g_draws.calls += " " + N(ScriptValue_ToReal(args[k]));
-    g_draws.calls += "]";
-    result.SetReal(g_draws.forced.front());
-    g_draws.forced.erase(g_draws.forced.begin());
-}
-inline void ForceKnifeDraws() {
-    g_draws = {};
-    controllerstep::Replace("irandom_range", KnifeDraw<false>, &g_draws.irandomRange);
-    controllerstep::Replace("random_range", KnifeDraw<true>, &g_draws.randomRange);
-}
+inline void ForceKnifeDraws() { bulletfamily::ForceDrawsOf({kKnife, kSmokeSmall}); }
+using bulletfamily::g_draws;
 
 // A knife as its gun fires it, with the gun's damage, knock-back and sounds.
 inline bullettest::Gun Knives(double speed, double range, double dir = 0) {
-    bullettest::Gun g;
-    g.speed = speed;
-    g.distance = range;
-    g.dir = dir;
-    g.spread = 0.15;  // the gun's, which the fan does not read
-    g.count = 3;      // the gun's middle knife, which keeps the aim
-    g.number = 2;
-    g.knockoff = 3;
-    g.knockoffFade = 0.1;
-    g.hitpoints = 3;
-    g.hitpointsStatic = 3;
-    g.sound = kHitSound;
-    g.environmentSound = kWallSound;
-    return g;
+    return {.speed = speed,
+            .dir = dir,
+            .distance = range,
+            .spread = 0.15,  // the gun's, which the fan does not read
+            .count = 3,      // the gun's middle knife, which keeps the aim
+            .number = 2,
+            .knockoff = 3,
+            .knockoffFade = 0.1,
+            .hitpointsStatic = 3,
+            .hitpoints = 3,
+            .sound = kHitSound,
+            .environmentSound = kWallSound};
 }
 
 inline std::string Knife(double id) {
@@ -149,37 +91,13 @@ inline std::string Knife(double id) {
 // A new knife has the frame's defaults, its fan not yet worked out over the
 // fixed 20 degrees, its start where it was made, and is hidden.
 TEST(BulletsKnife, ANewKnifeHasTheFrameDefaultsAFanOfTwentyDegreesToComeAndIsHidden) {
-    const VariableRefEntry* fields[] = {&var::pause_started,
-                                        &var::bullet_id,
-                                        &var::bullet_speed,
-                                        &var::bullet_dir,
-                                        &var::bullet_distance,
-                                        &var::bullet_spread,
-                                        &var::bullet_count,
-                                        &var::bullet_number,
-                                        &var::player_hit_knockoff,
-                                        &var::player_hit_knockoff_fade,
-                                        &var::bullet_hitpoints,
-                                        &var::bullet_hitpoints_static,
-                                        &var::bullet_sound,
-                                        &var::bullet_environment_sound,
-                                        &var::first_time,
-                                        &var::angle_gap,
-                                        &var::angle_half,
-                                        &var::half_dir,
-                                        &var::spread,
-                                        &var::distance,
-                                        &var::dist_start_x,
-                                        &var::dist_start_y,
-                                        &var::hit_once,
-                                        &var::visible};
+    const bulletfamily::FieldList fields =
+        bulletfamily::FrameDefaults({&var::angle_gap, &var::angle_half, &var::half_dir, &var::spread}, {&var::visible});
     bullettest::BulletRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         CInstance* b = bullettest::Find(bulletfamily::Made(c, kKnife, 123, 45));
-        std::string line;
-        for (const VariableRefEntry* v : fields) line += std::string(v->name) + "=" + V(b, *v) + " ";
-        run.harness.Report(line);
+        run.harness.Report(bulletfamily::Fields(b, fields) + " ");
         bulletfamily::Sweep(c, {kKnife});
     };
     EXPECT_EQ(run.Run(5),
@@ -290,25 +208,14 @@ TEST(BulletsKnife, TheFirstStepTurnsEachKnifeToItsPlaceInTheFanAndShowsItWithout
 // A scene the knife flies into from (150, 150), along +x unless it says;
 // what the case reports is what the knife made and what the scene shows
 // once the knife is done.
-using Shows = std::vector<std::function<std::string()>>;
+using bulletfamily::Shows;
 struct Scene {
-    const char* name;
+    std::string name;
     double dir, speed, range;
     std::vector<double> draws;  // the puffs' count and speeds, in their order
     std::function<void(CInstance* c, bulletfamily::Names& names, Shows& shows)> build;
     std::string expected;
 };
-
-// The prop breaks through its own Destroy; what it was told first is noted.
-inline std::vector<double> g_destroyedProps;  // destruct_dir, destruct_player, as each prop was destroyed
-inline BuiltinRoutine g_instanceDestroy = nullptr;
-inline void NotedDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (self && self->objectIndex == bulletfamily::object::kProp && argc == 0) {
-        g_destroyedProps.push_back(Get(self, var::destruct_dir));
-        g_destroyedProps.push_back(Get(self, var::destruct_player));
-    }
-    g_instanceDestroy(result, self, other, argc, args);
-}
 
 // In each part the knife tests the targets, then the level, then its range,
 // and the first that holds ends it. A hit leaves nothing behind; every
@@ -338,7 +245,21 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
     const std::string upLeftTip = Moved(5 * std::cos(Rad(135))) + " " + Moved(-5 * std::sin(Rad(135)));
     const std::vector<double> two = {2, 0.2, 0.45, 0.2, 0.55};
     const std::vector<double> one = {1, 0.2, 0.35};
-    const Scene scenes[] = {
+    // An enemy that cannot be hurt now on the line, a wall just past it.
+    auto enemyBeforeWall = [](double lives, double invincible) {
+        return [lives, invincible](CInstance* c, Names& n, Shows&) {
+            n.of[int32_t(bulletfamily::Enemy(c, 164, 150, lives, invincible))] = "enemy";
+            bulletfamily::Made(c, object::kWall, 160, 142);
+        };
+    };
+    // A hidden door on the line, and whether it is hidden once the knife is done.
+    auto door = [](double canUnhide) {
+        return [canUnhide](CInstance* c, Names&, Shows& shows) {
+            const double id = bulletfamily::Door(c, 160, 142, canUnhide, 1);
+            shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
+        };
+    };
+    std::vector<Scene> scenes = {
         {"a wall", 0, 10, 200, two,
          [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, object::kWall, 160, 142); }, atTheWall},
         {"the range end", 0, 10, 15, one, [](CInstance*, Names&, Shows&) {},
@@ -362,18 +283,8 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
          hitSound + "HitEnemy target=enemy damage=3 knockoff=3 fade=0.1 dir=180 alarm=0 by=shooter\nknife gone\n"},
         {"a wall before the range end in one part", 0, 10, 7, two,
          [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, object::kWall, 160, 142); }, atTheWall},
-        {"a dead enemy before a wall", 0, 10, 200, two,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 0, 0))] = "enemy";
-             bulletfamily::Made(c, object::kWall, 160, 142);
-         },
-         atTheWall},
-        {"an invincible enemy before a wall", 0, 10, 200, two,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 1))] = "enemy";
-             bulletfamily::Made(c, object::kWall, 160, 142);
-         },
-         atTheWall},
+        {"a dead enemy before a wall", 0, 10, 200, two, enemyBeforeWall(0, 0), atTheWall},
+        {"an invincible enemy before a wall", 0, 10, 200, two, enemyBeforeWall(5, 1), atTheWall},
         {"a knife made inside an enemy", 0, 10, 200, two,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, {-20, 20, -6, 6}))] = "enemy";
@@ -414,27 +325,19 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
         {"a prop", 0, 10, 200, two,
          [](CInstance* c, Names&, Shows& shows) {
              const double id = bulletfamily::Made(c, object::kProp, 160, 142);
-             g_destroyedProps.clear();
+             // The prop breaks through its own Destroy; what it was told first is noted.
+             bulletfamily::g_props.ends.clear();
              shows.push_back([id, c] {
                  std::string text = std::string("prop ") + (bullettest::Find(id) ? "stands" : "destroyed");
-                 for (double v : g_destroyedProps)
-                     text += " " + (v == Get(c, var::player0_id) ? std::string("the shooter") : N(v));
+                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                     for (double v : {e.dir, e.player})
+                         text += " " + (v == Get(c, var::player0_id) ? std::string("the shooter") : N(v));
                  return text + "\n";
              });
          },
          atTheWall + "prop destroyed 0 the shooter\n"},
-        {"a hidden door that may show", 0, 10, 200, two,
-         [](CInstance* c, Names&, Shows& shows) {
-             const double id = bulletfamily::Door(c, 160, 142, 1, 1);
-             shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
-         },
-         atTheWall + "door hidden 0\n"},
-        {"a hidden door that may not show", 0, 10, 200, two,
-         [](CInstance* c, Names&, Shows& shows) {
-             const double id = bulletfamily::Door(c, 160, 142, 0, 1);
-             shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
-         },
-         atTheWall + "door hidden 1\n"},
+        {"a hidden door that may show", 0, 10, 200, two, door(1), atTheWall + "door hidden 0\n"},
+        {"a hidden door that may not show", 0, 10, 200, two, door(0), atTheWall + "door hidden 1\n"},
     };
     // The statue's ghost: world, with_ghost, ghost_away -> released toward?
     struct StatueCase {
@@ -445,51 +348,46 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
                                   {1, 1, 1, "statue release 0 first_dir -1\n"},
                                   {1, 0, 0, "statue release 0 first_dir -1\n"},
                                   {2, 1, 0, "statue release 0 first_dir -1\n"}};
+    for (const StatueCase& s : statues)
+        scenes.push_back(
+            {"statue", 0, 10, 200, one,
+             [s](CInstance* c, Names&, Shows& shows) {
+                 SetGlobal(var::world_number, s.world);
+                 const double st = bulletfamily::Statue(c, 160, 142, s.withGhost, s.ghostAway);
+                 shows.push_back([st] {
+                     return "statue release " + V(st, var::release_ghost) + " first_dir " + V(st, var::first_dir) +
+                            "\n";
+                 });
+             },
+             "made wall effect ahead 5.000 0.000 depth -154.000\nmade smoke ahead 5.000 0.000 depth -999.000\n" +
+                 wallSound + onePuff + "knife gone\nwall effect speed 0.4 angle 180\nsmoke dir 180 speed 0.35\n" +
+                 s.shows});
 
     bullettest::BulletRun run;
     run.leaveMenuScene = true;
-    Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
-    Shows shows;
+    bulletfamily::Stage stage;
+    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
     double id = -1;
-    const int32_t total = int32_t(std::size(scenes) + std::size(statues));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run);
-            controllerstep::Replace("instance_destroy", NotedDestroy, &g_instanceDestroy);
+            bulletfamily::NotePropEnds();
             ForceKnifeDraws();
         }
-        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
-        if (frame < 4 || k >= total) return;
-        const bool statue = k >= int32_t(std::size(scenes));
-        const Scene* scene = statue ? nullptr : &scenes[k];
-        CInstance* p = run.PlayerIn(0);
+        int32_t phase = 0;
+        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
+        if (!scene) return;
         if (phase == 0) {
-            names.of.clear();
-            shows.clear();
-            names.of[p->id] = "shooter";
-            SetGlobal(var::world_number, 3);
-            if (statue) {
-                const StatueCase& s = statues[size_t(k) - std::size(scenes)];
-                SetGlobal(var::world_number, s.world);
-                const double st = bulletfamily::Statue(c, 160, 142, s.withGhost, s.ghostAway);
-                shows.push_back([st] {
-                    return "statue release " + V(st, var::release_ghost) + " first_dir " + V(st, var::first_dir) + "\n";
-                });
-            } else {
-                scene->build(c, names, shows);
-            }
-            run.harness.Report(statue ? "statue:" : std::string(scene->name) + ":");
-            g_draws.forced = statue ? std::vector<double>{1, 0.2, 0.35} : scene->draws;
+            stage.Start(run, c, *scene);
+            g_draws.forced = scene->draws;
             g_draws.calls.clear();
-            id = bullettest::Fire(p, kKnife, 150, 150,
-                                  statue ? Knives(10, 200) : Knives(scene->speed, scene->range, scene->dir));
+            id = bullettest::Fire(run.PlayerIn(0), kKnife, 150, 150, Knives(scene->speed, scene->range, scene->dir));
         } else if (phase == 1) {
             run.harness.Report("first step: " + Knife(id));
         } else if (phase == 3) {
-            std::string text = g_draws.calls;
+            std::string text = g_draws.Calls();
             text += (text.empty() ? "" : "\n") + std::string("knife ") + Knife(id) + "\n" + Left();
-            for (auto& show : shows) text += show();
+            for (auto& show : stage.shows) text += show();
             run.harness.Report(text.substr(0, text.size() - 1));
             bulletfamily::Sweep(
                 c, {kKnife, kKnifeWall, kKnifeGround, kSmokeSmall, object::kWall, object::kProp, object::kDoor,
@@ -499,14 +397,8 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
     // Whatever it was made in, a knife's first step only shows it.
     const std::string firstStep = "first step: at 150 150 depth -154 visible 1\n";
     std::string expected;
-    for (const Scene& s : scenes) expected += std::string(s.name) + ":\n" + firstStep + s.expected;
-    for (const StatueCase& s : statues)
-        expected += "statue:\n" + firstStep +
-                    "made wall effect ahead 5.000 0.000 depth -154.000\nmade smoke ahead 5.000 0.000 depth "
-                    "-999.000\n" +
-                    wallSound + onePuff + "knife gone\nwall effect speed 0.4 angle 180\nsmoke dir 180 speed 0.35\n" +
-                    s.shows;
-    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+    for (const Scene& s : scenes) expected += s.name + ":\n" + firstStep + s.expected;
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
 }
 
 // Unforced, a knife's end makes one or two puffs, both counts coming up,
@@ -518,18 +410,18 @@ TEST(BulletsKnife, AnEndsPuffsAreOneOrTwoAtSpeedsFromThreeToSixTenthsAlongTheFli
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            NoteMade(run);
-            g_say = nullptr;
+            NoteMade(run, false);
             for (int32_t k = 0; k < kKnives; ++k) bullettest::Fire(p, kKnife, 150, 150, Knives(4, 1, 15 * k));
         }
         if (frame != 7) return;
         std::map<int32_t, int32_t> puffs;  // knife -> its puffs
         std::set<std::string> speeds;
         int32_t outside = 0, astray = 0, grounds = 0;
-        for (const Made& m : g_made) {
+        const std::vector<bulletfamily::Creation>& made = bulletfamily::g_creations.made;
+        for (const bulletfamily::Creation& m : made) {
             if (m.object == kKnifeGround) ++grounds;
             if (m.object != kSmokeSmall) continue;
-            ++puffs[m.knife];
+            ++puffs[m.by];
             CInstance* s = bullettest::Find(m.id);
             const double speed = Get(s, var::smoke_spd);
             if (speed < 0.3 || speed > 0.6) ++outside;
@@ -542,7 +434,7 @@ TEST(BulletsKnife, AnEndsPuffsAreOneOrTwoAtSpeedsFromThreeToSixTenthsAlongTheFli
             "ground effects " + std::to_string(grounds) + ", knives with puffs " + std::to_string(puffs.size()) + ":";
         for (auto [n, knives] : knivesWith) line += " " + std::to_string(n) + (knives > 1 ? " for some" : " for one");
         run.harness.Report(line + "; speeds outside " + std::to_string(outside) + ", different " +
-                           (speeds.size() > g_made.size() / 4 ? "many" : "few") + ", astray " + std::to_string(astray));
+                           (speeds.size() > made.size() / 4 ? "many" : "few") + ", astray " + std::to_string(astray));
         bulletfamily::Sweep(c, {kKnife, kKnifeGround, kSmokeSmall});
     };
     EXPECT_EQ(
@@ -576,50 +468,28 @@ TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
         {"an enemy", 400, 150, 289, 0, false, true, false},
     };
     bullettest::BulletRun run;
-    run.level.players = 2;
-    run.level.tOn = 1;
+    const bulletfamily::Duel duel(run);
     bulletfamily::Names names;
     bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
-    const int32_t total = int32_t(std::size(cases));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run);
             ForceKnifeDraws();
         }
-        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
-        if (frame < 4 || k >= total) return;
-        const DuelCase& d = cases[k];
-        CInstance* p = run.PlayerIn(0);
-        CInstance* q = run.PlayerIn(1);
-        // The target stands still where the case puts it, as the case holds it.
-        for (CInstance* who : {p, q}) {
-            Set(who, var::xprevious, Get(who, var::x));
-            Set(who, var::yprevious, Get(who, var::y));
-        }
-        Set(q, var::x, d.targetX);
-        Set(q, var::y, d.targetY);
-        Set(q, var::state, d.state);
-        if (d.state == 290) playertest::HoldInSlide(q);
-        Set(q, var::invincible, d.invincible);
-        Set(q, var::player_lives, 5);  // a hit does not end the match
-        Set(p, var::x, d.shooterOnTheLine ? 150 : 60);
-        Set(p, var::y, d.shooterOnTheLine ? 150 : 60);
+        int32_t phase = 0;
+        const DuelCase* d = duel.Held(frame, cases, phase);
+        if (!d) return;
         if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "the shooter";
-            names.of[q->id] = "the target";
-            run.harness.Report(std::string(d.name) + ":");
-            if (d.enemyOnTheLine) names.of[int32_t(bulletfamily::Enemy(c, 156, 150, 5, 0))] = "enemy";
+            duel.Start(c, names, d->name, d->enemyOnTheLine);
             g_draws.forced = {1, 0.2, 0.35};
             bullettest::Gun g = Knives(10, 9);
             g.hitpoints = 2.5;
-            id = bullettest::Fire(p, kKnife, 150, 150, g);
+            id = bullettest::Fire(duel.Shooter(), kKnife, 150, 150, g);
         } else if (phase == 3) {
             run.harness.Report("knife " + Knife(id) + "\n" + Left() + "-");
             bulletfamily::Sweep(c, {kKnife, kKnifeWall, kKnifeGround, enemytest::kEnemy});
-            Set(q, var::state, 289);
-            Set(q, var::invincible, 0);
+            duel.Free();
         }
     };
     std::string expected;
@@ -641,7 +511,7 @@ TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
                 "smoke dir 0 speed 0.35\n-\n";
         }
     }
-    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -655,22 +525,14 @@ TEST(BulletsKnife, APausedKnifeStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) 
     bullettest::BulletRun run;
     double flying = -1, late = -1;
     int32_t pauses = 0;
-    run.harness.WatchScript(game::row::PauseGame, [&](CInstance* self, CInstance*, int, ScriptValue**) {
-        if (self && self->objectIndex == kKnife) ++pauses;
-    });
-    auto show = [&](double id) {
-        CInstance* b = bullettest::Find(id);
-        if (!b) return std::string("none");
-        return V(b, var::x) + " " + V(b, var::y) + " depth " + V(b, var::depth) + " visible " + V(b, var::visible) +
-               " parked " + V(b, var::pause_started);
-    };
+    bulletfamily::CountPauses(run, kKnife, pauses);
     run.beforeStep = [&](int32_t frame, CInstance*) {
         CInstance* p = run.PlayerIn(0);
         const bullettest::Gun g = Knives(2, 1000, 270);  // down the screen
         if (frame == 4) flying = bullettest::Fire(p, kKnife, 150, 100, g);
         if (frame >= 5)
-            run.harness.Report(std::to_string(frame) + ": " + show(flying) + " | " + show(late) + " | paused " +
-                               std::to_string(pauses));
+            run.harness.Report(std::to_string(frame) + ": " + bulletfamily::Parked(flying) + " | " +
+                               bulletfamily::Parked(late) + " | paused " + std::to_string(pauses));
         if (frame == 6) SetGlobal(var::paused, 1);
         if (frame == 7) late = bullettest::Fire(p, kKnife, 200, 100, g);
         if (frame == 9) SetGlobal(var::paused, 0);
@@ -690,8 +552,7 @@ TEST(BulletsKnife, APausedKnifeStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) 
 // dtr 1, and at neither does it move in its first step.
 TEST(BulletsKnife, AKnifeFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
     const double dtrs[] = {1, 2};
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_knife_arbalest_Step_0);
+    bulletfamily::BulletRun<game::event::o_bullet_knife_arbalest_Step_0> run;
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
@@ -718,8 +579,7 @@ TEST(BulletsKnife, AKnifeFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
 // gone; a pause holds it.
 TEST(BulletsKnife, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
     bullettest::BulletRun run;
-    std::map<int32_t, int32_t> born;  // mark id -> frame first seen
-    std::map<int32_t, std::string> kind;
+    bulletfamily::Lifetimes marks;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4 || frame == 40) {
@@ -730,21 +590,13 @@ TEST(BulletsKnife, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
         if (frame == 43) bulletfamily::Sweep(c, {bulletfamily::object::kWall});
         if (frame == 44) SetGlobal(var::paused, 1);
         if (frame == 54) SetGlobal(var::paused, 0);
-        for (int32_t object : {kKnifeWall, kKnifeGround})
-            for (int32_t id : gameharness::LiveInstances(object))
-                if (!born.count(id)) {
-                    born[id] = frame;
-                    kind[id] = object == kKnifeWall ? "wall" : "ground";
-                }
-        for (auto it = born.begin(); it != born.end();) {
-            if (!InstanceHash::Find(it->first)) {
-                run.harness.Report(kind[it->first] + " effect made before " + std::to_string(it->second) + " lived " +
-                                   std::to_string(frame - it->second) + " steps");
-                it = born.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        marks.Look(
+            frame, {kKnifeWall, kKnifeGround},
+            [](CInstance*, int32_t object) { return object == kKnifeWall ? "wall" : "ground"; },
+            [&](const std::string& kind, int32_t seen, int32_t lived) {
+                run.harness.Report(kind + " effect made before " + std::to_string(seen) + " lived " +
+                                   std::to_string(lived) + " steps");
+            });
     };
     EXPECT_EQ(run.Run(80),
               "wall effect made before 6 lived 10 steps\n"
@@ -766,60 +618,41 @@ TEST(BulletsKnife, ARealPlayersBurstOfThreeKnivesFansOutAndTheFirstHurtsAnEnemyO
     bullettest::BulletRun run;
     bulletfamily::Names names;
     double back = 0;
-    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        if (argc < 7) return;
-        run.harness.Report("HitEnemy " + names(ScriptValue_ToReal(*a[0])) + " damage " + N(ScriptValue_ToReal(*a[1])) +
-                           " knock-back " + N(ScriptValue_ToReal(*a[2])) + " " + N(ScriptValue_ToReal(*a[3])) +
-                           " back along the line " + Moved(std::remainder(ScriptValue_ToReal(*a[4]) - back, 360)) +
-                           " by " + names(ScriptValue_ToReal(*a[6])));
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
+                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " by " +
+                           names(h.by));
     });
-    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        const double s = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
-        if (s == kHitSound || s == kWallSound) run.harness.Report("sound " + N(s));
-    });
-    std::map<int32_t, double> before;  // knife -> its direction as the firing code gave it
-    run.harness.WatchEvent(game::event::o_bullet_knife_arbalest_Step_0, [&](CInstance* self, CInstance*) {
-        if (script::Eq(Get(self, var::first_time), 1) && !before.count(self->id))
-            before[self->id] = Get(self, var::bullet_dir);
-    });
+    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
+    // Each knife's direction as the firing code gave it.
+    bulletfamily::Shots shots(run, kKnife, game::event::o_bullet_knife_arbalest_Step_0);
     int32_t grounded = 0, walled = 0;
     run.harness.WatchEvent(game::event::o_bullet_knife_arbalest_ground_Create_0,
                            [&](CInstance*, CInstance*) { ++grounded; });
     run.harness.WatchEvent(game::event::o_bullet_knife_arbalest_wall_Create_0,
                            [&](CInstance*, CInstance*) { ++walled; });
-    std::set<int32_t> told;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            playerstatestest::Arm(p, kKnifeArbalest);
-            Set(p, var::x, 200);
-            Set(p, var::y, 120);
-            Set(p, var::xprevious, 200);
-            Set(p, var::yprevious, 120);
+            bulletfamily::ArmStanding(p, kKnifeArbalest);
             names.of[p->id] = "the player";
         }
-        for (int32_t id : gameharness::LiveInstances(kKnife)) {
-            CInstance* b = InstanceHash::Find(id);
-            if (told.count(id) || !script::Eq(Get(b, var::first_time), 0) || !before.count(id)) continue;
-            told.insert(id);
+        for (CInstance* b : shots.Aimed()) {
             const double number = Get(b, var::bullet_number);
             run.harness.Report("knife " + N(number) + " of " + V(b, var::bullet_count) + " turned " +
-                               N(Get(b, var::bullet_dir) - before[id]) + ", range " + V(b, var::bullet_distance));
+                               N(Get(b, var::bullet_dir) - shots.given[b->id]) + ", range " +
+                               V(b, var::bullet_distance));
             if (script::Eq(number, 1)) {
-                const double dir = Get(b, var::bullet_dir);
-                const double ex = Get(b, var::x) + 70 * std::cos(Rad(dir));
-                const double ey = Get(b, var::y) - 70 * std::sin(Rad(dir));
-                names.of[int32_t(bulletfamily::Enemy(c, ex, ey, 5, 0, {-1, 1, -1, 1}))] = "the enemy";
-                back = dir + 180;
+                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 70, 5, {-1, 1, -1, 1}))] = "the enemy";
+                back = Get(b, var::bullet_dir) + 180;
             }
         }
         if (frame == kPress + 90)
             run.harness.Report("ground effects " + std::to_string(grounded) + ", wall effects " +
                                std::to_string(walled) + ", knives left " +
                                std::to_string(gameharness::LiveInstances(kKnife).size()));
-        SetGlobal(var::level_start, 1);
-        Set(p, var::key_fire, frame == kPress ? 1 : 0);
+        bulletfamily::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 91),
               "knife 1 of 3 turned -10, range 200\n"

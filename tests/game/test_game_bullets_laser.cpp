@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,14 +17,9 @@ namespace bullets_laser {
 namespace var = game::var;
 namespace object = bulletfamily::object;
 using bulletfamily::Made;
-using bulletfamily::Moved;
-using bulletfamily::N;
 using bulletfamily::Names;
 using bulletfamily::Sweep;
-using bulletfamily::V;
-using script::Get;
-using script::Set;
-using script::SetGlobal;
+using namespace bulletfamily::shorthand;
 
 constexpr int32_t kLaser = 480;   // o_bullet_teeny_tiny_laser
 constexpr int32_t kGround = 481;  // o_bullet_teeny_tiny_laser_ground
@@ -34,11 +28,7 @@ constexpr double kHitSound = 457, kWallSound = 458;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
 constexpr double kMarkFrames = 4;
 
-// A level in which the laser bullets step at the run's frame-time factor
-// (exactly 1 unless a case sets another), not at the frame's measured time.
-struct LaserRun : bullettest::BulletRun {
-    LaserRun() { AtRunDtr(game::event::o_bullet_teeny_tiny_laser_Step_0); }
-};
+using LaserRun = bulletfamily::BulletRun<game::event::o_bullet_teeny_tiny_laser_Step_0>;
 
 // A value to a thousandth, as the report prints it.
 inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
@@ -63,16 +53,14 @@ inline std::string Bullet(double id) {
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    bullettest::Gun g;
-    g.speed = speed;
-    g.distance = range;
-    g.dir = dir;
-    g.hitpoints = 1.5;
-    g.knockoff = 1.6;
-    g.knockoffFade = 0.1;
-    g.sound = kHitSound;
-    g.environmentSound = kWallSound;
-    return g;
+    return {.speed = speed,
+            .dir = dir,
+            .distance = range,
+            .knockoff = 1.6,
+            .knockoffFade = 0.1,
+            .hitpoints = 1.5,
+            .sound = kHitSound,
+            .environmentSound = kWallSound};
 }
 
 // ---------------------------------------------------------------------------
@@ -82,35 +70,14 @@ inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
 // nothing flown and no hit; it keeps its object's visibility, and its parent
 // gives it the delta-time variables the pause saves.
 TEST(BulletsLaser, TheCreateSetsEveryFrameDefaultAndStartsTheRangeWhereTheBulletIsMade) {
-    const VariableRefEntry* fields[] = {&var::pause_started,
-                                        &var::bullet_id,
-                                        &var::bullet_speed,
-                                        &var::bullet_dir,
-                                        &var::bullet_distance,
-                                        &var::bullet_spread,
-                                        &var::bullet_count,
-                                        &var::bullet_number,
-                                        &var::player_hit_knockoff,
-                                        &var::player_hit_knockoff_fade,
-                                        &var::bullet_hitpoints,
-                                        &var::bullet_hitpoints_static,
-                                        &var::bullet_sound,
-                                        &var::bullet_environment_sound,
-                                        &var::first_time,
-                                        &var::distance,
-                                        &var::dist_start_x,
-                                        &var::dist_start_y,
-                                        &var::hit_once,
-                                        &var::visible,
-                                        &var::delta_image_speed};
+    const bulletfamily::FieldList fields = bulletfamily::FrameDefaults({}, {&var::visible, &var::delta_image_speed});
     LaserRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
             CInstance* b = bullettest::Find(Made(c, kLaser, x, y, 7));
-            std::string line = "made at " + N(x) + " " + N(y) + ":";
-            for (const VariableRefEntry* v : fields) line += " " + std::string(v->name) + "=" + V(b, *v);
-            run.harness.Report(line + " delta_alarm[11]=" + V(b, var::delta_alarm, 11) +
+            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields) +
+                               " delta_alarm[11]=" + V(b, var::delta_alarm, 11) +
                                " parts=" + V(b, var::bullet_spd_part, 0));
         }
         Sweep(c, {kLaser});
@@ -148,11 +115,8 @@ TEST(BulletsLaser, TheFirstStepTakesTheStartAgainTurnsTheBulletByOneDrawAndMoves
             bulletfamily::ForceDraws();
             for (const TurnCase& k : cases) {
                 bulletfamily::g_draws.forced.push_back(k.turn);
-                bullettest::Gun g;
-                g.dir = k.dir;
-                g.speed = 3;
-                g.distance = 1000;
-                ids.push_back(bullettest::Fire(p, kLaser, 100, 100, g));
+                ids.push_back(
+                    bullettest::Fire(p, kLaser, 100, 100, bullettest::Gun{.speed = 3, .dir = k.dir, .distance = 1000}));
                 CInstance* b = bullettest::Find(ids.back());
                 // The firing code may move it after its Create: the start follows.
                 Set(b, var::x, 120);
@@ -195,12 +159,8 @@ TEST(BulletsLaser, UnforcedTurnsAreWholeDegreesWithinFiveAndBulletsFiredAlikeSpr
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4)
-            for (int32_t k = 0; k < kBullets; ++k) {
-                bullettest::Gun g;
-                g.dir = 30;
-                g.speed = 3;
-                ids.push_back(bullettest::Fire(p, kLaser, 100, 100, g));
-            }
+            for (int32_t k = 0; k < kBullets; ++k)
+                ids.push_back(bullettest::Fire(p, kLaser, 100, 100, bullettest::Gun{.speed = 3, .dir = 30}));
         if (frame == 5) {
             int32_t outside = 0, fractional = 0, angleOff = 0;
             std::set<double> turns;
@@ -281,25 +241,6 @@ TEST(BulletsLaser, ABulletMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndM
 // ---------------------------------------------------------------------------
 // Flight in parts
 
-// Which of a part's three tests ran, at the bullet's x: t the target test,
-// w the wall test, r the range end.
-inline std::string g_tested;
-inline BuiltinRoutine g_exists = nullptr, g_meeting = nullptr, g_distance = nullptr;
-inline bool IsLaser(CInstance* self) { return self && self->objectIndex == kLaser; }
-inline void NotedExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (IsLaser(self) && argc == 1 && ScriptValue_ToReal(args[0]) == enemytest::kEnemy)
-        g_tested += " " + N(Get(self, var::x)) + " t";
-    g_exists(result, self, other, argc, args);
-}
-inline void NotedMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (IsLaser(self) && argc == 3 && ScriptValue_ToReal(args[2]) == 403) g_tested += "w";
-    g_meeting(result, self, other, argc, args);
-}
-inline void NotedDistance(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (IsLaser(self)) g_tested += "r";
-    g_distance(result, self, other, argc, args);
-}
-
 struct PartsCase {
     double speed, dtr;
     std::vector<double> at;  // x after each part
@@ -321,26 +262,23 @@ TEST(BulletsLaser, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterE
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             bulletfamily::ForceDraws();
-            controllerstep::Replace("instance_exists", NotedExists, &g_exists);
-            controllerstep::Replace("place_meeting", NotedMeeting, &g_meeting);
-            controllerstep::Replace("point_distance", NotedDistance, &g_distance);
+            bulletfamily::NotePartTests(kLaser);
         }
         const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
         if (frame < 4 || k >= int32_t(std::size(cases))) return;
         const PartsCase& pc = cases[k];
         if (phase == 0) {
             *run.dtr = 1;
-            bullettest::Gun g;
-            g.speed = pc.speed;
-            g.distance = 1000;
-            id = bullettest::Fire(run.PlayerIn(0), kLaser, 100, 100, g);
-            g_tested.clear();
+            id = bullettest::Fire(run.PlayerIn(0), kLaser, 100, 100,
+                                  bullettest::Gun{.speed = pc.speed, .distance = 1000});
+            bulletfamily::g_parts.ran.clear();
         } else if (phase == 1) {
-            run.harness.Report("first step:" + g_tested);
+            run.harness.Report("first step:" + bulletfamily::g_parts.ran);
             *run.dtr = pc.dtr;
-            g_tested.clear();
+            bulletfamily::g_parts.ran.clear();
         } else {
-            run.harness.Report("speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":" + g_tested + " then " + Bullet(id));
+            run.harness.Report("speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":" + bulletfamily::g_parts.ran +
+                               " then " + Bullet(id));
             Sweep(c, {kLaser});
         }
     };
@@ -360,23 +298,13 @@ TEST(BulletsLaser, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterE
 // the bullet's direction and forced turn; what the case reports is what its
 // instances show once the bullet is done. Flying up, the bullet's mask stands
 // upright and reaches the lower edge (146) of a block above from y 148.
-using Shows = std::vector<std::function<std::string()>>;
+using bulletfamily::Shows;
 struct Scene {
-    const char* name;
+    std::string name;
     double speed, range, dir, turn;
     std::function<void(CInstance* c, Names& names, Shows& shows)> build;
     std::string expected;
 };
-
-inline std::vector<std::string> g_props;  // destruct_dir, destruct_player, as each prop went
-inline BuiltinRoutine g_instanceDestroy = nullptr;
-inline Names* g_names = nullptr;
-inline void NotedDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (self && self->objectIndex == object::kProp && argc == 0)
-        g_props.push_back("destroyed toward " + V(self, var::destruct_dir) + " for " +
-                          (*g_names)(Get(self, var::destruct_player)));
-    g_instanceDestroy(result, self, other, argc, args);
-}
 
 // Each part runs the target test (enemy, static enemy, boss, each only its
 // nearest), then the wall test, then the range end, and the first that holds
@@ -392,7 +320,21 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
     auto lives = [](double id, const VariableRefEntry& v) {
         return [id, &v] { return std::string(v.name) + " " + V(id, v); };
     };
-    const Scene scenes[] = {
+    // An enemy that cannot be hurt now on the line, a wall just past it.
+    auto enemyBeforeWall = [](double enemyLives, double invincible) {
+        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
+            n.of[int32_t(bulletfamily::Enemy(c, 152, 150, enemyLives, invincible))] = "enemy";
+            Made(c, object::kWall, 152, 142);
+        };
+    };
+    // A hidden door on the line, and whether it is hidden once the bullet is done.
+    auto door = [](double canUnhide) {
+        return [canUnhide](CInstance* c, Names&, Shows& s) {
+            const double d = bulletfamily::Door(c, 152, 142, canUnhide, 1);
+            s.push_back([d] { return "door hidden " + V(d, var::hidden); });
+        };
+    };
+    std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, 0,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(bulletfamily::Enemy(c, 156, 153, 5, 0))] = "enemy";
@@ -446,18 +388,8 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
          env + "bullet gone; ground mark at 154 150 depth -154 speed 0.3 angle 0\n"},
         {"the range end of a turned bullet", 4, 3, 85, 5, [](CInstance*, Names&, Shows&) {},
          env + "bullet gone; ground mark at 150 146 depth -154 speed 0.3 angle 0\n"},
-        {"a dead enemy before a wall", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 0, 0))] = "enemy";
-             Made(c, object::kWall, 152, 142);
-         },
-         env + wallAt152},
-        {"an invincible enemy before a wall", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 1))] = "enemy";
-             Made(c, object::kWall, 152, 142);
-         },
-         env + wallAt152},
+        {"a dead enemy before a wall", 10, 200, 0, 0, enemyBeforeWall(0, 0), env + wallAt152},
+        {"an invincible enemy before a wall", 10, 200, 0, 0, enemyBeforeWall(5, 1), env + wallAt152},
         {"the nearest enemy off the line, a farther one on it", 4, 5, 0, 0,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
@@ -477,29 +409,20 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
          },
          groundAt156},
         {"a prop, flying up", 10, 200, 85, 5,
-         [](CInstance* c, Names&, Shows& s) {
+         [](CInstance* c, Names& n, Shows& s) {
              const double prop = Made(c, object::kProp, 142, 130);
-             g_props.clear();
-             s.push_back([prop] {
+             bulletfamily::g_props.ends.clear();
+             s.push_back([prop, &n] {
                  std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const std::string& p : g_props) text += ", " + p;
+                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
                  return text;
              });
          },
          env + "bullet gone; wall mark at 150 148 depth -154 speed 0.5 angle 270\nprop gone, destroyed toward 90 for "
                "shooter\n"},
-        {"a hidden door that may show", 10, 200, 0, 0,
-         [](CInstance* c, Names&, Shows& s) {
-             const double d = bulletfamily::Door(c, 152, 142, 1, 1);
-             s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-         },
-         env + wallAt152 + "door hidden 0\n"},
-        {"a hidden door that may not show", 10, 200, 0, 0,
-         [](CInstance* c, Names&, Shows& s) {
-             const double d = bulletfamily::Door(c, 152, 142, 0, 1);
-             s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-         },
-         env + wallAt152 + "door hidden 1\n"},
+        {"a hidden door that may show", 10, 200, 0, 0, door(1), env + wallAt152 + "door hidden 0\n"},
+        {"a hidden door that may not show", 10, 200, 0, 0, door(0), env + wallAt152 + "door hidden 1\n"},
     };
     // The statue, hit flying up: world, with_ghost, ghost_away -> released?
     struct StatueCase {
@@ -507,65 +430,48 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
         bool released;
     };
     const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
+    for (const StatueCase& s : statues)
+        scenes.push_back(
+            {"a statue in world " + N(s.world) + " with_ghost " + N(s.withGhost) + " ghost_away " + N(s.ghostAway), 10,
+             200, 85, 5,
+             [s](CInstance* c, Names&, Shows& shows) {
+                 SetGlobal(var::world_number, s.world);
+                 const double st = bulletfamily::Statue(c, 142, 130, s.withGhost, s.ghostAway);
+                 shows.push_back([st] {
+                     return "statue release_ghost " + V(st, var::release_ghost) + " first_dir " + V(st, var::first_dir);
+                 });
+             },
+             env + "bullet gone; wall mark at 150 148 depth -154 speed 0.5 angle 270\nstatue release_ghost " +
+                 (s.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
 
     LaserRun run;
-    Names names;
-    g_names = &names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
-    Shows shows;
+    bulletfamily::Stage stage;
+    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
     double id = -1;
-    const int32_t total = int32_t(std::size(scenes) + std::size(statues));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             bulletfamily::ForceDraws();
-            controllerstep::Replace("instance_destroy", NotedDestroy, &g_instanceDestroy);
+            bulletfamily::NotePropEnds();
         }
-        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
-        if (frame < 4 || k >= total) return;
-        const bool statue = k >= int32_t(std::size(scenes));
-        const Scene* scene = statue ? nullptr : &scenes[k];
-        CInstance* p = run.PlayerIn(0);
+        int32_t phase = 0;
+        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
+        if (!scene) return;
         if (phase == 0) {
-            names.of.clear();
-            shows.clear();
-            names.of[p->id] = "shooter";
-            SetGlobal(var::world_number, 3);
-            bullettest::Gun g;
-            if (statue) {
-                const StatueCase& s = statues[size_t(k) - std::size(scenes)];
-                SetGlobal(var::world_number, s.world);
-                const double st = bulletfamily::Statue(c, 142, 130, s.withGhost, s.ghostAway);
-                shows.push_back([st] {
-                    return "statue release_ghost " + V(st, var::release_ghost) + " first_dir " + V(st, var::first_dir);
-                });
-                run.harness.Report("a statue in world " + N(s.world) + " with_ghost " + N(s.withGhost) +
-                                   " ghost_away " + N(s.ghostAway) + ":");
-                g = Shot(10, 200, 85);
-                bulletfamily::g_draws.forced = {5};
-            } else {
-                scene->build(c, names, shows);
-                run.harness.Report(std::string(scene->name) + ":");
-                g = Shot(scene->speed, scene->range, scene->dir);
-                bulletfamily::g_draws.forced = {scene->turn};
-            }
-            id = bullettest::Fire(p, kLaser, 150, 150, g);
+            stage.Start(run, c, *scene);
+            bulletfamily::g_draws.forced = {scene->turn};
+            id = bullettest::Fire(run.PlayerIn(0), kLaser, 150, 150, Shot(scene->speed, scene->range, scene->dir));
         } else if (phase == 2) {
             if (bullettest::Find(id)) run.harness.Report("after one step " + Bullet(id));
         } else if (phase == 3) {
             run.harness.Report("bullet " + Bullet(id) + ";" + Marks());
-            for (auto& show : shows) run.harness.Report(show());
+            for (auto& show : stage.shows) run.harness.Report(show());
             Sweep(c, {kLaser, kWall, kGround, object::kWall, object::kProp, object::kDoor, object::kStatue,
                       object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
         }
     };
     std::string expected;
-    for (const Scene& s : scenes) expected += std::string(s.name) + ":\n" + s.expected;
-    for (const StatueCase& s : statues)
-        expected += "a statue in world " + N(s.world) + " with_ghost " + N(s.withGhost) + " ghost_away " +
-                    N(s.ghostAway) + ":\n" + env +
-                    "bullet gone; wall mark at 150 148 depth -154 speed 0.5 angle 270\nstatue release_ghost " +
-                    (s.released ? "1 first_dir 270" : "0 first_dir -1") + "\n";
-    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -596,47 +502,25 @@ TEST(BulletsLaser, ATournamentLaserHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
         {"a boss", 400, 150, 289, 0, 1, false, false, true, 0},
     };
     LaserRun run;
-    run.level.players = 2;
-    run.level.tOn = 1;
+    const bulletfamily::Duel duel(run);
     Names names;
     bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
-    const int32_t total = int32_t(std::size(cases));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) bulletfamily::ForceDraws();
-        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
-        if (frame < 4 || k >= total) return;
-        const DuelCase& d = cases[k];
-        CInstance* p = run.PlayerIn(0);
-        CInstance* q = run.PlayerIn(1);
-        // The players stand where the case puts them, as it holds them.
-        for (CInstance* who : {p, q}) {
-            Set(who, var::xprevious, Get(who, var::x));
-            Set(who, var::yprevious, Get(who, var::y));
-        }
-        Set(q, var::x, d.targetX);
-        Set(q, var::y, d.targetY);
-        Set(q, var::state, d.state);
-        if (d.state == 290) playertest::HoldInSlide(q);
-        Set(q, var::invincible, d.invincible);
-        Set(q, var::player_lives, 5);  // a hit does not end the match
-        Set(p, var::x, d.shooterOnTheLine ? 150 : 60);
-        Set(p, var::y, d.shooterOnTheLine ? 150 : 60);
+        int32_t phase = 0;
+        const DuelCase* d = duel.Held(frame, cases, phase);
+        if (!d) return;
         if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "the shooter";
-            names.of[q->id] = "the target";
-            run.harness.Report(std::string(d.name) + ":");
-            if (d.enemyOnTheLine) names.of[int32_t(bulletfamily::Enemy(c, 156, 150, 5, 0))] = "enemy";
-            if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
+            duel.Start(c, names, d->name, d->enemyOnTheLine);
+            if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
             bullettest::Gun g = Shot(10, 9);
-            g.hitpoints = d.hitpoints;
-            id = bullettest::Fire(p, kLaser, 150, 150, g);
+            g.hitpoints = d->hitpoints;
+            id = bullettest::Fire(duel.Shooter(), kLaser, 150, 150, g);
         } else if (phase == 3) {
             run.harness.Report("bullet " + Bullet(id) + ";" + Marks());
             Sweep(c, {kLaser, kWall, kGround, object::kBoss, enemytest::kEnemy});
-            Set(q, var::state, 289);
-            Set(q, var::invincible, 0);
+            duel.Free();
         }
     };
     std::string expected;
@@ -655,7 +539,7 @@ TEST(BulletsLaser, ATournamentLaserHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
                         "0.3 angle 0\n";
         }
     }
-    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -681,10 +565,7 @@ TEST(BulletsLaser, APausedBulletKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUp
         for (size_t k = 0; k < std::size(kStarts); ++k) {
             const int32_t t = frame - kStarts[k];
             if (t < 0 || t > 9) continue;
-            bullettest::Gun g;
-            g.speed = 2;
-            g.distance = 1000;
-            g.dir = 270;  // down the screen
+            const bullettest::Gun g{.speed = 2, .dir = 270, .distance = 1000};  // down the screen
             if (t == 0) {
                 *run.dtr = kDtrs[k];
                 run.harness.Report("dtr " + N(kDtrs[k]) + ":");
@@ -727,8 +608,7 @@ TEST(BulletsLaser, APausedBulletKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUp
 TEST(BulletsLaser, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
     constexpr int32_t kHeld = 10;
     LaserRun run;
-    std::map<int32_t, int32_t> born;  // mark id -> frame first seen
-    std::map<int32_t, std::string> kind;
+    bulletfamily::Lifetimes marks;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) bulletfamily::ForceDraws();
@@ -740,21 +620,12 @@ TEST(BulletsLaser, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
         if (frame == 43) Sweep(c, {object::kWall});
         if (frame == 44) SetGlobal(var::paused, 1);
         if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
-        for (int32_t mark : {kWall, kGround})
-            for (int32_t id : gameharness::LiveInstances(mark))
-                if (!born.count(id)) {
-                    born[id] = frame;
-                    kind[id] = mark == kWall ? "wall" : "ground";
-                }
-        for (auto it = born.begin(); it != born.end();) {
-            if (!InstanceHash::Find(it->first)) {
-                run.harness.Report(kind[it->first] + " mark seen at " + std::to_string(it->second) + " lived " +
-                                   std::to_string(frame - it->second) + " steps");
-                it = born.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        marks.Look(
+            frame, {kWall, kGround}, [](CInstance*, int32_t mark) { return mark == kWall ? "wall" : "ground"; },
+            [&](const std::string& kind, int32_t seen, int32_t lived) {
+                run.harness.Report(kind + " mark seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
+                                   " steps");
+            });
     };
     // Four frames at s a step: the animation ends in the step it passes 4.
     const int32_t wall = int32_t(std::ceil(kMarkFrames / kWallSpeed - 1e-9));
@@ -781,22 +652,13 @@ TEST(BulletsLaser, ARealPlayersLaserShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
     LaserRun run;
     Names names;
     double back = 0;
-    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        if (argc < 7) return;
-        run.harness.Report("HitEnemy " + names(ScriptValue_ToReal(*a[0])) + " damage " + N(ScriptValue_ToReal(*a[1])) +
-                           " back along the line " + Moved(std::remainder(ScriptValue_ToReal(*a[4]) - back, 360)) +
-                           " by " + names(ScriptValue_ToReal(*a[6])));
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " back along the line " +
+                           bulletfamily::TurnOff(h.dir, back) + " by " + names(h.by));
     });
-    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        const double s = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
-        if (s == kHitSound || s == kWallSound) run.harness.Report("sound " + N(s));
-    });
-    std::map<int32_t, double> before;  // bullet -> its direction as the firing code gave it
-    run.harness.WatchEvent(game::event::o_bullet_teeny_tiny_laser_Step_0, [&](CInstance* self, CInstance*) {
-        if (script::Eq(Get(self, var::first_time), 1) && !before.count(self->id))
-            before[self->id] = Get(self, var::bullet_dir);
-    });
-    std::map<int32_t, bool> told;
+    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
+    // Each bullet's direction as the firing code gave it.
+    bulletfamily::Shots shots(run, kLaser, game::event::o_bullet_teeny_tiny_laser_Step_0);
     double startX = 0, startY = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
@@ -804,11 +666,7 @@ TEST(BulletsLaser, ARealPlayersLaserShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
         for (int32_t press : kPresses) {
             if (frame == press) {
                 run.harness.Report(press == kPresses[0] ? "at an enemy:" : "at nothing:");
-                playerstatestest::Arm(p, 23);  // teeny_tiny_laser
-                Set(p, var::x, 200);
-                Set(p, var::y, 120);
-                Set(p, var::xprevious, 200);
-                Set(p, var::yprevious, 120);
+                bulletfamily::ArmStanding(p, 23);  // teeny_tiny_laser
                 names.of.clear();
                 names.of[p->id] = "the player";
             }
@@ -827,28 +685,21 @@ TEST(BulletsLaser, ARealPlayersLaserShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
                 Sweep(c, {kLaser, kWall, kGround, enemytest::kEnemy});
             }
         }
-        for (int32_t id : gameharness::LiveInstances(kLaser)) {
-            CInstance* b = InstanceHash::Find(id);
-            if (told[id] || !script::Eq(Get(b, var::first_time), 0) || !before.count(id)) continue;
-            told[id] = true;
-            const double turn = Get(b, var::bullet_dir) - before[id];
+        for (CInstance* b : shots.Aimed()) {
+            const double turn = Get(b, var::bullet_dir) - shots.given[b->id];
             const bool whole = turn == std::round(turn) && std::fabs(turn) <= 5;
             run.harness.Report(std::string("bullet turned ") + (whole ? "a whole number within 5" : N(turn)) +
                                ", sounds " + V(b, var::bullet_sound) + " " + V(b, var::bullet_environment_sound));
             startX = Get(b, var::dist_start_x);
             startY = Get(b, var::dist_start_y);
             if (frame < kPresses[1]) {
-                const double dir = Get(b, var::bullet_dir);
-                const double ex = Get(b, var::x) + 40 * std::cos(dir * M_PI / 180);
-                const double ey = Get(b, var::y) - 40 * std::sin(dir * M_PI / 180);
-                names.of[int32_t(bulletfamily::Enemy(c, ex, ey, 5, 0, {-1, 1, -1, 1}))] = "the enemy";
-                back = dir + 180;
+                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
+                back = Get(b, var::bullet_dir) + 180;
             }
         }
-        SetGlobal(var::level_start, 1);
         bool pressed = false;
         for (int32_t press : kPresses) pressed = pressed || frame == press;
-        Set(p, var::key_fire, pressed ? 1 : 0);
+        bulletfamily::HoldFire(p, pressed);
     };
     EXPECT_EQ(run.Run(115),
               "at an enemy:\nbullet turned a whole number within 5, sounds 457 458\nsound 457\n"

@@ -20,13 +20,7 @@
 namespace bullets_poison {
 
 namespace var = game::var;
-using bulletfamily::Moved;
-using bulletfamily::N;
-using bulletfamily::V;
-using script::Get;
-using script::GetGlobal;
-using script::Set;
-using script::SetGlobal;
+using namespace bulletfamily::shorthand;
 
 constexpr int32_t kPoison = 469;  // o_bullet_poison_gun
 constexpr int32_t kDrop = 471;    // o_bullet_poison_gun_particles
@@ -37,16 +31,14 @@ constexpr double kStartX = 150, kStartY = 150;
 // The poison gun's shot as its weapon row gives it (speed 3, range 200,
 // damage 2), with a static damage of its own that no hit may use.
 inline bullettest::Gun Poison() {
-    bullettest::Gun g;
-    g.speed = 3;
-    g.distance = 200;
-    g.hitpoints = 2;
-    g.hitpointsStatic = 7;
-    g.knockoff = 1.5;
-    g.knockoffFade = 0.1;
-    g.sound = kHitSound;
-    g.environmentSound = kWallSound;
-    return g;
+    return {.speed = 3,
+            .distance = 200,
+            .knockoff = 1.5,
+            .knockoffFade = 0.1,
+            .hitpointsStatic = 7,
+            .hitpoints = 2,
+            .sound = kHitSound,
+            .environmentSound = kWallSound};
 }
 
 // A bullet fired from the start along `dir`, its arc's vertical speed set
@@ -88,7 +80,6 @@ struct DropEnd {
 inline double g_bullet = -1;  // the bullet whose end the watches note
 inline Ending g_end;
 inline std::vector<Made> g_clouds, g_drops;
-inline std::vector<double> g_destroyedProp;    // destruct_dir, destruct_player
 inline std::map<int32_t, DropEnd> g_dropEnds;  // drop -> where and how large it was when it went
 inline BuiltinRoutine g_instanceDestroy = nullptr;
 
@@ -97,10 +88,6 @@ inline void NotedDestroy(ScriptValue& result, CInstance* self, CInstance* other,
         if (self->objectIndex == kPoison && double(self->id) == g_bullet && !g_end.seen)
             g_end = {true,         Get(self, var::x),     Get(self, var::y),      Along(self),
                      Height(self), Get(self, var::go_up), GetGlobal(var::ss_amp), GetGlobal(var::ss_f)};
-        if (self->objectIndex == bulletfamily::object::kProp) {
-            g_destroyedProp.push_back(Get(self, var::destruct_dir));
-            g_destroyedProp.push_back(Get(self, var::destruct_player));
-        }
         if (self->objectIndex == kDrop)
             g_dropEnds[self->id] = {Get(self, var::x), Get(self, var::image_xscale), Get(self, var::image_yscale)};
     }
@@ -127,7 +114,7 @@ inline void StartWatching(double bullet) {
     g_end = {};
     g_clouds.clear();
     g_drops.clear();
-    g_destroyedProp.clear();
+    bulletfamily::g_props.ends.clear();
     SetGlobal(var::ss_amp, 0);
     SetGlobal(var::ss_f, 0);
 }
@@ -178,12 +165,16 @@ inline std::string Burst(const bulletfamily::Names& names, double owner) {
 const std::string kBurstByShooter =
     "burst: 2 clouds within 5 px at depth -999 owned by shooter; 5 or 6 drops 7 to 11 px out, flying outwards\n";
 
-inline void Watch(bullettest::BulletRun& run) {
-    run.AtRunDtr(game::event::o_bullet_poison_gun_Step_0);
-    run.AtRunDtr(game::event::o_bullet_poison_gun_particles_Step_0);
-    WatchEnds(run);
+// A level whose bullets and drops step at the run's frame time, its ends watched.
+struct PoisonRun : bulletfamily::BulletRun<game::event::o_bullet_poison_gun_Step_0,
+                                           game::event::o_bullet_poison_gun_particles_Step_0> {
+    PoisonRun() { WatchEnds(*this); }
+};
+// Every prop's end is noted too, as each bullet's own end.
+inline void Hook() {
+    bulletfamily::NotePropEnds();
+    controllerstep::Replace("instance_destroy", NotedDestroy, &g_instanceDestroy);
 }
-inline void Hook() { controllerstep::Replace("instance_destroy", NotedDestroy, &g_instanceDestroy); }
 
 // ---------------------------------------------------------------------------
 // The Create
@@ -193,15 +184,10 @@ inline void Hook() { controllerstep::Replace("instance_destroy", NotedDestroy, &
 // spinning 15 a step once it moves, animating at 0.2, its arc's vertical
 // speed drawn between 0.2 and 0.4.
 TEST(BulletsPoison, TheCreateSetsTheDefaultsTheStartAndTheArcsStart) {
-    // clang-format off
-    const VariableRefEntry* const kCreated[] = {
-        &var::pause_started, &var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance,
-        &var::bullet_spread, &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff,
-        &var::player_hit_knockoff_fade, &var::bullet_hitpoints, &var::bullet_hitpoints_static, &var::bullet_sound,
-        &var::bullet_environment_sound, &var::first_time, &var::half_dist, &var::dist_start_x, &var::dist_start_y,
-        &var::rot_spd, &var::delta_image_speed, &var::spd_y, &var::go_up, &var::real_y, &var::offset_y,
-        &var::image_angle, &var::distance, &var::hit_once};
-    // clang-format on
+    // The shot's defaults and the arc's, then the two it leaves alone.
+    const bulletfamily::FieldList created = bulletfamily::ShotDefaultsThen(
+        {&var::half_dist, &var::dist_start_x, &var::dist_start_y, &var::rot_spd, &var::delta_image_speed, &var::spd_y,
+         &var::go_up, &var::real_y, &var::offset_y, &var::image_angle, &var::distance, &var::hit_once});
     bullettest::BulletRun run;
     run.beforeStep = [&](int32_t frame, CInstance*) {
         CInstance* p = run.PlayerIn(0);
@@ -211,7 +197,7 @@ TEST(BulletsPoison, TheCreateSetsTheDefaultsTheStartAndTheArcsStart) {
             CInstance* b = bullettest::Find(bulletfamily::Made(p, kPoison, 140, 120, 5));
             bulletfamily::UnforceDraws();
             std::string text = "draws " + bulletfamily::g_draws.Calls() + "\n";
-            for (const VariableRefEntry* v : kCreated) text += std::string(v->name) + "=" + V(b, *v) + " ";
+            text += bulletfamily::Fields(b, created) + " ";
             run.harness.Report(text);
             // The engine's own draws: always within the bounds, not all alike.
             std::set<double> speeds;
@@ -259,8 +245,7 @@ TEST(BulletsPoison, TheFirstStepAddsTheSpreadFixesHalfTheRangeAndKeepsTheStart) 
          "draws [irandom_range 0 0]; dir 90 half 112; at 170 160 depth -170 start 150 150 ground 150 angle 0 "
          "high 0.000 first_time 0\nnext step: at 170.000 146.800\n"},
     };
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     double id = -1;
     std::vector<double> spread;
     const int32_t total = int32_t(std::size(cases));
@@ -331,8 +316,7 @@ TEST(BulletsPoison, TheFirstStepAddsTheSpreadFixesHalfTheRangeAndKeepsTheStart) 
 // high, its range has run out: it bursts where it is without moving, plays
 // its ground sound and shakes the screen by 1.5.
 TEST(BulletsPoison, TheArcRisesToHalfTheRangeThenFallsAndTheRangeEndsItBeforeItMoves) {
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     bulletfamily::Names names;
     bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
@@ -383,8 +367,7 @@ TEST(BulletsPoison, TheArcRisesToHalfTheRangeThenFallsAndTheRangeEndsItBeforeItM
 // after 16 rises (about 4.8 high) the next would reach 5, so the bullet
 // holds its height and spins no more until it falls.
 TEST(BulletsPoison, AFastRiseStopsOneRiseShortOfTheTopAndStopsSpinning) {
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance*) {
         CInstance* p = run.PlayerIn(0);
@@ -412,8 +395,7 @@ TEST(BulletsPoison, HalfTheRangeAndTheRangeCountTheHeight) {
         double dir;
     };
     const Case cases[] = {{"up", 90}, {"across", 0}, {"down", 270}};
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     std::vector<double> ids;
     std::vector<int32_t> turned(3, 0), ended(3, 0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -516,8 +498,8 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
              const double id = bulletfamily::Made(c, bulletfamily::object::kProp, 160, 142);
              shows.push_back([id, &n] {
                  std::string text = std::string("breakable ") + (bullettest::Find(id) ? "stands" : "destroyed");
-                 if (g_destroyedProp.size() == 2)
-                     text += " toward " + N(g_destroyedProp[0]) + " for " + n(g_destroyedProp[1]);
+                 const std::vector<bulletfamily::PropEnd>& ends = bulletfamily::g_props.ends;
+                 if (ends.size() == 1) text += " toward " + N(ends[0].dir) + " for " + n(ends[0].player);
                  return text;
              });
          },
@@ -540,11 +522,9 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
         {"the range's end", 0, 30, [](CInstance*, Names&, Shows&) {},
          bursts + ground + "ended falling, shake 1.5 fade 0.2\n" + kBurstByShooter},
     };
-    bullettest::BulletRun run;
-    Watch(run);
-    Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
-    Shows shows;
+    PoisonRun run;
+    bulletfamily::Stage stage;
+    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
     int32_t k = -1, since = 0;
     double id = -1;
     const int32_t total = int32_t(std::size(scenes));
@@ -555,8 +535,8 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
         if (k >= 0 && bullettest::Find(id) && ++since < 100) return;
         if (k >= 0) {
             run.harness.Report(EndLine());
-            run.harness.Report(Burst(names, p->id));
-            for (auto& show : shows) run.harness.Report(show());
+            run.harness.Report(Burst(stage.names, p->id));
+            for (auto& show : stage.shows) run.harness.Report(show());
             bulletfamily::Sweep(
                 c, {kPoison, kDrop, kCloud, bulletfamily::object::kWall, bulletfamily::object::kProp,
                     bulletfamily::object::kDoor, bulletfamily::object::kStatue, bulletfamily::object::kBoss,
@@ -564,12 +544,9 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
         }
         if (++k >= total) return;
         const Scene& s = scenes[k];
-        names.of.clear();
-        shows.clear();
-        names.of[p->id] = "shooter";
-        SetGlobal(var::world_number, 3);
+        stage.Start(p);
         run.harness.Report(std::string(s.name) + ":");
-        s.build(c, names, shows);
+        s.build(c, stage.names, stage.shows);
         bullettest::Gun g = Poison();
         g.dir = s.dir;
         g.distance = s.range;
@@ -588,8 +565,7 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
 // that way. (The clouds' and drops' own Creates draw in between; their
 // answers are given where they fall.)
 TEST(BulletsPoison, TheBurstDrawsEachCloudsXOffsetFirstAndEachDropsDirectionBeforeItsLength) {
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     bulletfamily::Names names;
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -638,16 +614,13 @@ TEST(BulletsPoison, TheBurstDrawsEachCloudsXOffsetFirstAndEachDropsDirectionBefo
 // The clouds of a burst hurt an enemy standing in them over time, each hit
 // in the shooter's name, while the bullet itself hit only the wall.
 TEST(BulletsPoison, TheBurstsCloudsHurtAnEnemyStandingInThemOverTimeInTheShootersName) {
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     int32_t byShooter = 0, others = 0;
     std::set<int32_t> steps;  // the frames in which the shooter's clouds hurt it
     double enemy = -1, shooter = -1;
-    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        if (argc < 7) return;
-        const bool fromCloud = ScriptValue_ToReal(*a[0]) == enemy && ScriptValue_ToReal(*a[1]) == 1 &&
-                               ScriptValue_ToReal(*a[2]) == -1 && ScriptValue_ToReal(*a[5]) == 1;
-        const bool byTheShooter = fromCloud && ScriptValue_ToReal(*a[6]) == shooter;
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        const bool fromCloud = h.target == enemy && h.damage == 1 && h.knockoff == -1 && h.alarm == 1;
+        const bool byTheShooter = fromCloud && h.by == shooter;
         (byTheShooter ? byShooter : others) += 1;
         if (byTheShooter) steps.insert(run.harness.FramesStarted());
     });
@@ -702,10 +675,8 @@ TEST(BulletsPoison, ATournamentBulletHurtsAMovingVulnerablePlayerAndBurstsWithou
         {"a player where the shooter stands", 0, 150, 150, 289, 0, true, false, false, ""},
         {"an enemy", 0, 300, 60, 289, 0, false, true, false, ""},
     };
-    bullettest::BulletRun run;
-    run.level.players = 2;
-    run.level.tOn = 1;
-    Watch(run);
+    PoisonRun run;
+    const bulletfamily::Duel duel(run);
     bulletfamily::Names names;
     bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
     int32_t k = -1, since = 0;
@@ -714,45 +685,26 @@ TEST(BulletsPoison, ATournamentBulletHurtsAMovingVulnerablePlayerAndBurstsWithou
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame < 4 || k >= total) return;
         if (frame == 4) Hook();
-        CInstance* p = run.PlayerIn(0);
-        CInstance* q = run.PlayerIn(1);
+        // Both stand where the case puts them, from its shot on.
+        auto hold = [&duel](const Duel& d) {
+            duel.Hold(d.targetX, d.targetY, d.state, d.invincible, d.shooterOnTheLine);
+        };
         if (k >= 0) {
-            // Both stand where the case puts them.
-            const Duel& d = duels[k];
-            for (CInstance* who : {p, q}) {
-                Set(who, var::xprevious, Get(who, var::x));
-                Set(who, var::yprevious, Get(who, var::y));
-            }
-            Set(q, var::x, d.targetX);
-            Set(q, var::y, d.targetY);
-            Set(q, var::state, d.state);
-            if (d.state == 290) playertest::HoldInSlide(q);
-            Set(q, var::invincible, d.invincible);
-            Set(q, var::player_lives, 5);
-            Set(p, var::x, d.shooterOnTheLine ? kStartX : 60);
-            Set(p, var::y, d.shooterOnTheLine ? kStartY : 60);
+            hold(duels[k]);
             if (bullettest::Find(id) && ++since < 100) return;
             run.harness.Report(EndLine());
-            run.harness.Report(Burst(names, p->id));
+            run.harness.Report(Burst(names, duel.Shooter()->id));
             bulletfamily::Sweep(c, {kPoison, kDrop, kCloud, enemytest::kEnemy});
-            Set(q, var::state, 289);
-            Set(q, var::invincible, 0);
+            duel.Free();
         }
         if (++k >= total) return;
         const Duel& d = duels[k];
-        names.of.clear();
-        names.of[p->id] = "shooter";
-        names.of[q->id] = "target";
-        run.harness.Report(std::string(d.name) + ":");
-        if (d.enemy) names.of[int32_t(bulletfamily::Enemy(c, 165, 150, 5, 0))] = "enemy";
-        Set(q, var::x, d.targetX);
-        Set(q, var::y, d.targetY);
-        Set(p, var::x, d.shooterOnTheLine ? kStartX : 60);
-        Set(p, var::y, d.shooterOnTheLine ? kStartY : 60);
+        duel.Start(c, names, d.name, d.enemy, 165, "shooter", "target");
+        hold(d);
         bullettest::Gun g = Poison();
         g.dir = d.dir;
         g.distance = 30;
-        id = Fire(p, g);
+        id = Fire(duel.Shooter(), g);
         StartWatching(id);
         since = 0;
     };
@@ -777,8 +729,7 @@ TEST(BulletsPoison, ATournamentBulletHurtsAMovingVulnerablePlayerAndBurstsWithou
 // during the pause has its first step only after it. All go on where they
 // were once it ends.
 TEST(BulletsPoison, APauseHoldsTheBulletAndItsDropsAndTheyGoOnAfterIt) {
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     double flying = -1, late = -1, drop = -1;
     auto bullet = [](double id) {
         CInstance* b = bullettest::Find(id);
@@ -825,9 +776,8 @@ TEST(BulletsPoison, APauseHoldsTheBulletAndItsDropsAndTheyGoOnAfterIt) {
 // falls from its 19th step (102 pixels out, about 3.83 high) and its range
 // ends at the start of its 36th (204 out, about 0.76 high).
 TEST(BulletsPoison, AtDtr2TheBulletFliesRisesAndTurnsTwiceAsFarAStep) {
-    bullettest::BulletRun run;
+    PoisonRun run;
     *run.dtr = 2;
-    Watch(run);
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
@@ -878,8 +828,7 @@ TEST(BulletsPoison, ADropKeepsItsSizeTwentyStepsThenSlowsAndShrinksUntilItIsGone
     };
     const Life lives[] = {{0.5, 1, 5}, {0.8, 1, 5}, {0.5, 2, 100}, {0.8, 2, 100}};
     constexpr size_t kLives = std::size(lives);
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     std::vector<double> ids(kLives, -1);
     std::vector<int32_t> firstShrink(kLives, 0);
     std::vector<bool> alike(kLives, true), told(kLives, false);
@@ -954,49 +903,41 @@ TEST(BulletsPoison, ADropKeepsItsSizeTwentyStepsThenSlowsAndShrinksUntilItIsGone
 // flight, in the player's name, and bursts into its clouds and drops.
 TEST(BulletsPoison, ARealPlayersPoisonShotArcsHurtsAnEnemyOnItsLineAndBursts) {
     constexpr int32_t kPress = 5;
-    bullettest::BulletRun run;
-    Watch(run);
+    PoisonRun run;
     bulletfamily::Names names;
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** a) {
         if (argc > 0 && self && self->objectIndex == enemytest::kEnemy)
             run.harness.Report("sound " + N(ScriptValue_ToReal(*a[0])) + " in the enemy's scope");
     });
-    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance* bullet, int argc, ScriptValue** a) {
-        if (argc < 7 || !bullet || bullet->objectIndex != kPoison) return;
-        const double back = std::remainder(ScriptValue_ToReal(*a[4]) - (Get(bullet, var::bullet_dir) + 180), 360);
-        run.harness.Report("HitEnemy target=" + names(ScriptValue_ToReal(*a[0])) +
-                           " damage=" + N(ScriptValue_ToReal(*a[1])) + " knockoff=" + N(ScriptValue_ToReal(*a[2])) +
-                           " fade=" + N(ScriptValue_ToReal(*a[3])) + " dir=bullet_dir+180" +
-                           (std::fabs(back) < 1e-6 ? "" : "+" + N(back)) + " alarm=" + N(ScriptValue_ToReal(*a[5])) +
-                           " by=" + names(ScriptValue_ToReal(*a[6])));
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        if (!h.other || h.other->objectIndex != kPoison) return;
+        const double back = std::remainder(h.dir - (Get(h.other, var::bullet_dir) + 180), 360);
+        run.harness.Report("HitEnemy target=" + names(h.target) + " damage=" + N(h.damage) +
+                           " knockoff=" + N(h.knockoff) + " fade=" + N(h.fade) + " dir=bullet_dir+180" +
+                           (std::fabs(back) < 1e-6 ? "" : "+" + N(back)) + " alarm=" + N(h.alarm) +
+                           " by=" + names(h.by));
     });
     double highest = 0;
     bool found = false;
+    bulletfamily::Shots shots(kPoison);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == 4) Hook();
         if (frame == kPress) {
-            playerstatestest::Arm(p, 21);
-            Set(p, var::x, 200);
-            Set(p, var::y, 120);
-            Set(p, var::xprevious, 200);
-            Set(p, var::yprevious, 120);
+            bulletfamily::ArmStanding(p, 21);
             names.of[p->id] = "shooter";
         }
-        for (int32_t id : gameharness::LiveInstances(kPoison)) {
-            CInstance* b = InstanceHash::Find(id);
-            highest = std::max(highest, Height(b));
-            if (found || !script::Eq(Get(b, var::first_time), 0)) continue;
+        for (int32_t id : gameharness::LiveInstances(kPoison))
+            highest = std::max(highest, Height(InstanceHash::Find(id)));
+        for (CInstance* b : shots.Aimed()) {
+            if (found) continue;
             found = true;
             run.harness.Report("a poison bullet: speed " + V(b, var::bullet_speed) + " range " +
                                V(b, var::bullet_distance) + " damage " + V(b, var::bullet_hitpoints) + " sounds " +
                                V(b, var::bullet_sound) + " " + V(b, var::bullet_environment_sound));
-            const double dir = Get(b, var::bullet_dir);
-            const double ex = Get(b, var::x) + 60 * std::cos(dir * M_PI / 180);
-            const double ey = Get(b, var::y) - 60 * std::sin(dir * M_PI / 180);
-            names.of[int32_t(bulletfamily::Enemy(c, ex, ey, 5, 0))] = "enemy";
-            StartWatching(id);
+            names.of[int32_t(bulletfamily::EnemyAhead(c, b, 60, 5))] = "enemy";
+            StartWatching(b->id);
         }
         if (found && !bullettest::Find(g_bullet) && g_bullet >= 0) {
             run.harness.Report(highest > 1 ? "arced up off its line" : "flew flat");
@@ -1005,8 +946,7 @@ TEST(BulletsPoison, ARealPlayersPoisonShotArcsHurtsAnEnemyOnItsLineAndBursts) {
             bulletfamily::Sweep(c, {kDrop, kCloud, enemytest::kEnemy});
             g_bullet = -1;
         }
-        SetGlobal(var::level_start, 1);
-        Set(p, var::key_fire, frame == kPress ? 1 : 0);
+        bulletfamily::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 40),
               "a poison bullet: speed 3 range 200 damage 2 sounds 463 464\n"

@@ -22,14 +22,9 @@ namespace var = game::var;
 namespace object = bulletfamily::object;
 using bulletfamily::Made;
 using bulletfamily::Masked;
-using bulletfamily::Moved;
-using bulletfamily::N;
 using bulletfamily::Names;
 using bulletfamily::Sweep;
-using bulletfamily::V;
-using script::Get;
-using script::Set;
-using script::SetGlobal;
+using namespace bulletfamily::shorthand;
 
 constexpr int32_t kRocket = 473;         // o_bullet_rocket_launcher
 constexpr int32_t kExplosionFire = 603;  // o_explosion_fire, the mark's flames
@@ -38,21 +33,21 @@ constexpr double kBlastSound = 470;
 constexpr double kHitSound = 423, kWallSound = 424;
 const std::string kBlast = "sound=470 priority=12 loop=0 pitch=-1\n";
 
+using RocketRun = bulletfamily::BulletRun<game::event::o_bullet_rocket_launcher_Step_0>;
+
 // The shot's values in these cases: distinct, so that each shows where it
 // went.
 inline bullettest::Gun RocketGun(double speed, double range, double dir = 0) {
-    bullettest::Gun g;
-    g.speed = speed;
-    g.distance = range;
-    g.dir = dir;
-    g.spread = 12;
-    g.hitpoints = 3;
-    g.hitpointsStatic = 5;
-    g.knockoff = 2.5;
-    g.knockoffFade = 0.15;
-    g.sound = kHitSound;
-    g.environmentSound = kWallSound;
-    return g;
+    return {.speed = speed,
+            .dir = dir,
+            .distance = range,
+            .spread = 12,
+            .knockoff = 2.5,
+            .knockoffFade = 0.15,
+            .hitpointsStatic = 5,
+            .hitpoints = 3,
+            .sound = kHitSound,
+            .environmentSound = kWallSound};
 }
 
 // An animation speed to a thousandth (the runtime keeps it in single
@@ -70,11 +65,7 @@ inline void SweepAll(CInstance* c) {
 // (the explosion's last statement before the rocket goes) `atBlast` looks at
 // what the explosion left.
 inline void WatchSounds(bullettest::BulletRun& run, std::function<void()> atBlast = {}) {
-    run.harness.WatchScript(game::row::PlaySound, [&run, atBlast](CInstance*, CInstance*, int n, ScriptValue** a) {
-        auto arg = [&](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
-        const double s = arg(0);
-        if (s != kBlastSound && s != kHitSound && s != kWallSound) return;
-        run.harness.Report("sound=" + N(s) + " priority=" + N(arg(1)) + " loop=" + N(arg(2)) + " pitch=" + N(arg(3)));
+    bulletfamily::WatchSounds(run, {kBlastSound, kHitSound, kWallSound}, [atBlast](double s) {
         if (s == kBlastSound && atBlast) atBlast();
     });
 }
@@ -132,32 +123,10 @@ inline void WatchRingHits(bullettest::BulletRun& run, Names& names) {
 // the firing code left it, turns it half round from its flight and shows it,
 // and moves nothing; it flies from its second step on.
 TEST(BulletsRocket, ANewRocketIsHiddenUntilItsFirstStepWhichShowsAndAimsItWithoutMovingIt) {
-    const VariableRefEntry* fields[] = {&var::pause_started,
-                                        &var::bullet_id,
-                                        &var::bullet_speed,
-                                        &var::bullet_dir,
-                                        &var::bullet_distance,
-                                        &var::bullet_spread,
-                                        &var::bullet_count,
-                                        &var::bullet_number,
-                                        &var::player_hit_knockoff,
-                                        &var::player_hit_knockoff_fade,
-                                        &var::bullet_hitpoints,
-                                        &var::bullet_hitpoints_static,
-                                        &var::bullet_sound,
-                                        &var::bullet_environment_sound,
-                                        &var::first_time,
-                                        &var::distance,
-                                        &var::dist_start_x,
-                                        &var::dist_start_y,
-                                        &var::hit_once,
-                                        &var::visible,
-                                        &var::delta_image_speed,
-                                        &var::last_smoke_dist_x,
-                                        &var::last_smoke_dist_y,
-                                        &var::last_smoke_dist};
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_rocket_launcher_Step_0);
+    const bulletfamily::FieldList fields =
+        bulletfamily::FrameDefaults({}, {&var::visible, &var::delta_image_speed, &var::last_smoke_dist_x,
+                                         &var::last_smoke_dist_y, &var::last_smoke_dist});
+    RocketRun run;
     double id = -1;
     int32_t puffs = 0;
     run.harness.WatchEvent(game::event::o_smoke_small_Create_0, [&](CInstance*, CInstance*) { ++puffs; });
@@ -173,9 +142,7 @@ TEST(BulletsRocket, ANewRocketIsHiddenUntilItsFirstStepWhichShowsAndAimsItWithou
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             CInstance* b = bullettest::Find(Made(c, kRocket, 123, 45));
-            std::string line = "made:";
-            for (const VariableRefEntry* v : fields) line += " " + std::string(v->name) + "=" + V(b, *v);
-            run.harness.Report(line);
+            run.harness.Report("made: " + bulletfamily::Fields(b, fields));
             Sweep(c, {kRocket});
             puffs = 0;
             id = bullettest::Fire(run.PlayerIn(0), kRocket, 100, 100, RocketGun(3, 500, 30));
@@ -229,8 +196,7 @@ TEST(BulletsRocket, TheTrailPuffsTwelvePixelsBehindOnceTheRocketIsPastTheDrawnDi
         {"flying up", 150, 150, 90, 2, 1, 1, {25, 0.2, 12}, {150, 160, 12}},
         {"flying at 30 degrees", 150, 150, 30, 2, 1, 1, {25, 0.2, -30}, {at30x, at30y, -30}},
     };
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_rocket_launcher_Step_0);
+    RocketRun run;
     std::vector<int32_t> made;
     std::map<int32_t, std::string> atFirstStep;
     bool fired = false;  // the level's own puffs before do not count
@@ -302,7 +268,7 @@ TEST(BulletsRocket, TheTrailPuffsTwelvePixelsBehindOnceTheRocketIsPastTheDrawnDi
 // ---------------------------------------------------------------------------
 // What sets it off
 
-using Shows = std::vector<std::function<std::string()>>;
+using bulletfamily::Shows;
 struct Scene {
     const char* name;
     double range;
@@ -310,16 +276,6 @@ struct Scene {
     std::string expected;
     double world = 3;
 };
-
-inline std::vector<double> g_destroyedProps;  // destruct_dir, destruct_player, as each prop broke itself
-inline BuiltinRoutine g_instanceDestroy = nullptr;
-inline void NotedDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (self && self->objectIndex == object::kProp && argc == 0) {
-        g_destroyedProps.push_back(Get(self, var::destruct_dir));
-        g_destroyedProps.push_back(Get(self, var::destruct_player));
-    }
-    g_instanceDestroy(result, self, other, argc, args);
-}
 
 // A rocket from (150, 150) along +x, 10 pixels a step in parts of 2, sets
 // off at the first part in which it meets a hurtable enemy or static enemy,
@@ -336,75 +292,64 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
     const std::string once = "bullet gone; blasts 1\n";
     auto wall = [](CInstance* c, int32_t object) { return Masked(c, object, 160, 142); };
     auto destroyedProp = [] {
-        std::string text = "prop " + std::string(g_destroyedProps.empty() ? "stands" : "broke");
-        for (size_t k = 0; k + 1 < g_destroyedProps.size(); k += 2)
-            text += " toward " + N(g_destroyedProps[k]) + " for " +
-                    (script::Eq(g_destroyedProps[k + 1], Get(controllerstep::Controller(), var::player0_id))
-                         ? std::string("the shooter")
-                         : N(g_destroyedProps[k + 1]));
+        const std::vector<bulletfamily::PropEnd>& ends = bulletfamily::g_props.ends;
+        std::string text = "prop " + std::string(ends.empty() ? "stands" : "broke");
+        for (const bulletfamily::PropEnd& e : ends)
+            text +=
+                " toward " + N(e.dir) + " for " +
+                (script::Eq(e.player, Get(controllerstep::Controller(), var::player0_id)) ? std::string("the shooter")
+                                                                                          : N(e.player));
         return text;
     };
+    // A statue holding its ghost, in the world the case gives.
+    auto statue = [](CInstance* c, Names&, Shows& atBlast, Shows&) {
+        const double s = bulletfamily::Statue(c, 160, 142, 1, 0);
+        atBlast.push_back(
+            [s] { return "statue release " + V(s, var::release_ghost) + " first_dir " + V(s, var::first_dir); });
+    };
+    // An enemy, a static enemy or a boss on the line, with its lives and
+    // whether it can be hurt now.
+    auto enemy = [](double lives, double invincible) {
+        return [lives, invincible](CInstance* c, Names& n, Shows&, Shows&) {
+            n.of[int32_t(bulletfamily::Enemy(c, 166, 150, lives, invincible))] = "enemy";
+        };
+    };
+    auto staticEnemy = [](double lives, double invincible) {
+        return [lives, invincible](CInstance* c, Names& n, Shows&, Shows&) {
+            n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, lives, invincible))] = "static";
+        };
+    };
+    auto boss = [](double lives, double canTakeDamage) {
+        return [lives, canTakeDamage](CInstance* c, Names& n, Shows&, Shows&) {
+            n.of[int32_t(bulletfamily::Boss(c, 160, 142, lives, canTakeDamage))] = "boss";
+        };
+    };
     const Scene scenes[] = {
-        {"an enemy", 200,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 0))] = "enemy";
-         },
-         blast(158, 1) + "HitEnemy from ring target=enemy\n" + once},
-        {"an invincible enemy", 15,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 1))] = "enemy";
-         },
-         blast(166, 2) + once},
-        {"an enemy with no lives", 15,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 0, 0))] = "enemy";
-         },
-         blast(166, 2) + once},
-        {"a static enemy", 200,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, 5, 0))] = "static";
-         },
-         blast(158, 1) + "HitStaticEnemy from ring target=static\n" + once},
-        {"an invincible static enemy", 15,
-         [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, 5, 1))] = "static";
-         },
-         blast(166, 2) + once},
-        {"a boss that can be hurt", 200,
-         [](CInstance* c, Names& n, Shows&, Shows&) { n.of[int32_t(bulletfamily::Boss(c, 160, 142, 3, 1))] = "boss"; },
-         blast(158, 1) + "HitBoss from ring target=boss\n" + once},
+        {"an enemy", 200, enemy(5, 0), blast(158, 1) + "HitEnemy from ring target=enemy\n" + once},
+        {"an invincible enemy", 15, enemy(5, 1), blast(166, 2) + once},
+        {"an enemy with no lives", 15, enemy(0, 0), blast(166, 2) + once},
+        {"a static enemy", 200, staticEnemy(5, 0), blast(158, 1) + "HitStaticEnemy from ring target=static\n" + once},
+        {"an invincible static enemy", 15, staticEnemy(5, 1), blast(166, 2) + once},
+        {"a boss that can be hurt", 200, boss(3, 1), blast(158, 1) + "HitBoss from ring target=boss\n" + once},
         {"a boss with lives that cannot be hurt now", 200,
          [](CInstance* c, Names& n, Shows&, Shows& atEnd) {
-             const double boss = bulletfamily::Boss(c, 160, 142, 3, 0);
-             n.of[int32_t(boss)] = "boss";
-             atEnd.push_back([boss] { return "boss lives " + V(boss, var::boss_lives); });
+             const double id = bulletfamily::Boss(c, 160, 142, 3, 0);
+             n.of[int32_t(id)] = "boss";
+             atEnd.push_back([id] { return "boss lives " + V(id, var::boss_lives); });
          },
          blast(158, 1) + once + "boss lives 3\n"},
-        {"a boss with no lives", 15,
-         [](CInstance* c, Names& n, Shows&, Shows&) { n.of[int32_t(bulletfamily::Boss(c, 160, 142, 0, 1))] = "boss"; },
-         blast(166, 2) + once},
+        {"a boss with no lives", 15, boss(0, 1), blast(166, 2) + once},
         {"a wall", 200, [wall](CInstance* c, Names&, Shows&, Shows&) { wall(c, object::kWall); }, blast(158, 1) + once},
         {"a prop", 200,
          [destroyedProp](CInstance* c, Names&, Shows& atBlast, Shows&) {
-             g_destroyedProps.clear();
+             bulletfamily::g_props.ends.clear();
              Made(c, object::kProp, 160, 142);
              atBlast.push_back(destroyedProp);
          },
          blast(158, 1) + "prop broke toward 0 for the shooter\n" + once},
-        {"a graveyard statue holding its ghost", 200,
-         [](CInstance* c, Names&, Shows& atBlast, Shows&) {
-             const double s = bulletfamily::Statue(c, 160, 142, 1, 0);
-             atBlast.push_back(
-                 [s] { return "statue release " + V(s, var::release_ghost) + " first_dir " + V(s, var::first_dir); });
-         },
-         blast(158, 1) + "statue release 1 first_dir 180\n" + once, 1},
-        {"a statue outside the graveyard", 200,
-         [](CInstance* c, Names&, Shows& atBlast, Shows&) {
-             const double s = bulletfamily::Statue(c, 160, 142, 1, 0);
-             atBlast.push_back(
-                 [s] { return "statue release " + V(s, var::release_ghost) + " first_dir " + V(s, var::first_dir); });
-         },
-         blast(158, 1) + "statue release 0 first_dir -1\n" + once},
+        {"a graveyard statue holding its ghost", 200, statue, blast(158, 1) + "statue release 1 first_dir 180\n" + once,
+         1},
+        {"a statue outside the graveyard", 200, statue, blast(158, 1) + "statue release 0 first_dir -1\n" + once},
         {"a hidden door that may show", 200,
          [](CInstance* c, Names&, Shows& atBlast, Shows& atEnd) {
              const double d = bulletfamily::Door(c, 160, 142, 1, 1);
@@ -415,8 +360,8 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
         {"the range passed", 15, [](CInstance*, Names&, Shows&, Shows&) {}, blast(166, 2) + once},
         {"the range reached exactly", 16, [](CInstance*, Names&, Shows&, Shows&) {}, blast(168, 2) + once},
         {"an enemy and a wall in one part", 200,
-         [wall](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 0))] = "enemy";
+         [wall, enemy](CInstance* c, Names& n, Shows& atBlast, Shows& atEnd) {
+             enemy(5, 0)(c, n, atBlast, atEnd);
              wall(c, object::kWall);
          },
          blast(158, 1) + "HitEnemy from ring target=enemy\n" + once},
@@ -431,11 +376,10 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
          blast(152, 1) + "HitEnemy from ring target=enemy\n" + once},
     };
     constexpr int32_t kPhases = 5;  // made and its first step, three steps of flight, report
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_rocket_launcher_Step_0);
-    Names names;
-    WatchCallers(run, names);
-    Shows atBlast, atEnd;
+    RocketRun run;
+    bulletfamily::Stage stage;  // what it shows is told at the blast
+    WatchCallers(run, stage.names);
+    Shows atEnd;
     int32_t phase = 0, rings = 0;
     std::set<size_t> smokeCounts;
     bool speedsWithin = true;
@@ -445,7 +389,7 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
                            std::to_string(phase));
     });
     WatchSounds(run, [&] {
-        for (auto& show : atBlast) run.harness.Report(show());
+        for (auto& show : stage.shows) run.harness.Report(show());
         const std::vector<int32_t> smokes = gameharness::LiveInstances(object::kSmoke);
         smokeCounts.insert(smokes.size());
         for (int32_t s : smokes) {
@@ -456,7 +400,7 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
     double id = -1;
     const int32_t total = int32_t(std::size(scenes));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) controllerstep::Replace("instance_destroy", NotedDestroy, &g_instanceDestroy);
+        if (frame == 4) bulletfamily::NotePropEnds();
         const int32_t k = (frame - 4) / kPhases;
         phase = (frame - 4) % kPhases;
         if (k == total && phase == 0) {
@@ -469,13 +413,10 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
         const Scene& s = scenes[k];
         CInstance* p = run.PlayerIn(0);
         if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "the shooter";
-            atBlast.clear();
+            stage.Start(p, "the shooter", s.world);
             atEnd.clear();
             rings = 0;
-            SetGlobal(var::world_number, s.world);
-            s.build(c, names, atBlast, atEnd);
+            s.build(c, stage.names, stage.shows, atEnd);
             run.harness.Report(std::string(s.name) + ":");
             id = bullettest::Fire(p, kRocket, 150, 150, RocketGun(10, s.range));
         } else if (phase == kPhases - 1) {
@@ -501,8 +442,7 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
 // attacker, damage values and knock-back; the mark at depth 3; a shake of 3
 // fading by 0.1; and sound 470.
 TEST(BulletsRocket, TheBlastMakesSmokeTheExplosionTheRingWithTheShotsValuesTheMarkAShakeAndItsSound) {
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_rocket_launcher_Step_0);
+    RocketRun run;
     Names names;
     bool fired = false;  // the level's own puffs before do not count
     const std::pair<int32_t, const char*> kinds[] = {{game::event::o_smoke_small_Create_0, "o_smoke_small"},
@@ -579,8 +519,7 @@ TEST(BulletsRocket, TheBlastMakesSmokeTheExplosionTheRingWithTheShotsValuesTheMa
 // shot's damage and knock-back, back toward the blast, in the shooter's
 // name; one out of reach is not touched.
 TEST(BulletsRocket, TheBlastRingHurtsWhatIsInReachThroughTheCombatRulesInTheShootersName) {
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_rocket_launcher_Step_0);
+    RocketRun run;
     Names names;
     WatchRingHits(run, names);
     WatchCallers(run, names);
@@ -648,10 +587,8 @@ TEST(BulletsRocket, ATournamentRocketSetsOffOnAMovingVulnerableOtherPlayerOnlyAn
         {"a player where the shooter stands", 150, 289, 0, true, false, blast(166)},
         {"an enemy", 400, 289, 0, false, true, blast(166)},
     };
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_rocket_launcher_Step_0);
-    run.level.players = 2;
-    run.level.tOn = 1;
+    RocketRun run;
+    const bulletfamily::Duel duel(run);
     Names names;
     WatchCallers(run, names);
     WatchSounds(run);
@@ -665,33 +602,15 @@ TEST(BulletsRocket, ATournamentRocketSetsOffOnAMovingVulnerableOtherPlayerOnlyAn
         const int32_t k = (frame - 4) / kPhases, phase = (frame - 4) % kPhases;
         if (frame < 4 || k >= total) return;
         const DuelCase& d = cases[k];
-        CInstance* p = run.PlayerIn(0);
-        CInstance* q = run.PlayerIn(1);
-        // The players stand still where the case puts them.
-        for (CInstance* who : {p, q}) {
-            Set(who, var::xprevious, Get(who, var::x));
-            Set(who, var::yprevious, Get(who, var::y));
-        }
-        Set(q, var::x, d.targetX);
-        Set(q, var::y, 150);
-        Set(q, var::state, d.state);
-        Set(q, var::invincible, d.invincible);
-        Set(q, var::player_lives, 5);  // a hit does not end the match
-        Set(p, var::x, d.shooterOnTheLine ? 150 : 60);
-        Set(p, var::y, d.shooterOnTheLine ? 150 : 60);
+        duel.Hold(d.targetX, 150, d.state, d.invincible, d.shooterOnTheLine);
         if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "the shooter";
-            names.of[q->id] = "the target";
-            run.harness.Report(std::string(d.name) + ":");
-            // Its box holds the rocket's first parts, out of the blast's reach.
-            if (d.enemyOnTheLine) names.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0))] = "enemy";
-            id = bullettest::Fire(p, kRocket, 150, 150, RocketGun(10, 15));
+            // An enemy's box holds the rocket's first parts, out of the blast's reach.
+            duel.Start(c, names, d.name, d.enemyOnTheLine, 152);
+            id = bullettest::Fire(duel.Shooter(), kRocket, 150, 150, RocketGun(10, 15));
         } else if (phase == kPhases - 1) {
             run.harness.Report(std::string("bullet ") + (bullettest::Find(id) ? "flies" : "gone"));
             SweepAll(c);
-            Set(q, var::state, 289);
-            Set(q, var::invincible, 0);
+            duel.Free();
         }
     };
     std::string expected;
@@ -706,8 +625,7 @@ TEST(BulletsRocket, ATournamentRocketSetsOffOnAMovingVulnerableOtherPlayerOnlyAn
 // makes no puff, and its puffs hold still too; once the pause ends it flies
 // on a whole step at once.
 TEST(BulletsRocket, APausedRocketAndItsTrailStandStillAndFlyOnOnceThePauseEnds) {
-    bullettest::BulletRun run;
-    run.AtRunDtr(game::event::o_bullet_rocket_launcher_Step_0);
+    RocketRun run;
     double id = -1;
     std::vector<int32_t> puffs;  // the rocket's
     run.harness.WatchEvent(game::event::o_smoke_small_Create_0, [&](CInstance* self, CInstance*) {
@@ -772,34 +690,24 @@ TEST(BulletsRocket, ARealPlayersRocketFliesExplodesOnAnEnemyOnItsLineAndItsBlast
     // From the blast on the ring's deviations draw 0.
     WatchSounds(run, [] { bulletfamily::ForceDraws(); });
     double rocket = -1, enemy = -1;
+    bulletfamily::Shots shots(kRocket);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            playerstatestest::Arm(p, 22);
-            Set(p, var::x, 200);
-            Set(p, var::y, 120);
-            Set(p, var::xprevious, 200);
-            Set(p, var::yprevious, 120);
+            bulletfamily::ArmStanding(p, 22);
             names.of[p->id] = "the player";
         }
-        const std::vector<int32_t> rockets = gameharness::LiveInstances(kRocket);
-        if (rocket < 0 && !rockets.empty()) {
-            CInstance* b = InstanceHash::Find(rockets.front());
-            if (script::Eq(Get(b, var::first_time), 0)) {
-                rocket = b->id;
-                const double dir = Get(b, var::bullet_dir);
-                run.harness.Report("rocket shown " + V(b, var::visible) + " by " + names(Get(b, var::bullet_id)));
-                enemy = bulletfamily::Enemy(c, Get(b, var::x) + 70 * std::cos(dir * M_PI / 180),
-                                            Get(b, var::y) - 70 * std::sin(dir * M_PI / 180), 5, 0);
-                names.of[int32_t(enemy)] = "the enemy";
-            }
+        for (CInstance* b : shots.Aimed()) {
+            rocket = b->id;
+            run.harness.Report("rocket shown " + V(b, var::visible) + " by " + names(Get(b, var::bullet_id)));
+            enemy = bulletfamily::EnemyAhead(c, b, 70, 5);
+            names.of[int32_t(enemy)] = "the enemy";
         }
         if (frame == kPress + 40)
             run.harness.Report(std::string("rocket ") + (bullettest::Find(rocket) ? "flies" : "gone") +
                                "; the enemy's lives " + V(enemy, var::enemy_lives));
-        SetGlobal(var::level_start, 1);
-        Set(p, var::key_fire, frame == kPress ? 1 : 0);
+        bulletfamily::HoldFire(p, frame == kPress);
     };
     // The rocket launcher's row: damage 3, knock-back 3 fading by 0.1, a
     // blast of size 30; the rocket (6 x 3) meets the enemy's 12-pixel box
