@@ -9,7 +9,9 @@ namespace {
 bool ShotHue(const std::string& name, uint32_t& colour) {
     static const struct { const char* name; uint32_t rgb; } kHues[] = {
         {"red", 0xf03838},    {"orange", 0xf08820}, {"green", 0x50e040}, {"white", 0xe8eef4},
-        {"olive", 0x6a7a30},  {"yellow", 0xf0e040}, {"gold", 0xffc41c},  {"cyan", 0x40e0e8}};
+        {"olive", 0x6a7a30},  {"yellow", 0xf0e040}, {"gold", 0xffc41c},  {"cyan", 0x40e0e8},
+        {"azure", 0x3090ff},  {"steel", 0xa8b4c0},  {"lime", 0xc0f030},  {"ice", 0xb8f4ff},
+        {"violet", 0xc850ff}, {"teal", 0x20c8a8},   {"brown", 0xa06a38}, {"blue", 0x4068f0}};
     for (const auto& h : kHues)
         if (name == h.name) {
             colour = h.rgb;
@@ -59,6 +61,40 @@ void DrawImpact(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
             if (d <= 1.0 && t < 0.5) pic.Set(x, y, 0xffffff, alpha);
             else if (ray && d >= inner && d <= outer) pic.Set(x, y, d < outer - 1 ? Lighter(colour) : colour, alpha);
         }
+}
+
+// A swing: a crescent bulging to the left (the side that leads, as a swing
+// is drawn turned back along its travel) that sweeps from the top down over
+// the frames, its edge bright, fading behind.
+void DrawArc(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    const double cx = pic.width - 1.0, cy = (pic.height - 1) / 2.0;
+    const double outer = std::min(pic.width - 1.0, pic.height / 2.0), inner = outer * 0.62;
+    // The part of the half circle shown: from its top to `reach`, growing with the frames.
+    const double t = frames > 1 ? double(frame + 1) / frames : 1.0;
+    const double reach = -90 + 180 * t;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+            if (dx > 0 || d > outer || d < inner) continue;
+            const double a = std::atan2(dy, -dx) * 180 / 3.14159265358979323846;  // -90 top, 90 bottom
+            if (a > reach) continue;
+            const bool edge = d > outer - 1.2 || a > reach - 20;
+            pic.Set(x, y, edge ? 0xffffff : colour, uint8_t(edge ? 255 : 150 + 105 * (a + 90) / 180));
+        }
+}
+
+// A spray of drops in the hue that spreads outward and thins over the frames.
+void DrawSpray(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
+    const double r = std::min(pic.width, pic.height) / 2.0 - 1;
+    const double t = frames > 1 ? double(frame) / (frames - 1) : 0.0;
+    for (int32_t k = 0; k < 9; ++k) {
+        const double a = k * 2.3998, d = (0.25 + 0.75 * t) * r * (0.5 + 0.5 * ((k * 7) % 5) / 4.0);
+        const int32_t x = int32_t(std::lround(cx + d * std::cos(a))), y = int32_t(std::lround(cy + d * std::sin(a)));
+        const uint8_t alpha = uint8_t(255 - 140 * t);
+        pic.Set(x, y, k % 3 == 0 ? Lighter(colour) : colour, alpha);
+        if (t < 0.6) pic.Set(x + 1, y, colour, alpha);
+    }
 }
 
 // The grenade: a dark round shell with a bright band; on the fuse's frames
@@ -131,7 +167,8 @@ void DrawScratch(Picture& pic, uint32_t colour) {
 
 bool ShotArt_IsKind(const std::string& kind) {
     uint32_t colour;
-    return kind == "grenade" || kind == "grenade_shadow" || Hued(kind, "bolt_", colour) ||
+    return kind == "grenade" || kind == "grenade_shadow" || Hued(kind, "bolt_", colour) || Hued(kind, "arc_", colour) ||
+           Hued(kind, "spray_", colour) ||
            Hued(kind, "impact_", colour) || Hued(kind, "drop_", colour) || Hued(kind, "spark_", colour) ||
            Hued(kind, "scratch_", colour);
 }
@@ -141,6 +178,8 @@ bool ShotArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t 
     if (kind == "grenade") DrawGrenade(pic, frame);
     else if (kind == "grenade_shadow") DrawGrenadeShadow(pic, frame);
     else if (Hued(kind, "bolt_", colour)) DrawBolt(pic, colour, frame, frames);
+    else if (Hued(kind, "arc_", colour)) DrawArc(pic, colour, frame, frames);
+    else if (Hued(kind, "spray_", colour)) DrawSpray(pic, colour, frame, frames);
     else if (Hued(kind, "impact_", colour)) DrawImpact(pic, colour, frame, frames);
     else if (Hued(kind, "drop_", colour)) DrawDrop(pic, colour);
     else if (Hued(kind, "spark_", colour)) DrawSpark(pic, colour, frame);

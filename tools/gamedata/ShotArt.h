@@ -2,9 +2,11 @@
 // "bolt_<hue>" a streak led by its bright left end, "impact_<hue>" a burst of
 // rays opening over its frames, "drop_<hue>" a round drop, "spark_<hue>" a
 // spark (a plus, then a cross), "scratch_<hue>" three strokes on a wall,
-// "grenade" a shell whose cap blinks on its fuse frames, "grenade_shadow" its
-// shadow, small in flight (frame 0) and full on the ground (frame 1). Hues:
-// red, orange, green, white, olive, yellow, gold, cyan.
+// "arc_<hue>" a swing's crescent sweeping down over its frames, "spray_<hue>"
+// drops spreading and thinning, "grenade" a shell whose cap blinks on its fuse
+// frames, "grenade_shadow" its shadow, small in flight (frame 0) and full on
+// the ground (frame 1). Hues: red, orange, green, white, olive, yellow, gold,
+// cyan, azure, steel, lime, ice, violet, teal, brown, blue.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,49 @@
+// The events of the azure's shot and its reduce, wall and ground effects: each runs
+// its one script, or the parent's handler; an effect goes when its animation
+// has played once (its pausing Create and Step may be the shared rows).
+#include "game/common/EventRows.h"
+
+void tsl_Object_o_bullet_azure_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletAzureCreate);
+}
+
+void tsl_Object_o_bullet_azure_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletAzure);
+}
+
+void tsl_Object_o_bullet_azure_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_azure_reduce_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_reduce_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_azure_reduce_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_reduce_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_azure_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_wall_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_azure_wall_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_wall_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_azure_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_ground_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_azure_ground_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_ground_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}

@@ -1,0 +1,49 @@
+// The events of the harpoon and its hit effects: each runs
+// its one script, or the parent's handler; an effect goes when its animation
+// has played once (its pausing Create and Step may be the shared rows).
+#include "game/common/EventRows.h"
+
+void tsl_Object_o_bullet_harpoon_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletHarpoonCreate);
+}
+
+void tsl_Object_o_bullet_harpoon_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletHarpoon);
+}
+
+void tsl_Object_o_bullet_harpoon_Step_2(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_Step_2");
+    event_rows::Run(self, other, frame, game::row::BulletHarpoonStepEnd);
+}
+
+void tsl_Object_o_bullet_harpoon_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_Draw_0");
+    event_rows::Run(self, other, frame, game::row::BulletHarpoonDraw);
+}
+
+void tsl_Object_o_bullet_harpoon_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_harpoon_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_wall_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_harpoon_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_wall_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_harpoon_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_ground_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_harpoon_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_ground_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}

@@ -1,0 +1,33 @@
+// The events of the ice gun's shot and its motes:
+// each runs its one script, or the parent's handler.
+#include "game/common/EventRows.h"
+
+void tsl_Object_o_bullet_ice_gun_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_ice_gun_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletIceGunCreate);
+}
+
+void tsl_Object_o_bullet_ice_gun_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_ice_gun_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletIceGun);
+}
+
+void tsl_Object_o_bullet_ice_gun_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_ice_gun_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_ice_gun_particle_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_ice_gun_particle_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletIceGunParticleCreate);
+}
+
+void tsl_Object_o_bullet_ice_gun_particle_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_ice_gun_particle_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletIceGunParticle);
+}
+
+void tsl_Object_o_bullet_ice_gun_particle_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_ice_gun_particle_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}

@@ -1,0 +1,49 @@
+// The events of the nail gun's nails, their shadow and their hit effects: each runs
+// its one script, or the parent's handler; an effect goes when its animation
+// has played once (its pausing Create and Step may be the shared rows).
+#include "game/common/EventRows.h"
+
+void tsl_Object_o_bullet_nail_gun_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletNailGunCreate);
+}
+
+void tsl_Object_o_bullet_nail_gun_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletNailGun);
+}
+
+void tsl_Object_o_bullet_nail_gun_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_nail_gun_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_shadow_Draw_0");
+    event_rows::Run(self, other, frame, game::row::ShadowColor);
+}
+
+void tsl_Object_o_bullet_nail_gun_shadow_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_shadow_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_hit_ground_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_hit_ground_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_hit_wall_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_nail_gun_hit_wall_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}

@@ -1,0 +1,54 @@
+// The events of the plasma gun's shots, their sparks and their hit effects: each runs
+// its one script, or the parent's handler; an effect goes when its animation
+// has played once (its pausing Create and Step may be the shared rows).
+#include "game/common/EventRows.h"
+
+void tsl_Object_o_bullet_plasma_gun_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletPlasmaGunCreate);
+}
+
+void tsl_Object_o_bullet_plasma_gun_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletPlasmaGun);
+}
+
+void tsl_Object_o_bullet_plasma_gun_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_plasma_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_plasma_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_plasma_gun_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_plasma_gun_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_plasma_gun_particle_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_particle_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletPlasmaGunParticleCreate);
+}
+
+void tsl_Object_o_bullet_plasma_gun_particle_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_particle_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletPlasmaGunParticle);
+}
+
+void tsl_Object_o_bullet_plasma_gun_particle_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_particle_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}

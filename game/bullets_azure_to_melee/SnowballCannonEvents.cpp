@@ -1,0 +1,54 @@
+// The events of the snowball cannon's shot, its snow and its hit effects: each runs
+// its one script, or the parent's handler; an effect goes when its animation
+// has played once (its pausing Create and Step may be the shared rows).
+#include "game/common/EventRows.h"
+
+void tsl_Object_o_bullet_snowball_cannon_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletSnowballCannonCreate);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletSnowballCannon);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_wall_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_wall_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_ground_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_ground_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_snowball_cannon_part_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_snowball_cannon_part_Create_0");
+    event_rows::Run(self, other, frame, game::row::SnowballCannonPartCreate);
+}
+
+void tsl_Object_o_snowball_cannon_part_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_snowball_cannon_part_Step_0");
+    event_rows::Run(self, other, frame, game::row::SnowballCannonPart);
+}
+
+void tsl_Object_o_snowball_cannon_part_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_snowball_cannon_part_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}

@@ -1,0 +1,49 @@
+// The events of the zip's shot and its bounce and hit effects: each runs
+// its one script, or the parent's handler; an effect goes when its animation
+// has played once (its pausing Create and Step may be the shared rows).
+#include "game/common/EventRows.h"
+
+void tsl_Object_o_bullet_zip_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_Create_0");
+    event_rows::Run(self, other, frame, game::row::BulletZipCreate);
+}
+
+void tsl_Object_o_bullet_zip_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_Step_0");
+    event_rows::Run(self, other, frame, game::row::BulletZip);
+}
+
+void tsl_Object_o_bullet_zip_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_zip_bounce_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_bounce_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_zip_bounce_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_bounce_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_zip_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_hit_wall_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_zip_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_hit_wall_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_zip_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_hit_ground_Other_7");
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_zip_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_zip_hit_ground_PreCreate_0");
+    event_rows::Inherited(self, other, frame);
+}
