@@ -16,11 +16,11 @@ using script::Get;
 using script::Set;
 
 constexpr int32_t kPoints = 10;
-constexpr double kHarpoonEnd = 4;   // from the harpoon's origin along its picture
-constexpr double kGunEnd = 6;       // from the gun's origin along the aim
-constexpr double kTaut = 60;        // the rope is slack only when its ends are closer
+constexpr double kHarpoonEnd = 4;  // from the harpoon's origin along its picture
+constexpr double kGunEnd = 6;      // from the gun's origin along the aim
+constexpr double kTaut = 60;       // the rope is slack only when its ends are closer
 constexpr double kSlackPerPixel = 0.0167;
-constexpr double kStride = 0.11;    // of the rope's length per point
+constexpr double kStride = 0.11;  // of the rope's length per point
 constexpr double kWidth = 2;
 constexpr double kBrown = 165 + 124 * 256 + 80 * 65536;  // make_colour_rgb(165, 124, 80)
 
@@ -94,8 +94,7 @@ ScriptValue* tsl_Script_BulletHarpoonStepEnd(CInstance* self, CInstance* other, 
     return result;
 }
 
-ScriptValue* tsl_Script_BulletHarpoonDraw(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_BulletHarpoonDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace harpoon_rope;
     script::Frame frame("tsl_Script_BulletHarpoonDraw");
     result->SetReal(0.0);
