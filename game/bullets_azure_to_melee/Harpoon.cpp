@@ -1,0 +1,163 @@
+// The harpoon (o_bullet_harpoon): a frame bullet at a fixed depth that ends at
+// the first thing it meets and hits from where it was fired toward its target,
+// so what it hurts is pulled back toward the shooter. Its rope: HarpoonRope.cpp.
+#include <cstdint>
+
+#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/GameScript.h"
+
+namespace harpoon {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using bullet_frame::Kind;
+using bullet_frame::Stop;
+using script::BuiltinReal;
+using script::Get;
+using script::Set;
+
+constexpr int32_t kHitGround = 436;  // o_bullet_harpoon_hit_ground
+constexpr int32_t kHitWall = 437;    // o_bullet_harpoon_hit_wall
+constexpr bullet_frame::Marks kMarks = {kHitWall, 0.3, kHitGround, 0.3};
+constexpr double kDepth = -500;         // kept for its whole flight, the rope with it
+constexpr double kDeflectDepth = -998;  // an unhurt boss's spark shows over the boss and nearly all else
+constexpr double kTipAhead = 4;         // the harpoon's tip, where its effects go
+constexpr int32_t kRopePoints = 10;
+
+// The direction from the launch point to (x, y): the way the harpoon's pull
+// is handed to the hit rules, which knock the target back against it.
+inline double FromLaunch(CInstance* self, CInstance* other, CInstance* harpoon, double x, double y) {
+    return BuiltinReal(self, other, builtin::point_direction, Get(harpoon, var::dist_start_x),
+                       Get(harpoon, var::dist_start_y), x, y);
+}
+
+// An enemy or a static enemy, in a `with` on it: the hit sound, then the hit
+// rule pointing from the launch point to it.
+inline void StrikeEnemy(CInstance* self, CInstance* other, const bullet_frame::Target& t) {
+    CInstance* s = self;
+    CInstance* o = other;
+    script::With(s, o, int32_t(t.id), [&] {
+        player_bullet::Sound(s, o, Get(o, var::bullet_sound));
+        const double dir = FromLaunch(s, o, o, Get(s, var::x), Get(s, var::y));
+        script::Value r;
+        if (t.kind == Kind::Static)
+            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, dir, 0,
+                           Get(o, var::bullet_id));
+        else
+            script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
+                           Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), dir, 0,
+                           Get(o, var::bullet_id));
+    });
+}
+
+// A tournament player: the hit sound, then the hit rule pointing from the
+// launch point to the player.
+inline void StrikePlayer(CInstance* self, CInstance* other, double player) {
+    player_bullet::Sound(self, other, Get(self, var::bullet_sound));
+    const int32_t p = int32_t(player);
+    const double dir = FromLaunch(self, other, self, script::GetOf(p, var::x), script::GetOf(p, var::y));
+    script::Value r;
+    script::Script(self, other, r, game::row::HitPlayer, script::GetOf(p, var::id), Get(self, var::bullet_hitpoints),
+                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
+                   Get(self, var::bullet_id), -1, -1, -1);
+}
+
+// Where it stops without hurting: its effect at the tip at `depth` (the wall
+// effect turned as the harpoon, the ground effect at a random whole angle),
+// then the environment sound.
+inline void Stopped(CInstance* self, CInstance* other, Stop at, double depth) {
+    const double dir = Get(self, var::bullet_dir);
+    const double x = bullet_frame::X(self) + BuiltinReal(self, other, builtin::lengthdir_x, kTipAhead, dir);
+    const double y = bullet_frame::Y(self) + BuiltinReal(self, other, builtin::lengthdir_y, kTipAhead, dir);
+    if (at == Stop::Range) {
+        const int32_t g = int32_t(BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, kHitGround));
+        script::SetOf(g, var::image_angle, BuiltinReal(self, other, builtin::irandom, 359));
+        script::SetOf(g, var::delta_image_speed, kMarks.groundSpeed);
+    } else {
+        bullet_frame::Mark(self, other, kMarks, at, depth, x, y);
+    }
+    player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
+}
+
+// One part's tests: the target, then the level, then the range; true when
+// the harpoon ends here. At a wall the breakable and the statue come first,
+// then the effect and the sound, and the hidden door last.
+inline bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
+    const bullet_frame::Target t = bullet_frame::Found(self, other, frame);
+    switch (t.kind) {
+        case Kind::Enemy:
+        case Kind::Static:
+            StrikeEnemy(self, other, t);
+            return true;
+        case Kind::Boss:
+            if (player_bullet::BossHurtable(t.id))
+                bullet_frame::StrikeBoss(self, other, t.id, Get(self, var::bullet_sound));
+            else
+                Stopped(self, other, Stop::Boss, kDeflectDepth);
+            return true;
+        case Kind::Player:
+            StrikePlayer(self, other, t.id);
+            return true;
+        case Kind::None:
+            break;
+    }
+    if (bullet_frame::TouchedWall(self, other, frame, false)) {
+        Stopped(self, other, Stop::Wall, Get(self, var::depth));
+        player_bullet::RevealDoorHere(self, other);
+        return true;
+    }
+    if (bullet_frame::PastRange(self, other, frame)) {
+        Stopped(self, other, Stop::Range, Get(self, var::depth));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace harpoon
+
+ScriptValue* tsl_Script_BulletHarpoonCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
+    using namespace harpoon;
+    script::Frame frame("tsl_Script_BulletHarpoonCreate");
+    result->SetReal(0.0);
+    player_bullet::StartShot(self, other, frame);
+    frame.Line(6);
+    bullet_frame::StartRange(self);
+    frame.Line(7);
+    Set(self, var::visible, 0);
+    frame.Line(8);
+    Set(self, var::harp_x, bullet_frame::X(self));
+    Set(self, var::harp_y, bullet_frame::Y(self));
+    Set(self, var::harp_end_x, bullet_frame::X(self));
+    Set(self, var::harp_end_y, bullet_frame::Y(self));
+    frame.Line(9);
+    // Each rope point's side of the bulge is drawn once, for the harpoon's life.
+    for (int32_t i = 0; i < kRopePoints; ++i) {
+        Set(self, var::harp_line, 0, script::Element(i, 0));
+        Set(self, var::harp_line, 0, script::Element(i, 1));
+        Set(self, var::harp_line, BuiltinReal(self, other, builtin::choose, 1, -1), script::Element(i, 2));
+    }
+    frame.Line(10);
+    Set(self, var::depth, kDepth);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletHarpoon(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace harpoon;
+    script::Frame frame("tsl_Script_BulletHarpoon");
+    result->SetReal(0.0);
+    frame.Line(bullet_frame::kLinePause);
+    const double dtr = script::Dtr();
+    // No depth from y: the harpoon keeps the one its Create gave it.
+    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
+    frame.Line(bullet_frame::kLineFirstStep);
+    if (script::Eq(Get(self, var::first_time), 1)) {
+        // Armed where it was made; the launch point stays the Create's.
+        bullet_frame::Aim(self);
+        Set(self, var::visible, 1);
+        Set(self, var::first_time, 0);
+        return result;
+    }
+    bullet_frame::Fly(self, other, frame, dtr, [&](int32_t) { return Part(self, other, frame); });
+    return result;
+}
