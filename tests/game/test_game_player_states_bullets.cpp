@@ -133,7 +133,8 @@ struct GunCase {
 };
 
 // A player at (100, 50) with its fire point at (10, -4): every bullet starts
-// at (113, 49) at depth 0 with the gun's values; a volley's pellets are
+// at (113, 49) with the gun's values, made at depth 0 (which a melee swing's
+// own Create sets to its fixed -500); a volley's pellets are
 // numbered across the volley and take its spread, a burst's bolt does not,
 // and the gun is marked for the form it fired in.
 TEST(PlayerStatesBullets, EveryBulletStartsAtTheMuzzleWithTheGunsValuesAndTheGunIsMarkedForItsForm) {
@@ -158,7 +159,7 @@ TEST(PlayerStatesBullets, EveryBulletStartsAtTheMuzzleWithTheGunsValuesAndTheGun
           "gun: bullets 1, fire 0, fire_multi 1, fire_alternative 0, pause 9, shot_multi 0"}},
         {"crowbar",
          kCrowbar,
-         {"420 at 113 49 depth 0: by the player, speed 0.5, dir 30, range 0, spread 0, number 1 of 1, knock-back 4 "
+         {"420 at 113 49 depth -500: by the player, speed 0.5, dir 30, range 0, spread 0, number 1 of 1, knock-back 4 "
           "fading 0.1, damage 2 static 2, sounds 511 -1",
           "gun: bullets 1, fire 1, fire_multi 0, fire_alternative 0, pause 0, shot_multi 1"}},
     };
