@@ -228,12 +228,15 @@ inline void TouchLevel(CInstance* self, CInstance* other, double dir) {
 }
 
 // The list of the targets a piercing bullet has hurt goes with the bullet.
+// An instance that never made its list has none to free: an unset `targets`
+// would read as 0 and name another instance's list 0.
 inline void FreeTargets(CInstance* self, CInstance* other) {
     using namespace script;
     constexpr double kListKind = 2;  // ds_exists kind of a list
-    const double targets = Get(self, game::var::targets);
-    if (Truth(BuiltinReal(self, other, game::builtin::ds_exists, targets, kListKind)))
-        BuiltinReal(self, other, game::builtin::ds_list_destroy, targets);
+    Value targets;
+    if (!Read(self, game::var::targets.slot, *targets) || !IsNumber(*targets)) return;
+    if (Truth(BuiltinReal(self, other, game::builtin::ds_exists, targets.Real(), kListKind)))
+        BuiltinReal(self, other, game::builtin::ds_list_destroy, targets.Real());
 }
 
 }  // namespace player_bullet

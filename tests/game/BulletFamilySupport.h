@@ -613,6 +613,9 @@ struct Shots {
     std::map<int32_t, double> given;
     std::set<int32_t> told;
     explicit Shots(int32_t bulletObject) : object(bulletObject) {}
+    // The watch below keeps this object's address: it may not move.
+    Shots(const Shots&) = delete;
+    Shots& operator=(const Shots&) = delete;
     Shots(bullettest::BulletRun& run, int32_t bulletObject, int32_t stepRow,
           const VariableRefEntry& value = var::bullet_dir)
         : object(bulletObject), seen(true) {

@@ -636,6 +636,26 @@ TEST(BulletsMelee, ItsDestroyFreesTheListOfWhateverObjectRunsItOnlyWhileItStillI
     EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
 }
 
+// An object that never made a list of its own frees nobody's: its unset
+// `targets` does not name another instance's list 0.
+TEST(BulletsMelee, ItsDestroyOnAnObjectWithoutAListLeavesTheFirstListBe) {
+    MeleeRun run;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        // Whatever lists the game holds, list 0 among them, stay.
+        double made = -1;
+        while (made < 0 || !script::Truth(controllerstep::Call(c, "ds_exists", {0, 2})))
+            made = controllerstep::Call(c, "ds_list_create", {});
+        CInstance* other = bullettest::Find(Made(c, object::kSmoke, 100, 100));
+        script::Value r;
+        script::Script(other, other, r, game::row::BulletMeleeDestroy);
+        run.harness.Report("list 0 exists " + N(controllerstep::Call(c, "ds_exists", {0, 2})) + "; result " +
+                           N(r.Real()));
+        Sweep(c, {object::kSmoke});
+    };
+    EXPECT_EQ(run.Run(5), "list 0 exists 1; result 0\n");
+}
+
 // ---------------------------------------------------------------------------
 // A real player's swings
 
