@@ -119,6 +119,7 @@ struct Watch {
     bullettest::BulletRun& run;
     Names names;
     int32_t splits = 0;
+    bool tellSparks = true;
     explicit Watch(bullettest::BulletRun& r) : run(r) {
         bulletfamily::WatchHits(run, names, {});
         run.harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int n, ScriptValue** a) {
@@ -138,6 +139,7 @@ struct Watch {
         bulletfamily::g_creations.tell = [this](const std::string& line) {
             const bulletfamily::Creation& c = bulletfamily::g_creations.made.back();
             if (c.object == kPlasma) names.of[int32_t(c.id)] = "split " + std::to_string(++splits);
+            if (c.object == kParticle && !tellSparks) return;
             run.harness.Report(names(c.by) + ": " + line);
         };
     }
@@ -532,6 +534,300 @@ TEST(BulletsPlasma, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIs
     std::string expected;
     for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
     EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Tournament
+
+struct DuelCase {
+    const char* name;
+    double targetX, targetY, state, invincible, hitpoints;
+    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
+    bool hit;
+};
+
+// In a tournament the shot hurts only a player in the move state who is not
+// invincible, and nobody while it touches its own shooter; enemies and bosses
+// are not looked at. The damage is bullet_hitpoints as it is, the direction
+// the shot's own turned half round, wherever the player stands. A shot that
+// hurts nobody ends at its range.
+TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainstItsFlight) {
+    const DuelCase cases[] = {
+        {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, false, true},
+        {"a player above the line, damage 1.2", 158, 146, 289, 0, 1.2, false, false, false, true},
+        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, false},
+        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false, false},
+        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, false},
+        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, false},
+        {"an enemy", 400, 150, 289, 0, 1, false, true, false, false},
+        {"a boss that cannot be hurt", 400, 150, 289, 0, 1, false, false, true, false},
+    };
+    PlasmaRun run;
+    const bulletfamily::Duel duel(run);
+    Watch watch(run);
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ForceTurns();
+            watch.Start();
+        }
+        int32_t phase = 0;
+        const DuelCase* d = duel.Held(frame, cases, phase);
+        if (!d) return;
+        if (phase == 0) {
+            duel.Start(c, watch.names, d->name, d->enemyOnTheLine);
+            if (d->bossOnTheLine) watch.names.of[int32_t(bulletfamily::Boss(c, 154, 142, 3, 0))] = "boss";
+            bullettest::Gun g = Shot(10, 9);
+            g.hitpoints = d->hitpoints;
+            id = bullettest::Fire(duel.Shooter(), kPlasma, 150, 150, g);
+            watch.names.of[int32_t(id)] = "shot";
+        } else if (phase == 3) {
+            run.harness.Report("shot " + Bullet(id) + ";" + Effects());
+            SweepAll(c);
+            duel.Free();
+        }
+    };
+    std::string expected;
+    for (const DuelCase& d : cases) {
+        expected += std::string(d.name) + ":\n";
+        if (d.hit) {
+            expected += "shot: sound=493 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" +
+                        N(d.hitpoints) +
+                        " knockoff=1.6 fade=0.1 dir=180 by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
+        } else {
+            // Past its range in the part that reaches x 160.
+            expected += "shot: made ground effect ahead 4.000 0.000 depth -154.000\n";
+            for (int k = 0; k < 3; ++k) expected += "shot: made spark ahead 4.000 0.000 depth -154.000\n";
+            expected += "shot: sound=494 priority=12 loop=0 pitch=-1\nshot gone; ground effect at 164 150 depth -154 "
+                        "speed 0.3 angle 0\n";
+        }
+    }
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Bounces
+
+struct BounceCase {
+    const char* name;
+    double x, y, dir;       // where the shot is fired, and along what
+    double wallX, wallY;    // the block's origin; its centre is 8 right and 8 down
+    double turn, split;     // the draws forced: the bounce's turn, the split's
+    double atX, atY;        // where the shot meets the block, its third part
+    const char* sparksAhead;
+    bool splitInside;       // the split's own mask, unturned, meets the block
+};
+
+// A shot that meets a wall block turns to point from the block's centre to
+// itself, turned by one draw of irandom_range(-10, 10), and faces its new way;
+// at that new contact it makes three sparks 4 pixels ahead along the way it
+// came in, closes its leg (dist_bounce, a new start where it is), plays the
+// bounce sound at priority 10 and splits: a new shot where it is, at its depth,
+// with all its values, its last distance and its legs, flying the way it came
+// in turned by one draw of irandom_range(-20, 20), that may not split. The
+// split's first step turns it out of the wall from the block's centre, with no
+// draw.
+TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayItCameIn) {
+    // From the centre of a block to a point.
+    auto away = [](double cx, double cy, double x, double y) {
+        double d = std::atan2(-(y - cy), x - cx) * 180 / M_PI;
+        return d < 0 ? d + 360 : d;
+    };
+    const BounceCase cases[] = {
+        {"flying right into a block on its line", 146, 150, 0, 154, 142, 7, -13, 152, 150, "4.000 0.000", true},
+        // The split is made facing 0: lying across the way up, it is clear of
+        // the block and keeps its way.
+        {"flying up into a block above", 150, 154, 90, 142, 130, -10, 20, 150, 148, "0.000 -4.000", false},
+        {"flying right into a block above its line", 146, 150, 0, 154, 136, 10, 0, 152, 150, "4.000 0.000", true},
+    };
+    PlasmaRun run;
+    Watch watch(run);
+    double id = -1, split = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ForceTurns();
+            watch.Start();
+        }
+        int32_t phase = 0;
+        const BounceCase* k = bulletfamily::CaseAt(frame, cases, phase, 6);
+        if (!k) return;
+        CInstance* p = run.PlayerIn(0);
+        if (phase == 0) {
+            watch.Clear(p);
+            run.harness.Report(std::string(k->name) + ":");
+            Made(c, object::kWall, k->wallX, k->wallY);
+            g_turns.calls.clear();
+            g_turns.answers = {k->turn, k->split};
+            id = bullettest::Fire(p, kPlasma, k->x, k->y, Shot(2, 1000, k->dir));
+            watch.names.of[int32_t(id)] = "shot";
+        } else if (phase == 4) {
+            CInstance* b = bullettest::Find(id);
+            const std::vector<int32_t> all = gameharness::LiveInstances(kPlasma);
+            split = all.size() == 2 ? (all[0] == int32_t(id) ? all[1] : all[0]) : -1;
+            run.harness.Report("shot at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " +
+                               R(Get(b, var::bullet_dir)) + " angle " + R(Get(b, var::image_angle)) + " " +
+                               bulletfamily::Fields(b, {&var::take_hit, &var::dist_bounce, &var::dist_start_x,
+                                                        &var::dist_start_y, &var::clone, &var::can_clone}) +
+                               " draws " + TurnsOf(id));
+            CInstance* s = bullettest::Find(split);
+            run.harness.Report("split by " + watch.names(Get(s, var::bullet_id)) + " " +
+                               bulletfamily::Fields(
+                                   s, {&var::x, &var::y, &var::depth, &var::bullet_speed, &var::bullet_dir,
+                                       &var::bullet_distance, &var::bullet_spread, &var::bullet_count,
+                                       &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
+                                       &var::bullet_hitpoints, &var::bullet_hitpoints_static, &var::bullet_sound,
+                                       &var::bullet_environment_sound, &var::distance, &var::dist_bounce,
+                                       &var::dist_start_x, &var::dist_start_y, &var::can_clone, &var::clone,
+                                       &var::take_hit, &var::first_time}) +
+                               " draws " + TurnsOf(split));
+        } else if (phase == 5) {
+            CInstance* s = bullettest::Find(split);
+            run.harness.Report("split's first step: dir " + R(Get(s, var::bullet_dir)) + " angle " +
+                               R(Get(s, var::image_angle)) + " draws " + TurnsOf(split));
+            SweepAll(c);
+        }
+    };
+    std::string expected;
+    for (const BounceCase& k : cases) {
+        const double cx = k.wallX + 8, cy = k.wallY + 8;
+        const double turned = away(cx, cy, k.atX, k.atY) + k.turn;
+        // Its depth is taken from where it stood as the step began.
+        const std::string depth = N(-(k.atY + 2 * std::sin(k.dir * M_PI / 180)) - 4);
+        // Two parts flown before the contact: its last distance 4, its leg 6.
+        expected += std::string(k.name) + ":\n";
+        for (int s = 0; s < 3; ++s)
+            expected += std::string("shot: made spark ahead ") + k.sparksAhead + " depth " + depth + ".000\n";
+        expected += "shot: sound=495 priority=10 loop=0 pitch=-1\nshot: made plasma ahead 0.000 0.000 depth " + depth +
+                    ".000\n";
+        expected += "shot at " + N(k.atX) + " " + N(k.atY) + " dir " + R(turned) + " angle " + R(turned + 180) +
+                    " take_hit=1 dist_bounce=6 dist_start_x=" + N(k.atX) + " dist_start_y=" + N(k.atY) +
+                    " clone=1 can_clone=1 draws [-10 10]\n";
+        expected += "split by shooter x=" + N(k.atX) + " y=" + N(k.atY) + " depth=" + depth +
+                    " bullet_speed=2 bullet_dir=" + N(k.dir + k.split) +
+                    " bullet_distance=1000 bullet_spread=4 bullet_count=3 bullet_number=2 player_hit_knockoff=1.6 "
+                    "player_hit_knockoff_fade=0.1 bullet_hitpoints=1.5 bullet_hitpoints_static=0.7 bullet_sound=493 "
+                    "bullet_environment_sound=494 distance=4 dist_bounce=6 dist_start_x=" +
+                    N(k.atX) + " dist_start_y=" + N(k.atY) + " can_clone=0 clone=0 take_hit=0 first_time=1 draws [-20 20]\n";
+        const double out = k.splitInside ? away(cx, cy, k.atX, k.atY) : k.dir + k.split;
+        expected += "split's first step: dir " + R(out) + " angle " + R(out + 180) + " draws [-20 20]\n";
+    }
+    EXPECT_EQ(run.Run(4 + 6 * int32_t(std::size(cases))), expected);
+}
+
+// A shot that stays inside a wall for several parts makes one contact: one
+// burst of sparks, one bounce sound, one leg and one split, though it is
+// turned again, with a draw of its own, in every part it is inside. The
+// contact ends in the first part clear of the wall in which the point 2 pixels
+// behind it is clear too. Its split, made inside, touches the wall anew in its
+// own first part: sparks and the bounce sound of its own, but no split.
+TEST(BulletsPlasma, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
+    PlasmaRun run;
+    Watch watch(run);
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            ForceTurns();
+            watch.Start();
+            watch.Clear(p);
+            // A block from x 144 to 159: made at 150, the shot turns out of
+            // it, from its centre (152, 150), to 180 on its first step.
+            Made(c, object::kWall, 144, 142);
+            id = bullettest::Fire(p, kPlasma, 150, 150, Shot(1, 1000));
+            watch.names.of[int32_t(id)] = "shot";
+        }
+        CInstance* b = bullettest::Find(id);
+        if (frame >= 6 && frame <= 17)
+            run.harness.Report("x " + V(b, var::x) + " take_hit " + V(b, var::take_hit) + " dist_bounce " +
+                               V(b, var::dist_bounce) + " splits " + V(b, var::clone));
+        if (frame == 17) {
+            for (int32_t s : gameharness::LiveInstances(kPlasma))
+                run.harness.Report(watch.names(s) + " draws " + TurnsOf(s));
+            SweepAll(c);
+        }
+    };
+    auto sparks = [](const std::string& who) {
+        std::string text;
+        for (int k = 0; k < 3; ++k) text += who + ": made spark ahead -4.000 0.000 depth -154.000\n";
+        return text;
+    };
+    auto draws = [](int n) {
+        std::string text;
+        for (int k = 0; k < n; ++k) text += "[-10 10]";
+        return text;
+    };
+    std::string expected =
+        sparks("shot") + "shot: sound=495 priority=10 loop=0 pitch=-1\nshot: made plasma ahead 0.000 0.000 depth -154.000\n";
+    expected += "x 149 take_hit 1 dist_bounce 1 splits 1\n";
+    // The split's first step; then its first part, at 148, touches the wall.
+    expected += "x 148 take_hit 1 dist_bounce 1 splits 1\n";
+    expected += sparks("split 1") + "split 1: sound=495 priority=10 loop=0 pitch=-1\n";
+    // Inside down to 142; clear from 141, the point behind from 139.
+    for (int x = 147; x >= 138; --x)
+        expected += "x " + std::to_string(x) + " take_hit " + (x >= 140 ? "1" : "0") + " dist_bounce 1 splits 1\n";
+    expected += "shot draws " + draws(8) + "\nsplit 1 draws [-20 20]" + draws(7) + "\n";
+    EXPECT_EQ(run.Run(18), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The splits and the range they share
+
+// Between two wall blocks, with every draw 0, a shot splits at its first two
+// contacts and never again; its splits bounce like it but never split; each
+// split goes on with the path of the shot it came from, so all three end where
+// their paths over every leg reach the range: 32 pixels to the right block,
+// 64 back, 64 again, and 40 more.
+TEST(BulletsPlasma, AShotSplitsAtItsFirstTwoContactsOnlyAndItsSplitsShareItsRange) {
+    PlasmaRun run;
+    Watch watch(run);
+    watch.tellSparks = false;
+    std::map<int32_t, int32_t> sparks;
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int n, ScriptValue** a) {
+        if (n < 1 || !self || self->objectIndex != kPlasma || ScriptValue_ToReal(*a[0]) != kEndSound) return;
+        run.harness.Report("  " + watch.names(self->id) + " ends at " + R(Get(self, var::x)) + " " +
+                           R(Get(self, var::y)) + " distance " + R(Get(self, var::distance)) +
+                           " clone=" + V(self, var::clone) + " can_clone=" + V(self, var::can_clone) + " draws " +
+                           TurnsOf(self->id));
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            ForceTurns();
+            watch.Start();
+            watch.Clear(p);
+            Made(c, object::kWall, 100, 142);  // 100 to 115
+            Made(c, object::kWall, 184, 142);  // 184 to 199
+            const double id = bullettest::Fire(p, kPlasma, 150, 150, Shot(2, 200));
+            watch.names.of[int32_t(id)] = "shot";
+        }
+        if (frame > 4 && gameharness::LiveInstances(kPlasma).empty()) {
+            for (const bulletfamily::Creation& k : bulletfamily::g_creations.made)
+                if (k.object == kParticle) ++sparks[k.by];
+            std::string text = "all gone; sparks made:";
+            for (auto& [by, count] : sparks) text += " " + watch.names(by) + " " + std::to_string(count);
+            run.harness.Report(text);
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    const std::string bounced = ": sound=495 priority=10 loop=0 pitch=-1\n";
+    const std::string ended = ": made ground effect ahead -4.000 0.000 depth -154.000\n";
+    const std::string sound = ": sound=494 priority=12 loop=0 pitch=-1\n";
+    EXPECT_EQ(run.Run(130),
+              // The right block at 182; the split, made in it, turns out.
+              "shot" + bounced + "shot: made plasma ahead 0.000 0.000 depth -154.000\n" +
+                  // The left block at 118; the second split; the first one, a
+                  // step behind, meets it too but does not split.
+                  "shot" + bounced + "shot: made plasma ahead 0.000 0.000 depth -154.000\n" + "split 1" + bounced +
+                  // The right block again: no third split; both splits a step behind.
+                  "shot" + bounced + "split 1" + bounced + "split 2" + bounced +
+                  // 40 pixels on, at 142, each path reaches 200.
+                  "shot" + ended + "  shot ends at 142 150 distance 200 clone=2 can_clone=1 draws [-10 10][-10 10][-10 10]\n" +
+                  "shot" + sound +
+                  "split 1" + ended + "  split 1 ends at 142 150 distance 200 clone=0 can_clone=0 draws [-20 20][-10 10][-10 10]\n" +
+                  "split 1" + sound +
+                  "split 2" + ended + "  split 2 ends at 142 150 distance 200 clone=0 can_clone=0 draws [-20 20][-10 10]\n" +
+                  "split 2" + sound +
+                  "all gone; sparks made: shot 12 split 1 9 split 2 6\n");
 }
 
 }  // namespace bullets_plasma
