@@ -830,4 +830,316 @@ TEST(BulletsPlasma, AShotSplitsAtItsFirstTwoContactsOnlyAndItsSplitsShareItsRang
                   "all gone; sparks made: shot 12 split 1 9 split 2 6\n");
 }
 
+// ---------------------------------------------------------------------------
+// The sparks
+
+struct SparkCase {
+    double dtr;
+    int32_t pauseAt, pauseFor;  // unpaused steps before a pause, and its length
+};
+
+// A spark takes its sprite (one of the two, by choose), its angle and its
+// flight direction (each irandom(359)) and its speed (random_range(0.5, 1.5)),
+// in that order, keeping its creator's depth and its full scale. Each
+// unpaused step it moves speed x dtr along its direction, its speed falls to
+// 0.95 to the power dtr of itself, and it narrows by 0.03 x dtr (its height
+// stays); the step that would leave it 0.1 wide or less ends it instead: at
+// dtr 1 its 30th step, at dtr 2 its 15th. A pause holds it as it is.
+TEST(BulletsPlasma, ASparkDriftsSlowsAndNarrowsAndIsGoneInItsThirtiethStepAtDtrOne) {
+    const SparkCase cases[] = {{1, 0, 0}, {2, 0, 0}, {1, 10, 4}};
+    constexpr int32_t kEach = 40;
+    PlasmaRun run;
+    double id = -1;
+    int32_t steps = 0, paused = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = (frame - 4) / kEach, t = (frame - 4) % kEach;
+        if (frame == 4)
+            bulletfamily::ForceDrawsOf({kParticle},
+                                       {bulletfamily::kChoose, bulletfamily::kIrandom, bulletfamily::kRandomRange});
+        if (frame < 4 || k >= int32_t(std::size(cases))) return;
+        const SparkCase& sc = cases[k];
+        CInstance* b = bullettest::Find(id);
+        if (t == 0) {
+            *run.dtr = sc.dtr;
+            bulletfamily::g_draws.calls.clear();
+            bulletfamily::g_draws.forced = {kSparks[1], 30, 90, 1.5};
+            id = Made(c, kParticle, 100, 100, 33);
+            steps = paused = 0;
+            run.harness.Report("dtr " + N(sc.dtr) + ": " +
+                               bulletfamily::Fields(bullettest::Find(id),
+                                                    {&var::sprite_index, &var::image_angle, &var::dir, &var::spd,
+                                                     &var::image_xscale, &var::image_yscale, &var::depth,
+                                                     &var::pause_started}) +
+                               " draws " + bulletfamily::g_draws.Calls());
+            return;
+        }
+        if (id < 0) return;
+        if (!b) {
+            run.harness.Report("gone in its unpaused step " + std::to_string(steps + 1) + ", " +
+                               std::to_string(paused) + " paused");
+            id = -1;
+            SetGlobal(var::paused, 0);
+            return;
+        }
+        const bool wasPaused = script::Truth(GetGlobal(var::paused));
+        (wasPaused ? paused : steps) += 1;
+        run.harness.Report(std::string(wasPaused ? "held " : "") + std::to_string(steps) + ": " + R(Get(b, var::x)) +
+                           " " + R(Get(b, var::y)) + " spd " + R(Get(b, var::spd)) + " xscale " +
+                           R(Get(b, var::image_xscale)) + " " +
+                           bulletfamily::Fields(b, {&var::image_yscale, &var::depth}));
+        const bool pausing = sc.pauseFor > 0 && steps >= sc.pauseAt && paused < sc.pauseFor;
+        SetGlobal(var::paused, pausing ? 1 : 0);
+    };
+    std::string expected;
+    for (const SparkCase& sc : cases) {
+        expected += "dtr " + N(sc.dtr) +
+                    ": sprite_index=5279 image_angle=30 dir=90 spd=1.5 image_xscale=1 image_yscale=1 depth=33 "
+                    "pause_started=0 draws [choose 5278 5279][irandom 359][irandom 359][random_range 0.5 1.5]\n";
+        double y = 100, spd = 1.5, xs = 1;
+        int32_t u = 0, held = 0;
+        for (;;) {
+            // Straight up, slowing, narrowing: or gone.
+            if (xs - 0.03 * sc.dtr <= 0.1 + 1e-5) break;
+            y -= spd * sc.dtr;
+            spd *= std::pow(0.95, sc.dtr);
+            xs -= 0.03 * sc.dtr;
+            ++u;
+            expected += std::to_string(u) + ": 100 " + R(y) + " spd " + R(spd) + " xscale " + R(xs) +
+                        " image_yscale=1 depth=33\n";
+            if (sc.pauseFor > 0 && u == sc.pauseAt)
+                for (; held < sc.pauseFor; ++held)
+                    expected += "held " + std::to_string(u) + ": 100 " + R(y) + " spd " + R(spd) + " xscale " +
+                                R(xs) + " image_yscale=1 depth=33\n";
+        }
+        expected += "gone in its unpaused step " + std::to_string(u + 1) + ", " + std::to_string(held) + " paused\n";
+    }
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
+}
+
+// Unforced, the engine's draws give sparks both sprites, whole angles and
+// directions from 0 to 359 and speeds from 0.5 up to 1.5; a spark at the top
+// speed flies less than 30 pixels in all.
+TEST(BulletsPlasma, UnforcedSparksTakeBothSpritesWholeAnglesAndSpeedsWithinTheirBounds) {
+    constexpr int32_t kSparksMade = 300;
+    PlasmaRun run;
+    double fastest = -1, lastY = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            std::set<double> sprites;
+            int32_t outside = 0, fractional = 0, spread = 0;
+            std::set<double> angles, dirs;
+            double lo = 2, hi = 0;
+            for (int32_t k = 0; k < kSparksMade; ++k) {
+                CInstance* s = bullettest::Find(Made(c, kParticle, 100, 100));
+                sprites.insert(Get(s, var::sprite_index));
+                for (const VariableRefEntry* v : {&var::image_angle, &var::dir}) {
+                    const double a = Get(s, *v);
+                    if (a < 0 || a > 359) ++outside;
+                    if (a != std::floor(a)) ++fractional;
+                }
+                angles.insert(Get(s, var::image_angle));
+                dirs.insert(Get(s, var::dir));
+                lo = std::min(lo, Get(s, var::spd));
+                hi = std::max(hi, Get(s, var::spd));
+            }
+            spread = int32_t(angles.size() > 150 && dirs.size() > 150);
+            std::string seen;
+            for (double sp : sprites) seen += " " + N(sp);
+            run.harness.Report("sprites" + seen + "; angles and directions outside " + std::to_string(outside) +
+                               ", fractional " + std::to_string(fractional) + ", widely spread " +
+                               std::to_string(spread) + "; speeds within [0.5, 1.5) " +
+                               std::to_string(int(lo >= 0.5 && hi < 1.5)) + ", spread over most of it " +
+                               std::to_string(int(lo < 0.6 && hi > 1.4)));
+            Sweep(c, {kParticle});
+            bulletfamily::ForceDrawsOf({kParticle}, {bulletfamily::kRandomRange});
+            bulletfamily::g_draws.forced = {1.5};
+            fastest = Made(c, kParticle, 100, 100);
+            lastY = 100;
+            Set(bullettest::Find(fastest), var::dir, 270);
+        }
+        if (CInstance* f = bullettest::Find(fastest)) {
+            lastY = Get(f, var::y);
+        } else if (fastest >= 0) {
+            run.harness.Report("the fastest flew between 20 and 30 pixels " +
+                               std::to_string(int(lastY - 100 > 20 && lastY - 100 < 30)));
+            fastest = -1;
+        }
+    };
+    EXPECT_EQ(run.Run(40), "sprites 5278 5279; angles and directions outside 0, fractional 0, widely spread 1; speeds "
+                           "within [0.5, 1.5) 1, spread over most of it 1\nthe fastest flew between 20 "
+                           "and 30 pixels 1\n");
+}
+
+// ---------------------------------------------------------------------------
+// The effects, the pause, the frame time
+
+// An effect plays its four frames once at the speed the shot gave it (the
+// wall effect 0.5 a step, the ground effect 0.3) and is gone; a pause holds it.
+TEST(BulletsPlasma, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
+    constexpr int32_t kHeld = 10;
+    constexpr double kFrames = 4;
+    PlasmaRun run;
+    bulletfamily::Lifetimes effects;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4 || frame == 40) {
+            bulletfamily::Boss(c, 154, 142, 3, 0);
+            bullettest::Fire(p, kPlasma, 150, 150, Shot(10, 200));  // turned aside by the boss
+            bullettest::Fire(p, kPlasma, 150, 200, Shot(10, 3));    // past its range
+        }
+        if (frame == 43) Sweep(c, {object::kBoss, kParticle});
+        if (frame == 44) SetGlobal(var::paused, 1);
+        if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
+        effects.Look(
+            frame, {kWallFx, kGround}, [](CInstance*, int32_t fx) { return fx == kWallFx ? "wall" : "ground"; },
+            [&](const std::string& kind, int32_t seen, int32_t lived) {
+                run.harness.Report(kind + " effect seen at " + std::to_string(seen) + " lived " +
+                                   std::to_string(lived) + " steps");
+            });
+    };
+    // Four frames at s a step: the animation ends in the step it passes 4.
+    const int32_t wall = int32_t(std::ceil(kFrames / 0.5 - 1e-9));
+    const int32_t ground = int32_t(std::ceil(kFrames / 0.3 - 1e-9));
+    auto line = [](const char* k, int32_t seen, int32_t lived) {
+        return std::string(k) + " effect seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
+               " steps\n";
+    };
+    EXPECT_EQ(run.Run(80), line("wall", 6, wall) + line("ground", 6, ground) + line("wall", 42, wall + kHeld) +
+                               line("ground", 42, ground + kHeld));
+}
+
+// While the game is paused a shot keeps its place and its depth, held by the
+// pause script; one made during the pause is set up (start, depth) only once
+// it ends; then both fly a whole step of bullet_speed x dtr.
+TEST(BulletsPlasma, APausedShotKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAfterIt) {
+    PlasmaRun run;
+    double flying = -1, late = -1;
+    auto show = [&](double id) {
+        CInstance* b = bullettest::Find(id);
+        if (!b) return std::string("none");
+        return R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " + V(b, var::depth) + " first " +
+               V(b, var::first_time) + " held " + V(b, var::pause_started);
+    };
+    constexpr int32_t kStarts[] = {4, 20};
+    constexpr double kDtrs[] = {1, 2};
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        for (size_t k = 0; k < std::size(kStarts); ++k) {
+            const int32_t t = frame - kStarts[k];
+            if (t < 0 || t > 9) continue;
+            const bullettest::Gun g{.speed = 2, .dir = 270, .distance = 1000};  // down the screen
+            if (t == 0) {
+                *run.dtr = kDtrs[k];
+                run.harness.Report("dtr " + N(kDtrs[k]) + ":");
+                flying = bullettest::Fire(p, kPlasma, 150, 100, g);
+                late = -1;
+            }
+            if (t >= 1 && t <= 8) run.harness.Report(std::to_string(t) + ": " + show(flying) + " | " + show(late));
+            if (t == 2) SetGlobal(var::paused, 1);
+            if (t == 3) late = bullettest::Fire(p, kPlasma, 200, 100, g);
+            if (t == 5) SetGlobal(var::paused, 0);
+            if (t == 9) Sweep(c, {kPlasma});
+        }
+    };
+    std::string expected;
+    for (double dtr : kDtrs) {
+        const double s = 2 * dtr;
+        auto at = [](double x, double y, double depth, int first, int held) {
+            return N(x) + " " + N(y) + " depth " + N(depth) + " first " + std::to_string(first) + " held " +
+                   std::to_string(held);
+        };
+        expected += "dtr " + N(dtr) + ":\n";
+        expected += "1: " + at(150, 100, -104, 0, 0) + " | none\n";
+        expected += "2: " + at(150, 100 + s, -104, 0, 0) + " | none\n";
+        expected += "3: " + at(150, 100 + s, -104, 0, 1) + " | none\n";
+        expected += "4: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + "\n";
+        expected += "5: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + "\n";
+        expected += "6: " + at(150, 100 + 2 * s, -104 - s, 0, 0) + " | " + at(200, 100, -104, 0, 0) + "\n";
+        expected += "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 0, 0) + " | " + at(200, 100 + s, -104, 0, 0) + "\n";
+        expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 0, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 0, 0) +
+                    "\n";
+    }
+    EXPECT_EQ(run.Run(30), expected);
+}
+
+// ---------------------------------------------------------------------------
+// A real player's shot
+
+// A player armed with the plasma gun fires through the move state: the shot
+// shows on its first step facing its flight, flies, hurts an enemy standing on
+// its line 40 pixels out through the hit rule with the gun's damage (2),
+// knock-back and hit sound, back against its flight, and ends; a second shot
+// that meets nothing ends in the part its path reaches the gun's range (200)
+// with the gun's end sound, a ground effect 4 pixels ahead and three sparks.
+TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
+    constexpr int32_t kPresses[] = {5, 60};
+    PlasmaRun run;
+    Names names;
+    double back = 0;
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knockoff " + N(h.knockoff) +
+                           " fade " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) +
+                           " by " + names(h.by));
+    });
+    bulletfamily::NoteSounds(run, {kHitSound, kEndSound, kBounceSound});
+    bulletfamily::Shots shots(run, kPlasma, game::event::o_bullet_plasma_gun_Step_0);
+    // The end: its path, and the ground effect just made 4 pixels ahead of it.
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int n, ScriptValue** a) {
+        if (n < 1 || !self || self->objectIndex != kPlasma || ScriptValue_ToReal(*a[0]) != kEndSound) return;
+        const double path = Get(self, var::distance);
+        std::string ground = " no ground effect";
+        for (int32_t gid : gameharness::LiveInstances(kGround)) {
+            CInstance* m = InstanceHash::Find(gid);
+            const double d = std::hypot(Get(m, var::x) - Get(self, var::x), Get(m, var::y) - Get(self, var::y));
+            ground = std::fabs(d - 4) < 1e-3 ? " a ground effect 4 ahead" : " a ground effect " + N(d) + " away";
+        }
+        run.harness.Report(std::string("ends with its path within a part past 200 ") +
+                           std::to_string(int(path >= 200 && path < 202)) + "," + ground + ", sparks " +
+                           std::to_string(gameharness::LiveInstances(kParticle).size()));
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        for (int32_t press : kPresses) {
+            if (frame == press) {
+                run.harness.Report(press == kPresses[0] ? "at an enemy:" : "at nothing:");
+                bulletfamily::ArmStanding(p, kPlasmaGun);
+                names.of.clear();
+                names.of[p->id] = "the player";
+            }
+            if (frame == press + 50) {
+                run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kPlasma).size()));
+                Sweep(c, {kPlasma, kParticle, kGround, kWallFx, kEnemy});
+            }
+        }
+        for (CInstance* b : shots.Aimed()) {
+            const bool facing = std::fabs(std::remainder(Get(b, var::image_angle) - Get(b, var::bullet_dir) - 180,
+                                                         360)) < 1e-9;
+            run.harness.Report("shot shown " + V(b, var::visible) + ", facing its flight " +
+                               std::to_string(int(facing)) + ", " +
+                               bulletfamily::Fields(b, {&var::bullet_speed, &var::bullet_distance,
+                                                        &var::bullet_hitpoints, &var::player_hit_knockoff,
+                                                        &var::player_hit_knockoff_fade, &var::bullet_sound,
+                                                        &var::bullet_environment_sound}));
+            if (frame < kPresses[1]) {
+                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
+                back = Get(b, var::bullet_dir) + 180;
+            }
+        }
+        bool pressed = false;
+        for (int32_t press : kPresses) pressed = pressed || frame == press;
+        bulletfamily::HoldFire(p, pressed);
+    };
+    const std::string shown = "shot shown 1, facing its flight 1, bullet_speed=6 bullet_distance=200 bullet_hitpoints=2 "
+                              "player_hit_knockoff=2 player_hit_knockoff_fade=0.1 bullet_sound=493 "
+                              "bullet_environment_sound=494\n";
+    EXPECT_EQ(run.Run(115), "at an enemy:\n" + shown +
+                                "sound 493\nHitEnemy the enemy damage 2 knockoff 2 fade 0.1 back along the line 0.000 "
+                                "by the player\nshots left 0\n"
+                                "at nothing:\n" +
+                                shown +
+                                "ends with its path within a part past 200 1, a ground effect 4 ahead, sparks 3\n"
+                                "sound 494\nshots left 0\n");
+}
+
 }  // namespace bullets_plasma
