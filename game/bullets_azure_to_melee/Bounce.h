@@ -19,8 +19,7 @@ constexpr double kBouncePriority = 10;  // a bounce sounds under the bullet's ot
 inline double AwayFrom(CInstance* self, CInstance* other, double block) {
     const int32_t b = int32_t(block);
     return script::BuiltinReal(self, other, game::builtin::point_direction, script::GetOf(b, game::var::x) + kCentre,
-                               script::GetOf(b, game::var::y) + kCentre, bullet_frame::X(self),
-                               bullet_frame::Y(self));
+                               script::GetOf(b, game::var::y) + kCentre, bullet_frame::X(self), bullet_frame::Y(self));
 }
 
 // The first step's look at where the gun put it (its start already taken):
@@ -81,7 +80,8 @@ inline void OffWalls(CInstance* self, CInstance* other, script::Frame& frame, co
         const double back = Get(self, var::bullet_dir) + 180;
         const double bx = bullet_frame::X(self) + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
         const double by = bullet_frame::Y(self) + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
-        if (!script::Truth(BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
+        if (!script::Truth(
+                BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
             Set(self, var::take_hit, 0);
         return;
     }
@@ -93,8 +93,8 @@ inline void OffWalls(CInstance* self, CInstance* other, script::Frame& frame, co
     const double dir = Get(self, var::bullet_dir);
     frame.Line(lines.breakable);
     if (player_bullet::Meets(self, other, player_bullet::object::kDestruct))
-        player_bullet::Break(self, other, int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)),
-                             dir);
+        player_bullet::Break(self, other,
+                             int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)), dir);
     frame.Line(lines.statue);
     if (script::Eq(script::GetGlobal(var::world_number), 1) &&
         player_bullet::Meets(self, other, player_bullet::object::kStatue))

@@ -16,10 +16,10 @@ using script::Eq;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kBullet = 465;    // o_bullet_plasma_gun
-constexpr int32_t kGround = 466;    // o_bullet_plasma_gun_hit_ground
-constexpr int32_t kWall = 467;      // o_bullet_plasma_gun_hit_wall
-constexpr int32_t kParticle = 468;  // o_bullet_plasma_gun_particle
+constexpr int32_t kBullet = 465;            // o_bullet_plasma_gun
+constexpr int32_t kGround = 466;            // o_bullet_plasma_gun_hit_ground
+constexpr int32_t kWall = 467;              // o_bullet_plasma_gun_hit_wall
+constexpr int32_t kParticle = 468;          // o_bullet_plasma_gun_particle
 constexpr double kSparks[] = {5278, 5279};  // s_bullet_plasma_gun_spark_0, _1
 constexpr double kBounceSound = 495;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
@@ -62,8 +62,8 @@ inline void Split(CInstance* self, CInstance* other) {
     script::With(s, o, int32_t(c), [&] {
         Set(s, var::bullet_id, Get(o, var::bullet_id));
         Set(s, var::bullet_speed, Get(o, var::bullet_speed));
-        Set(s, var::bullet_dir, Get(o, var::bullet_dir) + BuiltinReal(s, o, builtin::irandom_range, -kSplitTurn,
-                                                                      kSplitTurn));
+        Set(s, var::bullet_dir,
+            Get(o, var::bullet_dir) + BuiltinReal(s, o, builtin::irandom_range, -kSplitTurn, kSplitTurn));
         for (const VariableRefEntry* v :
              {&var::bullet_distance, &var::bullet_spread, &var::bullet_count, &var::bullet_number,
               &var::player_hit_knockoff, &var::player_hit_knockoff_fade, &var::bullet_hitpoints,
@@ -88,8 +88,8 @@ inline void Contact(CInstance* self, CInstance* other) {
 // ahead, in front of the boss and turned like the shot, sparks, the end sound.
 inline void Deflected(CInstance* self, CInstance* other, double boss) {
     const bounce::Point at = bounce::Ahead(self, other, kWallAhead);
-    const double w = player_bullet::Effect(self, other, at.x, at.y, script::GetOf(int32_t(boss), var::depth) - 1, kWall,
-                                           kWallSpeed);
+    const double w =
+        player_bullet::Effect(self, other, at.x, at.y, script::GetOf(int32_t(boss), var::depth) - 1, kWall, kWallSpeed);
     script::SetOf(int32_t(w), var::image_angle, Get(self, var::image_angle));
     Burst(self, other);
     player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));

@@ -65,8 +65,7 @@ inline bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
         case Kind::None:
             break;
     }
-    bounce::OffWalls(self, other, frame, kBounceLines, false,
-                     [&](double newDir) { Contact(self, other, newDir); });
+    bounce::OffWalls(self, other, frame, kBounceLines, false, [&](double newDir) { Contact(self, other, newDir); });
     frame.Line(bullet_frame::kLineRange);
     if (!bounce::RangeReached(self, other)) return false;
     Stopped(self, other, bullet_frame::Stop::Range, Get(self, var::depth));

@@ -132,10 +132,9 @@ struct Watch {
     }
     // From the run's first frames on: what the bullets make is told.
     void Start() {
-        bulletfamily::NoteCreations(run, kPlasma,
-                                    {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kParticle, "spark"},
-                                     {kPlasma, "plasma"}},
-                                    false);
+        bulletfamily::NoteCreations(
+            run, kPlasma,
+            {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kParticle, "spark"}, {kPlasma, "plasma"}}, false);
         bulletfamily::g_creations.tell = [this](const std::string& line) {
             const bulletfamily::Creation& c = bulletfamily::g_creations.made.back();
             if (c.object == kPlasma) names.of[int32_t(c.id)] = "split " + std::to_string(++splits);
@@ -163,10 +162,9 @@ inline void SweepAll(CInstance* c) {
 // it was made, no legs yet, hidden, animating at 0.3, no contact, free to
 // split and not split yet; it sets no hit flag.
 TEST(BulletsPlasma, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIsMade) {
-    const bulletfamily::FieldList fields =
-        bulletfamily::ShotDefaultsThen({&var::distance, &var::dist_start_x, &var::dist_start_y, &var::dist_bounce,
-                                        &var::visible, &var::delta_image_speed, &var::take_hit, &var::can_clone,
-                                        &var::clone, &var::hit_once, &var::coll_obj});
+    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+        {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::dist_bounce, &var::visible,
+         &var::delta_image_speed, &var::take_hit, &var::can_clone, &var::clone, &var::hit_once, &var::coll_obj});
     PlasmaRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
@@ -218,9 +216,8 @@ TEST(BulletsPlasma, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABre
          away(152, 148), false},
         {"inside a wall, below its centre", 0, [](CInstance* c, Names&) { Made(c, object::kWall, 142, 136); },
          away(150, 144), false},
-        {"inside a breakable", 200,
-         [](CInstance* c, Names&) { Made(c, object::kProp, 140, 144); },
-         away(148, 152), false},
+        {"inside a breakable", 200, [](CInstance* c, Names&) { Made(c, object::kProp, 140, 144); }, away(148, 152),
+         false},
         {"inside an enemy in a wall", 0,
          [](CInstance* c, Names& n) {
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
@@ -275,9 +272,10 @@ TEST(BulletsPlasma, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABre
         // The second step: the enemy is met where the shot was made, hit back
         // against its new direction.
         if (k.second)
-            expected += "enemy: sound=493 priority=12 loop=0 pitch=-1\nHitEnemy target=enemy damage=1.5 knockoff=1.6 "
-                        "fade=0.1 dir=" +
-                        N(double(float(k.turned)) + 180) + " alarm=0 by=shooter\n";
+            expected +=
+                "enemy: sound=493 priority=12 loop=0 pitch=-1\nHitEnemy target=enemy damage=1.5 knockoff=1.6 "
+                "fade=0.1 dir=" +
+                N(double(float(k.turned)) + 180) + " alarm=0 by=shooter\n";
     }
     EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
 }
@@ -296,8 +294,8 @@ struct PartsCase {
 // the walls (there and, clear of them, 2 pixels behind), then at the range.
 TEST(BulletsPlasma, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEveryPart) {
     const PartsCase cases[] = {
-        {1, 1, {101}}, {2, 1, {102}},           {6, 1, {102, 104, 106, 106}}, {6, 2, {102, 104, 106, 108, 110, 112, 112}},
-        {4, 0.5, {102}}, {3, 0.5, {101.5}}, {5.5, 1, {102, 104, 105.5}},      {0, 1, {100}},
+        {1, 1, {101}},   {2, 1, {102}},     {6, 1, {102, 104, 106, 106}}, {6, 2, {102, 104, 106, 108, 110, 112, 112}},
+        {4, 0.5, {102}}, {3, 0.5, {101.5}}, {5.5, 1, {102, 104, 105.5}},  {0, 1, {100}},
     };
     PlasmaRun run;
     double id = -1;
@@ -446,8 +444,9 @@ TEST(BulletsPlasma, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIs
          // The range is spent at the bounce: the ground effect and the sparks
          // go ahead along the new direction.
          bounce + "shot: made ground effect ahead -4.000 0.000 depth -154.000\n" + sparks("shot", "-4.000 0.000") +
-             env + "shot gone; split 1 at 152 150 dir 180 distance 0; ground effect at 148 150 depth -154 speed 0.3 "
-                   "angle 0\n"},
+             env +
+             "shot gone; split 1 at 152 150 dir 180 distance 0; ground effect at 148 150 depth -154 speed 0.3 "
+             "angle 0\n"},
         {"the range reached exactly", 4, 4, [](CInstance*, Names&, Shows&) {}, rangeEnd("158")},
         {"the range passed by less than the epsilon", 4, 4.000005, [](CInstance*, Names&, Shows&) {}, rangeEnd("158")},
         {"the range not reached by more than the epsilon", 4, 4.0001, [](CInstance*, Names&, Shows&) {},
@@ -488,19 +487,18 @@ TEST(BulletsPlasma, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIs
     };
     const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
     for (const StatueCase& st : statues)
-        scenes.push_back({"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " +
-                              N(st.ghostAway),
-                          10, 200,
-                          [st](CInstance* c, Names&, Shows& shows) {
-                              SetGlobal(var::world_number, st.world);
-                              const double sid = bulletfamily::Statue(c, 154, 142, st.withGhost, st.ghostAway);
-                              shows.push_back([sid] {
-                                  return "statue release_ghost " + V(sid, var::release_ghost) + " first_dir " +
-                                         V(sid, var::first_dir);
-                              });
-                          },
-                          bounce + back + "statue release_ghost " + (st.released ? "1 first_dir 180" : "0 first_dir -1") +
-                              "\n"});
+        scenes.push_back(
+            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " + N(st.ghostAway),
+             10, 200,
+             [st](CInstance* c, Names&, Shows& shows) {
+                 SetGlobal(var::world_number, st.world);
+                 const double sid = bulletfamily::Statue(c, 154, 142, st.withGhost, st.ghostAway);
+                 shows.push_back([sid] {
+                     return "statue release_ghost " + V(sid, var::release_ghost) + " first_dir " +
+                            V(sid, var::first_dir);
+                 });
+             },
+             bounce + back + "statue release_ghost " + (st.released ? "1 first_dir 180" : "0 first_dir -1") + "\n"});
 
     PlasmaRun run;
     Watch watch(run);
@@ -591,15 +589,16 @@ TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgai
     for (const DuelCase& d : cases) {
         expected += std::string(d.name) + ":\n";
         if (d.hit) {
-            expected += "shot: sound=493 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" +
-                        N(d.hitpoints) +
-                        " knockoff=1.6 fade=0.1 dir=180 by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
+            expected +=
+                "shot: sound=493 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" + N(d.hitpoints) +
+                " knockoff=1.6 fade=0.1 dir=180 by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
         } else {
             // Past its range in the part that reaches x 160.
             expected += "shot: made ground effect ahead 4.000 0.000 depth -154.000\n";
             for (int k = 0; k < 3; ++k) expected += "shot: made spark ahead 4.000 0.000 depth -154.000\n";
-            expected += "shot: sound=494 priority=12 loop=0 pitch=-1\nshot gone; ground effect at 164 150 depth -154 "
-                        "speed 0.3 angle 0\n";
+            expected +=
+                "shot: sound=494 priority=12 loop=0 pitch=-1\nshot gone; ground effect at 164 150 depth -154 "
+                "speed 0.3 angle 0\n";
         }
     }
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
@@ -610,12 +609,12 @@ TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgai
 
 struct BounceCase {
     const char* name;
-    double x, y, dir;       // where the shot is fired, and along what
-    double wallX, wallY;    // the block's origin; its centre is 8 right and 8 down
-    double turn, split;     // the draws forced: the bounce's turn, the split's
-    double atX, atY;        // where the shot meets the block, its third part
+    double x, y, dir;     // where the shot is fired, and along what
+    double wallX, wallY;  // the block's origin; its centre is 8 right and 8 down
+    double turn, split;   // the draws forced: the bounce's turn, the split's
+    double atX, atY;      // where the shot meets the block, its third part
     const char* sparksAhead;
-    bool splitInside;       // the split's own mask, unturned, meets the block
+    bool splitInside;  // the split's own mask, unturned, meets the block
 };
 
 // A shot that meets a wall block turns to point from the block's centre to
@@ -671,14 +670,29 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
                                " draws " + TurnsOf(id));
             CInstance* s = bullettest::Find(split);
             run.harness.Report("split by " + watch.names(Get(s, var::bullet_id)) + " " +
-                               bulletfamily::Fields(
-                                   s, {&var::x, &var::y, &var::depth, &var::bullet_speed, &var::bullet_dir,
-                                       &var::bullet_distance, &var::bullet_spread, &var::bullet_count,
-                                       &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
-                                       &var::bullet_hitpoints, &var::bullet_hitpoints_static, &var::bullet_sound,
-                                       &var::bullet_environment_sound, &var::distance, &var::dist_bounce,
-                                       &var::dist_start_x, &var::dist_start_y, &var::can_clone, &var::clone,
-                                       &var::take_hit, &var::first_time}) +
+                               bulletfamily::Fields(s, {&var::x,
+                                                        &var::y,
+                                                        &var::depth,
+                                                        &var::bullet_speed,
+                                                        &var::bullet_dir,
+                                                        &var::bullet_distance,
+                                                        &var::bullet_spread,
+                                                        &var::bullet_count,
+                                                        &var::bullet_number,
+                                                        &var::player_hit_knockoff,
+                                                        &var::player_hit_knockoff_fade,
+                                                        &var::bullet_hitpoints,
+                                                        &var::bullet_hitpoints_static,
+                                                        &var::bullet_sound,
+                                                        &var::bullet_environment_sound,
+                                                        &var::distance,
+                                                        &var::dist_bounce,
+                                                        &var::dist_start_x,
+                                                        &var::dist_start_y,
+                                                        &var::can_clone,
+                                                        &var::clone,
+                                                        &var::take_hit,
+                                                        &var::first_time}) +
                                " draws " + TurnsOf(split));
         } else if (phase == 5) {
             CInstance* s = bullettest::Find(split);
@@ -707,7 +721,8 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
                     " bullet_distance=1000 bullet_spread=4 bullet_count=3 bullet_number=2 player_hit_knockoff=1.6 "
                     "player_hit_knockoff_fade=0.1 bullet_hitpoints=1.5 bullet_hitpoints_static=0.7 bullet_sound=493 "
                     "bullet_environment_sound=494 distance=4 dist_bounce=6 dist_start_x=" +
-                    N(k.atX) + " dist_start_y=" + N(k.atY) + " can_clone=0 clone=0 take_hit=0 first_time=1 draws [-20 20]\n";
+                    N(k.atX) + " dist_start_y=" + N(k.atY) +
+                    " can_clone=0 clone=0 take_hit=0 first_time=1 draws [-20 20]\n";
         const double out = k.splitInside ? away(cx, cy, k.atX, k.atY) : k.dir + k.split;
         expected += "split's first step: dir " + R(out) + " angle " + R(out + 180) + " draws [-20 20]\n";
     }
@@ -757,7 +772,8 @@ TEST(BulletsPlasma, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside)
         return text;
     };
     std::string expected =
-        sparks("shot") + "shot: sound=495 priority=10 loop=0 pitch=-1\nshot: made plasma ahead 0.000 0.000 depth -154.000\n";
+        sparks("shot") +
+        "shot: sound=495 priority=10 loop=0 pitch=-1\nshot: made plasma ahead 0.000 0.000 depth -154.000\n";
     expected += "x 149 take_hit 1 dist_bounce 1 splits 1\n";
     // The split's first step; then its first part, at 148, touches the wall.
     expected += "x 148 take_hit 1 dist_bounce 1 splits 1\n";
@@ -821,13 +837,13 @@ TEST(BulletsPlasma, AShotSplitsAtItsFirstTwoContactsOnlyAndItsSplitsShareItsRang
                   // The right block again: no third split; both splits a step behind.
                   "shot" + bounced + "split 1" + bounced + "split 2" + bounced +
                   // 40 pixels on, at 142, each path reaches 200.
-                  "shot" + ended + "  shot ends at 142 150 distance 200 clone=2 can_clone=1 draws [-10 10][-10 10][-10 10]\n" +
-                  "shot" + sound +
-                  "split 1" + ended + "  split 1 ends at 142 150 distance 200 clone=0 can_clone=0 draws [-20 20][-10 10][-10 10]\n" +
-                  "split 1" + sound +
-                  "split 2" + ended + "  split 2 ends at 142 150 distance 200 clone=0 can_clone=0 draws [-20 20][-10 10]\n" +
-                  "split 2" + sound +
-                  "all gone; sparks made: shot 12 split 1 9 split 2 6\n");
+                  "shot" + ended +
+                  "  shot ends at 142 150 distance 200 clone=2 can_clone=1 draws [-10 10][-10 10][-10 10]\n" + "shot" +
+                  sound + "split 1" + ended +
+                  "  split 1 ends at 142 150 distance 200 clone=0 can_clone=0 draws [-20 20][-10 10][-10 10]\n" +
+                  "split 1" + sound + "split 2" + ended +
+                  "  split 2 ends at 142 150 distance 200 clone=0 can_clone=0 draws [-20 20][-10 10]\n" + "split 2" +
+                  sound + "all gone; sparks made: shot 12 split 1 9 split 2 6\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -865,12 +881,12 @@ TEST(BulletsPlasma, ASparkDriftsSlowsAndNarrowsAndIsGoneInItsThirtiethStepAtDtrO
             bulletfamily::g_draws.forced = {kSparks[1], 30, 90, 1.5};
             id = Made(c, kParticle, 100, 100, 33);
             steps = paused = 0;
-            run.harness.Report("dtr " + N(sc.dtr) + ": " +
-                               bulletfamily::Fields(bullettest::Find(id),
-                                                    {&var::sprite_index, &var::image_angle, &var::dir, &var::spd,
-                                                     &var::image_xscale, &var::image_yscale, &var::depth,
-                                                     &var::pause_started}) +
-                               " draws " + bulletfamily::g_draws.Calls());
+            run.harness.Report(
+                "dtr " + N(sc.dtr) + ": " +
+                bulletfamily::Fields(bullettest::Find(id),
+                                     {&var::sprite_index, &var::image_angle, &var::dir, &var::spd, &var::image_xscale,
+                                      &var::image_yscale, &var::depth, &var::pause_started}) +
+                " draws " + bulletfamily::g_draws.Calls());
             return;
         }
         if (id < 0) return;
@@ -908,8 +924,8 @@ TEST(BulletsPlasma, ASparkDriftsSlowsAndNarrowsAndIsGoneInItsThirtiethStepAtDtrO
                         " image_yscale=1 depth=33\n";
             if (sc.pauseFor > 0 && u == sc.pauseAt)
                 for (; held < sc.pauseFor; ++held)
-                    expected += "held " + std::to_string(u) + ": 100 " + R(y) + " spd " + R(spd) + " xscale " +
-                                R(xs) + " image_yscale=1 depth=33\n";
+                    expected += "held " + std::to_string(u) + ": 100 " + R(y) + " spd " + R(spd) + " xscale " + R(xs) +
+                                " image_yscale=1 depth=33\n";
         }
         expected += "gone in its unpaused step " + std::to_string(u + 1) + ", " + std::to_string(held) + " paused\n";
     }
@@ -965,9 +981,10 @@ TEST(BulletsPlasma, UnforcedSparksTakeBothSpritesWholeAnglesAndSpeedsWithinTheir
             fastest = -1;
         }
     };
-    EXPECT_EQ(run.Run(40), "sprites 5278 5279; angles and directions outside 0, fractional 0, widely spread 1; speeds "
-                           "within [0.5, 1.5) 1, spread over most of it 1\nthe fastest flew between 20 "
-                           "and 30 pixels 1\n");
+    EXPECT_EQ(run.Run(40),
+              "sprites 5278 5279; angles and directions outside 0, fractional 0, widely spread 1; speeds "
+              "within [0.5, 1.5) 1, spread over most of it 1\nthe fastest flew between 20 "
+              "and 30 pixels 1\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -1056,8 +1073,8 @@ TEST(BulletsPlasma, APausedShotKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpA
         expected += "5: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + "\n";
         expected += "6: " + at(150, 100 + 2 * s, -104 - s, 0, 0) + " | " + at(200, 100, -104, 0, 0) + "\n";
         expected += "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 0, 0) + " | " + at(200, 100 + s, -104, 0, 0) + "\n";
-        expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 0, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 0, 0) +
-                    "\n";
+        expected +=
+            "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 0, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 0, 0) + "\n";
     }
     EXPECT_EQ(run.Run(30), expected);
 }
@@ -1113,14 +1130,13 @@ TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
             }
         }
         for (CInstance* b : shots.Aimed()) {
-            const bool facing = std::fabs(std::remainder(Get(b, var::image_angle) - Get(b, var::bullet_dir) - 180,
-                                                         360)) < 1e-9;
-            run.harness.Report("shot shown " + V(b, var::visible) + ", facing its flight " +
-                               std::to_string(int(facing)) + ", " +
-                               bulletfamily::Fields(b, {&var::bullet_speed, &var::bullet_distance,
-                                                        &var::bullet_hitpoints, &var::player_hit_knockoff,
-                                                        &var::player_hit_knockoff_fade, &var::bullet_sound,
-                                                        &var::bullet_environment_sound}));
+            const bool facing =
+                std::fabs(std::remainder(Get(b, var::image_angle) - Get(b, var::bullet_dir) - 180, 360)) < 1e-9;
+            run.harness.Report(
+                "shot shown " + V(b, var::visible) + ", facing its flight " + std::to_string(int(facing)) + ", " +
+                bulletfamily::Fields(
+                    b, {&var::bullet_speed, &var::bullet_distance, &var::bullet_hitpoints, &var::player_hit_knockoff,
+                        &var::player_hit_knockoff_fade, &var::bullet_sound, &var::bullet_environment_sound}));
             if (frame < kPresses[1]) {
                 names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
                 back = Get(b, var::bullet_dir) + 180;
@@ -1130,9 +1146,10 @@ TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
         for (int32_t press : kPresses) pressed = pressed || frame == press;
         bulletfamily::HoldFire(p, pressed);
     };
-    const std::string shown = "shot shown 1, facing its flight 1, bullet_speed=6 bullet_distance=200 bullet_hitpoints=2 "
-                              "player_hit_knockoff=2 player_hit_knockoff_fade=0.1 bullet_sound=493 "
-                              "bullet_environment_sound=494\n";
+    const std::string shown =
+        "shot shown 1, facing its flight 1, bullet_speed=6 bullet_distance=200 bullet_hitpoints=2 "
+        "player_hit_knockoff=2 player_hit_knockoff_fade=0.1 bullet_sound=493 "
+        "bullet_environment_sound=494\n";
     EXPECT_EQ(run.Run(115), "at an enemy:\n" + shown +
                                 "sound 493\nHitEnemy the enemy damage 2 knockoff 2 fade 0.1 back along the line 0.000 "
                                 "by the player\nshots left 0\n"

@@ -59,12 +59,13 @@ inline std::string Bullet(double id) {
 // and angle.
 inline std::string Effects() {
     std::string text;
-    for (auto [fx, name] : {std::pair{kBounceFx, " bounce effect"}, {kWallFx, " wall effect"},
-                            {kGround, " ground effect"}})
+    for (auto [fx, name] :
+         {std::pair{kBounceFx, " bounce effect"}, {kWallFx, " wall effect"}, {kGround, " ground effect"}})
         for (int32_t id : gameharness::LiveInstances(fx)) {
             CInstance* m = InstanceHash::Find(id);
             text += std::string(name) + " at " + R(Get(m, var::x)) + " " + R(Get(m, var::y)) + " depth " +
-                    V(m, var::depth) + " speed " + V(m, var::delta_image_speed) + " angle " + R(Get(m, var::image_angle));
+                    V(m, var::depth) + " speed " + V(m, var::delta_image_speed) + " angle " +
+                    R(Get(m, var::image_angle));
         }
     return text.empty() ? " no effect" : text;
 }
@@ -91,9 +92,8 @@ struct Watch {
         });
     }
     void Start() {
-        bulletfamily::NoteCreations(run, kZip,
-                                    {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kBounceFx, "bounce effect"}},
-                                    false);
+        bulletfamily::NoteCreations(
+            run, kZip, {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kBounceFx, "bounce effect"}}, false);
         bulletfamily::g_creations.tell = [this](const std::string& line) {
             run.harness.Report(names(bulletfamily::g_creations.made.back().by) + ": " + line);
         };
@@ -216,9 +216,10 @@ TEST(BulletsZip, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABreaka
         if (k.dir == 200) expected += ", a breakable broken toward 200 for shooter";
         expected += "\n";
         if (k.second)
-            expected += "static: sound=486 priority=12 loop=0 pitch=-1\nHitStaticEnemy target=static damage=1.5 "
-                        "splat=1 dir=" +
-                        N(k.turned + 180) + " alarm=0 by=shooter\n";
+            expected +=
+                "static: sound=486 priority=12 loop=0 pitch=-1\nHitStaticEnemy target=static damage=1.5 "
+                "splat=1 dir=" +
+                N(k.turned + 180) + " alarm=0 by=shooter\n";
     }
     EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
 }
@@ -245,10 +246,12 @@ struct Scene {
 // met are told the way the shot came in, and it bounces.
 TEST(BulletsZip, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIsAWall) {
     const std::string env = "shot: sound=487 priority=12 loop=0 pitch=-1\n";
-    const std::string bounce = "shot: made bounce effect ahead 4.000 0.000 depth -154.000\n"
-                               "shot: sound=488 priority=10 loop=0 pitch=-1\n";
-    const std::string back = "shot at 134 150 dir 180 distance 20; bounce effect at 156 150 depth -154 speed 0.2 "
-                             "angle 270\n";
+    const std::string bounce =
+        "shot: made bounce effect ahead 4.000 0.000 depth -154.000\n"
+        "shot: sound=488 priority=10 loop=0 pitch=-1\n";
+    const std::string back =
+        "shot at 134 150 dir 180 distance 20; bounce effect at 156 150 depth -154 speed 0.2 "
+        "angle 270\n";
     auto rangeEnd = [&](const std::string& x) {
         return "shot: made ground effect ahead 3.000 0.000 depth -154.000\n" + env + "shot gone; ground effect at " +
                x + " 150 depth -154 speed 0.3 angle 0\n";
@@ -412,12 +415,13 @@ TEST(BulletsZip, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainst
     for (const DuelCase& d : cases) {
         expected += std::string(d.name) + ":\n";
         if (d.hit)
-            expected += "shot: sound=486 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" +
-                        N(d.hitpoints) +
-                        " knockoff=1.6 fade=0.1 dir=180 by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
+            expected +=
+                "shot: sound=486 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" + N(d.hitpoints) +
+                " knockoff=1.6 fade=0.1 dir=180 by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
         else
-            expected += "shot: made ground effect ahead 3.000 0.000 depth -154.000\nshot: sound=487 priority=12 loop=0 "
-                        "pitch=-1\nshot gone; ground effect at 163 150 depth -154 speed 0.3 angle 0\n";
+            expected +=
+                "shot: made ground effect ahead 3.000 0.000 depth -154.000\nshot: sound=487 priority=12 loop=0 "
+                "pitch=-1\nshot gone; ground effect at 163 150 depth -154 speed 0.3 angle 0\n";
     }
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
 }
@@ -486,8 +490,8 @@ TEST(BulletsZip, ABounceTurnsTheShotFromTheBlockCentreByADrawAndLeavesItsEffectA
         // Its depth is taken from where it stood as the step began.
         const double yBefore = k.atY + 2 * std::sin(k.dir * M_PI / 180);
         const double fx = k.atX + 4 * std::cos(k.dir * M_PI / 180), fy = k.atY - 4 * std::sin(k.dir * M_PI / 180);
-        expected += std::string(k.name) + ":\nshot: made bounce effect ahead " + k.ahead + " depth " +
-                    N(-yBefore - 4) + ".000\nshot: sound=488 priority=10 loop=0 pitch=-1\n";
+        expected += std::string(k.name) + ":\nshot: made bounce effect ahead " + k.ahead + " depth " + N(-yBefore - 4) +
+                    ".000\nshot: sound=488 priority=10 loop=0 pitch=-1\n";
         expected += "shot at " + N(k.atX) + " " + N(k.atY) + " dir " + R(turned) + " angle " + R(turned + 180) +
                     " take_hit=1 dist_bounce=6 dist_start_x=" + N(k.atX) + " dist_start_y=" + N(k.atY) +
                     " bullet_speed=2 draws [irandom_range -10 10]; bounce effect at " + R(fx) + " " + R(fy) +
@@ -574,8 +578,9 @@ TEST(BulletsZip, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
             SweepAll(c);
         }
     };
-    std::string expected = "shot: made bounce effect ahead -4.000 0.000 depth -154.000\n"
-                           "shot: sound=488 priority=10 loop=0 pitch=-1\n";
+    std::string expected =
+        "shot: made bounce effect ahead -4.000 0.000 depth -154.000\n"
+        "shot: sound=488 priority=10 loop=0 pitch=-1\n";
     // Inside down to 142; clear from 141, the point behind from 139.
     for (int x = 149; x >= 138; --x)
         expected += "x " + std::to_string(x) + " take_hit " + (x >= 140 ? "1" : "0") + " dist_bounce 1\n";
@@ -598,7 +603,10 @@ struct PartsCase {
 // 2 pixels behind), then at the range.
 TEST(BulletsZip, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEveryPart) {
     const PartsCase cases[] = {
-        {5, 1, {102, 104, 105}}, {5, 2, {102, 104, 106, 108, 110, 110}}, {2, 0.5, {101}}, {0, 1, {100}},
+        {5, 1, {102, 104, 105}},
+        {5, 2, {102, 104, 106, 108, 110, 110}},
+        {2, 0.5, {101}},
+        {0, 1, {100}},
     };
     ZipRun run;
     double id = -1;
@@ -609,7 +617,8 @@ TEST(BulletsZip, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEve
         const PartsCase& pc = cases[k];
         if (phase == 0) {
             *run.dtr = 1;
-            id = bullettest::Fire(run.PlayerIn(0), kZip, 100, 100, bullettest::Gun{.speed = pc.speed, .distance = 1000});
+            id =
+                bullettest::Fire(run.PlayerIn(0), kZip, 100, 100, bullettest::Gun{.speed = pc.speed, .distance = 1000});
             bulletfamily::g_parts.ran.clear();
         } else if (phase == 1) {
             *run.dtr = pc.dtr;
@@ -645,7 +654,7 @@ TEST(BulletsZip, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
             bullettest::Fire(p, kZip, 150, 150, Shot(10, 200));  // turned aside by the boss
             bullettest::Fire(p, kZip, 150, 200, Shot(10, 3));    // past its range
             Made(c, object::kWall, 154, 242);
-            bullettest::Fire(p, kZip, 150, 250, Shot(10, 1));    // bounces, then past its range
+            bullettest::Fire(p, kZip, 150, 250, Shot(10, 1));  // bounces, then past its range
         }
         if (frame == 43) Sweep(c, {object::kBoss, object::kWall});
         if (frame == 44) SetGlobal(var::paused, 1);
@@ -653,8 +662,10 @@ TEST(BulletsZip, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
         effects.Look(
             frame, {kBounceFx, kWallFx, kGround},
             [](CInstance* i, int32_t fx) {
-                return std::string(fx == kBounceFx ? "bounce" : fx == kWallFx ? "wall" : "ground") + " at y " +
-                       R(Get(i, var::y));
+                return std::string(fx == kBounceFx ? "bounce"
+                                   : fx == kWallFx ? "wall"
+                                                   : "ground") +
+                       " at y " + R(Get(i, var::y));
             },
             [&](const std::string& kind, int32_t seen, int32_t lived) {
                 run.harness.Report(kind + " seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
@@ -710,8 +721,8 @@ TEST(BulletsZip, APausedShotKeepsItsPlaceAndDepthAndFliesOnAfterThePause) {
         auto at = [](double y, double depth, int held) {
             return "150 " + N(y) + " depth " + N(depth) + " held " + std::to_string(held) + "\n";
         };
-        expected += "dtr " + N(dtr) + ":\n1: " + at(100, -104, 0) + "2: " + at(100 + s, -104, 0) + "3: " +
-                    at(100 + s, -104, 1) + "4: " + at(100 + s, -104, 1) + "5: " + at(100 + 2 * s, -104 - s, 0) +
+        expected += "dtr " + N(dtr) + ":\n1: " + at(100, -104, 0) + "2: " + at(100 + s, -104, 0) +
+                    "3: " + at(100 + s, -104, 1) + "4: " + at(100 + s, -104, 1) + "5: " + at(100 + 2 * s, -104 - s, 0) +
                     "6: " + at(100 + 3 * s, -104 - 2 * s, 0);
     }
     EXPECT_EQ(run.Run(30), expected);
@@ -750,21 +761,21 @@ TEST(BulletsZip, ARealPlayersZipShotFliesHurtsAnEnemyOnItsLineAndEnds) {
         for (CInstance* b : shots.Aimed()) {
             const bool facing =
                 std::fabs(std::remainder(Get(b, var::image_angle) - Get(b, var::bullet_dir) - 180, 360)) < 1e-9;
-            run.harness.Report("shot shown " + V(b, var::visible) + ", facing its flight " +
-                               std::to_string(int(facing)) + ", " +
-                               bulletfamily::Fields(b, {&var::bullet_speed, &var::bullet_distance,
-                                                        &var::bullet_hitpoints, &var::player_hit_knockoff,
-                                                        &var::player_hit_knockoff_fade, &var::bullet_sound,
-                                                        &var::bullet_environment_sound}));
+            run.harness.Report(
+                "shot shown " + V(b, var::visible) + ", facing its flight " + std::to_string(int(facing)) + ", " +
+                bulletfamily::Fields(
+                    b, {&var::bullet_speed, &var::bullet_distance, &var::bullet_hitpoints, &var::player_hit_knockoff,
+                        &var::player_hit_knockoff_fade, &var::bullet_sound, &var::bullet_environment_sound}));
             names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
             back = Get(b, var::bullet_dir) + 180;
         }
         bulletfamily::HoldFire(p, frame == kPress);
     };
-    EXPECT_EQ(run.Run(60), "shot shown 1, facing its flight 1, bullet_speed=5 bullet_distance=600 bullet_hitpoints=1 "
-                           "player_hit_knockoff=1.6 player_hit_knockoff_fade=0.1 bullet_sound=486 "
-                           "bullet_environment_sound=487\nsound 486\nHitEnemy the enemy damage 1 knockoff 1.6 fade 0.1 "
-                           "back along the line 0.000 by the player\nshots left 0\n");
+    EXPECT_EQ(run.Run(60),
+              "shot shown 1, facing its flight 1, bullet_speed=5 bullet_distance=600 bullet_hitpoints=1 "
+              "player_hit_knockoff=1.6 player_hit_knockoff_fade=0.1 bullet_sound=486 "
+              "bullet_environment_sound=487\nsound 486\nHitEnemy the enemy damage 1 knockoff 1.6 fade 0.1 "
+              "back along the line 0.000 by the player\nshots left 0\n");
 }
 
 }  // namespace bullets_zip
