@@ -1,0 +1,132 @@
+// What the family's bouncing bullets do alike: the first step's way out of a
+// wall the gun fired them into, the bounce off the wall block a part meets, and
+// the range counted over every leg of the flight.
+#pragma once
+
+#include <cstdint>
+
+#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/GameScript.h"
+
+namespace bounce {
+
+constexpr double kCentre = 8;           // a wall block's centre, right of and below its origin
+constexpr double kBehind = 2;           // how far back a bullet looks to know it is clear of walls
+constexpr double kBouncePriority = 10;  // a bounce sounds under the bullet's other sounds
+
+// The way out of wall block `block`: from its centre to the bullet.
+inline double AwayFrom(CInstance* self, CInstance* other, double block) {
+    const int32_t b = int32_t(block);
+    return script::BuiltinReal(self, other, game::builtin::point_direction, script::GetOf(b, game::var::x) + kCentre,
+                               script::GetOf(b, game::var::y) + kCentre, bullet_frame::X(self), bullet_frame::Y(self));
+}
+
+// The first step's look at where the gun put it (its start already taken):
+// inside a wall it turns away from the block's centre, with no turn of
+// chance, and a breakable there breaks the way the bullet was flying; then it
+// faces its flight and shows. Breakables are wall blocks too, so the way it
+// was flying is always known when one is met.
+inline void Spawned(CInstance* self, CInstance* other) {
+    namespace var = game::var;
+    if (player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
+        const double block = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);
+        const double given = script::Get(self, var::bullet_dir);
+        script::Set(self, var::bullet_dir, AwayFrom(self, other, block));
+        if (player_bullet::Meets(self, other, player_bullet::object::kDestruct))
+            player_bullet::Break(self, other,
+                                 int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)), given);
+    }
+    bullet_frame::Aim(self);
+    script::Set(self, var::visible, 1);
+}
+
+// A bullet's fixed bounce sound, once, pitch unchanged.
+inline void BounceSound(CInstance* self, CInstance* other, double sound) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlaySound, sound, kBouncePriority, 0, -1);
+}
+
+// The leg flown since the last contact goes into dist_bounce, and the next
+// leg starts here.
+inline void CloseLeg(CInstance* self, CInstance* other) {
+    namespace var = game::var;
+    script::Set(self, var::dist_bounce, script::Get(self, var::dist_bounce) + bullet_frame::FromStart(self, other));
+    player_bullet::StartHere(self);
+}
+
+// The statements of a bounce by line: the wall test, the breakable, the
+// statue, the door and the reaction.
+struct Lines {
+    int32_t test, breakable, statue, door, reaction;
+};
+
+// A part's wall test. Clear of walls, the contact ends once the point 2 pixels
+// behind is clear as well. Inside one: the block noted, a new direction away
+// from its centre turned by a whole -10 to 10 degrees (the sum in single
+// precision where `singleSum`), the breakable, ghost statue and hidden door
+// there told the way it was flying; at a new contact `contact(newDir)`; and in
+// every part inside, new contact or not, it flies off the new way, facing it.
+template <typename Contact>
+inline void OffWalls(CInstance* self, CInstance* other, script::Frame& frame, const Lines& lines, bool singleSum,
+                     Contact&& contact) {
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    using script::BuiltinReal;
+    using script::Get;
+    using script::Set;
+    frame.Line(lines.test);
+    if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
+        const double back = Get(self, var::bullet_dir) + 180;
+        const double bx = bullet_frame::X(self) + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
+        const double by = bullet_frame::Y(self) + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
+        if (!script::Truth(
+                BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
+            Set(self, var::take_hit, 0);
+        return;
+    }
+    const double block = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);
+    Set(self, var::coll_obj, block);
+    const double away = AwayFrom(self, other, Get(self, var::coll_obj));
+    const double turn = BuiltinReal(self, other, builtin::irandom_range, -10, 10);
+    const double newDir = singleSum ? double(float(away) + float(turn)) : away + turn;
+    const double dir = Get(self, var::bullet_dir);
+    frame.Line(lines.breakable);
+    if (player_bullet::Meets(self, other, player_bullet::object::kDestruct))
+        player_bullet::Break(self, other,
+                             int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)), dir);
+    frame.Line(lines.statue);
+    if (script::Eq(script::GetGlobal(var::world_number), 1) &&
+        player_bullet::Meets(self, other, player_bullet::object::kStatue))
+        player_bullet::FreeGhost(self, other,
+                                 int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kStatue)),
+                                 Get(self, var::bullet_dir) + 180);
+    frame.Line(lines.door);
+    player_bullet::RevealDoorHere(self, other);
+    frame.Line(lines.reaction);
+    if (script::Eq(Get(self, var::take_hit), 0)) contact(newDir);
+    Set(self, var::take_hit, 1);
+    Set(self, var::image_angle, newDir + 180);
+    Set(self, var::bullet_dir, newDir);
+}
+
+// The path flown over every leg written into distance; true once it reaches
+// bullet_distance.
+inline bool RangeReached(CInstance* self, CInstance* other) {
+    namespace var = game::var;
+    const double distance = script::Get(self, var::dist_bounce) + bullet_frame::FromStart(self, other);
+    script::Set(self, var::distance, distance);
+    return script::Ge(distance, script::Get(self, var::bullet_distance));
+}
+
+// The point `ahead` pixels out along the bullet's flight.
+struct Point {
+    double x, y;
+};
+inline Point Ahead(CInstance* self, CInstance* other, double ahead) {
+    const double dir = script::Get(self, game::var::bullet_dir);
+    return {bullet_frame::X(self) + script::BuiltinReal(self, other, game::builtin::lengthdir_x, ahead, dir),
+            bullet_frame::Y(self) + script::BuiltinReal(self, other, game::builtin::lengthdir_y, ahead, dir)};
+}
+
+}  // namespace bounce

@@ -1,0 +1,101 @@
+// The zip's shot (o_bullet_zip): a frame bullet that bounces off every wall it
+// meets, marking and sounding each contact once, and ends at a hit, at a boss
+// it cannot hurt or when its path over every leg reaches its range.
+#include <cstdint>
+
+#include "game/bullets_azure_to_melee/Bounce.h"
+#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/GameScript.h"
+
+namespace zip {
+
+namespace var = game::var;
+using script::Get;
+using script::Set;
+
+constexpr int32_t kBounce = 487;  // o_bullet_zip_bounce
+constexpr int32_t kGround = 488;  // o_bullet_zip_hit_ground
+constexpr int32_t kWall = 489;    // o_bullet_zip_hit_wall
+constexpr double kBounceSound = 488;
+constexpr double kBounceSpeed = 0.2, kWallSpeed = 0.3, kGroundSpeed = 0.3;
+constexpr double kBounceAhead = 4, kMarkAhead = 3;
+constexpr double kBounceTurn = 90;  // the bounce mark lies across the new flight
+constexpr bounce::Lines kBounceLines = {bullet_frame::kLineWall, bullet_frame::kLineWall, bullet_frame::kLineWall,
+                                        bullet_frame::kLineWall, bullet_frame::kLineWall};
+
+// A new wall contact: the bounce mark just ahead along the flight in, lying
+// across the new one, the leg closed, the bounce sound.
+inline void Contact(CInstance* self, CInstance* other, double newDir) {
+    const bounce::Point at = bounce::Ahead(self, other, kBounceAhead);
+    const double b = player_bullet::Effect(self, other, at.x, at.y, Get(self, var::depth), kBounce, kBounceSpeed);
+    script::SetOf(int32_t(b), var::image_angle, newDir + kBounceTurn);
+    bounce::CloseLeg(self, other);
+    bounce::BounceSound(self, other, kBounceSound);
+}
+
+// The wall mark of a boss that takes no damage, or the ground mark of the
+// spent range, 3 pixels ahead; then the end sound.
+inline void Stopped(CInstance* self, CInstance* other, bullet_frame::Stop at, double depth) {
+    const bounce::Point p = bounce::Ahead(self, other, kMarkAhead);
+    bullet_frame::Mark(self, other, {kWall, kWallSpeed, kGround, kGroundSpeed}, at, depth, p.x, p.y);
+    player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
+}
+
+// One part's tests: a target ends the shot, a wall bounces it, then the range;
+// true when the shot ends.
+inline bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
+    using bullet_frame::Back;
+    using bullet_frame::Kind;
+    const bullet_frame::Target t = bullet_frame::Found(self, other, frame);
+    const double sound = Get(self, var::bullet_sound);
+    switch (t.kind) {
+        case Kind::Player:
+            bullet_frame::StrikePlayer(self, other, t.id, Get(self, var::bullet_hitpoints), sound, Back::Reverse);
+            return true;
+        case Kind::Enemy:
+        case Kind::Static:
+            bullet_frame::StrikeEnemy(self, other, t, sound, Back::Reverse);
+            return true;
+        case Kind::Boss:
+            if (player_bullet::BossHurtable(t.id))
+                bullet_frame::StrikeBoss(self, other, t.id, sound);
+            else
+                Stopped(self, other, bullet_frame::Stop::Boss, script::GetOf(int32_t(t.id), var::depth) - 1);
+            return true;
+        case Kind::None:
+            break;
+    }
+    bounce::OffWalls(self, other, frame, kBounceLines, false, [&](double newDir) { Contact(self, other, newDir); });
+    frame.Line(bullet_frame::kLineRange);
+    if (!bounce::RangeReached(self, other)) return false;
+    Stopped(self, other, bullet_frame::Stop::Range, Get(self, var::depth));
+    return true;
+}
+
+}  // namespace zip
+
+ScriptValue* tsl_Script_BulletZipCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace zip;
+    script::Frame frame("tsl_Script_BulletZipCreate");
+    result->SetReal(0.0);
+    player_bullet::StartShot(self, other, frame);
+    frame.Line(6);
+    bullet_frame::StartRange(self);
+    Set(self, var::dist_bounce, 0);
+    Set(self, var::hit_once, 0);
+    frame.Line(7);
+    Set(self, var::visible, 0);
+    Set(self, var::delta_image_speed, 0.3);
+    Set(self, var::take_hit, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletZip(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace zip;
+    script::Frame frame("tsl_Script_BulletZip");
+    result->SetReal(0.0);
+    bullet_frame::Step(
+        self, other, frame, 4, [&] { bounce::Spawned(self, other); },
+        [&](int32_t) { return Part(self, other, frame); });
+    return result;
+}
