@@ -16,16 +16,16 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGround = 484;       // o_bullet_toaster_hit_ground
-constexpr int32_t kWall = 485;         // o_bullet_toaster_hit_wall
-constexpr double kMarkSpeed = 0.3;     // both marks animate at it
-constexpr double kFullWidth = 8;       // as fired, the sprite's own height
-constexpr double kNarrowest = 2;       // it never gets thinner
-constexpr double kPerPixel = 0.125;    // the sprite's height in pixels, as a scale
-constexpr double kBossMarkDepth = -998;
-constexpr double kBlockCentre = 8;     // a breakable's centre from its origin
-constexpr double kJumpFrom = 2;        // nearer than this to a breakable's centre it stays put
-constexpr double kContactLeft = 2;     // this far from its last contact, its width is kept
+constexpr int32_t kGround = 484;         // o_bullet_toaster_hit_ground
+constexpr int32_t kWall = 485;           // o_bullet_toaster_hit_wall
+constexpr double kMarkSpeed = 0.3;       // both marks animate at it
+constexpr double kFullWidth = 8;         // as fired, the sprite's own height
+constexpr double kNarrowest = 2;         // it never gets thinner
+constexpr double kPerPixel = 0.125;      // the sprite's height in pixels, as a scale
+constexpr double kBossMarkDepth = -998;  // a boss's deflection shows in front of everything
+constexpr double kBlockCentre = 8;       // a breakable's centre from its origin
+constexpr double kJumpFrom = 2;          // at most this far from a breakable's centre it stays put
+constexpr double kContactLeft = 2;       // beyond this from its last contact, its width is kept
 
 // The wall mark where the bullet stands, as tall as the bullet was before its
 // latest narrowing (scaled by `k`).
@@ -95,9 +95,9 @@ inline bool Walls(CInstance* self, CInstance* other, script::Frame& frame) {
     namespace object = player_bullet::object;
     frame.Line(bullet_frame::kLineWall);
     if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) return false;
-    const double prop =
-        player_bullet::Meets(self, other, object::kDestruct) ? player_bullet::PlaceOf(self, other, object::kDestruct)
-                                                             : bullet_frame::kNoone;
+    const double prop = player_bullet::Meets(self, other, object::kDestruct)
+                            ? player_bullet::PlaceOf(self, other, object::kDestruct)
+                            : bullet_frame::kNoone;
     const bool broke = !script::Eq(prop, bullet_frame::kNoone);
     if (broke)
         BreakThrough(self, other, prop);
@@ -118,8 +118,8 @@ inline bool Walls(CInstance* self, CInstance* other, script::Frame& frame) {
 // Strictly past its range it ends with the ground mark, turned as it is.
 inline bool Range(CInstance* self, CInstance* other, script::Frame& frame) {
     if (!bullet_frame::PastRange(self, other, frame)) return false;
-    const int32_t g = int32_t(
-        player_bullet::Effect(self, other, X(self), Y(self), Get(self, var::depth), kGround, kMarkSpeed));
+    const int32_t g =
+        int32_t(player_bullet::Effect(self, other, X(self), Y(self), Get(self, var::depth), kGround, kMarkSpeed));
     script::SetOf(g, var::image_angle, Get(self, var::image_angle));
     player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
     return true;

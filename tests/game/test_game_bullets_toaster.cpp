@@ -24,9 +24,9 @@ using bulletfamily::Names;
 using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kToaster = 483;     // o_bullet_toaster
-constexpr int32_t kGroundMark = 484;  // o_bullet_toaster_hit_ground
-constexpr int32_t kWallMark = 485;    // o_bullet_toaster_hit_wall
+constexpr int32_t kToaster = 483;                    // o_bullet_toaster
+constexpr int32_t kGroundMark = 484;                 // o_bullet_toaster_hit_ground
+constexpr int32_t kWallMark = 485;                   // o_bullet_toaster_hit_wall
 constexpr double kHitSound = 502, kWallSound = 503;  // the toaster gun's
 constexpr double kToasterGun = 25;
 
@@ -168,8 +168,8 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
                                    V(b, var::image_angle) + " visible " + V(b, var::visible) + " first " +
                                    V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
                                    V(b, var::dist_start_y) + " moved " + Moved(Get(b, var::x) - 120) + " " +
-                                   Moved(Get(b, var::y) - 200) + " distance " + R(Get(b, var::distance)) +
-                                   " depth " + V(b, var::depth));
+                                   Moved(Get(b, var::y) - 200) + " distance " + R(Get(b, var::distance)) + " depth " +
+                                   V(b, var::depth));
             }
             if (frame == 6) Sweep(c, {kToaster});
         }
@@ -208,14 +208,15 @@ TEST(BulletsToaster, AToasterMadeInsideAWallABreakableOrATargetMeetsNothingOnIts
         {"a breakable 4 from its centre", [](CInstance* c, Names&) { Made(c, object::kProp, 146, 142); },
          "sound=503 priority=12 loop=0 pitch=-1\n"
          "touch tests 8+ 8-; toaster gone; wall mark at 152.000 150.000 depth -154.000 speed 0.3 angle 180 yscale "
-         "0.5" + propBroken},
+         "0.5" +
+             propBroken},
         // Exactly 2 from the centre (152, 150): it stays.
         {"a breakable 2 from its centre", [](CInstance* c, Names&) { Made(c, object::kProp, 144, 142); },
          "sound=503 priority=12 loop=0 pitch=-1\n"
          "touch tests 8+ 8-; toaster gone; wall mark at 150.000 150.000 depth -154.000 speed 0.3 angle 180 yscale "
-         "0.5" + propBroken},
-        {"an enemy",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy"; },
+         "0.5" +
+             propBroken},
+        {"an enemy", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy"; },
          "sound=502 priority=12 loop=0 pitch=-1\n"
          "HitEnemy target=enemy damage=1.5 knockoff=4 fade=0.1 dir=0 alarm=0 by=shooter\n"
          "touch tests none; toaster gone; no mark\n"},
@@ -370,6 +371,621 @@ TEST(BulletsToaster, AGrazeNarrowsItAPixelAtATimeUntilItIsClearItFliesOnAndStops
                 "an enemy beside the line after a graze:\n"
                 "touch tests 8+ 7+ 6+ 5+ 4-; toaster at 190.000 150.250 width 4 scale 0.5 old 4; no mark\n";
     EXPECT_EQ(run.Run(4 + kEach * total), expected);
+}
+
+// A width once lost stays lost, and a later graze narrows the toaster further.
+// Its mark is as high as the width it kept: the width it had on its last
+// step start more than 2 pixels past its latest contact (exactly 2 is not
+// past). Three toasters, 8 pixels a step along +x from x 150 (rows as above):
+// each grazes a block whose top row is 153 at x 158 (8 to 6); the first grazes
+// another whose top row is 152 at x 188 (6 to 4) and stops at a wall ahead at
+// x 218; the second meets a wall ahead at x 160, at its very next part, and
+// the third one at x 168, one step on.
+TEST(BulletsToaster, ALaterGrazeNarrowsItFurtherAndAStopsMarkIsAsHighAsTheWidthItKeptPastItsLatestContact) {
+    ToasterRun run;
+    std::vector<double> ids;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            for (double lane : {0.0, 50.0, 100.0}) {
+                Made(c, object::kWall, 160, 153 + lane);
+                ids.push_back(bullettest::Fire(p, kToaster, 150, 150.25 + lane, Toasts(8, 1000)));
+            }
+            Made(c, object::kWall, 190, 152);
+            Made(c, object::kWall, 220, 142);
+            Made(c, object::kWall, 162, 192);
+            Made(c, object::kWall, 170, 242);
+        }
+        if (frame >= 6 && frame <= 14) run.harness.Report(std::to_string(frame - 5) + ": " + Toast(ids[0]));
+        if (frame == 14) {
+            run.harness.Report("the others: " + Toast(ids[1]) + ", " + Toast(ids[2]) + ";" + Marks());
+            Sweep(c, {kToaster, kWallMark, kGroundMark, object::kWall});
+        }
+    };
+    EXPECT_EQ(run.Run(15),
+              "1: at 158.000 150.250 width 6 scale 0.75 old 8\n"
+              "2: at 166.000 150.250 width 6 scale 0.75 old 8\n"
+              "3: at 174.000 150.250 width 6 scale 0.75 old 6\n"
+              "4: at 182.000 150.250 width 6 scale 0.75 old 6\n"
+              "5: at 190.000 150.250 width 4 scale 0.5 old 6\n"
+              "6: at 198.000 150.250 width 4 scale 0.5 old 6\n"
+              "7: at 206.000 150.250 width 4 scale 0.5 old 4\n"
+              "8: at 214.000 150.250 width 4 scale 0.5 old 4\n"
+              "9: gone\n"
+              "the others: gone, gone;"
+              " wall mark at 160.000 200.250 depth -204.000 speed 0.3 angle 180 yscale 1"
+              " wall mark at 168.000 250.250 depth -254.000 speed 0.3 angle 180 yscale 0.75"
+              " wall mark at 218.000 150.250 depth -154.000 speed 0.3 angle 180 yscale 0.5\n");
+}
+
+// ---------------------------------------------------------------------------
+// What a part meets, in order
+
+// A scene the toaster flies into from (150, 150), 10 pixels a step along its
+// direction (+x unless it says); what the case reports is its wall tests
+// from the first contact, the toaster, the marks and what the scene shows
+// once the toaster is done. It reaches a block at x 160 from x 158.
+using bulletfamily::Shows;
+struct Scene {
+    std::string name;
+    double dir, range;
+    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    std::string expected;
+};
+
+// Each part runs the target test (enemy, static enemy, boss), then the wall
+// routine, then the range end, and the first that holds ends the toaster. A
+// hit leaves no mark; a boss that takes no damage leaves the wall mark in
+// front of everything, as high as the width kept; a wall it cannot get past,
+// a breakable (broken toward the flight for the shooter; the toaster jumps
+// half-way to its centre first and its mark is half as high) and a door the
+// same leave the wall mark at its depth; the range end the ground mark turned
+// as the toaster. A hidden door shows only when the toaster stops, a
+// graveyard statue lets its ghost go only when the narrowed toaster still
+// touches it.
+TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesItsMarkAndSound) {
+    const std::string hitSound = "sound=502 priority=12 loop=0 pitch=-1\n";
+    const std::string wallSound = "sound=503 priority=12 loop=0 pitch=-1\n";
+    const std::string downToTwo = "touch tests 8+ 7+ 6+ 5+ 4+ 3+ 2+; toaster gone;";
+    const std::string atTheWall =
+        wallSound + downToTwo + " wall mark at 158.000 150.000 depth -154.000 speed 0.3 angle 180 yscale 1\n";
+    // At y 150 the toaster covers rows 146-153 at 8 and at 7 pixels, 147-152 at 6.
+    const std::string pastARow = "touch tests 8+ 7+ 6-; toaster at 180.000 150.000 width 6 scale 0.75 old 6; no mark\n";
+    auto graze = [](CInstance* c) { Made(c, object::kWall, 160, 153); };
+    auto enemyBeforeWall = [](double lives, double invincible) {
+        return [lives, invincible](CInstance* c, Names& n, Shows&) {
+            n.of[int32_t(bulletfamily::Enemy(c, 164, 150, lives, invincible))] = "enemy";
+            Made(c, object::kWall, 160, 142);
+        };
+    };
+    auto boss = [](double lives, double canTakeDamage, double x, bool grazed) {
+        return [=](CInstance* c, Names& n, Shows& shows) {
+            const double id = bulletfamily::Boss(c, x, 142, lives, canTakeDamage);
+            Set(bullettest::Find(id), var::depth, 20);
+            n.of[int32_t(id)] = "boss";
+            if (grazed) Made(c, object::kWall, 160, 153);
+            shows.push_back([id] { return "boss lives " + V(id, var::boss_lives) + "\n"; });
+        };
+    };
+    auto prop = [](double x, double y) {
+        return [x, y](CInstance* c, Names&, Shows& shows) {
+            const double id = Made(c, object::kProp, x, y);
+            bulletfamily::g_props.ends.clear();
+            shows.push_back([id, c] {
+                std::string text = std::string("prop ") + (bullettest::Find(id) ? "stands" : "destroyed");
+                for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                    text += " toward " + N(e.dir) + " for " +
+                            (e.player == Get(c, var::player0_id) ? std::string("the shooter") : N(e.player));
+                return text + "\n";
+            });
+        };
+    };
+    auto door = [](double canUnhide, double y) {
+        return [canUnhide, y](CInstance* c, Names&, Shows& shows) {
+            const double id = bulletfamily::Door(c, 160, y, canUnhide, 1);
+            shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
+        };
+    };
+    std::vector<Scene> scenes = {
+        {"a wall ahead", 0, 200, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 160, 142); }, atTheWall},
+        {"the range end", 0, 15, [](CInstance*, Names&, Shows&) {},
+         wallSound +
+             "touch tests none; toaster gone; ground mark at 166.000 150.000 depth -154.000 speed 0.3 angle 180 "
+             "yscale 1\n"},
+        // It passes its range in its second flying step, whose depth is from
+        // where the first left it (-146.93, kept whole).
+        {"the range end up and to the left", 135, 15, [](CInstance*, Names&, Shows&) {},
+         wallSound + "touch tests none; toaster gone; ground mark at " + R(150 - 16 * std::cos(M_PI / 4)) + " " +
+             R(150 - 16 * std::sin(M_PI / 4)) + " depth -146.000 speed 0.3 angle 315 yscale 1\n"},
+        {"an enemy before a wall in one part", 0, 200,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 0))] = "enemy";
+             Made(c, object::kWall, 160, 142);
+         },
+         hitSound + "HitEnemy target=enemy damage=1.5 knockoff=4 fade=0.1 dir=180 alarm=0 by=shooter\n"
+                    "touch tests none; toaster gone; no mark\n"},
+        {"a wall before the range end in one part", 0, 7,
+         [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 160, 142); }, atTheWall},
+        {"a dead enemy before a wall", 0, 200, enemyBeforeWall(0, 0), atTheWall},
+        {"an invincible enemy before a wall", 0, 200, enemyBeforeWall(5, 1), atTheWall},
+        {"a static enemy", 0, 200,
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::StaticEnemy(c, 164, 150, 3, 0))] = "static"; },
+         hitSound + "HitStaticEnemy target=static damage=1.5 splat=1 dir=180 alarm=0 by=shooter\n"
+                    "touch tests none; toaster gone; no mark\n"},
+        {"a boss that can be hurt", 0, 200, boss(3, 1, 160, false),
+         "HitBoss target=boss damage=1.5 by=shooter\n" + hitSound +
+             "touch tests none; toaster gone; no mark\nboss lives 1.5\n"},
+        {"a boss that cannot be hurt", 0, 200, boss(3, 0, 160, false),
+         wallSound + "touch tests none; toaster gone; wall mark at 158.000 150.000 depth -998.000 speed 0.3 angle 180 "
+                     "yscale 1\nboss lives 3\n"},
+        {"a boss out of lives", 0, 200, boss(0, 1, 160, false),
+         wallSound + "touch tests none; toaster gone; wall mark at 158.000 150.000 depth -998.000 speed 0.3 angle 180 "
+                     "yscale 1\nboss lives 0\n"},
+        // Narrowed to 6 at x 158, it keeps that width from x 170 on.
+        {"a boss that cannot be hurt past a graze", 0, 200, boss(3, 0, 180, true),
+         wallSound +
+             "touch tests 8+ 7+ 6-; toaster gone; wall mark at 178.000 150.000 depth -998.000 speed 0.3 angle 180 "
+             "yscale 0.75\nboss lives 3\n"},
+        // The block's centre (168, 150) is 10 ahead: it jumps 5.
+        {"a breakable", 0, 200, prop(160, 142),
+         wallSound + "touch tests 8+ 8-; toaster gone; wall mark at 163.000 150.000 depth -154.000 speed 0.3 angle 180 "
+                     "yscale 0.5\nprop destroyed toward 0 for the shooter\n"},
+        // Touching the wall above and the breakable below, it breaks the
+        // breakable without narrowing and jumps half-way to (168, 160), still
+        // touching the wall.
+        {"a breakable beside a wall", 0, 200,
+         [prop](CInstance* c, Names& n, Shows& shows) {
+             Made(c, object::kWall, 160, 136);
+             prop(160, 152)(c, n, shows);
+         },
+         wallSound + "touch tests 8+ 8+; toaster gone; wall mark at 163.000 155.000 depth -154.000 speed 0.3 angle 180 "
+                     "yscale 0.5\nprop destroyed toward 0 for the shooter\n"},
+        {"a breakable past a graze", 0, 200,
+         [prop, graze](CInstance* c, Names& n, Shows& shows) {
+             graze(c);
+             prop(180, 142)(c, n, shows);
+         },
+         wallSound +
+             "touch tests 8+ 7+ 6- 6+ 6-; toaster gone; wall mark at 183.000 150.000 depth -154.000 speed 0.3 angle "
+             "180 yscale 0.375\nprop destroyed toward 0 for the shooter\n"},
+        {"a hidden door that may show", 0, 200, door(1, 142), atTheWall + "door hidden 0\n"},
+        {"a hidden door that may not show", 0, 200, door(0, 142), atTheWall + "door hidden 1\n"},
+        {"a hidden door it squeezes past", 0, 200, door(1, 153), pastARow + "door hidden 1\n"},
+    };
+    // The statue's ghost: world, with_ghost, ghost_away, beside the line or
+    // on it -> released toward?
+    struct StatueCase {
+        double world, withGhost, ghostAway;
+        bool beside;
+        std::string shows;
+    };
+    const StatueCase statues[] = {{1, 1, 0, false, "statue release 1 first_dir 180\n"},
+                                  {1, 1, 1, false, "statue release 0 first_dir -1\n"},
+                                  {1, 0, 0, false, "statue release 0 first_dir -1\n"},
+                                  {2, 1, 0, false, "statue release 0 first_dir -1\n"},
+                                  // A statue is a level object itself, asked after the
+                                  // narrowing: once the toaster is clear of it, it
+                                  // no longer touches it.
+                                  {1, 1, 0, true, "statue release 0 first_dir -1\n"}};
+    for (const StatueCase& st : statues)
+        scenes.push_back({st.beside ? "a statue it squeezes past" : "a statue ahead", 0, 200,
+                          [st](CInstance* c, Names&, Shows& shows) {
+                              SetGlobal(var::world_number, st.world);
+                              const double id =
+                                  bulletfamily::Statue(c, 160, st.beside ? 153 : 142, st.withGhost, st.ghostAway);
+                              shows.push_back([id] {
+                                  return "statue release " + V(id, var::release_ghost) + " first_dir " +
+                                         V(id, var::first_dir) + "\n";
+                              });
+                          },
+                          (st.beside ? pastARow : atTheWall) + st.shows});
+
+    ToasterRun run;
+    bulletfamily::Stage stage;
+    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
+    double id = -1;
+    constexpr int32_t kEach = 5;  // three flying steps: to x 180
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            NoteTouches();
+            bulletfamily::NotePropEnds();
+        }
+        int32_t phase = 0;
+        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase, kEach);
+        if (!scene) return;
+        if (phase == 0) {
+            stage.Start(run, c, *scene);
+            Touched();
+            id = bullettest::Fire(run.PlayerIn(0), kToaster, 150, 150, Toasts(10, scene->range, scene->dir));
+        } else if (phase == kEach - 1) {
+            std::string text = "touch tests" + Touched() + "; toaster " + Toast(id) + ";" + Marks() + "\n";
+            for (auto& show : stage.shows) text += show();
+            run.harness.Report(text.substr(0, text.size() - 1));
+            Sweep(c, {kToaster, kWallMark, kGroundMark, object::kWall, object::kProp, object::kDoor, object::kStatue,
+                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
+        }
+    };
+    std::string expected;
+    for (const Scene& sc : scenes) expected += sc.name + ":\n" + sc.expected;
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Where a hit points
+
+// The hits of enemies and static enemies as report lines: whom, the
+// direction handed over to a thousandth, and where the hitting toaster was.
+inline void WatchTargetHits(bullettest::BulletRun& run, Names& names) {
+    auto watch = [&run, &names](const char* rule, int dirArg) {
+        return [&run, &names, rule, dirArg](CInstance*, CInstance* other, int n, ScriptValue** a) {
+            if (n <= dirArg) return;
+            run.harness.Report(std::string(rule) + " " + names(ScriptValue_ToReal(*a[0])) + " dir " +
+                               Moved(ScriptValue_ToReal(*a[dirArg])) + " with the toaster at " + R(Get(other, var::x)) +
+                               " " + R(Get(other, var::y)));
+        };
+    };
+    run.harness.WatchScript(game::row::HitEnemy, watch("HitEnemy", 4));
+    run.harness.WatchScript(game::row::HitStaticEnemy, watch("HitStaticEnemy", 3));
+}
+
+// A hit points from the target's own position to the firing point, wherever
+// the toaster has got to and whichever way it flies; only the nearest enemy
+// is tested, so one whose box holds the toaster is hit only once it is the
+// nearest.
+TEST(BulletsToaster, AHitPointsFromTheTargetToTheFiringPointAndOnlyTheNearestEnemyIsTested) {
+    struct HitCase {
+        const char* name;
+        double x, dir;  // where it is fired from (y 150), and whither
+        std::function<void(CInstance* c, Names& n)> build;
+        std::string hit;  // name, direction, the toaster's place
+    };
+    auto enemy = [](double x, double y, bulletfamily::Box box) {
+        return [=](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, x, y, 5, 0, box))] = "the enemy"; };
+    };
+    const HitCase cases[] = {
+        {"on the line", 150, 0, enemy(170, 150, {}),
+         "HitEnemy the enemy dir 180.000 with the toaster at 162.000 150.000"},
+        {"above the line", 150, 0, enemy(170, 144, {-8, 8, -8, 8}),
+         "HitEnemy the enemy dir " + Moved(Direction(170, 144, 150, 150)) + " with the toaster at 160.000 150.000"},
+        {"a static enemy below the line", 150, 0,
+         [](CInstance* c, Names& n) {
+             n.of[int32_t(bulletfamily::StaticEnemy(c, 170, 156, 3, 0, {-8, 8, -8, 8}))] = "the static enemy";
+         },
+         "HitStaticEnemy the static enemy dir " + Moved(Direction(170, 156, 150, 150)) +
+             " with the toaster at 160.000 150.000"},
+        // Its centre behind the firing point: back along the flight would be 180.
+        {"behind the firing point", 150, 0, enemy(140, 150, {-20, 20, -6, 6}),
+         "HitEnemy the enemy dir 0.000 with the toaster at 152.000 150.000"},
+        // Toward the firing point, not toward where the toaster is.
+        {"far off the line", 150, 0, enemy(190, 162, {-12, 12, -12, 12}),
+         "HitEnemy the enemy dir " + Moved(Direction(190, 162, 150, 150)) + " with the toaster at 176.000 150.000"},
+        {"shot up the screen", 150, 90, enemy(150, 130, {}),
+         "HitEnemy the enemy dir 270.000 with the toaster at 150.000 138.000"},
+        // A long box on the line from x 150 and a small one above it; the long
+        // one's centre (200, 150) is the nearer from x 170 on.
+        {"the nearest only", 150, 0,
+         [](CInstance* c, Names& n) {
+             n.of[int32_t(bulletfamily::Enemy(c, 174, 120, 5, 0, {-1, 1, -1, 1}))] = "the small one";
+             n.of[int32_t(bulletfamily::Enemy(c, 200, 150, 5, 0, {-50, 50, -6, 6}))] = "the long one";
+         },
+         "HitEnemy the long one dir 180.000 with the toaster at 170.000 150.000"},
+    };
+    constexpr int32_t kEach = 10;
+    ToasterRun run;
+    Names names;
+    WatchTargetHits(run, names);
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        int32_t phase = 0;
+        const HitCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        if (!k) return;
+        CInstance* p = run.PlayerIn(0);
+        if (phase == 0) {
+            names.of.clear();
+            names.of[p->id] = "the shooter";
+            run.harness.Report(std::string(k->name) + ":");
+            k->build(c, names);
+            id = bullettest::Fire(p, kToaster, k->x, 150, Toasts(4, 200, k->dir));
+        } else if (phase == kEach - 1) {
+            run.harness.Report("toaster " + Toast(id));
+            Sweep(c, {kToaster, object::kEnemyStatic, enemytest::kEnemy});
+        }
+    };
+    std::string expected;
+    for (const HitCase& k : cases) expected += std::string(k.name) + ":\n" + k.hit + "\ntoaster gone\n";
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Tournament
+
+struct DuelCase {
+    const char* name;
+    double targetX, targetY, state, invincible;
+    bool shooterOnTheLine, enemyOnTheLine;
+    bool hit;
+};
+
+// In a tournament a toaster hurts only a player in the move state who is not
+// invincible, and nobody while it still touches its own shooter, with its
+// damage as it is, the direction from the firing point to the player and
+// half a turn (not brought below 360), leaving no mark; it passes enemies. A
+// toaster that hurts nobody ends past its range as ever.
+TEST(BulletsToaster, ATournamentToasterHurtsOnlyAMovingVulnerableOtherPlayerPointingPastItFromTheFiringPoint) {
+    const DuelCase cases[] = {
+        {"a player on the line", 158, 150, 289, 0, false, false, true},
+        {"a player above the line", 158, 146, 289, 0, false, false, true},
+        {"a player below the line", 158, 154, 289, 0, false, false, true},
+        {"an invincible player", 158, 150, 289, 1, false, false, false},
+        {"a player in the ability state", 158, 150, 290, 0, false, false, false},
+        {"a player in the hit state", 158, 150, 291, 0, false, false, false},
+        {"a player where the shooter stands", 150, 150, 289, 0, true, false, false},
+        {"an enemy", 400, 150, 289, 0, false, true, false},
+    };
+    ToasterRun run;
+    const bulletfamily::Duel duel(run);
+    Names names;
+    bulletfamily::WatchSounds(run, {kHitSound, kWallSound});
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
+        if (n < 9) return;
+        auto arg = [a](int k) { return ScriptValue_ToReal(*a[k]); };
+        run.harness.Report("HitPlayer target=" + names(arg(0)) + " damage=" + N(arg(1)) + " knockoff=" + N(arg(2)) +
+                           " fade=" + N(arg(3)) + " dir=" + Moved(arg(4)) + " by=" + names(arg(5)) +
+                           " name=" + N(arg(6)) + " sprite=" + N(arg(7)) + " enemy=" + N(arg(8)));
+    });
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit&) { run.harness.Report("an enemy hit"); });
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        int32_t phase = 0;
+        const DuelCase* d = duel.Held(frame, cases, phase);
+        if (!d) return;
+        if (phase == 0) {
+            duel.Start(c, names, d->name, d->enemyOnTheLine);
+            bullettest::Gun g = Toasts(10, 9);
+            g.hitpoints = 2.5;
+            id = bullettest::Fire(duel.Shooter(), kToaster, 150, 150, g);
+        } else if (phase == 3) {
+            run.harness.Report("toaster " + Toast(id) + ";" + Marks());
+            Sweep(c, {kToaster, kWallMark, kGroundMark, enemytest::kEnemy});
+            duel.Free();
+        }
+    };
+    std::string expected;
+    for (const DuelCase& d : cases) {
+        expected += std::string(d.name) + ":\n";
+        if (d.hit) {
+            expected +=
+                "sound=502 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=2.5 knockoff=4 "
+                "fade=0.1 dir=" +
+                Moved(Direction(150, 150, d.targetX, d.targetY) + 180) +
+                " by=the shooter name=-1 sprite=-1 enemy=-1\ntoaster gone; no mark\n";
+        } else {
+            // Past its range of 9 at 160.
+            expected +=
+                "sound=503 priority=12 loop=0 pitch=-1\ntoaster gone; ground mark at 160.000 150.000 depth "
+                "-154.000 speed 0.3 angle 180 yscale 1\n";
+        }
+    }
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The range
+
+struct RangeCase {
+    double speed, range;
+    std::string flight;  // x after each flying step
+};
+
+// The range is the straight distance from the firing point, and a toaster
+// exactly at it (within the comparison's 0.00001) flies on: it ends in the
+// first part strictly beyond, leaving the ground mark there, turned as it
+// is, and the environment sound.
+TEST(BulletsToaster, AToasterExactlyAtItsRangeFliesOnAndTheFirstPartBeyondEndsItWithTheGroundMark) {
+    const RangeCase cases[] = {
+        {2, 4, " 102 104 gone; ground mark at 106.000 100.000"},
+        {2, 4.000005, " 102 104 gone; ground mark at 106.000 100.000"},
+        {2, 3.999995, " 102 104 gone; ground mark at 106.000 100.000"},
+        {2, 3.9999, " 102 gone; ground mark at 104.000 100.000"},
+        {4, 4, " 104 gone; ground mark at 106.000 100.000"},
+        {4, 5, " 104 gone; ground mark at 106.000 100.000"},
+    };
+    constexpr int32_t kEach = 6;
+    ToasterRun run;
+    bulletfamily::NoteSounds(run, {kHitSound, kWallSound}, " sound ");
+    double id = -1;
+    std::string flight;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        int32_t phase = 0;
+        const RangeCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        if (!k) return;
+        if (phase == 0) {
+            id = bullettest::Fire(run.PlayerIn(0), kToaster, 100, 100, Toasts(k->speed, k->range));
+            flight = "speed " + N(k->speed) + " range " + N(k->range) + ":";
+            return;
+        }
+        CInstance* b = bullettest::Find(id);
+        if (phase >= 2 && b) flight += " " + N(Get(b, var::x));
+        if (phase >= 2 && !b && flight.find("gone") == std::string::npos) {
+            std::string marks;
+            for (int32_t m : gameharness::LiveInstances(kGroundMark)) {
+                CInstance* g = InstanceHash::Find(m);
+                marks += "; ground mark at " + R(Get(g, var::x)) + " " + R(Get(g, var::y));
+            }
+            flight += " gone" + marks;
+        }
+        if (phase == kEach - 1) {
+            run.harness.Report(flight);
+            Sweep(c, {kToaster, kGroundMark});
+        }
+    };
+    std::string expected;
+    for (const RangeCase& k : cases)
+        expected += " sound 503\nspeed " + N(k.speed) + " range " + N(k.range) + ":" + k.flight + "\n";
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The pause and the frame time
+
+// A toaster stands still while the game is paused and moves a whole step on
+// the first step after; one made during the pause stays hidden where it was
+// made until the pause ends, and shows there, unmoved, on its first step
+// after it.
+TEST(BulletsToaster, APausedToasterStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) {
+    ToasterRun run;
+    double flying = -1, late = -1;
+    int32_t pauses = 0;
+    bulletfamily::CountPauses(run, kToaster, pauses);
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        const bullettest::Gun g = Toasts(2, 1000, 270);  // down the screen
+        if (frame == 4) flying = bullettest::Fire(p, kToaster, 150, 100, g);
+        if (frame >= 5)
+            run.harness.Report(std::to_string(frame) + ": " + bulletfamily::Parked(flying) + " | " +
+                               bulletfamily::Parked(late) + " | paused " + std::to_string(pauses));
+        if (frame == 6) SetGlobal(var::paused, 1);
+        if (frame == 7) late = bullettest::Fire(p, kToaster, 200, 100, g);
+        if (frame == 9) SetGlobal(var::paused, 0);
+    };
+    EXPECT_EQ(run.Run(12),
+              "5: 150 100 depth -104 visible 1 parked 0 | none | paused 0\n"
+              "6: 150 102 depth -104 visible 1 parked 0 | none | paused 0\n"
+              "7: 150 102 depth -104 visible 1 parked 1 | none | paused 1\n"
+              "8: 150 102 depth -104 visible 1 parked 1 | 200 100 depth 0 visible 0 parked 1 | paused 3\n"
+              "9: 150 102 depth -104 visible 1 parked 1 | 200 100 depth 0 visible 0 parked 1 | paused 5\n"
+              "10: 150 104 depth -106 visible 1 parked 0 | 200 100 depth -104 visible 1 parked 0 | paused 5\n"
+              "11: 150 106 depth -108 visible 1 parked 0 | 200 102 depth -104 visible 1 parked 0 | paused 5\n"
+              "12: 150 108 depth -110 visible 1 parked 0 | 200 104 depth -106 visible 1 parked 0 | paused 5\n");
+}
+
+// A toaster flies bullet_speed x dtr a step: at dtr 2 twice as far as at
+// dtr 1 (in parts of at most 2 pixels, so a graze is met as at dtr 1), and at
+// neither does it move in its first step.
+TEST(BulletsToaster, AToasterFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
+    const double dtrs[] = {1, 2};
+    ToasterRun run;
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
+        if (frame < 4 || k >= int32_t(std::size(dtrs))) return;
+        if (phase == 0) {
+            *run.dtr = dtrs[k];
+            Made(c, object::kWall, 104, 153);  // grazed from x 102: 8 to 6 pixels
+            id = bullettest::Fire(run.PlayerIn(0), kToaster, 100, 150, Toasts(4, 1000));
+            return;
+        }
+        run.harness.Report("dtr " + N(dtrs[k]) + " step " + std::to_string(phase) + ": moved " +
+                           Moved(Get(bullettest::Find(id), var::x) - 100) + " width " + V(id, var::col_dist));
+        if (phase == 3) Sweep(c, {kToaster, object::kWall});
+    };
+    EXPECT_EQ(run.Run(12),
+              "dtr 1 step 1: moved 0.000 width 8\ndtr 1 step 2: moved 4.000 width 6\n"
+              "dtr 1 step 3: moved 8.000 width 6\n"
+              "dtr 2 step 1: moved 0.000 width 8\ndtr 2 step 2: moved 8.000 width 6\n"
+              "dtr 2 step 3: moved 16.000 width 6\n");
+}
+
+// ---------------------------------------------------------------------------
+// The marks
+
+// A mark plays its four frames once at 0.3 a step, as the toaster set it,
+// and is gone; a pause holds it.
+TEST(BulletsToaster, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
+    ToasterRun run;
+    bulletfamily::Lifetimes marks;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4 || frame == 40) {
+            Made(c, object::kWall, 152, 142);
+            bullettest::Fire(p, kToaster, 150, 150, Toasts(10, 200));  // ends on the wall
+            bullettest::Fire(p, kToaster, 150, 200, Toasts(10, 3));    // ends past its range
+        }
+        if (frame == 43) Sweep(c, {object::kWall});
+        if (frame == 44) SetGlobal(var::paused, 1);
+        if (frame == 54) SetGlobal(var::paused, 0);
+        marks.Look(
+            frame, {kWallMark, kGroundMark},
+            [](CInstance*, int32_t object) { return object == kWallMark ? "wall" : "ground"; },
+            [&](const std::string& kind, int32_t seen, int32_t lived) {
+                run.harness.Report(kind + " mark made before " + std::to_string(seen) + " lived " +
+                                   std::to_string(lived) + " steps");
+            });
+    };
+    EXPECT_EQ(run.Run(80),
+              "wall mark made before 6 lived 14 steps\n"
+              "ground mark made before 6 lived 14 steps\n"
+              "wall mark made before 42 lived 24 steps\n"
+              "ground mark made before 42 lived 24 steps\n");
+}
+
+// ---------------------------------------------------------------------------
+// A real player's shot
+
+// A player armed with the toaster fires through the move state: the shot
+// keeps its aim on its first step, flies, hurts an enemy standing on its
+// line 40 pixels out through the hit rule with the gun's damage, knock-back
+// and hit sound, pointing back to where it was fired, and ends; a second
+// shot that meets nothing ends in the first part past the gun's range (85)
+// with the gun's environment sound and a ground mark.
+TEST(BulletsToaster, ARealPlayersToasterShotFliesHurtsAnEnemyOnItsLineAndEnds) {
+    constexpr int32_t kPresses[] = {5, 60};
+    ToasterRun run;
+    Names names;
+    double back = 0;
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
+                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " by " +
+                           names(h.by));
+    });
+    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
+    bulletfamily::Shots shots(run, kToaster, game::event::o_bullet_toaster_Step_0);
+    double startX = 0, startY = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        for (int32_t press : kPresses) {
+            if (frame == press) {
+                run.harness.Report(press == kPresses[0] ? "at an enemy:" : "at nothing:");
+                bulletfamily::ArmStanding(p, kToasterGun);
+                names.of.clear();
+                names.of[p->id] = "the player";
+            }
+            // The second shot's mark, made some 23 steps after the press, lives 14.
+            if (frame == press + 30) {
+                std::string marks;
+                for (int32_t id : gameharness::LiveInstances(kGroundMark)) {
+                    CInstance* m = InstanceHash::Find(id);
+                    const double d = std::hypot(Get(m, var::x) - startX, Get(m, var::y) - startY);
+                    marks += d > 85 && d <= 87.01 ? " a ground mark past the range by at most a part"
+                                                  : " a ground mark at " + N(d);
+                }
+                run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kToaster).size()) + ";" +
+                                   (marks.empty() ? std::string(" no ground mark") : marks));
+                Sweep(c, {kToaster, kWallMark, kGroundMark, enemytest::kEnemy});
+            }
+        }
+        for (CInstance* b : shots.Aimed()) {
+            run.harness.Report("shot turned " + N(Get(b, var::bullet_dir) - shots.given[b->id]) + ", width " +
+                               V(b, var::col_dist) + ", damage " + V(b, var::bullet_hitpoints) + ", sounds " +
+                               V(b, var::bullet_sound) + " " + V(b, var::bullet_environment_sound));
+            startX = Get(b, var::dist_start_x);
+            startY = Get(b, var::dist_start_y);
+            if (frame < kPresses[1]) {
+                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
+                back = Get(b, var::bullet_dir) + 180;
+            }
+        }
+        bool pressed = false;
+        for (int32_t press : kPresses) pressed = pressed || frame == press;
+        bulletfamily::HoldFire(p, pressed);
+    };
+    EXPECT_EQ(run.Run(95),
+              "at an enemy:\nshot turned 0, width 8, damage 1, sounds 502 503\nsound 502\n"
+              "HitEnemy the enemy damage 1 knock-back 4 0.1 back along the line 0.000 by the player\n"
+              "shots left 0; no ground mark\n"
+              "at nothing:\nshot turned 0, width 8, damage 1, sounds 502 503\nsound 503\n"
+              "shots left 0; a ground mark past the range by at most a part\n");
 }
 
 }  // namespace bullets_toaster
