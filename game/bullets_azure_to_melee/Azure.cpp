@@ -41,8 +41,8 @@ struct Azure : bullet_frame::PlainWeapon {
         const double x = bullet_frame::X(self) + BuiltinReal(self, other, builtin::lengthdir_x, kAhead, dir);
         const double y = bullet_frame::Y(self) + BuiltinReal(self, other, builtin::lengthdir_y, kAhead, dir);
         const bool ground = at == bullet_frame::Stop::Range;
-        const double e = player_bullet::Effect(self, other, x, y, Get(self, var::depth), ground ? kGround : kWall,
-                                               kEffectSpeed);
+        const double e =
+            player_bullet::Effect(self, other, x, y, Get(self, var::depth), ground ? kGround : kWall, kEffectSpeed);
         if (!ground) script::SetOf(int32_t(e), var::image_angle, Get(self, var::image_angle) + kWallTurn);
         player_bullet::Sound(self, other, StopSound(self));
     }
@@ -81,16 +81,17 @@ inline void FallOff(CInstance* self, CInstance* other, script::Frame& frame) {
 
 }  // namespace azure
 
-ScriptValue* tsl_Script_BulletAzureCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_BulletAzureCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace azure;
     script::Frame frame("tsl_Script_BulletAzureCreate");
     result->SetReal(0.0);
-    bullet_frame::Defaults(self, other, frame, [] {}, [&] {
-        Set(self, var::visible, 0);
-        Set(self, var::stage, 0);
-        Set(self, var::start_hitpoints, Get(self, var::bullet_hitpoints));
-    });
+    bullet_frame::Defaults(
+        self, other, frame, [] {},
+        [&] {
+            Set(self, var::visible, 0);
+            Set(self, var::stage, 0);
+            Set(self, var::start_hitpoints, Get(self, var::bullet_hitpoints));
+        });
     return result;
 }
 

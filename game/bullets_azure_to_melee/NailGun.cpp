@@ -93,9 +93,8 @@ inline void StrikeBoss(CInstance* self, CInstance* other, double boss) {
 // player half a turn round (added in single precision, as the runtime adds).
 inline void StrikePlayer(CInstance* self, CInstance* other, double player) {
     const int32_t p = int32_t(player);
-    const double from =
-        BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x), Get(self, var::dist_start_y),
-                    script::GetOf(p, var::x), script::GetOf(p, var::y));
+    const double from = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
+                                    Get(self, var::dist_start_y), script::GetOf(p, var::x), script::GetOf(p, var::y));
     script::Value r;
     script::Script(self, other, r, game::row::HitPlayer, script::GetOf(p, var::id),
                    std::ceil(Get(self, var::bullet_hitpoints)), Get(self, var::player_hit_knockoff),
@@ -170,8 +169,7 @@ ScriptValue* tsl_Script_BulletNailGun(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     bool hurt = false;
     bullet_frame::Step(
-        self, other, frame, 4, [&] { Aim(self, other); },
-        [&](int32_t) { return PartEnds(self, other, frame, hurt); });
+        self, other, frame, 4, [&] { Aim(self, other); }, [&](int32_t) { return PartEnds(self, other, frame, hurt); });
     // However the flight ended, the nail (gone or not) is heard once for a
     // hit, at a drawn pitch, unless its sound is still playing.
     frame.Line(kLineHitSound);
@@ -179,8 +177,7 @@ ScriptValue* tsl_Script_BulletNailGun(CInstance* self, CInstance* other, ScriptV
         const double sound = Get(self, var::bullet_sound);
         if (!script::Truth(BuiltinReal(self, other, builtin::audio_is_playing, sound))) {
             script::Value r;
-            script::Script(self, other, r, game::row::PlaySound, sound, player_bullet::kSoundPriority, 0,
-                           kRandomPitch);
+            script::Script(self, other, r, game::row::PlaySound, sound, player_bullet::kSoundPriority, 0, kRandomPitch);
         }
     }
     return result;

@@ -70,8 +70,7 @@ inline bool PartEnds(CInstance* self, CInstance* other, script::Frame& frame) {
 
 }  // namespace swift
 
-ScriptValue* tsl_Script_BulletSwiftCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_BulletSwiftCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace swift;
     script::Frame frame("tsl_Script_BulletSwiftCreate");
     result->SetReal(0.0);

@@ -55,8 +55,8 @@ inline std::string Flashes() {
     std::string text;
     for (int32_t id : gameharness::LiveInstances(kReduce)) {
         CInstance* m = InstanceHash::Find(id);
-        text += " flash at " + R(Get(m, var::x)) + " " + R(Get(m, var::y)) + " depth " + V(m, var::depth) +
-                " speed " + V(m, var::delta_image_speed) + " angle " + V(m, var::image_angle);
+        text += " flash at " + R(Get(m, var::x)) + " " + R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " +
+                V(m, var::delta_image_speed) + " angle " + V(m, var::image_angle);
     }
     return text.empty() ? " no flash" : text;
 }
@@ -87,9 +87,7 @@ inline bullettest::Gun Azure(double speed, double range, double dir = 0, double 
 const std::string kHit = "sound=478 priority=12 loop=0 pitch=-1\n";
 const std::string kEnv = "sound=479 priority=12 loop=0 pitch=-1\n";
 // The draws of the azure's shots answered from the forced list in turn.
-inline void ForceAzureDraws() {
-    bulletfamily::ForceDrawsOf({kAzure}, {bulletfamily::kIrandom, bulletfamily::kChoose});
-}
+inline void ForceAzureDraws() { bulletfamily::ForceDrawsOf({kAzure}, {bulletfamily::kIrandom, bulletfamily::kChoose}); }
 
 // ---------------------------------------------------------------------------
 // The Create
@@ -233,12 +231,12 @@ TEST(BulletsAzure, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
              Made(c, object::kWall, 144, 142);
          },
-         kHit + "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
+         kHit +
+             "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
         {"a static enemy",
          [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static"; },
          kHit + "HitStaticEnemy target=static damage=9 splat=1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
-        {"a boss",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 30, 1))] = "boss"; },
+        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 30, 1))] = "boss"; },
          "HitBoss target=boss damage=9 by=shooter\n" + kHit + "shot gone; no effect\n"},
         {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 144, 142); }, walled},
         {"a prop", [](CInstance* c, Names&) { Made(c, object::kProp, 144, 142); }, walled + "prop gone, toward 0\n"},
@@ -462,8 +460,7 @@ TEST(BulletsAzure, ATargetTakesTheBandsDamageAndOneMetInThePartPastAMarkTakesThe
             // The box reaches from `edge` on; its middle 8 further.
             const double x = 100 + k->edge + 8;
             if (k->kind == 0) names.of[int32_t(bulletfamily::Enemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "enemy";
-            if (k->kind == 1)
-                names.of[int32_t(bulletfamily::StaticEnemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "target";
+            if (k->kind == 1) names.of[int32_t(bulletfamily::StaticEnemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "target";
             if (k->kind == 2) names.of[int32_t(bulletfamily::Boss(c, x - 8, 92, 50, 1))] = "boss";
             bullettest::Fire(run.PlayerIn(0), kAzure, 100, 100, Azure(4, 150));
         } else if (phase == 39) {
@@ -500,11 +497,11 @@ struct Scene {
 // keeping its own angle.
 TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesItsEffectFourAhead) {
     const std::string wallAt152 = "shot gone; wall effect at 156 150 depth -154 speed 0.3 angle 225; no flash\n";
-    const std::string flashes2and4 = " flash at 152 150 depth -154 speed 0.3 angle 180 flash at 154 150 depth -154 "
-                                     "speed 0.3 angle 180\n";
+    const std::string flashes2and4 =
+        " flash at 152 150 depth -154 speed 0.3 angle 180 flash at 154 150 depth -154 "
+        "speed 0.3 angle 180\n";
     const std::string groundAt156 = "after one step at 154 150 distance 4\n" + kEnv +
-                                    "shot gone; ground effect at 160 150 depth -154 speed 0.3 angle 0;" +
-                                    flashes2and4;
+                                    "shot gone; ground effect at 160 150 depth -154 speed 0.3 angle 0;" + flashes2and4;
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
     auto lives = [](double id, const VariableRefEntry& v) {
@@ -574,8 +571,7 @@ TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
         {"a wall past the range", 10, 1, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); },
          kEnv + wallAt152},
         {"the range reached exactly", 4, 4, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
-        {"the range passed by less than the epsilon", 4, 3.999995, 0, [](CInstance*, Names&, Shows&) {},
-         groundAt156},
+        {"the range passed by less than the epsilon", 4, 3.999995, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
         {"the range passed by more than the epsilon", 4, 3.9999, 0, [](CInstance*, Names&, Shows&) {},
          kEnv + "shot gone; ground effect at 158 150 depth -154 speed 0.3 angle 0; flash at 152 150 depth -154 "
                 "speed 0.3 angle 180\n"},
@@ -615,8 +611,7 @@ TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
     const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
     for (const StatueCase& st : statues)
         scenes.push_back(
-            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " +
-                 N(st.ghostAway),
+            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " + N(st.ghostAway),
              10, 200, 90,
              [st](CInstance* c, Names&, Shows& shows) {
                  SetGlobal(var::world_number, st.world);
@@ -626,7 +621,8 @@ TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
                             V(statue, var::first_dir);
                  });
              },
-             kEnv + "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\nstatue release_ghost " +
+             kEnv +
+                 "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\nstatue release_ghost " +
                  (st.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
 
     AzureRun run;
@@ -724,8 +720,8 @@ TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBa
             if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
             // Past its range of 150 unless it hurts someone; a target in a
             // far band is further along.
-            id = bullettest::Fire(duel.Shooter(), kAzure, 150, 150,
-                                  Azure(10, d->damage > 0 ? 150 : 9, 0, d->hitpoints));
+            id =
+                bullettest::Fire(duel.Shooter(), kAzure, 150, 150, Azure(10, d->damage > 0 ? 150 : 9, 0, d->hitpoints));
             told = false;
         } else if (!told && !bullettest::Find(id)) {
             run.harness.Report("shot gone;" + Effects());
@@ -803,8 +799,8 @@ TEST(BulletsAzure, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterI
         expected += "4: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 3\n";
         expected += "5: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 5\n";
         expected += "6: " + at(150, 100 + 2 * s, -104 - s, 1, 0) + " | " + at(200, 100, -104, 1, 0) + " | paused 5\n";
-        expected += "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 1, 0) + " | " + at(200, 100 + s, -104, 1, 0) +
-                    " | paused 5\n";
+        expected +=
+            "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 1, 0) + " | " + at(200, 100 + s, -104, 1, 0) + " | paused 5\n";
         expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 1, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 1, 0) +
                     " | paused 5\n";
     }
@@ -834,7 +830,9 @@ TEST(BulletsAzure, EachEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
         if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
         effects.Look(
             frame, {kWall, kGround, kReduce},
-            [](CInstance*, int32_t kind) { return kind == kWall ? "wall" : kind == kGround ? "ground" : "flash"; },
+            [](CInstance*, int32_t kind) { return kind == kWall     ? "wall"
+                                                  : kind == kGround ? "ground"
+                                                                    : "flash"; },
             [&](const std::string& kind, int32_t seen, int32_t lived) {
                 run.harness.Report(kind + " seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
                                    " steps");
@@ -872,9 +870,8 @@ TEST(BulletsAzure, ARealPlayersAzureShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
                            names(h.by));
     });
     bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
-    run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0, [&](CInstance*, CInstance*) {
-        run.harness.Report("flash: " + Band(shot));
-    });
+    run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0,
+                           [&](CInstance*, CInstance*) { run.harness.Report("flash: " + Band(shot)); });
     bulletfamily::Shots shots(run, kAzure, game::event::o_bullet_azure_Step_0);
     double startX = 0, startY = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {

@@ -72,9 +72,9 @@ const std::string kEnv = "sound=498 priority=12 loop=0 pitch=-1\n";
 // was made, and is hidden; it has no hit flag and leaves its animation speed
 // as its parent's Create gave it.
 TEST(BulletsSwift, TheCreateSetsTheShotsDefaultsItsStartAndHidesItWithoutAHitFlag) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
-        {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible, &var::hit_once,
-         &var::delta_image_speed});
+    const bulletfamily::FieldList fields =
+        bulletfamily::ShotDefaultsThen({&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible,
+                                        &var::hit_once, &var::delta_image_speed});
     SwiftRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
@@ -159,12 +159,12 @@ TEST(BulletsSwift, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
              Made(c, object::kWall, 144, 142);
          },
-         kHit + "HitEnemy target=enemy damage=1.5 knockoff=2 fade=0.1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
+         kHit +
+             "HitEnemy target=enemy damage=1.5 knockoff=2 fade=0.1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
         {"a static enemy",
          [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static"; },
          kHit + "HitStaticEnemy target=static damage=1.5 splat=1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
-        {"a boss",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss"; },
+        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss"; },
          "HitBoss target=boss damage=1.5 by=shooter\n" + kHit + "shot gone; no effect\n"},
         {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 144, 142); },
          kEnv + "shot gone; wall effect at 153 150 depth -154 speed 0.3 angle 180\n"},
@@ -297,8 +297,7 @@ TEST(BulletsSwift, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
         {"a wall past the range", 10, 1, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); },
          kEnv + wallAt152},
         {"the range reached exactly", 4, 4, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
-        {"the range passed by less than the epsilon", 4, 3.999995, 0, [](CInstance*, Names&, Shows&) {},
-         groundAt156},
+        {"the range passed by less than the epsilon", 4, 3.999995, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
         {"the range passed by more than the epsilon", 4, 3.9999, 0, [](CInstance*, Names&, Shows&) {},
          kEnv + "shot gone; ground effect at 157 150 depth -154 speed 0.3 angle 0\n"},
         {"the range end flying up", 4, 3, 90, [](CInstance*, Names&, Shows&) {},
@@ -341,8 +340,7 @@ TEST(BulletsSwift, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
     const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
     for (const StatueCase& st : statues)
         scenes.push_back(
-            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " +
-                 N(st.ghostAway),
+            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " + N(st.ghostAway),
              10, 200, 90,
              [st](CInstance* c, Names&, Shows& shows) {
                  SetGlobal(var::world_number, st.world);
@@ -517,8 +515,8 @@ TEST(BulletsSwift, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterI
         expected += "4: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 3\n";
         expected += "5: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 5\n";
         expected += "6: " + at(150, 100 + 2 * s, -104 - s, 1, 0) + " | " + at(200, 100, -104, 1, 0) + " | paused 5\n";
-        expected += "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 1, 0) + " | " + at(200, 100 + s, -104, 1, 0) +
-                    " | paused 5\n";
+        expected +=
+            "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 1, 0) + " | " + at(200, 100 + s, -104, 1, 0) + " | paused 5\n";
         expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 1, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 1, 0) +
                     " | paused 5\n";
     }
@@ -596,10 +594,9 @@ TEST(BulletsSwift, ARealPlayersSwiftShotFliesHurtsAnEnemyOnItsLineAndEnds) {
             back = Get(b, var::bullet_dir) + 180;
         }
         if (frame == kPress + 30) {
-            run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kSwift).size()) +
-                               ", effects " +
-                               std::to_string(gameharness::LiveInstances(kWall).size() +
-                                              gameharness::LiveInstances(kGround).size()));
+            run.harness.Report(
+                "shots left " + std::to_string(gameharness::LiveInstances(kSwift).size()) + ", effects " +
+                std::to_string(gameharness::LiveInstances(kWall).size() + gameharness::LiveInstances(kGround).size()));
             Sweep(c, {kSwift, enemytest::kEnemy});
         }
         bulletfamily::HoldFire(p, frame == kPress);
