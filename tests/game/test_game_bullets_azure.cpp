@@ -1,1 +1,934 @@
-// Filled by its issue step.
+// Bullets: the azure's shot. Its Create, a first step that turns it within its
+// spread and keeps its damage as fired, the fall-off past each rounded quarter
+// of its range (a share of that damage, a sprite and a flash each), what a
+// part meets and in which order, its effects 4 pixels ahead (the wall's turned
+// 45 degrees, a boss's at its own depth), range ties, tournament hits, the
+// pause, the frame time, its effects' animation, and a real player's shot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/game/BulletFamilySupport.h"
+
+namespace bullets_azure {
+
+namespace var = game::var;
+namespace object = bulletfamily::object;
+using bulletfamily::Made;
+using bulletfamily::Names;
+using bulletfamily::Sweep;
+using namespace bulletfamily::shorthand;
+
+constexpr int32_t kAzure = 414;   // o_bullet_azure
+constexpr int32_t kGround = 415;  // o_bullet_azure_ground
+constexpr int32_t kReduce = 416;  // o_bullet_azure_reduce
+constexpr int32_t kWall = 417;    // o_bullet_azure_wall
+constexpr double kHitSound = 478, kWallSound = 479;
+constexpr double kAzureGun = 17;
+constexpr double kOwnSprite = 4533;  // s_bullet_azure
+
+using AzureRun = bulletfamily::BulletRun<game::event::o_bullet_azure_Step_0>;
+
+// A value to a thousandth, as the report prints it.
+inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
+
+// The wall and ground effects alive now, each with its place, depth,
+// animation speed and angle.
+inline std::string Effects() {
+    std::string text;
+    for (int32_t kind : {kWall, kGround})
+        for (int32_t id : gameharness::LiveInstances(kind)) {
+            CInstance* m = InstanceHash::Find(id);
+            text += std::string(kind == kWall ? " wall effect" : " ground effect") + " at " + R(Get(m, var::x)) + " " +
+                    R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " + V(m, var::delta_image_speed) +
+                    " angle " + V(m, var::image_angle);
+        }
+    return text.empty() ? " no effect" : text;
+}
+// The reduce flashes alive now, likewise.
+inline std::string Flashes() {
+    std::string text;
+    for (int32_t id : gameharness::LiveInstances(kReduce)) {
+        CInstance* m = InstanceHash::Find(id);
+        text += " flash at " + R(Get(m, var::x)) + " " + R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " +
+                V(m, var::delta_image_speed) + " angle " + V(m, var::image_angle);
+    }
+    return text.empty() ? " no flash" : text;
+}
+inline std::string Shot(double id) {
+    CInstance* b = bullettest::Find(id);
+    if (!b) return "gone";
+    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " distance " + R(Get(b, var::distance));
+}
+// The fall-off's state of a shot.
+inline std::string Band(double id) {
+    CInstance* b = bullettest::Find(id);
+    if (!b) return "gone";
+    return "stage " + V(b, var::stage) + " damage " + V(b, var::bullet_hitpoints) + " of " +
+           V(b, var::start_hitpoints) + " sprite " + V(b, var::sprite_index);
+}
+// The gun values the scenes fire with: damage and knock-back that show in
+// every hit.
+inline bullettest::Gun Azure(double speed, double range, double dir = 0, double hitpoints = 9) {
+    return {.speed = speed,
+            .dir = dir,
+            .distance = range,
+            .knockoff = 1.8,
+            .knockoffFade = 0.1,
+            .hitpoints = hitpoints,
+            .sound = kHitSound,
+            .environmentSound = kWallSound};
+}
+const std::string kHit = "sound=478 priority=12 loop=0 pitch=-1\n";
+const std::string kEnv = "sound=479 priority=12 loop=0 pitch=-1\n";
+// The draws of the azure's shots answered from the forced list in turn.
+inline void ForceAzureDraws() { bulletfamily::ForceDrawsOf({kAzure}, {bulletfamily::kIrandom, bulletfamily::kChoose}); }
+
+// ---------------------------------------------------------------------------
+// The Create
+
+// A new shot holds every frame default, its start where it was made, nothing
+// flown and no hit, is hidden, at stage 0, and keeps as its damage as fired
+// the damage it has then: none yet, the gun's comes after.
+TEST(BulletsAzure, TheCreateSetsEveryFrameDefaultHidesTheShotAndStartsItsFallOffAtStageZero) {
+    const bulletfamily::FieldList fields =
+        bulletfamily::FrameDefaults({}, {&var::visible, &var::stage, &var::start_hitpoints});
+    AzureRun run;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
+            CInstance* b = bullettest::Find(Made(c, kAzure, x, y, 7));
+            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields) +
+                               " delta_alarm[11]=" + V(b, var::delta_alarm, 11));
+        }
+        Sweep(c, {kAzure});
+    };
+    std::string expected;
+    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
+        expected += std::string("made at ") + x + " " + y +
+                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
+                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
+                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
+                    "first_time=1 distance=0 dist_start_x=" +
+                    x + " dist_start_y=" + y + " hit_once=0 visible=0 stage=0 start_hitpoints=0 delta_alarm[11]=0\n";
+    EXPECT_EQ(run.Run(5), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The first step
+
+struct TurnCase {
+    double dir, spread, most, side;
+};
+
+// The first step takes the start again where the firing code left the shot,
+// turns it by irandom(bullet_spread) times choose(1, -1) (drawn in that
+// order), unwrapped, turns its picture to the new direction and half a turn,
+// shows it and keeps the damage it was fired with; it moves nothing. From its
+// second step on it flies along the new direction.
+TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDamageAsFired) {
+    const TurnCase cases[] = {{30, 3, 2, 1}, {30, 3, 3, -1}, {30, 3, 0, -1}, {0, 10, 7, -1}, {358, 3, 3, 1}};
+    AzureRun run;
+    std::vector<double> ids;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            ForceAzureDraws();
+            for (const TurnCase& k : cases) {
+                bulletfamily::g_draws.forced.push_back(k.most);
+                bulletfamily::g_draws.forced.push_back(k.side);
+                bullettest::Gun g = Azure(3, 1000, k.dir, 7.5);
+                g.spread = k.spread;
+                ids.push_back(bullettest::Fire(p, kAzure, 100, 100, g));
+                CInstance* b = bullettest::Find(ids.back());
+                // The firing code may move it after its Create: the start follows.
+                Set(b, var::x, 120);
+                Set(b, var::y, 200);
+            }
+        }
+        if (frame == 5) run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+        if (frame == 5 || frame == 6) {
+            for (double id : ids) {
+                CInstance* b = bullettest::Find(id);
+                run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
+                                   V(b, var::image_angle) + " visible " + V(b, var::visible) + " start_hitpoints " +
+                                   V(b, var::start_hitpoints) + " start " + V(b, var::dist_start_x) + " " +
+                                   V(b, var::dist_start_y) + " moved " + Moved(Get(b, var::x) - 120) + " " +
+                                   Moved(Get(b, var::y) - 200) + " depth " + V(b, var::depth));
+            }
+            if (frame == 6) Sweep(c, {kAzure});
+        }
+    };
+    std::string expected = "draws ";
+    for (const TurnCase& k : cases) expected += "[irandom " + N(k.spread) + "][choose 1 -1]";
+    expected += "\n";
+    for (int step : {1, 2})
+        for (const TurnCase& k : cases) {
+            const double dir = k.dir + k.most * k.side;
+            const double dx = step == 1 ? 0 : 3 * std::cos(dir * M_PI / 180);
+            const double dy = step == 1 ? 0 : -3 * std::sin(dir * M_PI / 180);
+            expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
+                        " visible 1 start_hitpoints 7.5 start 120 200 moved " + Moved(dx) + " " + Moved(dy) +
+                        " depth -204\n";
+        }
+    EXPECT_EQ(run.Run(7), expected);
+}
+
+// Unforced, the engine's draws turn every shot a whole number of degrees up
+// to its spread (3) to either side, each of the seven turns coming up among
+// shots fired alike.
+TEST(BulletsAzure, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAlikeSpreadApart) {
+    constexpr int32_t kShots = 200;
+    AzureRun run;
+    std::vector<double> ids;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4)
+            for (int32_t k = 0; k < kShots; ++k) {
+                bullettest::Gun g = Azure(3, 1000, 30);
+                g.spread = 3;
+                ids.push_back(bullettest::Fire(p, kAzure, 100, 100, g));
+            }
+        if (frame == 5) {
+            int32_t outside = 0, fractional = 0, angleOff = 0;
+            std::set<double> turns;
+            for (double id : ids) {
+                CInstance* b = bullettest::Find(id);
+                const double turn = Get(b, var::bullet_dir) - 30;
+                if (turn < -3 || turn > 3) ++outside;
+                if (turn != std::round(turn)) ++fractional;
+                if (Get(b, var::image_angle) != Get(b, var::bullet_dir) + 180) ++angleOff;
+                turns.insert(turn);
+            }
+            std::string seen;
+            for (double t : turns) seen += " " + N(t);
+            run.harness.Report("outside " + std::to_string(outside) + ", fractional " + std::to_string(fractional) +
+                               ", angle off " + std::to_string(angleOff) + ", turns seen" + seen);
+            Sweep(c, {kAzure});
+        }
+    };
+    EXPECT_EQ(run.Run(6), "outside 0, fractional 0, angle off 0, turns seen -3 -2 -1 0 1 2 3\n");
+}
+
+// A shot made inside an enemy, a static enemy, a boss, a wall or a prop meets
+// nothing in its first step and does not turn out of the wall; it meets them
+// in its second, where it stands (speed 0: one part of 0).
+TEST(BulletsAzure, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
+    struct Inside {
+        const char* name;
+        std::function<void(CInstance* c, Names& names)> build;
+        std::string second;
+    };
+    const std::string walled = kEnv + "shot gone; wall effect at 154 150 depth -154 speed 0.3 angle 225\n";
+    const Inside cases[] = {
+        {"an enemy in a wall",
+         [](CInstance* c, Names& n) {
+             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
+             Made(c, object::kWall, 144, 142);
+         },
+         kHit +
+             "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
+        {"a static enemy",
+         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static"; },
+         kHit + "HitStaticEnemy target=static damage=9 splat=1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
+        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 30, 1))] = "boss"; },
+         "HitBoss target=boss damage=9 by=shooter\n" + kHit + "shot gone; no effect\n"},
+        {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 144, 142); }, walled},
+        {"a prop", [](CInstance* c, Names&) { Made(c, object::kProp, 144, 142); }, walled + "prop gone, toward 0\n"},
+    };
+    AzureRun run;
+    Names names;
+    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    double id = -1;
+    const int32_t total = int32_t(std::size(cases));
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ForceAzureDraws();
+            bulletfamily::NotePropEnds();
+        }
+        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
+        if (frame < 4 || k >= total) return;
+        CInstance* p = run.PlayerIn(0);
+        if (phase == 0) {
+            names.of.clear();
+            names.of[p->id] = "shooter";
+            bulletfamily::g_props.ends.clear();
+            run.harness.Report(std::string(cases[k].name) + ":");
+            cases[k].build(c, names);
+            id = bullettest::Fire(p, kAzure, 150, 150, Azure(0, 200));
+        } else if (phase == 1) {
+            run.harness.Report("first step: shot " + Shot(id) + " dir " + V(id, var::bullet_dir) + ";" + Effects());
+        } else {
+            run.harness.Report("shot " + Shot(id) + ";" + Effects());
+            for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                run.harness.Report("prop gone, toward " + N(e.dir));
+            Sweep(c, {kAzure, kWall, kGround, object::kWall, object::kProp, object::kEnemyStatic, object::kBoss,
+                      enemytest::kEnemy});
+        }
+    };
+    std::string expected;
+    for (const Inside& k : cases)
+        expected += std::string(k.name) + ":\nfirst step: shot at 150 150 distance 0 dir 0; no effect\n" + k.second;
+    EXPECT_EQ(run.Run(4 + 3 * total), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The fall-off
+
+// Fired with 9 at range 150 along +x, 4 pixels a step (parts 2, 2, 0), the
+// shot passes the marks 38, 75 and 112 (37.5, 75 and 112.5 rounded, halves
+// to the even neighbour) in the first parts beyond them, at 40, 76 and 114:
+// each time its stage grows by one, its damage becomes 6, 3 and then 1.5 (a
+// third of the fired twice, a third, a sixth), its sprite 1170, 1171 and
+// 1172, and it leaves one flash where it is, at its depth, turned as it is,
+// playing at 0.3. It ends in the first part beyond 150, at 152, with the
+// ground effect 4 pixels ahead.
+TEST(BulletsAzure, AtRange150TheShotWeakensAt38_75And112WithASpriteAndAFlashEachAndEndsPast150) {
+    AzureRun run;
+    double id = -1, lastStage = 0;
+    run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0, [&](CInstance* f, CInstance*) {
+        run.harness.Report("flash made at " + R(Get(f, var::x) - 100) + " from the start, the shot at distance " +
+                           R(Get(bullettest::Find(id), var::distance)) + ": " + Band(id));
+    });
+    run.harness.WatchEvent(game::event::o_bullet_azure_ground_Create_0, [&](CInstance*, CInstance*) {
+        run.harness.Report("ground effect made, the shot at distance " + R(Get(bullettest::Find(id), var::distance)) +
+                           ": " + Band(id));
+    });
+    bulletfamily::WatchSounds(run, {kHitSound, kWallSound});
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame == 4) {
+            ForceAzureDraws();
+            id = bullettest::Fire(run.PlayerIn(0), kAzure, 100, 100, Azure(4, 150));
+        }
+        CInstance* b = bullettest::Find(id);
+        if (frame == 5) run.harness.Report("aimed: " + Band(id));
+        // The stage only grows.
+        if (b && Get(b, var::stage) < lastStage) run.harness.Report("stage fell at " + V(b, var::distance));
+        if (b) lastStage = Get(b, var::stage);
+        if (frame == 50) run.harness.Report("shot " + Shot(id) + ";" + Effects() + ";" + Flashes());
+    };
+    EXPECT_EQ(run.Run(51),
+              "aimed: stage 0 damage 9 of 9 sprite 4533\n"
+              "flash made at 40 from the start, the shot at distance 40: stage 1 damage 6 of 9 sprite 1170\n"
+              "flash made at 76 from the start, the shot at distance 76: stage 2 damage 3 of 9 sprite 1171\n"
+              "flash made at 114 from the start, the shot at distance 114: stage 3 damage 1.5 of 9 sprite 1172\n"
+              "ground effect made, the shot at distance 152: stage 3 damage 1.5 of 9 sprite 1172\n" +
+                  kEnv + "shot gone; ground effect at 256 100 depth -104 speed 0.3 angle 0; no flash\n");
+}
+
+struct MarkCase {
+    double d;  // the shot's distance from its start
+    const char* shows;
+};
+
+// A distance exactly on a mark belongs to the band nearer the start, as does
+// one past it by no more than the epsilon; a distance of exactly the range
+// is in the last band and does not end the shot, one beyond it does. The
+// band comes from the distance: a shot set straight into a far band takes
+// that band's damage and sprite with one flash.
+TEST(BulletsAzure, AMarkOrTheRangeReachedExactlyKeepsTheBandNearerTheStartAndTheBandComesFromTheDistance) {
+    const MarkCase cases[] = {
+        {38, "stage 0 damage 9 of 9 sprite 4533, 0 flashes"},
+        {38.000005, "stage 0 damage 9 of 9 sprite 4533, 0 flashes"},
+        {38.0001, "stage 1 damage 6 of 9 sprite 1170, 1 flash"},
+        {75, "stage 1 damage 6 of 9 sprite 1170, 1 flash"},
+        {75.5, "stage 2 damage 3 of 9 sprite 1171, 1 flash"},
+        {112, "stage 2 damage 3 of 9 sprite 1171, 1 flash"},
+        {112.5, "stage 3 damage 1.5 of 9 sprite 1172, 1 flash"},
+        {150, "stage 3 damage 1.5 of 9 sprite 1172, 1 flash"},
+        {150.000005, "stage 3 damage 1.5 of 9 sprite 1172, 1 flash"},
+        {150.5, "gone, 0 flashes"},
+    };
+    AzureRun run;
+    std::vector<double> ids;
+    std::vector<int32_t> flashes(std::size(cases), 0);
+    run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0, [&](CInstance* f, CInstance*) {
+        // Each case's shot flies on a line of its own.
+        ++flashes[size_t(std::lround((Get(f, var::y) - 10) / 10))];
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ForceAzureDraws();
+            for (size_t k = 0; k < std::size(cases); ++k)
+                ids.push_back(bullettest::Fire(run.PlayerIn(0), kAzure, 20, 10 + 10 * double(k), Azure(0, 150)));
+        }
+        if (frame == 5)
+            for (size_t k = 0; k < std::size(cases); ++k) Set(bullettest::Find(ids[k]), var::x, 20 + cases[k].d);
+        if (frame == 7) {
+            for (size_t k = 0; k < std::size(cases); ++k)
+                run.harness.Report("at " + N(cases[k].d) + ": " + Band(ids[k]) + ", " + std::to_string(flashes[k]) +
+                                   (flashes[k] == 1 ? " flash" : " flashes"));
+            Sweep(c, {kAzure, kGround, kReduce});
+        }
+    };
+    std::string expected;
+    for (const MarkCase& k : cases) expected += "at " + N(k.d) + ": " + k.shows + "\n";
+    EXPECT_EQ(run.Run(8), expected);
+}
+
+struct SkipCase {
+    double range;
+    const char* shows;
+};
+
+// Marks less than 2 pixels apart can be passed in one part: with range 4
+// (marks 1, 2, 3) the part that reaches 4 skips band 2, its damage, sprite
+// and flash; with range 5 (marks 1, 2 from 2.5, 4 from 3.75) the same parts
+// meet bands 1 and 2 in turn, and the range end at 6 comes before band 3.
+TEST(BulletsAzure, APartPastTwoMarksSkipsTheBandBetweenThem) {
+    const SkipCase cases[] = {
+        {4, "stage 1 damage 6 sprite 1170 at 2; stage 3 damage 1.5 sprite 1172 at 4; ended at 6"},
+        {5, "stage 1 damage 6 sprite 1170 at 2; stage 2 damage 3 sprite 1171 at 4; ended at 6"},
+    };
+    AzureRun run;
+    double id = -1;
+    std::string text;
+    run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0, [&](CInstance*, CInstance*) {
+        CInstance* b = bullettest::Find(id);
+        text += "stage " + V(b, var::stage) + " damage " + V(b, var::bullet_hitpoints) + " sprite " +
+                V(b, var::sprite_index) + " at " + V(b, var::distance) + "; ";
+    });
+    run.harness.WatchEvent(game::event::o_bullet_azure_ground_Create_0,
+                           [&](CInstance*, CInstance*) { text += "ended at " + V(id, var::distance); });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) ForceAzureDraws();
+        int32_t phase = 0;
+        const SkipCase* k = bulletfamily::CaseAt(frame, cases, phase);
+        if (!k) return;
+        if (phase == 0) {
+            text.clear();
+            id = bullettest::Fire(run.PlayerIn(0), kAzure, 100, 100, Azure(4, k->range));
+        } else if (phase == 3) {
+            run.harness.Report("range " + N(k->range) + ": " + text);
+            Sweep(c, {kAzure, kGround, kReduce});
+        }
+    };
+    std::string expected;
+    for (const SkipCase& k : cases) expected += "range " + N(k.range) + ": " + k.shows + "\n";
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+}
+
+struct HitCase {
+    const char* name;
+    int32_t kind;      // 0 an enemy, 1 a static enemy, 2 a boss
+    double edge;       // where the target's box begins, from the start
+    const char* hurt;  // the hit line's target and damage
+    int32_t flashes;   // made before the hit
+};
+
+// A target takes the damage of the band the shot is in: one met in the part
+// that passes a mark takes the damage of the band before it, and that part
+// makes no flash (the fall-off comes after the part's target test).
+TEST(BulletsAzure, ATargetTakesTheBandsDamageAndOneMetInThePartPastAMarkTakesTheBandBefore) {
+    const HitCase cases[] = {
+        {"an enemy met in the part that passes 38", 0, 42, "HitEnemy target=enemy damage=9", 0},
+        {"an enemy in band 1", 0, 60, "HitEnemy target=enemy damage=6", 1},
+        {"an enemy in band 2", 0, 100, "HitEnemy target=enemy damage=3", 2},
+        {"an enemy in band 3", 0, 130, "HitEnemy target=enemy damage=1.5", 3},
+        {"a static enemy in band 3", 1, 130, "HitStaticEnemy target=target damage=1.5", 3},
+        {"a boss in band 3", 2, 130, "HitBoss target=boss damage=1.5", 3},
+    };
+    AzureRun run;
+    Names names;
+    std::string hits;
+    int32_t flashes = 0;
+    auto arg = [](int n, ScriptValue** a, int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
+        hits += "HitEnemy target=" + names(arg(n, a, 0)) + " damage=" + N(arg(n, a, 1));
+    });
+    run.harness.WatchScript(game::row::HitStaticEnemy, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
+        hits += "HitStaticEnemy target=" + names(arg(n, a, 0)) + " damage=" + N(arg(n, a, 1));
+    });
+    run.harness.WatchScript(game::row::HitBoss, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
+        hits += "HitBoss target=" + names(arg(n, a, 0)) + " damage=" + N(arg(n, a, 1));
+    });
+    run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0, [&](CInstance*, CInstance*) { ++flashes; });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) ForceAzureDraws();
+        int32_t phase = 0;
+        const HitCase* k = bulletfamily::CaseAt(frame, cases, phase, 40);
+        if (!k) return;
+        if (phase == 0) {
+            hits.clear();
+            flashes = 0;
+            names.of.clear();
+            // The box reaches from `edge` on; its middle 8 further.
+            const double x = 100 + k->edge + 8;
+            if (k->kind == 0) names.of[int32_t(bulletfamily::Enemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "enemy";
+            if (k->kind == 1) names.of[int32_t(bulletfamily::StaticEnemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "target";
+            if (k->kind == 2) names.of[int32_t(bulletfamily::Boss(c, x - 8, 92, 50, 1))] = "boss";
+            bullettest::Fire(run.PlayerIn(0), kAzure, 100, 100, Azure(4, 150));
+        } else if (phase == 39) {
+            run.harness.Report(std::string(k->name) + ": " + hits + ", " + std::to_string(flashes) + " flashes before");
+            Sweep(c, {kAzure, kGround, kReduce, kWall, object::kEnemyStatic, object::kBoss, enemytest::kEnemy});
+        }
+    };
+    std::string expected;
+    for (const HitCase& k : cases)
+        expected += std::string(k.name) + ": " + k.hurt + ", " + std::to_string(k.flashes) + " flashes before\n";
+    EXPECT_EQ(run.Run(4 + 40 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// What a part meets, in order
+
+// A scene the shot flies into from (150, 150); what the case reports is what
+// its instances show once the shot is done. Flying up, the shot's mask
+// stands upright and reaches the lower edge of a block above from y 148.
+using bulletfamily::Shows;
+struct Scene {
+    std::string name;
+    double speed, range, dir;
+    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    std::string expected;
+};
+
+// Each part runs the target test (enemy, static enemy, boss, each only its
+// nearest), then the wall test, then the range end, then the fall-off; the
+// first that holds ends the shot with its hit, or its effect 4 pixels ahead
+// at the shot's depth and the environment sound: a wall effect turned to
+// the shot's angle + 45 at a wall and at a boss that takes no damage (not in
+// front of the boss), a ground effect past the range, strictly beyond it,
+// keeping its own angle.
+TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesItsEffectFourAhead) {
+    const std::string wallAt152 = "shot gone; wall effect at 156 150 depth -154 speed 0.3 angle 225; no flash\n";
+    const std::string flashes2and4 =
+        " flash at 152 150 depth -154 speed 0.3 angle 180 flash at 154 150 depth -154 "
+        "speed 0.3 angle 180\n";
+    const std::string groundAt156 = "after one step at 154 150 distance 4\n" + kEnv +
+                                    "shot gone; ground effect at 160 150 depth -154 speed 0.3 angle 0;" + flashes2and4;
+    // From the enemy at (156, 153) back to the start (150, 150).
+    const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
+    auto lives = [](double id, const VariableRefEntry& v) {
+        return [id, &v] { return std::string(v.name) + " " + V(id, v); };
+    };
+    auto enemyBeforeWall = [](double enemyLives, double invincible) {
+        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
+            n.of[int32_t(bulletfamily::Enemy(c, 152, 150, enemyLives, invincible))] = "enemy";
+            Made(c, object::kWall, 152, 142);
+        };
+    };
+    auto door = [](double canUnhide) {
+        return [canUnhide](CInstance* c, Names&, Shows& s) {
+            const double d = bulletfamily::Door(c, 152, 142, canUnhide, 1);
+            s.push_back([d] { return "door hidden " + V(d, var::hidden); });
+        };
+    };
+    std::vector<Scene> scenes = {
+        {"an enemy and a wall in one part", 10, 200, 0,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(bulletfamily::Enemy(c, 156, 153, 5, 0))] = "enemy";
+             Made(c, object::kWall, 152, 142);
+         },
+         kHit + "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=" + N(back) +
+             " alarm=0 by=shooter\nshot gone; no effect; no flash\n"},
+        {"an enemy and a static enemy in one part", 10, 200, 0,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 3, 0))] = "static";
+             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0))] = "enemy";
+         },
+         kHit + "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=180 alarm=0 by=shooter\n"
+                "shot gone; no effect; no flash\n"},
+        {"a static enemy, a boss and a wall in one part", 10, 200, 0,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(bulletfamily::Boss(c, 152, 142, 30, 1))] = "boss";
+             n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "static";
+             Made(c, object::kWall, 152, 142);
+         },
+         kHit + "HitStaticEnemy target=static damage=9 splat=1 dir=180 alarm=0 by=shooter\n"
+                "shot gone; no effect; no flash\n"},
+        {"a boss that can be hurt and a wall", 10, 200, 0,
+         [&](CInstance* c, Names& n, Shows& s) {
+             const double b = bulletfamily::Boss(c, 152, 142, 30, 1);
+             n.of[int32_t(b)] = "boss";
+             Made(c, object::kWall, 152, 142);
+             s.push_back(lives(b, var::boss_lives));
+         },
+         "HitBoss target=boss damage=9 by=shooter\n" + kHit + "shot gone; no effect; no flash\nboss_lives 21\n"},
+        {"a boss that cannot be hurt now", 10, 200, 0,
+         [&](CInstance* c, Names& n, Shows& s) {
+             const double b = bulletfamily::Boss(c, 152, 142, 30, 0);
+             Set(bullettest::Find(b), var::depth, 37);
+             n.of[int32_t(b)] = "boss";
+             s.push_back(lives(b, var::boss_lives));
+         },
+         kEnv + wallAt152 + "boss_lives 30\n"},
+        {"a boss out of lives", 10, 200, 0,
+         [](CInstance* c, Names& n, Shows&) {
+             const double b = bulletfamily::Boss(c, 152, 142, 0, 1);
+             Set(bullettest::Find(b), var::depth, -20);
+             n.of[int32_t(b)] = "boss";
+         },
+         kEnv + wallAt152},
+        {"a boss that cannot be hurt, flying up", 10, 200, 90,
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::Boss(c, 142, 130, 3, 0))] = "boss"; },
+         kEnv + "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\n"},
+        {"a wall past the range", 10, 1, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); },
+         kEnv + wallAt152},
+        {"the range reached exactly", 4, 4, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
+        {"the range passed by less than the epsilon", 4, 3.999995, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
+        {"the range passed by more than the epsilon", 4, 3.9999, 0, [](CInstance*, Names&, Shows&) {},
+         kEnv + "shot gone; ground effect at 158 150 depth -154 speed 0.3 angle 0; flash at 152 150 depth -154 "
+                "speed 0.3 angle 180\n"},
+        {"the range end flying up", 4, 3, 90, [](CInstance*, Names&, Shows&) {},
+         kEnv + "shot gone; ground effect at 150 142 depth -154 speed 0.3 angle 0; flash at 150 148 depth -154 "
+                "speed 0.3 angle 270\n"},
+        {"a dead enemy before a wall", 10, 200, 0, enemyBeforeWall(0, 0), kEnv + wallAt152},
+        {"an invincible enemy before a wall", 10, 200, 0, enemyBeforeWall(5, 1), kEnv + wallAt152},
+        {"the nearest enemy off the line, a farther one on it", 4, 5, 0,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
+             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
+         },
+         "after one step at 154 150 distance 4\n" + kEnv +
+             "shot gone; ground effect at 160 150 depth -154 speed 0.3 angle 0; flash at 152 150 depth -154 speed "
+             "0.3 angle 180 flash at 154 150 depth -154 speed 0.3 angle 180\n"},
+        {"a prop, flying up", 10, 200, 90,
+         [](CInstance* c, Names& n, Shows& s) {
+             const double prop = Made(c, object::kProp, 142, 130);
+             bulletfamily::g_props.ends.clear();
+             s.push_back([prop, &n] {
+                 std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
+                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
+                 return text;
+             });
+         },
+         kEnv + "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\nprop gone, destroyed "
+                "toward 90 for shooter\n"},
+        {"a hidden door that may show", 10, 200, 0, door(1), kEnv + wallAt152 + "door hidden 0\n"},
+        {"a hidden door that may not show", 10, 200, 0, door(0), kEnv + wallAt152 + "door hidden 1\n"},
+    };
+    struct StatueCase {
+        double world, withGhost, ghostAway;
+        bool released;
+    };
+    const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
+    for (const StatueCase& st : statues)
+        scenes.push_back(
+            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " + N(st.ghostAway),
+             10, 200, 90,
+             [st](CInstance* c, Names&, Shows& shows) {
+                 SetGlobal(var::world_number, st.world);
+                 const double statue = bulletfamily::Statue(c, 142, 130, st.withGhost, st.ghostAway);
+                 shows.push_back([statue] {
+                     return "statue release_ghost " + V(statue, var::release_ghost) + " first_dir " +
+                            V(statue, var::first_dir);
+                 });
+             },
+             kEnv +
+                 "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\nstatue release_ghost " +
+                 (st.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
+
+    AzureRun run;
+    bulletfamily::Stage stage;
+    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ForceAzureDraws();
+            bulletfamily::NotePropEnds();
+        }
+        int32_t phase = 0;
+        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
+        if (!scene) return;
+        if (phase == 0) {
+            stage.Start(run, c, *scene);
+            id = bullettest::Fire(run.PlayerIn(0), kAzure, 150, 150, Azure(scene->speed, scene->range, scene->dir));
+        } else if (phase == 2) {
+            if (bullettest::Find(id)) run.harness.Report("after one step " + Shot(id));
+        } else if (phase == 3) {
+            run.harness.Report("shot " + Shot(id) + ";" + Effects() + ";" + Flashes());
+            for (auto& show : stage.shows) run.harness.Report(show());
+            Sweep(c, {kAzure, kWall, kGround, kReduce, object::kWall, object::kProp, object::kDoor, object::kStatue,
+                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
+        }
+    };
+    std::string expected;
+    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+}
+
+// At a wall the shot breaks what breaks there, frees a ghost and shows a
+// hidden door first, then makes its wall effect and plays its sound.
+TEST(BulletsAzure, AtAWallTheDoorShowsBeforeTheWallEffectAndTheSound) {
+    AzureRun run;
+    double door = -1;
+    run.harness.WatchEvent(game::event::o_bullet_azure_wall_Create_0, [&](CInstance*, CInstance*) {
+        run.harness.Report("wall effect made, door hidden " + V(door, var::hidden));
+    });
+    bulletfamily::WatchSounds(run, {kWallSound},
+                              [&](double) { run.harness.Report("door hidden " + V(door, var::hidden)); });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ForceAzureDraws();
+            door = bulletfamily::Door(c, 152, 142, 1, 1);
+            bullettest::Fire(run.PlayerIn(0), kAzure, 150, 150, Azure(10, 200));
+        }
+    };
+    EXPECT_EQ(run.Run(8), "wall effect made, door hidden 0\n" + kEnv + "door hidden 0\n");
+}
+
+// ---------------------------------------------------------------------------
+// Tournament
+
+struct DuelCase {
+    const char* name;
+    double targetX, targetY, state, invincible, hitpoints;
+    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
+    double damage;  // handed to the hit rule; 0: no hit
+};
+
+// In a tournament the shot hurts only a player in the move state who is not
+// invincible, and nobody while it touches its own shooter; enemies and
+// bosses are not tested. The damage is the band's, rounded up (a shot fired
+// with 9 hurts with 9, 6, 3 and then 2), the direction from the start to the
+// player half a turn round, unwrapped.
+TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBandsDamageRoundedUp) {
+    const DuelCase cases[] = {
+        {"a player near, damage 0.5", 158, 150, 289, 0, 0.5, false, false, false, 1},
+        {"a player above the line, damage 1.2", 158, 146, 289, 0, 1.2, false, false, false, 2},
+        {"a player in band 0, fired with 9", 180, 150, 289, 0, 9, false, false, false, 9},
+        {"a player in band 1, fired with 9", 210, 150, 289, 0, 9, false, false, false, 6},
+        {"a player in band 2, fired with 9", 245, 150, 289, 0, 9, false, false, false, 3},
+        {"a player in band 3, fired with 9", 280, 150, 289, 0, 9, false, false, false, 2},
+        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, 0},
+        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false, 0},
+        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, 0},
+        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, 0},
+        {"an enemy", 400, 150, 289, 0, 1, false, true, false, 0},
+        {"a boss", 400, 150, 289, 0, 1, false, false, true, 0},
+    };
+    AzureRun run;
+    const bulletfamily::Duel duel(run);
+    Names names;
+    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    double id = -1;
+    bool told = false;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) ForceAzureDraws();
+        int32_t phase = 0;
+        const DuelCase* d = duel.Held(frame, cases, phase, 18);
+        if (!d) return;
+        if (phase == 0) {
+            duel.Start(c, names, d->name, d->enemyOnTheLine);
+            if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
+            // Past its range of 150 unless it hurts someone; a target in a
+            // far band is further along.
+            id =
+                bullettest::Fire(duel.Shooter(), kAzure, 150, 150, Azure(10, d->damage > 0 ? 150 : 9, 0, d->hitpoints));
+            told = false;
+        } else if (!told && !bullettest::Find(id)) {
+            run.harness.Report("shot gone;" + Effects());
+            told = true;
+        }
+        if (phase == 17) {
+            Sweep(c, {kAzure, kWall, kGround, kReduce, object::kBoss, enemytest::kEnemy});
+            duel.Free();
+        }
+    };
+    std::string expected;
+    for (const DuelCase& d : cases) {
+        expected += std::string(d.name) + ":\n";
+        if (d.damage > 0) {
+            double toTarget = std::atan2(150 - d.targetY, d.targetX - 150) * 180 / M_PI;
+            if (toTarget < 0) toTarget += 360;
+            expected += kHit + "HitPlayer target=the target damage=" + N(d.damage) +
+                        " knockoff=1.8 fade=0.1 dir=" + N(double(float(toTarget) + 180.0f)) +
+                        " by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
+        } else {
+            expected += kEnv + "shot gone; ground effect at 164 150 depth -154 speed 0.3 angle 0\n";
+        }
+    }
+    EXPECT_EQ(run.Run(4 + 18 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The pause and the frame time
+
+// While the game is paused a shot keeps its place and its depth, held by the
+// pause script; one made during the pause stays hidden where it was made
+// until the pause ends and is aimed and shown there then; both fly a whole
+// step of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
+TEST(BulletsAzure, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
+    AzureRun run;
+    double flying = -1, late = -1;
+    int32_t pauses = 0;
+    bulletfamily::CountPauses(run, kAzure, pauses);
+    constexpr int32_t kStarts[] = {4, 20};
+    constexpr double kDtrs[] = {1, 2};
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) ForceAzureDraws();
+        CInstance* p = run.PlayerIn(0);
+        for (size_t k = 0; k < std::size(kStarts); ++k) {
+            const int32_t t = frame - kStarts[k];
+            if (t < 0 || t > 9) continue;
+            const bullettest::Gun g = Azure(2, 1000, 270);  // down the screen
+            if (t == 0) {
+                *run.dtr = kDtrs[k];
+                run.harness.Report("dtr " + N(kDtrs[k]) + ":");
+                flying = bullettest::Fire(p, kAzure, 150, 100, g);
+                late = -1;
+                pauses = 0;
+            }
+            if (t >= 1 && t <= 8)
+                run.harness.Report(std::to_string(t) + ": " + bulletfamily::Parked(flying) + " | " +
+                                   bulletfamily::Parked(late) + " | paused " + std::to_string(pauses));
+            if (t == 2) SetGlobal(var::paused, 1);
+            if (t == 3) late = bullettest::Fire(p, kAzure, 200, 100, g);
+            if (t == 5) SetGlobal(var::paused, 0);
+            if (t == 9) Sweep(c, {kAzure});
+        }
+    };
+    std::string expected;
+    for (double dtr : kDtrs) {
+        const double s = 2 * dtr;
+        auto at = [](double x, double y, double depth, int visible, int held) {
+            return N(x) + " " + N(y) + " depth " + N(depth) + " visible " + std::to_string(visible) + " parked " +
+                   std::to_string(held);
+        };
+        expected += "dtr " + N(dtr) + ":\n";
+        expected += "1: " + at(150, 100, -104, 1, 0) + " | none | paused 0\n";
+        expected += "2: " + at(150, 100 + s, -104, 1, 0) + " | none | paused 0\n";
+        expected += "3: " + at(150, 100 + s, -104, 1, 1) + " | none | paused 1\n";
+        expected += "4: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 3\n";
+        expected += "5: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 5\n";
+        expected += "6: " + at(150, 100 + 2 * s, -104 - s, 1, 0) + " | " + at(200, 100, -104, 1, 0) + " | paused 5\n";
+        expected +=
+            "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 1, 0) + " | " + at(200, 100 + s, -104, 1, 0) + " | paused 5\n";
+        expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 1, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 1, 0) +
+                    " | paused 5\n";
+    }
+    EXPECT_EQ(run.Run(30), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The effects
+
+// The wall effect, the ground effect and the flash each play their four
+// frames once at the 0.3 a step the shot gave them and are gone; a pause
+// holds them.
+TEST(BulletsAzure, EachEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
+    constexpr int32_t kHeld = 10;
+    AzureRun run;
+    bulletfamily::Lifetimes effects;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) ForceAzureDraws();
+        if (frame == 4 || frame == 40) {
+            Made(c, object::kWall, 152, 142);
+            bullettest::Fire(p, kAzure, 150, 150, Azure(10, 200));  // ends on the wall
+            bullettest::Fire(p, kAzure, 150, 200, Azure(10, 3));    // flashes at 2, ends past its range at 4
+        }
+        if (frame == 43) Sweep(c, {object::kWall});
+        if (frame == 44) SetGlobal(var::paused, 1);
+        if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
+        effects.Look(
+            frame, {kWall, kGround, kReduce},
+            [](CInstance*, int32_t kind) { return kind == kWall     ? "wall"
+                                                  : kind == kGround ? "ground"
+                                                                    : "flash"; },
+            [&](const std::string& kind, int32_t seen, int32_t lived) {
+                run.harness.Report(kind + " seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
+                                   " steps");
+            });
+    };
+    const int32_t lived = int32_t(std::ceil(4 / 0.3 - 1e-9));
+    auto line = [](const char* k, int32_t seen, int32_t steps) {
+        return std::string(k) + " seen at " + std::to_string(seen) + " lived " + std::to_string(steps) + " steps\n";
+    };
+    // Told in the order they were made: the wall effect, the flash, the ground effect.
+    EXPECT_EQ(run.Run(80), line("wall", 6, lived) + line("flash", 6, lived) + line("ground", 6, lived) +
+                               line("wall", 42, lived + kHeld) + line("flash", 42, lived + kHeld) +
+                               line("ground", 42, lived + kHeld));
+}
+
+// ---------------------------------------------------------------------------
+// A real player's shot
+
+// A player armed with the azure fires through the move state: the shot
+// turns a whole number of degrees within the gun's spread of 3 on its first
+// step, flies, hurts an enemy standing on its line 40 pixels out (short of
+// the first mark of its range of 250) through the hit rule with the gun's
+// damage 3 and hit sound, back toward its start, and ends; a second shot
+// that meets nothing weakens to 2, 1 and 0.5 with three flashes and ends
+// past its range with the environment sound and a ground effect.
+TEST(BulletsAzure, ARealPlayersAzureShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) {
+    constexpr int32_t kPresses[] = {5, 50};
+    constexpr int32_t kLooks[] = {45, 125};  // once each shot is surely done
+    AzureRun run;
+    Names names;
+    double back = 0, shot = -1;
+    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
+                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " by " +
+                           names(h.by));
+    });
+    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
+    run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0,
+                           [&](CInstance*, CInstance*) { run.harness.Report("flash: " + Band(shot)); });
+    bulletfamily::Shots shots(run, kAzure, game::event::o_bullet_azure_Step_0);
+    double startX = 0, startY = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        for (int32_t k = 0; k < 2; ++k) {
+            if (frame == kPresses[k]) {
+                run.harness.Report(k == 0 ? "at an enemy:" : "at nothing:");
+                bulletfamily::ArmStanding(p, kAzureGun);
+                names.of.clear();
+                names.of[p->id] = "the player";
+            }
+            if (frame == kLooks[k]) {
+                std::string ground;
+                for (int32_t g : gameharness::LiveInstances(kGround)) {
+                    CInstance* m = InstanceHash::Find(g);
+                    // Positions are single precision: the part that passes
+                    // the range may be the one that reaches 250 or the next;
+                    // the effect lies 4 further.
+                    const double d = std::hypot(Get(m, var::x) - startX, Get(m, var::y) - startY);
+                    ground += d > 254 && d <= 256.01 ? " a ground effect past the range by at most a part"
+                                                     : " a ground effect at " + N(d);
+                }
+                run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kAzure).size()) + ";" +
+                                   (ground.empty() ? std::string(" no ground effect") : ground));
+                Sweep(c, {kAzure, kWall, kGround, kReduce, enemytest::kEnemy});
+            }
+        }
+        for (CInstance* b : shots.Aimed()) {
+            const double turn = Get(b, var::bullet_dir) - shots.given[b->id];
+            const bool whole = turn == std::round(turn) && std::fabs(turn) <= 3;
+            run.harness.Report(std::string("shot turned ") + (whole ? "a whole number within 3" : N(turn)) +
+                               ", range " + V(b, var::bullet_distance) + ", " + Band(b->id) + ", sounds " +
+                               V(b, var::bullet_sound) + " " + V(b, var::bullet_environment_sound));
+            shot = b->id;
+            startX = Get(b, var::dist_start_x);
+            startY = Get(b, var::dist_start_y);
+            if (frame < kPresses[1]) {
+                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
+                back = Get(b, var::bullet_dir) + 180;
+            }
+        }
+        bool pressed = false;
+        for (int32_t press : kPresses) pressed = pressed || frame == press;
+        bulletfamily::HoldFire(p, pressed);
+    };
+    const std::string aimed =
+        "shot turned a whole number within 3, range 250, stage 0 damage 3 of 3 sprite 4533, sounds 478 479\n";
+    EXPECT_EQ(run.Run(kLooks[1] + 1),
+              "at an enemy:\n" + aimed +
+                  "sound 478\nHitEnemy the enemy damage 3 knock-back 1.8 0.1 back along the line 0.000 by the player\n"
+                  "shots left 0; no ground effect\n"
+                  "at nothing:\n" +
+                  aimed +
+                  "flash: stage 1 damage 2 of 3 sprite 1170\nflash: stage 2 damage 1 of 3 sprite 1171\n"
+                  "flash: stage 3 damage 0.5 of 3 sprite 1172\nsound 479\n"
+                  "shots left 0; a ground effect past the range by at most a part\n");
+}
+
+}  // namespace bullets_azure

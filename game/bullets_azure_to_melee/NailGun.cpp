@@ -1,0 +1,184 @@
+// The nail gun's nail (o_bullet_nail_gun): a frame bullet fanned with its volley
+// on its first step, its range and speed cut by a random share; its hits are
+// heard once after the step's flight, its other ends by one of three impacts.
+#include <cmath>
+#include <cstdint>
+
+#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/GameScript.h"
+
+namespace nail_gun {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using bullet_frame::Kind;
+using script::BuiltinReal;
+using script::Get;
+using script::Set;
+using script::SetOf;
+
+constexpr int32_t kGround = 450;  // o_bullet_nail_gun_hit_ground
+constexpr int32_t kWall = 451;    // o_bullet_nail_gun_hit_wall
+constexpr double kEffectSpeed = 0.3;
+constexpr double kImpacts[] = {482, 483, 484};
+constexpr double kImpactPriority = 10;
+constexpr double kRandomPitch = 0;  // the sound script's pitch argument for a drawn pitch
+constexpr int32_t kLineHitSound = 9;
+
+// The fan: the nails of a volley spread evenly over the gun's spread around
+// the aim, the gap and the half-width each rounded; a lone nail keeps it.
+inline void Fan(CInstance* self, CInstance* other) {
+    const double count = Get(self, var::bullet_count);
+    if (!script::Gt(count, 1)) return;
+    const double spread = Get(self, var::bullet_spread);
+    Set(self, var::angle_gap, BuiltinReal(self, other, builtin::round, spread / (count - 1)));
+    Set(self, var::angle_half, BuiltinReal(self, other, builtin::round, spread / 2));
+    Set(self, var::half_dir, Get(self, var::bullet_dir) - Get(self, var::angle_half));
+    Set(self, var::bullet_dir,
+        Get(self, var::half_dir) + Get(self, var::angle_gap) * (Get(self, var::bullet_number) - 1));
+}
+
+// The first step: the fan, then the range and then the speed each cut to a
+// random share, the picture turned to the flight, the nail shown.
+inline void Aim(CInstance* self, CInstance* other) {
+    Fan(self, other);
+    Set(self, var::bullet_distance,
+        Get(self, var::bullet_distance) * BuiltinReal(self, other, builtin::random_range, 0.8, 1));
+    Set(self, var::bullet_speed,
+        Get(self, var::bullet_speed) * BuiltinReal(self, other, builtin::random_range, 0.7, 1));
+    bullet_frame::Aim(self);
+    Set(self, var::visible, 1);
+}
+
+// One of the three impacts, a little below the bullets' own sounds.
+inline void Impact(CInstance* self, CInstance* other) {
+    const double sound = BuiltinReal(self, other, builtin::choose, kImpacts[0], kImpacts[1], kImpacts[2]);
+    script::Value r;
+    script::Script(self, other, r, game::row::PlaySound, sound, kImpactPriority, 0, -1);
+}
+
+// An effect where the nail stands, at its depth; the wall's turned as it is.
+inline void Mark(CInstance* self, CInstance* other, int32_t kind) {
+    const double e = player_bullet::Effect(self, other, bullet_frame::X(self), bullet_frame::Y(self),
+                                           Get(self, var::depth), kind, kEffectSpeed);
+    if (kind == kWall) SetOf(int32_t(e), var::image_angle, Get(self, var::image_angle));
+}
+
+// The standard hits without their sound, which waits for the end of the
+// step: an enemy or a static enemy (in a `with` on it), back toward the start.
+inline void StrikeEnemy(CInstance* self, CInstance* other, const bullet_frame::Target& t) {
+    CInstance* s = self;
+    CInstance* o = other;
+    script::With(s, o, int32_t(t.id), [&] {
+        const double dir = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
+                                       Get(o, var::dist_start_x), Get(o, var::dist_start_y));
+        script::Value r;
+        if (t.kind == Kind::Static)
+            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, dir, 0,
+                           Get(o, var::bullet_id));
+        else
+            script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
+                           Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), dir, 0,
+                           Get(o, var::bullet_id));
+    });
+}
+
+inline void StrikeBoss(CInstance* self, CInstance* other, double boss) {
+    script::Value r;
+    script::Script(self, other, r, game::row::HitBoss, boss, Get(self, var::bullet_hitpoints),
+                   Get(self, var::bullet_id));
+}
+
+// A tournament player: the damage rounded up, from the start toward the
+// player half a turn round (added in single precision, as the runtime adds).
+inline void StrikePlayer(CInstance* self, CInstance* other, double player) {
+    const int32_t p = int32_t(player);
+    const double from = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
+                                    Get(self, var::dist_start_y), script::GetOf(p, var::x), script::GetOf(p, var::y));
+    script::Value r;
+    script::Script(self, other, r, game::row::HitPlayer, script::GetOf(p, var::id),
+                   std::ceil(Get(self, var::bullet_hitpoints)), Get(self, var::player_hit_knockoff),
+                   Get(self, var::player_hit_knockoff_fade), double(float(from) + 180.0f), Get(self, var::bullet_id),
+                   -1, -1, -1);
+}
+
+// One part's tests in the frame's order; true when the nail ends, `hurt`
+// once it hurt something. At a wall the door is looked at after the impact.
+inline bool PartEnds(CInstance* self, CInstance* other, script::Frame& frame, bool& hurt) {
+    const bullet_frame::Target t = bullet_frame::Found(self, other, frame);
+    switch (t.kind) {
+        case Kind::Enemy:
+        case Kind::Static:
+            hurt = true;
+            StrikeEnemy(self, other, t);
+            return true;
+        case Kind::Boss:
+            if (player_bullet::BossHurtable(t.id)) {
+                StrikeBoss(self, other, t.id);
+                hurt = true;
+            } else {
+                Mark(self, other, kWall);
+                Impact(self, other);
+            }
+            return true;
+        case Kind::Player:
+            hurt = true;
+            StrikePlayer(self, other, t.id);
+            return true;
+        case Kind::None:
+            break;
+    }
+    if (bullet_frame::TouchedWall(self, other, frame, false)) {
+        Mark(self, other, kWall);
+        Impact(self, other);
+        player_bullet::RevealDoorHere(self, other);
+        return true;
+    }
+    if (bullet_frame::PastRange(self, other, frame)) {
+        Mark(self, other, kGround);
+        Impact(self, other);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace nail_gun
+
+ScriptValue* tsl_Script_BulletNailGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
+    using namespace nail_gun;
+    script::Frame frame("tsl_Script_BulletNailGunCreate");
+    result->SetReal(0.0);
+    bullet_frame::Defaults(
+        self, other, frame,
+        [&] {
+            Set(self, var::angle_gap, 0);
+            Set(self, var::angle_half, 0);
+            Set(self, var::half_dir, 0);
+        },
+        [&] {
+            Set(self, var::visible, 0);
+            Set(self, var::delta_image_speed, 0.2);
+        });
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletNailGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace nail_gun;
+    script::Frame frame("tsl_Script_BulletNailGun");
+    result->SetReal(0.0);
+    bool hurt = false;
+    bullet_frame::Step(
+        self, other, frame, 4, [&] { Aim(self, other); }, [&](int32_t) { return PartEnds(self, other, frame, hurt); });
+    // However the flight ended, the nail (gone or not) is heard once for a
+    // hit, at a drawn pitch, unless its sound is still playing.
+    frame.Line(kLineHitSound);
+    if (hurt) {
+        const double sound = Get(self, var::bullet_sound);
+        if (!script::Truth(BuiltinReal(self, other, builtin::audio_is_playing, sound))) {
+            script::Value r;
+            script::Script(self, other, r, game::row::PlaySound, sound, player_bullet::kSoundPriority, 0, kRandomPitch);
+        }
+    }
+    return result;
+}
