@@ -170,16 +170,29 @@ inline std::string AfterTheStart(const std::string& report) {
     return report.substr(report.find('\n') + 1);
 }
 
+// How a hero's run is played: the frames it may take, how near the bot
+// walks to a foe (a gun of short reach must come close), and whether the
+// hero is first taken off the collection log's locks, as a save in which it
+// was unlocked leaves it (a first start locks all but the first heroes).
+struct HeroPlay {
+    int32_t frames = 8000;
+    double closeIn = 130, backOff = 40;
+    bool unlock = false;
+};
+
 // A story run with `hero` picked, started by key presses and played by the
 // bot until a shot of `bullet` (an object name) hurts a foe: the report's
 // "hero", "gun" and "foe hurt by" lines, by key.
 inline std::map<std::string, std::string> HeroRunHurtsAFoe(double hero, const std::string& bullet,
-                                                           int32_t frames = 8000) {
+                                                           HeroPlay play = {}) {
+    constexpr double kHeroesColumn = 4;  // the log's lock grid: the heroes' column
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
     played_run_test::MenuDriver menus(h, hero);
     played_run_test::Bot bot(h);
-    bool told = false;
+    bot.closeIn = play.closeIn;
+    bot.backOff = play.backOff;
+    bool told = false, unlocked = !play.unlock;
     const auto hit = [&](CInstance* self, CInstance* other, int argc, ScriptValue** a) {
         if (told || argc < 1) return;
         const std::string from = HitFrom(self, other, ScriptValue_ToReal(*a[0]));
@@ -197,10 +210,16 @@ inline std::map<std::string, std::string> HeroRunHurtsAFoe(double hero, const st
     h.beforeFrame = [&](int32_t frame) {
         CInstance* c = controllerstep::Controller();
         if (!c) return;
+        if (!unlocked && script::Eq(script::Get(c, var::state), played_run_test::kMainMenuState)) {
+            script::Value grid, r;
+            script::ReadGlobal(var::log_locked.slot, *grid);
+            script::Builtin(c, c, r, builtin::ds_grid_set, grid, kHeroesColumn, hero, 0);
+            unlocked = true;
+        }
         if (script::Eq(script::Get(c, var::state), played_run_test::kGameState)) bot.Tick(frame, c);
         else menus.Tick(frame);
     };
-    const int code = h.RunInChild(gametest::GeneratedDataFile(), frames);
+    const int code = h.RunInChild(gametest::GeneratedDataFile(), play.frames);
     EXPECT_EQ(code, 0) << h.output;
     auto lines = controllerstep::Lines(h.report);
     if (!lines.count("foe hurt by")) ADD_FAILURE() << "no foe hurt by " << bullet << ":\n" << h.report;

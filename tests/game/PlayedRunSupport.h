@@ -457,6 +457,10 @@ public:
 
     // A player who only walks up to the foes: no shots, no dodging.
     bool unarmed = false;
+    // How near a foe on the move it walks up to (farther it closes in) and
+    // how near it lets one come (nearer it backs off): a gun of short reach
+    // wants them small.
+    double closeIn = 130, backOff = 40;
 
     void Tick(int32_t frame, CInstance* c) {
         frame_ = frame;
@@ -598,9 +602,9 @@ public:
                         }
                     }
             }
-        } else if (mobile && Distance(me, At(target)) > 130) {
+        } else if (mobile && Distance(me, At(target)) > closeIn) {
             goal = At(target);
-        } else if (mobile && Distance(me, At(target)) < 40) {
+        } else if (mobile && Distance(me, At(target)) < backOff) {
             goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
         } else if (item) {
             goal = At(item);

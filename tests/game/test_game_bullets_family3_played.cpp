@@ -49,18 +49,25 @@ TEST(BulletsFamily3Played, EachGunFiredInAGeneratedLevelHurtsAGeneratedEnemyAndI
 }
 
 // The duck starts with the drizzler, the chicken the swift, the penguin the
-// snowball cannon, the seagull the harpoon and the egg the toaster.
+// snowball cannon, the seagull the harpoon and the egg the toaster; the
+// drizzler's cloud barely drifts, so the duck walks right up to its foe, and the
+// toaster reaches 85 pixels, so the egg comes within 70. The
+// last three heroes are locked on a first start: their runs begin from a
+// save in which they are unlocked.
 TEST(BulletsFamily3Played, TheRunsOfTheHeroesWhoStartWithTheseGunsHurtAFoeWithTheirOwnGun) {
     struct Hero {
         double hero, gun;
         const char* bullet;
+        gunsplayed::HeroPlay play;
     };
-    const Hero heroes[] = {{0, 27, "o_bullet_drizzler"}, {3, 26, "o_bullet_swift"},
-                           {5, 29, "o_bullet_snowball_cannon"}, {6, 28, "o_bullet_harpoon"},
-                           {7, 25, "o_bullet_toaster"}};
+    const Hero heroes[] = {{0, 27, "o_bullet_drizzler", {.closeIn = 10, .backOff = 0}},
+                           {3, 26, "o_bullet_swift", {}},
+                           {5, 29, "o_bullet_snowball_cannon", {.unlock = true}},
+                           {6, 28, "o_bullet_harpoon", {.unlock = true}},
+                           {7, 25, "o_bullet_toaster", {.closeIn = 70, .unlock = true}}};
     for (const Hero& k : heroes) {
         SCOPED_TRACE(k.bullet);
-        const auto lines = gunsplayed::HeroRunHurtsAFoe(k.hero, k.bullet);
+        const auto lines = gunsplayed::HeroRunHurtsAFoe(k.hero, k.bullet, k.play);
         if (!lines.count("foe hurt by")) continue;
         EXPECT_EQ(lines.at("hero"), bulletfamily::N(k.hero));
         EXPECT_EQ(lines.at("gun"), bulletfamily::N(k.gun));
