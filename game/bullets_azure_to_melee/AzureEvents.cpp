@@ -1,6 +1,6 @@
 // The events of the azure's shot and its reduce, wall and ground effects: each runs
 // its one script, or the parent's handler; an effect goes when its animation
-// has played once (its pausing Create and Step may be the shared rows).
+// has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_azure_Create_0(CInstance* self, CInstance* other) {
@@ -18,6 +18,16 @@ void tsl_Object_o_bullet_azure_PreCreate_0(CInstance* self, CInstance* other) {
     event_rows::Inherited(self, other, frame);
 }
 
+void tsl_Object_o_bullet_azure_reduce_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_reduce_Create_0");
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_azure_reduce_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_reduce_Step_0");
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
 void tsl_Object_o_bullet_azure_reduce_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_azure_reduce_Other_7");
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
@@ -28,6 +38,16 @@ void tsl_Object_o_bullet_azure_reduce_PreCreate_0(CInstance* self, CInstance* ot
     event_rows::Inherited(self, other, frame);
 }
 
+void tsl_Object_o_bullet_azure_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_wall_Create_0");
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_azure_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_wall_Step_0");
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
 void tsl_Object_o_bullet_azure_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_azure_wall_Other_7");
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
@@ -36,6 +56,16 @@ void tsl_Object_o_bullet_azure_wall_Other_7(CInstance* self, CInstance* other) {
 void tsl_Object_o_bullet_azure_wall_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_azure_wall_PreCreate_0");
     event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_azure_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_ground_Create_0");
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_azure_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_azure_ground_Step_0");
+    event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_azure_ground_Other_7(CInstance* self, CInstance* other) {

@@ -1,6 +1,6 @@
 // The events of the plasma gun's shots, their sparks and their hit effects: each runs
 // its one script, or the parent's handler; an effect goes when its animation
-// has played once (its pausing Create and Step may be the shared rows).
+// has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_plasma_gun_Create_0(CInstance* self, CInstance* other) {
@@ -18,6 +18,16 @@ void tsl_Object_o_bullet_plasma_gun_PreCreate_0(CInstance* self, CInstance* othe
     event_rows::Inherited(self, other, frame);
 }
 
+void tsl_Object_o_bullet_plasma_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Create_0");
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_plasma_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Step_0");
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
 void tsl_Object_o_bullet_plasma_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Other_7");
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
@@ -26,6 +36,16 @@ void tsl_Object_o_bullet_plasma_gun_hit_wall_Other_7(CInstance* self, CInstance*
 void tsl_Object_o_bullet_plasma_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_PreCreate_0");
     event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_plasma_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_Create_0");
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_plasma_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_Step_0");
+    event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_ground_Other_7(CInstance* self, CInstance* other) {

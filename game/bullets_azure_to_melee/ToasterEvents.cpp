@@ -1,6 +1,6 @@
 // The events of the toaster's shot and its hit effects: each runs
 // its one script, or the parent's handler; an effect goes when its animation
-// has played once (its pausing Create and Step may be the shared rows).
+// has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_toaster_Create_0(CInstance* self, CInstance* other) {
@@ -18,6 +18,16 @@ void tsl_Object_o_bullet_toaster_PreCreate_0(CInstance* self, CInstance* other) 
     event_rows::Inherited(self, other, frame);
 }
 
+void tsl_Object_o_bullet_toaster_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_toaster_hit_wall_Create_0");
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_toaster_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_toaster_hit_wall_Step_0");
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
 void tsl_Object_o_bullet_toaster_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_toaster_hit_wall_Other_7");
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
@@ -26,6 +36,16 @@ void tsl_Object_o_bullet_toaster_hit_wall_Other_7(CInstance* self, CInstance* ot
 void tsl_Object_o_bullet_toaster_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_toaster_hit_wall_PreCreate_0");
     event_rows::Inherited(self, other, frame);
+}
+
+void tsl_Object_o_bullet_toaster_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_toaster_hit_ground_Create_0");
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_toaster_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_toaster_hit_ground_Step_0");
+    event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_toaster_hit_ground_Other_7(CInstance* self, CInstance* other) {

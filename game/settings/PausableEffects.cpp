@@ -36,30 +36,6 @@ void tsl_Object_o_black_matter_turnip_Step_0(CInstance* self, CInstance* other) 
     script::Frame frame("tsl_Object_o_black_matter_turnip_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_bullet_azure_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_azure_ground_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_azure_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_azure_ground_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_azure_reduce_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_azure_reduce_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_azure_reduce_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_azure_reduce_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_azure_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_azure_wall_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_azure_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_azure_wall_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_bullet_bit_hit_ground_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_bit_hit_ground_Create_0");
     script::ScriptReal(self, other, game::row::PauseCreate);
@@ -132,22 +108,6 @@ void tsl_Object_o_bullet_golden_gun_hit_Step_0(CInstance* self, CInstance* other
     script::Frame frame("tsl_Object_o_bullet_golden_gun_hit_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_bullet_harpoon_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_ground_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_harpoon_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_ground_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_harpoon_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_wall_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_harpoon_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_wall_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_bullet_icy_bounce_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_icy_bounce_Create_0");
     script::ScriptReal(self, other, game::row::PauseCreate);
@@ -172,22 +132,6 @@ void tsl_Object_o_bullet_knife_arbalest_wall_Step_0(CInstance* self, CInstance* 
     script::Frame frame("tsl_Object_o_bullet_knife_arbalest_wall_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_bullet_nail_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_nail_gun_hit_ground_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_nail_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_nail_gun_hit_ground_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_nail_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_nail_gun_hit_wall_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_nail_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_nail_gun_hit_wall_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_bullet_pistol_ground_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_pistol_ground_Create_0");
     script::ScriptReal(self, other, game::row::PauseCreate);
@@ -202,38 +146,6 @@ void tsl_Object_o_bullet_pistol_wall_Create_0(CInstance* self, CInstance* other)
 }
 void tsl_Object_o_bullet_pistol_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_pistol_wall_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_plasma_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_plasma_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_plasma_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_plasma_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_snowball_cannon_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_ground_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_snowball_cannon_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_ground_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_snowball_cannon_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_wall_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_snowball_cannon_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_wall_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_bullet_spool_hit_ground_Create_0(CInstance* self, CInstance* other) {
@@ -260,22 +172,6 @@ void tsl_Object_o_bullet_swarm_gun_hit_Step_0(CInstance* self, CInstance* other)
     script::Frame frame("tsl_Object_o_bullet_swarm_gun_hit_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_bullet_swift_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_swift_hit_ground_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_swift_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_swift_hit_ground_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_swift_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_swift_hit_wall_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_swift_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_swift_hit_wall_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_bullet_teeny_tiny_laser_ground_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_teeny_tiny_laser_ground_Create_0");
     script::ScriptReal(self, other, game::row::PauseCreate);
@@ -290,22 +186,6 @@ void tsl_Object_o_bullet_teeny_tiny_laser_wall_Create_0(CInstance* self, CInstan
 }
 void tsl_Object_o_bullet_teeny_tiny_laser_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_teeny_tiny_laser_wall_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_toaster_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_toaster_hit_ground_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_toaster_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_toaster_hit_ground_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_toaster_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_toaster_hit_wall_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_toaster_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_toaster_hit_wall_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_bullet_vengeance_gun_back_hit_ground_Create_0(CInstance* self, CInstance* other) {
@@ -386,30 +266,6 @@ void tsl_Object_o_bullet_zigzag_hit_wall_Create_0(CInstance* self, CInstance* ot
 }
 void tsl_Object_o_bullet_zigzag_hit_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_zigzag_hit_wall_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_zip_bounce_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_zip_bounce_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_zip_bounce_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_zip_bounce_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_zip_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_zip_hit_ground_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_zip_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_zip_hit_ground_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_zip_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_zip_hit_wall_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_zip_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_zip_hit_wall_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_crystal_snail_bullet_wall_Create_0(CInstance* self, CInstance* other) {

@@ -37,7 +37,7 @@ struct Binding {
 
 inline std::string ExpectedLine(const Binding& b) {
     std::string line = std::string(b.object) + ": PreCreate_0 line 1";
-    for (const char* event : {"Create_0", "Step_0", "Alarm_0", "Alarm_1", "Alarm_2", "Draw_0", "Destroy_0", "Other_7"})
+    for (const char* event : {"Create_0", "Step_0", "Step_2", "Alarm_0", "Alarm_1", "Alarm_2", "Draw_0", "Destroy_0", "Other_7"})
         for (const auto& [e, script] : b.events)
             if (e == event) line += " " + e + "=" + script + " line 2";
     return line;
