@@ -55,8 +55,7 @@ inline void Aim(CInstance* self, CInstance* other) {
     const double most = BuiltinReal(self, other, builtin::irandom, Get(self, var::bullet_spread));
     const double side = BuiltinReal(self, other, builtin::choose, 1, -1);
     Set(self, var::bullet_dir, Get(self, var::bullet_dir) + most * side);
-    bullet_frame::Aim(self);
-    Set(self, var::visible, 1);
+    bullet_frame::Show(self);
     Set(self, var::start_hitpoints, Get(self, var::bullet_hitpoints));
 }
 

@@ -120,11 +120,7 @@ ScriptValue* tsl_Script_BulletHarpoonCreate(CInstance* self, CInstance* other, S
     using namespace harpoon;
     script::Frame frame("tsl_Script_BulletHarpoonCreate");
     result->SetReal(0.0);
-    player_bullet::StartShot(self, other, frame);
-    frame.Line(6);
-    bullet_frame::StartRange(self);
-    frame.Line(7);
-    Set(self, var::visible, 0);
+    bullet_frame::HiddenShot(self, other, frame);
     frame.Line(8);
     Set(self, var::harp_x, bullet_frame::X(self));
     Set(self, var::harp_y, bullet_frame::Y(self));
@@ -146,18 +142,10 @@ ScriptValue* tsl_Script_BulletHarpoon(CInstance* self, CInstance* other, ScriptV
     using namespace harpoon;
     script::Frame frame("tsl_Script_BulletHarpoon");
     result->SetReal(0.0);
-    frame.Line(bullet_frame::kLinePause);
-    const double dtr = script::Dtr();
-    // No depth from y: the harpoon keeps the one its Create gave it.
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
-    frame.Line(bullet_frame::kLineFirstStep);
-    if (script::Eq(Get(self, var::first_time), 1)) {
-        // Armed where it was made; the launch point stays the Create's.
-        bullet_frame::Aim(self);
-        Set(self, var::visible, 1);
-        Set(self, var::first_time, 0);
-        return result;
-    }
-    bullet_frame::Fly(self, other, frame, dtr, [&](int32_t) { return Part(self, other, frame); });
+    // No depth from y: the harpoon keeps the one its Create gave it. Armed
+    // where it was made, its launch point stays the Create's.
+    bullet_frame::StepAs(
+        self, other, frame, 0, {.startAgain = false, .depthFromY = false}, [&] { bullet_frame::Show(self); }, [] {},
+        [&](int32_t) { return Part(self, other, frame); });
     return result;
 }

@@ -161,13 +161,7 @@ ScriptValue* tsl_Script_BulletIceGunCreate(CInstance* self, CInstance* other, Sc
     using namespace ice_gun;
     script::Frame frame("tsl_Script_BulletIceGunCreate");
     result->SetReal(0.0);
-    // The frame's defaults without the hit flag, which a shot that ends at
-    // its first hit never reads.
-    player_bullet::StartShot(self, other, frame);
-    frame.Line(6);
-    bullet_frame::StartRange(self);
-    frame.Line(7);
-    Set(self, var::visible, 0);
+    bullet_frame::HiddenShot(self, other, frame);
     frame.Line(8);
     Set(self, var::freeze_add, script::Seconds(kFreezeSeconds));
     frame.Line(9);
@@ -184,10 +178,7 @@ ScriptValue* tsl_Script_BulletIceGun(CInstance* self, CInstance* other, ScriptVa
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, 4,
-        [&] {
-            bullet_frame::Aim(self);
-            Set(self, var::visible, 1);
-        },
+        [&] { bullet_frame::Show(self); },
         [&](int32_t) { return PartEnds(self, other, frame); });
     return result;
 }

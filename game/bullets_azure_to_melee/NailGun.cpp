@@ -46,8 +46,7 @@ inline void Aim(CInstance* self, CInstance* other) {
         Get(self, var::bullet_distance) * BuiltinReal(self, other, builtin::random_range, 0.8, 1));
     Set(self, var::bullet_speed,
         Get(self, var::bullet_speed) * BuiltinReal(self, other, builtin::random_range, 0.7, 1));
-    bullet_frame::Aim(self);
-    Set(self, var::visible, 1);
+    bullet_frame::Show(self);
 }
 
 // One of the three impacts, a little below the bullets' own sounds.

@@ -122,11 +122,7 @@ ScriptValue* tsl_Script_BulletSnowballCannonCreate(CInstance* self, CInstance* o
     using namespace snowball_cannon;
     script::Frame frame("tsl_Script_BulletSnowballCannonCreate");
     result->SetReal(0.0);
-    player_bullet::StartShot(self, other, frame);
-    frame.Line(6);
-    bullet_frame::StartRange(self);
-    frame.Line(7);
-    Set(self, var::visible, 0);
+    bullet_frame::HiddenShot(self, other, frame);
     frame.Line(8);
     Set(self, var::part_dist, kFirstChunkAfter);
     Set(self, var::part_last_x, bullet_frame::X(self));
@@ -141,20 +137,14 @@ ScriptValue* tsl_Script_BulletSnowballCannon(CInstance* self, CInstance* other, 
     using namespace snowball_cannon;
     script::Frame frame("tsl_Script_BulletSnowballCannon");
     result->SetReal(0.0);
-    frame.Line(bullet_frame::kLinePause);
-    const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, 4)) return result;
-    frame.Line(bullet_frame::kLineFirstStep);
-    if (script::Eq(Get(self, var::first_time), 1)) {
-        Set(self, var::bullet_dir,
-            Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::irandom_range, -5, 5));
-        bullet_frame::Aim(self);
-        Set(self, var::visible, 1);
-        Set(self, var::first_time, 0);
-        return result;
-    }
-    Trail(self, other, frame);
-    bullet_frame::Fly(self, other, frame, dtr, [&](int32_t) { return Part(self, other, frame); });
+    bullet_frame::StepAs(
+        self, other, frame, 4, {.startAgain = false},
+        [&] {
+            Set(self, var::bullet_dir,
+                Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::irandom_range, -5, 5));
+            bullet_frame::Show(self);
+        },
+        [&] { Trail(self, other, frame); }, [&](int32_t) { return Part(self, other, frame); });
     return result;
 }
 

@@ -74,12 +74,7 @@ ScriptValue* tsl_Script_BulletSwiftCreate(CInstance* self, CInstance* other, Scr
     using namespace swift;
     script::Frame frame("tsl_Script_BulletSwiftCreate");
     result->SetReal(0.0);
-    // The frame's defaults without the hit flag, which this shot has not.
-    player_bullet::StartShot(self, other, frame);
-    frame.Line(6);
-    bullet_frame::StartRange(self);
-    frame.Line(7);
-    Set(self, var::visible, 0);
+    bullet_frame::HiddenShot(self, other, frame);
     return result;
 }
 
@@ -87,17 +82,9 @@ ScriptValue* tsl_Script_BulletSwift(CInstance* self, CInstance* other, ScriptVal
     using namespace swift;
     script::Frame frame("tsl_Script_BulletSwift");
     result->SetReal(0.0);
-    frame.Line(bullet_frame::kLinePause);
-    const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, 4)) return result;
-    frame.Line(bullet_frame::kLineFirstStep);
-    if (script::Eq(Get(self, var::first_time), 1)) {
-        // Aimed and shown only: the range keeps the start the shot was made at.
-        bullet_frame::Aim(self);
-        Set(self, var::visible, 1);
-        Set(self, var::first_time, 0);
-        return result;
-    }
-    bullet_frame::Fly(self, other, frame, dtr, [&](int32_t) { return PartEnds(self, other, frame); });
+    // Aimed and shown only: the range keeps the start the shot was made at.
+    bullet_frame::StepAs(
+        self, other, frame, 4, {.startAgain = false}, [&] { bullet_frame::Show(self); }, [] {},
+        [&](int32_t) { return PartEnds(self, other, frame); });
     return result;
 }

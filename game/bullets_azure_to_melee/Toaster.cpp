@@ -132,11 +132,7 @@ ScriptValue* tsl_Script_BulletToasterCreate(CInstance* self, CInstance* other, S
     using namespace toaster;
     script::Frame frame("tsl_Script_BulletToasterCreate");
     result->SetReal(0.0);
-    player_bullet::StartShot(self, other, frame);
-    frame.Line(6);
-    bullet_frame::StartRange(self);
-    frame.Line(7);
-    Set(self, var::visible, 0);
+    bullet_frame::HiddenShot(self, other, frame);
     frame.Line(8);
     Set(self, var::col_dist, kFullWidth);
     Set(self, var::old_col_dist, kFullWidth);
@@ -149,24 +145,16 @@ ScriptValue* tsl_Script_BulletToaster(CInstance* self, CInstance* other, ScriptV
     using namespace toaster;
     script::Frame frame("tsl_Script_BulletToaster");
     result->SetReal(0.0);
-    frame.Line(bullet_frame::kLinePause);
-    const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, 4)) return result;
-    frame.Line(bullet_frame::kLineFirstStep);
     // Its first step only shows it, turned, where the firing code left it.
-    if (script::Eq(Get(self, var::first_time), 1)) {
-        bullet_frame::Aim(self);
-        Set(self, var::visible, 1);
-        Set(self, var::first_time, 0);
-        return result;
-    }
-    // Clear of its last contact, its width now is the one a later mark shows.
-    if (script::Gt(BuiltinReal(self, other, builtin::point_distance, X(self), Y(self), Get(self, var::col_x),
-                               Get(self, var::col_y)),
-                   kContactLeft))
-        Set(self, var::old_col_dist, Get(self, var::col_dist));
-    bullet_frame::Fly(self, other, frame, dtr, [&](int32_t) {
-        return Targets(self, other, frame) || Walls(self, other, frame) || Range(self, other, frame);
-    });
+    bullet_frame::StepAs(
+        self, other, frame, 4, {.startAgain = false}, [&] { bullet_frame::Show(self); },
+        [&] {
+            // Clear of its last contact, its width now is the one a later mark shows.
+            if (script::Gt(BuiltinReal(self, other, builtin::point_distance, X(self), Y(self), Get(self, var::col_x),
+                                       Get(self, var::col_y)),
+                           kContactLeft))
+                Set(self, var::old_col_dist, Get(self, var::col_dist));
+        },
+        [&](int32_t) { return Targets(self, other, frame) || Walls(self, other, frame) || Range(self, other, frame); });
     return result;
 }

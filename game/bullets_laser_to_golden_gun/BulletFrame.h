@@ -74,6 +74,16 @@ inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame) {
     Defaults(self, other, frame, [] {}, [] {});
 }
 
+// The defaults of a bullet that keeps no hit flag: the shot's head, the
+// range start, hidden until its first step.
+inline void HiddenShot(CInstance* self, CInstance* other, script::Frame& frame) {
+    player_bullet::StartShot(self, other, frame);
+    frame.Line(6);
+    StartRange(self);
+    frame.Line(7);
+    script::Set(self, game::var::visible, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Step
 
@@ -88,6 +98,12 @@ inline bool Awake(CInstance* self, CInstance* other, script::Frame& frame, doubl
 
 inline void Aim(CInstance* self) {
     script::Set(self, game::var::image_angle, script::Get(self, game::var::bullet_dir) + 180);
+}
+
+// Aimed, and shown from here on.
+inline void Show(CInstance* self) {
+    Aim(self);
+    script::Set(self, game::var::visible, 1);
 }
 
 // The parts of this step's flight (bullet_speed x dtr in parts of at most
@@ -119,24 +135,40 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double 
     }
 }
 
+// How a bullet's Step differs from the frame's: some keep the start point
+// their Create took (their range runs from where they were made), some keep
+// the depth their Create gave them.
+struct StepKind {
+    bool startAgain = true;
+    bool depthFromY = true;
+};
+
 // A whole Step: the frame's dtr copy (step 2's first statement), the pause
-// gate and depth, then either the first step (the start point taken again,
-// `first()`, first_time 0, and nothing more) or the flight with `part(i)`
-// after each part.
-template <typename First, typename Part>
-inline void Step(CInstance* self, CInstance* other, script::Frame& frame, double depthBehind, First&& first,
-                 Part&& part) {
+// gate and depth, then either the first step (the start point taken again
+// unless `kind` says not, `first()`, first_time 0, and nothing more) or
+// `before()` and the flight with `part(i)` after each part.
+template <typename First, typename Before, typename Part>
+inline void StepAs(CInstance* self, CInstance* other, script::Frame& frame, double depthBehind, StepKind kind,
+                   First&& first, Before&& before, Part&& part) {
     frame.Line(kLinePause);
     const double dtr = script::Dtr();
-    if (!Awake(self, other, frame, depthBehind)) return;
+    if (kind.depthFromY ? !Awake(self, other, frame, depthBehind) : player_bullet::HeldAfterDtr(self, other, frame))
+        return;
     frame.Line(kLineFirstStep);
     if (script::Eq(script::Get(self, game::var::first_time), 1)) {
-        player_bullet::StartHere(self);
+        if (kind.startAgain) player_bullet::StartHere(self);
         first();
         script::Set(self, game::var::first_time, 0);
         return;
     }
+    before();
     Fly(self, other, frame, dtr, part);
+}
+
+template <typename First, typename Part>
+inline void Step(CInstance* self, CInstance* other, script::Frame& frame, double depthBehind, First&& first,
+                 Part&& part) {
+    StepAs(self, other, frame, depthBehind, StepKind{}, first, [] {}, part);
 }
 
 // ---------------------------------------------------------------------------

@@ -131,8 +131,7 @@ ScriptValue* tsl_Script_BulletGoldenGun(CInstance* self, CInstance* other, Scrip
     bullet_frame::Step(
         self, other, frame, 4,
         [&] {
-            bullet_frame::Aim(self);
-            Set(self, var::visible, 1);
+            bullet_frame::Show(self);
             SpendCoin(self, other);
         },
         [&](int32_t) {

@@ -59,8 +59,7 @@ inline void Launch(CInstance* self, CInstance* other) {
                                  Get(self, var::bullet_dir));
         Set(self, var::bullet_dir, away);
     }
-    bullet_frame::Aim(self);
-    Set(self, var::visible, 1);
+    bullet_frame::Show(self);
     SetOf(int32_t(Shadow(self)), var::visible, 1);
 }
 

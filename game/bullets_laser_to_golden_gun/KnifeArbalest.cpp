@@ -76,8 +76,7 @@ ScriptValue* tsl_Script_BulletKnifeArbalest(CInstance* self, CInstance* other, S
         self, other, frame, 4,
         [&] {
             Fan(self, other);
-            bullet_frame::Aim(self);
-            Set(self, var::visible, 1);
+            bullet_frame::Show(self);
         },
         [&](int32_t) { return bullet_frame::PlainPart(self, other, frame, Knife{}); });
     return result;

@@ -86,8 +86,7 @@ ScriptValue* tsl_Script_BulletRocketLauncher(CInstance* self, CInstance* other, 
     bullet_frame::Step(
         self, other, frame, 4,
         [&] {
-            bullet_frame::Aim(self);
-            Set(self, var::visible, 1);
+            bullet_frame::Show(self);
         },
         [&](int32_t) {
             Trail(self, other, frame);
