@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,14 +34,14 @@ namespace builtin = game::builtin;
 using playerstatestest::N;
 
 namespace object {
-constexpr int32_t kWall = 211;         // o_dungeon_wall_00: 16 x 16 right and down of its origin
-constexpr int32_t kProp = 209;         // o_dungeon_wood: a destructible, 16 x 16 right and down of its origin
-constexpr int32_t kDoor = 397;         // o_door: 16 x 16 right and down of its origin
-constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
-constexpr int32_t kBoss = 770;         // o_Boss
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kSmoke = 830;        // o_smoke
-constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
+constexpr int32_t kWall = 211;           // o_dungeon_wall_00: 16 x 16 right and down of its origin
+constexpr int32_t kProp = 209;           // o_dungeon_wood: a destructible, 16 x 16 right and down of its origin
+constexpr int32_t kDoor = 397;           // o_door: 16 x 16 right and down of its origin
+constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
+constexpr int32_t kBoss = 770;           // o_Boss
+constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
+constexpr int32_t kSmoke = 830;          // o_smoke
+constexpr int32_t kSmokeSmall = 831;     // o_smoke_small
 constexpr int32_t kExplosionBig = 602;   // o_explosion_big
 constexpr int32_t kExplosionMark = 606;  // o_explosion_mark
 constexpr int32_t kExplosionRing = 607;  // o_explosion_ring
@@ -85,6 +86,57 @@ inline std::string Fields(CInstance* i, std::initializer_list<const VariableRefE
     return Fields(i, std::span(fields.begin(), fields.size()));
 }
 
+// A value to a thousandth, as the reports print it.
+inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
+
+// A bullet's place and how far it has flown (with `dir`, its direction
+// between), or "gone".
+inline std::string Flown(double id, bool dir = false) {
+    CInstance* b = bullettest::Find(id);
+    if (!b) return "gone";
+    return "at " + R(script::Get(b, var::x)) + " " + R(script::Get(b, var::y)) +
+           (dir ? " dir " + R(script::Get(b, var::bullet_dir)) : std::string()) + " distance " +
+           R(script::Get(b, var::distance));
+}
+
+// The live effects of the objects given, each as " <name> at x y depth d
+// speed s angle a" (with `roundAngle` the angle to a thousandth), or `none`.
+struct Kind {
+    int32_t object;
+    const char* name;
+};
+inline std::string Effects(std::initializer_list<Kind> kinds, const char* none = " no effect",
+                           bool roundAngle = false) {
+    std::string text;
+    for (const Kind& k : kinds)
+        for (int32_t id : gameharness::LiveInstances(k.object)) {
+            CInstance* m = InstanceHash::Find(id);
+            text += std::string(" ") + k.name + " at " + R(script::Get(m, var::x)) + " " + R(script::Get(m, var::y)) +
+                    " depth " + V(m, var::depth) + " speed " + V(m, var::delta_image_speed) + " angle " +
+                    (roundAngle ? R(script::Get(m, var::image_angle)) : V(m, var::image_angle));
+        }
+    return text.empty() ? none : text;
+}
+
+// How far a bullet stands from (x0, y0), as "dx dy".
+inline std::string MovedFrom(CInstance* b, double x0, double y0) {
+    return Moved(script::Get(b, var::x) - x0) + " " + Moved(script::Get(b, var::y) - y0);
+}
+// How far a bullet flying `speed` a step along `dir` has come after its
+// `step`-th step, the first moving nothing, as "dx dy".
+inline std::string MovedAlong(double dir, double speed, int32_t step) {
+    const double flown = step == 1 ? 0 : speed;
+    return Moved(flown * std::cos(dir * M_PI / 180)) + " " + Moved(-flown * std::sin(dir * M_PI / 180));
+}
+
+// The gun values `g` fired with a speed, a range and a direction.
+inline bullettest::Gun Aim(bullettest::Gun g, double speed, double range, double dir = 0) {
+    g.speed = speed;
+    g.distance = range;
+    g.dir = dir;
+    return g;
+}
+
 // The frame's defaults in the order a bullet's Create sets them: the shot's
 // (the pause flag, the values the firing code then hands over, the first
 // step's flag), the weapon's own, the range's start and the hit flag, and
@@ -110,9 +162,49 @@ inline FieldList FrameDefaults(const FieldList& own = {}, const FieldList& rest 
     return ShotDefaultsThen(then);
 }
 
+// The shot's defaults as a bullet's Create leaves them, in that order: the
+// values the firing code hands over not given yet, and the first step to come.
+inline const std::string kShotDefaultsMade =
+    "pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 bullet_count=0 "
+    "bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 bullet_hitpoints=0 bullet_hitpoints_static=0 "
+    "bullet_sound=-1 bullet_environment_sound=-1 first_time=1";
+
 // Every instance of the objects destroyed (each call a `with` on the object).
-inline void Sweep(CInstance* c, std::initializer_list<int32_t> objects) {
+inline void Sweep(CInstance* c, std::span<const int32_t> objects) {
     for (int32_t o : objects) controllerstep::Call(c, "instance_destroy", {double(o)});
+}
+inline void Sweep(CInstance* c, std::initializer_list<int32_t> objects) {
+    Sweep(c, std::span(objects.begin(), objects.size()));
+}
+// What a scene may hold, swept after the bullet's own objects `own`.
+inline void SweepScene(CInstance* c, std::span<const int32_t> own) {
+    Sweep(c, own);
+    Sweep(c, {object::kWall, object::kProp, object::kDoor, object::kStatue, object::kBoss, object::kEnemyStatic,
+              enemytest::kEnemy});
+}
+inline void SweepScene(CInstance* c, std::initializer_list<int32_t> own) {
+    SweepScene(c, std::span(own.begin(), own.size()));
+}
+
+// A bullet of `object` made in the controller at each of the two places the
+// Create cases use, (123, 45) and (-7.5, 260.25), at depth 7, each told as
+// "made at x y: " and what told(bullet) says; then all of them swept.
+template <typename Told>
+inline void MadeAtTwoPlaces(bullettest::BulletRun& run, CInstance* c, int32_t object, Told&& told) {
+    for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
+        CInstance* b = bullettest::Find(Made(c, object, x, y, 7));
+        run.harness.Report("made at " + N(x) + " " + N(y) + ": " + told(b));
+    }
+    Sweep(c, {object});
+}
+// The lines those cases expect: "made at x y: " and what expected(x, y)
+// says, the places as the report prints them.
+template <typename Expected>
+inline std::string MadeAtTwoPlacesText(Expected&& expected) {
+    std::string text;
+    for (auto [x, y] : {std::pair{std::string("123"), std::string("45")}, {"-7.5", "260.25"}})
+        text += "made at " + x + " " + y + ": " + expected(x, y) + "\n";
+    return text;
 }
 
 // A level in which the instances of the Step event rows given step at the
@@ -213,18 +305,19 @@ struct Stage {
     Names names;
     Shows shows;
     // A scene's start: nobody named but the shooter, nothing to show yet, and
-    // the world given (by default one whose statues hold no ghost to free).
+    // the world given (by default one whose statues hold no ghost to free;
+    // NAN leaves it as it is).
     void Start(CInstance* shooter, const char* as = "shooter", double world = 3) {
         names.of.clear();
         names.of[shooter->id] = as;
         shows.clear();
-        script::SetGlobal(var::world_number, world);
+        if (!std::isnan(world)) script::SetGlobal(var::world_number, world);
     }
     // The same for a scene of a table, then the scene built (its build(c,
     // names, shows)) and its name reported.
     template <typename Scene>
-    void Start(runstatetest::LevelRun& run, CInstance* c, const Scene& scene) {
-        Start(run.PlayerIn(0));
+    void Start(runstatetest::LevelRun& run, CInstance* c, const Scene& scene, double world = 3) {
+        Start(run.PlayerIn(0), "shooter", world);
         scene.build(c, names, shows);
         run.harness.Report(std::string(scene.name) + ":");
     }
@@ -245,17 +338,228 @@ inline void CountPauses(bullettest::BulletRun& run, int32_t object, int32_t& cou
     });
 }
 
+// A bullet as the first-step pause cases tell it: its place, depth, whether
+// its first step is still to come and whether the pause holds it.
+inline std::string Held(double id) {
+    CInstance* b = bullettest::Find(id);
+    if (!b) return "none";
+    return R(script::Get(b, var::x)) + " " + R(script::Get(b, var::y)) + " depth " + V(b, var::depth) + " first " +
+           V(b, var::first_time) + " held " + V(b, var::pause_started);
+}
+
+// The pause cases of a bullet fired down the screen: at dtr 1 from frame 4
+// and at dtr 2 from frame 20, each told as "dtr d:" (or, without
+// `twoDtrs`, once from frame 4 at the run's own). In each, start() runs
+// where given and a bullet is fired at (150, 100) (fire(x, y), its id), the
+// game paused in its second frame, a second bullet fired at (200, 100) in
+// its third, the pause ended in its fifth; its frames 1 to 8 are told ("t: "
+// and what tell() says: by default the bullets as Parked tells them where
+// the pause script's calls are counted, else as Held does), and the bullets
+// of `own` swept in its ninth.
+struct PauseCases {
+    bool twoDtrs = true;
+    double flying = -1, late = -1;
+    int32_t pauses = 0;  // the pause script's calls in the case so far, where counted
+    bool counted = false;
+    std::function<void()> start;
+    std::function<std::string()> tell;
+    PauseCases() = default;
+    PauseCases(const PauseCases&) = delete;  // a count's watch keeps this address
+    PauseCases& operator=(const PauseCases&) = delete;
+    // From here on the pause script's calls for the bullets of `object` are counted.
+    void Count(bullettest::BulletRun& run, int32_t object) {
+        CountPauses(run, object, pauses);
+        counted = true;
+    }
+    // The two bullets as Parked tells them, and the calls counted so far.
+    std::string Parked() const {
+        return bulletfamily::Parked(flying) + " | " + bulletfamily::Parked(late) + " | paused " +
+               std::to_string(pauses);
+    }
+    // The two bullets as Held tells them.
+    std::string Held() const { return bulletfamily::Held(flying) + " | " + bulletfamily::Held(late); }
+    template <typename Fire>
+    void Step(bullettest::BulletRun& run, int32_t frame, CInstance* c, std::span<const int32_t> own, Fire&& fire) {
+        constexpr int32_t kStarts[] = {4, 20};
+        constexpr double kDtrs[] = {1, 2};
+        for (size_t k = 0; k < (twoDtrs ? std::size(kStarts) : 1); ++k) {
+            const int32_t t = frame - kStarts[k];
+            if (t < 0 || t > 9) continue;
+            if (t == 0) {
+                if (twoDtrs) {
+                    *run.dtr = kDtrs[k];
+                    run.harness.Report("dtr " + N(kDtrs[k]) + ":");
+                }
+                if (start) start();
+                flying = fire(150, 100);
+                late = -1;
+                pauses = 0;
+            }
+            if (t >= 1 && t <= 8)
+                run.harness.Report(std::to_string(t) + ": " + (tell ? tell() : counted ? Parked() : Held()));
+            if (t == 2) script::SetGlobal(var::paused, 1);
+            if (t == 3) late = fire(200, 100);
+            if (t == 5) script::SetGlobal(var::paused, 0);
+            if (t == 9) Sweep(c, own);
+        }
+    }
+    // The cases played in `run` (before(frame) first in each frame, where
+    // given), and their transcript.
+    template <typename Fire>
+    std::string Play(bullettest::BulletRun& run, std::initializer_list<int32_t> own, Fire fire,
+                     std::function<void(int32_t frame)> before = {}) {
+        const std::vector<int32_t> swept = own;
+        run.beforeStep = [this, &run, swept, fire, before](int32_t frame, CInstance* c) {
+            if (before) before(frame);
+            Step(run, frame, c, swept, fire);
+        };
+        return run.Run(twoDtrs ? 30 : 14);
+    }
+    // The transcript of the two cases of a bullet flying `speed` a step:
+    // each line "t: ", the flying bullet and the late one (or "none" before
+    // it is made) told by at(x, y, depth, waiting, held) (`waiting` while the
+    // late one waits to be set up, `held` while the pause holds it), and
+    // what end(dtr, t) adds.
+    template <typename At, typename End>
+    static std::string Text(double speed, At&& at, End&& end) {
+        std::string text;
+        for (double dtr : {1.0, 2.0}) {
+            const double s = speed * dtr;
+            auto line = [&](int32_t t, const std::string& flying, const std::string& late) {
+                text += std::to_string(t) + ": " + flying + " | " + late + end(dtr, t) + "\n";
+            };
+            text += "dtr " + N(dtr) + ":\n";
+            line(1, at(150, 100, -104, false, false), "none");
+            line(2, at(150, 100 + s, -104, false, false), "none");
+            line(3, at(150, 100 + s, -104, false, true), "none");
+            line(4, at(150, 100 + s, -104, false, true), at(200, 100, 0, true, true));
+            line(5, at(150, 100 + s, -104, false, true), at(200, 100, 0, true, true));
+            line(6, at(150, 100 + 2 * s, -104 - s, false, false), at(200, 100, -104, false, false));
+            line(7, at(150, 100 + 3 * s, -104 - 2 * s, false, false), at(200, 100 + s, -104, false, false));
+            line(8, at(150, 100 + 4 * s, -104 - 3 * s, false, false), at(200, 100 + 2 * s, -104 - s, false, false));
+        }
+        return text;
+    }
+    // The same told as Parked tells a bullet, each line ending with the pause
+    // script's calls so far (" | paused n"): the flying bullet's from its
+    // third frame on, the late one's too from its fourth.
+    static std::string ParkedText(double speed) {
+        return Text(
+            speed,
+            [](double x, double y, double depth, bool waiting, bool held) {
+                return N(x) + " " + N(y) + " depth " + N(depth) + " visible " + (waiting ? "0" : "1") + " parked " +
+                       (held ? "1" : "0");
+            },
+            [](double, int32_t t) {
+                constexpr int32_t kCalls[] = {0, 0, 1, 3, 5, 5, 5, 5};
+                return " | paused " + std::to_string(kCalls[t - 1]);
+            });
+    }
+    // The same told as Held tells a bullet, each line ending as end(dtr, t) says.
+    template <typename End>
+    static std::string HeldText(double speed, End&& end) {
+        return Text(
+            speed,
+            [](double x, double y, double depth, bool waiting, bool held) {
+                return N(x) + " " + N(y) + " depth " + N(depth) + " first " + (waiting ? "1" : "0") + " held " +
+                       (held ? "1" : "0");
+            },
+            end);
+    }
+    static std::string HeldText(double speed) {
+        return HeldText(speed, [](double, int32_t) { return std::string(); });
+    }
+};
+// A bullet fired down the screen in frame 4 (fire(x, y), its id), told from
+// frame 5 on as Parked tells it with the pause script's calls so far, the
+// game paused in frames 6 to 8 and a second bullet fired at (200, 100) in
+// frame 7.
+struct PauseOnce {
+    double flying = -1, late = -1;
+    int32_t pauses = 0;
+    PauseOnce(bullettest::BulletRun& run, int32_t object) { CountPauses(run, object, pauses); }
+    PauseOnce(const PauseOnce&) = delete;  // the count's watch keeps this address
+    PauseOnce& operator=(const PauseOnce&) = delete;
+    template <typename Fire>
+    void Step(bullettest::BulletRun& run, int32_t frame, Fire&& fire) {
+        if (frame == 4) flying = fire(150, 100);
+        if (frame >= 5)
+            run.harness.Report(std::to_string(frame) + ": " + Parked(flying) + " | " + Parked(late) + " | paused " +
+                               std::to_string(pauses));
+        if (frame == 6) script::SetGlobal(var::paused, 1);
+        if (frame == 7) late = fire(200, 100);
+        if (frame == 9) script::SetGlobal(var::paused, 0);
+    }
+};
+
+// A bullet fired (fire(), its id) in frame 4 at dtr 1 and in frame 8 at dtr
+// 2, each told in the three frames after as "dtr d step k: moved m" from
+// x 100 and what more(id) adds, then the objects of `own` swept.
+template <typename Fire, typename More>
+inline void FliesAtTwoDtrs(bullettest::BulletRun& run, int32_t frame, CInstance* c, std::initializer_list<int32_t> own,
+                           Fire&& fire, More&& more, double& id) {
+    constexpr double kDtrs[] = {1, 2};
+    int32_t phase = 0;
+    const double* dtr = CaseAt(frame, kDtrs, phase);
+    if (!dtr) return;
+    if (phase == 0) {
+        *run.dtr = *dtr;
+        id = fire();
+        return;
+    }
+    run.harness.Report("dtr " + N(*dtr) + " step " + std::to_string(phase) + ": moved " +
+                       Moved(script::Get(bullettest::Find(id), var::x) - 100) + more(id));
+    if (phase == 3) Sweep(c, own);
+}
+
 // The sounds played whose numbers are in `sounds` as report lines with named
-// arguments; after each line `then` sees the sound.
+// arguments, each between what before(self) and after(self) say of the
+// instance that plays it (null for none), where given; after each line
+// `then` sees the sound.
+using Who = std::function<std::string(CInstance* self)>;
+inline void WatchSoundsBy(bullettest::BulletRun& run, std::set<double> sounds, Who before, Who after = {},
+                          std::function<void(double sound)> then = {}) {
+    run.harness.WatchScript(
+        game::row::PlaySound, [&run, sounds, before, after, then](CInstance* self, CInstance*, int n, ScriptValue** a) {
+            auto arg = [n, a](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
+            const double s = arg(0);
+            if (!sounds.count(s)) return;
+            run.harness.Report((before ? before(self) : std::string()) + "sound=" + N(s) + " priority=" + N(arg(1)) +
+                               " loop=" + N(arg(2)) + " pitch=" + N(arg(3)) + (after ? after(self) : std::string()));
+            if (then) then(s);
+        });
+}
 inline void WatchSounds(bullettest::BulletRun& run, std::set<double> sounds,
                         std::function<void(double sound)> then = {}) {
-    run.harness.WatchScript(game::row::PlaySound, [&run, sounds, then](CInstance*, CInstance*, int n, ScriptValue** a) {
-        auto arg = [n, a](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
-        const double s = arg(0);
-        if (!sounds.count(s)) return;
-        run.harness.Report("sound=" + N(s) + " priority=" + N(arg(1)) + " loop=" + N(arg(2)) + " pitch=" + N(arg(3)));
-        if (then) then(s);
-    });
+    WatchSoundsBy(run, std::move(sounds), {}, {}, std::move(then));
+}
+
+// Whether a sound plays, as the instances of the objects `of` (everyone,
+// when empty) ask audio_is_playing: answered by answer(self, sound) in place
+// of the audio engine, whose answer hangs on how long its mixer has run;
+// each answer told by tell(self, sound, playing) where given. Everyone else
+// asks the engine. Set once the game runs.
+struct Audio {
+    std::set<int32_t> of;
+    std::function<bool(CInstance* self, double sound)> answer;
+    std::function<void(CInstance* self, double sound, bool playing)> tell;
+    BuiltinRoutine original = nullptr;
+};
+inline Audio g_audio;
+inline void ScriptedIsPlaying(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!g_audio.of.empty() && (!self || !g_audio.of.count(self->objectIndex))) {
+        g_audio.original(result, self, other, argc, args);
+        return;
+    }
+    const double sound = argc > 0 ? ScriptValue_ToReal(args[0]) : NAN;
+    const bool playing = g_audio.answer(self, sound);
+    if (g_audio.tell) g_audio.tell(self, sound, playing);
+    result.SetReal(playing ? 1 : 0);
+}
+inline void ScriptAudio(std::set<int32_t> of, std::function<bool(CInstance* self, double sound)> answer,
+                        std::function<void(CInstance* self, double sound, bool playing)> tell = {}) {
+    g_audio = {std::move(of), std::move(answer), std::move(tell), nullptr};
+    controllerstep::Replace("audio_is_playing", ScriptedIsPlaying, &g_audio.original);
 }
 
 // The sounds played whose numbers are in `sounds`, each as a report line of
@@ -284,6 +588,17 @@ inline void WatchEnemyHits(runstatetest::LevelRun& run, std::function<void(const
 }
 // A direction as its turn off `back`, to a thousandth.
 inline std::string TurnOff(double dir, double back) { return Moved(std::remainder(dir - back, 360)); }
+// Each call of the enemies' hit rule as "HitEnemy <target> damage d
+// knock-back k f back along the line t by <by>" (t its direction's turn off
+// `back`, read as the call comes), and what more(hit) adds.
+inline void WatchHitsBack(runstatetest::LevelRun& run, Names& names, double& back,
+                          std::function<std::string(const EnemyHit&)> more = {}) {
+    WatchEnemyHits(run, [&run, &names, &back, more](const EnemyHit& h) {
+        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
+                           " " + N(h.fade) + " back along the line " + TurnOff(h.dir, back) + " by " + names(h.by) +
+                           (more ? more(h) : std::string()));
+    });
+}
 
 // The hit rules' calls as report lines with named arguments (instances by
 // their names), and the sounds played whose numbers are in `sounds`.
@@ -294,13 +609,12 @@ inline void WatchHits(bullettest::BulletRun& run, Names& names, std::set<double>
                            " knockoff=" + N(arg(n, a, 2)) + " fade=" + N(arg(n, a, 3)) + " dir=" + N(arg(n, a, 4)) +
                            " alarm=" + N(arg(n, a, 5)) + " by=" + names(arg(n, a, 6)));
     });
-    run.harness.WatchScript(game::row::HitStaticEnemy,
-                            [&run, &names, arg](CInstance*, CInstance*, int n, ScriptValue** a) {
-                                run.harness.Report("HitStaticEnemy target=" + names(arg(n, a, 0)) +
-                                                   " damage=" + N(arg(n, a, 1)) + " splat=" + N(arg(n, a, 2)) +
-                                                   " dir=" + N(arg(n, a, 3)) + " alarm=" + N(arg(n, a, 4)) +
-                                                   " by=" + names(arg(n, a, 5)));
-                            });
+    run.harness.WatchScript(
+        game::row::HitStaticEnemy, [&run, &names, arg](CInstance*, CInstance*, int n, ScriptValue** a) {
+            run.harness.Report("HitStaticEnemy target=" + names(arg(n, a, 0)) + " damage=" + N(arg(n, a, 1)) +
+                               " splat=" + N(arg(n, a, 2)) + " dir=" + N(arg(n, a, 3)) + " alarm=" + N(arg(n, a, 4)) +
+                               " by=" + names(arg(n, a, 5)));
+        });
     run.harness.WatchScript(game::row::HitBoss, [&run, &names, arg](CInstance*, CInstance*, int n, ScriptValue** a) {
         run.harness.Report("HitBoss target=" + names(arg(n, a, 0)) + " damage=" + N(arg(n, a, 1)) +
                            " by=" + names(arg(n, a, 2)));
@@ -340,6 +654,10 @@ struct Lifetimes {
     // label(instance, object) names a new one; tell(label, born, lived) a gone one.
     template <typename Label, typename Tell>
     void Look(int32_t frame, std::initializer_list<int32_t> objects, Label&& label, Tell&& tell) {
+        Look(frame, std::span(objects.begin(), objects.size()), label, tell);
+    }
+    template <typename Label, typename Tell>
+    void Look(int32_t frame, std::span<const int32_t> objects, Label&& label, Tell&& tell) {
         for (int32_t object : objects)
             for (int32_t id : gameharness::LiveInstances(object))
                 if (seen.insert(id).second) alive[id] = {frame, label(InstanceHash::Find(id), object)};
@@ -351,6 +669,119 @@ struct Lifetimes {
             tell(it->second.label, it->second.born, frame - it->second.born);
             it = alive.erase(it);
         }
+    }
+};
+
+// Two rounds of a bullet's ends, the first made (make(c, shooter)) in frame
+// 4 and the second in frame 40; what stood in their way (`gone`) swept in
+// frame 43 and the game paused from frame 44 for kHeld steps. Each effect of
+// the objects `kinds` is told once it is gone: its label(effect, object),
+// then `phrase`, the frame it was first seen in and how many steps it lived.
+struct EffectRounds {
+    static constexpr int32_t kHeld = 10;
+    Lifetimes lives;
+    template <typename Make, typename Label>
+    void Step(bullettest::BulletRun& run, int32_t frame, CInstance* c, Make&& make, std::span<const int32_t> gone,
+              std::span<const int32_t> kinds, Label&& label, const std::string& phrase) {
+        if (frame == 4 || frame == 40) make(c, run.PlayerIn(0));
+        if (frame == 43) Sweep(c, gone);
+        if (frame == 44) script::SetGlobal(var::paused, 1);
+        if (frame == 44 + kHeld) script::SetGlobal(var::paused, 0);
+        lives.Look(frame, kinds, label, [&](const std::string& kind, int32_t seen, int32_t lived) {
+            run.harness.Report(Told(kind, phrase, seen, lived));
+        });
+    }
+    // The rounds played in `run` (before(frame) first in each frame, where
+    // given), and their transcript.
+    template <typename Make, typename Label>
+    std::string Play(bullettest::BulletRun& run, Make make, std::initializer_list<int32_t> gone,
+                     std::initializer_list<int32_t> kinds, Label label, const std::string& phrase,
+                     std::function<void(int32_t frame)> before = {}) {
+        const std::vector<int32_t> sweep = gone, looked = kinds;
+        run.beforeStep = [=, this, &run](int32_t frame, CInstance* c) {
+            if (before) before(frame);
+            Step(run, frame, c, make, sweep, looked, label, phrase);
+        };
+        return run.Run(80);
+    }
+    // The same, each effect labelled by its kind's name.
+    template <typename Make>
+    std::string Play(bullettest::BulletRun& run, Make make, std::initializer_list<int32_t> gone,
+                     std::initializer_list<Kind> kinds, const std::string& phrase,
+                     std::function<void(int32_t frame)> before = {}) {
+        std::vector<int32_t> objects;
+        std::map<int32_t, std::string> names;
+        for (const Kind& k : kinds) {
+            objects.push_back(k.object);
+            names[k.object] = k.name;
+        }
+        const std::vector<int32_t> sweep = gone;
+        run.beforeStep = [=, this, &run](int32_t frame, CInstance* c) {
+            if (before) before(frame);
+            Step(
+                run, frame, c, make, sweep, objects, [&names](CInstance*, int32_t object) { return names.at(object); },
+                phrase);
+        };
+        return run.Run(80);
+    }
+    static std::string Told(const std::string& label, const std::string& phrase, int32_t seen, int32_t lived) {
+        return label + phrase + std::to_string(seen) + " lived " + std::to_string(lived) + " steps";
+    }
+    // A line of the transcript.
+    static std::string Line(const std::string& label, const std::string& phrase, int32_t seen, int32_t lived) {
+        return Told(label, phrase, seen, lived) + "\n";
+    }
+    // How many steps an effect of four frames playing at `speed` lives: its
+    // animation ends in the step it passes its last frame.
+    static int32_t Lived(double speed) { return int32_t(std::ceil(4 / speed - 1e-9)); }
+    // The usual round: a wall block from (152, 142), a bullet of `bullet`
+    // fired at it from (150, 150) with the gun values gun(200) and one from
+    // (150, 200) with gun(3), which ends past its range.
+    template <typename Gun>
+    static auto AtAWallAndPastTheRange(int32_t bullet, Gun gun) {
+        return [bullet, gun](CInstance* c, CInstance* p) {
+            Made(c, object::kWall, 152, 142);
+            bullettest::Fire(p, bullet, 150, 150, gun(200));  // ends on the wall
+            bullettest::Fire(p, bullet, 150, 200, gun(3));    // ends past its range
+        };
+    }
+    // The transcript of two rounds told as `phrase` says, the effects seen
+    // in frames 6 and 42, each round's in the order of `kinds`: each kind's
+    // label and the steps it lives unpaused.
+    static std::string Text(const std::string& phrase, std::initializer_list<std::pair<std::string, int32_t>> kinds) {
+        std::string text;
+        for (int32_t seen : {6, 42})
+            for (const auto& [label, lived] : kinds)
+                text += Line(label, phrase, seen, lived + (seen == 42 ? kHeld : 0));
+        return text;
+    }
+};
+
+// How the first steps turned bullets fired alike along `aim`: how many
+// turned by more than `most` either way, by a fraction of a degree, or with
+// their picture not half a turn from their way, and which turns came up.
+struct TurnTally {
+    int32_t outside = 0, fractional = 0, angleOff = 0;
+    std::set<double> turns;
+    TurnTally(const std::vector<double>& ids, double aim, double most) {
+        for (double id : ids) {
+            CInstance* b = bullettest::Find(id);
+            const double turn = script::Get(b, var::bullet_dir) - aim;
+            if (turn < -most || turn > most) ++outside;
+            if (turn != std::round(turn)) ++fractional;
+            if (script::Get(b, var::image_angle) != script::Get(b, var::bullet_dir) + 180) ++angleOff;
+            turns.insert(turn);
+        }
+    }
+    std::string Counts() const {
+        return "outside " + std::to_string(outside) + ", fractional " + std::to_string(fractional) + ", angle off " +
+               std::to_string(angleOff);
+    }
+    // The turns seen, each after a space.
+    std::string Seen() const {
+        std::string text;
+        for (double t : turns) text += " " + N(t);
+        return text;
     }
 };
 
@@ -496,6 +927,61 @@ inline void NotePartTests(int32_t bullet) {
     controllerstep::Replace("point_distance", NotedDistance, &g_parts.distance);
 }
 
+// How a step flies in parts: a case's speed and frame time, and the bullet's
+// x after each part.
+struct PartsCase {
+    double speed, dtr;
+    std::vector<double> at;
+};
+// A table of such cases, each 3 frames long from frame 4 on: in its first
+// frame a bullet fired at dtr 1 (fire(case), its id); in its second the
+// part tests its first step ran told as "first step:" and them (unless
+// `tellFirst` is off), and the case's dtr set; in its third the part tests
+// its second step ran told as "speed s dtr d:" and them, then " then " and
+// where(id), and the bullet's objects `own` swept. The part tests are what
+// ran() says, by default what NotePartTests noted.
+template <typename Case = PartsCase>
+struct PartsTable {
+    std::span<const Case> cases;
+    std::vector<int32_t> own;
+    bool tellFirst = true;
+    std::function<std::string()> ran = [] { return g_parts.ran; };
+    double id = -1;
+    template <typename Fire, typename Where>
+    void Step(bullettest::BulletRun& run, int32_t frame, CInstance* c, Fire&& fire, Where&& where) {
+        int32_t phase = 0;
+        const Case* k = CaseAt(frame, cases, phase, 3);
+        if (!k) return;
+        if (phase == 0) {
+            *run.dtr = 1;
+            id = fire(*k);
+            g_parts.ran.clear();
+        } else if (phase == 1) {
+            if (tellFirst) run.harness.Report("first step:" + ran());
+            *run.dtr = k->dtr;
+            g_parts.ran.clear();
+        } else {
+            run.harness.Report("speed " + N(k->speed) + " dtr " + N(k->dtr) + ":" + ran() + " then " + where(id));
+            Sweep(c, own);
+        }
+    }
+    // The table's transcript: "first step:" and `first` (where told), each
+    // part " x" and what part(case, x) says it ran, then " then " and what
+    // then(case, x) says of the bullet at the last x.
+    template <typename Part, typename Then>
+    std::string Text(const std::string& first, Part&& part, Then&& then) const {
+        std::string text;
+        for (const Case& k : cases) {
+            if (tellFirst) text += "first step:" + first + "\n";
+            text += "speed " + N(k.speed) + " dtr " + N(k.dtr) + ":";
+            for (double x : k.at) text += " " + N(x) + " " + part(k, x);
+            text += " then " + then(k, k.at.back()) + "\n";
+        }
+        return text;
+    }
+    int32_t Frames() const { return 4 + 3 * int32_t(cases.size()); }
+};
+
 // What each prop was told as it was destroyed (its Destroy breaks it), in
 // turn: whither it breaks and for whom.
 struct PropEnd {
@@ -514,6 +1000,206 @@ inline void NotedPropDestroy(ScriptValue& result, CInstance* self, CInstance* ot
 inline void NotePropEnds() {
     g_props = {};
     controllerstep::Replace("instance_destroy", NotedPropDestroy, &g_props.destroy);
+}
+
+// ---------------------------------------------------------------------------
+// Scenes a bullet flies into
+
+// What a scene puts in the bullet's way, the names it gives and what it
+// shows once the bullet is done.
+using Build = std::function<void(CInstance* c, Names& names, Shows& shows)>;
+inline void Nothing(CInstance*, Names&, Shows&) {}
+// A show of one of an instance's variables: "name value".
+inline std::function<std::string()> ShowOf(double id, const VariableRefEntry& v) {
+    return [id, &v] { return std::string(v.name) + " " + V(id, v); };
+}
+// A wall block from (x, y).
+inline Build WallAt(double x, double y = 142) {
+    return [x, y](CInstance* c, Names&, Shows&) { Made(c, object::kWall, x, y); };
+}
+// An enemy at (156, 153), its box reaching the bullets' line, a wall from
+// (wallX, 142) in the same part.
+inline Build EnemyAndWall(double wallX) {
+    return [wallX](CInstance* c, Names& n, Shows&) {
+        n.of[int32_t(Enemy(c, 156, 153, 5, 0))] = "enemy";
+        Made(c, object::kWall, wallX, 142);
+    };
+}
+// A static enemy and an enemy both at (x, 150), the static one made first.
+inline Build EnemyAndStatic(double x) {
+    return [x](CInstance* c, Names& n, Shows&) {
+        n.of[int32_t(StaticEnemy(c, x, 150, 3, 0))] = "static";
+        n.of[int32_t(Enemy(c, x, 150, 5, 0))] = "enemy";
+    };
+}
+// A boss of `lives` that can be hurt from (bossX, 142), a static enemy at
+// (staticX, 150) named `as`, and a wall from (wallX, 142).
+inline Build StaticBossAndWall(double bossX, double staticX, double wallX, double lives = 3,
+                               const char* as = "static") {
+    return [=](CInstance* c, Names& n, Shows&) {
+        n.of[int32_t(Boss(c, bossX, 142, lives, 1))] = "boss";
+        n.of[int32_t(StaticEnemy(c, staticX, 150, 3, 0))] = as;
+        Made(c, object::kWall, wallX, 142);
+    };
+}
+// A boss from (x, 142) of `lives` that can take damage or not, at `depth`
+// unless NAN, with its lives shown unless `quiet`, and a wall from (wallX,
+// 142) unless it is NAN.
+inline Build BossOf(double x, double lives, double canTakeDamage, double depth = NAN, double wallX = NAN,
+                    bool quiet = false) {
+    return [=](CInstance* c, Names& n, Shows& s) {
+        const double b = Boss(c, x, 142, lives, canTakeDamage);
+        if (!std::isnan(depth)) script::Set(bullettest::Find(b), var::depth, depth);
+        n.of[int32_t(b)] = "boss";
+        if (!std::isnan(wallX)) Made(c, object::kWall, wallX, 142);
+        if (!quiet) s.push_back(ShowOf(b, var::boss_lives));
+    };
+}
+// An enemy that cannot be hurt now at (x, 150) on the line, a wall from
+// (wallX, 142) just past it.
+inline Build EnemyBeforeWall(double x, double wallX, double lives, double invincible) {
+    return [=](CInstance* c, Names& n, Shows&) {
+        n.of[int32_t(Enemy(c, x, 150, lives, invincible))] = "enemy";
+        Made(c, object::kWall, wallX, 142);
+    };
+}
+// The nearest enemy at (152, 150) with its box off the line, a farther one
+// at (164, 150) on it.
+inline void NearestOffTheLine(CInstance* c, Names& n, Shows&) {
+    n.of[int32_t(Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
+    n.of[int32_t(Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
+}
+// The nearest static enemy at (152, 150) out of lives, a farther one at
+// (164, 150) on the line.
+inline void NearestStaticOutOfLives(CInstance* c, Names& n, Shows&) {
+    n.of[int32_t(StaticEnemy(c, 152, 150, 0, 0))] = "near";
+    n.of[int32_t(StaticEnemy(c, 164, 150, 3, 0, {-14, 14, -6, 6}))] = "far";
+}
+// A hidden door from (x, y) that may show or not, and whether it is hidden
+// once the bullet is done.
+inline Build HiddenDoor(double x, double y, double canUnhide) {
+    return [=](CInstance* c, Names&, Shows& s) {
+        const double d = Door(c, x, y, canUnhide, 1);
+        s.push_back([d] { return "door hidden " + V(d, var::hidden); });
+    };
+}
+// A prop from (x, y) (told as `what`): whether it stands once the bullet is
+// done and, for each prop destroyed since it was made, whither it broke and
+// for whom.
+inline Build PropAt(double x, double y, const char* what = "prop") {
+    return [=](CInstance* c, Names& n, Shows& s) {
+        const double prop = Made(c, object::kProp, x, y);
+        g_props.ends.clear();
+        s.push_back([prop, &n, what] {
+            std::string text = std::string(what) + " " + (bullettest::Find(prop) ? "stands" : "gone");
+            for (const PropEnd& e : g_props.ends) text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
+            return text;
+        });
+    };
+}
+// What a bullet made at (150, 150) stands inside: an enemy in a wall, a
+// static enemy, a boss of `lives` that can be hurt, a wall block, a prop.
+inline void InEnemyInAWall(CInstance* c, Names& n, Shows&) {
+    n.of[int32_t(Enemy(c, 150, 150, 5, 0))] = "enemy";
+    Made(c, object::kWall, 144, 142);
+}
+inline void InStaticEnemy(CInstance* c, Names& n, Shows&) { n.of[int32_t(StaticEnemy(c, 150, 150, 3, 0))] = "static"; }
+inline Build InBoss(double lives = 3) {
+    return [lives](CInstance* c, Names& n, Shows&) { n.of[int32_t(Boss(c, 144, 142, lives, 1))] = "boss"; };
+}
+inline void InWall(CInstance* c, Names&, Shows&) { Made(c, object::kWall, 144, 142); }
+inline void InProp(CInstance* c, Names&, Shows&) { Made(c, object::kProp, 144, 142); }
+
+// The statue cases: the world, whether the statue holds its ghost, whether
+// the ghost is away already, and whether a bullet that meets it lets the
+// ghost go.
+struct StatueCase {
+    double world, withGhost, ghostAway;
+    bool released;
+};
+inline constexpr StatueCase kStatueCases[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
+inline std::string StatueName(const StatueCase& s) {
+    return "a statue in world " + N(s.world) + " with_ghost " + N(s.withGhost) + " ghost_away " + N(s.ghostAway);
+}
+// A statue of a case from (x, y), and what it asks of its ghost once the
+// bullet is done: "statue release_ghost r first_dir d".
+inline Build StatueAt(double x, double y, const StatueCase& st) {
+    return [=](CInstance* c, Names&, Shows& shows) {
+        script::SetGlobal(var::world_number, st.world);
+        const double statue = Statue(c, x, y, st.withGhost, st.ghostAway);
+        shows.push_back([statue] {
+            return "statue release_ghost " + V(statue, var::release_ghost) + " first_dir " + V(statue, var::first_dir);
+        });
+    };
+}
+
+// A scene of a table: its name, what it builds and what it expects.
+struct Scene {
+    std::string name;
+    Build build;
+    std::string expected;
+};
+// From here on the door `door` told as a bullet meets the wall it stands in:
+// "wall effect made, door hidden h" as the Create row `wallEffect` runs,
+// "door hidden h" after each of the bullet's sounds `sounds`.
+inline void WatchTheDoor(bullettest::BulletRun& run, int32_t wallEffect, std::set<double> sounds, const double& door) {
+    run.harness.WatchEvent(wallEffect, [&run, &door](CInstance*, CInstance*) {
+        run.harness.Report("wall effect made, door hidden " + V(door, var::hidden));
+    });
+    WatchSounds(run, std::move(sounds),
+                [&run, &door](double) { run.harness.Report("door hidden " + V(door, var::hidden)); });
+}
+
+// A table of scenes a bullet flies into, one after another, each `each`
+// frames long from frame 4 on, in the world given (NAN: as it is): in its
+// first frame the scene is set up (Stage::Start) and the bullet fired; in its
+// second what `first` tells of it, where a table asks; in its third "after
+// one step " and where it is (`flying`) while it still flies, where asked; in
+// its last what `done` tells once it is done, then what the scene shows, and
+// the bullet's objects `own` and the scene swept.
+template <typename Scene>
+struct SceneTable {
+    bullettest::BulletRun& run;
+    const std::vector<Scene>& scenes;
+    std::vector<int32_t> own;
+    int32_t each = 4;
+    double world = 3;
+    Stage stage{};
+    double id = -1;
+    std::function<std::string(double id)> first{};
+    std::function<std::string(double id)> flying = [](double bullet) { return Flown(bullet); };
+    // fire(scene) fires the bullet, its id; done(id) is the case's report.
+    template <typename Fire, typename Done>
+    void Step(int32_t frame, CInstance* c, Fire&& fire, Done&& done) {
+        int32_t phase = 0;
+        const Scene* scene = CaseAt(frame, scenes, phase, each);
+        if (!scene) return;
+        if (phase == 0) {
+            stage.Start(run, c, *scene, world);
+            id = fire(*scene);
+        } else if (phase == 1 && first) {
+            run.harness.Report(first(id));
+        } else if (phase == 2 && flying && bullettest::Find(id)) {
+            run.harness.Report("after one step " + flying(id));
+        }
+        if (phase != each - 1) return;
+        run.harness.Report(done(id));
+        for (auto& show : stage.shows) run.harness.Report(show());
+        SweepScene(c, own);
+    }
+    // The table's transcript: each scene's name, what head(scene) adds and
+    // what it expects.
+    std::string Expected(const std::function<std::string(const Scene&)>& head = {}) const {
+        std::string text;
+        for (const Scene& s : scenes) text += s.name + ":\n" + (head ? head(s) : std::string()) + s.expected;
+        return text;
+    }
+    int32_t Frames() const { return 4 + each * int32_t(scenes.size()); }
+};
+// A report made of lines, the last one's end left to the report.
+inline std::string Lines(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -576,7 +1262,91 @@ struct Duel {
         script::Set(Target(), var::state, kMoveState);
         script::Set(Target(), var::invincible, 0);
     }
+    // A table of cases played frame by frame, each `each` frames long: its
+    // players held where it stands them (Held); at its start (Start) the
+    // bullet fired (fire(case)); in its last frame what done() tells, the
+    // bullet's objects `own`, bosses and enemies swept and the target freed.
+    template <typename Cases, typename Fire, typename Done>
+    void Play(int32_t frame, CInstance* c, Names& names, const Cases& cases, Fire&& fire, Done&& done,
+              std::initializer_list<int32_t> own, int32_t each = 4) const {
+        int32_t phase = 0;
+        const auto* d = Held(frame, cases, phase, each);
+        if (!d) return;
+        if (phase == 0) {
+            Start(c, names, d->name, d->enemyOnTheLine);
+            fire(*d);
+        } else if (phase == each - 1) {
+            run.harness.Report(done());
+            Sweep(c, own);
+            Sweep(c, {object::kBoss, enemytest::kEnemy});
+            Free();
+        }
+    }
 };
+
+// A tournament case: where the target stands, in what state and whether it
+// is invincible, the damage the bullet is fired with, whether the shooter,
+// an enemy or a boss stands on the bullets' line, and the damage the hit
+// rule is handed (0: no hit).
+struct DuelCase {
+    const char* name;
+    double targetX, targetY, state, invincible, hitpoints;
+    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
+    double damage;
+};
+// The cases in which nobody is hurt, each bullet fired with damage 1: the
+// target invincible, in the ability state, in the hit state, or where the
+// shooter stands; an enemy on the line instead; and, where asked, a boss.
+inline std::vector<DuelCase> Unhurt(bool boss) {
+    std::vector<DuelCase> cases = {
+        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, 0},
+        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false, 0},
+        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, 0},
+        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, 0},
+        {"an enemy", 400, 150, 289, 0, 1, false, true, false, 0},
+    };
+    if (boss) cases.push_back({"a boss", 400, 150, 289, 0, 1, false, false, true, 0});
+    return cases;
+}
+// A table of tournament cases: those in which the target is `hurt`, then
+// those in which nobody is (Unhurt).
+inline std::vector<DuelCase> DuelCases(std::initializer_list<DuelCase> hurt, bool boss = true) {
+    std::vector<DuelCase> cases = hurt;
+    for (const DuelCase& d : Unhurt(boss)) cases.push_back(d);
+    return cases;
+}
+// The direction from the bullets' start (150, 150) to (x, y), in [0, 360),
+// half a turn added in single precision and left unwrapped, as a hit hands
+// it over.
+inline std::string BackFromStart(double x, double y) {
+    double to = std::atan2(150 - y, x - 150) * 180 / M_PI;
+    if (to < 0) to += 360;
+    return N(double(float(to) + 180.0f));
+}
+// The call of the players' hit rule a case's hit makes, as WatchHits tells
+// it: the target hurt with the case's damage, knock-back `knockoff` and fade
+// 0.1 in the direction `dir` (by default from the start back).
+inline std::string HitPlayerLine(const DuelCase& d, double knockoff, const std::string& dir = "") {
+    return "HitPlayer target=the target damage=" + N(d.damage) + " knockoff=" + N(knockoff) +
+           " fade=0.1 dir=" + (dir.empty() ? BackFromStart(d.targetX, d.targetY) : dir) +
+           " by=the shooter name=-1 sprite=-1 enemy=-1\n";
+}
+// The transcript of a table of tournament cases: each one's name, then what
+// hit(case) says where the target is hurt, what missed(case) says where not.
+template <typename Hit, typename Missed>
+inline std::string DuelText(std::span<const DuelCase> cases, Hit&& hit, Missed&& missed) {
+    std::string text;
+    for (const DuelCase& d : cases) text += std::string(d.name) + ":\n" + (d.damage > 0 ? hit(d) : missed(d));
+    return text;
+}
+// The same, each hit told as `before`, the hit rule's call (HitPlayerLine with
+// `knockoff`) and `after`, each miss as `missed`.
+inline std::string DuelText(std::span<const DuelCase> cases, const std::string& before, double knockoff,
+                            const std::string& after, const std::string& missed) {
+    return DuelText(
+        cases, [&](const DuelCase& d) { return before + HitPlayerLine(d, knockoff) + after; },
+        [&](const DuelCase&) { return missed; });
+}
 
 // ---------------------------------------------------------------------------
 // A real player's shots
@@ -592,6 +1362,31 @@ inline void ArmStanding(CInstance* p, double weapon) {
 inline void HoldFire(CInstance* p, bool down) {
     script::SetGlobal(var::level_start, 1);
     script::Set(p, var::key_fire, down ? 1 : 0);
+}
+// The same, the key down in the frames of `presses` alone.
+inline void HoldFire(CInstance* p, int32_t frame, std::span<const int32_t> presses) {
+    HoldFire(p, std::find(presses.begin(), presses.end(), frame) != presses.end());
+}
+// The player armed and standing (ArmStanding), named "the player" and
+// nobody else named; the case told as `as` where given.
+inline void ArmThePlayer(bullettest::BulletRun& run, CInstance* p, double weapon, Names& names,
+                         const char* as = nullptr) {
+    if (as) run.harness.Report(as);
+    ArmStanding(p, weapon);
+    names.of.clear();
+    names.of[p->id] = "the player";
+}
+// Where the live instances of `object` (told as `what`) lie from (x0, y0):
+// " a <what> past the range by at most a part" for one beyond `from` and no
+// further than `to`, " a <what> at d" for any other, or " no <what>".
+inline std::string PastTheRange(int32_t object, const std::string& what, double x0, double y0, double from, double to) {
+    std::string text;
+    for (int32_t id : gameharness::LiveInstances(object)) {
+        CInstance* m = InstanceHash::Find(id);
+        const double d = std::hypot(script::Get(m, var::x) - x0, script::Get(m, var::y) - y0);
+        text += d > from && d <= to ? " a " + what + " past the range by at most a part" : " a " + what + " at " + N(d);
+    }
+    return text.empty() ? " no " + what : text;
 }
 // The point `ahead` pixels out along a bullet's direction from where it is.
 inline std::pair<double, double> Ahead(CInstance* b, double ahead) {
@@ -641,8 +1436,14 @@ struct Shots {
 // The short names the family's tests read with (`using namespace
 // bulletfamily::shorthand;`).
 namespace shorthand {
+namespace var = game::var;
+namespace object = bulletfamily::object;
+using bulletfamily::Made;
 using bulletfamily::Moved;
 using bulletfamily::N;
+using bulletfamily::Names;
+using bulletfamily::R;
+using bulletfamily::Sweep;
 using bulletfamily::V;
 using script::Get;
 using script::GetGlobal;

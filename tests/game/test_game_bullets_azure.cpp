@@ -17,11 +17,7 @@
 
 namespace bullets_azure {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
+using bulletfamily::Flown;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kAzure = 414;   // o_bullet_azure
@@ -34,37 +30,11 @@ constexpr double kOwnSprite = 4533;  // s_bullet_azure
 
 using AzureRun = bulletfamily::BulletRun<game::event::o_bullet_azure_Step_0>;
 
-// A value to a thousandth, as the report prints it.
-inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
-
 // The wall and ground effects alive now, each with its place, depth,
 // animation speed and angle.
-inline std::string Effects() {
-    std::string text;
-    for (int32_t kind : {kWall, kGround})
-        for (int32_t id : gameharness::LiveInstances(kind)) {
-            CInstance* m = InstanceHash::Find(id);
-            text += std::string(kind == kWall ? " wall effect" : " ground effect") + " at " + R(Get(m, var::x)) + " " +
-                    R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " + V(m, var::delta_image_speed) +
-                    " angle " + V(m, var::image_angle);
-        }
-    return text.empty() ? " no effect" : text;
-}
+inline std::string Effects() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 // The reduce flashes alive now, likewise.
-inline std::string Flashes() {
-    std::string text;
-    for (int32_t id : gameharness::LiveInstances(kReduce)) {
-        CInstance* m = InstanceHash::Find(id);
-        text += " flash at " + R(Get(m, var::x)) + " " + R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " +
-                V(m, var::delta_image_speed) + " angle " + V(m, var::image_angle);
-    }
-    return text.empty() ? " no flash" : text;
-}
-inline std::string Shot(double id) {
-    CInstance* b = bullettest::Find(id);
-    if (!b) return "gone";
-    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " distance " + R(Get(b, var::distance));
-}
+inline std::string Flashes() { return bulletfamily::Effects({{kReduce, "flash"}}, " no flash"); }
 // The fall-off's state of a shot.
 inline std::string Band(double id) {
     CInstance* b = bullettest::Find(id);
@@ -101,22 +71,14 @@ TEST(BulletsAzure, TheCreateSetsEveryFrameDefaultHidesTheShotAndStartsItsFallOff
     AzureRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
-            CInstance* b = bullettest::Find(Made(c, kAzure, x, y, 7));
-            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields) +
-                               " delta_alarm[11]=" + V(b, var::delta_alarm, 11));
-        }
-        Sweep(c, {kAzure});
+        bulletfamily::MadeAtTwoPlaces(run, c, kAzure, [&](CInstance* b) {
+            return bulletfamily::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11);
+        });
     };
-    std::string expected;
-    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
-        expected += std::string("made at ") + x + " " + y +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 distance=0 dist_start_x=" +
-                    x + " dist_start_y=" + y + " hit_once=0 visible=0 stage=0 start_hitpoints=0 delta_alarm[11]=0\n";
-    EXPECT_EQ(run.Run(5), expected);
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+                         " hit_once=0 visible=0 stage=0 start_hitpoints=0 delta_alarm[11]=0";
+              }));
 }
 
 // ---------------------------------------------------------------------------
@@ -158,8 +120,8 @@ TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDama
                 run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
                                    V(b, var::image_angle) + " visible " + V(b, var::visible) + " start_hitpoints " +
                                    V(b, var::start_hitpoints) + " start " + V(b, var::dist_start_x) + " " +
-                                   V(b, var::dist_start_y) + " moved " + Moved(Get(b, var::x) - 120) + " " +
-                                   Moved(Get(b, var::y) - 200) + " depth " + V(b, var::depth));
+                                   V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) +
+                                   " depth " + V(b, var::depth));
             }
             if (frame == 6) Sweep(c, {kAzure});
         }
@@ -170,10 +132,8 @@ TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDama
     for (int step : {1, 2})
         for (const TurnCase& k : cases) {
             const double dir = k.dir + k.most * k.side;
-            const double dx = step == 1 ? 0 : 3 * std::cos(dir * M_PI / 180);
-            const double dy = step == 1 ? 0 : -3 * std::sin(dir * M_PI / 180);
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " visible 1 start_hitpoints 7.5 start 120 200 moved " + Moved(dx) + " " + Moved(dy) +
+                        " visible 1 start_hitpoints 7.5 start 120 200 moved " + bulletfamily::MovedAlong(dir, 3, step) +
                         " depth -204\n";
         }
     EXPECT_EQ(run.Run(7), expected);
@@ -195,20 +155,8 @@ TEST(BulletsAzure, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAlike
                 ids.push_back(bullettest::Fire(p, kAzure, 100, 100, g));
             }
         if (frame == 5) {
-            int32_t outside = 0, fractional = 0, angleOff = 0;
-            std::set<double> turns;
-            for (double id : ids) {
-                CInstance* b = bullettest::Find(id);
-                const double turn = Get(b, var::bullet_dir) - 30;
-                if (turn < -3 || turn > 3) ++outside;
-                if (turn != std::round(turn)) ++fractional;
-                if (Get(b, var::image_angle) != Get(b, var::bullet_dir) + 180) ++angleOff;
-                turns.insert(turn);
-            }
-            std::string seen;
-            for (double t : turns) seen += " " + N(t);
-            run.harness.Report("outside " + std::to_string(outside) + ", fractional " + std::to_string(fractional) +
-                               ", angle off " + std::to_string(angleOff) + ", turns seen" + seen);
+            const bulletfamily::TurnTally tally(ids, 30, 3);
+            run.harness.Report(tally.Counts() + ", turns seen" + tally.Seen());
             Sweep(c, {kAzure});
         }
     };
@@ -219,62 +167,46 @@ TEST(BulletsAzure, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAlike
 // nothing in its first step and does not turn out of the wall; it meets them
 // in its second, where it stands (speed 0: one part of 0).
 TEST(BulletsAzure, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    struct Inside {
-        const char* name;
-        std::function<void(CInstance* c, Names& names)> build;
-        std::string second;
-    };
     const std::string walled = kEnv + "shot gone; wall effect at 154 150 depth -154 speed 0.3 angle 225\n";
-    const Inside cases[] = {
-        {"an enemy in a wall",
-         [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
-             Made(c, object::kWall, 144, 142);
-         },
+    const std::vector<bulletfamily::Scene> cases = {
+        {"an enemy in a wall", bulletfamily::InEnemyInAWall,
          kHit +
              "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
-        {"a static enemy",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static"; },
+        {"a static enemy", bulletfamily::InStaticEnemy,
          kHit + "HitStaticEnemy target=static damage=9 splat=1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
-        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 30, 1))] = "boss"; },
+        {"a boss", bulletfamily::InBoss(30),
          "HitBoss target=boss damage=9 by=shooter\n" + kHit + "shot gone; no effect\n"},
-        {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 144, 142); }, walled},
-        {"a prop", [](CInstance* c, Names&) { Made(c, object::kProp, 144, 142); }, walled + "prop gone, toward 0\n"},
+        {"a wall", bulletfamily::InWall, walled},
+        {"a prop", bulletfamily::InProp, walled + "prop gone, toward 0\n"},
     };
     AzureRun run;
-    Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
-    double id = -1;
-    const int32_t total = int32_t(std::size(cases));
+    bulletfamily::SceneTable<bulletfamily::Scene> table{run, cases, {kAzure, kWall, kGround}, 3, NAN};
+    bulletfamily::WatchHits(run, table.stage.names, {kHitSound, kWallSound});
+    table.first = [](double id) {
+        return "first step: shot " + Flown(id) + " dir " + V(id, var::bullet_dir) + ";" + Effects();
+    };
+    table.flying = nullptr;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceAzureDraws();
             bulletfamily::NotePropEnds();
         }
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame < 4 || k >= total) return;
-        CInstance* p = run.PlayerIn(0);
-        if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "shooter";
-            bulletfamily::g_props.ends.clear();
-            run.harness.Report(std::string(cases[k].name) + ":");
-            cases[k].build(c, names);
-            id = bullettest::Fire(p, kAzure, 150, 150, Azure(0, 200));
-        } else if (phase == 1) {
-            run.harness.Report("first step: shot " + Shot(id) + " dir " + V(id, var::bullet_dir) + ";" + Effects());
-        } else {
-            run.harness.Report("shot " + Shot(id) + ";" + Effects());
-            for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                run.harness.Report("prop gone, toward " + N(e.dir));
-            Sweep(c, {kAzure, kWall, kGround, object::kWall, object::kProp, object::kEnemyStatic, object::kBoss,
-                      enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const bulletfamily::Scene&) {
+                bulletfamily::g_props.ends.clear();
+                return bullettest::Fire(run.PlayerIn(0), kAzure, 150, 150, Azure(0, 200));
+            },
+            [](double id) {
+                std::string text = "shot " + Flown(id) + ";" + Effects();
+                for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                    text += "\nprop gone, toward " + N(e.dir);
+                return text;
+            });
     };
-    std::string expected;
-    for (const Inside& k : cases)
-        expected += std::string(k.name) + ":\nfirst step: shot at 150 150 distance 0 dir 0; no effect\n" + k.second;
-    EXPECT_EQ(run.Run(4 + 3 * total), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected([](const bulletfamily::Scene&) {
+        return "first step: shot at 150 150 distance 0 dir 0; no effect\n";
+    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -310,7 +242,7 @@ TEST(BulletsAzure, AtRange150TheShotWeakensAt38_75And112WithASpriteAndAFlashEach
         // The stage only grows.
         if (b && Get(b, var::stage) < lastStage) run.harness.Report("stage fell at " + V(b, var::distance));
         if (b) lastStage = Get(b, var::stage);
-        if (frame == 50) run.harness.Report("shot " + Shot(id) + ";" + Effects() + ";" + Flashes());
+        if (frame == 50) run.harness.Report("shot " + Flown(id) + ";" + Effects() + ";" + Flashes());
     };
     EXPECT_EQ(run.Run(51),
               "aimed: stage 0 damage 9 of 9 sprite 4533\n"
@@ -480,11 +412,10 @@ TEST(BulletsAzure, ATargetTakesTheBandsDamageAndOneMetInThePartPastAMarkTakesThe
 // A scene the shot flies into from (150, 150); what the case reports is what
 // its instances show once the shot is done. Flying up, the shot's mask
 // stands upright and reaches the lower edge of a block above from y 148.
-using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double speed, range, dir;
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -504,154 +435,68 @@ TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
                                     "shot gone; ground effect at 160 150 depth -154 speed 0.3 angle 0;" + flashes2and4;
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    auto lives = [](double id, const VariableRefEntry& v) {
-        return [id, &v] { return std::string(v.name) + " " + V(id, v); };
-    };
-    auto enemyBeforeWall = [](double enemyLives, double invincible) {
-        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 152, 150, enemyLives, invincible))] = "enemy";
-            Made(c, object::kWall, 152, 142);
-        };
-    };
-    auto door = [](double canUnhide) {
-        return [canUnhide](CInstance* c, Names&, Shows& s) {
-            const double d = bulletfamily::Door(c, 152, 142, canUnhide, 1);
-            s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-        };
-    };
+    using namespace bulletfamily;
     std::vector<Scene> scenes = {
-        {"an enemy and a wall in one part", 10, 200, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 156, 153, 5, 0))] = "enemy";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"an enemy and a wall in one part", 10, 200, 0, EnemyAndWall(152),
          kHit + "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=" + N(back) +
              " alarm=0 by=shooter\nshot gone; no effect; no flash\n"},
-        {"an enemy and a static enemy in one part", 10, 200, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 3, 0))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0))] = "enemy";
-         },
+        {"an enemy and a static enemy in one part", 10, 200, 0, EnemyAndStatic(152),
          kHit + "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=180 alarm=0 by=shooter\n"
                 "shot gone; no effect; no flash\n"},
-        {"a static enemy, a boss and a wall in one part", 10, 200, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 152, 142, 30, 1))] = "boss";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "static";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"a static enemy, a boss and a wall in one part", 10, 200, 0, StaticBossAndWall(152, 156, 152, 30),
          kHit + "HitStaticEnemy target=static damage=9 splat=1 dir=180 alarm=0 by=shooter\n"
                 "shot gone; no effect; no flash\n"},
-        {"a boss that can be hurt and a wall", 10, 200, 0,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 152, 142, 30, 1);
-             n.of[int32_t(b)] = "boss";
-             Made(c, object::kWall, 152, 142);
-             s.push_back(lives(b, var::boss_lives));
-         },
+        {"a boss that can be hurt and a wall", 10, 200, 0, BossOf(152, 30, 1, NAN, 152),
          "HitBoss target=boss damage=9 by=shooter\n" + kHit + "shot gone; no effect; no flash\nboss_lives 21\n"},
-        {"a boss that cannot be hurt now", 10, 200, 0,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 152, 142, 30, 0);
-             Set(bullettest::Find(b), var::depth, 37);
-             n.of[int32_t(b)] = "boss";
-             s.push_back(lives(b, var::boss_lives));
-         },
-         kEnv + wallAt152 + "boss_lives 30\n"},
-        {"a boss out of lives", 10, 200, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             const double b = bulletfamily::Boss(c, 152, 142, 0, 1);
-             Set(bullettest::Find(b), var::depth, -20);
-             n.of[int32_t(b)] = "boss";
-         },
-         kEnv + wallAt152},
+        {"a boss that cannot be hurt now", 10, 200, 0, BossOf(152, 30, 0, 37), kEnv + wallAt152 + "boss_lives 30\n"},
+        {"a boss out of lives", 10, 200, 0, BossOf(152, 0, 1, -20, NAN, true), kEnv + wallAt152},
         {"a boss that cannot be hurt, flying up", 10, 200, 90,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::Boss(c, 142, 130, 3, 0))] = "boss"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(Boss(c, 142, 130, 3, 0))] = "boss"; },
          kEnv + "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\n"},
-        {"a wall past the range", 10, 1, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); },
-         kEnv + wallAt152},
-        {"the range reached exactly", 4, 4, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
-        {"the range passed by less than the epsilon", 4, 3.999995, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
-        {"the range passed by more than the epsilon", 4, 3.9999, 0, [](CInstance*, Names&, Shows&) {},
+        {"a wall past the range", 10, 1, 0, WallAt(152), kEnv + wallAt152},
+        {"the range reached exactly", 4, 4, 0, Nothing, groundAt156},
+        {"the range passed by less than the epsilon", 4, 3.999995, 0, Nothing, groundAt156},
+        {"the range passed by more than the epsilon", 4, 3.9999, 0, Nothing,
          kEnv + "shot gone; ground effect at 158 150 depth -154 speed 0.3 angle 0; flash at 152 150 depth -154 "
                 "speed 0.3 angle 180\n"},
-        {"the range end flying up", 4, 3, 90, [](CInstance*, Names&, Shows&) {},
+        {"the range end flying up", 4, 3, 90, Nothing,
          kEnv + "shot gone; ground effect at 150 142 depth -154 speed 0.3 angle 0; flash at 150 148 depth -154 "
                 "speed 0.3 angle 270\n"},
-        {"a dead enemy before a wall", 10, 200, 0, enemyBeforeWall(0, 0), kEnv + wallAt152},
-        {"an invincible enemy before a wall", 10, 200, 0, enemyBeforeWall(5, 1), kEnv + wallAt152},
-        {"the nearest enemy off the line, a farther one on it", 4, 5, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
-         },
+        {"a dead enemy before a wall", 10, 200, 0, EnemyBeforeWall(152, 152, 0, 0), kEnv + wallAt152},
+        {"an invincible enemy before a wall", 10, 200, 0, EnemyBeforeWall(152, 152, 5, 1), kEnv + wallAt152},
+        {"the nearest enemy off the line, a farther one on it", 4, 5, 0, NearestOffTheLine,
          "after one step at 154 150 distance 4\n" + kEnv +
              "shot gone; ground effect at 160 150 depth -154 speed 0.3 angle 0; flash at 152 150 depth -154 speed "
              "0.3 angle 180 flash at 154 150 depth -154 speed 0.3 angle 180\n"},
-        {"a prop, flying up", 10, 200, 90,
-         [](CInstance* c, Names& n, Shows& s) {
-             const double prop = Made(c, object::kProp, 142, 130);
-             bulletfamily::g_props.ends.clear();
-             s.push_back([prop, &n] {
-                 std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
-                 return text;
-             });
-         },
+        {"a prop, flying up", 10, 200, 90, PropAt(142, 130),
          kEnv + "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\nprop gone, destroyed "
                 "toward 90 for shooter\n"},
-        {"a hidden door that may show", 10, 200, 0, door(1), kEnv + wallAt152 + "door hidden 0\n"},
-        {"a hidden door that may not show", 10, 200, 0, door(0), kEnv + wallAt152 + "door hidden 1\n"},
+        {"a hidden door that may show", 10, 200, 0, HiddenDoor(152, 142, 1), kEnv + wallAt152 + "door hidden 0\n"},
+        {"a hidden door that may not show", 10, 200, 0, HiddenDoor(152, 142, 0), kEnv + wallAt152 + "door hidden 1\n"},
     };
-    struct StatueCase {
-        double world, withGhost, ghostAway;
-        bool released;
-    };
-    const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
-    for (const StatueCase& st : statues)
-        scenes.push_back(
-            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " + N(st.ghostAway),
-             10, 200, 90,
-             [st](CInstance* c, Names&, Shows& shows) {
-                 SetGlobal(var::world_number, st.world);
-                 const double statue = bulletfamily::Statue(c, 142, 130, st.withGhost, st.ghostAway);
-                 shows.push_back([statue] {
-                     return "statue release_ghost " + V(statue, var::release_ghost) + " first_dir " +
-                            V(statue, var::first_dir);
-                 });
-             },
-             kEnv +
-                 "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\nstatue release_ghost " +
-                 (st.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
+    for (const StatueCase& st : kStatueCases)
+        scenes.push_back({StatueName(st), 10, 200, 90, StatueAt(142, 130, st),
+                          kEnv +
+                              "shot gone; wall effect at 150 144 depth -154 speed 0.3 angle 315; no flash\nstatue "
+                              "release_ghost " +
+                              (st.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
 
     AzureRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
-    double id = -1;
+    SceneTable<Scene> table{run, scenes, {kAzure, kWall, kGround, kReduce}};
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceAzureDraws();
-            bulletfamily::NotePropEnds();
+            NotePropEnds();
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run, c, *scene);
-            id = bullettest::Fire(run.PlayerIn(0), kAzure, 150, 150, Azure(scene->speed, scene->range, scene->dir));
-        } else if (phase == 2) {
-            if (bullettest::Find(id)) run.harness.Report("after one step " + Shot(id));
-        } else if (phase == 3) {
-            run.harness.Report("shot " + Shot(id) + ";" + Effects() + ";" + Flashes());
-            for (auto& show : stage.shows) run.harness.Report(show());
-            Sweep(c, {kAzure, kWall, kGround, kReduce, object::kWall, object::kProp, object::kDoor, object::kStatue,
-                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                return bullettest::Fire(run.PlayerIn(0), kAzure, 150, 150, Azure(s.speed, s.range, s.dir));
+            },
+            [](double id) { return "shot " + Flown(id) + ";" + Effects() + ";" + Flashes(); });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // At a wall the shot breaks what breaks there, frees a ghost and shows a
@@ -659,11 +504,7 @@ TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
 TEST(BulletsAzure, AtAWallTheDoorShowsBeforeTheWallEffectAndTheSound) {
     AzureRun run;
     double door = -1;
-    run.harness.WatchEvent(game::event::o_bullet_azure_wall_Create_0, [&](CInstance*, CInstance*) {
-        run.harness.Report("wall effect made, door hidden " + V(door, var::hidden));
-    });
-    bulletfamily::WatchSounds(run, {kWallSound},
-                              [&](double) { run.harness.Report("door hidden " + V(door, var::hidden)); });
+    bulletfamily::WatchTheDoor(run, game::event::o_bullet_azure_wall_Create_0, {kWallSound}, door);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceAzureDraws();
@@ -677,33 +518,20 @@ TEST(BulletsAzure, AtAWallTheDoorShowsBeforeTheWallEffectAndTheSound) {
 // ---------------------------------------------------------------------------
 // Tournament
 
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible, hitpoints;
-    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
-    double damage;  // handed to the hit rule; 0: no hit
-};
-
 // In a tournament the shot hurts only a player in the move state who is not
 // invincible, and nobody while it touches its own shooter; enemies and
 // bosses are not tested. The damage is the band's, rounded up (a shot fired
 // with 9 hurts with 9, 6, 3 and then 2), the direction from the start to the
 // player half a turn round, unwrapped.
 TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBandsDamageRoundedUp) {
-    const DuelCase cases[] = {
+    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
         {"a player near, damage 0.5", 158, 150, 289, 0, 0.5, false, false, false, 1},
         {"a player above the line, damage 1.2", 158, 146, 289, 0, 1.2, false, false, false, 2},
         {"a player in band 0, fired with 9", 180, 150, 289, 0, 9, false, false, false, 9},
         {"a player in band 1, fired with 9", 210, 150, 289, 0, 9, false, false, false, 6},
         {"a player in band 2, fired with 9", 245, 150, 289, 0, 9, false, false, false, 3},
         {"a player in band 3, fired with 9", 280, 150, 289, 0, 9, false, false, false, 2},
-        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, 0},
-        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false, 0},
-        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, 0},
-        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, 0},
-        {"an enemy", 400, 150, 289, 0, 1, false, true, false, 0},
-        {"a boss", 400, 150, 289, 0, 1, false, false, true, 0},
-    };
+    });
     AzureRun run;
     const bulletfamily::Duel duel(run);
     Names names;
@@ -712,40 +540,26 @@ TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBa
     bool told = false;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) ForceAzureDraws();
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase, 18);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, names, d->name, d->enemyOnTheLine);
-            if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-            // Past its range of 150 unless it hurts someone; a target in a
-            // far band is further along.
-            id =
-                bullettest::Fire(duel.Shooter(), kAzure, 150, 150, Azure(10, d->damage > 0 ? 150 : 9, 0, d->hitpoints));
-            told = false;
-        } else if (!told && !bullettest::Find(id)) {
+        // Once the shot is gone, what it left.
+        if (frame > 4 && !told && id >= 0 && !bullettest::Find(id)) {
             run.harness.Report("shot gone;" + Effects());
             told = true;
         }
-        if (phase == 17) {
-            Sweep(c, {kAzure, kWall, kGround, kReduce, object::kBoss, enemytest::kEnemy});
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, names, cases,
+            [&](const bulletfamily::DuelCase& d) {
+                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
+                // Past its range of 150 unless it hurts someone; a target in a
+                // far band is further along.
+                id = bullettest::Fire(duel.Shooter(), kAzure, 150, 150,
+                                      Azure(10, d.damage > 0 ? 150 : 9, 0, d.hitpoints));
+                told = false;
+            },
+            [] { return std::string(); }, {kAzure, kWall, kGround, kReduce}, 18);
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.damage > 0) {
-            double toTarget = std::atan2(150 - d.targetY, d.targetX - 150) * 180 / M_PI;
-            if (toTarget < 0) toTarget += 360;
-            expected += kHit + "HitPlayer target=the target damage=" + N(d.damage) +
-                        " knockoff=1.8 fade=0.1 dir=" + N(double(float(toTarget) + 180.0f)) +
-                        " by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
-        } else {
-            expected += kEnv + "shot gone; ground effect at 164 150 depth -154 speed 0.3 angle 0\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 18 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(4 + 18 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(cases, kHit, 1.8, "shot gone; no effect\n",
+                                     kEnv + "shot gone; ground effect at 164 150 depth -154 speed 0.3 angle 0\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -757,54 +571,15 @@ TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBa
 // step of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
 TEST(BulletsAzure, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     AzureRun run;
-    double flying = -1, late = -1;
-    int32_t pauses = 0;
-    bulletfamily::CountPauses(run, kAzure, pauses);
-    constexpr int32_t kStarts[] = {4, 20};
-    constexpr double kDtrs[] = {1, 2};
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) ForceAzureDraws();
-        CInstance* p = run.PlayerIn(0);
-        for (size_t k = 0; k < std::size(kStarts); ++k) {
-            const int32_t t = frame - kStarts[k];
-            if (t < 0 || t > 9) continue;
-            const bullettest::Gun g = Azure(2, 1000, 270);  // down the screen
-            if (t == 0) {
-                *run.dtr = kDtrs[k];
-                run.harness.Report("dtr " + N(kDtrs[k]) + ":");
-                flying = bullettest::Fire(p, kAzure, 150, 100, g);
-                late = -1;
-                pauses = 0;
-            }
-            if (t >= 1 && t <= 8)
-                run.harness.Report(std::to_string(t) + ": " + bulletfamily::Parked(flying) + " | " +
-                                   bulletfamily::Parked(late) + " | paused " + std::to_string(pauses));
-            if (t == 2) SetGlobal(var::paused, 1);
-            if (t == 3) late = bullettest::Fire(p, kAzure, 200, 100, g);
-            if (t == 5) SetGlobal(var::paused, 0);
-            if (t == 9) Sweep(c, {kAzure});
-        }
-    };
-    std::string expected;
-    for (double dtr : kDtrs) {
-        const double s = 2 * dtr;
-        auto at = [](double x, double y, double depth, int visible, int held) {
-            return N(x) + " " + N(y) + " depth " + N(depth) + " visible " + std::to_string(visible) + " parked " +
-                   std::to_string(held);
-        };
-        expected += "dtr " + N(dtr) + ":\n";
-        expected += "1: " + at(150, 100, -104, 1, 0) + " | none | paused 0\n";
-        expected += "2: " + at(150, 100 + s, -104, 1, 0) + " | none | paused 0\n";
-        expected += "3: " + at(150, 100 + s, -104, 1, 1) + " | none | paused 1\n";
-        expected += "4: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 3\n";
-        expected += "5: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 5\n";
-        expected += "6: " + at(150, 100 + 2 * s, -104 - s, 1, 0) + " | " + at(200, 100, -104, 1, 0) + " | paused 5\n";
-        expected +=
-            "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 1, 0) + " | " + at(200, 100 + s, -104, 1, 0) + " | paused 5\n";
-        expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 1, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 1, 0) +
-                    " | paused 5\n";
-    }
-    EXPECT_EQ(run.Run(30), expected);
+    bulletfamily::PauseCases pause;
+    pause.Count(run, kAzure);
+    const std::string got = pause.Play(
+        run, {kAzure},
+        [&](double x, double y) { return bullettest::Fire(run.PlayerIn(0), kAzure, x, y, Azure(2, 1000, 270)); },
+        [](int32_t frame) {
+            if (frame == 4) ForceAzureDraws();
+        });
+    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -814,38 +589,18 @@ TEST(BulletsAzure, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterI
 // frames once at the 0.3 a step the shot gave them and are gone; a pause
 // holds them.
 TEST(BulletsAzure, EachEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    constexpr int32_t kHeld = 10;
+    using bulletfamily::EffectRounds;
     AzureRun run;
-    bulletfamily::Lifetimes effects;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) ForceAzureDraws();
-        if (frame == 4 || frame == 40) {
-            Made(c, object::kWall, 152, 142);
-            bullettest::Fire(p, kAzure, 150, 150, Azure(10, 200));  // ends on the wall
-            bullettest::Fire(p, kAzure, 150, 200, Azure(10, 3));    // flashes at 2, ends past its range at 4
-        }
-        if (frame == 43) Sweep(c, {object::kWall});
-        if (frame == 44) SetGlobal(var::paused, 1);
-        if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
-        effects.Look(
-            frame, {kWall, kGround, kReduce},
-            [](CInstance*, int32_t kind) { return kind == kWall     ? "wall"
-                                                  : kind == kGround ? "ground"
-                                                                    : "flash"; },
-            [&](const std::string& kind, int32_t seen, int32_t lived) {
-                run.harness.Report(kind + " seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
-                                   " steps");
-            });
-    };
-    const int32_t lived = int32_t(std::ceil(4 / 0.3 - 1e-9));
-    auto line = [](const char* k, int32_t seen, int32_t steps) {
-        return std::string(k) + " seen at " + std::to_string(seen) + " lived " + std::to_string(steps) + " steps\n";
-    };
+    EffectRounds rounds;
+    // The shot past its range flashes at 2 and ends at 4.
+    const std::string got = rounds.Play(
+        run, EffectRounds::AtAWallAndPastTheRange(kAzure, [](double range) { return Azure(10, range); }),
+        {object::kWall}, {{kWall, "wall"}, {kGround, "ground"}, {kReduce, "flash"}}, " seen at ", [](int32_t frame) {
+            if (frame == 4) ForceAzureDraws();
+        });
     // Told in the order they were made: the wall effect, the flash, the ground effect.
-    EXPECT_EQ(run.Run(80), line("wall", 6, lived) + line("flash", 6, lived) + line("ground", 6, lived) +
-                               line("wall", 42, lived + kHeld) + line("flash", 42, lived + kHeld) +
-                               line("ground", 42, lived + kHeld));
+    const int32_t lived = EffectRounds::Lived(0.3);
+    EXPECT_EQ(got, EffectRounds::Text(" seen at ", {{"wall", lived}, {"flash", lived}, {"ground", lived}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -864,11 +619,7 @@ TEST(BulletsAzure, ARealPlayersAzureShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
     AzureRun run;
     Names names;
     double back = 0, shot = -1;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
-                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " by " +
-                           names(h.by));
-    });
+    bulletfamily::WatchHitsBack(run, names, back);
     bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
     run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0,
                            [&](CInstance*, CInstance*) { run.harness.Report("flash: " + Band(shot)); });
@@ -878,25 +629,14 @@ TEST(BulletsAzure, ARealPlayersAzureShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         for (int32_t k = 0; k < 2; ++k) {
-            if (frame == kPresses[k]) {
-                run.harness.Report(k == 0 ? "at an enemy:" : "at nothing:");
-                bulletfamily::ArmStanding(p, kAzureGun);
-                names.of.clear();
-                names.of[p->id] = "the player";
-            }
+            if (frame == kPresses[k])
+                bulletfamily::ArmThePlayer(run, p, kAzureGun, names, k == 0 ? "at an enemy:" : "at nothing:");
             if (frame == kLooks[k]) {
-                std::string ground;
-                for (int32_t g : gameharness::LiveInstances(kGround)) {
-                    CInstance* m = InstanceHash::Find(g);
-                    // Positions are single precision: the part that passes
-                    // the range may be the one that reaches 250 or the next;
-                    // the effect lies 4 further.
-                    const double d = std::hypot(Get(m, var::x) - startX, Get(m, var::y) - startY);
-                    ground += d > 254 && d <= 256.01 ? " a ground effect past the range by at most a part"
-                                                     : " a ground effect at " + N(d);
-                }
+                // Positions are single precision: the part that passes the
+                // range may be the one that reaches 250 or the next; the
+                // effect lies 4 further.
                 run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kAzure).size()) + ";" +
-                                   (ground.empty() ? std::string(" no ground effect") : ground));
+                                   bulletfamily::PastTheRange(kGround, "ground effect", startX, startY, 254, 256.01));
                 Sweep(c, {kAzure, kWall, kGround, kReduce, enemytest::kEnemy});
             }
         }
@@ -914,9 +654,7 @@ TEST(BulletsAzure, ARealPlayersAzureShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
                 back = Get(b, var::bullet_dir) + 180;
             }
         }
-        bool pressed = false;
-        for (int32_t press : kPresses) pressed = pressed || frame == press;
-        bulletfamily::HoldFire(p, pressed);
+        bulletfamily::HoldFire(p, frame, kPresses);
     };
     const std::string aimed =
         "shot turned a whole number within 3, range 250, stage 0 damage 3 of 3 sprite 4533, sounds 478 479\n";

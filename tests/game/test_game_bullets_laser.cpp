@@ -14,11 +14,6 @@
 
 namespace bullets_laser {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kLaser = 480;   // o_bullet_teeny_tiny_laser
@@ -26,30 +21,14 @@ constexpr int32_t kGround = 481;  // o_bullet_teeny_tiny_laser_ground
 constexpr int32_t kWall = 482;    // o_bullet_teeny_tiny_laser_wall
 constexpr double kHitSound = 457, kWallSound = 458;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
-constexpr double kMarkFrames = 4;
 
 using LaserRun = bulletfamily::BulletRun<game::event::o_bullet_teeny_tiny_laser_Step_0>;
 
-// A value to a thousandth, as the report prints it.
-inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
-
 // The marks alive now, each with its place, depth, animation speed and angle.
 inline std::string Marks() {
-    std::string text;
-    for (int32_t mark : {kWall, kGround})
-        for (int32_t id : gameharness::LiveInstances(mark)) {
-            CInstance* m = InstanceHash::Find(id);
-            text += std::string(mark == kWall ? " wall mark" : " ground mark") + " at " + R(Get(m, var::x)) + " " +
-                    R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " + V(m, var::delta_image_speed) +
-                    " angle " + V(m, var::image_angle);
-        }
-    return text.empty() ? " no mark" : text;
+    return bulletfamily::Effects({{kWall, "wall mark"}, {kGround, "ground mark"}}, " no mark");
 }
-inline std::string Bullet(double id) {
-    CInstance* b = bullettest::Find(id);
-    if (!b) return "gone";
-    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " distance " + R(Get(b, var::distance));
-}
+inline std::string Bullet(double id) { return bulletfamily::Flown(id); }
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
@@ -74,24 +53,15 @@ TEST(BulletsLaser, TheCreateSetsEveryFrameDefaultAndStartsTheRangeWhereTheBullet
     LaserRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
-            CInstance* b = bullettest::Find(Made(c, kLaser, x, y, 7));
-            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields) +
-                               " delta_alarm[11]=" + V(b, var::delta_alarm, 11) +
-                               " parts=" + V(b, var::bullet_spd_part, 0));
-        }
-        Sweep(c, {kLaser});
+        bulletfamily::MadeAtTwoPlaces(run, c, kLaser, [&](CInstance* b) {
+            return bulletfamily::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11) +
+                   " parts=" + V(b, var::bullet_spd_part, 0);
+        });
     };
-    std::string expected;
-    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
-        expected += std::string("made at ") + x + " " + y +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 distance=0 dist_start_x=" +
-                    x + " dist_start_y=" + y +
-                    " hit_once=0 visible=1 delta_image_speed=0 delta_alarm[11]=0 parts=unset\n";
-    EXPECT_EQ(run.Run(5), expected);
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+                         " hit_once=0 visible=1 delta_image_speed=0 delta_alarm[11]=0 parts=unset";
+              }));
 }
 
 // ---------------------------------------------------------------------------
@@ -130,8 +100,7 @@ TEST(BulletsLaser, TheFirstStepTakesTheStartAgainTurnsTheBulletByOneDrawAndMoves
                 run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
                                    V(b, var::image_angle) + " first " + V(b, var::first_time) + " start " +
                                    V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " moved " +
-                                   Moved(Get(b, var::x) - 120) + " " + Moved(Get(b, var::y) - 200) + " depth " +
-                                   V(b, var::depth));
+                                   bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth));
             }
             if (frame == 6) Sweep(c, {kLaser});
         }
@@ -142,10 +111,8 @@ TEST(BulletsLaser, TheFirstStepTakesTheStartAgainTurnsTheBulletByOneDrawAndMoves
     for (int step : {1, 2})
         for (const TurnCase& k : cases) {
             const double dir = k.dir + k.turn;
-            const double dx = step == 1 ? 0 : 3 * std::cos(dir * M_PI / 180);
-            const double dy = step == 1 ? 0 : -3 * std::sin(dir * M_PI / 180);
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " first 0 start 120 200 moved " + Moved(dx) + " " + Moved(dy) + " depth -204\n";
+                        " first 0 start 120 200 moved " + bulletfamily::MovedAlong(dir, 3, step) + " depth -204\n";
         }
     EXPECT_EQ(run.Run(7), expected);
 }
@@ -162,20 +129,8 @@ TEST(BulletsLaser, UnforcedTurnsAreWholeDegreesWithinFiveAndBulletsFiredAlikeSpr
             for (int32_t k = 0; k < kBullets; ++k)
                 ids.push_back(bullettest::Fire(p, kLaser, 100, 100, bullettest::Gun{.speed = 3, .dir = 30}));
         if (frame == 5) {
-            int32_t outside = 0, fractional = 0, angleOff = 0;
-            std::set<double> turns;
-            for (double id : ids) {
-                CInstance* b = bullettest::Find(id);
-                const double turn = Get(b, var::bullet_dir) - 30;
-                if (turn < -5 || turn > 5) ++outside;
-                if (turn != std::round(turn)) ++fractional;
-                if (Get(b, var::image_angle) != Get(b, var::bullet_dir) + 180) ++angleOff;
-                turns.insert(turn);
-            }
-            std::string seen;
-            for (double t : turns) seen += " " + N(t);
-            run.harness.Report("outside " + std::to_string(outside) + ", fractional " + std::to_string(fractional) +
-                               ", angle off " + std::to_string(angleOff) + ", turns seen" + seen);
+            const bulletfamily::TurnTally tally(ids, 30, 5);
+            run.harness.Report(tally.Counts() + ", turns seen" + tally.Seen());
             Sweep(c, {kLaser});
         }
     };
@@ -186,109 +141,66 @@ TEST(BulletsLaser, UnforcedTurnsAreWholeDegreesWithinFiveAndBulletsFiredAlikeSpr
 // nothing in its first step; it meets them in its second, where it stands
 // (speed 0: one part of 0).
 TEST(BulletsLaser, ABulletMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    struct Inside {
-        const char* name;
-        std::function<void(CInstance* c, Names& names)> build;
-        std::string second;
-    };
-    const Inside cases[] = {
-        {"an enemy in a wall",
-         [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
-             Made(c, object::kWall, 144, 142);
-         },
+    using namespace bulletfamily;
+    const std::vector<Scene> cases = {
+        {"an enemy in a wall", InEnemyInAWall,
          "sound=457 priority=12 loop=0 pitch=-1\n"
          "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=0 alarm=0 by=shooter\nbullet gone; no mark\n"},
-        {"a static enemy",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static"; },
+        {"a static enemy", InStaticEnemy,
          "sound=457 priority=12 loop=0 pitch=-1\n"
          "HitStaticEnemy target=static damage=1.5 splat=1 dir=0 alarm=0 by=shooter\nbullet gone; no mark\n"},
-        {"a boss",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss"; },
+        {"a boss", InBoss(),
          "HitBoss target=boss damage=1.5 by=shooter\nsound=457 priority=12 loop=0 pitch=-1\nbullet gone; no mark\n"},
-        {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 144, 142); },
+        {"a wall", InWall,
          "sound=458 priority=12 loop=0 pitch=-1\nbullet gone; wall mark at 150 150 depth -154 speed 0.5 angle 180\n"},
     };
     LaserRun run;
-    Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
-    double id = -1;
-    const int32_t total = int32_t(std::size(cases));
+    SceneTable<Scene> table{run, cases, {kLaser, kWall, kGround}, 3, NAN};
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
+    table.first = [](double id) { return "first step: bullet " + Bullet(id) + ";" + Marks(); };
+    table.flying = nullptr;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame == 4) bulletfamily::ForceDraws();
-        if (frame < 4 || k >= total) return;
-        CInstance* p = run.PlayerIn(0);
-        if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "shooter";
-            run.harness.Report(std::string(cases[k].name) + ":");
-            cases[k].build(c, names);
-            id = bullettest::Fire(p, kLaser, 150, 150, Shot(0, 200));
-        } else if (phase == 1) {
-            run.harness.Report("first step: bullet " + Bullet(id) + ";" + Marks());
-        } else {
-            run.harness.Report("bullet " + Bullet(id) + ";" + Marks());
-            Sweep(c, {kLaser, kWall, kGround, object::kWall, object::kEnemyStatic, object::kBoss, enemytest::kEnemy});
-        }
+        if (frame == 4) ForceDraws();
+        table.Step(
+            frame, c, [&](const Scene&) { return bullettest::Fire(run.PlayerIn(0), kLaser, 150, 150, Shot(0, 200)); },
+            [](double id) { return "bullet " + Bullet(id) + ";" + Marks(); });
     };
-    std::string expected;
-    for (const Inside& k : cases)
-        expected += std::string(k.name) + ":\nfirst step: bullet at 150 150 distance 0; no mark\n" + k.second;
-    EXPECT_EQ(run.Run(4 + 3 * total), expected);
+    EXPECT_EQ(run.Run(table.Frames()),
+              table.Expected([](const Scene&) { return "first step: bullet at 150 150 distance 0; no mark\n"; }));
 }
 
 // ---------------------------------------------------------------------------
 // Flight in parts
-
-struct PartsCase {
-    double speed, dtr;
-    std::vector<double> at;  // x after each part
-};
 
 // A step flies bullet_speed x dtr in parts of at most 2 pixels (the last one
 // the rest, 0 when the distance is a multiple of 2, so its tests repeat where
 // the part before left off) and runs the target test, the wall test and the
 // range end after every part.
 TEST(BulletsLaser, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEveryPart) {
-    const PartsCase cases[] = {
-        {1, 1, {101}},           {2, 1, {102}},           {4, 1, {102, 104, 104}},
-        {4, 2, {102, 104, 106, 108, 108}},                {4, 0.5, {102}},
-        {3, 0.5, {101.5}},       {5.5, 1, {102, 104, 105.5}},
-        {0, 1, {100}},
+    const bulletfamily::PartsCase cases[] = {
+        {1, 1, {101}},   {2, 1, {102}},     {4, 1, {102, 104, 104}},     {4, 2, {102, 104, 106, 108, 108}},
+        {4, 0.5, {102}}, {3, 0.5, {101.5}}, {5.5, 1, {102, 104, 105.5}}, {0, 1, {100}},
     };
     LaserRun run;
-    double id = -1;
+    bulletfamily::PartsTable<> table{cases, {kLaser}};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             bulletfamily::ForceDraws();
             bulletfamily::NotePartTests(kLaser);
         }
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame < 4 || k >= int32_t(std::size(cases))) return;
-        const PartsCase& pc = cases[k];
-        if (phase == 0) {
-            *run.dtr = 1;
-            id = bullettest::Fire(run.PlayerIn(0), kLaser, 100, 100,
-                                  bullettest::Gun{.speed = pc.speed, .distance = 1000});
-            bulletfamily::g_parts.ran.clear();
-        } else if (phase == 1) {
-            run.harness.Report("first step:" + bulletfamily::g_parts.ran);
-            *run.dtr = pc.dtr;
-            bulletfamily::g_parts.ran.clear();
-        } else {
-            run.harness.Report("speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":" + bulletfamily::g_parts.ran +
-                               " then " + Bullet(id));
-            Sweep(c, {kLaser});
-        }
+        table.Step(
+            run, frame, c,
+            [&](const bulletfamily::PartsCase& k) {
+                return bullettest::Fire(run.PlayerIn(0), kLaser, 100, 100,
+                                        bullettest::Gun{.speed = k.speed, .distance = 1000});
+            },
+            Bullet);
     };
-    std::string expected;
-    for (const PartsCase& pc : cases) {
-        expected += "first step:\nspeed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":";
-        for (double x : pc.at) expected += " " + N(x) + " twr";
-        expected += " then at " + N(pc.at.back()) + " 100 distance " + N(pc.at.back() - 100) + "\n";
-    }
-    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Text(
+                                           "", [](const bulletfamily::PartsCase&, double) { return "twr"; },
+                                           [](const bulletfamily::PartsCase&, double x) {
+                                               return "at " + N(x) + " 100 distance " + N(x - 100);
+                                           }));
 }
 
 // ---------------------------------------------------------------------------
@@ -298,11 +210,10 @@ TEST(BulletsLaser, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterE
 // the bullet's direction and forced turn; what the case reports is what its
 // instances show once the bullet is done. Flying up, the bullet's mask stands
 // upright and reaches the lower edge (146) of a block above from y 148.
-using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double speed, range, dir, turn;
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -317,190 +228,89 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
                                     "bullet gone; ground mark at 156 150 depth -154 speed 0.3 angle 0\n";
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    auto lives = [](double id, const VariableRefEntry& v) {
-        return [id, &v] { return std::string(v.name) + " " + V(id, v); };
-    };
-    // An enemy that cannot be hurt now on the line, a wall just past it.
-    auto enemyBeforeWall = [](double enemyLives, double invincible) {
-        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 152, 150, enemyLives, invincible))] = "enemy";
-            Made(c, object::kWall, 152, 142);
-        };
-    };
-    // A hidden door on the line, and whether it is hidden once the bullet is done.
-    auto door = [](double canUnhide) {
-        return [canUnhide](CInstance* c, Names&, Shows& s) {
-            const double d = bulletfamily::Door(c, 152, 142, canUnhide, 1);
-            s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-        };
-    };
+    using namespace bulletfamily;
     std::vector<Scene> scenes = {
-        {"an enemy and a wall in one part", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 156, 153, 5, 0))] = "enemy";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"an enemy and a wall in one part", 10, 200, 0, 0, EnemyAndWall(152),
          hit + "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=" + N(back) +
              " alarm=0 by=shooter\nbullet gone; no mark\n"},
-        {"an enemy and a static enemy in one part", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 3, 0))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0))] = "enemy";
-         },
+        {"an enemy and a static enemy in one part", 10, 200, 0, 0, EnemyAndStatic(152),
          hit + "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=180 alarm=0 by=shooter\n"
                "bullet gone; no mark\n"},
-        {"a static enemy, a boss and a wall in one part", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "static";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"a static enemy, a boss and a wall in one part", 10, 200, 0, 0, StaticBossAndWall(152, 156, 152),
          hit + "HitStaticEnemy target=static damage=1.5 splat=1 dir=180 alarm=0 by=shooter\nbullet gone; no mark\n"},
-        {"a boss that can be hurt and a wall", 10, 200, 0, 0,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 152, 142, 3, 1);
-             n.of[int32_t(b)] = "boss";
-             Made(c, object::kWall, 152, 142);
-             s.push_back(lives(b, var::boss_lives));
-         },
+        {"a boss that can be hurt and a wall", 10, 200, 0, 0, BossOf(152, 3, 1, NAN, 152),
          "HitBoss target=boss damage=1.5 by=shooter\n" + hit + "bullet gone; no mark\nboss_lives 1.5\n"},
-        {"a boss that cannot be hurt now", 10, 200, 0, 0,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 152, 142, 3, 0);
-             Set(bullettest::Find(b), var::depth, 37);
-             n.of[int32_t(b)] = "boss";
-             s.push_back(lives(b, var::boss_lives));
-         },
+        {"a boss that cannot be hurt now", 10, 200, 0, 0, BossOf(152, 3, 0, 37),
          env + "bullet gone; wall mark at 152 150 depth 36 speed 0.5 angle 180\nboss_lives 3\n"},
-        {"a boss out of lives", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             const double b = bulletfamily::Boss(c, 152, 142, 0, 1);
-             Set(bullettest::Find(b), var::depth, -20);
-             n.of[int32_t(b)] = "boss";
-         },
+        {"a boss out of lives", 10, 200, 0, 0, BossOf(152, 0, 1, -20, NAN, true),
          env + "bullet gone; wall mark at 152 150 depth -21 speed 0.5 angle 180\n"},
-        {"a wall past the range", 10, 1, 0, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); },
-         env + wallAt152},
-        {"the range reached exactly", 4, 4, 0, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
-        {"the range passed by less than the epsilon", 4, 3.999995, 0, 0, [](CInstance*, Names&, Shows&) {},
-         groundAt156},
-        {"the range passed by more than the epsilon", 4, 3.9999, 0, 0, [](CInstance*, Names&, Shows&) {},
+        {"a wall past the range", 10, 1, 0, 0, WallAt(152), env + wallAt152},
+        {"the range reached exactly", 4, 4, 0, 0, Nothing, groundAt156},
+        {"the range passed by less than the epsilon", 4, 3.999995, 0, 0, Nothing, groundAt156},
+        {"the range passed by more than the epsilon", 4, 3.9999, 0, 0, Nothing,
          env + "bullet gone; ground mark at 154 150 depth -154 speed 0.3 angle 0\n"},
-        {"the range end of a turned bullet", 4, 3, 85, 5, [](CInstance*, Names&, Shows&) {},
+        {"the range end of a turned bullet", 4, 3, 85, 5, Nothing,
          env + "bullet gone; ground mark at 150 146 depth -154 speed 0.3 angle 0\n"},
-        {"a dead enemy before a wall", 10, 200, 0, 0, enemyBeforeWall(0, 0), env + wallAt152},
-        {"an invincible enemy before a wall", 10, 200, 0, 0, enemyBeforeWall(5, 1), env + wallAt152},
-        {"the nearest enemy off the line, a farther one on it", 4, 5, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
-         },
-         groundAt156},
+        // An enemy that cannot be hurt now on the line, a wall just past it.
+        {"a dead enemy before a wall", 10, 200, 0, 0, EnemyBeforeWall(152, 152, 0, 0), env + wallAt152},
+        {"an invincible enemy before a wall", 10, 200, 0, 0, EnemyBeforeWall(152, 152, 5, 1), env + wallAt152},
+        {"the nearest enemy off the line, a farther one on it", 4, 5, 0, 0, NearestOffTheLine, groundAt156},
         {"the nearest enemy invincible, a farther one on the line", 4, 5, 0, 0,
          [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 1))] = "near";
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
+             n.of[int32_t(Enemy(c, 152, 150, 5, 1))] = "near";
+             n.of[int32_t(Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
          },
          groundAt156},
-        {"the nearest static enemy out of lives, a farther one on the line", 4, 5, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 0, 0))] = "near";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 164, 150, 3, 0, {-14, 14, -6, 6}))] = "far";
-         },
+        {"the nearest static enemy out of lives, a farther one on the line", 4, 5, 0, 0, NearestStaticOutOfLives,
          groundAt156},
-        {"a prop, flying up", 10, 200, 85, 5,
-         [](CInstance* c, Names& n, Shows& s) {
-             const double prop = Made(c, object::kProp, 142, 130);
-             bulletfamily::g_props.ends.clear();
-             s.push_back([prop, &n] {
-                 std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
-                 return text;
-             });
-         },
+        {"a prop, flying up", 10, 200, 85, 5, PropAt(142, 130),
          env + "bullet gone; wall mark at 150 148 depth -154 speed 0.5 angle 270\nprop gone, destroyed toward 90 for "
                "shooter\n"},
-        {"a hidden door that may show", 10, 200, 0, 0, door(1), env + wallAt152 + "door hidden 0\n"},
-        {"a hidden door that may not show", 10, 200, 0, 0, door(0), env + wallAt152 + "door hidden 1\n"},
+        // A hidden door on the line, and whether it is hidden once the bullet is done.
+        {"a hidden door that may show", 10, 200, 0, 0, HiddenDoor(152, 142, 1), env + wallAt152 + "door hidden 0\n"},
+        {"a hidden door that may not show", 10, 200, 0, 0, HiddenDoor(152, 142, 0),
+         env + wallAt152 + "door hidden 1\n"},
     };
-    // The statue, hit flying up: world, with_ghost, ghost_away -> released?
-    struct StatueCase {
-        double world, withGhost, ghostAway;
-        bool released;
-    };
-    const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
-    for (const StatueCase& s : statues)
+    // The statue, hit flying up.
+    for (const StatueCase& s : kStatueCases)
         scenes.push_back(
-            {"a statue in world " + N(s.world) + " with_ghost " + N(s.withGhost) + " ghost_away " + N(s.ghostAway), 10,
-             200, 85, 5,
-             [s](CInstance* c, Names&, Shows& shows) {
-                 SetGlobal(var::world_number, s.world);
-                 const double st = bulletfamily::Statue(c, 142, 130, s.withGhost, s.ghostAway);
-                 shows.push_back([st] {
-                     return "statue release_ghost " + V(st, var::release_ghost) + " first_dir " + V(st, var::first_dir);
-                 });
-             },
+            {StatueName(s), 10, 200, 85, 5, StatueAt(142, 130, s),
              env + "bullet gone; wall mark at 150 148 depth -154 speed 0.5 angle 270\nstatue release_ghost " +
                  (s.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
 
     LaserRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
-    double id = -1;
+    SceneTable<Scene> table{run, scenes, {kLaser, kWall, kGround}};
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDraws();
-            bulletfamily::NotePropEnds();
+            ForceDraws();
+            NotePropEnds();
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run, c, *scene);
-            bulletfamily::g_draws.forced = {scene->turn};
-            id = bullettest::Fire(run.PlayerIn(0), kLaser, 150, 150, Shot(scene->speed, scene->range, scene->dir));
-        } else if (phase == 2) {
-            if (bullettest::Find(id)) run.harness.Report("after one step " + Bullet(id));
-        } else if (phase == 3) {
-            run.harness.Report("bullet " + Bullet(id) + ";" + Marks());
-            for (auto& show : stage.shows) run.harness.Report(show());
-            Sweep(c, {kLaser, kWall, kGround, object::kWall, object::kProp, object::kDoor, object::kStatue,
-                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                g_draws.forced = {s.turn};
+                return bullettest::Fire(run.PlayerIn(0), kLaser, 150, 150, Shot(s.speed, s.range, s.dir));
+            },
+            [](double id) { return "bullet " + Bullet(id) + ";" + Marks(); });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // ---------------------------------------------------------------------------
 // Tournament
-
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible, hitpoints;
-    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
-    double damage;  // handed to the hit rule; 0: no hit
-};
 
 // In a tournament the bullet hurts only a player in the move state who is
 // not invincible, and nobody while it touches its own shooter; enemies and
 // bosses are not tested. The damage is bullet_hitpoints rounded up, the
 // direction from the start to the player half a turn round, unwrapped.
 TEST(BulletsLaser, ATournamentLaserHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageRoundedUp) {
-    const DuelCase cases[] = {
+    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
         {"a player moving, damage 0.5", 158, 150, 289, 0, 0.5, false, false, false, 1},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, false, 2},
         {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, false, 1},
-        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, 0},
-        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false, 0},
-        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, 0},
-        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, 0},
-        {"an enemy", 400, 150, 289, 0, 1, false, true, false, 0},
-        {"a boss", 400, 150, 289, 0, 1, false, false, true, 0},
-    };
+    });
     LaserRun run;
     const bulletfamily::Duel duel(run);
     Names names;
@@ -508,38 +318,20 @@ TEST(BulletsLaser, ATournamentLaserHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) bulletfamily::ForceDraws();
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, names, d->name, d->enemyOnTheLine);
-            if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-            bullettest::Gun g = Shot(10, 9);
-            g.hitpoints = d->hitpoints;
-            id = bullettest::Fire(duel.Shooter(), kLaser, 150, 150, g);
-        } else if (phase == 3) {
-            run.harness.Report("bullet " + Bullet(id) + ";" + Marks());
-            Sweep(c, {kLaser, kWall, kGround, object::kBoss, enemytest::kEnemy});
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, names, cases,
+            [&](const bulletfamily::DuelCase& d) {
+                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
+                bullettest::Gun g = Shot(10, 9);
+                g.hitpoints = d.hitpoints;
+                id = bullettest::Fire(duel.Shooter(), kLaser, 150, 150, g);
+            },
+            [&] { return "bullet " + Bullet(id) + ";" + Marks(); }, {kLaser, kWall, kGround});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.damage > 0) {
-            // From the start (150, 150) to the target, in [0, 360), then half a
-            // turn added (in single precision) and left unwrapped.
-            double toTarget = std::atan2(150 - d.targetY, d.targetX - 150) * 180 / M_PI;
-            if (toTarget < 0) toTarget += 360;
-            expected += "sound=457 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" + N(d.damage) +
-                        " knockoff=1.6 fade=0.1 dir=" + N(double(float(toTarget) + 180.0f)) +
-                        " by=the shooter name=-1 sprite=-1 enemy=-1\nbullet gone; no mark\n";
-        } else {
-            expected += "sound=458 priority=12 loop=0 pitch=-1\nbullet gone; ground mark at 160 150 depth -154 speed "
-                        "0.3 angle 0\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(cases, "sound=457 priority=12 loop=0 pitch=-1\n", 1.6, "bullet gone; no mark\n",
+                                     "sound=458 priority=12 loop=0 pitch=-1\nbullet gone; ground mark at 160 150 depth "
+                                     "-154 speed 0.3 angle 0\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -550,54 +342,17 @@ TEST(BulletsLaser, ATournamentLaserHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
 // only once it ends; then both fly a whole step of bullet_speed x dtr.
 TEST(BulletsLaser, APausedBulletKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAfterIt) {
     LaserRun run;
-    double flying = -1, late = -1;
-    auto show = [&](double id) {
-        CInstance* b = bullettest::Find(id);
-        if (!b) return std::string("none");
-        return R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " + V(b, var::depth) + " first " +
-               V(b, var::first_time) + " held " + V(b, var::pause_started);
-    };
-    constexpr int32_t kStarts[] = {4, 20};
-    constexpr double kDtrs[] = {1, 2};
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDraws();
-        CInstance* p = run.PlayerIn(0);
-        for (size_t k = 0; k < std::size(kStarts); ++k) {
-            const int32_t t = frame - kStarts[k];
-            if (t < 0 || t > 9) continue;
-            const bullettest::Gun g{.speed = 2, .dir = 270, .distance = 1000};  // down the screen
-            if (t == 0) {
-                *run.dtr = kDtrs[k];
-                run.harness.Report("dtr " + N(kDtrs[k]) + ":");
-                flying = bullettest::Fire(p, kLaser, 150, 100, g);
-                late = -1;
-            }
-            if (t >= 1 && t <= 8) run.harness.Report(std::to_string(t) + ": " + show(flying) + " | " + show(late));
-            if (t == 2) SetGlobal(var::paused, 1);
-            if (t == 3) late = bullettest::Fire(p, kLaser, 200, 100, g);
-            if (t == 5) SetGlobal(var::paused, 0);
-            if (t == 9) Sweep(c, {kLaser});
-        }
-    };
-    std::string expected;
-    for (double dtr : kDtrs) {
-        const double s = 2 * dtr;
-        auto at = [](double x, double y, double depth, int first, int held) {
-            return N(x) + " " + N(y) + " depth " + N(depth) + " first " + std::to_string(first) + " held " +
-                   std::to_string(held);
-        };
-        expected += "dtr " + N(dtr) + ":\n";
-        expected += "1: " + at(150, 100, -104, 0, 0) + " | none\n";
-        expected += "2: " + at(150, 100 + s, -104, 0, 0) + " | none\n";
-        expected += "3: " + at(150, 100 + s, -104, 0, 1) + " | none\n";
-        expected += "4: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + "\n";
-        expected += "5: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + "\n";
-        expected += "6: " + at(150, 100 + 2 * s, -104 - s, 0, 0) + " | " + at(200, 100, -104, 0, 0) + "\n";
-        expected += "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 0, 0) + " | " + at(200, 100 + s, -104, 0, 0) + "\n";
-        expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 0, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 0, 0) +
-                    "\n";
-    }
-    EXPECT_EQ(run.Run(30), expected);
+    bulletfamily::PauseCases pause;
+    const std::string got = pause.Play(
+        run, {kLaser},
+        [&](double x, double y) {
+            return bullettest::Fire(run.PlayerIn(0), kLaser, x, y,
+                                    bullettest::Gun{.speed = 2, .dir = 270, .distance = 1000});  // down the screen
+        },
+        [](int32_t frame) {
+            if (frame == 4) bulletfamily::ForceDraws();
+        });
+    EXPECT_EQ(got, bulletfamily::PauseCases::HeldText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -606,36 +361,16 @@ TEST(BulletsLaser, APausedBulletKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUp
 // A mark plays its four frames once at the speed the bullet gave it (the
 // wall mark 0.5 a step, the ground mark 0.3) and is gone; a pause holds it.
 TEST(BulletsLaser, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    constexpr int32_t kHeld = 10;
+    using bulletfamily::EffectRounds;
     LaserRun run;
-    bulletfamily::Lifetimes marks;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) bulletfamily::ForceDraws();
-        if (frame == 4 || frame == 40) {
-            Made(c, object::kWall, 152, 142);
-            bullettest::Fire(p, kLaser, 150, 150, Shot(10, 200));  // ends on the wall
-            bullettest::Fire(p, kLaser, 150, 200, Shot(10, 3));    // ends past its range
-        }
-        if (frame == 43) Sweep(c, {object::kWall});
-        if (frame == 44) SetGlobal(var::paused, 1);
-        if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
-        marks.Look(
-            frame, {kWall, kGround}, [](CInstance*, int32_t mark) { return mark == kWall ? "wall" : "ground"; },
-            [&](const std::string& kind, int32_t seen, int32_t lived) {
-                run.harness.Report(kind + " mark seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
-                                   " steps");
-            });
-    };
-    // Four frames at s a step: the animation ends in the step it passes 4.
-    const int32_t wall = int32_t(std::ceil(kMarkFrames / kWallSpeed - 1e-9));
-    const int32_t ground = int32_t(std::ceil(kMarkFrames / kGroundSpeed - 1e-9));
-    auto line = [](const char* k, int32_t seen, int32_t lived) {
-        return std::string(k) + " mark seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
-               " steps\n";
-    };
-    EXPECT_EQ(run.Run(80), line("wall", 6, wall) + line("ground", 6, ground) + line("wall", 42, wall + kHeld) +
-                               line("ground", 42, ground + kHeld));
+    EffectRounds rounds;
+    const std::string got =
+        rounds.Play(run, EffectRounds::AtAWallAndPastTheRange(kLaser, [](double range) { return Shot(10, range); }),
+                    {object::kWall}, {{kWall, "wall"}, {kGround, "ground"}}, " mark seen at ", [](int32_t frame) {
+                        if (frame == 4) bulletfamily::ForceDraws();
+                    });
+    EXPECT_EQ(got, EffectRounds::Text(" mark seen at ", {{"wall", EffectRounds::Lived(kWallSpeed)},
+                                                         {"ground", EffectRounds::Lived(kGroundSpeed)}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -664,24 +399,13 @@ TEST(BulletsLaser, ARealPlayersLaserShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         for (int32_t press : kPresses) {
-            if (frame == press) {
-                run.harness.Report(press == kPresses[0] ? "at an enemy:" : "at nothing:");
-                bulletfamily::ArmStanding(p, 23);  // teeny_tiny_laser
-                names.of.clear();
-                names.of[p->id] = "the player";
-            }
+            if (frame == press)  // armed with the teeny-tiny laser
+                bulletfamily::ArmThePlayer(run, p, 23, names, press == kPresses[0] ? "at an enemy:" : "at nothing:");
             if (frame == press + 50) {
-                std::string marks;
-                for (int32_t id : gameharness::LiveInstances(kGround)) {
-                    CInstance* m = InstanceHash::Find(id);
-                    // Positions are single precision: the part that passes the
-                    // range may be the one that reaches 120 or the next.
-                    const double d = std::hypot(Get(m, var::x) - startX, Get(m, var::y) - startY);
-                    marks += d > 120 && d <= 122.01 ? " a ground mark past the range by at most a part"
-                                                    : " a ground mark at " + N(d);
-                }
+                // Positions are single precision: the part that passes the
+                // range may be the one that reaches 120 or the next.
                 run.harness.Report("bullets left " + std::to_string(gameharness::LiveInstances(kLaser).size()) + ";" +
-                                   (marks.empty() ? std::string(" no ground mark") : marks));
+                                   bulletfamily::PastTheRange(kGround, "ground mark", startX, startY, 120, 122.01));
                 Sweep(c, {kLaser, kWall, kGround, enemytest::kEnemy});
             }
         }
@@ -697,9 +421,7 @@ TEST(BulletsLaser, ARealPlayersLaserShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
                 back = Get(b, var::bullet_dir) + 180;
             }
         }
-        bool pressed = false;
-        for (int32_t press : kPresses) pressed = pressed || frame == press;
-        bulletfamily::HoldFire(p, pressed);
+        bulletfamily::HoldFire(p, frame, kPresses);
     };
     EXPECT_EQ(run.Run(115),
               "at an enemy:\nbullet turned a whole number within 5, sounds 457 458\nsound 457\n"

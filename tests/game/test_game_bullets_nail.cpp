@@ -18,11 +18,7 @@
 
 namespace bullets_nail {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
+using bulletfamily::Flown;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kNail = 449;    // o_bullet_nail_gun
@@ -36,26 +32,8 @@ const std::set<double> kSounds = {kHitSound, kEnvSound, 482, 483, 484};
 
 using NailRun = bulletfamily::BulletRun<game::event::o_bullet_nail_gun_Step_0>;
 
-// A value to a thousandth, as the report prints it.
-inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
-
 // The effects alive now, each with its place, depth, animation speed and angle.
-inline std::string Effects() {
-    std::string text;
-    for (int32_t kind : {kWall, kGround})
-        for (int32_t id : gameharness::LiveInstances(kind)) {
-            CInstance* m = InstanceHash::Find(id);
-            text += std::string(kind == kWall ? " wall effect" : " ground effect") + " at " + R(Get(m, var::x)) + " " +
-                    R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " + V(m, var::delta_image_speed) +
-                    " angle " + V(m, var::image_angle);
-        }
-    return text.empty() ? " no effect" : text;
-}
-inline std::string Nail(double id) {
-    CInstance* b = bullettest::Find(id);
-    if (!b) return "gone";
-    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " distance " + R(Get(b, var::distance));
-}
+inline std::string Effects() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 // The gun values the scenes fire with: a lone nail, damage and knock-back
 // that show in every hit.
 inline bullettest::Gun Nails(double speed, double range, double dir = 0) {
@@ -84,38 +62,23 @@ inline std::string At(CInstance* self, bool place) { return place && self ? " at
 // The sounds played whose numbers are in `sounds` as report lines with named
 // arguments and the player (with `place`, where it stands).
 inline void WatchNailSounds(bullettest::BulletRun& run, std::set<double> sounds, bool place = false) {
-    run.harness.WatchScript(
-        game::row::PlaySound, [&run, sounds, place](CInstance* self, CInstance*, int n, ScriptValue** a) {
-            auto arg = [n, a](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
-            if (!sounds.count(arg(0))) return;
-            run.harness.Report("sound=" + N(arg(0)) + " priority=" + N(arg(1)) + " loop=" + N(arg(2)) +
-                               " pitch=" + N(arg(3)) + " from=" + Player(self) + At(self, place));
-        });
+    bulletfamily::WatchSoundsBy(run, std::move(sounds), {},
+                                [place](CInstance* self) { return " from=" + Player(self) + At(self, place); });
 }
 
 // The audio engine's answer to a nail asking whether a sound plays, given
-// by the case; each ask, with `tell`, a report line. Everything else asks
-// the engine.
-struct Playing {
-    bool answer = false;
-    std::function<void(const std::string&)> tell;
-    BuiltinRoutine original = nullptr;
-};
-inline Playing g_playing;
-inline void NailAsks(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (!self || self->objectIndex != kNail) {
-        g_playing.original(result, self, other, argc, args);
-        return;
-    }
-    if (g_playing.tell)
-        g_playing.tell("audio_is_playing " + N(argc > 0 ? ScriptValue_ToReal(args[0]) : NAN) + " from=" + Player(self) +
-                       At(self, true) + " -> " + (g_playing.answer ? "1" : "0"));
-    result.SetReal(g_playing.answer ? 1 : 0);
-}
-// From here on a nail's ask is answered `answer`.
+// by the case (`g_playing`); each ask, with `tell`, a report line.
+// Everything else asks the engine.
+inline bool g_playing = false;
 inline void AnswerNails(bool answer, std::function<void(const std::string&)> tell = {}) {
-    g_playing = {answer, std::move(tell), nullptr};
-    controllerstep::Replace("audio_is_playing", NailAsks, &g_playing.original);
+    g_playing = answer;
+    bulletfamily::ScriptAudio(
+        {kNail}, [](CInstance*, double) { return g_playing; },
+        [tell](CInstance* self, double sound, bool playing) {
+            if (tell)
+                tell("audio_is_playing " + N(sound) + " from=" + Player(self) + At(self, true) + " -> " +
+                     (playing ? "1" : "0"));
+        });
 }
 
 // The nails' draws answered from the forced list in turn.
@@ -136,22 +99,14 @@ TEST(BulletsNail, TheCreateSetsTheFrameDefaultsAnUnworkedFanHidesTheNailAndSetsI
         {&var::angle_gap, &var::angle_half, &var::half_dir}, {&var::visible, &var::delta_image_speed});
     NailRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame != 4) return;
-        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
-            CInstance* b = bullettest::Find(Made(c, kNail, x, y, 7));
-            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields));
-        }
-        Sweep(c, {kNail});
+        if (frame == 4)
+            bulletfamily::MadeAtTwoPlaces(run, c, kNail, [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
     };
-    std::string expected;
-    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
-        expected += std::string("made at ") + x + " " + y +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 angle_gap=0 angle_half=0 half_dir=0 distance=0 dist_start_x=" +
-                    x + " dist_start_y=" + y + " hit_once=0 visible=0 delta_image_speed=0.2\n";
-    EXPECT_EQ(run.Run(5), expected);
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade +
+                         " angle_gap=0 angle_half=0 half_dir=0 distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+                         " hit_once=0 visible=0 delta_image_speed=0.2";
+              }));
 }
 
 // ---------------------------------------------------------------------------
@@ -290,12 +245,11 @@ TEST(BulletsNail, UnforcedRangesAndSpeedsLieWithinTheirSharesAndNailsFiredAlikeS
 // its instances show once the nail is done, and the nail's draws. Flying up,
 // the nail's mask stands upright and reaches the lower edge of a block above
 // from y 148.
-using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double speed, range, dir;
     double third;  // the third draw forced: the impact's choice, or the hit sound's drawn pitch
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -319,156 +273,70 @@ TEST(BulletsNail, EachPartTestsTargetsThenWallsThenTheRangeAndEachEndIsHeardItsO
                                     "nail gone; ground effect at 156 150 depth -154 speed 0.3 angle 0\n" + impactDraws;
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    auto lives = [](double id, const VariableRefEntry& v) {
-        return [id, &v] { return std::string(v.name) + " " + V(id, v); };
-    };
-    auto enemyBeforeWall = [](double enemyLives, double invincible) {
-        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 152, 150, enemyLives, invincible))] = "enemy";
-            Made(c, object::kWall, 152, 142);
-        };
-    };
-    auto door = [](double canUnhide) {
-        return [canUnhide](CInstance* c, Names&, Shows& s) {
-            const double d = bulletfamily::Door(c, 152, 142, canUnhide, 1);
-            s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-        };
-    };
+    using namespace bulletfamily;
     std::vector<Scene> scenes = {
-        {"an enemy and a wall in one part", 10, 200, 0, 1,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 156, 153, 5, 0))] = "enemy";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"an enemy and a wall in one part", 10, 200, 0, 1, EnemyAndWall(152),
          "HitEnemy target=enemy damage=2.5 knockoff=1.5 fade=0.1 dir=" + N(back) + " alarm=0 by=shooter\n" + heard +
              "nail gone; no effect\n" + hitDraws},
-        {"an enemy and a static enemy in one part", 10, 200, 0, 1,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 3, 0))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0))] = "enemy";
-         },
+        {"an enemy and a static enemy in one part", 10, 200, 0, 1, EnemyAndStatic(152),
          "HitEnemy target=enemy damage=2.5 knockoff=1.5 fade=0.1 dir=180 alarm=0 by=shooter\n" + heard +
              "nail gone; no effect\n" + hitDraws},
-        {"a static enemy, a boss and a wall in one part", 10, 200, 0, 1,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "static";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"a static enemy, a boss and a wall in one part", 10, 200, 0, 1, StaticBossAndWall(152, 156, 152),
          "HitStaticEnemy target=static damage=2.5 splat=1 dir=180 alarm=0 by=shooter\n" + heard +
              "nail gone; no effect\n" + hitDraws},
-        {"a boss that can be hurt and a wall", 10, 200, 0, 1,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 152, 142, 3, 1);
-             n.of[int32_t(b)] = "boss";
-             Made(c, object::kWall, 152, 142);
-             s.push_back(lives(b, var::boss_lives));
-         },
+        {"a boss that can be hurt and a wall", 10, 200, 0, 1, BossOf(152, 3, 1, NAN, 152),
          "HitBoss target=boss damage=2.5 by=shooter\n" + heard + "nail gone; no effect\n" + hitDraws +
              "boss_lives 0.5\n"},
-        {"a boss that cannot be hurt now", 10, 200, 0, 482,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 152, 142, 3, 0);
-             Set(bullettest::Find(b), var::depth, 37);
-             n.of[int32_t(b)] = "boss";
-             s.push_back(lives(b, var::boss_lives));
-         },
+        {"a boss that cannot be hurt now", 10, 200, 0, 482, BossOf(152, 3, 0, 37),
          impact(482) + wallAt152 + impactDraws + "boss_lives 3\n"},
-        {"a boss out of lives", 10, 200, 0, 483,
-         [](CInstance* c, Names& n, Shows&) {
-             const double b = bulletfamily::Boss(c, 152, 142, 0, 1);
-             Set(bullettest::Find(b), var::depth, -20);
-             n.of[int32_t(b)] = "boss";
-         },
+        {"a boss out of lives", 10, 200, 0, 483, BossOf(152, 0, 1, -20, NAN, true),
          impact(483) + wallAt152 + impactDraws},
-        {"a wall past the range", 10, 1, 0, 484, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); },
-         impact(484) + wallAt152 + impactDraws},
-        {"the range reached exactly", 4, 4, 0, 484, [](CInstance*, Names&, Shows&) {}, groundAt156},
-        {"the range passed by less than the epsilon", 4, 3.999995, 0, 484, [](CInstance*, Names&, Shows&) {},
-         groundAt156},
-        {"the range passed by more than the epsilon", 4, 3.9999, 0, 483, [](CInstance*, Names&, Shows&) {},
+        {"a wall past the range", 10, 1, 0, 484, WallAt(152), impact(484) + wallAt152 + impactDraws},
+        {"the range reached exactly", 4, 4, 0, 484, Nothing, groundAt156},
+        {"the range passed by less than the epsilon", 4, 3.999995, 0, 484, Nothing, groundAt156},
+        {"the range passed by more than the epsilon", 4, 3.9999, 0, 483, Nothing,
          impact(483) + "nail gone; ground effect at 154 150 depth -154 speed 0.3 angle 0\n" + impactDraws},
-        {"the range end flying up", 4, 3, 90, 482, [](CInstance*, Names&, Shows&) {},
+        {"the range end flying up", 4, 3, 90, 482, Nothing,
          impact(482) + "nail gone; ground effect at 150 146 depth -154 speed 0.3 angle 0\n" + impactDraws},
-        {"a dead enemy before a wall", 10, 200, 0, 482, enemyBeforeWall(0, 0), impact(482) + wallAt152 + impactDraws},
-        {"an invincible enemy before a wall", 10, 200, 0, 483, enemyBeforeWall(5, 1),
+        {"a dead enemy before a wall", 10, 200, 0, 482, EnemyBeforeWall(152, 152, 0, 0),
+         impact(482) + wallAt152 + impactDraws},
+        {"an invincible enemy before a wall", 10, 200, 0, 483, EnemyBeforeWall(152, 152, 5, 1),
          impact(483) + wallAt152 + impactDraws},
-        {"the nearest enemy off the line, a farther one on it", 4, 5, 0, 484,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
-         },
-         groundAt156},
-        {"a prop, flying up", 10, 200, 90, 482,
-         [](CInstance* c, Names& n, Shows& s) {
-             const double prop = Made(c, object::kProp, 142, 130);
-             bulletfamily::g_props.ends.clear();
-             s.push_back([prop, &n] {
-                 std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
-                 return text;
-             });
-         },
+        {"the nearest enemy off the line, a farther one on it", 4, 5, 0, 484, NearestOffTheLine, groundAt156},
+        {"a prop, flying up", 10, 200, 90, 482, PropAt(142, 130),
          impact(482) + "nail gone; wall effect at 150 148 depth -154 speed 0.3 angle 270\n" + impactDraws +
              "prop gone, destroyed toward 90 for shooter\n"},
-        {"a hidden door that may show", 10, 200, 0, 483, door(1),
+        {"a hidden door that may show", 10, 200, 0, 483, HiddenDoor(152, 142, 1),
          impact(483) + wallAt152 + impactDraws + "door hidden 0\n"},
-        {"a hidden door that may not show", 10, 200, 0, 484, door(0),
+        {"a hidden door that may not show", 10, 200, 0, 484, HiddenDoor(152, 142, 0),
          impact(484) + wallAt152 + impactDraws + "door hidden 1\n"},
     };
-    struct StatueCase {
-        double world, withGhost, ghostAway;
-        bool released;
-    };
-    const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
-    for (const StatueCase& st : statues)
-        scenes.push_back(
-            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " + N(st.ghostAway),
-             10, 200, 90, 482,
-             [st](CInstance* c, Names&, Shows& shows) {
-                 SetGlobal(var::world_number, st.world);
-                 const double statue = bulletfamily::Statue(c, 142, 130, st.withGhost, st.ghostAway);
-                 shows.push_back([statue] {
-                     return "statue release_ghost " + V(statue, var::release_ghost) + " first_dir " +
-                            V(statue, var::first_dir);
-                 });
-             },
-             impact(482) + "nail gone; wall effect at 150 148 depth -154 speed 0.3 angle 270\n" + impactDraws +
-                 "statue release_ghost " + (st.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
+    for (const StatueCase& st : kStatueCases)
+        scenes.push_back({StatueName(st), 10, 200, 90, 482, StatueAt(142, 130, st),
+                          impact(482) + "nail gone; wall effect at 150 148 depth -154 speed 0.3 angle 270\n" +
+                              impactDraws + "statue release_ghost " +
+                              (st.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
 
     NailRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {});
+    SceneTable<Scene> table{run, scenes, {kNail, kWall, kGround}};
+    WatchHits(run, table.stage.names, {});
     WatchNailSounds(run, kSounds);
-    double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceNailDraws();
             AnswerNails(false);
-            bulletfamily::NotePropEnds();
+            NotePropEnds();
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run, c, *scene);
-            bulletfamily::g_draws.forced = {1, 1, scene->third};
-            bulletfamily::g_draws.calls.clear();
-            id = bullettest::Fire(run.PlayerIn(0), kNail, 150, 150, Nails(scene->speed, scene->range, scene->dir));
-        } else if (phase == 2) {
-            if (bullettest::Find(id)) run.harness.Report("after one step " + Nail(id));
-        } else if (phase == 3) {
-            run.harness.Report("nail " + Nail(id) + ";" + Effects());
-            run.harness.Report("draws " + bulletfamily::g_draws.Calls());
-            for (auto& show : stage.shows) run.harness.Report(show());
-            Sweep(c, {kNail, kWall, kGround, object::kWall, object::kProp, object::kDoor, object::kStatue,
-                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                g_draws.forced = {1, 1, s.third};
+                g_draws.calls.clear();
+                return bullettest::Fire(run.PlayerIn(0), kNail, 150, 150, Nails(s.speed, s.range, s.dir));
+            },
+            [](double id) { return "nail " + Flown(id) + ";" + Effects() + "\ndraws " + g_draws.Calls(); });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // At a wall the nail first breaks what breaks there and frees a ghost, then
@@ -477,11 +345,7 @@ TEST(BulletsNail, EachPartTestsTargetsThenWallsThenTheRangeAndEachEndIsHeardItsO
 TEST(BulletsNail, AtAWallTheDoorShowsOnlyAfterTheWallEffectAndTheImpact) {
     NailRun run;
     double door = -1;
-    run.harness.WatchEvent(game::event::o_bullet_nail_gun_hit_wall_Create_0, [&](CInstance*, CInstance*) {
-        run.harness.Report("wall effect made, door hidden " + V(door, var::hidden));
-    });
-    bulletfamily::WatchSounds(run, {482, 483, 484},
-                              [&](double) { run.harness.Report("door hidden " + V(door, var::hidden)); });
+    bulletfamily::WatchTheDoor(run, game::event::o_bullet_nail_gun_hit_wall_Create_0, {482, 483, 484}, door);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceNailDraws();
@@ -580,7 +444,7 @@ TEST(BulletsNail, AfterAHitTheNailAsksWhetherItsSoundPlaysAndPlaysItOnlyWhenItDo
             names.of[run.PlayerIn(0)->id] = "shooter";
             run.harness.Report(std::string(k->name) + ":");
             bulletfamily::g_draws.forced = {1, 1, 482};
-            g_playing.answer = k->playing;
+            g_playing = k->playing;
             if (k->target == 1) names.of[int32_t(bulletfamily::Enemy(c, 158, 150, 5, 0, {-2, 2, -2, 2}))] = "enemy";
             if (k->target == 2) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 5, 1))] = "boss";
             if (k->target == 3) Made(c, object::kWall, 152, 142);
@@ -599,30 +463,17 @@ TEST(BulletsNail, AfterAHitTheNailAsksWhetherItsSoundPlaysAndPlaysItOnlyWhenItDo
 // ---------------------------------------------------------------------------
 // Tournament
 
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible, hitpoints;
-    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
-    double damage;  // handed to the hit rule; 0: no hit
-};
-
 // In a tournament the nail hurts only a player in the move state who is not
 // invincible, and nobody while it touches its own shooter; enemies and
 // bosses are not tested. The damage is bullet_hitpoints rounded up, the
 // direction from the start to the player half a turn round, unwrapped; the
 // hit is heard after the flight, as every hit of the nail.
 TEST(BulletsNail, ATournamentNailHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageRoundedUp) {
-    const DuelCase cases[] = {
+    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
         {"a player moving, damage 2.5", 158, 150, 289, 0, 2.5, false, false, false, 3},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 0.3", 158, 154, 289, 0, 0.3, false, false, false, 1},
-        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, 0},
-        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false, 0},
-        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, 0},
-        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, 0},
-        {"an enemy", 400, 150, 289, 0, 1, false, true, false, 0},
-        {"a boss", 400, 150, 289, 0, 1, false, false, true, 0},
-    };
+    });
     NailRun run;
     const bulletfamily::Duel duel(run);
     Names names;
@@ -634,39 +485,22 @@ TEST(BulletsNail, ATournamentNailHurtsOnlyAMovingVulnerableOtherPlayerWithItsDam
             ForceNailDraws();
             AnswerNails(false);
         }
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, names, d->name, d->enemyOnTheLine);
-            if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-            bulletfamily::g_draws.forced = {1, 1, 483};
-            bullettest::Gun g = Nails(10, 9);
-            g.hitpoints = d->hitpoints;
-            id = bullettest::Fire(duel.Shooter(), kNail, 150, 150, g);
-        } else if (phase == 3) {
-            run.harness.Report("nail " + Nail(id) + ";" + Effects());
-            Sweep(c, {kNail, kWall, kGround, object::kBoss, enemytest::kEnemy});
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, names, cases,
+            [&](const bulletfamily::DuelCase& d) {
+                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
+                bulletfamily::g_draws.forced = {1, 1, 483};
+                bullettest::Gun g = Nails(10, 9);
+                g.hitpoints = d.hitpoints;
+                id = bullettest::Fire(duel.Shooter(), kNail, 150, 150, g);
+            },
+            [&] { return "nail " + Flown(id) + ";" + Effects(); }, {kNail, kWall, kGround});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.damage > 0) {
-            double toTarget = std::atan2(150 - d.targetY, d.targetX - 150) * 180 / M_PI;
-            if (toTarget < 0) toTarget += 360;
-            expected += "HitPlayer target=the target damage=" + N(d.damage) +
-                        " knockoff=1.5 fade=0.1 dir=" + N(double(float(toTarget) + 180.0f)) +
-                        " by=the shooter name=-1 sprite=-1 enemy=-1\nsound=481 priority=12 loop=0 pitch=0 "
-                        "from=the gone nail\nnail gone; no effect\n";
-        } else {
-            expected +=
-                "sound=483 priority=10 loop=0 pitch=-1 from=the nail\n"
-                "nail gone; ground effect at 160 150 depth -154 speed 0.3 angle 0\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(cases, "", 1.5,
+                                     "sound=481 priority=12 loop=0 pitch=0 from=the gone nail\nnail gone; no effect\n",
+                                     "sound=483 priority=10 loop=0 pitch=-1 from=the nail\n"
+                                     "nail gone; ground effect at 160 150 depth -154 speed 0.3 angle 0\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -678,55 +512,16 @@ TEST(BulletsNail, ATournamentNailHurtsOnlyAMovingVulnerableOtherPlayerWithItsDam
 // step of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
 TEST(BulletsNail, APausedNailKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     NailRun run;
-    double flying = -1, late = -1;
-    int32_t pauses = 0;
-    bulletfamily::CountPauses(run, kNail, pauses);
-    constexpr int32_t kStarts[] = {4, 20};
-    constexpr double kDtrs[] = {1, 2};
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) ForceNailDraws();
-        CInstance* p = run.PlayerIn(0);
-        for (size_t k = 0; k < std::size(kStarts); ++k) {
-            const int32_t t = frame - kStarts[k];
-            if (t < 0 || t > 9) continue;
-            const bullettest::Gun g = Nails(2, 1000, 270);  // down the screen
-            if (t == 0) {
-                *run.dtr = kDtrs[k];
-                run.harness.Report("dtr " + N(kDtrs[k]) + ":");
-                bulletfamily::g_draws.forced = {1, 1, 1, 1};  // both nails keep range and speed
-                flying = bullettest::Fire(p, kNail, 150, 100, g);
-                late = -1;
-                pauses = 0;
-            }
-            if (t >= 1 && t <= 8)
-                run.harness.Report(std::to_string(t) + ": " + bulletfamily::Parked(flying) + " | " +
-                                   bulletfamily::Parked(late) + " | paused " + std::to_string(pauses));
-            if (t == 2) SetGlobal(var::paused, 1);
-            if (t == 3) late = bullettest::Fire(p, kNail, 200, 100, g);
-            if (t == 5) SetGlobal(var::paused, 0);
-            if (t == 9) Sweep(c, {kNail});
-        }
-    };
-    std::string expected;
-    for (double dtr : kDtrs) {
-        const double s = 2 * dtr;
-        auto at = [](double x, double y, double depth, int visible, int held) {
-            return N(x) + " " + N(y) + " depth " + N(depth) + " visible " + std::to_string(visible) + " parked " +
-                   std::to_string(held);
-        };
-        expected += "dtr " + N(dtr) + ":\n";
-        expected += "1: " + at(150, 100, -104, 1, 0) + " | none | paused 0\n";
-        expected += "2: " + at(150, 100 + s, -104, 1, 0) + " | none | paused 0\n";
-        expected += "3: " + at(150, 100 + s, -104, 1, 1) + " | none | paused 1\n";
-        expected += "4: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 3\n";
-        expected += "5: " + at(150, 100 + s, -104, 1, 1) + " | " + at(200, 100, 0, 0, 1) + " | paused 5\n";
-        expected += "6: " + at(150, 100 + 2 * s, -104 - s, 1, 0) + " | " + at(200, 100, -104, 1, 0) + " | paused 5\n";
-        expected +=
-            "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 1, 0) + " | " + at(200, 100 + s, -104, 1, 0) + " | paused 5\n";
-        expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 1, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 1, 0) +
-                    " | paused 5\n";
-    }
-    EXPECT_EQ(run.Run(30), expected);
+    bulletfamily::PauseCases pause;
+    pause.Count(run, kNail);
+    pause.start = [] { bulletfamily::g_draws.forced = {1, 1, 1, 1}; };  // both nails keep range and speed
+    const std::string got = pause.Play(
+        run, {kNail},
+        [&](double x, double y) { return bullettest::Fire(run.PlayerIn(0), kNail, x, y, Nails(2, 1000, 270)); },
+        [](int32_t frame) {
+            if (frame == 4) ForceNailDraws();
+        });
+    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -735,35 +530,17 @@ TEST(BulletsNail, APausedNailKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt
 // The wall and the ground effect each play their four frames once at the 0.3
 // a step the nail gave them and are gone; a pause holds them.
 TEST(BulletsNail, EachEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    constexpr int32_t kHeld = 10;
+    using bulletfamily::EffectRounds;
     NailRun run;
-    bulletfamily::Lifetimes effects;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) ForceNailDraws();
-        if (frame == 4 || frame == 40) {
-            bulletfamily::g_draws.forced = {1, 1, 1, 1};
-            Made(c, object::kWall, 152, 142);
-            bullettest::Fire(p, kNail, 150, 150, Nails(10, 200));  // ends on the wall
-            bullettest::Fire(p, kNail, 150, 200, Nails(10, 3));    // ends past its range
-        }
-        if (frame == 43) Sweep(c, {object::kWall});
-        if (frame == 44) SetGlobal(var::paused, 1);
-        if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
-        effects.Look(
-            frame, {kWall, kGround}, [](CInstance*, int32_t kind) { return kind == kWall ? "wall" : "ground"; },
-            [&](const std::string& kind, int32_t seen, int32_t lived) {
-                run.harness.Report(kind + " effect seen at " + std::to_string(seen) + " lived " +
-                                   std::to_string(lived) + " steps");
-            });
-    };
-    const int32_t lived = int32_t(std::ceil(4 / 0.3 - 1e-9));
-    auto line = [](const char* k, int32_t seen, int32_t steps) {
-        return std::string(k) + " effect seen at " + std::to_string(seen) + " lived " + std::to_string(steps) +
-               " steps\n";
-    };
-    EXPECT_EQ(run.Run(80), line("wall", 6, lived) + line("ground", 6, lived) + line("wall", 42, lived + kHeld) +
-                               line("ground", 42, lived + kHeld));
+    EffectRounds rounds;
+    const std::string got =
+        rounds.Play(run, EffectRounds::AtAWallAndPastTheRange(kNail, [](double range) { return Nails(10, range); }),
+                    {object::kWall}, {{kWall, "wall"}, {kGround, "ground"}}, " effect seen at ", [](int32_t frame) {
+                        if (frame == 4) ForceNailDraws();
+                        if (frame == 4 || frame == 40) bulletfamily::g_draws.forced = {1, 1, 1, 1};
+                    });
+    const int32_t lived = EffectRounds::Lived(0.3);
+    EXPECT_EQ(got, EffectRounds::Text(" effect seen at ", {{"wall", lived}, {"ground", lived}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -818,12 +595,9 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
             bulletfamily::g_draws.forced.assign(16, 1);
         }
         for (int32_t press : kPresses)
-            if (frame == press) {
-                run.harness.Report(press == kPresses[0] ? "at an enemy:" : "at nothing:");
-                bulletfamily::ArmStanding(p, kNailGun);
-                names.of.clear();
-                names.of[p->id] = "the player";
-            }
+            if (frame == press)
+                bulletfamily::ArmThePlayer(run, p, kNailGun, names,
+                                           press == kPresses[0] ? "at an enemy:" : "at nothing:");
         std::vector<CInstance*> aimed = shots.Aimed();
         if (!aimed.empty()) {
             std::string fan;
@@ -857,9 +631,7 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
             hurt.clear();
             Sweep(c, {kNail, kWall, kGround, enemytest::kEnemy});
         }
-        bool pressed = false;
-        for (int32_t press : kPresses) pressed = pressed || frame == press;
-        bulletfamily::HoldFire(p, pressed);
+        bulletfamily::HoldFire(p, frame, kPresses);
     };
     const std::string fanned = "8 nails turned -4 -3 -2 -1 0 1 2 3, ranges and speeds within their shares\n";
     EXPECT_EQ(run.Run(kPresses[1] + 61),
