@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -471,45 +472,48 @@ struct PauseCases {
     }
 };
 // A bullet fired down the screen in frame 4 (fire(x, y), its id), told from
-// frame 5 on as Parked tells it with the pause script's calls so far, the
+// frame 5 to 12 as Parked tells it with the pause script's calls so far, the
 // game paused in frames 6 to 8 and a second bullet fired at (200, 100) in
-// frame 7.
-struct PauseOnce {
-    double flying = -1, late = -1;
-    int32_t pauses = 0;
-    PauseOnce(bullettest::BulletRun& run, int32_t object) { CountPauses(run, object, pauses); }
-    PauseOnce(const PauseOnce&) = delete;  // the count's watch keeps this address
-    PauseOnce& operator=(const PauseOnce&) = delete;
-    template <typename Fire>
-    void Step(bullettest::BulletRun& run, int32_t frame, Fire&& fire) {
+// frame 7; the transcript.
+template <typename Fire>
+inline std::string PausedOnce(bullettest::BulletRun& run, int32_t object, Fire fire) {
+    auto pauses = std::make_shared<int32_t>(0);
+    CountPauses(run, object, *pauses);
+    run.beforeStep = [&run, fire, pauses, flying = -1.0, late = -1.0](int32_t frame, CInstance*) mutable {
         if (frame == 4) flying = fire(150, 100);
         if (frame >= 5)
             run.harness.Report(std::to_string(frame) + ": " + Parked(flying) + " | " + Parked(late) + " | paused " +
-                               std::to_string(pauses));
+                               std::to_string(*pauses));
         if (frame == 6) script::SetGlobal(var::paused, 1);
         if (frame == 7) late = fire(200, 100);
         if (frame == 9) script::SetGlobal(var::paused, 0);
-    }
-};
+    };
+    return run.Run(12);
+}
 
-// A bullet fired (fire(), its id) in frame 4 at dtr 1 and in frame 8 at dtr
-// 2, each told in the three frames after as "dtr d step k: moved m" from
-// x 100 and what more(id) adds, then the objects of `own` swept.
+// A bullet fired from x 100 (fire(), its id) in frame 4 at dtr 1 and in
+// frame 8 at dtr 2, each told in the three frames after as "dtr d step k:
+// moved m" and what more(id) adds, then the objects of `own` swept; the
+// transcript.
 template <typename Fire, typename More>
-inline void FliesAtTwoDtrs(bullettest::BulletRun& run, int32_t frame, CInstance* c, std::initializer_list<int32_t> own,
-                           Fire&& fire, More&& more, double& id) {
-    constexpr double kDtrs[] = {1, 2};
-    int32_t phase = 0;
-    const double* dtr = CaseAt(frame, kDtrs, phase);
-    if (!dtr) return;
-    if (phase == 0) {
-        *run.dtr = *dtr;
-        id = fire();
-        return;
-    }
-    run.harness.Report("dtr " + N(*dtr) + " step " + std::to_string(phase) + ": moved " +
-                       Moved(script::Get(bullettest::Find(id), var::x) - 100) + more(id));
-    if (phase == 3) Sweep(c, own);
+inline std::string FlownAtTwoDtrs(bullettest::BulletRun& run, std::initializer_list<int32_t> own, Fire fire,
+                                  More more) {
+    run.beforeStep = [&run, swept = std::vector<int32_t>(own), fire, more, id = -1.0](int32_t frame,
+                                                                                      CInstance* c) mutable {
+        constexpr double kDtrs[] = {1, 2};
+        int32_t phase = 0;
+        const double* dtr = CaseAt(frame, kDtrs, phase);
+        if (!dtr) return;
+        if (phase == 0) {
+            *run.dtr = *dtr;
+            id = fire(c);
+            return;
+        }
+        run.harness.Report("dtr " + N(*dtr) + " step " + std::to_string(phase) + ": moved " +
+                           Moved(script::Get(bullettest::Find(id), var::x) - 100) + more(id));
+        if (phase == 3) Sweep(c, swept);
+    };
+    return run.Run(12);
 }
 
 // The sounds played whose numbers are in `sounds` as report lines with named
@@ -896,6 +900,18 @@ inline void NoteCreations(bullettest::BulletRun& run, int32_t bullet, std::map<i
     controllerstep::Replace("instance_create_depth", NotedCreate, &g_creations.create);
 }
 
+// From here on each instance of `object` a bullet of `bullet` makes is handed
+// to made(creation, line) as it is made, with its made line; what the bullet
+// makes besides is left out.
+inline void WatchMade(bullettest::BulletRun& run, int32_t bullet, int32_t object, const std::string& name,
+                      std::function<void(const Creation&, const std::string& line)> made) {
+    NoteCreations(run, bullet, {{object, name}}, false);
+    g_creations.tell = [object, made](const std::string& line) {
+        const Creation& m = g_creations.made.back();
+        if (m.object == object) made(m, line);
+    };
+}
+
 // Which of a part's three tests the bullets of one object ran, in turn: " x t"
 // for the target test (the enemies looked for, x the bullet's), "w" for the
 // wall test, "r" for the range end.
@@ -1187,11 +1203,12 @@ struct SceneTable {
         for (auto& show : stage.shows) run.harness.Report(show());
         SweepScene(c, own);
     }
-    // The table's transcript: each scene's name, what head(scene) adds and
-    // what it expects.
-    std::string Expected(const std::function<std::string(const Scene&)>& head = {}) const {
+    // The table's transcript: each scene's name, what head(scene) adds, what
+    // it expects and what `tail` adds.
+    std::string Expected(const std::function<std::string(const Scene&)>& head = {},
+                         const std::string& tail = "") const {
         std::string text;
-        for (const Scene& s : scenes) text += s.name + ":\n" + (head ? head(s) : std::string()) + s.expected;
+        for (const Scene& s : scenes) text += s.name + ":\n" + (head ? head(s) : std::string()) + s.expected + tail;
         return text;
     }
     int32_t Frames() const { return 4 + each * int32_t(scenes.size()); }

@@ -17,11 +17,6 @@
 
 namespace bullets_harpoon {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kHarpoon = 435;    // o_bullet_harpoon
@@ -61,8 +56,8 @@ inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
 inline std::string Harpoon(double id) {
     CInstance* b = bullettest::Find(id);
     if (!b) return "gone";
-    return "at " + N(std::round(Get(b, var::x) * 1000) / 1000) + " " + N(std::round(Get(b, var::y) * 1000) / 1000) +
-           " depth " + V(b, var::depth) + " visible " + V(b, var::visible) + " dir " + V(b, var::bullet_dir);
+    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " + V(b, var::depth) + " visible " +
+           V(b, var::visible) + " dir " + V(b, var::bullet_dir);
 }
 
 // From here on every creation of a harpoon is noted and told as it happens.
@@ -154,8 +149,8 @@ TEST(BulletsHarpoon, TheFirstStepOnlyArmsTheHarpoonWhereItIsAndItsLaunchPointSta
             CInstance* b = bullettest::Find(id);
             run.harness.Report(std::to_string(frame - 4) + ": angle " + V(b, var::image_angle) + " visible " +
                                V(b, var::visible) + " first " + V(b, var::first_time) + " moved " +
-                               Moved(Get(b, var::x) - 120) + " " + Moved(Get(b, var::y) - 200) + " depth " +
-                               V(b, var::depth) + " start " + V(b, var::dist_start_x) + " " + V(b, var::dist_start_y));
+                               bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth) + " start " +
+                               V(b, var::dist_start_x) + " " + V(b, var::dist_start_y));
         }
         if (frame == 6) Sweep(c, {kHarpoon});
     };
@@ -165,8 +160,8 @@ TEST(BulletsHarpoon, TheFirstStepOnlyArmsTheHarpoonWhereItIsAndItsLaunchPointSta
     for (double dir : dirs)
         expected += "1: angle " + N(dir + 180) + " visible 1 first 0 moved 0.000 0.000 depth -500 start 100 100\n";
     for (double dir : dirs)
-        expected += "2: angle " + N(dir + 180) + " visible 1 first 0 moved " + Moved(kSpeed * std::cos(Rad(dir))) +
-                    " " + Moved(-kSpeed * std::sin(Rad(dir))) + " depth -500 start 100 100\n";
+        expected += "2: angle " + N(dir + 180) + " visible 1 first 0 moved " +
+                    bulletfamily::MovedAlong(dir, kSpeed, 2) + " depth -500 start 100 100\n";
     EXPECT_EQ(run.Run(7), expected);
 }
 
@@ -175,133 +170,89 @@ TEST(BulletsHarpoon, TheFirstStepOnlyArmsTheHarpoonWhereItIsAndItsLaunchPointSta
 // second it meets what it stands in (speed 0: one part of 0), an enemy with
 // the direction from its launch point to the enemy (the same point: 0).
 TEST(BulletsHarpoon, AHarpoonMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    struct Inside {
-        const char* name;
-        std::function<void(CInstance* c, Names& names, bulletfamily::Shows& shows)> build;
-        std::string second;
-    };
+    using namespace bulletfamily;
     const std::string env = "sound=506 priority=12 loop=0 pitch=-1\n";
     const std::string hit = "sound=505 priority=12 loop=0 pitch=-1\n";
     const std::string wall = "made wall effect ahead 4.000 0.000 depth -500.000\n" + env;
-    const Inside cases[] = {
-        {"an enemy in a wall",
-         [](CInstance* c, Names& n, bulletfamily::Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
-             Made(c, object::kWall, 144, 142);
-         },
+    const std::vector<Scene> cases = {
+        {"an enemy in a wall", InEnemyInAWall,
          hit + "HitEnemy target=enemy damage=1 knockoff=3 fade=0.1 dir=0 alarm=0 by=shooter\nharpoon gone\n"},
-        {"a static enemy",
-         [](CInstance* c, Names& n, bulletfamily::Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static";
-         },
+        {"a static enemy", InStaticEnemy,
          hit + "HitStaticEnemy target=static damage=1 splat=1 dir=0 alarm=0 by=shooter\nharpoon gone\n"},
-        {"a boss",
-         [](CInstance* c, Names& n, bulletfamily::Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss";
-         },
-         "HitBoss target=boss damage=1 by=shooter\n" + hit + "harpoon gone\n"},
-        {"a wall", [](CInstance* c, Names&, bulletfamily::Shows&) { Made(c, object::kWall, 144, 142); },
-         wall + "harpoon gone\nwall effect speed 0.3 angle 180\n"},
+        {"a boss", InBoss(), "HitBoss target=boss damage=1 by=shooter\n" + hit + "harpoon gone\n"},
+        {"a wall", InWall, wall + "harpoon gone\nwall effect speed 0.3 angle 180\n"},
         {"a prop",
-         [](CInstance* c, Names&, bulletfamily::Shows& s) {
+         [](CInstance* c, Names&, Shows& s) {
              const double prop = Made(c, object::kProp, 144, 142);
              s.push_back([prop] { return std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone"); });
          },
          wall + "harpoon gone\nwall effect speed 0.3 angle 180\nprop gone\n"},
     };
     HarpoonRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
-    double id = -1;
+    SceneTable<Scene> table{run, cases, {kHarpoon, kHitWall, kHitGround}, 3};
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
+    table.first = [&table](double id) {
+        std::string text = "first step: harpoon " + Harpoon(id);
+        for (auto& show : table.stage.shows) text += "; " + show();
+        return text;
+    };
+    table.flying = nullptr;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) NoteMade(run);
-        int32_t phase = 0;
-        const Inside* k = bulletfamily::CaseAt(frame, cases, phase, 3);
-        if (!k) return;
-        if (phase == 0) {
-            stage.Start(run.PlayerIn(0));
-            run.harness.Report(std::string(k->name) + ":");
-            k->build(c, stage.names, stage.shows);
-            id = bullettest::Fire(run.PlayerIn(0), kHarpoon, 150, 150, Shot(0, 200));
-        } else if (phase == 1) {
-            std::string text = "first step: harpoon " + Harpoon(id);
-            for (auto& show : stage.shows) text += "; " + show();
-            run.harness.Report(text);
-        } else {
-            std::string text = "harpoon " + Harpoon(id) + "\n" + Left();
-            for (auto& show : stage.shows) text += show() + "\n";
-            run.harness.Report(text.substr(0, text.size() - 1));
-            Sweep(c, {kHarpoon, kHitWall, kHitGround, object::kWall, object::kProp, object::kEnemyStatic, object::kBoss,
-                      enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c, [&](const Scene&) { return bullettest::Fire(run.PlayerIn(0), kHarpoon, 150, 150, Shot(0, 200)); },
+            [](double id) { return Lines("harpoon " + Harpoon(id) + "\n" + Left()); });
     };
-    std::string expected;
-    for (const Inside& k : cases) {
-        const bool prop = std::string(k.name) == "a prop";
-        expected += std::string(k.name) + ":\nfirst step: harpoon at 150 150 depth -500 visible 1 dir 0" +
-                    (prop ? "; prop stands" : "") + "\n" + k.second;
-    }
-    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected([](const Scene& k) {
+        return "first step: harpoon at 150 150 depth -500 visible 1 dir 0" +
+               std::string(k.name == "a prop" ? "; prop stands" : "") + "\n";
+    }));
 }
 
 // ---------------------------------------------------------------------------
 // Flight in parts
 
-struct PartsCase {
-    double speed, dtr;
-    std::vector<double> at;  // x after each part
-};
-
 // A step flies bullet_speed x dtr in parts of at most 2 pixels (the last the
 // rest, 0 after a multiple of 2) and after every part runs the target test,
 // then the wall test, then the range end, in that order.
 TEST(BulletsHarpoon, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsThenWallsThenRange) {
-    const PartsCase cases[] = {
+    const bulletfamily::PartsCase cases[] = {
         {1, 1, {101}},           {2, 1, {102}},
         {4, 1, {102, 104, 104}}, {4, 2, {102, 104, 106, 108, 108}},
         {3, 0.5, {101.5}},       {5.5, 1, {102, 104, 105.5}},
         {0, 1, {100}},
     };
     HarpoonRun run;
-    double id = -1;
     std::string ran;  // what the harpoon's Step ran, taken before its rope's End Step
     run.harness.WatchEvent(game::event::o_bullet_harpoon_Step_0,
                            [](CInstance*, CInstance*) { bulletfamily::g_parts.ran.clear(); });
     run.harness.WatchEvent(game::event::o_bullet_harpoon_Step_2,
                            [&](CInstance*, CInstance*) { ran = bulletfamily::g_parts.ran; });
+    bulletfamily::PartsTable<> table{cases, {kHarpoon}};
+    table.ran = [&] { return ran; };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) bulletfamily::NotePartTests(kHarpoon);
-        int32_t phase = 0;
-        const PartsCase* k = bulletfamily::CaseAt(frame, cases, phase, 3);
-        if (!k) return;
-        if (phase == 0) {
-            *run.dtr = 1;
-            id = bullettest::Fire(run.PlayerIn(0), kHarpoon, 100, 100, Shot(k->speed, 1000));
-        } else if (phase == 1) {
-            run.harness.Report("first step:" + ran);
-            *run.dtr = k->dtr;
-        } else {
-            run.harness.Report("speed " + N(k->speed) + " dtr " + N(k->dtr) + ":" + ran + " then " + Harpoon(id));
-            Sweep(c, {kHarpoon});
-        }
+        table.Step(
+            run, frame, c,
+            [&](const bulletfamily::PartsCase& k) {
+                return bullettest::Fire(run.PlayerIn(0), kHarpoon, 100, 100, Shot(k.speed, 1000));
+            },
+            Harpoon);
     };
-    std::string expected;
-    for (const PartsCase& k : cases) {
-        expected += "first step:\nspeed " + N(k.speed) + " dtr " + N(k.dtr) + ":";
-        for (double x : k.at) expected += " " + N(x) + " twr";
-        expected += " then at " + N(k.at.back()) + " 100 depth -500 visible 1 dir 0\n";
-    }
-    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Text(
+                                           "", [](const bulletfamily::PartsCase&, double) { return "twr"; },
+                                           [](const bulletfamily::PartsCase&, double x) {
+                                               return "at " + N(x) + " 100 depth -500 visible 1 dir 0";
+                                           }));
 }
 
 // ---------------------------------------------------------------------------
 // What a part meets, in order, and what the harpoon leaves
 
-using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double speed, range, dir;
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -325,156 +276,82 @@ TEST(BulletsHarpoon, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsE
         "after one step at 154 150 distance 4\nmade ground effect ahead 4.000 0.000 depth "
         "-500.000\n" +
         env + "[irandom 359]\nharpoon gone\nground effect speed 0.3 angle 123\n";
-    auto lives = [](double id) { return [id] { return "boss_lives " + V(id, var::boss_lives) + "\n"; }; };
-    auto enemyBeforeWall = [](double enemyLives, double invincible) {
-        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 164, 150, enemyLives, invincible))] = "enemy";
-            Made(c, object::kWall, 160, 142);
-        };
-    };
-    auto boss = [&](double bossLives, double canTakeDamage) {
-        return [bossLives, canTakeDamage, lives](CInstance* c, Names& n, Shows& s) {
-            const double b = bulletfamily::Boss(c, 152, 142, bossLives, canTakeDamage);
-            Set(bullettest::Find(b), var::depth, 37);
-            n.of[int32_t(b)] = "boss";
-            s.push_back(lives(b));
-        };
-    };
-    auto door = [](double canUnhide) {
-        return [canUnhide](CInstance* c, Names&, Shows& s) {
-            const double d = bulletfamily::Door(c, 160, 142, canUnhide, 1);
-            s.push_back([d] { return "door hidden " + V(d, var::hidden) + "\n"; });
-        };
-    };
+    using namespace bulletfamily;
     const std::string deflected =
         "made wall effect ahead 4.000 0.000 depth -998.000\n" + env + "harpoon gone\nwall effect speed 0.3 angle 180\n";
+    const std::string groundAhead = "made ground effect ahead 4.000 0.000 depth -500.000\n" + env +
+                                    "[irandom 359]\nharpoon gone\nground effect speed "
+                                    "0.3 angle 123\n";
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0,
          [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 156, 150, 5, 0))] = "enemy";
+             n.of[int32_t(Enemy(c, 156, 150, 5, 0))] = "enemy";
              Made(c, object::kWall, 152, 142);
          },
          hit + "HitEnemy target=enemy damage=1 knockoff=3 fade=0.1 dir=0 alarm=0 by=shooter\nharpoon gone\n"},
-        {"an enemy and a static enemy in one part", 10, 200, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 3, 0))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0))] = "enemy";
-         },
+        {"an enemy and a static enemy in one part", 10, 200, 0, EnemyAndStatic(152),
          hit + "HitEnemy target=enemy damage=1 knockoff=3 fade=0.1 dir=0 alarm=0 by=shooter\nharpoon gone\n"},
-        {"a static enemy, a boss and a wall in one part", 10, 200, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "static";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"a static enemy, a boss and a wall in one part", 10, 200, 0, StaticBossAndWall(152, 156, 152),
          hit + "HitStaticEnemy target=static damage=1 splat=1 dir=0 alarm=0 by=shooter\nharpoon gone\n"},
-        {"a boss that can be hurt and a wall", 10, 200, 0,
-         [&](CInstance* c, Names& n, Shows& s) {
-             boss(3, 1)(c, n, s);
-             Made(c, object::kWall, 152, 142);
-         },
+        {"a boss that can be hurt and a wall", 10, 200, 0, BossOf(152, 3, 1, 37, 152),
          "HitBoss target=boss damage=1 by=shooter\n" + hit + "harpoon gone\nboss_lives 2\n"},
-        {"a boss that cannot be hurt now", 10, 200, 0, boss(3, 0), deflected + "boss_lives 3\n"},
-        {"a boss out of lives", 10, 200, 0, boss(0, 1), deflected + "boss_lives 0\n"},
-        {"a wall", 10, 200, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 160, 142); }, atTheWall},
-        {"a wall up and to the left", 20, 200, 135,
-         [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 124, 124); },
+        {"a boss that cannot be hurt now", 10, 200, 0, BossOf(152, 3, 0, 37), deflected + "boss_lives 3\n"},
+        {"a boss out of lives", 10, 200, 0, BossOf(152, 0, 1, 37), deflected + "boss_lives 0\n"},
+        {"a wall", 10, 200, 0, WallAt(160), atTheWall},
+        {"a wall up and to the left", 20, 200, 135, WallAt(124, 124),
          "made wall effect ahead " + Moved(4 * std::cos(Rad(135))) + " " + Moved(-4 * std::sin(Rad(135))) +
              " depth -500.000\n" + env + "harpoon gone\nwall effect speed 0.3 angle 315\n"},
-        {"a wall past the range", 10, 1, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); },
+        {"a wall past the range", 10, 1, 0, WallAt(152),
          "made wall effect ahead 4.000 0.000 depth -500.000\n" + env +
              "harpoon gone\nwall effect speed 0.3 angle 180\n"},
-        {"the range reached exactly", 4, 4, 0, [](CInstance*, Names&, Shows&) {}, rangeAt4},
-        {"the range passed by less than the epsilon", 4, 3.999995, 0, [](CInstance*, Names&, Shows&) {}, rangeAt4},
-        {"the range passed by more than the epsilon", 4, 3.9999, 0, [](CInstance*, Names&, Shows&) {},
-         "made ground effect ahead 4.000 0.000 depth -500.000\n" + env +
-             "[irandom 359]\nharpoon gone\nground effect speed 0.3 angle 123\n"},
-        {"the range end flying up", 4, 3, 90, [](CInstance*, Names&, Shows&) {},
+        {"the range reached exactly", 4, 4, 0, Nothing, rangeAt4},
+        {"the range passed by less than the epsilon", 4, 3.999995, 0, Nothing, rangeAt4},
+        {"the range passed by more than the epsilon", 4, 3.9999, 0, Nothing, groundAhead},
+        {"the range end flying up", 4, 3, 90, Nothing,
          "made ground effect ahead 0.000 -4.000 depth -500.000\n" + env +
              "[irandom 359]\nharpoon gone\nground effect speed 0.3 angle 123\n"},
-        {"a dead enemy before a wall", 10, 200, 0, enemyBeforeWall(0, 0), atTheWall},
-        {"an invincible enemy before a wall", 10, 200, 0, enemyBeforeWall(5, 1), atTheWall},
-        {"the nearest enemy off the line, a farther one on it", 4, 5, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
-         },
-         "after one step at 154 150 distance 4\nmade ground effect ahead 4.000 0.000 depth -500.000\n" + env +
-             "[irandom 359]\nharpoon gone\nground effect speed 0.3 angle 123\n"},
-        {"a prop", 10, 200, 0,
-         [](CInstance* c, Names& n, Shows& s) {
-             const double prop = Made(c, object::kProp, 160, 142);
-             bulletfamily::g_props.ends.clear();
-             s.push_back([prop, &n] {
-                 std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
-                 return text + "\n";
-             });
-         },
-         atTheWall + "prop gone, destroyed toward 0 for shooter\n"},
-        {"a hidden door that may show", 10, 200, 0, door(1), atTheWall + "door hidden 0\n"},
-        {"a hidden door that may not show", 10, 200, 0, door(0), atTheWall + "door hidden 1\n"},
+        {"a dead enemy before a wall", 10, 200, 0, EnemyBeforeWall(164, 160, 0, 0), atTheWall},
+        {"an invincible enemy before a wall", 10, 200, 0, EnemyBeforeWall(164, 160, 5, 1), atTheWall},
+        {"the nearest enemy off the line, a farther one on it", 4, 5, 0, NearestOffTheLine,
+         "after one step at 154 150 distance 4\n" + groundAhead},
+        {"a prop", 10, 200, 0, PropAt(160, 142), atTheWall + "prop gone, destroyed toward 0 for shooter\n"},
+        {"a hidden door that may show", 10, 200, 0, HiddenDoor(160, 142, 1), atTheWall + "door hidden 0\n"},
+        {"a hidden door that may not show", 10, 200, 0, HiddenDoor(160, 142, 0), atTheWall + "door hidden 1\n"},
     };
-    struct StatueCase {
-        double world, withGhost, ghostAway;
-        std::string shows;
-    };
-    const StatueCase statues[] = {{1, 1, 0, "release_ghost 1 first_dir 180\n"},
-                                  {1, 1, 1, "release_ghost 0 first_dir -1\n"},
-                                  {1, 0, 0, "release_ghost 0 first_dir -1\n"},
-                                  {2, 1, 0, "release_ghost 0 first_dir -1\n"}};
-    for (const StatueCase& s : statues)
+    for (const StatueCase& st : kStatueCases)
         scenes.push_back(
-            {"a statue in world " + N(s.world) + " with_ghost " + N(s.withGhost) + " ghost_away " + N(s.ghostAway), 10,
-             200, 0,
-             [s](CInstance* c, Names&, Shows& shows) {
-                 SetGlobal(var::world_number, s.world);
-                 const double st = bulletfamily::Statue(c, 160, 142, s.withGhost, s.ghostAway);
-                 shows.push_back([st] {
-                     return "statue release_ghost " + V(st, var::release_ghost) + " first_dir " +
-                            V(st, var::first_dir) + "\n";
-                 });
-             },
-             atTheWall + "statue " + s.shows});
+            {StatueName(st), 10, 200, 0, StatueAt(160, 142, st),
+             atTheWall + "statue release_ghost " + (st.released ? "1 first_dir 180" : "0 first_dir -1") + "\n"});
 
     HarpoonRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
-    double id = -1;
+    SceneTable<Scene> table{run, scenes, {kHarpoon, kHitWall, kHitGround}};
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
+    table.first = [](double id) { return "first step: " + Harpoon(id); };
+    table.flying = [](double id) {
+        CInstance* b = bullettest::Find(id);
+        return "at " + V(b, var::x) + " " + V(b, var::y) + " distance " + V(b, var::distance);
+    };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run);
-            bulletfamily::NotePropEnds();
-            bulletfamily::ForceDrawsOf({kHarpoon}, {bulletfamily::kIrandom});
+            NotePropEnds();
+            ForceDrawsOf({kHarpoon}, {kIrandom});
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run, c, *scene);
-            g_draws.forced = {123};
-            g_draws.calls.clear();
-            id = bullettest::Fire(run.PlayerIn(0), kHarpoon, 150, 150, Shot(scene->speed, scene->range, scene->dir));
-        } else if (phase == 1) {
-            run.harness.Report("first step: " + Harpoon(id));
-        } else if (phase == 2) {
-            if (CInstance* b = bullettest::Find(id))
-                run.harness.Report("after one step at " + V(b, var::x) + " " + V(b, var::y) + " distance " +
-                                   V(b, var::distance));
-        } else {
-            std::string text = g_draws.Calls();
-            text += (text.empty() ? "" : "\n") + std::string("harpoon ") + Harpoon(id) + "\n" + Left();
-            for (auto& show : stage.shows) text += show();
-            run.harness.Report(text.substr(0, text.size() - 1));
-            Sweep(c, {kHarpoon, kHitWall, kHitGround, object::kWall, object::kProp, object::kDoor, object::kStatue,
-                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                g_draws.forced = {123};
+                g_draws.calls.clear();
+                return bullettest::Fire(run.PlayerIn(0), kHarpoon, 150, 150, Shot(s.speed, s.range, s.dir));
+            },
+            [](double id) {
+                std::string text = g_draws.Calls();
+                return Lines(text + (text.empty() ? "" : "\n") + "harpoon " + Harpoon(id) + "\n" + Left());
+            });
     };
-    std::string expected;
-    for (const Scene& s : scenes)
-        expected += s.name + ":\nfirst step: at 150 150 depth -500 visible 1 dir " + N(s.dir) + "\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected([](const Scene& s) {
+        return "first step: at 150 150 depth -500 visible 1 dir " + N(s.dir) + "\n";
+    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -553,29 +430,17 @@ TEST(BulletsHarpoon, AHitPointsFromTheLaunchPointToTheEnemySoItsKnockBackPullsIt
 // ---------------------------------------------------------------------------
 // Tournament
 
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible;
-    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
-    bool hit;
-};
-
 // In a tournament the harpoon hurts only a player in the move state who is
 // not invincible, and nobody while it still touches its own shooter, with
 // the direction from its launch point to the player; enemies and bosses are
 // not tested. A harpoon that hurts nobody ends past its range as ever.
 TEST(BulletsHarpoon, ATournamentHarpoonHurtsOnlyAMovingVulnerableOtherPlayerFromItsLaunchPointToThem) {
-    const DuelCase cases[] = {
-        {"a player moving", 158, 150, 289, 0, false, false, false, true},
-        {"a player above the line", 158, 146, 289, 0, false, false, false, true},
-        {"a player below the line", 158, 154, 289, 0, false, false, false, true},
-        {"an invincible player", 158, 150, 289, 1, false, false, false, false},
-        {"a player in the ability state", 158, 150, 290, 0, false, false, false, false},
-        {"a player in the hit state", 158, 150, 291, 0, false, false, false, false},
-        {"a player where the shooter stands", 150, 150, 289, 0, true, false, false, false},
-        {"an enemy", 400, 150, 289, 0, false, true, false, false},
-        {"a boss", 400, 150, 289, 0, false, false, true, false},
-    };
+    // Every harpoon is fired with damage 2.5.
+    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+        {"a player moving", 158, 150, 289, 0, 2.5, false, false, false, 2.5},
+        {"a player above the line", 158, 146, 289, 0, 2.5, false, false, false, 2.5},
+        {"a player below the line", 158, 154, 289, 0, 2.5, false, false, false, 2.5},
+    });
     HarpoonRun run;
     const bulletfamily::Duel duel(run);
     Names names;
@@ -586,39 +451,30 @@ TEST(BulletsHarpoon, ATournamentHarpoonHurtsOnlyAMovingVulnerableOtherPlayerFrom
             NoteMade(run);
             bulletfamily::ForceDrawsOf({kHarpoon}, {bulletfamily::kIrandom});
         }
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, names, d->name, d->enemyOnTheLine);
-            if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-            g_draws.forced = {7};
-            bullettest::Gun g = Shot(10, 9);
-            g.hitpoints = 2.5;
-            id = bullettest::Fire(duel.Shooter(), kHarpoon, 150, 150, g);
-        } else if (phase == 3) {
-            run.harness.Report("harpoon " + Harpoon(id) + "\n" + Left() + "-");
-            Sweep(c, {kHarpoon, kHitWall, kHitGround, object::kBoss, enemytest::kEnemy});
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, names, cases,
+            [&](const bulletfamily::DuelCase& d) {
+                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
+                g_draws.forced = {7};
+                bullettest::Gun g = Shot(10, 9);
+                g.hitpoints = 2.5;
+                id = bullettest::Fire(duel.Shooter(), kHarpoon, 150, 150, g);
+            },
+            [&] { return "harpoon " + Harpoon(id) + "\n" + Left() + "-"; }, {kHarpoon, kHitWall, kHitGround});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.hit) {
-            expected +=
-                "sound=505 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=2.5 knockoff=3 "
-                "fade=0.1 dir=" +
-                N(Direction(150, 150, d.targetX, d.targetY)) +
-                " by=the shooter name=-1 sprite=-1 enemy=-1\nharpoon gone\n-\n";
-        } else {
-            // Past its range of 9 at 160, its tip at 164.
-            expected +=
-                "made ground effect ahead 4.000 0.000 depth -500.000\nsound=506 priority=12 loop=0 pitch=-1\n"
-                "harpoon gone\nground effect speed 0.3 angle 7\n-\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(
+                  cases,
+                  [](const bulletfamily::DuelCase& d) {
+                      return "sound=505 priority=12 loop=0 pitch=-1\n" +
+                             bulletfamily::HitPlayerLine(d, 3, N(Direction(150, 150, d.targetX, d.targetY))) +
+                             "harpoon gone\n-\n";
+                  },
+                  // Past its range of 9 at 160, its tip at 164.
+                  [](const bulletfamily::DuelCase&) {
+                      return "made ground effect ahead 4.000 0.000 depth -500.000\nsound=506 priority=12 loop=0 "
+                             "pitch=-1\nharpoon gone\nground effect speed 0.3 angle 7\n-\n";
+                  }));
 }
 
 // ---------------------------------------------------------------------------
@@ -671,21 +527,11 @@ TEST(BulletsHarpoon, UnforcedEachGroundEffectTakesItsOwnWholeAngleFrom0To359) {
 // first step after it.
 TEST(BulletsHarpoon, APausedHarpoonStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) {
     HarpoonRun run;
-    double flying = -1, late = -1;
-    int32_t pauses = 0;
-    bulletfamily::CountPauses(run, kHarpoon, pauses);
-    run.beforeStep = [&](int32_t frame, CInstance*) {
-        CInstance* p = run.PlayerIn(0);
-        const bullettest::Gun g = Shot(2, 1000, 270);  // down the screen
-        if (frame == 4) flying = bullettest::Fire(p, kHarpoon, 150, 100, g);
-        if (frame >= 5)
-            run.harness.Report(std::to_string(frame) + ": " + bulletfamily::Parked(flying) + " | " +
-                               bulletfamily::Parked(late) + " | paused " + std::to_string(pauses));
-        if (frame == 6) SetGlobal(var::paused, 1);
-        if (frame == 7) late = bullettest::Fire(p, kHarpoon, 200, 100, g);
-        if (frame == 9) SetGlobal(var::paused, 0);
-    };
-    EXPECT_EQ(run.Run(12),
+    EXPECT_EQ(bulletfamily::PausedOnce(run, kHarpoon,
+                                       [&](double x, double y) {
+                                           return bullettest::Fire(run.PlayerIn(0), kHarpoon, x, y,
+                                                                   Shot(2, 1000, 270));  // down the screen
+                                       }),
               "5: 150 100 depth -500 visible 1 parked 0 | none | paused 0\n"
               "6: 150 102 depth -500 visible 1 parked 0 | none | paused 0\n"
               "7: 150 102 depth -500 visible 1 parked 1 | none | paused 1\n"
@@ -699,23 +545,11 @@ TEST(BulletsHarpoon, APausedHarpoonStandsStillAndOneMadeInThePauseShowsOnlyAfter
 // A harpoon flies bullet_speed x dtr a step: at dtr 2 twice as far as at
 // dtr 1, and at neither does it move in its first step.
 TEST(BulletsHarpoon, AHarpoonFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
-    const double dtrs[] = {1, 2};
     HarpoonRun run;
-    double id = -1;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        int32_t phase = 0;
-        const double* dtr = bulletfamily::CaseAt(frame, dtrs, phase);
-        if (!dtr) return;
-        if (phase == 0) {
-            *run.dtr = *dtr;
-            id = bullettest::Fire(run.PlayerIn(0), kHarpoon, 100, 100, Shot(4.5, 1000));
-            return;
-        }
-        run.harness.Report("dtr " + N(*dtr) + " step " + std::to_string(phase) + ": moved " +
-                           Moved(Get(bullettest::Find(id), var::x) - 100));
-        if (phase == 3) Sweep(c, {kHarpoon});
-    };
-    EXPECT_EQ(run.Run(12),
+    EXPECT_EQ(bulletfamily::FlownAtTwoDtrs(
+                  run, {kHarpoon},
+                  [&](CInstance*) { return bullettest::Fire(run.PlayerIn(0), kHarpoon, 100, 100, Shot(4.5, 1000)); },
+                  [](double) { return std::string(); }),
               "dtr 1 step 1: moved 0.000\ndtr 1 step 2: moved 4.500\ndtr 1 step 3: moved 9.000\n"
               "dtr 2 step 1: moved 0.000\ndtr 2 step 2: moved 9.000\ndtr 2 step 3: moved 18.000\n");
 }

@@ -20,11 +20,6 @@
 
 namespace bullets_ice {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kIce = 438;       // o_bullet_ice_gun
@@ -41,8 +36,6 @@ using IceRun =
 using bulletfamily::g_draws;
 
 inline double Rad(double degrees) { return degrees * M_PI / 180; }
-// A value to a thousandth, as the report prints it.
-inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
 
 // The shot as its gun fires it: the gun's damage, knock-back and sounds.
 inline bullettest::Gun Ice(double speed, double range, double dir = 0) {
@@ -180,9 +173,9 @@ TEST(BulletsIce, TheFirstStepTakesTheStartAgainTurnsThePictureShowsItAndMovesNot
             run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
                                V(b, var::image_angle) + " visible " + V(b, var::visible) + " first " +
                                V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
-                               V(b, var::dist_start_y) + " moved " + Moved(Get(b, var::x) - 120) + " " +
-                               Moved(Get(b, var::y) - 200) + " depth " + V(b, var::depth) + " mote point " +
-                               Moved(Get(b, var::last_dist_x) - 120) + " " + Moved(Get(b, var::last_dist_y) - 200));
+                               V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) + " depth " +
+                               V(b, var::depth) + " mote point " + Moved(Get(b, var::last_dist_x) - 120) + " " +
+                               Moved(Get(b, var::last_dist_y) - 200));
         }
         run.harness.Report("motes " + std::to_string(bulletfamily::g_creations.made.size()));
         if (frame == 6) Sweep(c, {kIce, kMote});
@@ -196,7 +189,7 @@ TEST(BulletsIce, TheFirstStepTakesTheStartAgainTurnsThePictureShowsItAndMovesNot
         // The parts 2 and 1; the mote point is where the first one ended.
         const double c = std::cos(Rad(dir)), s = std::sin(Rad(dir));
         expected += "2: dir " + N(dir) + " angle " + N(dir + 180) + " visible 1 first 0 start 120 200 moved " +
-                    Moved(kSpeed * c) + " " + Moved(-kSpeed * s) + " depth -204 mote point " + Moved(2 * c) + " " +
+                    bulletfamily::MovedAlong(dir, kSpeed, 2) + " depth -204 mote point " + Moved(2 * c) + " " +
                     Moved(-2 * s) + "\n";
     }
     expected += "motes 4\n";
@@ -242,7 +235,7 @@ TEST(BulletsIce, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsWallsRangeTh
         {3, 0.5, {101.5}, 0},
     };
     IceRun run;
-    double id = -1;
+    bulletfamily::PartsTable<PartsCase> table{cases, {kIce, kMote}};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             bulletfamily::NotePartTests(kIce);
@@ -250,31 +243,18 @@ TEST(BulletsIce, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsWallsRangeTh
             NoteMade(run, false);
             bulletfamily::g_creations.tell = [](const std::string&) { bulletfamily::g_parts.ran += " +mote"; };
         }
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame < 4 || k >= int32_t(std::size(cases))) return;
-        const PartsCase& pc = cases[k];
-        if (phase == 0) {
-            *run.dtr = 1;
-            id =
-                bullettest::Fire(run.PlayerIn(0), kIce, 100, 100, bullettest::Gun{.speed = pc.speed, .distance = 1000});
-            bulletfamily::g_parts.ran.clear();
-        } else if (phase == 1) {
-            run.harness.Report("first step:" + bulletfamily::g_parts.ran);
-            *run.dtr = pc.dtr;
-            bulletfamily::g_parts.ran.clear();
-        } else {
-            run.harness.Report("speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":" + bulletfamily::g_parts.ran +
-                               " then " + Shot(id));
-            Sweep(c, {kIce, kMote});
-        }
+        table.Step(
+            run, frame, c,
+            [&](const PartsCase& k) {
+                return bullettest::Fire(run.PlayerIn(0), kIce, 100, 100,
+                                        bullettest::Gun{.speed = k.speed, .distance = 1000});
+            },
+            Shot);
     };
-    std::string expected;
-    for (const PartsCase& pc : cases) {
-        expected += "first step:\nspeed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":";
-        for (double x : pc.at) expected += " " + N(x) + " twrm" + (x == pc.moteAt ? " +mote" : "");
-        expected += " then at " + N(pc.at.back()) + " 100 depth -104 visible 1\n";
-    }
-    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(table.Frames()),
+              table.Text(
+                  "", [](const PartsCase& k, double x) { return "twrm" + std::string(x == k.moteAt ? " +mote" : ""); },
+                  [](const PartsCase&, double x) { return "at " + N(x) + " 100 depth -104 visible 1"; }));
 }
 
 // ---------------------------------------------------------------------------
@@ -284,65 +264,41 @@ TEST(BulletsIce, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsWallsRangeTh
 // in its first step; it meets them in its second, where it stands (speed 0:
 // one part of 0), and bursts there.
 TEST(BulletsIce, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndBurstsOnTheSecond) {
-    struct Inside {
-        const char* name;
-        std::function<void(CInstance* c, Names& names)> build;
-        std::string second;
-    };
+    using namespace bulletfamily;
     const std::string hit = "sound=490 priority=12 loop=0 pitch=-1\n";
     const std::string burst = Splinters("3.000 0.000", "-154.000");
-    const Inside cases[] = {
-        {"an enemy in a wall",
-         [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
-             Made(c, object::kWall, 144, 142);
-         },
+    const std::vector<Scene> cases = {
+        {"an enemy in a wall", InEnemyInAWall,
          hit +
              "HitEnemy target=enemy damage=1 knockoff=2 fade=0.1 dir=0 alarm=0 by=shooter\n"
              "  freeze_time at the call=180\n" +
              burst},
-        {"a static enemy",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static"; },
+        {"a static enemy", InStaticEnemy,
          hit +
              "HitStaticEnemy target=static damage=1 splat=1 dir=0 alarm=0 by=shooter\n"
              "  freeze_time at the call=180\n" +
              burst},
-        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss"; },
-         "HitBoss target=boss damage=1 by=shooter\n" + hit + burst},
-        {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 144, 142); },
-         burst + "sound=491 priority=12 loop=0 pitch=-1\n"},
+        {"a boss", InBoss(), "HitBoss target=boss damage=1 by=shooter\n" + hit + burst},
+        {"a wall", InWall, burst + "sound=491 priority=12 loop=0 pitch=-1\n"},
     };
     IceRun run;
-    Names names;
+    SceneTable<Scene> table{run, cases, {kIce, kIcePart, kSmoke, kMote}, 3, NAN};
     WatchFreezeAtHits(run);
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
-    double id = -1;
-    const int32_t total = int32_t(std::size(cases));
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
+    table.first = [](double id) { return "first step: shot " + Shot(id); };
+    table.flying = nullptr;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) NoteMade(run);
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame < 4 || k >= total) return;
-        CInstance* p = run.PlayerIn(0);
-        if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "shooter";
-            run.harness.Report(std::string(cases[k].name) + ":");
-            cases[k].build(c, names);
-            id = bullettest::Fire(p, kIce, 150, 150, Ice(0, 200));
-        } else if (phase == 1) {
-            run.harness.Report("first step: shot " + Shot(id));
-        } else {
-            run.harness.Report("shot " + Shot(id));
-            bulletfamily::g_creations.made.clear();
-            Sweep(c, {kIce, kIcePart, kSmoke, kMote, object::kWall, object::kEnemyStatic, object::kBoss,
-                      enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c, [&](const Scene&) { return bullettest::Fire(run.PlayerIn(0), kIce, 150, 150, Ice(0, 200)); },
+            [](double id) {
+                g_creations.made.clear();
+                return "shot " + Shot(id);
+            });
     };
-    std::string expected;
-    for (const Inside& k : cases)
-        expected +=
-            std::string(k.name) + ":\nfirst step: shot at 150 150 depth -154 visible 1\n" + k.second + "shot gone\n";
-    EXPECT_EQ(run.Run(4 + 3 * total), expected);
+    EXPECT_EQ(run.Run(table.Frames()),
+              table.Expected([](const Scene&) { return "first step: shot at 150 150 depth -154 visible 1\n"; },
+                             "shot gone\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -351,12 +307,11 @@ TEST(BulletsIce, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndBurst
 // A scene the shot flies into from (150, 150) at 4 a step, along +x unless
 // it says; what the case reports is what the shot made and what the scene
 // shows once the shot is done.
-using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double dir, range;
     std::vector<double> draws;  // the puffs' count, then each one's sprite and speed
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -381,175 +336,114 @@ TEST(BulletsIce, EachPartTestsTargetsThenWallsThenRangeAndEveryEndBurstsIntoIce)
     const std::string stillAt154 = "after one step at 154 150 distance 4\n";
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    auto freezeOf = [](double id) { return [id] { return "freeze_time " + V(id, var::freeze_time) + "\n"; }; };
+    using namespace bulletfamily;
+    auto freezeOf = [](double id) { return ShowOf(id, var::freeze_time); };
     // An enemy that cannot be hurt now on the line, a wall just past it.
     auto enemyBeforeWall = [freezeOf](double lives, double invincible) {
         return [lives, invincible, freezeOf](CInstance* c, Names& n, Shows& s) {
-            const double e = bulletfamily::Enemy(c, 152, 150, lives, invincible);
+            const double e = Enemy(c, 152, 150, lives, invincible);
             n.of[int32_t(e)] = "enemy";
             s.push_back(freezeOf(e));
             Made(c, object::kWall, 152, 142);
         };
     };
-    auto door = [](double canUnhide) {
-        return [canUnhide](CInstance* c, Names&, Shows& s) {
-            const double d = bulletfamily::Door(c, 152, 142, canUnhide, 1);
-            s.push_back([d] { return "door hidden " + V(d, var::hidden) + "\n"; });
-        };
-    };
-    auto nothing = [](CInstance*, Names&, Shows&) {};
     std::vector<Scene> scenes = {
         {"an enemy", 0, 200, two,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::Enemy(c, 156, 150, 5, 0))] = "enemy"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(Enemy(c, 156, 150, 5, 0))] = "enemy"; },
          hit + "HitEnemy target=enemy damage=1 knockoff=2 fade=0.1 dir=180 alarm=0 by=shooter\n" + frozen + ahead +
              "shot gone\n"},
         {"a static enemy", 0, 200, two,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "static"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(StaticEnemy(c, 156, 150, 3, 0))] = "static"; },
          hit + "HitStaticEnemy target=static damage=1 splat=1 dir=180 alarm=0 by=shooter\n" + frozen + ahead +
              "shot gone\n"},
         {"a boss that can be hurt", 0, 200, two,
          [](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 152, 142, 3, 1);
+             const double b = Boss(c, 152, 142, 3, 1);
              n.of[int32_t(b)] = "boss";
-             s.push_back([b] {
-                 return "boss lives " + V(b, var::boss_lives) + " freeze_time " + V(b, var::freeze_time) + "\n";
-             });
+             s.push_back(
+                 [b] { return "boss lives " + V(b, var::boss_lives) + " freeze_time " + V(b, var::freeze_time); });
          },
          "HitBoss target=boss damage=1 by=shooter\n" + hit + ahead + "shot gone\n" +
              "boss lives 2 freeze_time unset\n"},
         {"a boss that takes no damage", 0, 200, two,
          [](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 152, 142, 3, 0);
+             const double b = Boss(c, 152, 142, 3, 0);
              Set(bullettest::Find(b), var::depth, 20);
              n.of[int32_t(b)] = "boss";
-             s.push_back([b] { return "boss lives " + V(b, var::boss_lives) + "\n"; });
+             s.push_back([b] { return "boss lives " + V(b, var::boss_lives); });
          },
          atTheWall + "boss lives 3\n"},
-        {"a boss out of lives", 0, 200, two,
-         [](CInstance* c, Names& n, Shows&) {
-             const double b = bulletfamily::Boss(c, 152, 142, 0, 1);
-             Set(bullettest::Find(b), var::depth, -300);
-             n.of[int32_t(b)] = "boss";
-         },
-         atTheWall},
-        {"a wall", 0, 200, two, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); }, atTheWall},
-        {"a wall up the screen", 90, 200, two, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 142, 130); },
+        {"a boss out of lives", 0, 200, two, BossOf(152, 0, 1, -300, NAN, true), atTheWall},
+        {"a wall", 0, 200, two, WallAt(152), atTheWall},
+        {"a wall up the screen", 90, 200, two, WallAt(142, 130),
          Splinters("0.000 -3.000", "-154.000") + env + "shot gone\n"},
-        {"the range end", 0, 3, two, nothing, atTheRange},
-        {"the range reached exactly", 0, 4, two, nothing, stillAt154 + atTheRange},
-        {"the range passed by less than the epsilon", 0, 3.999995, two, nothing, stillAt154 + atTheRange},
-        {"the range passed by more than the epsilon", 0, 3.9999, two, nothing, atTheRange},
-        {"the range end up and to the left", 135, 1, two, nothing,
+        {"the range end", 0, 3, two, Nothing, atTheRange},
+        {"the range reached exactly", 0, 4, two, Nothing, stillAt154 + atTheRange},
+        {"the range passed by less than the epsilon", 0, 3.999995, two, Nothing, stillAt154 + atTheRange},
+        {"the range passed by more than the epsilon", 0, 3.9999, two, Nothing, atTheRange},
+        {"the range end up and to the left", 135, 1, two, Nothing,
          Splinters(Moved(3 * std::cos(Rad(135))) + " " + Moved(-3 * std::sin(Rad(135))), "-154.000") + Puffs(2) + env +
              twoPuffs + "shot gone\n" + "smoke sprite 3094 speed 0.15\nsmoke sprite 3093 speed 0.25\n"},
-        {"an enemy and a wall in one part", 0, 200, two,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 156, 153, 5, 0))] = "enemy";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"an enemy and a wall in one part", 0, 200, two, EnemyAndWall(152),
          hit + "HitEnemy target=enemy damage=1 knockoff=2 fade=0.1 dir=" + N(back) + " alarm=0 by=shooter\n" + frozen +
              ahead + "shot gone\n"},
-        {"an enemy and a static enemy in one part", 0, 200, two,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 3, 0))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0))] = "enemy";
-         },
+        {"an enemy and a static enemy in one part", 0, 200, two, EnemyAndStatic(152),
          hit + "HitEnemy target=enemy damage=1 knockoff=2 fade=0.1 dir=180 alarm=0 by=shooter\n" + frozen + ahead +
              "shot gone\n"},
-        {"a static enemy, a boss and a wall in one part", 0, 200, two,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "static";
-             Made(c, object::kWall, 152, 142);
-         },
+        {"a static enemy, a boss and a wall in one part", 0, 200, two, StaticBossAndWall(152, 156, 152),
          hit + "HitStaticEnemy target=static damage=1 splat=1 dir=180 alarm=0 by=shooter\n" + frozen + ahead +
              "shot gone\n"},
-        {"a wall before the range end in one part", 0, 1, two,
-         [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 152, 142); }, atTheWall},
+        {"a wall before the range end in one part", 0, 1, two, WallAt(152), atTheWall},
         {"a dead enemy before a wall", 0, 200, two, enemyBeforeWall(0, 0), atTheWall + "freeze_time 0\n"},
         {"an invincible enemy before a wall", 0, 200, two, enemyBeforeWall(5, 1), atTheWall + "freeze_time 0\n"},
         {"the nearest enemy off the line, a farther one on it", 0, 5, two,
          [freezeOf](CInstance* c, Names& n, Shows& s) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
-             const double far = bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6});
+             n.of[int32_t(Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
+             const double far = Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6});
              n.of[int32_t(far)] = "far";
              s.push_back(freezeOf(far));
          },
          // Past its range of 5 at 156, with no mote at 156 either.
          stillAt154 + atTheRange + "freeze_time 0\n"},
-        {"a prop, flying up", 90, 200, two,
-         [](CInstance* c, Names& n, Shows& s) {
-             const double prop = Made(c, object::kProp, 142, 130);
-             bulletfamily::g_props.ends.clear();
-             s.push_back([prop, &n] {
-                 std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
-                 return text + "\n";
-             });
-         },
+        {"a prop, flying up", 90, 200, two, PropAt(142, 130),
          Splinters("0.000 -3.000", "-154.000") + env + "shot gone\n" + "prop gone, destroyed toward 90 for shooter\n"},
-        {"a hidden door that may show", 0, 200, two, door(1), atTheWall + "door hidden 0\n"},
-        {"a hidden door that may not show", 0, 200, two, door(0), atTheWall + "door hidden 1\n"},
+        {"a hidden door that may show", 0, 200, two, HiddenDoor(152, 142, 1), atTheWall + "door hidden 0\n"},
+        {"a hidden door that may not show", 0, 200, two, HiddenDoor(152, 142, 0), atTheWall + "door hidden 1\n"},
     };
-    // The statue, met flying up: world, with_ghost, ghost_away -> released?
-    struct StatueCase {
-        double world, withGhost, ghostAway;
-        bool released;
-    };
-    const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
-    for (const StatueCase& s : statues)
-        scenes.push_back(
-            {"a statue in world " + N(s.world) + " with_ghost " + N(s.withGhost) + " ghost_away " + N(s.ghostAway), 90,
-             200, two,
-             [s](CInstance* c, Names&, Shows& shows) {
-                 SetGlobal(var::world_number, s.world);
-                 const double st = bulletfamily::Statue(c, 142, 130, s.withGhost, s.ghostAway);
-                 shows.push_back([st] {
-                     return "statue release_ghost " + V(st, var::release_ghost) + " first_dir " +
-                            V(st, var::first_dir) + "\n";
-                 });
-             },
-             Splinters("0.000 -3.000", "-154.000") + env + "shot gone\n" + "statue release_ghost " +
-                 (s.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
+    // The statue, met flying up.
+    for (const StatueCase& st : kStatueCases)
+        scenes.push_back({StatueName(st), 90, 200, two, StatueAt(142, 130, st),
+                          Splinters("0.000 -3.000", "-154.000") + env + "shot gone\n" + "statue release_ghost " +
+                              (st.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
 
     IceRun run;
     run.leaveMenuScene = true;
-    bulletfamily::Stage stage;
+    SceneTable<Scene> table{run, scenes, {kIce, kIcePart, kSmoke, kMote}};
+    table.flying = [](double id) {
+        CInstance* b = bullettest::Find(id);
+        return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " distance " + V(b, var::distance);
+    };
     WatchFreezeAtHits(run);
-    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
-    double id = -1;
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run);
-            bulletfamily::NotePropEnds();
-            bulletfamily::ForceDrawsOf(
-                {kIce}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kChoose});
+            NotePropEnds();
+            ForceDrawsOf({kIce}, {kIrandomRange, kRandomRange, kChoose});
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run, c, *scene);
-            g_draws.forced = scene->draws;
-            g_draws.calls.clear();
-            id = bullettest::Fire(run.PlayerIn(0), kIce, 150, 150, Ice(4, scene->range, scene->dir));
-        } else if (phase == 2) {
-            if (CInstance* b = bullettest::Find(id))
-                run.harness.Report("after one step at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " distance " +
-                                   V(b, var::distance));
-        } else if (phase == 3) {
-            std::string text = g_draws.Calls();
-            text += (text.empty() ? "" : "\n") + std::string("shot ") + Shot(id) + "\n" + Left();
-            for (auto& show : stage.shows) text += show();
-            run.harness.Report(text.substr(0, text.size() - 1));
-            Sweep(c, {kIce, kIcePart, kSmoke, kMote, object::kWall, object::kProp, object::kDoor, object::kStatue,
-                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                g_draws.forced = s.draws;
+                g_draws.calls.clear();
+                return bullettest::Fire(run.PlayerIn(0), kIce, 150, 150, Ice(4, s.range, s.dir));
+            },
+            [](double id) {
+                const std::string calls = g_draws.Calls();
+                return Lines(calls + (calls.empty() ? "" : "\n") + "shot " + Shot(id) + "\n" + Left());
+            });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // ---------------------------------------------------------------------------
@@ -760,28 +654,18 @@ TEST(BulletsIce, AnEnemyHitStaysFrozenByItsOwnIceBlockAndCountdownUntilTheBlockB
 // ---------------------------------------------------------------------------
 // Tournament
 
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible, hitpoints;
-    bool shooterOnTheLine, enemyOnTheLine;
-    bool hit;
-};
-
 // In a tournament the shot hurts only a player in the move state who is not
 // invincible, and nobody while it still touches its shooter, with its damage
 // as it is, back from its start, then bursts; a player is never frozen. It
 // passes enemies, which it does not freeze either; a shot that hurts nobody
 // ends past its range with smoke.
 TEST(BulletsIce, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreezesNobody) {
-    const DuelCase cases[] = {
-        {"a player moving", 158, 150, 289, 0, 1, false, false, true},
-        {"a player above the line, damage 0.35", 158, 146, 289, 0, 0.35, false, false, true},
-        {"an invincible player", 158, 150, 289, 1, 1, false, false, false},
-        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false},
-        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false},
-        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false},
-        {"an enemy", 400, 150, 289, 0, 1, false, true, false},
-    };
+    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases(
+        {
+            {"a player moving", 158, 150, 289, 0, 1, false, false, false, 1},
+            {"a player above the line, damage 0.35", 158, 146, 289, 0, 0.35, false, false, false, 0.35},
+        },
+        false);
     IceRun run;
     const bulletfamily::Duel duel(run);
     Names names;
@@ -793,49 +677,42 @@ TEST(BulletsIce, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreezesN
             bulletfamily::ForceDrawsOf(
                 {kIce}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kChoose});
         }
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, names, d->name, d->enemyOnTheLine);
-            Set(duel.Target(), var::freeze_time, 0);
-            bullettest::Gun g = Ice(10, 9);
-            g.hitpoints = d->hitpoints;
-            // A mote at 156 (its gap and turn), then the range's two puffs.
-            g_draws.forced = {10, 0, 2, 3093, 0.2, 3094, 0.3};
-            id = bullettest::Fire(duel.Shooter(), kIce, 150, 150, g);
-        } else if (phase == 3) {
-            std::map<std::string, int32_t> made;
-            for (const bulletfamily::Creation& m : bulletfamily::g_creations.made)
-                ++made[bulletfamily::g_creations.What(m.object)];
-            bulletfamily::g_creations.made.clear();
-            std::string text = "shot " + Shot(id) + "; made";
-            for (auto [what, n] : made) text += " " + std::to_string(n) + " " + what;
-            text += "; the target's freeze_time " + V(duel.Target(), var::freeze_time);
-            for (auto [who, name] : names.of)
-                if (name == "enemy") text += ", the enemy's " + V(who, var::freeze_time);
-            run.harness.Report(text);
-            Sweep(c, {kIce, kIcePart, kSmoke, kMote, enemytest::kEnemy});
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, names, cases,
+            [&](const bulletfamily::DuelCase& d) {
+                Set(duel.Target(), var::freeze_time, 0);
+                bullettest::Gun g = Ice(10, 9);
+                g.hitpoints = d.hitpoints;
+                // A mote at 156 (its gap and turn), then the range's two puffs.
+                g_draws.forced = {10, 0, 2, 3093, 0.2, 3094, 0.3};
+                id = bullettest::Fire(duel.Shooter(), kIce, 150, 150, g);
+            },
+            [&] {
+                std::map<std::string, int32_t> made;
+                for (const bulletfamily::Creation& m : bulletfamily::g_creations.made)
+                    ++made[bulletfamily::g_creations.What(m.object)];
+                bulletfamily::g_creations.made.clear();
+                std::string text = "shot " + Shot(id) + "; made";
+                for (auto [what, n] : made) text += " " + std::to_string(n) + " " + what;
+                text += "; the target's freeze_time " + V(duel.Target(), var::freeze_time);
+                for (auto [who, name] : names.of)
+                    if (name == "enemy") text += ", the enemy's " + V(who, var::freeze_time);
+                return text;
+            },
+            {kIce, kIcePart, kSmoke, kMote});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.hit) {
-            const double toTarget = std::atan2(150 - d.targetY, d.targetX - 150) * 180 / M_PI;
-            expected += "sound=490 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" + N(d.hitpoints) +
-                        " knockoff=2 fade=0.1 dir=" + N(double(float(toTarget) + 180.0f)) +
-                        " by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; made 4 ice part; the target's "
-                        "freeze_time 0\n";
-        } else {
-            expected +=
-                "sound=491 priority=12 loop=0 pitch=-1\nshot gone; made 4 ice part 1 mote 2 smoke; the "
-                "target's freeze_time 0" +
-                std::string(d.enemyOnTheLine ? ", the enemy's 0" : "") + "\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(
+                  cases,
+                  [](const bulletfamily::DuelCase& d) {
+                      return "sound=490 priority=12 loop=0 pitch=-1\n" + bulletfamily::HitPlayerLine(d, 2) +
+                             "shot gone; made 4 ice part; the target's freeze_time 0\n";
+                  },
+                  [](const bulletfamily::DuelCase& d) {
+                      return "sound=491 priority=12 loop=0 pitch=-1\nshot gone; made 4 ice part 1 mote 2 smoke; the "
+                             "target's freeze_time 0" +
+                             std::string(d.enemyOnTheLine ? ", the enemy's 0" : "") + "\n";
+                  }));
 }
 
 // ---------------------------------------------------------------------------
@@ -1288,22 +1165,11 @@ TEST(BulletsIce, APausedShotAndItsMotesStandStillAndOneMadeInThePauseShowsOnlyAf
 // A shot flies bullet_speed x dtr a step: at dtr 2 twice as far as at dtr 1,
 // and at neither does it move in its first step.
 TEST(BulletsIce, AShotFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
-    const double dtrs[] = {1, 2};
     IceRun run;
-    double id = -1;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
-        if (frame < 4 || k >= int32_t(std::size(dtrs))) return;
-        if (phase == 0) {
-            *run.dtr = dtrs[k];
-            id = bullettest::Fire(run.PlayerIn(0), kIce, 100, 100, Ice(3.5, 1000));
-            return;
-        }
-        run.harness.Report("dtr " + N(dtrs[k]) + " step " + std::to_string(phase) + ": moved " +
-                           Moved(Get(bullettest::Find(id), var::x) - 100));
-        if (phase == 3) Sweep(c, {kIce, kMote});
-    };
-    EXPECT_EQ(run.Run(12),
+    EXPECT_EQ(bulletfamily::FlownAtTwoDtrs(
+                  run, {kIce, kMote},
+                  [&](CInstance*) { return bullettest::Fire(run.PlayerIn(0), kIce, 100, 100, Ice(3.5, 1000)); },
+                  [](double) { return std::string(); }),
               "dtr 1 step 1: moved 0.000\ndtr 1 step 2: moved 3.500\ndtr 1 step 3: moved 7.000\n"
               "dtr 2 step 1: moved 0.000\ndtr 2 step 2: moved 7.000\ndtr 2 step 3: moved 14.000\n");
 }
@@ -1321,10 +1187,8 @@ TEST(BulletsIce, ARealPlayersIceShotFliesFreezesAndHurtsAnEnemyOnItsLineAndBurst
     IceRun run;
     Names names;
     double back = 0, enemy = -1;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
-                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " by " +
-                           names(h.by) + ", frozen for " + V(h.target, var::freeze_time));
+    bulletfamily::WatchHitsBack(run, names, back, [](const bulletfamily::EnemyHit& h) {
+        return ", frozen for " + V(h.target, var::freeze_time);
     });
     bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
     bulletfamily::Shots shots(run, kIce, game::event::o_bullet_ice_gun_Step_0);

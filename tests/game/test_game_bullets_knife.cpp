@@ -446,27 +446,18 @@ TEST(BulletsKnife, AnEndsPuffsAreOneOrTwoAtSpeedsFromThreeToSixTenthsAlongTheFli
 // ---------------------------------------------------------------------------
 // Tournament
 
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible;
-    bool shooterOnTheLine, enemyOnTheLine;
-    bool hit;
-};
-
 // In a tournament a knife hurts only a player in the move state who is not
 // invincible, and nobody while it still touches its own shooter, with its
 // damage as it is (not rounded), leaving nothing; it passes enemies. A knife
 // that hurts nobody ends at its range as ever.
 TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageAsItIs) {
-    const DuelCase cases[] = {
-        {"a player moving", 158, 150, 289, 0, false, false, true},
-        {"a player above the line", 158, 146, 289, 0, false, false, true},
-        {"an invincible player", 158, 150, 289, 1, false, false, false},
-        {"a player in the ability state", 158, 150, 290, 0, false, false, false},
-        {"a player in the hit state", 158, 150, 291, 0, false, false, false},
-        {"a player where the shooter stands", 150, 150, 289, 0, true, false, false},
-        {"an enemy", 400, 150, 289, 0, false, true, false},
-    };
+    // Every knife is fired with damage 2.5.
+    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases(
+        {
+            {"a player moving", 158, 150, 289, 0, 2.5, false, false, false, 2.5},
+            {"a player above the line", 158, 146, 289, 0, 2.5, false, false, false, 2.5},
+        },
+        false);
     bullettest::BulletRun run;
     const bulletfamily::Duel duel(run);
     bulletfamily::Names names;
@@ -477,41 +468,22 @@ TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
             NoteMade(run);
             ForceKnifeDraws();
         }
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, names, d->name, d->enemyOnTheLine);
-            g_draws.forced = {1, 0.2, 0.35};
-            bullettest::Gun g = Knives(10, 9);
-            g.hitpoints = 2.5;
-            id = bullettest::Fire(duel.Shooter(), kKnife, 150, 150, g);
-        } else if (phase == 3) {
-            run.harness.Report("knife " + Knife(id) + "\n" + Left() + "-");
-            bulletfamily::Sweep(c, {kKnife, kKnifeWall, kKnifeGround, enemytest::kEnemy});
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, names, cases,
+            [&](const bulletfamily::DuelCase&) {
+                g_draws.forced = {1, 0.2, 0.35};
+                bullettest::Gun g = Knives(10, 9);
+                g.hitpoints = 2.5;
+                id = bullettest::Fire(duel.Shooter(), kKnife, 150, 150, g);
+            },
+            [&] { return "knife " + Knife(id) + "\n" + Left() + "-"; }, {kKnife, kKnifeWall, kKnifeGround});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.hit) {
-            // From the start (150, 150) to the target, half a turn added in
-            // single precision.
-            const double toTarget = std::atan2(150 - d.targetY, d.targetX - 150) * 180 / M_PI;
-            expected +=
-                "sound=460 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=2.5 knockoff=3 "
-                "fade=0.1 dir=" +
-                N(double(float(toTarget) + 180.0f)) + " by=the shooter name=-1 sprite=-1 enemy=-1\nknife gone\n-\n";
-        } else {
-            // Past its range of 9 at 160, its tip at 165.
-            expected +=
-                "made ground effect ahead 5.000 0.000 depth -154.000\nmade smoke ahead 5.000 0.000 depth "
-                "-999.000\nsound=461 priority=12 loop=0 pitch=-1\nknife gone\nground effect speed 0.3 angle 0\n"
-                "smoke dir 0 speed 0.35\n-\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(cases, "sound=460 priority=12 loop=0 pitch=-1\n", 3, "knife gone\n-\n",
+                                     // Past its range of 9 at 160, its tip at 165.
+                                     "made ground effect ahead 5.000 0.000 depth -154.000\nmade smoke ahead 5.000 "
+                                     "0.000 depth -999.000\nsound=461 priority=12 loop=0 pitch=-1\nknife gone\n"
+                                     "ground effect speed 0.3 angle 0\nsmoke dir 0 speed 0.35\n-\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -523,21 +495,11 @@ TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
 // after it.
 TEST(BulletsKnife, APausedKnifeStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) {
     bullettest::BulletRun run;
-    double flying = -1, late = -1;
-    int32_t pauses = 0;
-    bulletfamily::CountPauses(run, kKnife, pauses);
-    run.beforeStep = [&](int32_t frame, CInstance*) {
-        CInstance* p = run.PlayerIn(0);
-        const bullettest::Gun g = Knives(2, 1000, 270);  // down the screen
-        if (frame == 4) flying = bullettest::Fire(p, kKnife, 150, 100, g);
-        if (frame >= 5)
-            run.harness.Report(std::to_string(frame) + ": " + bulletfamily::Parked(flying) + " | " +
-                               bulletfamily::Parked(late) + " | paused " + std::to_string(pauses));
-        if (frame == 6) SetGlobal(var::paused, 1);
-        if (frame == 7) late = bullettest::Fire(p, kKnife, 200, 100, g);
-        if (frame == 9) SetGlobal(var::paused, 0);
-    };
-    EXPECT_EQ(run.Run(12),
+    EXPECT_EQ(bulletfamily::PausedOnce(run, kKnife,
+                                       [&](double x, double y) {
+                                           return bullettest::Fire(run.PlayerIn(0), kKnife, x, y,
+                                                                   Knives(2, 1000, 270));  // down the screen
+                                       }),
               "5: 150 100 depth -104 visible 1 parked 0 | none | paused 0\n"
               "6: 150 102 depth -104 visible 1 parked 0 | none | paused 0\n"
               "7: 150 102 depth -104 visible 1 parked 1 | none | paused 1\n"
@@ -551,22 +513,11 @@ TEST(BulletsKnife, APausedKnifeStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) 
 // A knife flies bullet_speed x dtr a step: at dtr 2 twice as far as at
 // dtr 1, and at neither does it move in its first step.
 TEST(BulletsKnife, AKnifeFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
-    const double dtrs[] = {1, 2};
     bulletfamily::BulletRun<game::event::o_bullet_knife_arbalest_Step_0> run;
-    double id = -1;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
-        if (frame < 4 || k >= int32_t(std::size(dtrs))) return;
-        if (phase == 0) {
-            *run.dtr = dtrs[k];
-            id = bullettest::Fire(run.PlayerIn(0), kKnife, 100, 100, Knives(4, 1000));
-            return;
-        }
-        run.harness.Report("dtr " + N(dtrs[k]) + " step " + std::to_string(phase) + ": moved " +
-                           Moved(Get(bullettest::Find(id), var::x) - 100));
-        if (phase == 3) bulletfamily::Sweep(c, {kKnife});
-    };
-    EXPECT_EQ(run.Run(12),
+    EXPECT_EQ(bulletfamily::FlownAtTwoDtrs(
+                  run, {kKnife},
+                  [&](CInstance*) { return bullettest::Fire(run.PlayerIn(0), kKnife, 100, 100, Knives(4, 1000)); },
+                  [](double) { return std::string(); }),
               "dtr 1 step 1: moved 0.000\ndtr 1 step 2: moved 4.000\ndtr 1 step 3: moved 8.000\n"
               "dtr 2 step 1: moved 0.000\ndtr 2 step 2: moved 8.000\ndtr 2 step 3: moved 16.000\n");
 }
@@ -579,30 +530,16 @@ TEST(BulletsKnife, AKnifeFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
 // gone; a pause holds it.
 TEST(BulletsKnife, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
     bullettest::BulletRun run;
-    bulletfamily::Lifetimes marks;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4 || frame == 40) {
-            bulletfamily::Made(c, bulletfamily::object::kWall, 152, 142);
-            bullettest::Fire(p, kKnife, 150, 150, Knives(10, 200));  // ends on the wall
-            bullettest::Fire(p, kKnife, 150, 200, Knives(10, 3));    // ends past its range
-        }
-        if (frame == 43) bulletfamily::Sweep(c, {bulletfamily::object::kWall});
-        if (frame == 44) SetGlobal(var::paused, 1);
-        if (frame == 54) SetGlobal(var::paused, 0);
-        marks.Look(
-            frame, {kKnifeWall, kKnifeGround},
-            [](CInstance*, int32_t object) { return object == kKnifeWall ? "wall" : "ground"; },
-            [&](const std::string& kind, int32_t seen, int32_t lived) {
-                run.harness.Report(kind + " effect made before " + std::to_string(seen) + " lived " +
-                                   std::to_string(lived) + " steps");
-            });
-    };
-    EXPECT_EQ(run.Run(80),
-              "wall effect made before 6 lived 10 steps\n"
-              "ground effect made before 6 lived 14 steps\n"
-              "wall effect made before 42 lived 20 steps\n"
-              "ground effect made before 42 lived 24 steps\n");
+    bulletfamily::EffectRounds rounds;
+    EXPECT_EQ(
+        rounds.Play(
+            run,
+            bulletfamily::EffectRounds::AtAWallAndPastTheRange(kKnife, [](double range) { return Knives(10, range); }),
+            {bulletfamily::object::kWall}, {{kKnifeWall, "wall"}, {kKnifeGround, "ground"}}, " effect made before "),
+        "wall effect made before 6 lived 10 steps\n"
+        "ground effect made before 6 lived 14 steps\n"
+        "wall effect made before 42 lived 20 steps\n"
+        "ground effect made before 42 lived 24 steps\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -618,11 +555,7 @@ TEST(BulletsKnife, ARealPlayersBurstOfThreeKnivesFansOutAndTheFirstHurtsAnEnemyO
     bullettest::BulletRun run;
     bulletfamily::Names names;
     double back = 0;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
-                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " by " +
-                           names(h.by));
-    });
+    bulletfamily::WatchHitsBack(run, names, back);
     bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
     // Each knife's direction as the firing code gave it.
     bulletfamily::Shots shots(run, kKnife, game::event::o_bullet_knife_arbalest_Step_0);

@@ -18,12 +18,7 @@
 
 namespace bullets_snowball {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
 using bulletfamily::g_draws;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kSnowball = 474;  // o_bullet_snowball_cannon
@@ -32,33 +27,16 @@ constexpr int32_t kWall = 476;      // o_bullet_snowball_cannon_hit_wall
 constexpr int32_t kChunk = 767;     // o_snowball_cannon_part
 constexpr double kHitSound = 508, kWallSound = 509;
 constexpr double kSnowballCannon = 29;
-constexpr double kEffectSpeed = 0.3, kEffectFrames = 4;
+constexpr double kEffectSpeed = 0.3;
 
 using SnowRun =
     bulletfamily::BulletRun<game::event::o_bullet_snowball_cannon_Step_0, game::event::o_snowball_cannon_part_Step_0>;
 
 inline double Rad(double degrees) { return degrees * M_PI / 180; }
-// A value to a thousandth, as the report prints it.
-inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
-
-inline std::string Bullet(double id) {
-    CInstance* b = bullettest::Find(id);
-    if (!b) return "gone";
-    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " distance " + R(Get(b, var::distance));
-}
+inline std::string Bullet(double id) { return bulletfamily::Flown(id); }
 
 // The effects alive now, each with its place, depth, animation speed and angle.
-inline std::string Marks() {
-    std::string text;
-    for (int32_t mark : {kWall, kGround})
-        for (int32_t id : gameharness::LiveInstances(mark)) {
-            CInstance* m = InstanceHash::Find(id);
-            text += std::string(mark == kWall ? " wall effect" : " ground effect") + " at " + R(Get(m, var::x)) + " " +
-                    R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " + V(m, var::delta_image_speed) +
-                    " angle " + V(m, var::image_angle);
-        }
-    return text.empty() ? " no effect" : text;
-}
+inline std::string Marks() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
@@ -86,11 +64,7 @@ inline void WatchChunkStarts(bullettest::BulletRun& run, std::function<void(CIns
 // made (what the snowball makes besides is left out), with its note line.
 inline void NoteChunks(bullettest::BulletRun& run,
                        std::function<void(const bulletfamily::Creation&, const std::string&)> made) {
-    bulletfamily::NoteCreations(run, kSnowball, {{kChunk, "chunk"}}, false);
-    bulletfamily::g_creations.tell = [made](const std::string& line) {
-        const bulletfamily::Creation& m = bulletfamily::g_creations.made.back();
-        if (m.object == kChunk) made(m, line);
-    };
+    bulletfamily::WatchMade(run, kSnowball, kChunk, "chunk", std::move(made));
 }
 inline void CountChunks(bullettest::BulletRun& run, int32_t& count) {
     NoteChunks(run, [&count](const bulletfamily::Creation&, const std::string&) { ++count; });
@@ -108,23 +82,15 @@ TEST(BulletsSnowball, TheCreateSetsTheShotDefaultsAndStartsTheRangeAndTheTrailWh
          &var::part_last_y, &var::hit_once, &var::dist_bounce, &var::take_hit, &var::can_clone});
     SnowRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame != 4) return;
-        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
-            CInstance* b = bullettest::Find(Made(c, kSnowball, x, y, 7));
-            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields));
-        }
-        Sweep(c, {kSnowball});
+        if (frame == 4)
+            bulletfamily::MadeAtTwoPlaces(run, c, kSnowball,
+                                          [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
     };
-    std::string expected;
-    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
-        expected += std::string("made at ") + x + " " + y +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 distance=0 dist_start_x=" +
-                    x + " dist_start_y=" + y + " visible=0 part_dist=10 part_last_x=" + x + " part_last_y=" + y +
-                    " hit_once=unset dist_bounce=unset take_hit=unset can_clone=unset\n";
-    EXPECT_EQ(run.Run(5), expected);
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+                         " visible=0 part_dist=10 part_last_x=" + x + " part_last_y=" + y +
+                         " hit_once=unset dist_bounce=unset take_hit=unset can_clone=unset";
+              }));
 }
 
 // A new chunk draws, in turn, one of the four snow chunk sprites, a whole
@@ -236,8 +202,8 @@ TEST(BulletsSnowball, TheFirstStepTurnsTheSnowballByOneDrawShowsItAndMovesNothin
                                    V(b, var::image_angle) + " visible " + V(b, var::visible) + " first " +
                                    V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
                                    V(b, var::dist_start_y) + " trail from " + V(b, var::part_last_x) + " " +
-                                   V(b, var::part_last_y) + " moved " + Moved(Get(b, var::x) - x0) + " " +
-                                   Moved(Get(b, var::y) - y0) + " depth " + V(b, var::depth));
+                                   V(b, var::part_last_y) + " moved " + bulletfamily::MovedFrom(b, x0, y0) + " depth " +
+                                   V(b, var::depth));
             }
             run.harness.Report("chunks " + std::to_string(chunks));
             if (frame == 6) Sweep(c, {kSnowball, kChunk});
@@ -249,16 +215,14 @@ TEST(BulletsSnowball, TheFirstStepTurnsTheSnowballByOneDrawShowsItAndMovesNothin
     for (int step : {1, 2}) {
         for (const TurnCase& k : cases) {
             const double dir = k.dir + k.turn;
-            const double dx = step == 1 ? 0 : 3 * std::cos(Rad(dir));
-            const double dy = step == 1 ? 0 : -3 * std::sin(Rad(dir));
             // The depth is taken from where the step starts.
             const double depth = -(k.movedAfterCreate ? 180 : 200) - 4;
             // The moved snowball starts its second step 28 pixels from its
             // trail's start: its first chunk comes at once, from where it stands.
             const std::string trail = step == 2 && k.movedAfterCreate ? "140 180" : "120 200";
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " visible 1 first 0 start 120 200 trail from " + trail + " moved " + Moved(dx) + " " +
-                        Moved(dy) + " depth " + N(depth) + "\n";
+                        " visible 1 first 0 start 120 200 trail from " + trail + " moved " +
+                        bulletfamily::MovedAlong(dir, 3, step) + " depth " + N(depth) + "\n";
         }
         expected += step == 1 ? "chunks 0\n" : "chunks 1\n";
     }
@@ -277,20 +241,8 @@ TEST(BulletsSnowball, UnforcedTurnsAreWholeDegreesWithinFiveAndSnowballsFiredAli
             for (int32_t k = 0; k < kBullets; ++k)
                 ids.push_back(bullettest::Fire(p, kSnowball, 100, 100, bullettest::Gun{.speed = 3, .dir = 30}));
         if (frame == 5) {
-            int32_t outside = 0, fractional = 0, angleOff = 0;
-            std::set<double> turns;
-            for (double id : ids) {
-                CInstance* b = bullettest::Find(id);
-                const double turn = Get(b, var::bullet_dir) - 30;
-                if (turn < -5 || turn > 5) ++outside;
-                if (turn != std::round(turn)) ++fractional;
-                if (Get(b, var::image_angle) != Get(b, var::bullet_dir) + 180) ++angleOff;
-                turns.insert(turn);
-            }
-            std::string seen;
-            for (double t : turns) seen += " " + N(t);
-            run.harness.Report("outside " + std::to_string(outside) + ", fractional " + std::to_string(fractional) +
-                               ", angle off " + std::to_string(angleOff) + ", turns seen" + seen);
+            const bulletfamily::TurnTally tally(ids, 30, 5);
+            run.harness.Report(tally.Counts() + ", turns seen" + tally.Seen());
             Sweep(c, {kSnowball});
         }
     };
@@ -330,10 +282,9 @@ TEST(BulletsSnowball, ASnowballShedsAChunkEachStepItStartsBeyondPartDistFromTheL
         if (frame == 4) {
             bulletfamily::ForceDrawsOf({kSnowball, kChunk}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange,
                                                              bulletfamily::kIrandom, bulletfamily::kChoose});
-            bulletfamily::NoteCreations(run, kSnowball, {{kChunk, "chunk"}}, false);
-            bulletfamily::g_creations.tell = [&](const std::string& line) {
+            NoteChunks(run, [&](const bulletfamily::Creation&, const std::string& line) {
                 run.harness.Report("step " + std::to_string(steps) + ": " + line);
-            };
+            });
             g_draws.forced = {0};
             for (const ChunkDraws& k : chunks)
                 g_draws.forced.insert(g_draws.forced.end(), {k.dx, k.dy, k.sprite, k.dir, k.sign, k.spin, k.next});
@@ -577,11 +528,10 @@ TEST(BulletsSnowball, APausedChunkKeepsItsPlaceSpinSpeedAndSizeAndGoesOnAfterThe
 // the snowball is done. Flying right, the snowball meets a block whose left
 // edge is at 160 from x 158; flying up, one whose lower edge is at 145 from
 // y 148.
-using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double speed, range, dir, turn;
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -604,169 +554,99 @@ TEST(BulletsSnowball, EachPartTestsTargetsThenWallsThenTheRangeAndEachEndLeavesI
     const std::string wallAt158 = env + "snowball gone; wall effect at 161 150 depth -154 speed 0.3 angle 180\n";
     const std::string groundAt156 = "after one step at 154 150 distance 4\n" + env +
                                     "snowball gone; ground effect at 156 150 depth -154 speed 0.3 angle 0\n";
-    auto lives = [](double id, const VariableRefEntry& v) {
-        return [id, &v] { return std::string(v.name) + " " + V(id, v); };
-    };
-    // An enemy that cannot be hurt now on the line, a wall just past it.
-    auto enemyBeforeWall = [](double enemyLives, double invincible) {
-        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 164, 150, enemyLives, invincible))] = "enemy";
-            Made(c, object::kWall, 160, 142);
-        };
-    };
     // A hidden door on the line, and whether it is hidden once the snowball is done.
     auto door = [](double canUnhide) {
-        return [canUnhide](CInstance* c, Names&, Shows& s) {
-            g_door = bulletfamily::Door(c, 160, 142, canUnhide, 1);
-            s.push_back([] { return "door hidden " + V(g_door, var::hidden); });
+        return [canUnhide](CInstance* c, Names&, bulletfamily::Shows& s) {
+            const double d = bulletfamily::Door(c, 160, 142, canUnhide, 1);
+            g_door = d;
+            s.push_back([d] { return "door hidden " + V(d, var::hidden); });
         };
     };
-    auto immuneBoss = [&](double bossLives, double canTakeDamage, double depth, double x = 160, double y = 142) {
-        return [=](CInstance* c, Names& n, Shows& s) {
-            const double b = bulletfamily::Boss(c, x, y, bossLives, canTakeDamage);
-            Set(bullettest::Find(b), var::depth, depth);
-            n.of[int32_t(b)] = "boss";
-            s.push_back(lives(b, var::boss_lives));
-        };
-    };
+    using namespace bulletfamily;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, 0,
          [](CInstance* c, Names& n, Shows&) {
              // Below the line, its box reaching up to it: from the enemy back
              // to the start (150, 150) is up and to the left.
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 166, 5, 0, {-6, 6, -19, 6}))] = "enemy";
+             n.of[int32_t(Enemy(c, 166, 166, 5, 0, {-6, 6, -19, 6}))] = "enemy";
              Made(c, object::kWall, 160, 142);
          },
          hit + "HitEnemy target=enemy damage=0.7 knockoff=2 fade=0.1 dir=135 alarm=0 by=shooter\n"
                "snowball gone; no effect\n"},
-        {"an enemy and a static enemy in one part", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, 3, 0))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 0))] = "enemy";
-         },
+        {"an enemy and a static enemy in one part", 10, 200, 0, 0, EnemyAndStatic(166),
          hit + "HitEnemy target=enemy damage=0.7 knockoff=2 fade=0.1 dir=180 alarm=0 by=shooter\n"
                "snowball gone; no effect\n"},
-        {"a static enemy, a boss and a wall in one part", 10, 200, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 160, 142, 3, 1))] = "boss";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, 3, 0))] = "static";
-             Made(c, object::kWall, 160, 142);
-         },
+        {"a static enemy, a boss and a wall in one part", 10, 200, 0, 0, StaticBossAndWall(160, 166, 160),
          hit + "HitStaticEnemy target=static damage=0.7 splat=1 dir=180 alarm=0 by=shooter\n"
                "snowball gone; no effect\n"},
-        {"a boss that can be hurt and a wall", 10, 200, 0, 0,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 160, 142, 3, 1);
-             n.of[int32_t(b)] = "boss";
-             Made(c, object::kWall, 160, 142);
-             s.push_back(lives(b, var::boss_lives));
-         },
+        {"a boss that can be hurt and a wall", 10, 200, 0, 0, BossOf(160, 3, 1, NAN, 160),
          "HitBoss target=boss damage=0.7 by=shooter\n" + hit + "snowball gone; no effect\nboss_lives 2.3\n"},
-        {"a boss that cannot be hurt now", 10, 200, 0, 0, immuneBoss(3, 0, 37),
+        {"a boss that cannot be hurt now", 10, 200, 0, 0, BossOf(160, 3, 0, 37),
          env + "snowball gone; wall effect at 161 150 depth -998 speed 0.3 angle 180\nboss_lives 3\n"},
-        {"a boss out of lives", 10, 200, 0, 0, immuneBoss(0, 1, -1200),
+        {"a boss out of lives", 10, 200, 0, 0, BossOf(160, 0, 1, -1200),
          env + "snowball gone; wall effect at 161 150 depth -998 speed 0.3 angle 180\nboss_lives 0\n"},
-        {"a boss that cannot be hurt, flying up", 10, 200, 85, 5, immuneBoss(3, 0, 37, 142, 130),
-         env + "snowball gone; wall effect at 150 145 depth -998 speed 0.3 angle 270\nboss_lives 3\n"},
-        {"a wall", 10, 200, 0, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 160, 142); }, wallAt158},
-        {"a wall flying up", 10, 200, 85, 5, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 142, 130); },
-         env + "snowball gone; wall effect at 150 145 depth -154 speed 0.3 angle 270\n"},
-        {"a wall past the range", 10, 1, 0, 0, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 160, 142); },
-         env + "snowball gone; ground effect at 152 150 depth -154 speed 0.3 angle 0\n"},
-        {"a wall before the range end in one part", 10, 7.5, 0, 0,
-         [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 160, 142); }, wallAt158},
-        {"the range reached exactly", 4, 4, 0, 0, [](CInstance*, Names&, Shows&) {}, groundAt156},
-        {"the range passed by less than the epsilon", 4, 3.999995, 0, 0, [](CInstance*, Names&, Shows&) {},
-         groundAt156},
-        {"the range passed by more than the epsilon", 4, 3.9999, 0, 0, [](CInstance*, Names&, Shows&) {},
-         env + "snowball gone; ground effect at 154 150 depth -154 speed 0.3 angle 0\n"},
-        {"the range end of a turned snowball", 4, 3, 85, 5, [](CInstance*, Names&, Shows&) {},
-         env + "snowball gone; ground effect at 150 146 depth -154 speed 0.3 angle 0\n"},
-        {"a dead enemy before a wall", 10, 200, 0, 0, enemyBeforeWall(0, 0), wallAt158},
-        {"an invincible enemy before a wall", 10, 200, 0, 0, enemyBeforeWall(5, 1), wallAt158},
-        {"the nearest enemy off the line, a farther one on it", 4, 5, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
-         },
-         groundAt156},
-        {"the nearest static enemy out of lives, a farther one on the line", 4, 5, 0, 0,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 0, 0))] = "near";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 164, 150, 3, 0, {-14, 14, -6, 6}))] = "far";
-         },
-         groundAt156},
-        {"a prop, flying up", 10, 200, 85, 5,
+        {"a boss that cannot be hurt, flying up", 10, 200, 85, 5,
          [](CInstance* c, Names& n, Shows& s) {
-             const double prop = Made(c, object::kProp, 142, 130);
-             bulletfamily::g_props.ends.clear();
-             s.push_back([prop, &n] {
-                 std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
-                 return text;
-             });
+             const double b = Boss(c, 142, 130, 3, 0);
+             Set(bullettest::Find(b), var::depth, 37);
+             n.of[int32_t(b)] = "boss";
+             s.push_back(ShowOf(b, var::boss_lives));
          },
+         env + "snowball gone; wall effect at 150 145 depth -998 speed 0.3 angle 270\nboss_lives 3\n"},
+        {"a wall", 10, 200, 0, 0, WallAt(160), wallAt158},
+        {"a wall flying up", 10, 200, 85, 5, WallAt(142, 130),
+         env + "snowball gone; wall effect at 150 145 depth -154 speed 0.3 angle 270\n"},
+        {"a wall past the range", 10, 1, 0, 0, WallAt(160),
+         env + "snowball gone; ground effect at 152 150 depth -154 speed 0.3 angle 0\n"},
+        {"a wall before the range end in one part", 10, 7.5, 0, 0, WallAt(160), wallAt158},
+        {"the range reached exactly", 4, 4, 0, 0, Nothing, groundAt156},
+        {"the range passed by less than the epsilon", 4, 3.999995, 0, 0, Nothing, groundAt156},
+        {"the range passed by more than the epsilon", 4, 3.9999, 0, 0, Nothing,
+         env + "snowball gone; ground effect at 154 150 depth -154 speed 0.3 angle 0\n"},
+        {"the range end of a turned snowball", 4, 3, 85, 5, Nothing,
+         env + "snowball gone; ground effect at 150 146 depth -154 speed 0.3 angle 0\n"},
+        // An enemy that cannot be hurt now on the line, a wall just past it.
+        {"a dead enemy before a wall", 10, 200, 0, 0, EnemyBeforeWall(164, 160, 0, 0), wallAt158},
+        {"an invincible enemy before a wall", 10, 200, 0, 0, EnemyBeforeWall(164, 160, 5, 1), wallAt158},
+        {"the nearest enemy off the line, a farther one on it", 4, 5, 0, 0, NearestOffTheLine, groundAt156},
+        {"the nearest static enemy out of lives, a farther one on the line", 4, 5, 0, 0, NearestStaticOutOfLives,
+         groundAt156},
+        {"a prop, flying up", 10, 200, 85, 5, PropAt(142, 130),
          env + "snowball gone; wall effect at 150 145 depth -154 speed 0.3 angle 270\nprop gone, destroyed toward 90 "
                "for shooter\n"},
         {"a hidden door that may show", 10, 200, 0, 0, door(1), "(door hidden 1) " + wallAt158 + "door hidden 0\n"},
         {"a hidden door that may not show", 10, 200, 0, 0, door(0), "(door hidden 1) " + wallAt158 + "door hidden 1\n"},
     };
-    // The statue, hit flying up: world, with_ghost, ghost_away -> released?
-    struct StatueCase {
-        double world, withGhost, ghostAway;
-        bool released;
-    };
-    const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
-    for (const StatueCase& s : statues)
+    // The statue, hit flying up.
+    for (const StatueCase& s : kStatueCases)
         scenes.push_back(
-            {"a statue in world " + N(s.world) + " with_ghost " + N(s.withGhost) + " ghost_away " + N(s.ghostAway), 10,
-             200, 85, 5,
-             [s](CInstance* c, Names&, Shows& shows) {
-                 SetGlobal(var::world_number, s.world);
-                 const double st = bulletfamily::Statue(c, 142, 130, s.withGhost, s.ghostAway);
-                 shows.push_back([st] {
-                     return "statue release_ghost " + V(st, var::release_ghost) + " first_dir " + V(st, var::first_dir);
-                 });
-             },
+            {StatueName(s), 10, 200, 85, 5, StatueAt(142, 130, s),
              env + "snowball gone; wall effect at 150 145 depth -154 speed 0.3 angle 270\nstatue release_ghost " +
                  (s.released ? "1 first_dir 270" : "0 first_dir -1") + "\n"});
 
     SnowRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {});
-    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
-        auto arg = [n, a](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
-        if (arg(0) != kHitSound && arg(0) != kWallSound) return;
-        run.harness.Report((g_door >= 0 ? "(door hidden " + V(g_door, var::hidden) + ") " : std::string()) + "sound=" +
-                           N(arg(0)) + " priority=" + N(arg(1)) + " loop=" + N(arg(2)) + " pitch=" + N(arg(3)));
+    SceneTable<Scene> table{run, scenes, {kSnowball, kWall, kGround, kChunk}};
+    WatchHits(run, table.stage.names, {});
+    WatchSoundsBy(run, {kHitSound, kWallSound}, [](CInstance*) {
+        return g_door >= 0 ? "(door hidden " + V(g_door, var::hidden) + ") " : std::string();
     });
-    double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kSnowball});
-            bulletfamily::NotePropEnds();
+            ForceDrawsOf({kSnowball});
+            NotePropEnds();
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
-        if (!scene) return;
-        if (phase == 0) {
-            g_door = -1;
-            stage.Start(run, c, *scene);
-            g_draws.forced = {scene->turn};
-            id = bullettest::Fire(run.PlayerIn(0), kSnowball, 150, 150, Shot(scene->speed, scene->range, scene->dir));
-        } else if (phase == 2) {
-            if (bullettest::Find(id)) run.harness.Report("after one step " + Bullet(id));
-        } else if (phase == 3) {
-            run.harness.Report("snowball " + Bullet(id) + ";" + Marks());
-            for (auto& show : stage.shows) run.harness.Report(show());
-            Sweep(c, {kSnowball, kWall, kGround, kChunk, object::kWall, object::kProp, object::kDoor, object::kStatue,
-                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                g_draws.forced = {s.turn};
+                return bullettest::Fire(run.PlayerIn(0), kSnowball, 150, 150, Shot(s.speed, s.range, s.dir));
+            },
+            [](double id) {
+                g_door = -1;  // the scene's door is told at its sounds no more
+                return "snowball " + Bullet(id) + ";" + Marks();
+            });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // A snowball made inside an enemy, a static enemy, a boss, a wall or a prop
@@ -775,93 +655,68 @@ TEST(BulletsSnowball, EachPartTestsTargetsThenWallsThenTheRangeAndEachEndLeavesI
 // part of 0).
 TEST(BulletsSnowball, ASnowballMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
     struct Inside {
-        const char* name;
-        std::function<void(CInstance* c, Names& names)> build;
-        std::string second;
+        std::string name;
+        bulletfamily::Build build;
+        std::string expected;
         size_t props = 0;  // standing after the first step
     };
+    using namespace bulletfamily;
     const std::string env = "sound=509 priority=12 loop=0 pitch=-1\n";
     const std::string wallAhead = env + "snowball gone; wall effect at 153 150 depth -154 speed 0.3 angle 180\n";
-    const Inside cases[] = {
-        {"an enemy in a wall",
-         [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
-             Made(c, object::kWall, 144, 142);
-         },
+    const std::vector<Inside> cases = {
+        {"an enemy in a wall", InEnemyInAWall,
          "sound=508 priority=12 loop=0 pitch=-1\n"
          "HitEnemy target=enemy damage=0.7 knockoff=2 fade=0.1 dir=0 alarm=0 by=shooter\nsnowball gone; no effect\n"},
-        {"a static enemy",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static"; },
+        {"a static enemy", InStaticEnemy,
          "sound=508 priority=12 loop=0 pitch=-1\n"
          "HitStaticEnemy target=static damage=0.7 splat=1 dir=0 alarm=0 by=shooter\nsnowball gone; no effect\n"},
-        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss"; },
+        {"a boss", InBoss(),
          "HitBoss target=boss damage=0.7 by=shooter\nsound=508 priority=12 loop=0 pitch=-1\nsnowball gone; no "
          "effect\n"},
-        {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 144, 142); }, wallAhead},
-        {"a prop", [](CInstance* c, Names&) { Made(c, object::kProp, 144, 142); }, wallAhead, 1},
+        {"a wall", InWall, wallAhead},
+        {"a prop", InProp, wallAhead, 1},
     };
     SnowRun run;
-    Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
-    double id = -1;
-    const int32_t total = int32_t(std::size(cases));
+    SceneTable<Inside> table{run, cases, {kSnowball, kWall, kGround}, 3, NAN};
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
     auto props = [] { return "props " + std::to_string(gameharness::LiveInstances(object::kProp).size()); };
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame == 4) bulletfamily::ForceDrawsOf({kSnowball});
-        if (frame < 4 || k >= total) return;
-        CInstance* p = run.PlayerIn(0);
-        if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "shooter";
-            run.harness.Report(std::string(cases[k].name) + ":");
-            cases[k].build(c, names);
-            g_draws.forced = {0};  // no turn
-            id = bullettest::Fire(p, kSnowball, 150, 150, Shot(0, 200));
-        } else if (phase == 1) {
-            run.harness.Report("first step: snowball " + Bullet(id) + " dir " + V(id, var::bullet_dir) + ";" + Marks() +
-                               "; " + props());
-        } else {
-            run.harness.Report("snowball " + Bullet(id) + ";" + Marks());
-            run.harness.Report(props());
-            Sweep(c, {kSnowball, kWall, kGround, object::kWall, object::kProp, object::kEnemyStatic, object::kBoss,
-                      enemytest::kEnemy});
-        }
+    table.first = [props](double id) {
+        return "first step: snowball " + Bullet(id) + " dir " + V(id, var::bullet_dir) + ";" + Marks() + "; " + props();
     };
-    std::string expected;
-    for (const Inside& k : cases)
-        expected += std::string(k.name) + ":\nfirst step: snowball at 150 150 distance 0 dir 0; no effect; props " +
-                    std::to_string(k.props) + "\n" + k.second + "props 0\n";
-    EXPECT_EQ(run.Run(4 + 3 * total), expected);
+    table.flying = nullptr;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) ForceDrawsOf({kSnowball});
+        table.Step(
+            frame, c,
+            [&](const Inside&) {
+                g_draws.forced = {0};  // no turn
+                return bullettest::Fire(run.PlayerIn(0), kSnowball, 150, 150, Shot(0, 200));
+            },
+            [props](double id) { return "snowball " + Bullet(id) + ";" + Marks() + "\n" + props(); });
+    };
+    EXPECT_EQ(run.Run(table.Frames()),
+              table.Expected(
+                  [](const Inside& k) {
+                      return "first step: snowball at 150 150 distance 0 dir 0; no effect; props " +
+                             std::to_string(k.props) + "\n";
+                  },
+                  "props 0\n"));
 }
 
 // ---------------------------------------------------------------------------
 // Tournament
-
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible, hitpoints;
-    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
-    double damage;  // handed to the hit rule; 0: no hit
-};
 
 // In a tournament the snowball hurts only a player in the move state who is
 // not invincible, and nobody while it touches its own shooter; enemies and
 // bosses are not tested. The damage is bullet_hitpoints rounded up, the
 // direction from the start to the player half a turn round, unwrapped.
 TEST(BulletsSnowball, ATournamentSnowballHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageRoundedUp) {
-    const DuelCase cases[] = {
+    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
         {"a player moving, damage 2.5", 158, 150, 289, 0, 2.5, false, false, false, 3},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 0.7", 158, 154, 289, 0, 0.7, false, false, false, 1},
         {"a player moving, damage 1.2", 158, 150, 289, 0, 1.2, false, false, false, 2},
-        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, 0},
-        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false, 0},
-        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, 0},
-        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, 0},
-        {"an enemy", 400, 150, 289, 0, 1, false, true, false, 0},
-        {"a boss", 400, 150, 289, 0, 1, false, false, true, 0},
-    };
+    });
     SnowRun run;
     const bulletfamily::Duel duel(run);
     Names names;
@@ -869,40 +724,21 @@ TEST(BulletsSnowball, ATournamentSnowballHurtsOnlyAMovingVulnerableOtherPlayerWi
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) bulletfamily::ForceDrawsOf({kSnowball});
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, names, d->name, d->enemyOnTheLine);
-            if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-            bullettest::Gun g = Shot(10, 9);
-            g.hitpoints = d->hitpoints;
-            g_draws.forced = {0};  // no turn
-            id = bullettest::Fire(duel.Shooter(), kSnowball, 150, 150, g);
-        } else if (phase == 3) {
-            run.harness.Report("snowball " + Bullet(id) + ";" + Marks());
-            Sweep(c, {kSnowball, kWall, kGround, kChunk, object::kBoss, enemytest::kEnemy});
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, names, cases,
+            [&](const bulletfamily::DuelCase& d) {
+                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
+                bullettest::Gun g = Shot(10, 9);
+                g.hitpoints = d.hitpoints;
+                g_draws.forced = {0};  // no turn
+                id = bullettest::Fire(duel.Shooter(), kSnowball, 150, 150, g);
+            },
+            [&] { return "snowball " + Bullet(id) + ";" + Marks(); }, {kSnowball, kWall, kGround, kChunk});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.damage > 0) {
-            // From the start (150, 150) to the target, in [0, 360), then half a
-            // turn added (in single precision) and left unwrapped.
-            double toTarget = std::atan2(150 - d.targetY, d.targetX - 150) * 180 / M_PI;
-            if (toTarget < 0) toTarget += 360;
-            expected += "sound=508 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" + N(d.damage) +
-                        " knockoff=2 fade=0.1 dir=" + N(double(float(toTarget) + 180.0f)) +
-                        " by=the shooter name=-1 sprite=-1 enemy=-1\nsnowball gone; no effect\n";
-        } else {
-            expected +=
-                "sound=509 priority=12 loop=0 pitch=-1\nsnowball gone; ground effect at 160 150 depth -154 "
-                "speed 0.3 angle 0\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(cases, "sound=508 priority=12 loop=0 pitch=-1\n", 2, "snowball gone; no effect\n",
+                                     "sound=509 priority=12 loop=0 pitch=-1\nsnowball gone; ground effect at 160 150 "
+                                     "depth -154 speed 0.3 angle 0\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -914,65 +750,29 @@ TEST(BulletsSnowball, ATournamentSnowballHurtsOnlyAMovingVulnerableOtherPlayerWi
 // sheds its first chunk in the step it starts more than 10 out.
 TEST(BulletsSnowball, APausedSnowballKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAfterIt) {
     SnowRun run;
-    double flying = -1, late = -1;
+    bulletfamily::PauseCases pause;
     int32_t chunks = 0;
-    auto show = [&](double id) {
-        CInstance* b = bullettest::Find(id);
-        if (!b) return std::string("none");
-        return R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " + V(b, var::depth) + " first " +
-               V(b, var::first_time) + " held " + V(b, var::pause_started);
+    pause.start = [&] {
+        g_draws.forced = {0, 0};
+        chunks = 0;
     };
-    constexpr int32_t kStarts[] = {4, 20};
-    constexpr double kDtrs[] = {1, 2};
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) {
+    pause.tell = [&] { return pause.Held() + " | chunks " + std::to_string(chunks); };
+    const std::string got = pause.Play(
+        run, {kSnowball, kChunk},
+        [&](double x, double y) {
+            return bullettest::Fire(run.PlayerIn(0), kSnowball, x, y,
+                                    bullettest::Gun{.speed = 4, .dir = 270, .distance = 1000});  // down the screen
+        },
+        [&](int32_t frame) {
+            if (frame != 4) return;
             CountChunks(run, chunks);
             bulletfamily::ForceDrawsOf({kSnowball}, {bulletfamily::kIrandomRange});
-        }
-        CInstance* p = run.PlayerIn(0);
-        for (size_t k = 0; k < std::size(kStarts); ++k) {
-            const int32_t t = frame - kStarts[k];
-            if (t < 0 || t > 9) continue;
-            const bullettest::Gun g{.speed = 4, .dir = 270, .distance = 1000};  // down the screen
-            if (t == 0) {
-                *run.dtr = kDtrs[k];
-                run.harness.Report("dtr " + N(kDtrs[k]) + ":");
-                g_draws.forced = {0, 0};
-                flying = bullettest::Fire(p, kSnowball, 150, 100, g);
-                late = -1;
-                chunks = 0;
-            }
-            if (t >= 1 && t <= 8)
-                run.harness.Report(std::to_string(t) + ": " + show(flying) + " | " + show(late) + " | chunks " +
-                                   std::to_string(chunks));
-            if (t == 2) SetGlobal(var::paused, 1);
-            if (t == 3) late = bullettest::Fire(p, kSnowball, 200, 100, g);
-            if (t == 5) SetGlobal(var::paused, 0);
-            if (t == 9) Sweep(c, {kSnowball, kChunk});
-        }
-    };
-    std::string expected;
-    for (double dtr : kDtrs) {
-        const double s = 4 * dtr;
-        auto at = [](double x, double y, double depth, int first, int held) {
-            return N(x) + " " + N(y) + " depth " + N(depth) + " first " + std::to_string(first) + " held " +
-                   std::to_string(held);
-        };
-        // The first chunk: in the first step that starts more than 10 below 100.
-        auto chunksAfter = [s](int32_t flown) { return flown * s > 10 ? " | chunks 1\n" : " | chunks 0\n"; };
-        expected += "dtr " + N(dtr) + ":\n";
-        expected += "1: " + at(150, 100, -104, 0, 0) + " | none | chunks 0\n";
-        expected += "2: " + at(150, 100 + s, -104, 0, 0) + " | none | chunks 0\n";
-        expected += "3: " + at(150, 100 + s, -104, 0, 1) + " | none | chunks 0\n";
-        expected += "4: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + " | chunks 0\n";
-        expected += "5: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + " | chunks 0\n";
-        expected += "6: " + at(150, 100 + 2 * s, -104 - s, 0, 0) + " | " + at(200, 100, -104, 0, 0) + chunksAfter(1);
-        expected +=
-            "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 0, 0) + " | " + at(200, 100 + s, -104, 0, 0) + chunksAfter(2);
-        expected += "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 0, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 0, 0) +
-                    chunksAfter(3);
-    }
-    EXPECT_EQ(run.Run(30), expected);
+        });
+    // The first chunk: in the first step that starts more than 10 below 100.
+    EXPECT_EQ(got, bulletfamily::PauseCases::HeldText(4, [](double dtr, int32_t t) {
+                  const int32_t flown = t - 5;  // the steps flown before the frame's, from the one after the pause
+                  return std::string(flown >= 1 && flown * 4 * dtr > 10 ? " | chunks 1" : " | chunks 0");
+              }));
 }
 
 // ---------------------------------------------------------------------------
@@ -981,34 +781,19 @@ TEST(BulletsSnowball, APausedSnowballKeepsItsPlaceAndDepthAndOneMadeInThePauseIs
 // An effect plays its four frames once at the 0.3 a step the snowball gave
 // it and is gone; a pause holds it.
 TEST(BulletsSnowball, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    constexpr int32_t kHeld = 10;
+    using bulletfamily::EffectRounds;
     SnowRun run;
-    bulletfamily::Lifetimes marks;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4 || frame == 40) {
+    EffectRounds rounds;
+    const std::string got = rounds.Play(
+        run,
+        [](CInstance* c, CInstance* p) {
             Made(c, object::kWall, 152, 142);
             bullettest::Fire(p, kSnowball, 140, 150, Shot(10, 200));  // ends on the wall
             bullettest::Fire(p, kSnowball, 150, 200, Shot(10, 3));    // ends past its range
-        }
-        if (frame == 43) Sweep(c, {object::kWall, kChunk});
-        if (frame == 44) SetGlobal(var::paused, 1);
-        if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
-        marks.Look(
-            frame, {kWall, kGround}, [](CInstance*, int32_t mark) { return mark == kWall ? "wall" : "ground"; },
-            [&](const std::string& kind, int32_t seen, int32_t lived) {
-                run.harness.Report(kind + " effect seen at " + std::to_string(seen) + " lived " +
-                                   std::to_string(lived) + " steps");
-            });
-    };
-    // Four frames at 0.3 a step: the animation ends in the step it passes 4.
-    const int32_t lived = int32_t(std::ceil(kEffectFrames / kEffectSpeed - 1e-9));
-    auto line = [](const char* k, int32_t seen, int32_t steps) {
-        return std::string(k) + " effect seen at " + std::to_string(seen) + " lived " + std::to_string(steps) +
-               " steps\n";
-    };
-    EXPECT_EQ(run.Run(80), line("wall", 6, lived) + line("ground", 6, lived) + line("wall", 42, lived + kHeld) +
-                               line("ground", 42, lived + kHeld));
+        },
+        {object::kWall, kChunk}, {{kWall, "wall"}, {kGround, "ground"}}, " effect seen at ");
+    const int32_t lived = EffectRounds::Lived(kEffectSpeed);
+    EXPECT_EQ(got, EffectRounds::Text(" effect seen at ", {{"wall", lived}, {"ground", lived}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -1026,11 +811,9 @@ TEST(BulletsSnowball, ARealPlayersSnowballTurnsShedsSnowHurtsAnEnemyOnItsLineAnd
     Names names;
     double back = 0, first = -1;
     bool hit = false;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    bulletfamily::WatchHitsBack(run, names, back, [&](const bulletfamily::EnemyHit& h) {
         hit = true;
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
-                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " by " +
-                           names(h.by) + (h.other && h.other->id == first ? " from the first snowball" : ""));
+        return std::string(h.other && h.other->id == first ? " from the first snowball" : "");
     });
     bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
     std::map<int32_t, int32_t> shed;  // snowball -> chunks
@@ -1047,15 +830,11 @@ TEST(BulletsSnowball, ARealPlayersSnowballTurnsShedsSnowHurtsAnEnemyOnItsLineAnd
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
-        if (frame == 4) {
-            bulletfamily::NoteCreations(run, kSnowball, {{kChunk, "chunk"}}, false);
-            bulletfamily::g_creations.tell = [&](const std::string&) {
-                const bulletfamily::Creation& m = bulletfamily::g_creations.made.back();
-                if (m.object != kChunk) return;
+        if (frame == 4)
+            NoteChunks(run, [&](const bulletfamily::Creation& m, const std::string&) {
                 ++shed[m.by];
                 given[int32_t(m.id)] = {Get(bullettest::Find(m.by), var::bullet_speed), m.dir};
-            };
-        }
+            });
         if (frame == kPress) {
             bulletfamily::ArmStanding(p, kSnowballCannon);
             names.of[p->id] = "the player";

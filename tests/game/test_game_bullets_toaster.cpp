@@ -17,11 +17,6 @@
 
 namespace bullets_toaster {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kToaster = 483;                    // o_bullet_toaster
@@ -121,23 +116,15 @@ TEST(BulletsToaster, ANewToasterHasTheShotDefaultsIsHiddenEightPixelsWideWithIts
          &var::can_clone, &var::clone});
     ToasterRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame != 4) return;
-        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
-            CInstance* b = bullettest::Find(Made(c, kToaster, x, y, 7));
-            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields));
-        }
-        Sweep(c, {kToaster});
+        if (frame == 4)
+            bulletfamily::MadeAtTwoPlaces(run, c, kToaster,
+                                          [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
     };
-    std::string expected;
-    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
-        expected += std::string("made at ") + x + " " + y +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 distance=0 dist_start_x=" +
-                    x + " dist_start_y=" + y + " visible=0 col_dist=8 old_col_dist=8 col_x=" + x + " col_y=" + y +
-                    " image_yscale=1 hit_once=unset dist_bounce=unset take_hit=unset can_clone=unset clone=unset\n";
-    EXPECT_EQ(run.Run(5), expected);
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+                         " visible=0 col_dist=8 old_col_dist=8 col_x=" + x + " col_y=" + y +
+                         " image_yscale=1 hit_once=unset dist_bounce=unset take_hit=unset can_clone=unset clone=unset";
+              }));
 }
 
 // ---------------------------------------------------------------------------
@@ -167,9 +154,8 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
                 run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
                                    V(b, var::image_angle) + " visible " + V(b, var::visible) + " first " +
                                    V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
-                                   V(b, var::dist_start_y) + " moved " + Moved(Get(b, var::x) - 120) + " " +
-                                   Moved(Get(b, var::y) - 200) + " distance " + R(Get(b, var::distance)) + " depth " +
-                                   V(b, var::depth));
+                                   V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) +
+                                   " distance " + R(Get(b, var::distance)) + " depth " + V(b, var::depth));
             }
             if (frame == 6) Sweep(c, {kToaster});
         }
@@ -180,8 +166,8 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
             const double dx = step == 1 ? 0 : kSpeed * std::cos(dir * M_PI / 180);
             const double dy = step == 1 ? 0 : -kSpeed * std::sin(dir * M_PI / 180);
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " visible 1 first 0 start 100 100 moved " + Moved(dx) + " " + Moved(dy) + " distance " +
-                        R(step == 1 ? 0 : std::hypot(20 + dx, 100 + dy)) + " depth -204\n";
+                        " visible 1 first 0 start 100 100 moved " + bulletfamily::MovedAlong(dir, kSpeed, step) +
+                        " distance " + R(step == 1 ? 0 : std::hypot(20 + dx, 100 + dy)) + " depth -204\n";
         }
     EXPECT_EQ(run.Run(7), expected);
 }
@@ -193,82 +179,67 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
 // stops; a breakable breaks toward the flight and the toaster jumps half-way
 // to the block's centre when more than 2 pixels from it.
 TEST(BulletsToaster, AToasterMadeInsideAWallABreakableOrATargetMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    struct Inside {
-        const char* name;
-        std::function<void(CInstance* c, Names& names)> build;
-        std::string second;
-    };
+    using namespace bulletfamily;
     const std::string propBroken = "\nprop broke toward 0 for shooter\n";
-    const Inside cases[] = {
-        {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 144, 142); },
+    const std::vector<Scene> cases = {
+        {"a wall", InWall,
          "sound=503 priority=12 loop=0 pitch=-1\n"
          "touch tests 8+ 7+ 6+ 5+ 4+ 3+ 2+; toaster gone;"
          " wall mark at 150.000 150.000 depth -154.000 speed 0.3 angle 180 yscale 1\n"},
         // The block's centre (154, 150) is 4 away: half-way is 2 on.
-        {"a breakable 4 from its centre", [](CInstance* c, Names&) { Made(c, object::kProp, 146, 142); },
+        {"a breakable 4 from its centre", [](CInstance* c, Names&, Shows&) { Made(c, object::kProp, 146, 142); },
          "sound=503 priority=12 loop=0 pitch=-1\n"
          "touch tests 8+ 8-; toaster gone; wall mark at 152.000 150.000 depth -154.000 speed 0.3 angle 180 yscale "
          "0.5" +
              propBroken},
         // Exactly 2 from the centre (152, 150): it stays.
-        {"a breakable 2 from its centre", [](CInstance* c, Names&) { Made(c, object::kProp, 144, 142); },
+        {"a breakable 2 from its centre", InProp,
          "sound=503 priority=12 loop=0 pitch=-1\n"
          "touch tests 8+ 8-; toaster gone; wall mark at 150.000 150.000 depth -154.000 speed 0.3 angle 180 yscale "
          "0.5" +
              propBroken},
-        {"an enemy", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy"; },
+        {"an enemy", [](CInstance* c, Names& n, Shows&) { n.of[int32_t(Enemy(c, 150, 150, 5, 0))] = "enemy"; },
          "sound=502 priority=12 loop=0 pitch=-1\n"
          "HitEnemy target=enemy damage=1.5 knockoff=4 fade=0.1 dir=0 alarm=0 by=shooter\n"
          "touch tests none; toaster gone; no mark\n"},
-        {"a static enemy",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static"; },
+        {"a static enemy", InStaticEnemy,
          "sound=502 priority=12 loop=0 pitch=-1\n"
          "HitStaticEnemy target=static damage=1.5 splat=1 dir=0 alarm=0 by=shooter\n"
          "touch tests none; toaster gone; no mark\n"},
-        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss"; },
+        {"a boss", InBoss(),
          "HitBoss target=boss damage=1.5 by=shooter\nsound=502 priority=12 loop=0 pitch=-1\n"
          "touch tests none; toaster gone; no mark\n"},
     };
     ToasterRun run;
-    Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
-    double id = -1;
-    const int32_t total = int32_t(std::size(cases));
+    SceneTable<Scene> table{run, cases, {kToaster, kWallMark, kGroundMark}, 3, NAN};
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound});
+    table.first = [](double id) {
+        return "first step: touch tests" + Touched() + "; toaster " + Toast(id) + " dir " + V(id, var::bullet_dir) +
+               ";" + Marks();
+    };
+    table.flying = nullptr;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteTouches();
-            bulletfamily::NotePropEnds();
+            NotePropEnds();
         }
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame < 4 || k >= total) return;
-        CInstance* p = run.PlayerIn(0);
-        if (phase == 0) {
-            names.of.clear();
-            names.of[p->id] = "shooter";
-            run.harness.Report(std::string(cases[k].name) + ":");
-            cases[k].build(c, names);
-            bulletfamily::g_props.ends.clear();
-            Touched();
-            id = bullettest::Fire(p, kToaster, 150, 150, Toasts(0, 200));
-        } else if (phase == 1) {
-            run.harness.Report("first step: touch tests" + Touched() + "; toaster " + Toast(id) + " dir " +
-                               V(id, var::bullet_dir) + ";" + Marks());
-        } else {
-            std::string text = "touch tests" + Touched() + "; toaster " + Toast(id) + ";" + Marks();
-            for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                text += "\nprop broke toward " + N(e.dir) + " for " + names(e.player);
-            run.harness.Report(text);
-            Sweep(c, {kToaster, kWallMark, kGroundMark, object::kWall, object::kProp, object::kEnemyStatic,
-                      object::kBoss, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene&) {
+                g_props.ends.clear();
+                Touched();
+                return bullettest::Fire(run.PlayerIn(0), kToaster, 150, 150, Toasts(0, 200));
+            },
+            [&](double id) {
+                std::string text = "touch tests" + Touched() + "; toaster " + Toast(id) + ";" + Marks();
+                for (const PropEnd& e : g_props.ends)
+                    text += "\nprop broke toward " + N(e.dir) + " for " + table.stage.names(e.player);
+                return text;
+            });
     };
-    std::string expected;
-    for (const Inside& k : cases)
-        expected += std::string(k.name) +
-                    ":\nfirst step: touch tests none; toaster at 150.000 150.000 width 8 scale 1 old 8 dir 0; no "
-                    "mark\n" +
-                    k.second;
-    EXPECT_EQ(run.Run(4 + 3 * total), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected([](const Scene&) {
+        return "first step: touch tests none; toaster at 150.000 150.000 width 8 scale 1 old 8 dir 0; no mark\n";
+    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -429,7 +400,7 @@ using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double dir, range;
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -452,19 +423,13 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
     // At y 150 the toaster covers rows 146-153 at 8 and at 7 pixels, 147-152 at 6.
     const std::string pastARow = "touch tests 8+ 7+ 6-; toaster at 180.000 150.000 width 6 scale 0.75 old 6; no mark\n";
     auto graze = [](CInstance* c) { Made(c, object::kWall, 160, 153); };
-    auto enemyBeforeWall = [](double lives, double invincible) {
-        return [lives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 164, 150, lives, invincible))] = "enemy";
-            Made(c, object::kWall, 160, 142);
-        };
-    };
     auto boss = [](double lives, double canTakeDamage, double x, bool grazed) {
         return [=](CInstance* c, Names& n, Shows& shows) {
             const double id = bulletfamily::Boss(c, x, 142, lives, canTakeDamage);
             Set(bullettest::Find(id), var::depth, 20);
             n.of[int32_t(id)] = "boss";
             if (grazed) Made(c, object::kWall, 160, 153);
-            shows.push_back([id] { return "boss lives " + V(id, var::boss_lives) + "\n"; });
+            shows.push_back([id] { return "boss lives " + V(id, var::boss_lives); });
         };
     };
     auto prop = [](double x, double y) {
@@ -476,25 +441,23 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
                     text += " toward " + N(e.dir) + " for " +
                             (e.player == Get(c, var::player0_id) ? std::string("the shooter") : N(e.player));
-                return text + "\n";
+                return text;
             });
         };
     };
-    auto door = [](double canUnhide, double y) {
-        return [canUnhide, y](CInstance* c, Names&, Shows& shows) {
-            const double id = bulletfamily::Door(c, 160, y, canUnhide, 1);
-            shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
-        };
-    };
+    auto door = [](double canUnhide, double y) { return bulletfamily::HiddenDoor(160, y, canUnhide); };
+    using bulletfamily::EnemyBeforeWall;
+    using bulletfamily::Nothing;
+    using bulletfamily::WallAt;
     std::vector<Scene> scenes = {
-        {"a wall ahead", 0, 200, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 160, 142); }, atTheWall},
-        {"the range end", 0, 15, [](CInstance*, Names&, Shows&) {},
+        {"a wall ahead", 0, 200, WallAt(160), atTheWall},
+        {"the range end", 0, 15, Nothing,
          wallSound +
              "touch tests none; toaster gone; ground mark at 166.000 150.000 depth -154.000 speed 0.3 angle 180 "
              "yscale 1\n"},
         // It passes its range in its second flying step, whose depth is from
         // where the first left it (-146.93, kept whole).
-        {"the range end up and to the left", 135, 15, [](CInstance*, Names&, Shows&) {},
+        {"the range end up and to the left", 135, 15, Nothing,
          wallSound + "touch tests none; toaster gone; ground mark at " + R(150 - 16 * std::cos(M_PI / 4)) + " " +
              R(150 - 16 * std::sin(M_PI / 4)) + " depth -146.000 speed 0.3 angle 315 yscale 1\n"},
         {"an enemy before a wall in one part", 0, 200,
@@ -504,10 +467,9 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
          },
          hitSound + "HitEnemy target=enemy damage=1.5 knockoff=4 fade=0.1 dir=180 alarm=0 by=shooter\n"
                     "touch tests none; toaster gone; no mark\n"},
-        {"a wall before the range end in one part", 0, 7,
-         [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 160, 142); }, atTheWall},
-        {"a dead enemy before a wall", 0, 200, enemyBeforeWall(0, 0), atTheWall},
-        {"an invincible enemy before a wall", 0, 200, enemyBeforeWall(5, 1), atTheWall},
+        {"a wall before the range end in one part", 0, 7, WallAt(160), atTheWall},
+        {"a dead enemy before a wall", 0, 200, EnemyBeforeWall(164, 160, 0, 0), atTheWall},
+        {"an invincible enemy before a wall", 0, 200, EnemyBeforeWall(164, 160, 5, 1), atTheWall},
         {"a static enemy", 0, 200,
          [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::StaticEnemy(c, 164, 150, 3, 0))] = "static"; },
          hitSound + "HitStaticEnemy target=static damage=1.5 splat=1 dir=180 alarm=0 by=shooter\n"
@@ -568,46 +530,36 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
                                   // no longer touches it.
                                   {1, 1, 0, true, "statue release 0 first_dir -1\n"}};
     for (const StatueCase& st : statues)
-        scenes.push_back({st.beside ? "a statue it squeezes past" : "a statue ahead", 0, 200,
-                          [st](CInstance* c, Names&, Shows& shows) {
-                              SetGlobal(var::world_number, st.world);
-                              const double id =
-                                  bulletfamily::Statue(c, 160, st.beside ? 153 : 142, st.withGhost, st.ghostAway);
-                              shows.push_back([id] {
-                                  return "statue release " + V(id, var::release_ghost) + " first_dir " +
-                                         V(id, var::first_dir) + "\n";
-                              });
-                          },
-                          (st.beside ? pastARow : atTheWall) + st.shows});
+        scenes.push_back(
+            {st.beside ? "a statue it squeezes past" : "a statue ahead", 0, 200,
+             [st](CInstance* c, Names&, Shows& shows) {
+                 SetGlobal(var::world_number, st.world);
+                 const double id = bulletfamily::Statue(c, 160, st.beside ? 153 : 142, st.withGhost, st.ghostAway);
+                 shows.push_back([id] {
+                     return "statue release " + V(id, var::release_ghost) + " first_dir " + V(id, var::first_dir);
+                 });
+             },
+             (st.beside ? pastARow : atTheWall) + st.shows});
 
     ToasterRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
-    double id = -1;
-    constexpr int32_t kEach = 5;  // three flying steps: to x 180
+    // Three flying steps a scene: to x 180.
+    bulletfamily::SceneTable<Scene> table{run, scenes, {kToaster, kWallMark, kGroundMark}, 5};
+    table.flying = nullptr;
+    bulletfamily::WatchHits(run, table.stage.names, {kHitSound, kWallSound});
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteTouches();
             bulletfamily::NotePropEnds();
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase, kEach);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run, c, *scene);
-            Touched();
-            id = bullettest::Fire(run.PlayerIn(0), kToaster, 150, 150, Toasts(10, scene->range, scene->dir));
-        } else if (phase == kEach - 1) {
-            std::string text = "touch tests" + Touched() + "; toaster " + Toast(id) + ";" + Marks() + "\n";
-            for (auto& show : stage.shows) text += show();
-            run.harness.Report(text.substr(0, text.size() - 1));
-            Sweep(c, {kToaster, kWallMark, kGroundMark, object::kWall, object::kProp, object::kDoor, object::kStatue,
-                      object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                Touched();
+                return bullettest::Fire(run.PlayerIn(0), kToaster, 150, 150, Toasts(10, s.range, s.dir));
+            },
+            [](double id) { return "touch tests" + Touched() + "; toaster " + Toast(id) + ";" + Marks(); });
     };
-    std::string expected;
-    for (const Scene& sc : scenes) expected += sc.name + ":\n" + sc.expected;
-    EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // ---------------------------------------------------------------------------
@@ -699,29 +651,20 @@ TEST(BulletsToaster, AHitPointsFromTheTargetToTheFiringPointAndOnlyTheNearestEne
 // ---------------------------------------------------------------------------
 // Tournament
 
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible;
-    bool shooterOnTheLine, enemyOnTheLine;
-    bool hit;
-};
-
 // In a tournament a toaster hurts only a player in the move state who is not
 // invincible, and nobody while it still touches its own shooter, with its
 // damage as it is, the direction from the firing point to the player and
 // half a turn (not brought below 360), leaving no mark; it passes enemies. A
 // toaster that hurts nobody ends past its range as ever.
 TEST(BulletsToaster, ATournamentToasterHurtsOnlyAMovingVulnerableOtherPlayerPointingPastItFromTheFiringPoint) {
-    const DuelCase cases[] = {
-        {"a player on the line", 158, 150, 289, 0, false, false, true},
-        {"a player above the line", 158, 146, 289, 0, false, false, true},
-        {"a player below the line", 158, 154, 289, 0, false, false, true},
-        {"an invincible player", 158, 150, 289, 1, false, false, false},
-        {"a player in the ability state", 158, 150, 290, 0, false, false, false},
-        {"a player in the hit state", 158, 150, 291, 0, false, false, false},
-        {"a player where the shooter stands", 150, 150, 289, 0, true, false, false},
-        {"an enemy", 400, 150, 289, 0, false, true, false},
-    };
+    // Every toaster is fired with damage 2.5.
+    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases(
+        {
+            {"a player on the line", 158, 150, 289, 0, 2.5, false, false, false, 2.5},
+            {"a player above the line", 158, 146, 289, 0, 2.5, false, false, false, 2.5},
+            {"a player below the line", 158, 154, 289, 0, 2.5, false, false, false, 2.5},
+        },
+        false);
     ToasterRun run;
     const bulletfamily::Duel duel(run);
     Names names;
@@ -736,37 +679,28 @@ TEST(BulletsToaster, ATournamentToasterHurtsOnlyAMovingVulnerableOtherPlayerPoin
     bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit&) { run.harness.Report("an enemy hit"); });
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, names, d->name, d->enemyOnTheLine);
-            bullettest::Gun g = Toasts(10, 9);
-            g.hitpoints = 2.5;
-            id = bullettest::Fire(duel.Shooter(), kToaster, 150, 150, g);
-        } else if (phase == 3) {
-            run.harness.Report("toaster " + Toast(id) + ";" + Marks());
-            Sweep(c, {kToaster, kWallMark, kGroundMark, enemytest::kEnemy});
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, names, cases,
+            [&](const bulletfamily::DuelCase&) {
+                bullettest::Gun g = Toasts(10, 9);
+                g.hitpoints = 2.5;
+                id = bullettest::Fire(duel.Shooter(), kToaster, 150, 150, g);
+            },
+            [&] { return "toaster " + Toast(id) + ";" + Marks(); }, {kToaster, kWallMark, kGroundMark});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.hit) {
-            expected +=
-                "sound=502 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=2.5 knockoff=4 "
-                "fade=0.1 dir=" +
-                Moved(Direction(150, 150, d.targetX, d.targetY) + 180) +
-                " by=the shooter name=-1 sprite=-1 enemy=-1\ntoaster gone; no mark\n";
-        } else {
-            // Past its range of 9 at 160.
-            expected +=
-                "sound=503 priority=12 loop=0 pitch=-1\ntoaster gone; ground mark at 160.000 150.000 depth "
-                "-154.000 speed 0.3 angle 180 yscale 1\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(
+                  cases,
+                  [](const bulletfamily::DuelCase& d) {
+                      return "sound=502 priority=12 loop=0 pitch=-1\n" +
+                             bulletfamily::HitPlayerLine(d, 4, Moved(Direction(150, 150, d.targetX, d.targetY) + 180)) +
+                             "toaster gone; no mark\n";
+                  },
+                  // Past its range of 9 at 160.
+                  [](const bulletfamily::DuelCase&) {
+                      return "sound=503 priority=12 loop=0 pitch=-1\ntoaster gone; ground mark at 160.000 150.000 "
+                             "depth -154.000 speed 0.3 angle 180 yscale 1\n";
+                  }));
 }
 
 // ---------------------------------------------------------------------------
@@ -834,21 +768,11 @@ TEST(BulletsToaster, AToasterExactlyAtItsRangeFliesOnAndTheFirstPartBeyondEndsIt
 // after it.
 TEST(BulletsToaster, APausedToasterStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) {
     ToasterRun run;
-    double flying = -1, late = -1;
-    int32_t pauses = 0;
-    bulletfamily::CountPauses(run, kToaster, pauses);
-    run.beforeStep = [&](int32_t frame, CInstance*) {
-        CInstance* p = run.PlayerIn(0);
-        const bullettest::Gun g = Toasts(2, 1000, 270);  // down the screen
-        if (frame == 4) flying = bullettest::Fire(p, kToaster, 150, 100, g);
-        if (frame >= 5)
-            run.harness.Report(std::to_string(frame) + ": " + bulletfamily::Parked(flying) + " | " +
-                               bulletfamily::Parked(late) + " | paused " + std::to_string(pauses));
-        if (frame == 6) SetGlobal(var::paused, 1);
-        if (frame == 7) late = bullettest::Fire(p, kToaster, 200, 100, g);
-        if (frame == 9) SetGlobal(var::paused, 0);
-    };
-    EXPECT_EQ(run.Run(12),
+    EXPECT_EQ(bulletfamily::PausedOnce(run, kToaster,
+                                       [&](double x, double y) {
+                                           return bullettest::Fire(run.PlayerIn(0), kToaster, x, y,
+                                                                   Toasts(2, 1000, 270));  // down the screen
+                                       }),
               "5: 150 100 depth -104 visible 1 parked 0 | none | paused 0\n"
               "6: 150 102 depth -104 visible 1 parked 0 | none | paused 0\n"
               "7: 150 102 depth -104 visible 1 parked 1 | none | paused 1\n"
@@ -863,23 +787,14 @@ TEST(BulletsToaster, APausedToasterStandsStillAndOneMadeInThePauseShowsOnlyAfter
 // dtr 1 (in parts of at most 2 pixels, so a graze is met as at dtr 1), and at
 // neither does it move in its first step.
 TEST(BulletsToaster, AToasterFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
-    const double dtrs[] = {1, 2};
     ToasterRun run;
-    double id = -1;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
-        if (frame < 4 || k >= int32_t(std::size(dtrs))) return;
-        if (phase == 0) {
-            *run.dtr = dtrs[k];
-            Made(c, object::kWall, 104, 153);  // grazed from x 102: 8 to 6 pixels
-            id = bullettest::Fire(run.PlayerIn(0), kToaster, 100, 150, Toasts(4, 1000));
-            return;
-        }
-        run.harness.Report("dtr " + N(dtrs[k]) + " step " + std::to_string(phase) + ": moved " +
-                           Moved(Get(bullettest::Find(id), var::x) - 100) + " width " + V(id, var::col_dist));
-        if (phase == 3) Sweep(c, {kToaster, object::kWall});
-    };
-    EXPECT_EQ(run.Run(12),
+    EXPECT_EQ(bulletfamily::FlownAtTwoDtrs(
+                  run, {kToaster, object::kWall},
+                  [&](CInstance* c) {
+                      Made(c, object::kWall, 104, 153);  // grazed from x 102: 8 to 6 pixels
+                      return bullettest::Fire(run.PlayerIn(0), kToaster, 100, 150, Toasts(4, 1000));
+                  },
+                  [](double id) { return " width " + V(id, var::col_dist); }),
               "dtr 1 step 1: moved 0.000 width 8\ndtr 1 step 2: moved 4.000 width 6\n"
               "dtr 1 step 3: moved 8.000 width 6\n"
               "dtr 2 step 1: moved 0.000 width 8\ndtr 2 step 2: moved 8.000 width 6\n"
@@ -893,26 +808,11 @@ TEST(BulletsToaster, AToasterFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
 // and is gone; a pause holds it.
 TEST(BulletsToaster, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
     ToasterRun run;
-    bulletfamily::Lifetimes marks;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4 || frame == 40) {
-            Made(c, object::kWall, 152, 142);
-            bullettest::Fire(p, kToaster, 150, 150, Toasts(10, 200));  // ends on the wall
-            bullettest::Fire(p, kToaster, 150, 200, Toasts(10, 3));    // ends past its range
-        }
-        if (frame == 43) Sweep(c, {object::kWall});
-        if (frame == 44) SetGlobal(var::paused, 1);
-        if (frame == 54) SetGlobal(var::paused, 0);
-        marks.Look(
-            frame, {kWallMark, kGroundMark},
-            [](CInstance*, int32_t object) { return object == kWallMark ? "wall" : "ground"; },
-            [&](const std::string& kind, int32_t seen, int32_t lived) {
-                run.harness.Report(kind + " mark made before " + std::to_string(seen) + " lived " +
-                                   std::to_string(lived) + " steps");
-            });
-    };
-    EXPECT_EQ(run.Run(80),
+    bulletfamily::EffectRounds rounds;
+    EXPECT_EQ(rounds.Play(run,
+                          bulletfamily::EffectRounds::AtAWallAndPastTheRange(
+                              kToaster, [](double range) { return Toasts(10, range); }),
+                          {object::kWall}, {{kWallMark, "wall"}, {kGroundMark, "ground"}}, " mark made before "),
               "wall mark made before 6 lived 14 steps\n"
               "ground mark made before 6 lived 14 steps\n"
               "wall mark made before 42 lived 24 steps\n"
@@ -933,11 +833,7 @@ TEST(BulletsToaster, ARealPlayersToasterShotFliesHurtsAnEnemyOnItsLineAndEnds) {
     ToasterRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
-                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " by " +
-                           names(h.by));
-    });
+    bulletfamily::WatchHitsBack(run, names, back);
     bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
     bulletfamily::Shots shots(run, kToaster, game::event::o_bullet_toaster_Step_0);
     double startX = 0, startY = 0;
@@ -945,23 +841,13 @@ TEST(BulletsToaster, ARealPlayersToasterShotFliesHurtsAnEnemyOnItsLineAndEnds) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         for (int32_t press : kPresses) {
-            if (frame == press) {
-                run.harness.Report(press == kPresses[0] ? "at an enemy:" : "at nothing:");
-                bulletfamily::ArmStanding(p, kToasterGun);
-                names.of.clear();
-                names.of[p->id] = "the player";
-            }
+            if (frame == press)
+                bulletfamily::ArmThePlayer(run, p, kToasterGun, names,
+                                           press == kPresses[0] ? "at an enemy:" : "at nothing:");
             // The second shot's mark, made some 23 steps after the press, lives 14.
             if (frame == press + 30) {
-                std::string marks;
-                for (int32_t id : gameharness::LiveInstances(kGroundMark)) {
-                    CInstance* m = InstanceHash::Find(id);
-                    const double d = std::hypot(Get(m, var::x) - startX, Get(m, var::y) - startY);
-                    marks += d > 85 && d <= 87.01 ? " a ground mark past the range by at most a part"
-                                                  : " a ground mark at " + N(d);
-                }
                 run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kToaster).size()) + ";" +
-                                   (marks.empty() ? std::string(" no ground mark") : marks));
+                                   bulletfamily::PastTheRange(kGroundMark, "ground mark", startX, startY, 85, 87.01));
                 Sweep(c, {kToaster, kWallMark, kGroundMark, enemytest::kEnemy});
             }
         }
@@ -976,9 +862,7 @@ TEST(BulletsToaster, ARealPlayersToasterShotFliesHurtsAnEnemyOnItsLineAndEnds) {
                 back = Get(b, var::bullet_dir) + 180;
             }
         }
-        bool pressed = false;
-        for (int32_t press : kPresses) pressed = pressed || frame == press;
-        bulletfamily::HoldFire(p, pressed);
+        bulletfamily::HoldFire(p, frame, kPresses);
     };
     EXPECT_EQ(run.Run(95),
               "at an enemy:\nshot turned 0, width 8, damage 1, sounds 502 503\nsound 502\n"
