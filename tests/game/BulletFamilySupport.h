@@ -130,6 +130,12 @@ inline std::string MovedAlong(double dir, double speed, int32_t step) {
     return Moved(flown * std::cos(dir * M_PI / 180)) + " " + Moved(-flown * std::sin(dir * M_PI / 180));
 }
 
+// The direction from a block's centre (cx, cy) to (x, y), in [0, 360).
+inline double AwayFrom(double cx, double cy, double x, double y) {
+    const double d = std::atan2(-(y - cy), x - cx) * 180 / M_PI;
+    return d < 0 ? d + 360 : d;
+}
+
 // The gun values `g` fired with a speed, a range and a direction.
 inline bullettest::Gun Aim(bullettest::Gun g, double speed, double range, double dir = 0) {
     g.speed = speed;
@@ -594,12 +600,14 @@ inline void WatchEnemyHits(runstatetest::LevelRun& run, std::function<void(const
 inline std::string TurnOff(double dir, double back) { return Moved(std::remainder(dir - back, 360)); }
 // Each call of the enemies' hit rule as "HitEnemy <target> damage d
 // knock-back k f back along the line t by <by>" (t its direction's turn off
-// `back`, read as the call comes), and what more(hit) adds.
+// `back`, read as the call comes; with `named`, "knockoff k fade f" in place
+// of "knock-back k f"), and what more(hit) adds.
 inline void WatchHitsBack(runstatetest::LevelRun& run, Names& names, double& back,
-                          std::function<std::string(const EnemyHit&)> more = {}) {
-    WatchEnemyHits(run, [&run, &names, &back, more](const EnemyHit& h) {
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
-                           " " + N(h.fade) + " back along the line " + TurnOff(h.dir, back) + " by " + names(h.by) +
+                          std::function<std::string(const EnemyHit&)> more = {}, bool named = false) {
+    WatchEnemyHits(run, [&run, &names, &back, more, named](const EnemyHit& h) {
+        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) +
+                           (named ? " knockoff " + N(h.knockoff) + " fade " : " knock-back " + N(h.knockoff) + " ") +
+                           N(h.fade) + " back along the line " + TurnOff(h.dir, back) + " by " + names(h.by) +
                            (more ? more(h) : std::string()));
     });
 }
@@ -793,30 +801,42 @@ struct TurnTally {
 // Watches on the engine's routines
 
 // The engine's random draws, their answers forced in turn (0 once the list
-// is used up), each call noted with its arguments. With `of` set only the
-// draws of instances of those objects are forced, and only while answers
-// are left; every other draw is the engine's own.
+// is used up), each call noted with its arguments and with the instance that
+// drew it. With `of` set only the draws of instances of those objects are
+// forced, and only while answers are left (with `zeroAfter`, 0 once they are
+// used up); every other draw is the engine's own.
 struct Draws {
     std::vector<double> forced;
     std::vector<std::string> calls;
+    std::vector<std::pair<int32_t, std::string>> drawn;  // each call's instance and arguments, from the start
     std::map<std::string, BuiltinRoutine> originals;
     std::set<int32_t> of;
+    bool zeroAfter = false;
     std::string Calls() const {
         std::string text;
         for (const std::string& c : calls) text += "[" + c + "]";
         return text;
     }
+    // One instance's draws so far, each as "[arguments]", or "none".
+    std::string CallsOf(double id) const {
+        std::string text;
+        for (const auto& [by, args] : drawn)
+            if (by == int32_t(id)) text += "[" + args + "]";
+        return text.empty() ? "none" : text;
+    }
 };
 inline Draws g_draws;
 inline void Forced(const char* name, ScriptValue& result, CInstance* self, CInstance* other, int argc,
                    ScriptValue* args) {
-    if (!g_draws.of.empty() && (!self || !g_draws.of.count(self->objectIndex) || g_draws.forced.empty())) {
+    if (!g_draws.of.empty() &&
+        (!self || !g_draws.of.count(self->objectIndex) || (g_draws.forced.empty() && !g_draws.zeroAfter))) {
         g_draws.originals[name](result, self, other, argc, args);
         return;
     }
-    std::string call = name;
-    for (int k = 0; k < argc; ++k) call += " " + N(ScriptValue_ToReal(args[k]));
-    g_draws.calls.push_back(call);
+    std::string arguments;
+    for (int k = 0; k < argc; ++k) arguments += (k ? " " : "") + N(ScriptValue_ToReal(args[k]));
+    g_draws.calls.push_back(std::string(name) + (argc ? " " : "") + arguments);
+    g_draws.drawn.emplace_back(self ? self->id : -1, arguments);
     result.SetReal(g_draws.forced.empty() ? 0 : g_draws.forced.front());
     if (!g_draws.forced.empty()) g_draws.forced.erase(g_draws.forced.begin());
 }
@@ -845,11 +865,14 @@ inline void ForceDraws(std::initializer_list<const char*> names = {kIrandomRange
     }
 }
 // The same for the draws of the instances of `objects` alone (the bullet
-// under test and what it makes), and while answers are left.
+// under test and what it makes), and while answers are left (with
+// `zeroAfter`, 0 once they are used up).
 inline void ForceDrawsOf(std::initializer_list<int32_t> objects,
-                         std::initializer_list<const char*> names = {kIrandomRange, kRandomRange}) {
+                         std::initializer_list<const char*> names = {kIrandomRange, kRandomRange},
+                         bool zeroAfter = false) {
     ForceDraws(names);
     g_draws.of = objects;
+    g_draws.zeroAfter = zeroAfter;
 }
 // Puts the engine's own draws back.
 inline void UnforceDraws() {
@@ -911,6 +934,45 @@ inline void WatchMade(bullettest::BulletRun& run, int32_t bullet, int32_t object
         if (m.object == object) made(m, line);
     };
 }
+
+// What the bullets of a run do, as it happens, each line told by who does it
+// (by `names`): every hit rule's call (WatchHits), every sound of `sounds`
+// by the instance that plays it ("who: sound=..."), and, from Start on,
+// every object a bullet makes, with its place from the bullet's and its
+// depth ("who: made ...").
+struct WhoWatch {
+    bullettest::BulletRun& run;
+    Names own;  // the names, unless the watch is given others
+    Names& names;
+    WhoWatch(bullettest::BulletRun& r, std::set<double> sounds) : run(r), names(own) { Listen(std::move(sounds)); }
+    WhoWatch(bullettest::BulletRun& r, Names& n, std::set<double> sounds) : run(r), names(n) {
+        Listen(std::move(sounds));
+    }
+    WhoWatch(const WhoWatch&) = delete;  // the watches keep this address
+    WhoWatch& operator=(const WhoWatch&) = delete;
+    // The bullets of `bullet` and the names of what they make; note(creation),
+    // where given, sees each creation first and says whether it is told.
+    void Start(int32_t bullet, std::map<int32_t, std::string> made, std::function<bool(const Creation&)> note = {}) {
+        NoteCreations(run, bullet, std::move(made), false);
+        g_creations.tell = [this, note](const std::string& line) {
+            const Creation& c = g_creations.made.back();
+            if (note && !note(c)) return;
+            run.harness.Report(names(c.by) + ": " + line);
+        };
+    }
+    // A case's start: nobody named but the shooter.
+    void Clear(CInstance* shooter) {
+        names.of.clear();
+        names.of[shooter->id] = "shooter";
+    }
+
+  private:
+    void Listen(std::set<double> sounds) {
+        WatchHits(run, names, {});
+        WatchSoundsBy(run, std::move(sounds),
+                      [this](CInstance* self) { return (self ? names(self->id) : std::string("?")) + ": "; });
+    }
+};
 
 // Which of a part's three tests the bullets of one object ran, in turn: " x t"
 // for the target test (the enemies looked for, x the bullet's), "w" for the
@@ -1213,6 +1275,121 @@ struct SceneTable {
     }
     int32_t Frames() const { return 4 + each * int32_t(scenes.size()); }
 };
+// The first step of a bullet that turns out of a wall block it is made in,
+// as a bouncing one does: fired along `dir` at (150, 150), where build(c,
+// names) has put what it is made in, its first step turns it to `turned`; a
+// case that keeps it for a second step (`second`) sees it meet there what it
+// was made in.
+struct SpawnCase {
+    const char* name;
+    double dir;
+    std::function<void(CInstance* c, Names& names)> build;
+    double turned;
+    bool second;
+};
+// A table of such cases, each 3 frames long from frame 4 on: nobody named but
+// the shooter and the case told, what it builds made, the bullet fired
+// (fire(dir), its id) from (100, 100), named "shot" and, as the firing code
+// may, moved to (150, 150); after its first step "first step: " and where it
+// is (Flown with its direction), its angle, whether it shows and its first
+// step is over, its start, its contact, what draws(id) says of its draws and
+// each breakable it broke, whither and for whom; then the case swept
+// (sweep(c)), unless it keeps the bullet for a second step.
+struct SpawnTable {
+    bullettest::BulletRun& run;
+    std::span<const SpawnCase> cases;
+    Names& names;
+    double id = -1;
+    template <typename Fire, typename DrawsOf, typename SweepAll>
+    void Step(int32_t frame, CInstance* c, Fire&& fire, DrawsOf&& draws, SweepAll&& sweep) {
+        int32_t phase = 0;
+        const SpawnCase* k = CaseAt(frame, cases, phase, 3);
+        if (!k) return;
+        if (phase == 0) {
+            names.of.clear();
+            names.of[run.PlayerIn(0)->id] = "shooter";
+            g_props.ends.clear();
+            run.harness.Report(std::string(k->name) + ":");
+            k->build(c, names);
+            id = fire(k->dir);
+            names.of[int32_t(id)] = "shot";
+            script::Set(bullettest::Find(id), var::x, 150);
+            script::Set(bullettest::Find(id), var::y, 150);
+        } else if (phase == 1) {
+            CInstance* b = bullettest::Find(id);
+            std::string props;
+            for (const PropEnd& e : g_props.ends)
+                props += ", a breakable broken toward " + N(e.dir) + " for " + names(e.player);
+            run.harness.Report("first step: " + Flown(id, true) + " angle " + R(script::Get(b, var::image_angle)) +
+                               " visible " + V(b, var::visible) + " first " + V(b, var::first_time) + " start " +
+                               V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " take_hit " +
+                               V(b, var::take_hit) + " draws " + draws(id) + props);
+            if (!k->second) sweep(c);
+        } else {
+            sweep(c);
+        }
+    }
+    // The table's transcript: `none` what the draws of a bullet that drew
+    // nothing tell, second(case) what its second step does; a case fired
+    // along 200 is the one inside a breakable.
+    template <typename Second>
+    std::string Text(const std::string& none, Second&& second) const {
+        std::string text;
+        for (const SpawnCase& k : cases) {
+            text += std::string(k.name) + ":\nfirst step: at 150 150 dir " + R(k.turned) + " distance 0 angle " +
+                    R(k.turned + 180) + " visible 1 first 0 start 150 150 take_hit 0 draws " + none;
+            if (k.dir == 200) text += ", a breakable broken toward 200 for shooter";
+            text += "\n";
+            if (k.second) text += second(k);
+        }
+        return text;
+    }
+    int32_t Frames() const { return 4 + 3 * int32_t(cases.size()); }
+    // The table played in `run` (before(frame) first in each frame), and its
+    // transcript.
+    template <typename Fire, typename DrawsOf, typename SweepAll>
+    std::string Play(std::function<void(int32_t frame)> before, Fire fire, DrawsOf draws, SweepAll sweep) {
+        run.beforeStep = [=, this](int32_t frame, CInstance* c) {
+            before(frame);
+            Step(frame, c, fire, draws, sweep);
+        };
+        return run.Run(Frames());
+    }
+};
+// The cases of such a table that every bouncing bullet shares: made in the
+// open, and inside a breakable (fired along 200).
+inline const SpawnCase kSpawnInTheOpen = {"in the open", 30, [](CInstance*, Names&) {}, 30, false};
+inline const SpawnCase kSpawnInABreakable = {"inside a breakable", 200,
+                                             [](CInstance* c, Names&) { Made(c, object::kProp, 140, 144); },
+                                             AwayFrom(148, 152, 150, 150), false};
+// A bouncing bullet long inside a wall block from x 144 to 159: in frame 4,
+// once begin(shooter) has run, the block made and the bullet fired at (150,
+// 150) flying 1 a step (fire(shooter), its id), so that its first step turns
+// it out of the block from its centre (152, 150) to 180; in frames 6 to 17
+// "x X take_hit T dist_bounce D" told and what more(bullet) adds, and in
+// frame 17 what end() tells before the bullet's objects and the scene are
+// swept (sweep(c)); the transcript.
+template <typename Begin, typename Fire, typename More, typename End, typename SweepAll>
+inline std::string LongInAWall(bullettest::BulletRun& run, Begin begin, Fire fire, More more, End end, SweepAll sweep) {
+    run.beforeStep = [=, &run, id = -1.0](int32_t frame, CInstance* c) mutable {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            begin(p);
+            Made(c, object::kWall, 144, 142);
+            id = fire(p);
+        }
+        CInstance* b = bullettest::Find(id);
+        if (frame >= 6 && frame <= 17)
+            run.harness.Report("x " + V(b, var::x) + " take_hit " + V(b, var::take_hit) + " dist_bounce " +
+                               V(b, var::dist_bounce) + more(b));
+        if (frame == 17) {
+            run.harness.Report(end());
+            sweep(c);
+        }
+    };
+    return run.Run(18);
+}
+
 // A report made of lines, the last one's end left to the report.
 inline std::string Lines(std::string text) {
     if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -1357,11 +1534,11 @@ inline std::string DuelText(std::span<const DuelCase> cases, Hit&& hit, Missed&&
     return text;
 }
 // The same, each hit told as `before`, the hit rule's call (HitPlayerLine with
-// `knockoff`) and `after`, each miss as `missed`.
+// `knockoff` and `dir`) and `after`, each miss as `missed`.
 inline std::string DuelText(std::span<const DuelCase> cases, const std::string& before, double knockoff,
-                            const std::string& after, const std::string& missed) {
+                            const std::string& after, const std::string& missed, const std::string& dir = "") {
     return DuelText(
-        cases, [&](const DuelCase& d) { return before + HitPlayerLine(d, knockoff) + after; },
+        cases, [&](const DuelCase& d) { return before + HitPlayerLine(d, knockoff, dir) + after; },
         [&](const DuelCase&) { return missed; });
 }
 
@@ -1404,6 +1581,16 @@ inline std::string PastTheRange(int32_t object, const std::string& what, double 
         text += d > from && d <= to ? " a " + what + " past the range by at most a part" : " a " + what + " at " + N(d);
     }
     return text.empty() ? " no " + what : text;
+}
+// A shot as its first step shows it: whether it shows, whether it faces its
+// flight (its picture half a turn from its way) and the values the firing
+// code gave it.
+inline std::string ShownFacing(CInstance* b) {
+    const bool facing =
+        std::fabs(std::remainder(script::Get(b, var::image_angle) - script::Get(b, var::bullet_dir) - 180, 360)) < 1e-9;
+    return "shot shown " + V(b, var::visible) + ", facing its flight " + std::to_string(int(facing)) + ", " +
+           Fields(b, {&var::bullet_speed, &var::bullet_distance, &var::bullet_hitpoints, &var::player_hit_knockoff,
+                      &var::player_hit_knockoff_fade, &var::bullet_sound, &var::bullet_environment_sound});
 }
 // The point `ahead` pixels out along a bullet's direction from where it is.
 inline std::pair<double, double> Ahead(CInstance* b, double ahead) {

@@ -18,11 +18,6 @@
 
 namespace bullets_plasma {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kPlasma = 465;    // o_bullet_plasma_gun
@@ -36,9 +31,6 @@ constexpr double kPlasmaGun = 30;           // the weapon's id
 
 using PlasmaRun =
     bulletfamily::BulletRun<game::event::o_bullet_plasma_gun_Step_0, game::event::o_bullet_plasma_gun_particle_Step_0>;
-
-// A value to a thousandth, as the report prints it.
-inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
@@ -57,103 +49,46 @@ inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
             .environmentSound = kEndSound};
 }
 
-inline std::string Bullet(double id) {
-    CInstance* b = bullettest::Find(id);
-    if (!b) return "gone";
-    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " + R(Get(b, var::bullet_dir)) + " distance " +
-           R(Get(b, var::distance));
-}
+inline std::string Bullet(double id) { return bulletfamily::Flown(id, true); }
 
 // The wall and ground effects alive now, each with its place, depth,
 // animation speed and angle.
-inline std::string Effects() {
-    std::string text;
-    for (int32_t fx : {kWallFx, kGround})
-        for (int32_t id : gameharness::LiveInstances(fx)) {
-            CInstance* m = InstanceHash::Find(id);
-            text += std::string(fx == kWallFx ? " wall effect" : " ground effect") + " at " + R(Get(m, var::x)) + " " +
-                    R(Get(m, var::y)) + " depth " + V(m, var::depth) + " speed " + V(m, var::delta_image_speed) +
-                    " angle " + V(m, var::image_angle);
-        }
-    return text.empty() ? " no effect" : text;
-}
+inline std::string Effects() { return bulletfamily::Effects({{kWallFx, "wall effect"}, {kGround, "ground effect"}}); }
 
 // The plasma gun's irandom_range draws: each noted with the bullet that drew
-// it, answered in turn from `answers`, 0 once they are used up; everyone
-// else's draws are the engine's.
-struct Turns {
-    std::vector<double> answers;
-    std::vector<std::pair<int32_t, std::string>> calls;
-    BuiltinRoutine original = nullptr;
-};
-inline Turns g_turns;
-inline void TurnDraw(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (!self || self->objectIndex != kPlasma) {
-        g_turns.original(result, self, other, argc, args);
-        return;
-    }
-    std::string call;
-    for (int k = 0; k < argc; ++k) call += (k ? " " : "") + N(ScriptValue_ToReal(args[k]));
-    g_turns.calls.emplace_back(self->id, call);
-    result.SetReal(g_turns.answers.empty() ? 0 : g_turns.answers.front());
-    if (!g_turns.answers.empty()) g_turns.answers.erase(g_turns.answers.begin());
-}
-inline void ForceTurns() {
-    g_turns = {};
-    controllerstep::Replace("irandom_range", TurnDraw, &g_turns.original);
-}
+// it, answered in turn from g_draws.forced, 0 once they are used up;
+// everyone else's draws are the engine's.
+inline void ForceTurns() { bulletfamily::ForceDrawsOf({kPlasma}, {bulletfamily::kIrandomRange}, true); }
 // The draws of one bullet so far, in turn, as "[lo hi]".
-inline std::string TurnsOf(double id) {
-    std::string text;
-    for (auto& [by, call] : g_turns.calls)
-        if (by == int32_t(id)) text += "[" + call + "]";
-    return text.empty() ? "none" : text;
-}
+inline std::string TurnsOf(double id) { return bulletfamily::g_draws.CallsOf(id); }
 
 // What the shots of a run do, as it happens, told by who does it: every hit
 // rule's call, every sound of the gun's three (by the instance that plays
 // it), and every object a plasma bullet makes, with its place from the
 // bullet's and its depth. A split is named "split 1", "split 2"... as it is
 // made.
-struct Watch {
-    bullettest::BulletRun& run;
-    Names names;
+struct Watch : bulletfamily::WhoWatch {
     int32_t splits = 0;
     bool tellSparks = true;
-    explicit Watch(bullettest::BulletRun& r) : run(r) {
-        bulletfamily::WatchHits(run, names, {});
-        run.harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int n, ScriptValue** a) {
-            auto arg = [n, a](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
-            const double s = arg(0);
-            if (s != kHitSound && s != kEndSound && s != kBounceSound) return;
-            run.harness.Report((self ? names(self->id) : std::string("?")) + ": sound=" + N(s) +
-                               " priority=" + N(arg(1)) + " loop=" + N(arg(2)) + " pitch=" + N(arg(3)));
-        });
-    }
+    explicit Watch(bullettest::BulletRun& r) : WhoWatch(r, {kHitSound, kEndSound, kBounceSound}) {}
+    Watch(bullettest::BulletRun& r, Names& n) : WhoWatch(r, n, {kHitSound, kEndSound, kBounceSound}) {}
     // From the run's first frames on: what the bullets make is told.
     void Start() {
-        bulletfamily::NoteCreations(
-            run, kPlasma,
-            {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kParticle, "spark"}, {kPlasma, "plasma"}}, false);
-        bulletfamily::g_creations.tell = [this](const std::string& line) {
-            const bulletfamily::Creation& c = bulletfamily::g_creations.made.back();
-            if (c.object == kPlasma) names.of[int32_t(c.id)] = "split " + std::to_string(++splits);
-            if (c.object == kParticle && !tellSparks) return;
-            run.harness.Report(names(c.by) + ": " + line);
-        };
+        WhoWatch::Start(
+            kPlasma, {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kParticle, "spark"}, {kPlasma, "plasma"}},
+            [this](const bulletfamily::Creation& c) {
+                if (c.object == kPlasma) names.of[int32_t(c.id)] = "split " + std::to_string(++splits);
+                return c.object != kParticle || tellSparks;
+            });
     }
     // A case's start: nobody named but the shooter.
     void Clear(CInstance* shooter) {
-        names.of.clear();
-        names.of[shooter->id] = "shooter";
+        WhoWatch::Clear(shooter);
         splits = 0;
     }
 };
 
-inline void SweepAll(CInstance* c) {
-    Sweep(c, {kPlasma, kParticle, kWallFx, kGround, object::kWall, object::kProp, object::kDoor, object::kStatue,
-              object::kBoss, object::kEnemyStatic, kEnemy});
-}
+inline void SweepAll(CInstance* c) { bulletfamily::SweepScene(c, {kPlasma, kParticle, kWallFx, kGround}); }
 
 // ---------------------------------------------------------------------------
 // The Create
@@ -168,24 +103,15 @@ TEST(BulletsPlasma, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIs
     PlasmaRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
-            CInstance* b = bullettest::Find(Made(c, kPlasma, x, y, 7));
-            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields) +
-                               " delta_alarm[11]=" + V(b, var::delta_alarm, 11));
-        }
-        Sweep(c, {kPlasma});
+        bulletfamily::MadeAtTwoPlaces(run, c, kPlasma, [&](CInstance* b) {
+            return bulletfamily::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11);
+        });
     };
-    std::string expected;
-    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
-        expected += std::string("made at ") + x + " " + y +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 distance=0 dist_start_x=" +
-                    x + " dist_start_y=" + y +
-                    " dist_bounce=0 visible=0 delta_image_speed=0.3 take_hit=0 can_clone=1 clone=0 hit_once=unset "
-                    "coll_obj=unset delta_alarm[11]=0\n";
-    EXPECT_EQ(run.Run(5), expected);
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+                         " dist_bounce=0 visible=0 delta_image_speed=0.3 take_hit=0 can_clone=1 clone=0 hit_once=unset "
+                         "coll_obj=unset delta_alarm[11]=0";
+              }));
 }
 
 // ---------------------------------------------------------------------------
@@ -198,135 +124,75 @@ TEST(BulletsPlasma, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIs
 // nothing, makes nothing and sounds nothing; from its second step on it flies,
 // and then meets what it was made in.
 TEST(BulletsPlasma, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABreakableThere) {
-    struct Spawn {
-        const char* name;
-        double dir;
-        std::function<void(CInstance* c, Names& names)> build;
-        double turned;  // the direction after the first step
-        bool second;    // kept for a second step
-    };
-    // From the centre of a block to (150, 150).
-    auto away = [](double cx, double cy) {
-        double d = std::atan2(-(150 - cy), 150 - cx) * 180 / M_PI;
-        return d < 0 ? d + 360 : d;
-    };
-    const Spawn cases[] = {
-        {"in the open", 30, [](CInstance*, Names&) {}, 30, false},
+    using bulletfamily::AwayFrom;
+    const bulletfamily::SpawnCase cases[] = {
+        bulletfamily::kSpawnInTheOpen,
         {"inside a wall, off its centre", 30, [](CInstance* c, Names&) { Made(c, object::kWall, 144, 140); },
-         away(152, 148), false},
+         AwayFrom(152, 148, 150, 150), false},
         {"inside a wall, below its centre", 0, [](CInstance* c, Names&) { Made(c, object::kWall, 142, 136); },
-         away(150, 144), false},
-        {"inside a breakable", 200, [](CInstance* c, Names&) { Made(c, object::kProp, 140, 144); }, away(148, 152),
-         false},
+         AwayFrom(150, 144, 150, 150), false},
+        bulletfamily::kSpawnInABreakable,
         {"inside an enemy in a wall", 0,
          [](CInstance* c, Names& n) {
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
              Made(c, object::kWall, 144, 140);
          },
-         away(152, 148), true},
+         AwayFrom(152, 148, 150, 150), true},
     };
     PlasmaRun run;
     Watch watch(run);
-    double id = -1;
-    std::string made;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) {
+    bulletfamily::SpawnTable table{run, cases, watch.names};
+    const std::string got = table.Play(
+        [&](int32_t frame) {
+            if (frame != 4) return;
             ForceTurns();
             watch.Start();
             bulletfamily::NotePropEnds();
-        }
-        int32_t phase = 0;
-        const Spawn* k = bulletfamily::CaseAt(frame, cases, phase, 3);
-        if (!k) return;
-        CInstance* p = run.PlayerIn(0);
-        if (phase == 0) {
-            watch.Clear(p);
-            bulletfamily::g_props.ends.clear();
-            run.harness.Report(std::string(k->name) + ":");
-            k->build(c, watch.names);
-            id = bullettest::Fire(p, kPlasma, 100, 100, Shot(2, 1000, k->dir));
-            watch.names.of[int32_t(id)] = "shot";
-            // The firing code may move it after its Create: the start follows.
-            Set(bullettest::Find(id), var::x, 150);
-            Set(bullettest::Find(id), var::y, 150);
-        } else if (phase == 1) {
-            CInstance* b = bullettest::Find(id);
-            std::string props;
-            for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                props += ", a breakable broken toward " + N(e.dir) + " for " + watch.names(e.player);
-            run.harness.Report("first step: " + Bullet(id) + " angle " + R(Get(b, var::image_angle)) + " visible " +
-                               V(b, var::visible) + " first " + V(b, var::first_time) + " start " +
-                               V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " take_hit " +
-                               V(b, var::take_hit) + " draws " + TurnsOf(id) + props);
-            if (!k->second) SweepAll(c);
-        } else {
-            SweepAll(c);
-        }
-    };
-    std::string expected;
-    for (const Spawn& k : cases) {
-        expected += std::string(k.name) + ":\nfirst step: at 150 150 dir " + R(k.turned) + " distance 0 angle " +
-                    R(k.turned + 180) + " visible 1 first 0 start 150 150 take_hit 0 draws none";
-        if (k.dir == 200) expected += ", a breakable broken toward 200 for shooter";
-        expected += "\n";
-        // The second step: the enemy is met where the shot was made, hit back
-        // against its new direction.
-        if (k.second)
-            expected +=
-                "enemy: sound=493 priority=12 loop=0 pitch=-1\nHitEnemy target=enemy damage=1.5 knockoff=1.6 "
-                "fade=0.1 dir=" +
-                N(double(float(k.turned)) + 180) + " alarm=0 by=shooter\n";
-    }
-    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+        },
+        [&](double dir) {
+            watch.splits = 0;
+            return bullettest::Fire(run.PlayerIn(0), kPlasma, 100, 100, Shot(2, 1000, dir));
+        },
+        TurnsOf, SweepAll);
+    // The second step: the enemy is met where the shot was made, hit back
+    // against its new direction.
+    EXPECT_EQ(got, table.Text("none", [](const bulletfamily::SpawnCase& k) {
+        return "enemy: sound=493 priority=12 loop=0 pitch=-1\nHitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 "
+               "dir=" +
+               N(double(float(k.turned)) + 180) + " alarm=0 by=shooter\n";
+    }));
 }
 
 // ---------------------------------------------------------------------------
 // Flight in parts
-
-struct PartsCase {
-    double speed, dtr;
-    std::vector<double> at;  // x after each part
-};
 
 // A step flies bullet_speed x dtr in parts of at most 2 pixels (the last one
 // the rest, 0 when the distance is a multiple of 2, so its tests repeat where
 // the part before left off), and after every part looks for targets, then at
 // the walls (there and, clear of them, 2 pixels behind), then at the range.
 TEST(BulletsPlasma, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEveryPart) {
-    const PartsCase cases[] = {
+    const bulletfamily::PartsCase cases[] = {
         {1, 1, {101}},   {2, 1, {102}},     {6, 1, {102, 104, 106, 106}}, {6, 2, {102, 104, 106, 108, 110, 112, 112}},
         {4, 0.5, {102}}, {3, 0.5, {101.5}}, {5.5, 1, {102, 104, 105.5}},  {0, 1, {100}},
     };
     PlasmaRun run;
-    double id = -1;
+    bulletfamily::PartsTable<> table{cases, {kPlasma}};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) bulletfamily::NotePartTests(kPlasma);
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame < 4 || k >= int32_t(std::size(cases))) return;
-        const PartsCase& pc = cases[k];
-        if (phase == 0) {
-            *run.dtr = 1;
-            id = bullettest::Fire(run.PlayerIn(0), kPlasma, 100, 100,
-                                  bullettest::Gun{.speed = pc.speed, .distance = 1000});
-            bulletfamily::g_parts.ran.clear();
-        } else if (phase == 1) {
-            run.harness.Report("first step:" + bulletfamily::g_parts.ran);
-            *run.dtr = pc.dtr;
-            bulletfamily::g_parts.ran.clear();
-        } else {
-            run.harness.Report("speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":" + bulletfamily::g_parts.ran +
-                               " then " + Bullet(id));
-            Sweep(c, {kPlasma});
-        }
+        table.Step(
+            run, frame, c,
+            [&](const bulletfamily::PartsCase& k) {
+                return bullettest::Fire(run.PlayerIn(0), kPlasma, 100, 100,
+                                        bullettest::Gun{.speed = k.speed, .distance = 1000});
+            },
+            Bullet);
     };
-    std::string expected;
-    for (const PartsCase& pc : cases) {
-        // The first step looks only at whether it was made in a wall.
-        expected += "first step:w\nspeed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":";
-        for (double x : pc.at) expected += " " + N(x) + " twwr";
-        expected += " then at " + N(pc.at.back()) + " 100 dir 0 distance " + N(pc.at.back() - 100) + "\n";
-    }
-    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+    // The first step looks only at whether it was made in a wall.
+    EXPECT_EQ(run.Run(table.Frames()), table.Text(
+                                           "w", [](const bulletfamily::PartsCase&, double) { return "twwr"; },
+                                           [](const bulletfamily::PartsCase&, double x) {
+                                               return "at " + N(x) + " 100 dir 0 distance " + N(x - 100);
+                                           }));
 }
 
 // ---------------------------------------------------------------------------
@@ -336,11 +202,10 @@ TEST(BulletsPlasma, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfter
 // gun's draws all 0: things placed on its line; what the case reports is what
 // its instances show once the shot is done. The shot's mask reaches 2 pixels
 // ahead: a wall block from x 152 is met in the first part.
-using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double speed, range;
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -368,181 +233,90 @@ TEST(BulletsPlasma, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIs
     // Two steps on it has flown the 2 pixels in and 18 back; the split, made
     // in the wall, has turned out of it on its first step.
     const std::string back = "shot at 134 150 dir 180 distance 20; split 1 at 152 150 dir 180 distance 0; no effect\n";
-    auto lives = [](double id, const VariableRefEntry& v) {
-        return [id, &v] { return std::string(v.name) + " " + V(id, v); };
-    };
-    auto enemyBeforeWall = [](double enemyLives, double invincible) {
-        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 152, 150, enemyLives, invincible))] = "enemy";
-            Made(c, object::kWall, 154, 142);
-        };
-    };
-    auto door = [](double canUnhide) {
-        return [canUnhide](CInstance* c, Names&, Shows& s) {
-            const double d = bulletfamily::Door(c, 154, 142, canUnhide, 1);
-            s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-        };
-    };
     auto rangeEnd = [&](const std::string& x) {
         return sparks("shot", "4.000 0.000").insert(0, "shot: made ground effect ahead 4.000 0.000 depth -154.000\n") +
                env + "shot gone; ground effect at " + x + " 150 depth -154 speed 0.3 angle 0\n";
     };
+    using namespace bulletfamily;
     std::vector<Scene> scenes = {
-        {"an enemy and a wall in one part", 10, 200,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 156, 153, 5, 0))] = "enemy";
-             Made(c, object::kWall, 154, 142);
-         },
+        {"an enemy and a wall in one part", 10, 200, EnemyAndWall(154),
          hit + "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=180 alarm=0 by=shooter\nshot gone; no "
                "effect\n"},
-        {"an enemy and a static enemy in one part", 10, 200,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 3, 0))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0))] = "enemy";
-         },
+        {"an enemy and a static enemy in one part", 10, 200, EnemyAndStatic(152),
          hit + "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=180 alarm=0 by=shooter\nshot gone; no "
                "effect\n"},
-        {"a static enemy, a boss and a wall in one part", 10, 200,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 154, 142, 3, 1))] = "boss";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "enemy";
-             Made(c, object::kWall, 154, 142);
-         },
+        {"a static enemy, a boss and a wall in one part", 10, 200, StaticBossAndWall(154, 156, 154, 3, "enemy"),
          hit + "HitStaticEnemy target=enemy damage=1.5 splat=1 dir=180 alarm=0 by=shooter\nshot gone; no effect\n"},
-        {"a boss that can be hurt and a wall", 10, 200,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 154, 142, 3, 1);
-             n.of[int32_t(b)] = "boss";
-             Made(c, object::kWall, 154, 142);
-             s.push_back(lives(b, var::boss_lives));
-         },
+        {"a boss that can be hurt and a wall", 10, 200, BossOf(154, 3, 1, NAN, 154),
          "HitBoss target=boss damage=1.5 by=shooter\nshot: sound=493 priority=12 loop=0 pitch=-1\nshot gone; no "
          "effect\nboss_lives 1.5\n"},
-        {"a boss that cannot be hurt now, before a wall", 10, 200,
-         [&](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 154, 142, 3, 0);
-             Set(bullettest::Find(b), var::depth, 37);
-             n.of[int32_t(b)] = "boss";
-             Made(c, object::kWall, 154, 142);
-             s.push_back(lives(b, var::boss_lives));
-         },
+        {"a boss that cannot be hurt now, before a wall", 10, 200, BossOf(154, 3, 0, 37, 154),
          "shot: made wall effect ahead 3.000 0.000 depth 36.000\n" + sparks("shot", "4.000 0.000") + env +
              "shot gone; wall effect at 155 150 depth 36 speed 0.5 angle 180\nboss_lives 3\n"},
-        {"a boss out of lives", 10, 200,
-         [](CInstance* c, Names& n, Shows&) {
-             const double b = bulletfamily::Boss(c, 154, 142, 0, 1);
-             Set(bullettest::Find(b), var::depth, -20);
-             n.of[int32_t(b)] = "boss";
-         },
+        {"a boss out of lives", 10, 200, BossOf(154, 0, 1, -20, NAN, true),
          "shot: made wall effect ahead 3.000 0.000 depth -21.000\n" + sparks("shot", "4.000 0.000") + env +
              "shot gone; wall effect at 155 150 depth -21 speed 0.5 angle 180\n"},
-        {"a wall", 10, 200, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 154, 142); }, bounce + back},
-        {"a dead enemy before a wall", 10, 200, enemyBeforeWall(0, 0), bounce + back},
-        {"an invincible enemy before a wall", 10, 200, enemyBeforeWall(5, 1), bounce + back},
-        {"a wall and the range in one part", 10, 2,
-         [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 154, 142); },
+        {"a wall", 10, 200, WallAt(154), bounce + back},
+        {"a dead enemy before a wall", 10, 200, EnemyBeforeWall(152, 154, 0, 0), bounce + back},
+        {"an invincible enemy before a wall", 10, 200, EnemyBeforeWall(152, 154, 5, 1), bounce + back},
+        {"a wall and the range in one part", 10, 2, WallAt(154),
          // The range is spent at the bounce: the ground effect and the sparks
          // go ahead along the new direction.
          bounce + "shot: made ground effect ahead -4.000 0.000 depth -154.000\n" + sparks("shot", "-4.000 0.000") +
              env +
              "shot gone; split 1 at 152 150 dir 180 distance 0; ground effect at 148 150 depth -154 speed 0.3 "
              "angle 0\n"},
-        {"the range reached exactly", 4, 4, [](CInstance*, Names&, Shows&) {}, rangeEnd("158")},
-        {"the range passed by less than the epsilon", 4, 4.000005, [](CInstance*, Names&, Shows&) {}, rangeEnd("158")},
-        {"the range not reached by more than the epsilon", 4, 4.0001, [](CInstance*, Names&, Shows&) {},
+        {"the range reached exactly", 4, 4, Nothing, rangeEnd("158")},
+        {"the range passed by less than the epsilon", 4, 4.000005, Nothing, rangeEnd("158")},
+        {"the range not reached by more than the epsilon", 4, 4.0001, Nothing, rangeEnd("160")},
+        {"the nearest enemy off the line, a farther one on it", 4, 5, NearestOffTheLine, rangeEnd("160")},
+        {"the nearest static enemy out of lives, a farther one on the line", 4, 5, NearestStaticOutOfLives,
          rangeEnd("160")},
-        {"the nearest enemy off the line, a farther one on it", 4, 5,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {20, 30, -6, 6}))] = "near";
-             n.of[int32_t(bulletfamily::Enemy(c, 164, 150, 5, 0, {-14, 14, -6, 6}))] = "far";
-         },
-         rangeEnd("160")},
-        {"the nearest static enemy out of lives, a farther one on the line", 4, 5,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 0, 0))] = "near";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 164, 150, 3, 0, {-14, 14, -6, 6}))] = "far";
-         },
-         rangeEnd("160")},
-        {"a breakable", 10, 200,
-         [](CInstance* c, Names& n, Shows& s) {
-             const double prop = Made(c, object::kProp, 154, 142);
-             s.push_back([prop, &n] {
-                 std::string text = std::string("breakable ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
-                 return text;
-             });
-         },
+        {"a breakable", 10, 200, PropAt(154, 142, "breakable"),
          // Broken before the split is made, it does not turn the split, which
          // flies on the way the shot came in.
          bounce + "shot at 134 150 dir 180 distance 20; split 1 at 152 150 dir 0 distance 0; no effect\n"
                   "breakable gone, destroyed toward 0 for shooter\n"},
-        {"a hidden door that may show", 10, 200, door(1), bounce + back + "door hidden 0\n"},
-        {"a hidden door that may not show", 10, 200, door(0), bounce + back + "door hidden 1\n"},
+        {"a hidden door that may show", 10, 200, HiddenDoor(154, 142, 1), bounce + back + "door hidden 0\n"},
+        {"a hidden door that may not show", 10, 200, HiddenDoor(154, 142, 0), bounce + back + "door hidden 1\n"},
     };
-    // The statue, met flying right: world, with_ghost, ghost_away -> released?
-    struct StatueCase {
-        double world, withGhost, ghostAway;
-        bool released;
-    };
-    const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
-    for (const StatueCase& st : statues)
+    // The statue, met flying right.
+    for (const StatueCase& st : kStatueCases)
         scenes.push_back(
-            {"a statue in world " + N(st.world) + " with_ghost " + N(st.withGhost) + " ghost_away " + N(st.ghostAway),
-             10, 200,
-             [st](CInstance* c, Names&, Shows& shows) {
-                 SetGlobal(var::world_number, st.world);
-                 const double sid = bulletfamily::Statue(c, 154, 142, st.withGhost, st.ghostAway);
-                 shows.push_back([sid] {
-                     return "statue release_ghost " + V(sid, var::release_ghost) + " first_dir " +
-                            V(sid, var::first_dir);
-                 });
-             },
+            {StatueName(st), 10, 200, StatueAt(154, 142, st),
              bounce + back + "statue release_ghost " + (st.released ? "1 first_dir 180" : "0 first_dir -1") + "\n"});
 
     PlasmaRun run;
-    Watch watch(run);
-    bulletfamily::Stage stage;
-    double id = -1;
+    SceneTable<Scene> table{run, scenes, {kPlasma, kParticle, kWallFx, kGround}};
+    table.flying = nullptr;
+    Watch watch(run, table.stage.names);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceTurns();
             watch.Start();
-            bulletfamily::NotePropEnds();
+            NotePropEnds();
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run, c, *scene);
-            watch.Clear(run.PlayerIn(0));
-            for (auto& [who, name] : stage.names.of) watch.names.of[who] = name;
-            bulletfamily::g_props.ends.clear();
-            id = bullettest::Fire(run.PlayerIn(0), kPlasma, 150, 150, Shot(scene->speed, scene->range));
-            watch.names.of[int32_t(id)] = "shot";
-        } else if (phase == 3) {
-            std::string text = "shot " + Bullet(id) + ";";
-            for (int32_t b : gameharness::LiveInstances(kPlasma))
-                if (b != int32_t(id)) text += " " + watch.names(b) + " " + Bullet(b) + ";";
-            run.harness.Report(text + Effects());
-            for (auto& show : stage.shows) run.harness.Report(show());
-            SweepAll(c);
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                watch.splits = 0;
+                g_props.ends.clear();
+                const double id = bullettest::Fire(run.PlayerIn(0), kPlasma, 150, 150, Shot(s.speed, s.range));
+                watch.names.of[int32_t(id)] = "shot";
+                return id;
+            },
+            [&](double id) {
+                std::string text = "shot " + Bullet(id) + ";";
+                for (int32_t b : gameharness::LiveInstances(kPlasma))
+                    if (b != int32_t(id)) text += " " + watch.names(b) + " " + Bullet(b) + ";";
+                return text + Effects();
+            });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // ---------------------------------------------------------------------------
 // Tournament
-
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible, hitpoints;
-    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
-    bool hit;
-};
 
 // In a tournament the shot hurts only a player in the move state who is not
 // invincible, and nobody while it touches its own shooter; enemies and bosses
@@ -550,16 +324,13 @@ struct DuelCase {
 // the shot's own turned half round, wherever the player stands. A shot that
 // hurts nobody ends at its range.
 TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainstItsFlight) {
-    const DuelCase cases[] = {
-        {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, false, true},
-        {"a player above the line, damage 1.2", 158, 146, 289, 0, 1.2, false, false, false, true},
-        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, false},
-        {"a player in the ability state", 158, 150, 290, 0, 1, false, false, false, false},
-        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, false},
-        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, false},
-        {"an enemy", 400, 150, 289, 0, 1, false, true, false, false},
-        {"a boss that cannot be hurt", 400, 150, 289, 0, 1, false, false, true, false},
-    };
+    std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases(
+        {
+            {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, false, 0.35},
+            {"a player above the line, damage 1.2", 158, 146, 289, 0, 1.2, false, false, false, 1.2},
+        },
+        false);
+    cases.push_back({"a boss that cannot be hurt", 400, 150, 289, 0, 1, false, false, true, 0});
     PlasmaRun run;
     const bulletfamily::Duel duel(run);
     Watch watch(run);
@@ -569,39 +340,26 @@ TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgai
             ForceTurns();
             watch.Start();
         }
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, watch.names, d->name, d->enemyOnTheLine);
-            if (d->bossOnTheLine) watch.names.of[int32_t(bulletfamily::Boss(c, 154, 142, 3, 0))] = "boss";
-            bullettest::Gun g = Shot(10, 9);
-            g.hitpoints = d->hitpoints;
-            id = bullettest::Fire(duel.Shooter(), kPlasma, 150, 150, g);
-            watch.names.of[int32_t(id)] = "shot";
-        } else if (phase == 3) {
-            run.harness.Report("shot " + Bullet(id) + ";" + Effects());
-            SweepAll(c);
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, watch.names, cases,
+            [&](const bulletfamily::DuelCase& d) {
+                if (d.bossOnTheLine) watch.names.of[int32_t(bulletfamily::Boss(c, 154, 142, 3, 0))] = "boss";
+                bullettest::Gun g = Shot(10, 9);
+                g.hitpoints = d.hitpoints;
+                id = bullettest::Fire(duel.Shooter(), kPlasma, 150, 150, g);
+                watch.names.of[int32_t(id)] = "shot";
+            },
+            [&] { return "shot " + Bullet(id) + ";" + Effects(); }, {kPlasma, kParticle, kWallFx, kGround});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.hit) {
-            expected +=
-                "shot: sound=493 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" + N(d.hitpoints) +
-                " knockoff=1.6 fade=0.1 dir=180 by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
-        } else {
-            // Past its range in the part that reaches x 160.
-            expected += "shot: made ground effect ahead 4.000 0.000 depth -154.000\n";
-            for (int k = 0; k < 3; ++k) expected += "shot: made spark ahead 4.000 0.000 depth -154.000\n";
-            expected +=
-                "shot: sound=494 priority=12 loop=0 pitch=-1\nshot gone; ground effect at 164 150 depth -154 "
-                "speed 0.3 angle 0\n";
-        }
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    // A shot that hurts nobody is past its range in the part that reaches x 160.
+    std::string missed = "shot: made ground effect ahead 4.000 0.000 depth -154.000\n";
+    for (int k = 0; k < 3; ++k) missed += "shot: made spark ahead 4.000 0.000 depth -154.000\n";
+    missed +=
+        "shot: sound=494 priority=12 loop=0 pitch=-1\nshot gone; ground effect at 164 150 depth -154 speed 0.3 angle "
+        "0\n";
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              bulletfamily::DuelText(cases, "shot: sound=493 priority=12 loop=0 pitch=-1\n", 1.6,
+                                     "shot gone; no effect\n", missed, "180"));
 }
 
 // ---------------------------------------------------------------------------
@@ -627,11 +385,7 @@ struct BounceCase {
 // split's first step turns it out of the wall from the block's centre, with no
 // draw.
 TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayItCameIn) {
-    // From the centre of a block to a point.
-    auto away = [](double cx, double cy, double x, double y) {
-        double d = std::atan2(-(y - cy), x - cx) * 180 / M_PI;
-        return d < 0 ? d + 360 : d;
-    };
+    using bulletfamily::AwayFrom;
     const BounceCase cases[] = {
         {"flying right into a block on its line", 146, 150, 0, 154, 142, 7, -13, 152, 150, "4.000 0.000", true},
         // The split is made facing 0: lying across the way up, it is clear of
@@ -655,8 +409,8 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
             watch.Clear(p);
             run.harness.Report(std::string(k->name) + ":");
             Made(c, object::kWall, k->wallX, k->wallY);
-            g_turns.calls.clear();
-            g_turns.answers = {k->turn, k->split};
+            bulletfamily::g_draws.calls.clear();
+            bulletfamily::g_draws.forced = {k->turn, k->split};
             id = bullettest::Fire(p, kPlasma, k->x, k->y, Shot(2, 1000, k->dir));
             watch.names.of[int32_t(id)] = "shot";
         } else if (phase == 4) {
@@ -704,7 +458,7 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
     std::string expected;
     for (const BounceCase& k : cases) {
         const double cx = k.wallX + 8, cy = k.wallY + 8;
-        const double turned = away(cx, cy, k.atX, k.atY) + k.turn;
+        const double turned = AwayFrom(cx, cy, k.atX, k.atY) + k.turn;
         // Its depth is taken from where it stood as the step began.
         const std::string depth = N(-(k.atY + 2 * std::sin(k.dir * M_PI / 180)) - 4);
         // Two parts flown before the contact: its last distance 4, its leg 6.
@@ -723,7 +477,7 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
                     "bullet_environment_sound=494 distance=4 dist_bounce=6 dist_start_x=" +
                     N(k.atX) + " dist_start_y=" + N(k.atY) +
                     " can_clone=0 clone=0 take_hit=0 first_time=1 draws [-20 20]\n";
-        const double out = k.splitInside ? away(cx, cy, k.atX, k.atY) : k.dir + k.split;
+        const double out = k.splitInside ? AwayFrom(cx, cy, k.atX, k.atY) : k.dir + k.split;
         expected += "split's first step: dir " + R(out) + " angle " + R(out + 180) + " draws [-20 20]\n";
     }
     EXPECT_EQ(run.Run(4 + 6 * int32_t(std::size(cases))), expected);
@@ -738,29 +492,26 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
 TEST(BulletsPlasma, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
     PlasmaRun run;
     Watch watch(run);
-    double id = -1;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) {
+    const std::string got = bulletfamily::LongInAWall(
+        run,
+        [&](CInstance* p) {
             ForceTurns();
             watch.Start();
             watch.Clear(p);
-            // A block from x 144 to 159: made at 150, the shot turns out of
-            // it, from its centre (152, 150), to 180 on its first step.
-            Made(c, object::kWall, 144, 142);
-            id = bullettest::Fire(p, kPlasma, 150, 150, Shot(1, 1000));
+        },
+        [&](CInstance* p) {
+            const double id = bullettest::Fire(p, kPlasma, 150, 150, Shot(1, 1000));
             watch.names.of[int32_t(id)] = "shot";
-        }
-        CInstance* b = bullettest::Find(id);
-        if (frame >= 6 && frame <= 17)
-            run.harness.Report("x " + V(b, var::x) + " take_hit " + V(b, var::take_hit) + " dist_bounce " +
-                               V(b, var::dist_bounce) + " splits " + V(b, var::clone));
-        if (frame == 17) {
+            return id;
+        },
+        [](CInstance* b) { return " splits " + V(b, var::clone); },
+        [&] {
+            std::string text;
             for (int32_t s : gameharness::LiveInstances(kPlasma))
-                run.harness.Report(watch.names(s) + " draws " + TurnsOf(s));
-            SweepAll(c);
-        }
-    };
+                text += (text.empty() ? "" : "\n") + watch.names(s) + " draws " + TurnsOf(s);
+            return text;
+        },
+        SweepAll);
     auto sparks = [](const std::string& who) {
         std::string text;
         for (int k = 0; k < 3; ++k) text += who + ": made spark ahead -4.000 0.000 depth -154.000\n";
@@ -782,7 +533,7 @@ TEST(BulletsPlasma, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside)
     for (int x = 147; x >= 138; --x)
         expected += "x " + std::to_string(x) + " take_hit " + (x >= 140 ? "1" : "0") + " dist_bounce 1 splits 1\n";
     expected += "shot draws " + draws(8) + "\nsplit 1 draws [-20 20]" + draws(7) + "\n";
-    EXPECT_EQ(run.Run(18), expected);
+    EXPECT_EQ(got, expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -993,36 +744,19 @@ TEST(BulletsPlasma, UnforcedSparksTakeBothSpritesWholeAnglesAndSpeedsWithinTheir
 // An effect plays its four frames once at the speed the shot gave it (the
 // wall effect 0.5 a step, the ground effect 0.3) and is gone; a pause holds it.
 TEST(BulletsPlasma, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    constexpr int32_t kHeld = 10;
-    constexpr double kFrames = 4;
+    using bulletfamily::EffectRounds;
     PlasmaRun run;
-    bulletfamily::Lifetimes effects;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4 || frame == 40) {
+    EffectRounds rounds;
+    const std::string got = rounds.Play(
+        run,
+        [](CInstance* c, CInstance* p) {
             bulletfamily::Boss(c, 154, 142, 3, 0);
             bullettest::Fire(p, kPlasma, 150, 150, Shot(10, 200));  // turned aside by the boss
             bullettest::Fire(p, kPlasma, 150, 200, Shot(10, 3));    // past its range
-        }
-        if (frame == 43) Sweep(c, {object::kBoss, kParticle});
-        if (frame == 44) SetGlobal(var::paused, 1);
-        if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
-        effects.Look(
-            frame, {kWallFx, kGround}, [](CInstance*, int32_t fx) { return fx == kWallFx ? "wall" : "ground"; },
-            [&](const std::string& kind, int32_t seen, int32_t lived) {
-                run.harness.Report(kind + " effect seen at " + std::to_string(seen) + " lived " +
-                                   std::to_string(lived) + " steps");
-            });
-    };
-    // Four frames at s a step: the animation ends in the step it passes 4.
-    const int32_t wall = int32_t(std::ceil(kFrames / 0.5 - 1e-9));
-    const int32_t ground = int32_t(std::ceil(kFrames / 0.3 - 1e-9));
-    auto line = [](const char* k, int32_t seen, int32_t lived) {
-        return std::string(k) + " effect seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
-               " steps\n";
-    };
-    EXPECT_EQ(run.Run(80), line("wall", 6, wall) + line("ground", 6, ground) + line("wall", 42, wall + kHeld) +
-                               line("ground", 42, ground + kHeld));
+        },
+        {object::kBoss, kParticle}, {{kWallFx, "wall"}, {kGround, "ground"}}, " effect seen at ");
+    EXPECT_EQ(got, EffectRounds::Text(" effect seen at ",
+                                      {{"wall", EffectRounds::Lived(0.5)}, {"ground", EffectRounds::Lived(0.3)}}));
 }
 
 // While the game is paused a shot keeps its place and its depth, held by the
@@ -1030,53 +764,13 @@ TEST(BulletsPlasma, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
 // it ends; then both fly a whole step of bullet_speed x dtr.
 TEST(BulletsPlasma, APausedShotKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAfterIt) {
     PlasmaRun run;
-    double flying = -1, late = -1;
-    auto show = [&](double id) {
-        CInstance* b = bullettest::Find(id);
-        if (!b) return std::string("none");
-        return R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " + V(b, var::depth) + " first " +
-               V(b, var::first_time) + " held " + V(b, var::pause_started);
-    };
-    constexpr int32_t kStarts[] = {4, 20};
-    constexpr double kDtrs[] = {1, 2};
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        for (size_t k = 0; k < std::size(kStarts); ++k) {
-            const int32_t t = frame - kStarts[k];
-            if (t < 0 || t > 9) continue;
-            const bullettest::Gun g{.speed = 2, .dir = 270, .distance = 1000};  // down the screen
-            if (t == 0) {
-                *run.dtr = kDtrs[k];
-                run.harness.Report("dtr " + N(kDtrs[k]) + ":");
-                flying = bullettest::Fire(p, kPlasma, 150, 100, g);
-                late = -1;
-            }
-            if (t >= 1 && t <= 8) run.harness.Report(std::to_string(t) + ": " + show(flying) + " | " + show(late));
-            if (t == 2) SetGlobal(var::paused, 1);
-            if (t == 3) late = bullettest::Fire(p, kPlasma, 200, 100, g);
-            if (t == 5) SetGlobal(var::paused, 0);
-            if (t == 9) Sweep(c, {kPlasma});
-        }
-    };
-    std::string expected;
-    for (double dtr : kDtrs) {
-        const double s = 2 * dtr;
-        auto at = [](double x, double y, double depth, int first, int held) {
-            return N(x) + " " + N(y) + " depth " + N(depth) + " first " + std::to_string(first) + " held " +
-                   std::to_string(held);
-        };
-        expected += "dtr " + N(dtr) + ":\n";
-        expected += "1: " + at(150, 100, -104, 0, 0) + " | none\n";
-        expected += "2: " + at(150, 100 + s, -104, 0, 0) + " | none\n";
-        expected += "3: " + at(150, 100 + s, -104, 0, 1) + " | none\n";
-        expected += "4: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + "\n";
-        expected += "5: " + at(150, 100 + s, -104, 0, 1) + " | " + at(200, 100, 0, 1, 1) + "\n";
-        expected += "6: " + at(150, 100 + 2 * s, -104 - s, 0, 0) + " | " + at(200, 100, -104, 0, 0) + "\n";
-        expected += "7: " + at(150, 100 + 3 * s, -104 - 2 * s, 0, 0) + " | " + at(200, 100 + s, -104, 0, 0) + "\n";
-        expected +=
-            "8: " + at(150, 100 + 4 * s, -104 - 3 * s, 0, 0) + " | " + at(200, 100 + 2 * s, -104 - s, 0, 0) + "\n";
-    }
-    EXPECT_EQ(run.Run(30), expected);
+    bulletfamily::PauseCases pause;
+    EXPECT_EQ(pause.Play(run, {kPlasma},
+                         [&](double x, double y) {
+                             return bullettest::Fire(run.PlayerIn(0), kPlasma, x, y,
+                                                     bullettest::Gun{.speed = 2, .dir = 270, .distance = 1000});
+                         }),
+              bulletfamily::PauseCases::HeldText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -1093,11 +787,7 @@ TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
     PlasmaRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knockoff " + N(h.knockoff) +
-                           " fade " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) +
-                           " by " + names(h.by));
-    });
+    bulletfamily::WatchHitsBack(run, names, back, {}, true);
     bulletfamily::NoteSounds(run, {kHitSound, kEndSound, kBounceSound});
     bulletfamily::Shots shots(run, kPlasma, game::event::o_bullet_plasma_gun_Step_0);
     // The end: its path, and the ground effect just made 4 pixels ahead of it.
@@ -1118,33 +808,22 @@ TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         for (int32_t press : kPresses) {
-            if (frame == press) {
-                run.harness.Report(press == kPresses[0] ? "at an enemy:" : "at nothing:");
-                bulletfamily::ArmStanding(p, kPlasmaGun);
-                names.of.clear();
-                names.of[p->id] = "the player";
-            }
+            if (frame == press)
+                bulletfamily::ArmThePlayer(run, p, kPlasmaGun, names,
+                                           press == kPresses[0] ? "at an enemy:" : "at nothing:");
             if (frame == press + 50) {
                 run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kPlasma).size()));
                 Sweep(c, {kPlasma, kParticle, kGround, kWallFx, kEnemy});
             }
         }
         for (CInstance* b : shots.Aimed()) {
-            const bool facing =
-                std::fabs(std::remainder(Get(b, var::image_angle) - Get(b, var::bullet_dir) - 180, 360)) < 1e-9;
-            run.harness.Report(
-                "shot shown " + V(b, var::visible) + ", facing its flight " + std::to_string(int(facing)) + ", " +
-                bulletfamily::Fields(
-                    b, {&var::bullet_speed, &var::bullet_distance, &var::bullet_hitpoints, &var::player_hit_knockoff,
-                        &var::player_hit_knockoff_fade, &var::bullet_sound, &var::bullet_environment_sound}));
+            run.harness.Report(bulletfamily::ShownFacing(b));
             if (frame < kPresses[1]) {
                 names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
                 back = Get(b, var::bullet_dir) + 180;
             }
         }
-        bool pressed = false;
-        for (int32_t press : kPresses) pressed = pressed || frame == press;
-        bulletfamily::HoldFire(p, pressed);
+        bulletfamily::HoldFire(p, frame, kPresses);
     };
     const std::string shown =
         "shot shown 1, facing its flight 1, bullet_speed=6 bullet_distance=200 bullet_hitpoints=2 "

@@ -15,11 +15,6 @@
 
 namespace bullets_zip {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kZip = 486;       // o_bullet_zip
@@ -31,9 +26,6 @@ constexpr double kHitSound = 486, kEndSound = 487, kBounceSound = 488;
 constexpr double kZipGun = 24;  // the weapon's id
 
 using ZipRun = bulletfamily::BulletRun<game::event::o_bullet_zip_Step_0>;
-
-// A value to a thousandth, as the report prints it.
-inline std::string R(double v) { return N(std::round(v * 1000) / 1000); }
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
@@ -48,59 +40,25 @@ inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
             .environmentSound = kEndSound};
 }
 
-inline std::string Bullet(double id) {
-    CInstance* b = bullettest::Find(id);
-    if (!b) return "gone";
-    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " + R(Get(b, var::bullet_dir)) + " distance " +
-           R(Get(b, var::distance));
-}
+inline std::string Bullet(double id) { return bulletfamily::Flown(id, true); }
 
 // The zip's effects alive now, each with its place, depth, animation speed
 // and angle.
 inline std::string Effects() {
-    std::string text;
-    for (auto [fx, name] :
-         {std::pair{kBounceFx, " bounce effect"}, {kWallFx, " wall effect"}, {kGround, " ground effect"}})
-        for (int32_t id : gameharness::LiveInstances(fx)) {
-            CInstance* m = InstanceHash::Find(id);
-            text += std::string(name) + " at " + R(Get(m, var::x)) + " " + R(Get(m, var::y)) + " depth " +
-                    V(m, var::depth) + " speed " + V(m, var::delta_image_speed) + " angle " +
-                    R(Get(m, var::image_angle));
-        }
-    return text.empty() ? " no effect" : text;
+    return bulletfamily::Effects({{kBounceFx, "bounce effect"}, {kWallFx, "wall effect"}, {kGround, "ground effect"}},
+                                 " no effect", true);
 }
 
-inline void SweepAll(CInstance* c) {
-    Sweep(c, {kZip, kBounceFx, kWallFx, kGround, object::kWall, object::kProp, object::kDoor, object::kStatue,
-              object::kBoss, object::kEnemyStatic, kEnemy});
-}
+inline void SweepAll(CInstance* c) { bulletfamily::SweepScene(c, {kZip, kBounceFx, kWallFx, kGround}); }
 
 // What the zip's shots do, as it happens: every hit rule's call, every sound
-// of its four (by the instance that plays it), and every effect a shot makes,
-// with its place from the shot's and its depth.
-struct Watch {
-    bullettest::BulletRun& run;
-    Names names;
-    explicit Watch(bullettest::BulletRun& r) : run(r) {
-        bulletfamily::WatchHits(run, names, {});
-        run.harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int n, ScriptValue** a) {
-            auto arg = [n, a](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
-            const double s = arg(0);
-            if (s != kHitSound && s != kEndSound && s != kBounceSound) return;
-            run.harness.Report((self ? names(self->id) : std::string("?")) + ": sound=" + N(s) +
-                               " priority=" + N(arg(1)) + " loop=" + N(arg(2)) + " pitch=" + N(arg(3)));
-        });
-    }
+// of its three (by the instance that plays it), and every effect a shot
+// makes, with its place from the shot's and its depth.
+struct Watch : bulletfamily::WhoWatch {
+    explicit Watch(bullettest::BulletRun& r) : WhoWatch(r, {kHitSound, kEndSound, kBounceSound}) {}
+    Watch(bullettest::BulletRun& r, Names& n) : WhoWatch(r, n, {kHitSound, kEndSound, kBounceSound}) {}
     void Start() {
-        bulletfamily::NoteCreations(
-            run, kZip, {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kBounceFx, "bounce effect"}}, false);
-        bulletfamily::g_creations.tell = [this](const std::string& line) {
-            run.harness.Report(names(bulletfamily::g_creations.made.back().by) + ": " + line);
-        };
-    }
-    void Clear(CInstance* shooter) {
-        names.of.clear();
-        names.of[shooter->id] = "shooter";
+        WhoWatch::Start(kZip, {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kBounceFx, "bounce effect"}});
     }
 };
 
@@ -121,23 +79,13 @@ TEST(BulletsZip, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIsMad
          &var::delta_image_speed, &var::take_hit, &var::coll_obj});
     ZipRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame != 4) return;
-        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
-            CInstance* b = bullettest::Find(Made(c, kZip, x, y, 7));
-            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields));
-        }
-        Sweep(c, {kZip});
+        if (frame == 4)
+            bulletfamily::MadeAtTwoPlaces(run, c, kZip, [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
     };
-    std::string expected;
-    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
-        expected += std::string("made at ") + x + " " + y +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 distance=0 dist_start_x=" +
-                    x + " dist_start_y=" + y +
-                    " dist_bounce=0 hit_once=0 visible=0 delta_image_speed=0.3 take_hit=0 coll_obj=unset\n";
-    EXPECT_EQ(run.Run(5), expected);
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+                         " dist_bounce=0 hit_once=0 visible=0 delta_image_speed=0.3 take_hit=0 coll_obj=unset";
+              }));
 }
 
 // ---------------------------------------------------------------------------
@@ -149,89 +97,47 @@ TEST(BulletsZip, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIsMad
 // toward the way the shot was fired, for its shooter. No effect, no sound, no
 // contact, no move; in its second step it meets what it was made in.
 TEST(BulletsZip, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABreakableThere) {
-    struct Spawn {
-        const char* name;
-        double dir;
-        std::function<void(CInstance* c, Names& names)> build;
-        double turned;
-        bool second;
-    };
-    auto away = [](double cx, double cy) {
-        double d = std::atan2(-(150 - cy), 150 - cx) * 180 / M_PI;
-        return d < 0 ? d + 360 : d;
-    };
-    const Spawn cases[] = {
-        {"in the open", 30, [](CInstance*, Names&) {}, 30, false},
-        {"inside a wall", 30, [](CInstance* c, Names&) { Made(c, object::kWall, 144, 140); }, away(152, 148), false},
-        {"inside a breakable", 200, [](CInstance* c, Names&) { Made(c, object::kProp, 140, 144); }, away(148, 152),
-         false},
+    using bulletfamily::AwayFrom;
+    const bulletfamily::SpawnCase cases[] = {
+        bulletfamily::kSpawnInTheOpen,
+        {"inside a wall", 30, [](CInstance* c, Names&) { Made(c, object::kWall, 144, 140); },
+         AwayFrom(152, 148, 150, 150), false},
+        bulletfamily::kSpawnInABreakable,
         {"inside a static enemy in a wall", 0,
          [](CInstance* c, Names& n) {
              n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static";
              Made(c, object::kWall, 142, 136);
          },
-         away(150, 144), true},
+         AwayFrom(150, 144, 150, 150), true},
     };
     ZipRun run;
     Watch watch(run);
-    double id = -1;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) {
+    bulletfamily::SpawnTable table{run, cases, watch.names};
+    const std::string got = table.Play(
+        [&](int32_t frame) {
+            if (frame != 4) return;
             ForceTurns();
             watch.Start();
             bulletfamily::NotePropEnds();
-        }
-        int32_t phase = 0;
-        const Spawn* k = bulletfamily::CaseAt(frame, cases, phase, 3);
-        if (!k) return;
-        CInstance* p = run.PlayerIn(0);
-        if (phase == 0) {
-            watch.Clear(p);
-            bulletfamily::g_props.ends.clear();
+        },
+        [&](double dir) {
             bulletfamily::g_draws.calls.clear();
-            run.harness.Report(std::string(k->name) + ":");
-            k->build(c, watch.names);
-            id = bullettest::Fire(p, kZip, 100, 100, Shot(2, 1000, k->dir));
-            watch.names.of[int32_t(id)] = "shot";
-            Set(bullettest::Find(id), var::x, 150);
-            Set(bullettest::Find(id), var::y, 150);
-        } else if (phase == 1) {
-            CInstance* b = bullettest::Find(id);
-            std::string props;
-            for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                props += ", a breakable broken toward " + N(e.dir) + " for " + watch.names(e.player);
-            run.harness.Report("first step: " + Bullet(id) + " angle " + R(Get(b, var::image_angle)) + " visible " +
-                               V(b, var::visible) + " first " + V(b, var::first_time) + " start " +
-                               V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " take_hit " +
-                               V(b, var::take_hit) + " draws " + bulletfamily::g_draws.Calls() + props);
-            if (!k->second) SweepAll(c);
-        } else {
-            SweepAll(c);
-        }
-    };
-    std::string expected;
-    for (const Spawn& k : cases) {
-        expected += std::string(k.name) + ":\nfirst step: at 150 150 dir " + R(k.turned) + " distance 0 angle " +
-                    R(k.turned + 180) + " visible 1 first 0 start 150 150 take_hit 0 draws ";
-        if (k.dir == 200) expected += ", a breakable broken toward 200 for shooter";
-        expected += "\n";
-        if (k.second)
-            expected +=
-                "static: sound=486 priority=12 loop=0 pitch=-1\nHitStaticEnemy target=static damage=1.5 "
-                "splat=1 dir=" +
-                N(k.turned + 180) + " alarm=0 by=shooter\n";
-    }
-    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+            return bullettest::Fire(run.PlayerIn(0), kZip, 100, 100, Shot(2, 1000, dir));
+        },
+        [](double) { return bulletfamily::g_draws.Calls(); }, SweepAll);
+    EXPECT_EQ(got, table.Text("", [](const bulletfamily::SpawnCase& k) {
+        return "static: sound=486 priority=12 loop=0 pitch=-1\nHitStaticEnemy target=static damage=1.5 splat=1 dir=" +
+               N(k.turned + 180) + " alarm=0 by=shooter\n";
+    }));
 }
 
 // ---------------------------------------------------------------------------
 // What a part meets, in order
 
-using bulletfamily::Shows;
 struct Scene {
     std::string name;
     double speed, range;
-    std::function<void(CInstance* c, Names& names, Shows& shows)> build;
+    bulletfamily::Build build;
     std::string expected;
 };
 
@@ -256,113 +162,57 @@ TEST(BulletsZip, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIsAWa
         return "shot: made ground effect ahead 3.000 0.000 depth -154.000\n" + env + "shot gone; ground effect at " +
                x + " 150 depth -154 speed 0.3 angle 0\n";
     };
-    auto enemyBeforeWall = [](double enemyLives, double invincible) {
-        return [enemyLives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 152, 150, enemyLives, invincible))] = "enemy";
-            Made(c, object::kWall, 154, 142);
-        };
-    };
+    using namespace bulletfamily;
     std::vector<Scene> scenes = {
-        {"an enemy and a wall in one part", 10, 200,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 156, 153, 5, 0))] = "enemy";
-             Made(c, object::kWall, 154, 142);
-         },
+        {"an enemy and a wall in one part", 10, 200, EnemyAndWall(154),
          "enemy: sound=486 priority=12 loop=0 pitch=-1\nHitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 "
          "dir=180 alarm=0 by=shooter\nshot gone; no effect\n"},
-        {"a boss that can be hurt and a wall", 10, 200,
-         [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Boss(c, 154, 142, 3, 1))] = "boss";
-             Made(c, object::kWall, 154, 142);
-         },
+        {"a boss that can be hurt and a wall", 10, 200, BossOf(154, 3, 1, NAN, 154, true),
          "HitBoss target=boss damage=1.5 by=shooter\nshot: sound=486 priority=12 loop=0 pitch=-1\nshot gone; no "
          "effect\n"},
-        {"a boss that cannot be hurt now, before a wall", 10, 200,
-         [](CInstance* c, Names& n, Shows& s) {
-             const double b = bulletfamily::Boss(c, 154, 142, 3, 0);
-             Set(bullettest::Find(b), var::depth, 37);
-             n.of[int32_t(b)] = "boss";
-             Made(c, object::kWall, 154, 142);
-             s.push_back([b] { return "boss_lives " + V(b, var::boss_lives); });
-         },
+        {"a boss that cannot be hurt now, before a wall", 10, 200, BossOf(154, 3, 0, 37, 154),
          "shot: made wall effect ahead 3.000 0.000 depth 36.000\n" + env +
              "shot gone; wall effect at 155 150 depth 36 speed 0.3 angle 180\nboss_lives 3\n"},
-        {"a boss out of lives", 10, 200,
-         [](CInstance* c, Names& n, Shows&) {
-             const double b = bulletfamily::Boss(c, 154, 142, 0, 1);
-             Set(bullettest::Find(b), var::depth, -20);
-             n.of[int32_t(b)] = "boss";
-         },
+        {"a boss out of lives", 10, 200, BossOf(154, 0, 1, -20, NAN, true),
          "shot: made wall effect ahead 3.000 0.000 depth -21.000\n" + env +
              "shot gone; wall effect at 155 150 depth -21 speed 0.3 angle 180\n"},
-        {"a wall", 10, 200, [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 154, 142); }, bounce + back},
-        {"a dead enemy before a wall", 10, 200, enemyBeforeWall(0, 0), bounce + back},
-        {"an invincible enemy before a wall", 10, 200, enemyBeforeWall(5, 1), bounce + back},
-        {"a wall and the range in one part", 10, 2,
-         [](CInstance* c, Names&, Shows&) { Made(c, object::kWall, 154, 142); },
+        {"a wall", 10, 200, WallAt(154), bounce + back},
+        {"a dead enemy before a wall", 10, 200, EnemyBeforeWall(152, 154, 0, 0), bounce + back},
+        {"an invincible enemy before a wall", 10, 200, EnemyBeforeWall(152, 154, 5, 1), bounce + back},
+        {"a wall and the range in one part", 10, 2, WallAt(154),
          bounce + "shot: made ground effect ahead -3.000 0.000 depth -154.000\n" + env +
              "shot gone; bounce effect at 156 150 depth -154 speed 0.2 angle 270 ground effect at 149 150 depth -154 "
              "speed 0.3 angle 0\n"},
-        {"the range reached exactly", 4, 4, [](CInstance*, Names&, Shows&) {}, rangeEnd("157")},
-        {"the range passed by less than the epsilon", 4, 4.000005, [](CInstance*, Names&, Shows&) {}, rangeEnd("157")},
-        {"the range not reached by more than the epsilon", 4, 4.0001, [](CInstance*, Names&, Shows&) {},
-         rangeEnd("159")},
-        {"a breakable", 10, 200,
-         [](CInstance* c, Names& n, Shows& s) {
-             const double prop = Made(c, object::kProp, 154, 142);
-             s.push_back([prop, &n] {
-                 std::string text = std::string("breakable ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
-                     text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
-                 return text;
-             });
-         },
+        {"the range reached exactly", 4, 4, Nothing, rangeEnd("157")},
+        {"the range passed by less than the epsilon", 4, 4.000005, Nothing, rangeEnd("157")},
+        {"the range not reached by more than the epsilon", 4, 4.0001, Nothing, rangeEnd("159")},
+        {"a breakable", 10, 200, PropAt(154, 142, "breakable"),
          bounce + back + "breakable gone, destroyed toward 0 for shooter\n"},
-        {"a hidden door that may show", 10, 200,
-         [](CInstance* c, Names&, Shows& s) {
-             const double d = bulletfamily::Door(c, 154, 142, 1, 1);
-             s.push_back([d] { return "door hidden " + V(d, var::hidden); });
-         },
-         bounce + back + "door hidden 0\n"},
-        {"a statue in world 1 with its ghost", 10, 200,
-         [](CInstance* c, Names&, Shows& s) {
-             SetGlobal(var::world_number, 1);
-             const double st = bulletfamily::Statue(c, 154, 142, 1, 0);
-             s.push_back([st] {
-                 return "statue release_ghost " + V(st, var::release_ghost) + " first_dir " + V(st, var::first_dir);
-             });
-         },
+        {"a hidden door that may show", 10, 200, HiddenDoor(154, 142, 1), bounce + back + "door hidden 0\n"},
+        {"a statue in world 1 with its ghost", 10, 200, StatueAt(154, 142, kStatueCases[0]),
          bounce + back + "statue release_ghost 1 first_dir 180\n"},
     };
     ZipRun run;
-    Watch watch(run);
-    bulletfamily::Stage stage;
-    double id = -1;
+    SceneTable<Scene> table{run, scenes, {kZip, kBounceFx, kWallFx, kGround}};
+    table.flying = nullptr;
+    Watch watch(run, table.stage.names);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceTurns();
             watch.Start();
-            bulletfamily::NotePropEnds();
+            NotePropEnds();
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run, c, *scene);
-            watch.Clear(run.PlayerIn(0));
-            for (auto& [who, name] : stage.names.of) watch.names.of[who] = name;
-            bulletfamily::g_props.ends.clear();
-            id = bullettest::Fire(run.PlayerIn(0), kZip, 150, 150, Shot(scene->speed, scene->range));
-            watch.names.of[int32_t(id)] = "shot";
-        } else if (phase == 3) {
-            run.harness.Report("shot " + Bullet(id) + ";" + Effects());
-            for (auto& show : stage.shows) run.harness.Report(show());
-            SweepAll(c);
-        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                g_props.ends.clear();
+                const double id = bullettest::Fire(run.PlayerIn(0), kZip, 150, 150, Shot(s.speed, s.range));
+                watch.names.of[int32_t(id)] = "shot";
+                return id;
+            },
+            [](double id) { return "shot " + Bullet(id) + ";" + Effects(); });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // ---------------------------------------------------------------------------
@@ -373,19 +223,13 @@ TEST(BulletsZip, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIsAWa
 // looked at. The damage is bullet_hitpoints as it is, the direction the shot's
 // own turned half round, wherever the player stands.
 TEST(BulletsZip, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainstItsFlight) {
-    struct DuelCase {
-        const char* name;
-        double targetX, targetY, state, invincible, hitpoints;
-        bool shooterOnTheLine, enemyOnTheLine;
-        bool hit;
-    };
-    const DuelCase cases[] = {
-        {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, true},
-        {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, true},
-        {"an invincible player", 158, 150, 289, 1, 1, false, false, false},
-        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false},
-        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false},
-        {"an enemy", 400, 150, 289, 0, 1, false, true, false},
+    const bulletfamily::DuelCase cases[] = {
+        {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, false, 0.35},
+        {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, false, 1.2},
+        {"an invincible player", 158, 150, 289, 1, 1, false, false, false, 0},
+        {"a player in the hit state", 158, 150, 291, 0, 1, false, false, false, 0},
+        {"a player where the shooter stands", 150, 150, 289, 0, 1, true, false, false, 0},
+        {"an enemy", 400, 150, 289, 0, 1, false, true, false, 0},
     };
     ZipRun run;
     const bulletfamily::Duel duel(run);
@@ -396,34 +240,23 @@ TEST(BulletsZip, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainst
             ForceTurns();
             watch.Start();
         }
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase);
-        if (!d) return;
-        if (phase == 0) {
-            duel.Start(c, watch.names, d->name, d->enemyOnTheLine);
-            bullettest::Gun g = Shot(10, 9);
-            g.hitpoints = d->hitpoints;
-            id = bullettest::Fire(duel.Shooter(), kZip, 150, 150, g);
-            watch.names.of[int32_t(id)] = "shot";
-        } else if (phase == 3) {
-            run.harness.Report("shot " + Bullet(id) + ";" + Effects());
-            SweepAll(c);
-            duel.Free();
-        }
+        duel.Play(
+            frame, c, watch.names, cases,
+            [&](const bulletfamily::DuelCase& d) {
+                bullettest::Gun g = Shot(10, 9);
+                g.hitpoints = d.hitpoints;
+                id = bullettest::Fire(duel.Shooter(), kZip, 150, 150, g);
+                watch.names.of[int32_t(id)] = "shot";
+            },
+            [&] { return "shot " + Bullet(id) + ";" + Effects(); }, {kZip, kBounceFx, kWallFx, kGround});
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.hit)
-            expected +=
-                "shot: sound=486 priority=12 loop=0 pitch=-1\nHitPlayer target=the target damage=" + N(d.hitpoints) +
-                " knockoff=1.6 fade=0.1 dir=180 by=the shooter name=-1 sprite=-1 enemy=-1\nshot gone; no effect\n";
-        else
-            expected +=
-                "shot: made ground effect ahead 3.000 0.000 depth -154.000\nshot: sound=487 priority=12 loop=0 "
-                "pitch=-1\nshot gone; ground effect at 163 150 depth -154 speed 0.3 angle 0\n";
-    }
-    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(
+        run.Run(4 + 4 * int32_t(std::size(cases))),
+        bulletfamily::DuelText(cases, "shot: sound=486 priority=12 loop=0 pitch=-1\n", 1.6, "shot gone; no effect\n",
+                               "shot: made ground effect ahead 3.000 0.000 depth -154.000\nshot: sound=487 "
+                               "priority=12 loop=0 pitch=-1\nshot gone; ground effect at 163 150 depth -154 "
+                               "speed 0.3 angle 0\n",
+                               "180"));
 }
 
 // ---------------------------------------------------------------------------
@@ -445,10 +278,6 @@ struct BounceCase {
 // angle the new direction and a quarter turn); the leg is closed (dist_bounce,
 // a new start where it is) and the bounce sound plays at priority 10.
 TEST(BulletsZip, ABounceTurnsTheShotFromTheBlockCentreByADrawAndLeavesItsEffectAcrossTheNewWay) {
-    auto away = [](double cx, double cy, double x, double y) {
-        double d = std::atan2(-(y - cy), x - cx) * 180 / M_PI;
-        return d < 0 ? d + 360 : d;
-    };
     const BounceCase cases[] = {
         {"flying right into a block on its line", 146, 150, 0, 154, 142, 7, 152, 150, "4.000 0.000"},
         {"flying up into a block above", 150, 154, 90, 142, 130, -10, 150, 148, "0.000 -4.000"},
@@ -486,7 +315,7 @@ TEST(BulletsZip, ABounceTurnsTheShotFromTheBlockCentreByADrawAndLeavesItsEffectA
     };
     std::string expected;
     for (const BounceCase& k : cases) {
-        const double turned = away(k.wallX + 8, k.wallY + 8, k.atX, k.atY) + k.turn;
+        const double turned = bulletfamily::AwayFrom(k.wallX + 8, k.wallY + 8, k.atX, k.atY) + k.turn;
         // Its depth is taken from where it stood as the step began.
         const double yBefore = k.atY + 2 * std::sin(k.dir * M_PI / 180);
         const double fx = k.atX + 4 * std::cos(k.dir * M_PI / 180), fy = k.atY - 4 * std::sin(k.dir * M_PI / 180);
@@ -556,28 +385,19 @@ TEST(BulletsZip, ItsBouncesHaveNoEndAndItsRangeCountsEveryLeg) {
 TEST(BulletsZip, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
     ZipRun run;
     Watch watch(run);
-    double id = -1;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) {
+    const std::string got = bulletfamily::LongInAWall(
+        run,
+        [&](CInstance* p) {
             ForceTurns();
             watch.Start();
             watch.Clear(p);
-            // A block from x 144 to 159: made at 150, the shot turns out of
-            // it, from its centre (152, 150), to 180 on its first step.
-            Made(c, object::kWall, 144, 142);
-            id = bullettest::Fire(p, kZip, 150, 150, Shot(1, 1000));
+        },
+        [&](CInstance* p) {
+            const double id = bullettest::Fire(p, kZip, 150, 150, Shot(1, 1000));
             watch.names.of[int32_t(id)] = "shot";
-        }
-        CInstance* b = bullettest::Find(id);
-        if (frame >= 6 && frame <= 17)
-            run.harness.Report("x " + V(b, var::x) + " take_hit " + V(b, var::take_hit) + " dist_bounce " +
-                               V(b, var::dist_bounce));
-        if (frame == 17) {
-            run.harness.Report("draws " + bulletfamily::g_draws.Calls());
-            SweepAll(c);
-        }
-    };
+            return id;
+        },
+        [](CInstance*) { return std::string(); }, [] { return "draws " + bulletfamily::g_draws.Calls(); }, SweepAll);
     std::string expected =
         "shot: made bounce effect ahead -4.000 0.000 depth -154.000\n"
         "shot: sound=488 priority=10 loop=0 pitch=-1\n";
@@ -587,103 +407,74 @@ TEST(BulletsZip, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
     expected += "draws ";
     for (int k = 0; k < 8; ++k) expected += "[irandom_range -10 10]";
     expected += "\n";
-    EXPECT_EQ(run.Run(18), expected);
+    EXPECT_EQ(got, expected);
 }
 
 // ---------------------------------------------------------------------------
 // Flight in parts, the effects, the pause
 
-struct PartsCase {
-    double speed, dtr;
-    std::vector<double> at;  // x after each part
-};
-
 // A step flies bullet_speed x dtr in parts of at most 2 pixels, and after
 // every part looks for targets, then at the walls (there and, clear of them,
 // 2 pixels behind), then at the range.
 TEST(BulletsZip, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEveryPart) {
-    const PartsCase cases[] = {
+    const bulletfamily::PartsCase cases[] = {
         {5, 1, {102, 104, 105}},
         {5, 2, {102, 104, 106, 108, 110, 110}},
         {2, 0.5, {101}},
         {0, 1, {100}},
     };
     ZipRun run;
-    double id = -1;
+    bulletfamily::PartsTable<> table{cases, {kZip}, false};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) bulletfamily::NotePartTests(kZip);
-        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
-        if (frame < 4 || k >= int32_t(std::size(cases))) return;
-        const PartsCase& pc = cases[k];
-        if (phase == 0) {
-            *run.dtr = 1;
-            id =
-                bullettest::Fire(run.PlayerIn(0), kZip, 100, 100, bullettest::Gun{.speed = pc.speed, .distance = 1000});
-            bulletfamily::g_parts.ran.clear();
-        } else if (phase == 1) {
-            *run.dtr = pc.dtr;
-            bulletfamily::g_parts.ran.clear();
-        } else {
-            run.harness.Report("speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":" + bulletfamily::g_parts.ran +
-                               " then " + Bullet(id));
-            Sweep(c, {kZip});
-        }
+        table.Step(
+            run, frame, c,
+            [&](const bulletfamily::PartsCase& k) {
+                return bullettest::Fire(run.PlayerIn(0), kZip, 100, 100,
+                                        bullettest::Gun{.speed = k.speed, .distance = 1000});
+            },
+            Bullet);
     };
-    std::string expected;
-    for (const PartsCase& pc : cases) {
-        expected += "speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":";
-        for (double x : pc.at) expected += " " + N(x) + " twwr";
-        expected += " then at " + N(pc.at.back()) + " 100 dir 0 distance " + N(pc.at.back() - 100) + "\n";
-    }
-    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Text(
+                                           "", [](const bulletfamily::PartsCase&, double) { return "twwr"; },
+                                           [](const bulletfamily::PartsCase&, double x) {
+                                               return "at " + N(x) + " 100 dir 0 distance " + N(x - 100);
+                                           }));
 }
 
 // An effect plays its four frames once at the speed the shot gave it (the
 // bounce effect 0.2 a step, the wall and ground effects 0.3) and is gone; a
 // pause holds it.
 TEST(BulletsZip, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    constexpr int32_t kHeld = 10;
-    constexpr double kFrames = 4;
+    using bulletfamily::EffectRounds;
     ZipRun run;
-    bulletfamily::Lifetimes effects;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) ForceTurns();
-        if (frame == 4 || frame == 40) {
+    EffectRounds rounds;
+    const std::string got = rounds.Play(
+        run,
+        [](CInstance* c, CInstance* p) {
             bulletfamily::Boss(c, 154, 142, 3, 0);
             bullettest::Fire(p, kZip, 150, 150, Shot(10, 200));  // turned aside by the boss
             bullettest::Fire(p, kZip, 150, 200, Shot(10, 3));    // past its range
             Made(c, object::kWall, 154, 242);
             bullettest::Fire(p, kZip, 150, 250, Shot(10, 1));  // bounces, then past its range
-        }
-        if (frame == 43) Sweep(c, {object::kBoss, object::kWall});
-        if (frame == 44) SetGlobal(var::paused, 1);
-        if (frame == 44 + kHeld) SetGlobal(var::paused, 0);
-        effects.Look(
-            frame, {kBounceFx, kWallFx, kGround},
-            [](CInstance* i, int32_t fx) {
-                return std::string(fx == kBounceFx ? "bounce"
-                                   : fx == kWallFx ? "wall"
-                                                   : "ground") +
-                       " at y " + R(Get(i, var::y));
-            },
-            [&](const std::string& kind, int32_t seen, int32_t lived) {
-                run.harness.Report(kind + " seen at " + std::to_string(seen) + " lived " + std::to_string(lived) +
-                                   " steps");
-            });
-    };
-    auto steps = [](double speed) { return int32_t(std::ceil(kFrames / speed - 1e-9)); };
-    auto line = [](const std::string& k, int32_t seen, int32_t lived) {
-        return k + " seen at " + std::to_string(seen) + " lived " + std::to_string(lived) + " steps\n";
-    };
-    std::string expected;
-    for (int32_t pass = 0; pass < 2; ++pass) {
-        const int32_t seen = pass == 0 ? 6 : 42, held = pass == 0 ? 0 : kHeld;
-        // Those that go in one step are told in the order they were made.
-        expected += line("wall at y 150", seen, steps(0.3) + held) + line("ground at y 200", seen, steps(0.3) + held) +
-                    line("ground at y 250", seen, steps(0.3) + held) + line("bounce at y 250", seen, steps(0.2) + held);
-    }
-    EXPECT_EQ(run.Run(80), expected);
+        },
+        {object::kBoss, object::kWall}, {kBounceFx, kWallFx, kGround},
+        [](CInstance* i, int32_t fx) {
+            return std::string(fx == kBounceFx ? "bounce"
+                               : fx == kWallFx ? "wall"
+                                               : "ground") +
+                   " at y " + R(Get(i, var::y));
+        },
+        " seen at ",
+        [](int32_t frame) {
+            if (frame == 4) ForceTurns();
+        });
+    const int32_t fast = EffectRounds::Lived(0.3), slow = EffectRounds::Lived(0.2);
+    // Those that go in one step are told in the order they were made.
+    EXPECT_EQ(got, EffectRounds::Text(" seen at ", {{"wall at y 150", fast},
+                                                    {"ground at y 200", fast},
+                                                    {"ground at y 250", fast},
+                                                    {"bounce at y 250", slow}}));
 }
 
 // While the game is paused a shot keeps its place and its depth, held by the
@@ -740,11 +531,7 @@ TEST(BulletsZip, ARealPlayersZipShotFliesHurtsAnEnemyOnItsLineAndEnds) {
     ZipRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knockoff " + N(h.knockoff) +
-                           " fade " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) +
-                           " by " + names(h.by));
-    });
+    bulletfamily::WatchHitsBack(run, names, back, {}, true);
     bulletfamily::NoteSounds(run, {kHitSound, kEndSound, kBounceSound});
     bulletfamily::Shots shots(run, kZip, game::event::o_bullet_zip_Step_0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -759,13 +546,7 @@ TEST(BulletsZip, ARealPlayersZipShotFliesHurtsAnEnemyOnItsLineAndEnds) {
             run.harness.FinishAfterThisFrame();
         }
         for (CInstance* b : shots.Aimed()) {
-            const bool facing =
-                std::fabs(std::remainder(Get(b, var::image_angle) - Get(b, var::bullet_dir) - 180, 360)) < 1e-9;
-            run.harness.Report(
-                "shot shown " + V(b, var::visible) + ", facing its flight " + std::to_string(int(facing)) + ", " +
-                bulletfamily::Fields(
-                    b, {&var::bullet_speed, &var::bullet_distance, &var::bullet_hitpoints, &var::player_hit_knockoff,
-                        &var::player_hit_knockoff_fade, &var::bullet_sound, &var::bullet_environment_sound}));
+            run.harness.Report(bulletfamily::ShownFacing(b));
             names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
             back = Get(b, var::bullet_dir) + 180;
         }
