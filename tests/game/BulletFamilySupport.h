@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -98,6 +99,14 @@ inline std::string Flown(double id, bool dir = false) {
     return "at " + R(script::Get(b, var::x)) + " " + R(script::Get(b, var::y)) +
            (dir ? " dir " + R(script::Get(b, var::bullet_dir)) : std::string()) + " distance " +
            R(script::Get(b, var::distance));
+}
+
+// A bullet's place, depth and whether it shows, or "gone".
+inline std::string Stands(double id) {
+    CInstance* b = bullettest::Find(id);
+    if (!b) return "gone";
+    return "at " + R(script::Get(b, var::x)) + " " + R(script::Get(b, var::y)) + " depth " + V(b, var::depth) +
+           " visible " + V(b, var::visible);
 }
 
 // The live effects of the objects given, each as " <name> at x y depth d
@@ -497,6 +506,27 @@ inline std::string PausedOnce(bullettest::BulletRun& run, int32_t object, Fire f
     return run.Run(12);
 }
 
+// The transcript of PausedOnce for a bullet fired at 2 a step: its depth in
+// a step taken from where it stood as the step began (depth(y)), and
+// `waiting` while the one made in the pause waits for its first step.
+template <typename Depth>
+inline std::string PausedOnceText(Depth depth, double waiting) {
+    auto at = [](double x, double y, double d, bool shown, bool parked) {
+        return N(x) + " " + N(y) + " depth " + N(d) + " visible " + (shown ? "1" : "0") + " parked " +
+               (parked ? "1" : "0");
+    };
+    const std::string late = at(200, 100, waiting, false, true);
+    return "5: " + at(150, 100, depth(100), true, false) + " | none | paused 0\n" +
+           "6: " + at(150, 102, depth(100), true, false) + " | none | paused 0\n" +
+           "7: " + at(150, 102, depth(100), true, true) + " | none | paused 1\n" +
+           "8: " + at(150, 102, depth(100), true, true) + " | " + late + " | paused 3\n" +
+           "9: " + at(150, 102, depth(100), true, true) + " | " + late + " | paused 5\n" +
+           "10: " + at(150, 104, depth(102), true, false) + " | " + at(200, 100, depth(100), true, false) +
+           " | paused 5\n" + "11: " + at(150, 106, depth(104), true, false) + " | " +
+           at(200, 102, depth(100), true, false) + " | paused 5\n" + "12: " + at(150, 108, depth(106), true, false) +
+           " | " + at(200, 104, depth(102), true, false) + " | paused 5\n";
+}
+
 // A bullet fired from x 100 (fire(), its id) in frame 4 at dtr 1 and in
 // frame 8 at dtr 2, each told in the three frames after as "dtr d step k:
 // moved m" and what more(id) adds, then the objects of `own` swept; the
@@ -769,6 +799,34 @@ struct EffectRounds {
     }
 };
 
+// Bullets fired in frame 4 (fire(shooter, k) for k from 0 to n - 1, each
+// its id) and, unless `move` is off, moved to (120, 200) after their Create
+// as the firing code may; in frames 5 and 6, after their first and second
+// steps, told a line each ("1: " or "2: " and what tell(bullet) says), with
+// what before(frame) and after(frame) tell ahead of and behind them where
+// given; then the bullets of `own` swept.
+struct FirstSteps {
+    bool move = true;
+    std::function<std::string(int32_t frame)> before, after;
+    std::vector<double> ids;
+    template <typename Fire, typename Tell>
+    void Step(bullettest::BulletRun& run, int32_t frame, CInstance* c, size_t n, std::initializer_list<int32_t> own,
+              Fire&& fire, Tell&& tell) {
+        if (frame == 4)
+            for (size_t k = 0; k < n; ++k) {
+                ids.push_back(fire(run.PlayerIn(0), k));
+                if (!move) continue;
+                script::Set(bullettest::Find(ids.back()), var::x, 120);
+                script::Set(bullettest::Find(ids.back()), var::y, 200);
+            }
+        if (frame != 5 && frame != 6) return;
+        if (before) run.harness.Report(before(frame));
+        for (double id : ids) run.harness.Report(std::to_string(frame - 4) + ": " + tell(bullettest::Find(id)));
+        if (after) run.harness.Report(after(frame));
+        if (frame == 6) Sweep(c, own);
+    }
+};
+
 // How the first steps turned bullets fired alike along `aim`: how many
 // turned by more than `most` either way, by a fraction of a degree, or with
 // their picture not half a turn from their way, and which turns came up.
@@ -796,6 +854,24 @@ struct TurnTally {
         return text;
     }
 };
+// `n` bullets fired alike in frame 4 (fire(shooter), each its id) and in
+// frame 5 how their first steps turned them along `aim`, each by `most` at
+// the most either way, told as "outside o, fractional f, angle off a, turns
+// seen" and the turns; then the bullets of `own` swept. The transcript.
+template <typename Fire>
+inline std::string TurnsOfMany(bullettest::BulletRun& run, int32_t n, std::initializer_list<int32_t> own, Fire fire,
+                               double aim, double most) {
+    run.beforeStep = [=, &run, swept = std::vector<int32_t>(own), ids = std::vector<double>()](int32_t frame,
+                                                                                               CInstance* c) mutable {
+        if (frame == 4)
+            for (int32_t k = 0; k < n; ++k) ids.push_back(fire(run.PlayerIn(0)));
+        if (frame != 5) return;
+        const TurnTally tally(ids, aim, most);
+        run.harness.Report(tally.Counts() + ", turns seen" + tally.Seen());
+        Sweep(c, swept);
+    };
+    return run.Run(6);
+}
 
 // ---------------------------------------------------------------------------
 // Watches on the engine's routines
@@ -1456,6 +1532,16 @@ struct Duel {
         script::Set(Target(), var::state, kMoveState);
         script::Set(Target(), var::invincible, 0);
     }
+    // A case's bullet: a boss on the bullets' line from (152, 142), of 3
+    // lives and able to take damage, named "boss", where the case has one;
+    // then the bullet of `object` fired by the shooter from (150, 150) with
+    // the gun values `gun` and the case's damage. Its id.
+    template <typename Case>
+    double Fire(CInstance* c, Names& names, const Case& d, int32_t object, bullettest::Gun gun) const {
+        if (d.bossOnTheLine) names.of[int32_t(Boss(c, 152, 142, 3, 1))] = "boss";
+        gun.hitpoints = d.hitpoints;
+        return bullettest::Fire(Shooter(), object, 150, 150, gun);
+    }
     // A table of cases played frame by frame, each `each` frames long: its
     // players held where it stands them (Held); at its start (Start) the
     // bullet fired (fire(case)); in its last frame what done() tells, the
@@ -1603,6 +1689,14 @@ inline double EnemyAhead(CInstance* c, CInstance* b, double ahead, double lives,
     const auto [x, y] = Ahead(b, ahead);
     return Enemy(c, x, y, lives, 0, box);
 }
+// An enemy of `lives` with the hit box `box` standing `ahead` pixels out on
+// a shot's line, named "the enemy", and the way back along that line kept in
+// `back`.
+inline void EnemyOnItsLine(CInstance* c, CInstance* b, Names& names, double& back, double ahead, double lives = 5,
+                           Box box = {-1, 1, -1, 1}) {
+    names.of[int32_t(EnemyAhead(c, b, ahead, lives, box))] = "the enemy";
+    back = script::Get(b, var::bullet_dir) + 180;
+}
 // The shots of one bullet object, each handed out once after its first step
 // (its aim taken); with a Step row, only those whose first step was seen,
 // each with its `given` value as the firing code left it.
@@ -1636,6 +1730,267 @@ struct Shots {
         return aimed;
     }
 };
+
+// ---------------------------------------------------------------------------
+// Bullets that hurt everything they pass, once
+
+// A bullet as the firing code makes one. In the game it is made in the
+// player's Step and the frame's End Step gives it its animation speed
+// (`imageSpeed`, its Create's at the frame time) before its first animation
+// step: so here too.
+inline double FireAnimated(CInstance* shooter, int32_t object, double x, double y, const bullettest::Gun& g,
+                           double imageSpeed) {
+    const double id = bullettest::Fire(shooter, object, x, y, g);
+    script::Set(bullettest::Find(id), var::image_speed, imageSpeed);
+    return id;
+}
+
+inline constexpr double kListKind = 2;  // ds_exists' kind of a list
+// Whether a list is there and how long it is: " list e of n".
+inline std::string ListOf(CInstance* c, double list) {
+    return " list " + N(controllerstep::Call(c, "ds_exists", {list, kListKind})) + " of " +
+           N(controllerstep::Call(c, "ds_list_size", {list}));
+}
+// Whether a list is still there: "kept" or "freed".
+inline std::string KeptOrFreed(CInstance* c, double list) {
+    return script::Truth(controllerstep::Call(c, "ds_exists", {list, kListKind})) ? "kept" : "freed";
+}
+// The ids in a list, by name; "no list" once it is gone.
+inline std::string Listed(CInstance* c, double list, const Names& names) {
+    if (!script::Truth(controllerstep::Call(c, "ds_exists", {list, kListKind}))) return "no list";
+    std::string text;
+    const int32_t n = int32_t(controllerstep::Call(c, "ds_list_size", {list}));
+    for (int32_t k = 0; k < n; ++k)
+        text += (k ? ", " : "") + names(controllerstep::Call(c, "ds_list_find_value", {list, double(k)}));
+    return text.empty() ? "nobody" : text;
+}
+
+// A report line "step k:" before the first hit rule call of each step k of
+// the bullet under way, which the test counts; a new bullet's count starts
+// with Restart().
+struct StepMarks {
+    int32_t step = 0, marked = -1;
+    explicit StepMarks(bullettest::BulletRun& run) {
+        for (int32_t row : {game::row::HitEnemy, game::row::HitStaticEnemy, game::row::HitBoss, game::row::HitPlayer})
+            run.harness.WatchScript(row, [this, &run](CInstance*, CInstance*, int, ScriptValue**) {
+                if (step == marked) return;
+                marked = step;
+                run.harness.Report("step " + std::to_string(step) + ":");
+            });
+    }
+    StepMarks(const StepMarks&) = delete;  // the watches keep this address
+    StepMarks& operator=(const StepMarks&) = delete;
+    void Restart() { marked = -1; }
+};
+
+// The list calls the instances of one object make, as they come: "
+// ds_exists(list, kind) answer" and " ds_list_destroy(list)", the list
+// `list` told as "its list".
+struct ListCalls {
+    int32_t object = -1;
+    double list = -1;
+    std::string noted;
+    BuiltinRoutine exists = nullptr, destroy = nullptr;
+    std::string Arg(const ScriptValue& v) const {
+        return ScriptValue_ToReal(v) == list ? "its list" : N(ScriptValue_ToReal(v));
+    }
+};
+inline ListCalls g_listCalls;
+inline void NotedListExists(ScriptValue& r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    g_listCalls.exists(r, self, other, argc, args);
+    if (self && self->objectIndex == g_listCalls.object && argc == 2)
+        g_listCalls.noted += " ds_exists(" + g_listCalls.Arg(args[0]) + ", " + N(ScriptValue_ToReal(args[1])) + ") " +
+                             N(ScriptValue_ToReal(r));
+}
+inline void NotedListDestroy(ScriptValue& r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && self->objectIndex == g_listCalls.object && argc == 1)
+        g_listCalls.noted += " ds_list_destroy(" + g_listCalls.Arg(args[0]) + ")";
+    g_listCalls.destroy(r, self, other, argc, args);
+}
+// From here on the list calls of the instances of `object` are noted.
+inline void NoteListCalls(int32_t object) {
+    g_listCalls = {};
+    g_listCalls.object = object;
+    controllerstep::Replace("ds_exists", NotedListExists, &g_listCalls.exists);
+    controllerstep::Replace("ds_list_destroy", NotedListDestroy, &g_listCalls.destroy);
+}
+
+// A scene a bullet lives its whole life in: what it builds (build(c, names,
+// shows, during), during(step) to run before each of the bullet's steps),
+// what it expects, and the bullet's speed.
+using During = std::function<void(int32_t step)>;
+struct LifeScene {
+    std::string name;
+    std::function<void(CInstance* c, Names& names, Shows& shows, During& during)> build;
+    std::string expected;
+    double speed = 3;
+};
+// A table of such scenes, each `each` frames long from frame 4 on: at its
+// start nobody named but the shooter, start() run, the scene told and built
+// and the bullet fired (fire(scene), its id); before each of its frames the
+// step marks (once WatchSteps has set them) set to the bullet's own count
+// (its first step runs in the frame it is fired) and during(step) run; in
+// its last frame `still` told where the bullet is still there, then what
+// the scene shows, and the scene swept.
+struct LifeScenes {
+    bullettest::BulletRun& run;
+    const std::vector<LifeScene>& scenes;
+    int32_t each;
+    std::string still;
+    std::optional<StepMarks> marks{};
+    Stage stage{};
+    During during{};
+    double id = -1;
+    // From here on the steps are marked (after the watches whose lines they
+    // come before).
+    void WatchSteps() { marks.emplace(run); }
+    template <typename Start, typename Fire>
+    void Step(int32_t frame, CInstance* c, Start&& start, Fire&& fire) {
+        int32_t phase = 0;
+        const LifeScene* scene = CaseAt(frame, scenes, phase, each);
+        if (!scene) return;
+        if (phase == 0) {
+            stage.Start(run.PlayerIn(0));
+            during = nullptr;
+            if (marks) marks->Restart();
+            start();
+            run.harness.Report(scene->name + ":");
+            scene->build(c, stage.names, stage.shows, during);
+            id = fire(*scene);
+        }
+        if (marks) marks->step = phase + 1;
+        if (during) during(phase + 1);
+        if (phase != each - 1) return;
+        if (bullettest::Find(id)) run.harness.Report(still);
+        for (auto& show : stage.shows) run.harness.Report(show());
+        SweepScene(c, {});
+    }
+    std::string Expected() const {
+        std::string text;
+        for (const LifeScene& s : scenes) text += s.name + ":\n" + s.expected;
+        return text;
+    }
+    int32_t Frames() const { return 4 + each * int32_t(scenes.size()); }
+};
+
+// A tournament case of such a bullet: where the target stands, in what
+// state, whether invincible and with how many lives, whether the shooter,
+// an enemy or a boss stands on the line, and whether the target is hurt.
+struct ListDuelCase {
+    const char* name;
+    double targetX, targetY, state, invincible, lives;
+    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
+    bool hit;
+};
+
+// A table of those cases played frame by frame, each `each` frames long:
+// its players held where it stands them, the target with the case's lives
+// and the shooter with 5 and vulnerable, and marks.step set to the bullet's
+// own count; at its start the case started (Duel::Start, the shooter named
+// `shooter`) and start(case) run, which fires the bullet; in its last frame
+// bosses and enemies swept and the target freed.
+template <typename Start>
+inline void PlayListDuel(const Duel& duel, int32_t frame, CInstance* c, Names& names, StepMarks& marks,
+                         std::span<const ListDuelCase> cases, int32_t each, const char* shooter, Start&& start) {
+    int32_t phase = 0;
+    const ListDuelCase* d = duel.Held(frame, cases, phase, each);
+    if (!d) return;
+    // Held with lives for many hits, or none.
+    script::Set(duel.Target(), var::player_lives, d->lives);
+    script::Set(duel.Shooter(), var::player_lives, 5);
+    script::Set(duel.Shooter(), var::invincible, 0);
+    marks.step = phase + 1;
+    if (phase == 0) {
+        marks.Restart();
+        duel.Start(c, names, d->name, d->enemyOnTheLine, 156, shooter, "the target");
+        start(*d);
+    } else if (phase == each - 1) {
+        Sweep(c, {object::kBoss, enemytest::kEnemy});
+        duel.Free();
+    }
+}
+// The transcript of such a table: each case's name, and `hit` where the
+// target is hurt.
+inline std::string ListDuelText(std::span<const ListDuelCase> cases, const std::string& hit) {
+    std::string text;
+    for (const ListDuelCase& d : cases) text += std::string(d.name) + ":\n" + (d.hit ? hit : "");
+    return text;
+}
+
+// How long such a bullet lives: a case's frame time, and its own step from
+// which the game is paused and for how many (0: no pause).
+struct LifeCase {
+    const char* name;
+    double dtr;
+    int32_t pausedFrom, pausedFor;
+};
+// A table of those cases, each `each` frames long from frame 4 on: at its
+// start the run's dtr set and the bullet fired at (150, 150) (fire(dtr), its
+// id), its steps counted (its Step row `stepRow`); the game paused from its
+// step pausedFrom for pausedFor; once it is gone "<name>: ran n steps, flew
+// x", with `depths` the depths it was seen at, and whether its list was
+// freed; the transcript.
+template <typename Fire>
+inline std::string Lives(bullettest::BulletRun& run, std::span<const LifeCase> cases, int32_t each, int32_t stepRow,
+                         Fire fire, bool depths = false) {
+    struct Life {
+        double id = -1, list = -1, lastX = 0;
+        int32_t steps = 0;
+        std::set<double> depths;
+        bool told = true;
+    };
+    auto life = std::make_shared<Life>();
+    run.harness.WatchEvent(stepRow, [life](CInstance* self, CInstance*) {
+        if (self->id == int32_t(life->id)) ++life->steps;
+    });
+    run.beforeStep = [=, &run](int32_t frame, CInstance* c) {
+        int32_t phase = 0;
+        const LifeCase* k = CaseAt(frame, cases, phase, each);
+        if (!k) return;
+        if (phase == 0) {
+            *run.dtr = k->dtr;
+            life->id = fire(k->dtr);
+            life->list = script::Get(bullettest::Find(life->id), var::targets);
+            life->steps = 0;
+            life->depths.clear();
+            life->told = false;
+        }
+        if (k->pausedFor > 0 && phase == k->pausedFrom) script::SetGlobal(var::paused, 1);
+        if (k->pausedFor > 0 && phase == k->pausedFrom + k->pausedFor) script::SetGlobal(var::paused, 0);
+        if (CInstance* b = bullettest::Find(life->id)) {
+            life->lastX = script::Get(b, var::x);
+            life->depths.insert(script::Get(b, var::depth));
+        } else if (!life->told) {
+            life->told = true;
+            std::string seen;
+            for (double d : life->depths) seen += " " + N(d);
+            run.harness.Report(std::string(k->name) + ": ran " + std::to_string(life->steps) + " steps, flew " +
+                               N(life->lastX - 150) + (depths ? ", depth" + seen : std::string()) + ", list " +
+                               KeptOrFreed(c, life->list));
+        }
+    };
+    return run.Run(4 + each * int32_t(cases.size()));
+}
+
+// From here on each such bullet's end told as its Destroy row `destroyRow`
+// runs: how many steps of its own it ran (its Step row `stepRow`), with
+// `depth` its depth then, how far it flew from (startX, startY) at what
+// speed a step, and how far its way lies off its line.
+inline void TellEnds(bullettest::BulletRun& run, int32_t stepRow, int32_t destroyRow, const double& startX,
+                     const double& startY, bool depth = false) {
+    auto steps = std::make_shared<std::map<int32_t, int32_t>>();
+    run.harness.WatchEvent(stepRow, [steps](CInstance* self, CInstance*) { ++(*steps)[self->id]; });
+    run.harness.WatchEvent(destroyRow, [&run, steps, &startX, &startY, depth](CInstance* self, CInstance*) {
+        const double flown = std::hypot(script::Get(self, var::x) - startX, script::Get(self, var::y) - startY);
+        const double way =
+            std::atan2(startY - script::Get(self, var::y), script::Get(self, var::x) - startX) * 180 / M_PI;
+        const double off = std::remainder(script::Get(self, var::bullet_dir) - way, 360);
+        run.harness.Report("ends after " + std::to_string((*steps)[self->id]) + " steps of its own" +
+                           (depth ? " at depth " + V(self, var::depth) : std::string()) + ", flown " + Moved(flown) +
+                           " at " + V(self, var::bullet_speed) + " a step, off its line " +
+                           Moved(std::fabs(off) < 0.01 ? 0 : off));
+    });
+}
 
 // The short names the family's tests read with (`using namespace
 // bulletfamily::shorthand;`).

@@ -96,35 +96,26 @@ struct TurnCase {
 TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDamageAsFired) {
     const TurnCase cases[] = {{30, 3, 2, 1}, {30, 3, 3, -1}, {30, 3, 0, -1}, {0, 10, 7, -1}, {358, 3, 3, 1}};
     AzureRun run;
-    std::vector<double> ids;
+    // The firing code may move a shot after its Create: the start follows.
+    bulletfamily::FirstSteps steps;
+    steps.before = [](int32_t frame) { return frame == 5 ? "draws " + bulletfamily::g_draws.Calls() : ""; };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) {
-            ForceAzureDraws();
-            for (const TurnCase& k : cases) {
-                bulletfamily::g_draws.forced.push_back(k.most);
-                bulletfamily::g_draws.forced.push_back(k.side);
-                bullettest::Gun g = Azure(3, 1000, k.dir, 7.5);
-                g.spread = k.spread;
-                ids.push_back(bullettest::Fire(p, kAzure, 100, 100, g));
-                CInstance* b = bullettest::Find(ids.back());
-                // The firing code may move it after its Create: the start follows.
-                Set(b, var::x, 120);
-                Set(b, var::y, 200);
-            }
-        }
-        if (frame == 5) run.harness.Report("draws " + bulletfamily::g_draws.Calls());
-        if (frame == 5 || frame == 6) {
-            for (double id : ids) {
-                CInstance* b = bullettest::Find(id);
-                run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
-                                   V(b, var::image_angle) + " visible " + V(b, var::visible) + " start_hitpoints " +
-                                   V(b, var::start_hitpoints) + " start " + V(b, var::dist_start_x) + " " +
-                                   V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) +
-                                   " depth " + V(b, var::depth));
-            }
-            if (frame == 6) Sweep(c, {kAzure});
-        }
+        if (frame == 4) ForceAzureDraws();
+        steps.Step(
+            run, frame, c, std::size(cases), {kAzure},
+            [&](CInstance* p, size_t k) {
+                bulletfamily::g_draws.forced.push_back(cases[k].most);
+                bulletfamily::g_draws.forced.push_back(cases[k].side);
+                bullettest::Gun g = Azure(3, 1000, cases[k].dir, 7.5);
+                g.spread = cases[k].spread;
+                return bullettest::Fire(p, kAzure, 100, 100, g);
+            },
+            [](CInstance* b) {
+                return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " visible " +
+                       V(b, var::visible) + " start_hitpoints " + V(b, var::start_hitpoints) + " start " +
+                       V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " moved " +
+                       bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth);
+            });
     };
     std::string expected = "draws ";
     for (const TurnCase& k : cases) expected += "[irandom " + N(k.spread) + "][choose 1 -1]";
@@ -143,24 +134,16 @@ TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDama
 // to its spread (3) to either side, each of the seven turns coming up among
 // shots fired alike.
 TEST(BulletsAzure, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAlikeSpreadApart) {
-    constexpr int32_t kShots = 200;
     AzureRun run;
-    std::vector<double> ids;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4)
-            for (int32_t k = 0; k < kShots; ++k) {
-                bullettest::Gun g = Azure(3, 1000, 30);
-                g.spread = 3;
-                ids.push_back(bullettest::Fire(p, kAzure, 100, 100, g));
-            }
-        if (frame == 5) {
-            const bulletfamily::TurnTally tally(ids, 30, 3);
-            run.harness.Report(tally.Counts() + ", turns seen" + tally.Seen());
-            Sweep(c, {kAzure});
-        }
-    };
-    EXPECT_EQ(run.Run(6), "outside 0, fractional 0, angle off 0, turns seen -3 -2 -1 0 1 2 3\n");
+    EXPECT_EQ(bulletfamily::TurnsOfMany(
+                  run, 200, {kAzure},
+                  [](CInstance* p) {
+                      bullettest::Gun g = Azure(3, 1000, 30);
+                      g.spread = 3;
+                      return bullettest::Fire(p, kAzure, 100, 100, g);
+                  },
+                  30, 3),
+              "outside 0, fractional 0, angle off 0, turns seen -3 -2 -1 0 1 2 3\n");
 }
 
 // A shot made inside an enemy, a static enemy, a boss, a wall or a prop meets
@@ -548,11 +531,9 @@ TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBa
         duel.Play(
             frame, c, names, cases,
             [&](const bulletfamily::DuelCase& d) {
-                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
                 // Past its range of 150 unless it hurts someone; a target in a
                 // far band is further along.
-                id = bullettest::Fire(duel.Shooter(), kAzure, 150, 150,
-                                      Azure(10, d.damage > 0 ? 150 : 9, 0, d.hitpoints));
+                id = duel.Fire(c, names, d, kAzure, Azure(10, d.damage > 0 ? 150 : 9));
                 told = false;
             },
             [] { return std::string(); }, {kAzure, kWall, kGround, kReduce}, 18);
@@ -650,8 +631,7 @@ TEST(BulletsAzure, ARealPlayersAzureShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
             startX = Get(b, var::dist_start_x);
             startY = Get(b, var::dist_start_y);
             if (frame < kPresses[1]) {
-                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
-                back = Get(b, var::bullet_dir) + 180;
+                bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
             }
         }
         bulletfamily::HoldFire(p, frame, kPresses);

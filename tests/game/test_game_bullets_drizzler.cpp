@@ -17,11 +17,7 @@
 
 namespace bullets_drizzler {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
+using bulletfamily::KeptOrFreed;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kDrizzler = 422;  // o_bullet_drizzler
@@ -29,17 +25,12 @@ constexpr double kSound = 500;      // the drizzler's hit sound
 constexpr double kWeapon = 27;      // drizzler
 constexpr double kImageSpeed = 0.4;
 constexpr double kFrames = 8;
-constexpr double kListKind = 2;  // ds_exists' kind of a list
 
 using DrizzlerRun = bulletfamily::BulletRun<game::event::o_bullet_drizzler_Step_0>;
 
-// A shot as the firing code makes one. In the game it is made in the
-// player's Step and the frame's End Step gives it its animation speed (its
-// Create's, 0) before its first animation step: so here too.
+// A shot as the firing code makes one, its animation speed its Create's, 0.
 inline double Fire(CInstance* shooter, double x, double y, const bullettest::Gun& g) {
-    const double id = bullettest::Fire(shooter, kDrizzler, x, y, g);
-    Set(bullettest::Find(id), var::image_speed, 0);
-    return id;
+    return bulletfamily::FireAnimated(shooter, kDrizzler, x, y, g, 0);
 }
 // The gun values the scenes fire with: damage, knock-back and a sound that
 // show in every hit, and a range the shot never reads.
@@ -55,32 +46,6 @@ inline bullettest::Gun Spray(double speed, double dir = 0, double spread = 0) {
             .environmentSound = 501};
 }
 
-// The ids in a list, by name; "no list" once it is gone.
-inline std::string Listed(CInstance* c, double list, const Names& names) {
-    if (!script::Truth(controllerstep::Call(c, "ds_exists", {list, kListKind}))) return "no list";
-    std::string text;
-    const int32_t n = int32_t(controllerstep::Call(c, "ds_list_size", {list}));
-    for (int32_t k = 0; k < n; ++k)
-        text += (k ? ", " : "") + names(controllerstep::Call(c, "ds_list_find_value", {list, double(k)}));
-    return text.empty() ? "nobody" : text;
-}
-
-// A report line "step k:" before the first hit rule call of each step k of
-// the shot under way, which the test counts; a new shot's count starts
-// with Restart().
-struct StepMarks {
-    int32_t step = 0, marked = -1;
-    explicit StepMarks(bullettest::BulletRun& run) {
-        for (int32_t row : {game::row::HitEnemy, game::row::HitStaticEnemy, game::row::HitBoss, game::row::HitPlayer})
-            run.harness.WatchScript(row, [this, &run](CInstance*, CInstance*, int, ScriptValue**) {
-                if (step == marked) return;
-                marked = step;
-                run.harness.Report("step " + std::to_string(step) + ":");
-            });
-    }
-    void Restart() { marked = -1; }
-};
-
 // ---------------------------------------------------------------------------
 // The Create
 
@@ -95,26 +60,16 @@ TEST(BulletsDrizzler, ItsCreateSetsTheShotsDefaultsADepthOfMinusYAndANewEmptyLis
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         std::set<double> lists;
-        for (auto [x, y] : {std::pair{123.0, 45.0}, {-7.5, 260.25}}) {
-            CInstance* b = bullettest::Find(Made(c, kDrizzler, x, y, 7));
-            const double list = Get(b, var::targets);
-            lists.insert(list);
-            run.harness.Report("made at " + N(x) + " " + N(y) + ": " + bulletfamily::Fields(b, fields) + " list " +
-                               N(controllerstep::Call(c, "ds_exists", {list, kListKind})) + " of " +
-                               N(controllerstep::Call(c, "ds_list_size", {list})));
-        }
+        bulletfamily::MadeAtTwoPlaces(run, c, kDrizzler, [&](CInstance* b) {
+            lists.insert(Get(b, var::targets));
+            return bulletfamily::Fields(b, fields) + bulletfamily::ListOf(c, Get(b, var::targets));
+        });
         run.harness.Report("lists " + std::to_string(lists.size()));
-        Sweep(c, {kDrizzler});
     };
-    std::string expected;
-    for (auto [x, y] : {std::pair{"123", "45"}, {"-7.5", "260.25"}})
-        expected += std::string("made at ") + x + " " + y +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 delta_image_speed=0 depth=-" +
-                    y + " visible=1 distance=unset dist_start_x=unset hit_once=unset list 1 of 0\n";
-    EXPECT_EQ(run.Run(5), expected + "lists 2\n");
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string&, const std::string& y) {
+                              return bulletfamily::kShotDefaultsMade + " delta_image_speed=0 depth=-" + y +
+                                     " visible=1 distance=unset dist_start_x=unset hit_once=unset list 1 of 0";
+                          }) + "lists 2\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -150,21 +105,20 @@ TEST(BulletsDrizzler, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndStartsIts
                 run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
                                    V(b, var::image_angle) + " first " + V(b, var::first_time) + " visible " +
                                    V(b, var::visible) + " animating " + V(b, var::delta_image_speed) + " moved " +
-                                   Moved(Get(b, var::x) - 120) + " " + Moved(Get(b, var::y) - 200) + " depth " +
-                                   V(b, var::depth));
+                                   bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth));
             }
             if (frame == 6) Sweep(c, {kDrizzler});
         }
     };
-    std::string expected = "draws [irandom_range -14 14][irandom_range -14 14][irandom_range -14 14]"
-                           "[irandom_range -2 2][irandom_range 2 -2][irandom_range 0 0]\n";
+    std::string expected =
+        "draws [irandom_range -14 14][irandom_range -14 14][irandom_range -14 14]"
+        "[irandom_range -2 2][irandom_range 2 -2][irandom_range 0 0]\n";
     for (int step : {1, 2})
         for (const TurnCase& k : cases) {
             const double dir = k.dir + k.turn;
-            const double dx = step == 1 ? 0 : 3 * std::cos(dir * M_PI / 180);
-            const double dy = step == 1 ? 0 : -3 * std::sin(dir * M_PI / 180);
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " first 0 visible 1 animating 0.4 moved " + Moved(dx) + " " + Moved(dy) + " depth -200\n";
+                        " first 0 visible 1 animating 0.4 moved " + bulletfamily::MovedAlong(dir, 3, step) +
+                        " depth -200\n";
         }
     EXPECT_EQ(run.Run(7), expected);
 }
@@ -188,25 +142,15 @@ TEST(BulletsDrizzler, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAl
                     ids[s].push_back(Fire(p, 100, 100, Spray(0, 30, spreads[s].spread)));
         if (frame != 5) return;
         for (size_t s = 0; s < std::size(spreads); ++s) {
-            const double most = std::trunc(spreads[s].spread);
-            int32_t outside = 0, fractional = 0, angleOff = 0;
-            std::set<double> turns;
-            for (double id : ids[s]) {
-                CInstance* b = bullettest::Find(id);
-                const double turn = Get(b, var::bullet_dir) - 30;
-                if (turn < -most || turn > most) ++outside;
-                if (turn != std::round(turn)) ++fractional;
-                if (Get(b, var::image_angle) != Get(b, var::bullet_dir) + 180) ++angleOff;
-                turns.insert(turn);
-            }
-            run.harness.Report("spread " + N(spreads[s].spread) + ": outside " + std::to_string(outside) +
-                               ", fractional " + std::to_string(fractional) + ", angle off " +
-                               std::to_string(angleOff) + ", turns seen " + std::to_string(turns.size()));
+            const bulletfamily::TurnTally tally(ids[s], 30, std::trunc(spreads[s].spread));
+            run.harness.Report("spread " + N(spreads[s].spread) + ": " + tally.Counts() + ", turns seen " +
+                               std::to_string(tally.turns.size()));
         }
         Sweep(c, {kDrizzler});
     };
-    EXPECT_EQ(run.Run(6), "spread 14: outside 0, fractional 0, angle off 0, turns seen 29\n"
-                          "spread 2.9: outside 0, fractional 0, angle off 0, turns seen 5\n");
+    EXPECT_EQ(run.Run(6),
+              "spread 14: outside 0, fractional 0, angle off 0, turns seen 29\n"
+              "spread 2.9: outside 0, fractional 0, angle off 0, turns seen 5\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -216,12 +160,9 @@ TEST(BulletsDrizzler, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAl
 // (parts of 2 and 1) for its whole life; `during(step)` runs before each of
 // its steps; what it reports is its hits (marked by step), its sounds, what
 // it listed by the time it ends and what its instances show then.
+using bulletfamily::During;
 using bulletfamily::Shows;
-struct Scene {
-    std::string name;
-    std::function<void(CInstance* c, Names& names, Shows& shows, std::function<void(int32_t)>& during)> build;
-    std::string expected;
-};
+using Scene = bulletfamily::LifeScene;
 
 // In every part the shot scans every enemy, then every static enemy, then
 // every boss (each in the engine's `with` order, the last made first) and
@@ -248,14 +189,14 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
     const bulletfamily::Box wide = {-40, 40, -40, 40};
     const std::vector<Scene> scenes = {
         {"an enemy under the shot all its life",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>& during) {
+         [&](CInstance* c, Names& n, Shows&, During& during) {
              const double e = bulletfamily::Enemy(c, 180, 150, 5, 0, {-40, 40, -8, 8});
              n.of[int32_t(e)] = "enemy";
              during = held(e);
          },
          "step 2:\n" + enemyHit("enemy") + "listed: enemy\n"},
         {"two enemies, a static enemy and a boss in one part",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
+         [&](CInstance* c, Names& n, Shows&, During&) {
              n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss";
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, wide))] = "first";
              n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0, wide))] = "static";
@@ -265,18 +206,18 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
              "HitStaticEnemy target=static damage=1.5 splat=1 dir=180 alarm=1 by=shooter\n" + sound +
              "HitBoss target=boss damage=1.5 by=shooter\n" + sound + "listed: second, first, static, boss\n"},
         {"an enemy off the shot's way",
-         [](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
+         [](CInstance* c, Names& n, Shows&, During&) {
              n.of[int32_t(bulletfamily::Enemy(c, 180, 180, 5, 0))] = "enemy";
          },
          "listed: nobody\n"},
         {"an enemy and a static enemy without lives",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
+         [&](CInstance* c, Names& n, Shows&, During&) {
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 0, 0, wide))] = "enemy";
              n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 0, 0, wide))] = "static";
          },
          "listed: nobody\n"},
         {"an invincible enemy, vulnerable from the fifth step",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>& during) {
+         [&](CInstance* c, Names& n, Shows&, During& during) {
              const double e = bulletfamily::Enemy(c, 150, 150, 5, 1, wide);
              n.of[int32_t(e)] = "enemy";
              during = [e](int32_t step) {
@@ -285,12 +226,12 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
          },
          "step 5:\n" + enemyHit("enemy") + "listed: enemy\n"},
         {"an invincible static enemy",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
+         [&](CInstance* c, Names& n, Shows&, During&) {
              n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 1, wide))] = "static";
          },
          "listed: nobody\n"},
         {"a boss that takes no damage, then does from the seventh step",
-         [](CInstance* c, Names& n, Shows& s, std::function<void(int32_t)>& during) {
+         [](CInstance* c, Names& n, Shows& s, During& during) {
              const double b = bulletfamily::Boss(c, 150, 142, 3, 0);
              n.of[int32_t(b)] = "boss";
              during = [b](int32_t step) {
@@ -300,12 +241,10 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
          },
          "step 7:\nHitBoss target=boss damage=1.5 by=shooter\n" + sound + "listed: boss\nboss_lives 1.5\n"},
         {"a boss without lives",
-         [](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
-             n.of[int32_t(bulletfamily::Boss(c, 150, 142, 0, 1))] = "boss";
-         },
+         [](CInstance* c, Names& n, Shows&, During&) { n.of[int32_t(bulletfamily::Boss(c, 150, 142, 0, 1))] = "boss"; },
          "listed: nobody\n"},
         {"a wall, a prop, a statue and a hidden door, then an enemy past them",
-         [](CInstance* c, Names& n, Shows& s, std::function<void(int32_t)>&) {
+         [](CInstance* c, Names& n, Shows& s, During&) {
              SetGlobal(var::world_number, 1);
              Made(c, object::kWall, 150, 142);
              const double prop = Made(c, object::kProp, 166, 142);
@@ -331,7 +270,7 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
              "listed: enemy past them\nprop gone, destroyed toward 0 for shooter\n"
              "statue release_ghost 1 first_dir 180\ndoor hidden 0\n"},
         {"a statue outside the graveyard and a door that may not show",
-         [](CInstance* c, Names&, Shows& s, std::function<void(int32_t)>&) {
+         [](CInstance* c, Names&, Shows& s, During&) {
              const double statue = bulletfamily::Statue(c, 166, 142, 1, 0);
              const double door = bulletfamily::Door(c, 182, 142, 0, 1);
              s.push_back([statue] { return "statue release_ghost " + V(statue, var::release_ghost); });
@@ -341,57 +280,29 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
     };
 
     DrizzlerRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kSound, 501});
-    StepMarks marks(run);
-    std::function<void(int32_t)> during;
-    double id = -1;
+    bulletfamily::LifeScenes table{run, scenes, 24, "the shot still flies"};
+    bulletfamily::WatchHits(run, table.stage.names, {kSound, 501});
+    table.WatchSteps();
     run.harness.WatchEvent(game::event::o_bullet_drizzler_Destroy_0, [&](CInstance* self, CInstance*) {
-        run.harness.Report("listed: " + Listed(controllerstep::Controller(), Get(self, var::targets), stage.names));
+        run.harness.Report("listed: " + bulletfamily::Listed(controllerstep::Controller(), Get(self, var::targets),
+                                                             table.stage.names));
     });
-    constexpr int32_t kEach = 24;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) bulletfamily::NotePropEnds();
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase, kEach);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run.PlayerIn(0));
-            during = nullptr;
-            marks.Restart();
-            run.harness.Report(scene->name + ":");
-            scene->build(c, stage.names, stage.shows, during);
-            id = Fire(run.PlayerIn(0), 150, 150, Spray(3));
-        }
-        marks.step = phase + 1;  // the shot's own count: its first step runs in the frame it is fired
-        if (during) during(marks.step);
-        if (phase == kEach - 1) {
-            if (bullettest::Find(id)) run.harness.Report("the shot still flies");
-            for (auto& show : stage.shows) run.harness.Report(show());
-            Sweep(c, {object::kWall, object::kProp, object::kDoor, object::kStatue, object::kBoss,
-                      object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(
+            frame, c, [] {}, [&](const Scene&) { return Fire(run.PlayerIn(0), 150, 150, Spray(3)); });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // ---------------------------------------------------------------------------
 // Tournament
 
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible, lives;
-    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
-    bool hit;
-};
-
 // In a tournament the shot hurts, once, every player it meets but its
 // shooter who has lives and is not invincible, in whatever state, even
 // while it still touches its shooter; enemies and bosses are not scanned.
 TEST(BulletsDrizzler, ATournamentShotHurtsEveryOtherLivingVulnerablePlayerOnceInAnyStateButNeverItsShooter) {
-    const DuelCase cases[] = {
+    const bulletfamily::ListDuelCase cases[] = {
         {"a player moving", 156, 150, 289, 0, 5, false, false, false, true},
         {"a player in the ability state", 156, 150, 290, 0, 5, false, false, false, true},
         {"a player in the hit state", 156, 150, 291, 0, 5, false, false, false, true},
@@ -407,44 +318,25 @@ TEST(BulletsDrizzler, ATournamentShotHurtsEveryOtherLivingVulnerablePlayerOnceIn
     const bulletfamily::Duel duel(run);
     Names names;
     bulletfamily::WatchHits(run, names, {kSound});
-    StepMarks marks(run);
+    bulletfamily::StepMarks marks(run);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase, kEach);
-        if (!d) return;
-        // Held with lives for many hits, or none.
-        Set(duel.Target(), var::player_lives, d->lives);
-        Set(duel.Shooter(), var::player_lives, 5);
-        Set(duel.Shooter(), var::invincible, 0);
-        marks.step = phase + 1;
-        if (phase == 0) {
-            marks.Restart();
-            duel.Start(c, names, d->name, d->enemyOnTheLine, 156);
-            if (d->bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss";
-            Fire(duel.Shooter(), 150, 150, Spray(1));
-        } else if (phase == kEach - 1) {
-            Sweep(c, {object::kBoss, enemytest::kEnemy});
-            duel.Free();
-        }
+        bulletfamily::PlayListDuel(duel, frame, c, names, marks, cases, kEach, "the shooter",
+                                   [&](const bulletfamily::ListDuelCase& d) {
+                                       if (d.bossOnTheLine)
+                                           names.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss";
+                                       Fire(duel.Shooter(), 150, 150, Spray(1));
+                                   });
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.hit)
-            expected += "step 2:\nHitPlayer target=the target damage=1.5 knockoff=1.6 fade=0.1 dir=180 by=the shooter "
-                        "name=-1 sprite=-1 enemy=-1\nsound=500 priority=12 loop=0 pitch=-1\n";
-    }
-    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(
+        run.Run(4 + kEach * int32_t(std::size(cases))),
+        bulletfamily::ListDuelText(cases,
+                                   "step 2:\nHitPlayer target=the target damage=1.5 knockoff=1.6 fade=0.1 dir=180 "
+                                   "by=the shooter name=-1 sprite=-1 enemy=-1\nsound=500 priority=12 loop=0 "
+                                   "pitch=-1\n"));
 }
 
 // ---------------------------------------------------------------------------
 // Its life
-
-struct LifeCase {
-    const char* name;
-    double dtr;
-    int32_t pausedFrom, pausedFor;  // steps of its own; 0: no pause
-};
 
 // The shot lives for one run of its 8 frames at 0.4 a step from its first
 // step (image speed 0.4 x dtr): 20 steps at dtr 1, 10 at dtr 2, a pause
@@ -452,45 +344,17 @@ struct LifeCase {
 // first, whatever its range (1), and a paused one not at all. At its end
 // its Destroy frees its list.
 TEST(BulletsDrizzler, ItLivesOneRunOfItsAnimationWhateverItsRangeAPauseHoldsItAndItsEndFreesItsList) {
-    const LifeCase cases[] = {{"dtr 1", 1, 0, 0}, {"dtr 2", 2, 0, 0}, {"dtr 1, paused 10 steps", 1, 6, 10}};
-    constexpr int32_t kEach = 40;
+    const bulletfamily::LifeCase cases[] = {
+        {"dtr 1", 1, 0, 0}, {"dtr 2", 2, 0, 0}, {"dtr 1, paused 10 steps", 1, 6, 10}};
     DrizzlerRun run;
-    double id = -1, list = -1, lastX = 0;
-    int32_t steps = 0;
-    bool told = true;
-    run.harness.WatchEvent(game::event::o_bullet_drizzler_Step_0, [&](CInstance* self, CInstance*) {
-        if (self->id == int32_t(id)) ++steps;
-    });
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        int32_t phase = 0;
-        const LifeCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
-        if (!k) return;
-        if (phase == 0) {
-            *run.dtr = k->dtr;
-            id = Fire(run.PlayerIn(0), 150, 150, Spray(3));
-            list = Get(bullettest::Find(id), var::targets);
-            steps = 0;
-            told = false;
-        }
-        if (k->pausedFor > 0 && phase == k->pausedFrom) SetGlobal(var::paused, 1);
-        if (k->pausedFor > 0 && phase == k->pausedFrom + k->pausedFor) SetGlobal(var::paused, 0);
-        if (CInstance* b = bullettest::Find(id)) {
-            lastX = Get(b, var::x);
-        } else if (!told) {
-            told = true;
-            run.harness.Report(std::string(k->name) + ": ran " + std::to_string(steps) + " steps, flew " +
-                               N(lastX - 150) + ", list " +
-                               (script::Truth(controllerstep::Call(c, "ds_exists", {list, kListKind})) ? "kept"
-                                                                                                        : "freed"));
-        }
-    };
+    const std::string got = bulletfamily::Lives(run, cases, 40, game::event::o_bullet_drizzler_Step_0,
+                                                [&](double) { return Fire(run.PlayerIn(0), 150, 150, Spray(3)); });
     auto line = [](const char* name, double dtr, int32_t paused) {
         const int32_t life = int32_t(std::lround(kFrames / (kImageSpeed * dtr)));
         return std::string(name) + ": ran " + std::to_string(life + paused) + " steps, flew " +
                N((life - 1) * 3 * dtr) + ", list freed\n";
     };
-    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))),
-              line("dtr 1", 1, 0) + line("dtr 2", 2, 0) + line("dtr 1, paused 10 steps", 1, 10));
+    EXPECT_EQ(got, line("dtr 1", 1, 0) + line("dtr 2", 2, 0) + line("dtr 1, paused 10 steps", 1, 10));
 }
 
 // While the game is paused a shot keeps its place, its depth and its
@@ -498,69 +362,48 @@ TEST(BulletsDrizzler, ItLivesOneRunOfItsAnimationWhateverItsRangeAPauseHoldsItAn
 // the animation's start) only once the pause ends.
 TEST(BulletsDrizzler, APausedShotKeepsItsPlaceAndOneMadeInThePauseStartsOnlyAfterIt) {
     DrizzlerRun run;
-    double flying = -1, late = -1;
+    bulletfamily::PauseCases pause;
+    pause.twoDtrs = false;
     auto show = [&](double id) {
         CInstance* b = bullettest::Find(id);
         if (!b) return std::string("none");
         return V(b, var::x) + " " + V(b, var::y) + " depth " + V(b, var::depth) + " first " + V(b, var::first_time) +
                " animating " + V(b, var::delta_image_speed) + " held " + V(b, var::pause_started);
     };
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const int32_t t = frame - 4;
-        if (t < 0 || t > 9) return;
-        CInstance* p = run.PlayerIn(0);
-        if (t == 0) flying = Fire(p, 150, 100, Spray(2, 270));
-        if (t >= 1 && t <= 8) run.harness.Report(std::to_string(t) + ": " + show(flying) + " | " + show(late));
-        if (t == 2) SetGlobal(var::paused, 1);
-        if (t == 3) late = Fire(p, 200, 100, Spray(2, 270));
-        if (t == 5) SetGlobal(var::paused, 0);
-        if (t == 9) Sweep(c, {kDrizzler});
-    };
+    pause.tell = [&] { return show(pause.flying) + " | " + show(pause.late); };
+    const std::string got =
+        pause.Play(run, {kDrizzler}, [&](double x, double y) { return Fire(run.PlayerIn(0), x, y, Spray(2, 270)); });
     const std::string moving = " depth -100 first 0 animating 0.4 held 0";
     const std::string held = " depth -100 first 0 animating 0 held 1";
     const std::string waiting = "200 100 depth -100 first 1 animating 0 held 1";
-    EXPECT_EQ(run.Run(14), "1: 150 100" + moving + " | none\n2: 150 102" + moving + " | none\n3: 150 102" + held +
-                               " | none\n4: 150 102" + held + " | " + waiting + "\n5: 150 102" + held + " | " +
-                               waiting + "\n6: 150 104" + moving + " | 200 100" + moving + "\n7: 150 106" + moving +
-                               " | 200 102" + moving + "\n8: 150 108" + moving + " | 200 104" + moving + "\n");
+    EXPECT_EQ(got, "1: 150 100" + moving + " | none\n2: 150 102" + moving + " | none\n3: 150 102" + held +
+                       " | none\n4: 150 102" + held + " | " + waiting + "\n5: 150 102" + held + " | " + waiting +
+                       "\n6: 150 104" + moving + " | 200 100" + moving + "\n7: 150 106" + moving + " | 200 102" +
+                       moving + "\n8: 150 108" + moving + " | 200 104" + moving + "\n");
 }
 
 // The Destroy frees the list only while it is one: a shot destroyed early
 // asks whether its list is there and frees it; one whose list is gone
 // already asks and leaves it be.
-namespace destroy_calls {
-std::string noted;
-double list = -1;
-BuiltinRoutine exists = nullptr, destroy = nullptr;
-std::string Arg(const ScriptValue& v) { return ScriptValue_ToReal(v) == list ? "its list" : N(ScriptValue_ToReal(v)); }
-void Exists(ScriptValue& r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    exists(r, self, other, argc, args);
-    if (self && self->objectIndex == kDrizzler && argc == 2)
-        noted += " ds_exists(" + Arg(args[0]) + ", " + N(ScriptValue_ToReal(args[1])) + ") " + N(ScriptValue_ToReal(r));
-}
-void Destroy(ScriptValue& r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (self && self->objectIndex == kDrizzler && argc == 1) noted += " ds_list_destroy(" + Arg(args[0]) + ")";
-    destroy(r, self, other, argc, args);
-}
-}  // namespace destroy_calls
 
 TEST(BulletsDrizzler, ItsDestroyFreesItsListOnlyWhileItStillIsOne) {
     DrizzlerRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        controllerstep::Replace("ds_exists", destroy_calls::Exists, &destroy_calls::exists);
-        controllerstep::Replace("ds_list_destroy", destroy_calls::Destroy, &destroy_calls::destroy);
+        bulletfamily::NoteListCalls(kDrizzler);
+        bulletfamily::ListCalls& calls = bulletfamily::g_listCalls;
         for (bool gone : {false, true}) {
             const double id = Fire(run.PlayerIn(0), 150, 150, Spray(1));
-            destroy_calls::list = Get(bullettest::Find(id), var::targets);
-            if (gone) controllerstep::Call(c, "ds_list_destroy", {destroy_calls::list});
-            destroy_calls::noted.clear();
+            calls.list = Get(bullettest::Find(id), var::targets);
+            if (gone) controllerstep::Call(c, "ds_list_destroy", {calls.list});
+            calls.noted.clear();
             controllerstep::Call(c, "instance_destroy", {id});
-            run.harness.Report(std::string(gone ? "its list gone first:" : "its list there:") + destroy_calls::noted);
+            run.harness.Report(std::string(gone ? "its list gone first:" : "its list there:") + calls.noted);
         }
     };
-    EXPECT_EQ(run.Run(5), "its list there: ds_exists(its list, 2) 1 ds_list_destroy(its list)\n"
-                          "its list gone first: ds_exists(its list, 2) 0\n");
+    EXPECT_EQ(run.Run(5),
+              "its list there: ds_exists(its list, 2) 1 ds_list_destroy(its list)\n"
+              "its list gone first: ds_exists(its list, 2) 0\n");
     EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
 }
 
@@ -584,18 +427,9 @@ TEST(BulletsDrizzler, ARealPlayersShotTurnsDriftsHurtsAnEnemyOnItsLineOnceAndEnd
     });
     bulletfamily::NoteSounds(run, {kSound});
     bulletfamily::Shots shots(run, kDrizzler, game::event::o_bullet_drizzler_Step_0);
-    std::map<int32_t, int32_t> steps;
-    run.harness.WatchEvent(game::event::o_bullet_drizzler_Step_0,
-                           [&](CInstance* self, CInstance*) { ++steps[self->id]; });
     double startX = 0, startY = 0, list = -1;
-    run.harness.WatchEvent(game::event::o_bullet_drizzler_Destroy_0, [&](CInstance* self, CInstance*) {
-        const double flown = std::hypot(Get(self, var::x) - startX, Get(self, var::y) - startY);
-        const double way = std::atan2(startY - Get(self, var::y), Get(self, var::x) - startX) * 180 / M_PI;
-        const double off = std::remainder(Get(self, var::bullet_dir) - way, 360);
-        run.harness.Report("ends after " + std::to_string(steps[self->id]) + " steps of its own, flown " +
-                           Moved(flown) + " at " + V(self, var::bullet_speed) + " a step, off its line " +
-                           Moved(std::fabs(off) < 0.01 ? 0 : off));
-    });
+    bulletfamily::TellEnds(run, game::event::o_bullet_drizzler_Step_0, game::event::o_bullet_drizzler_Destroy_0, startX,
+                           startY);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
@@ -611,14 +445,11 @@ TEST(BulletsDrizzler, ARealPlayersShotTurnsDriftsHurtsAnEnemyOnItsLineOnceAndEnd
             startX = Get(b, var::x);
             startY = Get(b, var::y);
             list = Get(b, var::targets);
-            names.of[int32_t(bulletfamily::EnemyAhead(c, b, 12, 5, {-1, 1, -1, 1}))] = "the enemy";
-            back = Get(b, var::bullet_dir) + 180;
+            bulletfamily::EnemyOnItsLine(c, b, names, back, 12, 5);
         }
         if (frame == kPress + 40) {
             run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kDrizzler).size()) +
-                               ", list " +
-                               (script::Truth(controllerstep::Call(c, "ds_exists", {list, kListKind})) ? "kept"
-                                                                                                        : "freed"));
+                               ", list " + KeptOrFreed(c, list));
             Sweep(c, {enemytest::kEnemy});
         }
         bulletfamily::HoldFire(p, frame == kPress);

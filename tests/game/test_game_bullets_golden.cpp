@@ -1150,8 +1150,7 @@ TEST(BulletsGolden, ARealPlayersGoldenShotSpendsACoinAndHurtsAnEnemyOnItsLineSix
         for (CInstance* b : shots.Aimed()) {
             run.harness.Report("bullet fired with damage " + N(shots.given[b->id]) +
                                ", after its first step: " + Gold(b->id) + "; coins " + CoinsOf(p));
-            names.of[int32_t(bulletfamily::EnemyAhead(c, b, 70, 50, {-1, 1, -1, 1}))] = "the enemy";
-            back = Get(b, var::bullet_dir) + 180;
+            bulletfamily::EnemyOnItsLine(c, b, names, back, 70, 50);
         }
         if (frame == kPress + 40)
             run.harness.Report("bullets left " + std::to_string(gameharness::LiveInstances(kGolden).size()) +

@@ -41,23 +41,18 @@ inline double Direction(double x1, double y1, double x2, double y2) {
 }
 
 // A harpoon as its gun fires it: the gun's damage, knock-back and sounds.
+const bullettest::Gun kGun = {.knockoff = 3,
+                              .knockoffFade = 0.1,
+                              .hitpointsStatic = 1,
+                              .hitpoints = 1,
+                              .sound = kHitSound,
+                              .environmentSound = kWallSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .knockoff = 3,
-            .knockoffFade = 0.1,
-            .hitpointsStatic = 1,
-            .hitpoints = 1,
-            .sound = kHitSound,
-            .environmentSound = kWallSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
 inline std::string Harpoon(double id) {
-    CInstance* b = bullettest::Find(id);
-    if (!b) return "gone";
-    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " + V(b, var::depth) + " visible " +
-           V(b, var::visible) + " dir " + V(b, var::bullet_dir);
+    return bullettest::Find(id) ? bulletfamily::Stands(id) + " dir " + V(id, var::bullet_dir) : "gone";
 }
 
 // From here on every creation of a harpoon is noted and told as it happens.
@@ -532,14 +527,7 @@ TEST(BulletsHarpoon, APausedHarpoonStandsStillAndOneMadeInThePauseShowsOnlyAfter
                                            return bullettest::Fire(run.PlayerIn(0), kHarpoon, x, y,
                                                                    Shot(2, 1000, 270));  // down the screen
                                        }),
-              "5: 150 100 depth -500 visible 1 parked 0 | none | paused 0\n"
-              "6: 150 102 depth -500 visible 1 parked 0 | none | paused 0\n"
-              "7: 150 102 depth -500 visible 1 parked 1 | none | paused 1\n"
-              "8: 150 102 depth -500 visible 1 parked 1 | 200 100 depth -500 visible 0 parked 1 | paused 3\n"
-              "9: 150 102 depth -500 visible 1 parked 1 | 200 100 depth -500 visible 0 parked 1 | paused 5\n"
-              "10: 150 104 depth -500 visible 1 parked 0 | 200 100 depth -500 visible 1 parked 0 | paused 5\n"
-              "11: 150 106 depth -500 visible 1 parked 0 | 200 102 depth -500 visible 1 parked 0 | paused 5\n"
-              "12: 150 108 depth -500 visible 1 parked 0 | 200 104 depth -500 visible 1 parked 0 | paused 5\n");
+              bulletfamily::PausedOnceText([](double) { return -500.0; }, -500));
 }
 
 // A harpoon flies bullet_speed x dtr a step: at dtr 2 twice as far as at

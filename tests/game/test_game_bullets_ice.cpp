@@ -38,24 +38,17 @@ using bulletfamily::g_draws;
 inline double Rad(double degrees) { return degrees * M_PI / 180; }
 
 // The shot as its gun fires it: the gun's damage, knock-back and sounds.
+const bullettest::Gun kGun = {.knockoff = 2,
+                              .knockoffFade = 0.1,
+                              .hitpointsStatic = 1,
+                              .hitpoints = 1,
+                              .sound = kHitSound,
+                              .environmentSound = kWallSound};
 inline bullettest::Gun Ice(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .knockoff = 2,
-            .knockoffFade = 0.1,
-            .hitpointsStatic = 1,
-            .hitpoints = 1,
-            .sound = kHitSound,
-            .environmentSound = kWallSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
-inline std::string Shot(double id) {
-    CInstance* b = bullettest::Find(id);
-    if (!b) return "gone";
-    return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " + V(b, var::depth) + " visible " +
-           V(b, var::visible);
-}
+inline std::string Shot(double id) { return bulletfamily::Stands(id); }
 
 // From here on every creation by a shot is noted; with `tell`, a made line
 // is reported as it happens.
@@ -154,31 +147,21 @@ TEST(BulletsIce, TheFirstStepTakesTheStartAgainTurnsThePictureShowsItAndMovesNot
     const double dirs[] = {0, 90, 225, 358.5};
     constexpr double kSpeed = 3;
     IceRun run;
-    std::vector<double> ids;
+    // The firing code may move a shot after its Create: the start follows.
+    bulletfamily::FirstSteps steps;
+    steps.after = [](int32_t) { return "motes " + std::to_string(bulletfamily::g_creations.made.size()); };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) {
-            NoteMade(run, false);
-            for (double dir : dirs) {
-                ids.push_back(bullettest::Fire(p, kIce, 100, 100, Ice(kSpeed, 1000, dir)));
-                CInstance* b = bullettest::Find(ids.back());
-                // The firing code may move it after its Create: the start follows.
-                Set(b, var::x, 120);
-                Set(b, var::y, 200);
-            }
-        }
-        if (frame != 5 && frame != 6) return;
-        for (double id : ids) {
-            CInstance* b = bullettest::Find(id);
-            run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
-                               V(b, var::image_angle) + " visible " + V(b, var::visible) + " first " +
-                               V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
-                               V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) + " depth " +
-                               V(b, var::depth) + " mote point " + Moved(Get(b, var::last_dist_x) - 120) + " " +
-                               Moved(Get(b, var::last_dist_y) - 200));
-        }
-        run.harness.Report("motes " + std::to_string(bulletfamily::g_creations.made.size()));
-        if (frame == 6) Sweep(c, {kIce, kMote});
+        if (frame == 4) NoteMade(run, false);
+        steps.Step(
+            run, frame, c, std::size(dirs), {kIce, kMote},
+            [&](CInstance* p, size_t k) { return bullettest::Fire(p, kIce, 100, 100, Ice(kSpeed, 1000, dirs[k])); },
+            [](CInstance* b) {
+                return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " visible " +
+                       V(b, var::visible) + " first " + V(b, var::first_time) + " start " + V(b, var::dist_start_x) +
+                       " " + V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) + " depth " +
+                       V(b, var::depth) + " mote point " + Moved(Get(b, var::last_dist_x) - 120) + " " +
+                       Moved(Get(b, var::last_dist_y) - 200);
+            });
     };
     std::string expected;
     for (double dir : dirs)

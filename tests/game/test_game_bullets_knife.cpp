@@ -64,19 +64,17 @@ inline void ForceKnifeDraws() { bulletfamily::ForceDrawsOf({kKnife, kSmokeSmall}
 using bulletfamily::g_draws;
 
 // A knife as its gun fires it, with the gun's damage, knock-back and sounds.
+const bullettest::Gun kGun = {.spread = 0.15,  // the gun's, which the fan does not read
+                              .count = 3,      // the gun's middle knife, which keeps the aim
+                              .number = 2,
+                              .knockoff = 3,
+                              .knockoffFade = 0.1,
+                              .hitpointsStatic = 3,
+                              .hitpoints = 3,
+                              .sound = kHitSound,
+                              .environmentSound = kWallSound};
 inline bullettest::Gun Knives(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .spread = 0.15,  // the gun's, which the fan does not read
-            .count = 3,      // the gun's middle knife, which keeps the aim
-            .number = 2,
-            .knockoff = 3,
-            .knockoffFade = 0.1,
-            .hitpointsStatic = 3,
-            .hitpoints = 3,
-            .sound = kHitSound,
-            .environmentSound = kWallSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
 inline std::string Knife(double id) {
@@ -500,14 +498,7 @@ TEST(BulletsKnife, APausedKnifeStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) 
                                            return bullettest::Fire(run.PlayerIn(0), kKnife, x, y,
                                                                    Knives(2, 1000, 270));  // down the screen
                                        }),
-              "5: 150 100 depth -104 visible 1 parked 0 | none | paused 0\n"
-              "6: 150 102 depth -104 visible 1 parked 0 | none | paused 0\n"
-              "7: 150 102 depth -104 visible 1 parked 1 | none | paused 1\n"
-              "8: 150 102 depth -104 visible 1 parked 1 | 200 100 depth 0 visible 0 parked 1 | paused 3\n"
-              "9: 150 102 depth -104 visible 1 parked 1 | 200 100 depth 0 visible 0 parked 1 | paused 5\n"
-              "10: 150 104 depth -106 visible 1 parked 0 | 200 100 depth -104 visible 1 parked 0 | paused 5\n"
-              "11: 150 106 depth -108 visible 1 parked 0 | 200 102 depth -104 visible 1 parked 0 | paused 5\n"
-              "12: 150 108 depth -110 visible 1 parked 0 | 200 104 depth -106 visible 1 parked 0 | paused 5\n");
+              bulletfamily::PausedOnceText([](double y) { return -y - 4; }, 0));
 }
 
 // A knife flies bullet_speed x dtr a step: at dtr 2 twice as far as at
@@ -577,8 +568,7 @@ TEST(BulletsKnife, ARealPlayersBurstOfThreeKnivesFansOutAndTheFirstHurtsAnEnemyO
                                N(Get(b, var::bullet_dir) - shots.given[b->id]) + ", range " +
                                V(b, var::bullet_distance));
             if (script::Eq(number, 1)) {
-                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 70, 5, {-1, 1, -1, 1}))] = "the enemy";
-                back = Get(b, var::bullet_dir) + 180;
+                bulletfamily::EnemyOnItsLine(c, b, names, back, 70, 5);
             }
         }
         if (frame == kPress + 90)

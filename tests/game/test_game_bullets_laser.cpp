@@ -31,15 +31,10 @@ inline std::string Marks() {
 inline std::string Bullet(double id) { return bulletfamily::Flown(id); }
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
+const bullettest::Gun kGun = {
+    .knockoff = 1.6, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .knockoff = 1.6,
-            .knockoffFade = 0.1,
-            .hitpoints = 1.5,
-            .sound = kHitSound,
-            .environmentSound = kWallSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
 // ---------------------------------------------------------------------------
@@ -78,32 +73,23 @@ struct TurnCase {
 TEST(BulletsLaser, TheFirstStepTakesTheStartAgainTurnsTheBulletByOneDrawAndMovesNothing) {
     const TurnCase cases[] = {{30, -5}, {30, 0}, {30, 5}, {0, -5}, {358, 5}};
     LaserRun run;
-    std::vector<double> ids;
+    // The firing code may move a bullet after its Create: the start follows.
+    bulletfamily::FirstSteps steps;
+    steps.before = [](int32_t frame) { return frame == 5 ? "draws " + bulletfamily::g_draws.Calls() : ""; };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) {
-            bulletfamily::ForceDraws();
-            for (const TurnCase& k : cases) {
-                bulletfamily::g_draws.forced.push_back(k.turn);
-                ids.push_back(
-                    bullettest::Fire(p, kLaser, 100, 100, bullettest::Gun{.speed = 3, .dir = k.dir, .distance = 1000}));
-                CInstance* b = bullettest::Find(ids.back());
-                // The firing code may move it after its Create: the start follows.
-                Set(b, var::x, 120);
-                Set(b, var::y, 200);
-            }
-        }
-        if (frame == 5) run.harness.Report("draws " + bulletfamily::g_draws.Calls());
-        if (frame == 5 || frame == 6) {
-            for (double id : ids) {
-                CInstance* b = bullettest::Find(id);
-                run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
-                                   V(b, var::image_angle) + " first " + V(b, var::first_time) + " start " +
-                                   V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " moved " +
-                                   bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth));
-            }
-            if (frame == 6) Sweep(c, {kLaser});
-        }
+        if (frame == 4) bulletfamily::ForceDraws();
+        steps.Step(
+            run, frame, c, std::size(cases), {kLaser},
+            [&](CInstance* p, size_t k) {
+                bulletfamily::g_draws.forced.push_back(cases[k].turn);
+                return bullettest::Fire(p, kLaser, 100, 100,
+                                        bullettest::Gun{.speed = 3, .dir = cases[k].dir, .distance = 1000});
+            },
+            [](CInstance* b) {
+                return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " first " +
+                       V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) +
+                       " moved " + bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth);
+            });
     };
     std::string expected = "draws ";
     for (size_t k = 0; k < std::size(cases); ++k) expected += "[irandom_range -5 5]";
@@ -120,21 +106,13 @@ TEST(BulletsLaser, TheFirstStepTakesTheStartAgainTurnsTheBulletByOneDrawAndMoves
 // Unforced, the engine's draws turn every bullet a whole number of degrees
 // from -5 to 5, each of the eleven turns coming up among bullets fired alike.
 TEST(BulletsLaser, UnforcedTurnsAreWholeDegreesWithinFiveAndBulletsFiredAlikeSpreadApart) {
-    constexpr int32_t kBullets = 200;
     LaserRun run;
-    std::vector<double> ids;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4)
-            for (int32_t k = 0; k < kBullets; ++k)
-                ids.push_back(bullettest::Fire(p, kLaser, 100, 100, bullettest::Gun{.speed = 3, .dir = 30}));
-        if (frame == 5) {
-            const bulletfamily::TurnTally tally(ids, 30, 5);
-            run.harness.Report(tally.Counts() + ", turns seen" + tally.Seen());
-            Sweep(c, {kLaser});
-        }
-    };
-    EXPECT_EQ(run.Run(6), "outside 0, fractional 0, angle off 0, turns seen -5 -4 -3 -2 -1 0 1 2 3 4 5\n");
+    EXPECT_EQ(
+        bulletfamily::TurnsOfMany(
+            run, 200, {kLaser},
+            [](CInstance* p) { return bullettest::Fire(p, kLaser, 100, 100, bullettest::Gun{.speed = 3, .dir = 30}); },
+            30, 5),
+        "outside 0, fractional 0, angle off 0, turns seen -5 -4 -3 -2 -1 0 1 2 3 4 5\n");
 }
 
 // A bullet made inside an enemy, a static enemy, a boss or a wall meets
@@ -320,12 +298,7 @@ TEST(BulletsLaser, ATournamentLaserHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
         if (frame == 4) bulletfamily::ForceDraws();
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
-                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-                bullettest::Gun g = Shot(10, 9);
-                g.hitpoints = d.hitpoints;
-                id = bullettest::Fire(duel.Shooter(), kLaser, 150, 150, g);
-            },
+            [&](const bulletfamily::DuelCase& d) { id = duel.Fire(c, names, d, kLaser, Shot(10, 9)); },
             [&] { return "bullet " + Bullet(id) + ";" + Marks(); }, {kLaser, kWall, kGround});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
@@ -417,8 +390,7 @@ TEST(BulletsLaser, ARealPlayersLaserShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
             startX = Get(b, var::dist_start_x);
             startY = Get(b, var::dist_start_y);
             if (frame < kPresses[1]) {
-                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
-                back = Get(b, var::bullet_dir) + 180;
+                bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
             }
         }
         bulletfamily::HoldFire(p, frame, kPresses);

@@ -19,11 +19,7 @@
 
 namespace bullets_melee {
 
-namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
+using bulletfamily::KeptOrFreed;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kCrowbar = 420;  // o_bullet_crowbar
@@ -34,20 +30,15 @@ constexpr double kSound = 511;     // the crowbar's hit sound
 constexpr double kImageSpeed = 0.45;
 constexpr double kFrames = 6;
 constexpr double kDepth = -500;
-constexpr double kListKind = 2;  // ds_exists' kind of a list
 
 using MeleeRun = bulletfamily::BulletRun<game::event::o_bullet_crowbar_Step_0, game::event::o_bullet_pickaxe_Step_0,
                                          game::event::o_bullet_chain_Step_0, game::event::o_bullet_mace_Step_0>;
 
-// A swing as the firing code makes one. In the game it is made in the
-// player's Step and the frame's End Step gives it its animation speed (its
-// Create's, 0.45, at the frame time) before its first animation step: so
-// here too.
+// A swing as the firing code makes one, its animation speed its Create's at
+// the frame time.
 inline double Fire(CInstance* shooter, double x, double y, const bullettest::Gun& g, double dtr = 1,
                    int32_t swing = kCrowbar) {
-    const double id = bullettest::Fire(shooter, swing, x, y, g);
-    Set(bullettest::Find(id), var::image_speed, kImageSpeed * dtr);
-    return id;
+    return bulletfamily::FireAnimated(shooter, swing, x, y, g, kImageSpeed * dtr);
 }
 // The gun values the scenes swing with: damage, knock-back and a sound that
 // show in every hit, and a range the swing never reads.
@@ -63,32 +54,6 @@ inline bullettest::Gun Swing(double speed, double dir = 0) {
             .environmentSound = 512};
 }
 
-// The ids in a list, by name; "no list" once it is gone.
-inline std::string Listed(CInstance* c, double list, const Names& names) {
-    if (!script::Truth(controllerstep::Call(c, "ds_exists", {list, kListKind}))) return "no list";
-    std::string text;
-    const int32_t n = int32_t(controllerstep::Call(c, "ds_list_size", {list}));
-    for (int32_t k = 0; k < n; ++k)
-        text += (k ? ", " : "") + names(controllerstep::Call(c, "ds_list_find_value", {list, double(k)}));
-    return text.empty() ? "nobody" : text;
-}
-
-// A report line "step k:" before the first hit rule call of each step k of
-// the swing under way, which the test counts; a new swing's count starts
-// with Restart().
-struct StepMarks {
-    int32_t step = 0, marked = -1;
-    explicit StepMarks(bullettest::BulletRun& run) {
-        for (int32_t row : {game::row::HitEnemy, game::row::HitStaticEnemy, game::row::HitBoss, game::row::HitPlayer})
-            run.harness.WatchScript(row, [this, &run](CInstance*, CInstance*, int, ScriptValue**) {
-                if (step == marked) return;
-                marked = step;
-                run.harness.Report("step " + std::to_string(step) + ":");
-            });
-    }
-    void Restart() { marked = -1; }
-};
-
 // Whether a sound is still playing, as the swings ask audio_is_playing: in
 // place of the audio engine's own answer, which hangs on how long its mixer
 // has run, a sound plays from its start until the test ends it; each
@@ -97,13 +62,6 @@ namespace playing {
 std::set<double> sounds;
 bullettest::BulletRun* run = nullptr;
 bool tell = true;
-void IsPlaying(ScriptValue& r, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-    const double sound = argc > 0 ? ScriptValue_ToReal(args[0]) : -1;
-    const bool on = sounds.count(sound) > 0;
-    r.SetReal(on ? 1 : 0);
-    if (tell && self && self->objectIndex == kCrowbar)
-        run->harness.Report("asked whether " + N(sound) + " plays: " + (on ? "yes" : "no"));
-}
 // Before the run: every sound of `heard` that starts is reported and plays
 // until Ended(); Answer() then puts the scripted answer in place of the
 // built-in's, once the game runs.
@@ -112,7 +70,14 @@ inline void Watch(bullettest::BulletRun& r, std::set<double> heard) {
     sounds.clear();
     bulletfamily::WatchSounds(r, std::move(heard), [](double s) { sounds.insert(s); });
 }
-inline void Answer() { controllerstep::Replace("audio_is_playing", IsPlaying); }
+inline void Answer() {
+    bulletfamily::ScriptAudio(
+        {}, [](CInstance*, double sound) { return sounds.count(sound) > 0; },
+        [](CInstance* self, double sound, bool on) {
+            if (tell && self && self->objectIndex == kCrowbar)
+                run->harness.Report("asked whether " + N(sound) + " plays: " + (on ? "yes" : "no"));
+        });
+}
 inline void Ended() { sounds.clear(); }
 }  // namespace playing
 
@@ -124,32 +89,28 @@ inline void Ended() { sounds.clear(); }
 // object's visibility, angle and scale, has none of the range's variables,
 // and owns a new, empty list of its own; the four objects alike.
 TEST(BulletsMelee, ItsCreateSetsTheShotsDefaultsTheAnimationTheFixedDepthAndANewEmptyListOfItsOwn) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
-        {&var::delta_image_speed, &var::depth, &var::visible, &var::image_angle, &var::image_yscale, &var::distance,
-         &var::dist_start_x, &var::take_hit});
+    const bulletfamily::FieldList fields =
+        bulletfamily::ShotDefaultsThen({&var::delta_image_speed, &var::depth, &var::visible, &var::image_angle,
+                                        &var::image_yscale, &var::distance, &var::dist_start_x, &var::take_hit});
     MeleeRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         std::set<double> lists;
-        for (auto [swing, name] : {std::pair{kCrowbar, "crowbar"}, {kPickaxe, "pickaxe"}, {kChain, "chain"},
-                                   {kMace, "mace"}}) {
+        for (auto [swing, name] :
+             {std::pair{kCrowbar, "crowbar"}, {kPickaxe, "pickaxe"}, {kChain, "chain"}, {kMace, "mace"}}) {
             CInstance* b = bullettest::Find(Made(c, swing, 123, 45, 7));
             const double list = Get(b, var::targets);
             lists.insert(list);
-            run.harness.Report(std::string(name) + ": " + bulletfamily::Fields(b, fields) + " list " +
-                               N(controllerstep::Call(c, "ds_exists", {list, kListKind})) + " of " +
-                               N(controllerstep::Call(c, "ds_list_size", {list})));
+            run.harness.Report(std::string(name) + ": " + bulletfamily::Fields(b, fields) +
+                               bulletfamily::ListOf(c, list));
         }
         run.harness.Report("lists " + std::to_string(lists.size()));
         Sweep(c, {kCrowbar, kPickaxe, kChain, kMace});
     };
     std::string expected;
     for (const char* name : {"crowbar", "pickaxe", "chain", "mace"})
-        expected += std::string(name) +
-                    ": pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
-                    "bullet_count=0 bullet_number=0 player_hit_knockoff=0 player_hit_knockoff_fade=0 "
-                    "bullet_hitpoints=0 bullet_hitpoints_static=0 bullet_sound=-1 bullet_environment_sound=-1 "
-                    "first_time=1 delta_image_speed=0.45 depth=-500 visible=1 image_angle=0 image_yscale=1 "
+        expected += std::string(name) + ": " + bulletfamily::kShotDefaultsMade +
+                    " delta_image_speed=0.45 depth=-500 visible=1 image_angle=0 image_yscale=1 "
                     "distance=unset dist_start_x=unset take_hit=unset list 1 of 0\n";
     EXPECT_EQ(run.Run(5), expected + "lists 4\n");
 }
@@ -169,9 +130,9 @@ struct TurnCase {
 // over an enemy. From the second step on it moves along bullet_dir and each
 // swing, with its own list, hurts that enemy once. The depth stays -500.
 TEST(BulletsMelee, TheFirstStepTurnsTheSwingBackMirrorsItBelow91OrAbove271AndNeitherMovesNorHurts) {
-    const TurnCase cases[] = {{45, true},          {180, false},  {90, true},          {91, false},
-                              {90.999995, false}, {90.9999, true}, {270, false},        {271, false},
-                              {271.000005, false}, {272, true},    {271.0001, true},    {0, true}};
+    const TurnCase cases[] = {{45, true},          {180, false},    {90, true},       {91, false},
+                              {90.999995, false},  {90.9999, true}, {270, false},     {271, false},
+                              {271.000005, false}, {272, true},     {271.0001, true}, {0, true}};
     MeleeRun run;
     std::vector<double> ids;
     int32_t hits = 0;
@@ -194,8 +155,7 @@ TEST(BulletsMelee, TheFirstStepTurnsTheSwingBackMirrorsItBelow91OrAbove271AndNei
                 run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
                                    V(b, var::image_angle) + " yscale " + V(b, var::image_yscale) + " first " +
                                    V(b, var::first_time) + " visible " + V(b, var::visible) + " moved " +
-                                   Moved(Get(b, var::x) - 120) + " " + Moved(Get(b, var::y) - 200) + " depth " +
-                                   V(b, var::depth));
+                                   bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth));
             }
             if (frame == 6) Sweep(c, {kCrowbar, enemytest::kEnemy});
         }
@@ -203,14 +163,11 @@ TEST(BulletsMelee, TheFirstStepTurnsTheSwingBackMirrorsItBelow91OrAbove271AndNei
     std::string expected;
     for (int step : {1, 2}) {
         expected += "hits so far " + std::to_string(step == 1 ? 0 : int(std::size(cases))) + "\n";
-        for (const TurnCase& k : cases) {
-            const double dx = step == 1 ? 0 : 3 * std::cos(k.dir * M_PI / 180);
-            const double dy = step == 1 ? 0 : -3 * std::sin(k.dir * M_PI / 180);
-                        // The engine keeps the angle in single precision.
+        // The engine keeps the angle in single precision.
+        for (const TurnCase& k : cases)
             expected += std::to_string(step) + ": dir " + N(k.dir) + " angle " + N(float(k.dir + 180)) + " yscale " +
-                        (k.mirrored ? "-1" : "2") + " first 0 visible 1 moved " + Moved(dx) + " " + Moved(dy) +
-                        " depth -500\n";
-        }
+                        (k.mirrored ? "-1" : "2") + " first 0 visible 1 moved " +
+                        bulletfamily::MovedAlong(k.dir, 3, step) + " depth -500\n";
     }
     EXPECT_EQ(run.Run(7), expected);
 }
@@ -233,13 +190,9 @@ inline double BigBoss(CInstance* c, double lives, double canTakeDamage) {
 // its hits (marked by step), each question whether the sound plays and the
 // sounds, what it listed by the time it ends and what its instances show
 // then.
+using bulletfamily::During;
 using bulletfamily::Shows;
-struct Scene {
-    std::string name;
-    std::function<void(CInstance* c, Names& names, Shows& shows, std::function<void(int32_t)>& during)> build;
-    std::string expected;
-    double speed = 3;
-};
+using Scene = bulletfamily::LifeScene;
 
 // In every part the swing scans every enemy, then every static enemy, then
 // every boss (each in the engine's `with` order, the last made first) and
@@ -270,7 +223,7 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
     double endX = 0, endY = 0;  // where the swing was at its end
     const std::vector<Scene> scenes = {
         {"an enemy under the swing all its life",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>& during) {
+         [&](CInstance* c, Names& n, Shows&, During& during) {
              const double e = bulletfamily::Enemy(c, 180, 150, 5, 0, {-40, 40, -12, 12});
              n.of[int32_t(e)] = "enemy";
              during = held(e);
@@ -279,7 +232,7 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
          // again after the second.
          "step 2:\n" + enemyHit("enemy") + no + sound + yes + "listed: enemy\n"},
         {"two enemies, a static enemy and a boss in one part",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
+         [&](CInstance* c, Names& n, Shows&, During&) {
              n.of[int32_t(BigBoss(c, 3, 1))] = "boss";
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, wide))] = "first";
              n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0, wide))] = "static";
@@ -290,7 +243,7 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
              "HitBoss target=boss damage=1.5 by=shooter\n" +
              no + sound + yes + "listed: second, first, static, boss\n"},
         {"hits in later steps while the sound still plays, and after it ended",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>& during) {
+         [&](CInstance* c, Names& n, Shows&, During& during) {
              const double first = bulletfamily::Enemy(c, 150, 150, 5, 0, wide);
              const double later = bulletfamily::Enemy(c, 150, 150, 5, 1, wide);
              const double last = bulletfamily::StaticEnemy(c, 150, 150, 3, 1, wide);
@@ -309,13 +262,13 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
              "step 6:\nHitStaticEnemy target=last damage=1.5 splat=1 dir=180 alarm=1 by=shooter\n" + no + sound + yes +
              "listed: first, later, last\n"},
         {"an enemy hit with the sound playing from another swing",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
+         [&](CInstance* c, Names& n, Shows&, During&) {
              playing::sounds.insert(kSound);
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, wide))] = "enemy";
          },
          "step 2:\n" + enemyHit("enemy") + yes + yes + "listed: enemy\n"},
         {"a swing at rest over an enemy vulnerable from the fourth step",
-         [&](CInstance* c, Names& n, Shows& s, std::function<void(int32_t)>& during) {
+         [&](CInstance* c, Names& n, Shows& s, During& during) {
              const double e = bulletfamily::Enemy(c, 150, 150, 5, 1, wide);
              n.of[int32_t(e)] = "enemy";
              during = [e](int32_t step) {
@@ -326,19 +279,19 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
          // One part of 0 a step, every test run in it.
          "step 4:\n" + enemyHit("enemy") + no + sound + "listed: enemy\nended at 0.000 0.000 from its start\n", 0},
         {"an enemy off the swing's way",
-         [](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
+         [](CInstance* c, Names& n, Shows&, During&) {
              n.of[int32_t(bulletfamily::Enemy(c, 180, 190, 5, 0))] = "enemy";
          },
          "listed: nobody\n"},
         {"an enemy and a static enemy without lives, an invincible static enemy",
-         [&](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
+         [&](CInstance* c, Names& n, Shows&, During&) {
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 0, 0, wide))] = "enemy";
              n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 0, 0, wide))] = "static";
              n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 1, wide))] = "invincible";
          },
          "listed: nobody\n"},
         {"a boss that takes no damage, then does from the seventh step",
-         [](CInstance* c, Names& n, Shows& s, std::function<void(int32_t)>& during) {
+         [](CInstance* c, Names& n, Shows& s, During& during) {
              const double b = BigBoss(c, 3, 0);
              n.of[int32_t(b)] = "boss";
              during = [b](int32_t step) {
@@ -346,15 +299,11 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
              };
              s.push_back([b] { return "boss_lives " + V(b, var::boss_lives); });
          },
-         "step 7:\nHitBoss target=boss damage=1.5 by=shooter\n" + no + sound + yes +
-             "listed: boss\nboss_lives 1.5\n"},
+         "step 7:\nHitBoss target=boss damage=1.5 by=shooter\n" + no + sound + yes + "listed: boss\nboss_lives 1.5\n"},
         {"a boss without lives",
-         [](CInstance* c, Names& n, Shows&, std::function<void(int32_t)>&) {
-             n.of[int32_t(BigBoss(c, 0, 1))] = "boss";
-         },
-         "listed: nobody\n"},
+         [](CInstance* c, Names& n, Shows&, During&) { n.of[int32_t(BigBoss(c, 0, 1))] = "boss"; }, "listed: nobody\n"},
         {"a wall, a prop, a statue and a hidden door, then an enemy past them",
-         [](CInstance* c, Names& n, Shows& s, std::function<void(int32_t)>&) {
+         [](CInstance* c, Names& n, Shows& s, During&) {
              SetGlobal(var::world_number, 1);
              Made(c, object::kWall, 150, 142);
              const double prop = Made(c, object::kProp, 166, 142);
@@ -381,7 +330,7 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
              "listed: enemy past them\nprop gone, destroyed toward 0 for shooter\n"
              "statue release_ghost 1 first_dir 180\ndoor hidden 0\n"},
         {"a statue outside the graveyard and a door that may not show",
-         [](CInstance* c, Names&, Shows& s, std::function<void(int32_t)>&) {
+         [](CInstance* c, Names&, Shows& s, During&) {
              const double statue = bulletfamily::Statue(c, 166, 142, 1, 0);
              const double door = bulletfamily::Door(c, 166, 142, 0, 1);
              s.push_back([statue] { return "statue release_ghost " + V(statue, var::release_ghost); });
@@ -391,66 +340,37 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
     };
 
     MeleeRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {});
-    StepMarks marks(run);
+    bulletfamily::LifeScenes table{run, scenes, 18, "the swing still moves"};
+    bulletfamily::WatchHits(run, table.stage.names, {});
+    table.WatchSteps();
     playing::tell = true;
     playing::Watch(run, {kSound, 512});
-    std::function<void(int32_t)> during;
-    double id = -1;
     run.harness.WatchEvent(game::event::o_bullet_crowbar_Destroy_0, [&](CInstance* self, CInstance*) {
-        run.harness.Report("listed: " + Listed(controllerstep::Controller(), Get(self, var::targets), stage.names));
+        run.harness.Report("listed: " + bulletfamily::Listed(controllerstep::Controller(), Get(self, var::targets),
+                                                             table.stage.names));
         endX = Get(self, var::x);
         endY = Get(self, var::y);
     });
-    constexpr int32_t kEach = 18;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             bulletfamily::NotePropEnds();
             playing::Answer();
         }
-        int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase, kEach);
-        if (!scene) return;
-        if (phase == 0) {
-            stage.Start(run.PlayerIn(0));
-            during = nullptr;
-            marks.Restart();
-            playing::Ended();
-            run.harness.Report(scene->name + ":");
-            scene->build(c, stage.names, stage.shows, during);
-            id = Fire(run.PlayerIn(0), 150, 150, Swing(scene->speed));
-        }
-        marks.step = phase + 1;  // the swing's own count: its first step runs in the frame it is made
-        if (during) during(marks.step);
-        if (phase == kEach - 1) {
-            if (bullettest::Find(id)) run.harness.Report("the swing still moves");
-            for (auto& show : stage.shows) run.harness.Report(show());
-            Sweep(c, {object::kWall, object::kProp, object::kDoor, object::kStatue, object::kBoss,
-                      object::kEnemyStatic, enemytest::kEnemy});
-        }
+        table.Step(frame, c, playing::Ended,
+                   [&](const Scene& s) { return Fire(run.PlayerIn(0), 150, 150, Swing(s.speed)); });
     };
-    std::string expected;
-    for (const Scene& s : scenes) expected += s.name + ":\n" + s.expected;
-    EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected());
 }
 
 // ---------------------------------------------------------------------------
 // Tournament
-
-struct DuelCase {
-    const char* name;
-    double targetX, targetY, state, invincible, lives;
-    bool shooterOnTheLine, enemyOnTheLine, bossOnTheLine;
-    bool hit;
-};
 
 // In a tournament the swing hurts, once, every player it meets but its
 // own who has lives and is not invincible, in whatever state, even while
 // it still touches its own player; then the hit sound. Enemies and bosses
 // are not scanned.
 TEST(BulletsMelee, ATournamentSwingHurtsEveryOtherLivingVulnerablePlayerOnceInAnyStateButNeverItsOwn) {
-    const DuelCase cases[] = {
+    const bulletfamily::ListDuelCase cases[] = {
         {"a player moving", 156, 146, 289, 0, 5, false, false, false, true},
         {"a player in the ability state", 156, 146, 290, 0, 5, false, false, false, true},
         {"a player in the hit state", 156, 146, 291, 0, 5, false, false, false, true},
@@ -466,48 +386,28 @@ TEST(BulletsMelee, ATournamentSwingHurtsEveryOtherLivingVulnerablePlayerOnceInAn
     const bulletfamily::Duel duel(run);
     Names names;
     bulletfamily::WatchHits(run, names, {});
-    StepMarks marks(run);
+    bulletfamily::StepMarks marks(run);
     playing::tell = false;
     playing::Watch(run, {kSound});
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) playing::Answer();
-        int32_t phase = 0;
-        const DuelCase* d = duel.Held(frame, cases, phase, kEach);
-        if (!d) return;
-        // Held with lives for many hits, or none.
-        Set(duel.Target(), var::player_lives, d->lives);
-        Set(duel.Shooter(), var::player_lives, 5);
-        Set(duel.Shooter(), var::invincible, 0);
-        marks.step = phase + 1;
-        if (phase == 0) {
-            marks.Restart();
-            playing::Ended();
-            duel.Start(c, names, d->name, d->enemyOnTheLine, 156, "its own", "the target");
-            if (d->bossOnTheLine) names.of[int32_t(BigBoss(c, 3, 1))] = "boss";
-            Fire(duel.Shooter(), 150, 150, Swing(1));
-        } else if (phase == kEach - 1) {
-            Sweep(c, {object::kBoss, enemytest::kEnemy});
-            duel.Free();
-        }
+        bulletfamily::PlayListDuel(duel, frame, c, names, marks, cases, kEach, "its own",
+                                   [&](const bulletfamily::ListDuelCase& d) {
+                                       playing::Ended();
+                                       if (d.bossOnTheLine) names.of[int32_t(BigBoss(c, 3, 1))] = "boss";
+                                       Fire(duel.Shooter(), 150, 150, Swing(1));
+                                   });
     };
-    std::string expected;
-    for (const DuelCase& d : cases) {
-        expected += std::string(d.name) + ":\n";
-        if (d.hit)
-            expected += "step 2:\nHitPlayer target=the target damage=1.5 knockoff=1.6 fade=0.1 dir=180 by=its own "
-                        "name=-1 sprite=-1 enemy=-1\nsound=511 priority=12 loop=0 pitch=-1\n";
-    }
-    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
+    EXPECT_EQ(
+        run.Run(4 + kEach * int32_t(std::size(cases))),
+        bulletfamily::ListDuelText(cases,
+                                   "step 2:\nHitPlayer target=the target damage=1.5 knockoff=1.6 fade=0.1 dir=180 "
+                                   "by=its own name=-1 sprite=-1 enemy=-1\nsound=511 priority=12 loop=0 "
+                                   "pitch=-1\n"));
 }
 
 // ---------------------------------------------------------------------------
 // Its life
-
-struct LifeCase {
-    const char* name;
-    double dtr;
-    int32_t pausedFrom, pausedFor;  // steps of its own; 0: no pause
-};
 
 // The swing lives for one run of its 6 frames at 0.45 a step from its
 // making (image speed 0.45 x dtr): 14 animation steps at dtr 1, 7 at dtr
@@ -517,50 +417,18 @@ struct LifeCase {
 // its range (1), and a paused one not at all; its depth stays -500
 // throughout. At its end its Destroy frees its list.
 TEST(BulletsMelee, ItLivesOneRunOfItsAnimationAtAFixedDepthAPauseHoldsItAndItsEndFreesItsList) {
-    const LifeCase cases[] = {{"dtr 1", 1, 0, 0}, {"dtr 2", 2, 0, 0}, {"dtr 1, paused 10 steps", 1, 5, 10}};
-    constexpr int32_t kEach = 30;
+    const bulletfamily::LifeCase cases[] = {
+        {"dtr 1", 1, 0, 0}, {"dtr 2", 2, 0, 0}, {"dtr 1, paused 10 steps", 1, 5, 10}};
     MeleeRun run;
-    double id = -1, list = -1, lastX = 0;
-    int32_t steps = 0;
-    std::set<double> depths;
-    bool told = true;
-    run.harness.WatchEvent(game::event::o_bullet_crowbar_Step_0, [&](CInstance* self, CInstance*) {
-        if (self->id == int32_t(id)) ++steps;
-    });
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        int32_t phase = 0;
-        const LifeCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
-        if (!k) return;
-        if (phase == 0) {
-            *run.dtr = k->dtr;
-            id = Fire(run.PlayerIn(0), 150, 150, Swing(3), k->dtr);
-            list = Get(bullettest::Find(id), var::targets);
-            steps = 0;
-            depths.clear();
-            told = false;
-        }
-        if (k->pausedFor > 0 && phase == k->pausedFrom) SetGlobal(var::paused, 1);
-        if (k->pausedFor > 0 && phase == k->pausedFrom + k->pausedFor) SetGlobal(var::paused, 0);
-        if (CInstance* b = bullettest::Find(id)) {
-            lastX = Get(b, var::x);
-            depths.insert(Get(b, var::depth));
-        } else if (!told) {
-            told = true;
-            std::string seen;
-            for (double d : depths) seen += " " + N(d);
-            run.harness.Report(std::string(k->name) + ": ran " + std::to_string(steps) + " steps, flew " +
-                               N(lastX - 150) + ", depth" + seen + ", list " +
-                               (script::Truth(controllerstep::Call(c, "ds_exists", {list, kListKind})) ? "kept"
-                                                                                                        : "freed"));
-        }
-    };
+    const std::string got = bulletfamily::Lives(
+        run, cases, 30, game::event::o_bullet_crowbar_Step_0,
+        [&](double dtr) { return Fire(run.PlayerIn(0), 150, 150, Swing(3), dtr); }, true);
     auto line = [](const char* name, double dtr, int32_t paused) {
         const int32_t steps = int32_t(std::ceil(kFrames / (kImageSpeed * dtr))) - 1;
         return std::string(name) + ": ran " + std::to_string(steps + paused) + " steps, flew " +
                N((steps - 1) * 3 * dtr) + ", depth " + N(kDepth) + ", list freed\n";
     };
-    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))),
-              line("dtr 1", 1, 0) + line("dtr 2", 2, 0) + line("dtr 1, paused 10 steps", 1, 10));
+    EXPECT_EQ(got, line("dtr 1", 1, 0) + line("dtr 2", 2, 0) + line("dtr 1, paused 10 steps", 1, 10));
 }
 
 // While the game is paused a swing keeps its place, its depth and its
@@ -568,7 +436,8 @@ TEST(BulletsMelee, ItLivesOneRunOfItsAnimationAtAFixedDepthAPauseHoldsItAndItsEn
 // the pause ends, and its animation starts then.
 TEST(BulletsMelee, APausedSwingKeepsItsPlaceAndOneMadeInThePauseStartsOnlyAfterIt) {
     MeleeRun run;
-    double swinging = -1, late = -1;
+    bulletfamily::PauseCases pause;
+    pause.twoDtrs = false;
     auto show = [&](double id) {
         CInstance* b = bullettest::Find(id);
         if (!b) return std::string("none");
@@ -576,63 +445,41 @@ TEST(BulletsMelee, APausedSwingKeepsItsPlaceAndOneMadeInThePauseStartsOnlyAfterI
                " angle " + V(b, var::image_angle) + " animating " + V(b, var::delta_image_speed) + " held " +
                V(b, var::pause_started);
     };
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const int32_t t = frame - 4;
-        if (t < 0 || t > 9) return;
-        CInstance* p = run.PlayerIn(0);
-        if (t == 0) swinging = Fire(p, 150, 100, Swing(2, 270));
-        if (t >= 1 && t <= 8) run.harness.Report(std::to_string(t) + ": " + show(swinging) + " | " + show(late));
-        if (t == 2) SetGlobal(var::paused, 1);
-        if (t == 3) late = Fire(p, 200, 100, Swing(2, 270));
-        if (t == 5) SetGlobal(var::paused, 0);
-        if (t == 9) Sweep(c, {kCrowbar});
-    };
+    pause.tell = [&] { return show(pause.flying) + " | " + show(pause.late); };
+    const std::string got =
+        pause.Play(run, {kCrowbar}, [&](double x, double y) { return Fire(run.PlayerIn(0), x, y, Swing(2, 270)); });
     const std::string moving = " depth -500 first 0 angle 450 animating 0.45 held 0";
     const std::string held = " depth -500 first 0 angle 450 animating 0 held 1";
     const std::string waiting = "200 100 depth -500 first 1 angle 0 animating 0 held 1";
-    EXPECT_EQ(run.Run(14), "1: 150 100" + moving + " | none\n2: 150 102" + moving + " | none\n3: 150 102" + held +
-                               " | none\n4: 150 102" + held + " | " + waiting + "\n5: 150 102" + held + " | " +
-                               waiting + "\n6: 150 104" + moving + " | 200 100" + moving + "\n7: 150 106" + moving +
-                               " | 200 102" + moving + "\n8: 150 108" + moving + " | 200 104" + moving + "\n");
+    EXPECT_EQ(got, "1: 150 100" + moving + " | none\n2: 150 102" + moving + " | none\n3: 150 102" + held +
+                       " | none\n4: 150 102" + held + " | " + waiting + "\n5: 150 102" + held + " | " + waiting +
+                       "\n6: 150 104" + moving + " | 200 100" + moving + "\n7: 150 106" + moving + " | 200 102" +
+                       moving + "\n8: 150 108" + moving + " | 200 104" + moving + "\n");
 }
 
 // The Destroy frees the list of whatever object runs it (the ice stick
 // shares it), only while it is one: asked again once freed, it leaves it be.
-namespace destroy_calls {
-std::string noted;
-double list = -1;
-BuiltinRoutine exists = nullptr, destroy = nullptr;
-std::string Arg(const ScriptValue& v) { return ScriptValue_ToReal(v) == list ? "its list" : N(ScriptValue_ToReal(v)); }
-void Exists(ScriptValue& r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    exists(r, self, other, argc, args);
-    if (self && self->objectIndex == object::kSmoke && argc == 2)
-        noted += " ds_exists(" + Arg(args[0]) + ", " + N(ScriptValue_ToReal(args[1])) + ") " + N(ScriptValue_ToReal(r));
-}
-void Destroy(ScriptValue& r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (self && self->objectIndex == object::kSmoke && argc == 1) noted += " ds_list_destroy(" + Arg(args[0]) + ")";
-    destroy(r, self, other, argc, args);
-}
-}  // namespace destroy_calls
 
 TEST(BulletsMelee, ItsDestroyFreesTheListOfWhateverObjectRunsItOnlyWhileItStillIsOne) {
     MeleeRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        controllerstep::Replace("ds_exists", destroy_calls::Exists, &destroy_calls::exists);
-        controllerstep::Replace("ds_list_destroy", destroy_calls::Destroy, &destroy_calls::destroy);
+        bulletfamily::NoteListCalls(object::kSmoke);
+        bulletfamily::ListCalls& calls = bulletfamily::g_listCalls;
         CInstance* other = bullettest::Find(Made(c, object::kSmoke, 100, 100));
-        destroy_calls::list = controllerstep::Call(c, "ds_list_create", {});
-        Set(other, var::targets, destroy_calls::list);
+        calls.list = controllerstep::Call(c, "ds_list_create", {});
+        Set(other, var::targets, calls.list);
         for (const char* when : {"first", "again"}) {
-            destroy_calls::noted.clear();
+            calls.noted.clear();
             script::Value r;
             script::Script(other, other, r, game::row::BulletMeleeDestroy);
-            run.harness.Report(std::string(when) + ":" + destroy_calls::noted + "; result " + N(r.Real()));
+            run.harness.Report(std::string(when) + ":" + calls.noted + "; result " + N(r.Real()));
         }
         Sweep(c, {object::kSmoke});
     };
-    EXPECT_EQ(run.Run(5), "first: ds_exists(its list, 2) 1 ds_list_destroy(its list); result 0\n"
-                          "again: ds_exists(its list, 2) 0; result 0\n");
+    EXPECT_EQ(run.Run(5),
+              "first: ds_exists(its list, 2) 1 ds_list_destroy(its list); result 0\n"
+              "again: ds_exists(its list, 2) 0; result 0\n");
     EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
 }
 
@@ -677,10 +524,10 @@ struct Weapon {
 // before its first step: it runs 13 steps, moving in the last 12.
 TEST(BulletsMelee, ARealPlayersSwingOfEachMeleeWeaponMovesHurtsAnEnemyOnItsLineOnceAndEndsWithItsAnimation) {
     const Weapon weapons[] = {
-        {"crowbar", 31, kCrowbar, game::event::o_bullet_crowbar_Step_0, game::event::o_bullet_crowbar_Destroy_0, 511,
-         2, 4},
-        {"pickaxe", 32, kPickaxe, game::event::o_bullet_pickaxe_Step_0, game::event::o_bullet_pickaxe_Destroy_0, 513,
-         6, 5},
+        {"crowbar", 31, kCrowbar, game::event::o_bullet_crowbar_Step_0, game::event::o_bullet_crowbar_Destroy_0, 511, 2,
+         4},
+        {"pickaxe", 32, kPickaxe, game::event::o_bullet_pickaxe_Step_0, game::event::o_bullet_pickaxe_Destroy_0, 513, 6,
+         5},
         {"chain", 33, kChain, game::event::o_bullet_chain_Step_0, game::event::o_bullet_chain_Destroy_0, 515, 2, 3.5},
         {"mace", 34, kMace, game::event::o_bullet_mace_Step_0, game::event::o_bullet_mace_Destroy_0, 517, 8, 5},
     };
@@ -689,25 +536,14 @@ TEST(BulletsMelee, ARealPlayersSwingOfEachMeleeWeaponMovesHurtsAnEnemyOnItsLineO
     Names names;
     double back = 0, startX = 0, startY = 0, list = -1;
     bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
-        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " +
-                           N(h.knockoff) + " " + N(h.fade) + " back along the line " +
-                           bulletfamily::TurnOff(h.dir, back) + " alarm " + N(h.alarm) + " by " + names(h.by));
+        run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
+                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " alarm " +
+                           N(h.alarm) + " by " + names(h.by));
     });
     bulletfamily::NoteSounds(run, {511, 513, 515, 517});
     std::deque<bulletfamily::Shots> shots;  // each watches its swing's steps from where it stays
     for (const Weapon& w : weapons) shots.emplace_back(run, w.swing, w.step);
-    std::map<int32_t, int32_t> steps;
-    for (const Weapon& w : weapons) {
-        run.harness.WatchEvent(w.step, [&](CInstance* self, CInstance*) { ++steps[self->id]; });
-        run.harness.WatchEvent(w.destroy, [&](CInstance* self, CInstance*) {
-            const double flown = std::hypot(Get(self, var::x) - startX, Get(self, var::y) - startY);
-            const double way = std::atan2(startY - Get(self, var::y), Get(self, var::x) - startX) * 180 / M_PI;
-            const double off = std::remainder(Get(self, var::bullet_dir) - way, 360);
-            run.harness.Report("ends after " + std::to_string(steps[self->id]) + " steps of its own at depth " +
-                               V(self, var::depth) + ", flown " + Moved(flown) + " at " + V(self, var::bullet_speed) +
-                               " a step, off its line " + Moved(std::fabs(off) < 0.01 ? 0 : off));
-        });
-    }
+    for (const Weapon& w : weapons) bulletfamily::TellEnds(run, w.step, w.destroy, startX, startY, true);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
@@ -736,9 +572,7 @@ TEST(BulletsMelee, ARealPlayersSwingOfEachMeleeWeaponMovesHurtsAnEnemyOnItsLineO
             }
         if (inTable && phase == kEach - 1) {
             run.harness.Report("swings left " + std::to_string(gameharness::LiveInstances(weapons[k].swing).size()) +
-                               ", list " +
-                               (script::Truth(controllerstep::Call(c, "ds_exists", {list, kListKind})) ? "kept"
-                                                                                                        : "freed"));
+                               ", list " + KeptOrFreed(c, list));
             Sweep(c, {enemytest::kEnemy});
         }
         bulletfamily::HoldFire(p, inTable && phase == 0);

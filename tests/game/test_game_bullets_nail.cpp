@@ -36,19 +36,17 @@ using NailRun = bulletfamily::BulletRun<game::event::o_bullet_nail_gun_Step_0>;
 inline std::string Effects() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 // The gun values the scenes fire with: a lone nail, damage and knock-back
 // that show in every hit.
+const bullettest::Gun kGun = {.spread = 8,
+                              .count = 1,
+                              .number = 1,
+                              .knockoff = 1.5,
+                              .knockoffFade = 0.1,
+                              .hitpointsStatic = 0.3,
+                              .hitpoints = 2.5,
+                              .sound = kHitSound,
+                              .environmentSound = kEnvSound};
 inline bullettest::Gun Nails(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .spread = 8,
-            .count = 1,
-            .number = 1,
-            .knockoff = 1.5,
-            .knockoffFade = 0.1,
-            .hitpointsStatic = 0.3,
-            .hitpoints = 2.5,
-            .sound = kHitSound,
-            .environmentSound = kEnvSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
 // Who plays a sound: a nail (one already destroyed, its step not yet over)
@@ -488,11 +486,8 @@ TEST(BulletsNail, ATournamentNailHurtsOnlyAMovingVulnerableOtherPlayerWithItsDam
         duel.Play(
             frame, c, names, cases,
             [&](const bulletfamily::DuelCase& d) {
-                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
                 bulletfamily::g_draws.forced = {1, 1, 483};
-                bullettest::Gun g = Nails(10, 9);
-                g.hitpoints = d.hitpoints;
-                id = bullettest::Fire(duel.Shooter(), kNail, 150, 150, g);
+                id = duel.Fire(c, names, d, kNail, Nails(10, 9));
             },
             [&] { return "nail " + Flown(id) + ";" + Effects(); }, {kNail, kWall, kGround});
     };
@@ -616,8 +611,7 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
             if (frame < kPresses[1])
                 for (CInstance* b : aimed)
                     if (script::Eq(Get(b, var::bullet_number), 5)) {
-                        names.of[int32_t(bulletfamily::EnemyAhead(c, b, 12, 50, {-2, 2, -2, 2}))] = "the enemy";
-                        back = Get(b, var::bullet_dir) + 180;
+                        bulletfamily::EnemyOnItsLine(c, b, names, back, 12, 50, {-2, 2, -2, 2});
                     }
         }
         if (frame == kPresses[0] + 30 || frame == kPresses[1] + 60) {

@@ -34,19 +34,17 @@ using PlasmaRun =
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
+const bullettest::Gun kGun = {.spread = 4,
+                              .count = 3,
+                              .number = 2,
+                              .knockoff = 1.6,
+                              .knockoffFade = 0.1,
+                              .hitpointsStatic = 0.7,
+                              .hitpoints = 1.5,
+                              .sound = kHitSound,
+                              .environmentSound = kEndSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .spread = 4,
-            .count = 3,
-            .number = 2,
-            .knockoff = 1.6,
-            .knockoffFade = 0.1,
-            .hitpointsStatic = 0.7,
-            .hitpoints = 1.5,
-            .sound = kHitSound,
-            .environmentSound = kEndSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
 inline std::string Bullet(double id) { return bulletfamily::Flown(id, true); }
@@ -819,8 +817,7 @@ TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
         for (CInstance* b : shots.Aimed()) {
             run.harness.Report(bulletfamily::ShownFacing(b));
             if (frame < kPresses[1]) {
-                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
-                back = Get(b, var::bullet_dir) + 180;
+                bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
             }
         }
         bulletfamily::HoldFire(p, frame, kPresses);

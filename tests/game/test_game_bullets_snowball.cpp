@@ -40,15 +40,10 @@ inline std::string Marks() { return bulletfamily::Effects({{kWall, "wall effect"
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
+const bullettest::Gun kGun = {
+    .knockoff = 2, .knockoffFade = 0.1, .hitpoints = 0.7, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .knockoff = 2,
-            .knockoffFade = 0.1,
-            .hitpoints = 0.7,
-            .sound = kHitSound,
-            .environmentSound = kWallSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
 // Each chunk as it starts its first step, what the snowball set on it and
@@ -232,21 +227,14 @@ TEST(BulletsSnowball, TheFirstStepTurnsTheSnowballByOneDrawShowsItAndMovesNothin
 // Unforced, the engine's draws turn every snowball a whole number of degrees
 // from -5 to 5, each of the eleven turns coming up among snowballs fired alike.
 TEST(BulletsSnowball, UnforcedTurnsAreWholeDegreesWithinFiveAndSnowballsFiredAlikeSpreadApart) {
-    constexpr int32_t kBullets = 200;
     SnowRun run;
-    std::vector<double> ids;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4)
-            for (int32_t k = 0; k < kBullets; ++k)
-                ids.push_back(bullettest::Fire(p, kSnowball, 100, 100, bullettest::Gun{.speed = 3, .dir = 30}));
-        if (frame == 5) {
-            const bulletfamily::TurnTally tally(ids, 30, 5);
-            run.harness.Report(tally.Counts() + ", turns seen" + tally.Seen());
-            Sweep(c, {kSnowball});
-        }
-    };
-    EXPECT_EQ(run.Run(6), "outside 0, fractional 0, angle off 0, turns seen -5 -4 -3 -2 -1 0 1 2 3 4 5\n");
+    EXPECT_EQ(bulletfamily::TurnsOfMany(
+                  run, 200, {kSnowball},
+                  [](CInstance* p) {
+                      return bullettest::Fire(p, kSnowball, 100, 100, bullettest::Gun{.speed = 3, .dir = 30});
+                  },
+                  30, 5),
+              "outside 0, fractional 0, angle off 0, turns seen -5 -4 -3 -2 -1 0 1 2 3 4 5\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -727,11 +715,8 @@ TEST(BulletsSnowball, ATournamentSnowballHurtsOnlyAMovingVulnerableOtherPlayerWi
         duel.Play(
             frame, c, names, cases,
             [&](const bulletfamily::DuelCase& d) {
-                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-                bullettest::Gun g = Shot(10, 9);
-                g.hitpoints = d.hitpoints;
                 g_draws.forced = {0};  // no turn
-                id = bullettest::Fire(duel.Shooter(), kSnowball, 150, 150, g);
+                id = duel.Fire(c, names, d, kSnowball, Shot(10, 9));
             },
             [&] { return "snowball " + Bullet(id) + ";" + Marks(); }, {kSnowball, kWall, kGround, kChunk});
     };
@@ -847,8 +832,7 @@ TEST(BulletsSnowball, ARealPlayersSnowballTurnsShedsSnowHurtsAnEnemyOnItsLineAnd
                                ", sounds " + V(b, var::bullet_sound) + " " + V(b, var::bullet_environment_sound));
             if (first < 0) {
                 first = b->id;
-                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 50, 5, {-1, 1, -1, 1}))] = "the enemy";
-                back = Get(b, var::bullet_dir) + 180;
+                bulletfamily::EnemyOnItsLine(c, b, names, back, 50, 5);
             }
         }
         // Once hurt, the enemy is taken away: the rest of the burst flies on.

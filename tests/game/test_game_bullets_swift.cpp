@@ -30,15 +30,10 @@ using SwiftRun = bulletfamily::BulletRun<game::event::o_bullet_swift_Step_0>;
 inline std::string Effects() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
+const bullettest::Gun kGun = {
+    .knockoff = 2, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Swift(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .knockoff = 2,
-            .knockoffFade = 0.1,
-            .hitpoints = 1.5,
-            .sound = kHitSound,
-            .environmentSound = kWallSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 const std::string kHit = "sound=497 priority=12 loop=0 pitch=-1\n";
 const std::string kEnv = "sound=498 priority=12 loop=0 pitch=-1\n";
@@ -77,31 +72,21 @@ TEST(BulletsSwift, TheCreateSetsTheShotsDefaultsItsStartAndHidesItWithoutAHitFla
 TEST(BulletsSwift, TheFirstStepOnlyAimsAndShowsTheShotAndKeepsTheStartWhereItWasMade) {
     const double dirs[] = {0, 30, 358, 90};
     SwiftRun run;
-    std::vector<double> ids;
+    bulletfamily::FirstSteps steps;
+    steps.before = [](int32_t frame) { return frame == 5 ? "draws [" + bulletfamily::g_draws.Calls() + "]" : ""; };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4) {
+        if (frame == 4)
             bulletfamily::ForceDraws({bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom,
                                       bulletfamily::kChoose});
-            for (double dir : dirs) {
-                ids.push_back(bullettest::Fire(p, kSwift, 100, 100, Swift(3, 1000, dir)));
-                CInstance* b = bullettest::Find(ids.back());
-                Set(b, var::x, 120);
-                Set(b, var::y, 200);
-            }
-        }
-        if (frame == 5) run.harness.Report("draws [" + bulletfamily::g_draws.Calls() + "]");
-        if (frame == 5 || frame == 6) {
-            for (double id : ids) {
-                CInstance* b = bullettest::Find(id);
-                run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
-                                   V(b, var::image_angle) + " visible " + V(b, var::visible) + " first " +
-                                   V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
-                                   V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) +
-                                   " depth " + V(b, var::depth));
-            }
-            if (frame == 6) Sweep(c, {kSwift});
-        }
+        steps.Step(
+            run, frame, c, std::size(dirs), {kSwift},
+            [&](CInstance* p, size_t k) { return bullettest::Fire(p, kSwift, 100, 100, Swift(3, 1000, dirs[k])); },
+            [](CInstance* b) {
+                return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " visible " +
+                       V(b, var::visible) + " first " + V(b, var::first_time) + " start " + V(b, var::dist_start_x) +
+                       " " + V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) + " depth " +
+                       V(b, var::depth);
+            });
     };
     std::string expected = "draws []\n";
     for (int step : {1, 2})
@@ -278,12 +263,7 @@ TEST(BulletsSwift, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsDa
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
-                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
-                bullettest::Gun g = Swift(10, 9);
-                g.hitpoints = d.hitpoints;
-                id = bullettest::Fire(duel.Shooter(), kSwift, 150, 150, g);
-            },
+            [&](const bulletfamily::DuelCase& d) { id = duel.Fire(c, names, d, kSwift, Swift(10, 9)); },
             [&] { return "shot " + Flown(id) + ";" + Effects(); }, {kSwift, kWall, kGround});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
@@ -352,8 +332,7 @@ TEST(BulletsSwift, ARealPlayersSwiftShotFliesHurtsAnEnemyOnItsLineAndEnds) {
                                V(b, var::bullet_speed) + ", range " + V(b, var::bullet_distance) + ", shown " +
                                V(b, var::visible) + ", sounds " + V(b, var::bullet_sound) + " " +
                                V(b, var::bullet_environment_sound));
-            names.of[int32_t(bulletfamily::EnemyAhead(c, b, 60, 5, {-1, 1, -1, 1}))] = "the enemy";
-            back = Get(b, var::bullet_dir) + 180;
+            bulletfamily::EnemyOnItsLine(c, b, names, back, 60, 5);
         }
         if (frame == kPress + 30) {
             run.harness.Report(

@@ -39,15 +39,10 @@ inline double Direction(double x1, double y1, double x2, double y2) {
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit, the toaster gun's sounds.
+const bullettest::Gun kGun = {
+    .knockoff = 4, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Toasts(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .knockoff = 4,
-            .knockoffFade = 0.1,
-            .hitpoints = 1.5,
-            .sound = kHitSound,
-            .environmentSound = kWallSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
 // A toaster as the reports tell it: its place, its width and scale across
@@ -138,27 +133,19 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
     const double dirs[] = {0, 30, 90, 200, 359.5};
     constexpr double kSpeed = 3;
     ToasterRun run;
-    std::vector<double> ids;
+    bulletfamily::FirstSteps steps;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        if (frame == 4)
-            for (double dir : dirs) {
-                ids.push_back(bullettest::Fire(p, kToaster, 100, 100, Toasts(kSpeed, 1000, dir)));
-                CInstance* b = bullettest::Find(ids.back());
-                Set(b, var::x, 120);
-                Set(b, var::y, 200);
-            }
-        if (frame == 5 || frame == 6) {
-            for (double id : ids) {
-                CInstance* b = bullettest::Find(id);
-                run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
-                                   V(b, var::image_angle) + " visible " + V(b, var::visible) + " first " +
-                                   V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
-                                   V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) +
-                                   " distance " + R(Get(b, var::distance)) + " depth " + V(b, var::depth));
-            }
-            if (frame == 6) Sweep(c, {kToaster});
-        }
+        steps.Step(
+            run, frame, c, std::size(dirs), {kToaster},
+            [&](CInstance* p, size_t k) {
+                return bullettest::Fire(p, kToaster, 100, 100, Toasts(kSpeed, 1000, dirs[k]));
+            },
+            [](CInstance* b) {
+                return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " visible " +
+                       V(b, var::visible) + " first " + V(b, var::first_time) + " start " + V(b, var::dist_start_x) +
+                       " " + V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) + " distance " +
+                       R(Get(b, var::distance)) + " depth " + V(b, var::depth);
+            });
     };
     std::string expected;
     for (int step : {1, 2})
@@ -773,14 +760,7 @@ TEST(BulletsToaster, APausedToasterStandsStillAndOneMadeInThePauseShowsOnlyAfter
                                            return bullettest::Fire(run.PlayerIn(0), kToaster, x, y,
                                                                    Toasts(2, 1000, 270));  // down the screen
                                        }),
-              "5: 150 100 depth -104 visible 1 parked 0 | none | paused 0\n"
-              "6: 150 102 depth -104 visible 1 parked 0 | none | paused 0\n"
-              "7: 150 102 depth -104 visible 1 parked 1 | none | paused 1\n"
-              "8: 150 102 depth -104 visible 1 parked 1 | 200 100 depth 0 visible 0 parked 1 | paused 3\n"
-              "9: 150 102 depth -104 visible 1 parked 1 | 200 100 depth 0 visible 0 parked 1 | paused 5\n"
-              "10: 150 104 depth -106 visible 1 parked 0 | 200 100 depth -104 visible 1 parked 0 | paused 5\n"
-              "11: 150 106 depth -108 visible 1 parked 0 | 200 102 depth -104 visible 1 parked 0 | paused 5\n"
-              "12: 150 108 depth -110 visible 1 parked 0 | 200 104 depth -106 visible 1 parked 0 | paused 5\n");
+              bulletfamily::PausedOnceText([](double y) { return -y - 4; }, 0));
 }
 
 // A toaster flies bullet_speed x dtr a step: at dtr 2 twice as far as at
@@ -858,8 +838,7 @@ TEST(BulletsToaster, ARealPlayersToasterShotFliesHurtsAnEnemyOnItsLineAndEnds) {
             startX = Get(b, var::dist_start_x);
             startY = Get(b, var::dist_start_y);
             if (frame < kPresses[1]) {
-                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
-                back = Get(b, var::bullet_dir) + 180;
+                bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
             }
         }
         bulletfamily::HoldFire(p, frame, kPresses);

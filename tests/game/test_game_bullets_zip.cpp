@@ -29,15 +29,10 @@ using ZipRun = bulletfamily::BulletRun<game::event::o_bullet_zip_Step_0>;
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
+const bullettest::Gun kGun = {
+    .knockoff = 1.6, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kEndSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return {.speed = speed,
-            .dir = dir,
-            .distance = range,
-            .knockoff = 1.6,
-            .knockoffFade = 0.1,
-            .hitpoints = 1.5,
-            .sound = kHitSound,
-            .environmentSound = kEndSound};
+    return bulletfamily::Aim(kGun, speed, range, dir);
 }
 
 inline std::string Bullet(double id) { return bulletfamily::Flown(id, true); }
@@ -547,8 +542,7 @@ TEST(BulletsZip, ARealPlayersZipShotFliesHurtsAnEnemyOnItsLineAndEnds) {
         }
         for (CInstance* b : shots.Aimed()) {
             run.harness.Report(bulletfamily::ShownFacing(b));
-            names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
-            back = Get(b, var::bullet_dir) + 180;
+            bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
         }
         bulletfamily::HoldFire(p, frame == kPress);
     };
