@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/datafile/WavImage.h"
+#include "tools/gamedata/KeyArt.h"
 #include "tools/gamedata/ShotArt.h"
 
 namespace {
@@ -613,7 +614,7 @@ bool Art_IsKind(const std::string& kind) {
     bool light, opening;
     CataloguePicture item;
     HudLook hud;
-    return ShotArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+    return ShotArt_IsKind(kind) || KeyArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour) || CatalogueKind(kind, item);
@@ -622,7 +623,7 @@ bool Art_IsKind(const std::string& kind) {
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed) {
     Picture pic(width, height);
-    if (ShotArt_Draw(pic, kind, frame, frames)) return pic;
+    if (ShotArt_Draw(pic, kind, frame, frames) || KeyArt_Draw(pic, kind, frame)) return pic;
     char initial;
     HudLook hud;
     if (HudKind(kind, hud)) {
@@ -1051,6 +1052,13 @@ Picture Art_LayoutTile(const std::string& layout, uint32_t colour, const std::ve
     for (int32_t b = 0; b < 8; ++b)
         if (tile & (1 << b)) pic.Set(4 + b, row, 0xffffff);
     return pic;
+}
+
+const uint8_t* Art_Glyph5x7(char c) {
+    static const uint8_t kQuestion[7] = {0x0e, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04};
+    if (c >= 'A' && c <= 'Z') return kCapitals[c - 'A'];
+    if (c >= '0' && c <= '9') return kDigits[c - '0'];
+    return c == '?' ? kQuestion : nullptr;
 }
 
 Picture Art_Tile(uint32_t colour, int32_t tile) { return Art_LayoutTile("area", colour, {}, tile); }

@@ -37,6 +37,8 @@ bool Art_IsKind(const std::string& kind);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed);
+// The rows of the 5 x 7 capital, digit or "?" `c` (the leftmost column in bit 4); null for others.
+const uint8_t* Art_Glyph5x7(char c);
 // Tile `tile` of a floor set (16 x 16) laid out as an area's set; tile 0 is empty.
 Picture Art_Tile(uint32_t colour, int32_t tile);
 

@@ -1,0 +1,287 @@
+// Key caps lettered with their key's name, the pad's face buttons, and the
+// tournament page's cells, whose selected frame must stand out from the rest.
+#include "tools/gamedata/KeyArt.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// 3 x 5 capitals, digits and marks, one row per entry, the leftmost column in bit 2.
+const uint8_t* SmallGlyph(char c) {
+    static const uint8_t kLetters[26][5] = {
+        {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
+        {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
+        {5, 7, 7, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2}, {6, 5, 6, 4, 4}, {2, 5, 5, 6, 3}, {6, 5, 6, 5, 5},
+        {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
+        {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7}};
+    static const uint8_t kNumbers[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {6, 1, 2, 4, 7}, {6, 1, 2, 1, 6},
+                                            {5, 5, 7, 1, 1}, {7, 4, 6, 1, 6}, {3, 4, 7, 5, 7}, {7, 1, 2, 2, 2},
+                                            {7, 5, 7, 5, 7}, {7, 5, 7, 1, 6}};
+    static const uint8_t kQuestion[5] = {6, 1, 2, 0, 2};
+    if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
+    if (c >= '0' && c <= '9') return kNumbers[c - '0'];
+    return c == '?' ? kQuestion : nullptr;
+}
+
+// Text in the small glyphs from (left, top), four pixels a character.
+void SmallText(Picture& pic, const std::string& text, int32_t left, int32_t top, uint32_t colour) {
+    for (size_t k = 0; k < text.size(); ++k) {
+        const uint8_t* g = SmallGlyph(text[k]);
+        if (!g) continue;
+        for (int32_t row = 0; row < 5; ++row)
+            for (int32_t col = 0; col < 3; ++col)
+                if (g[row] & (4 >> col)) pic.Set(left + int32_t(k) * 4 + col, top + row, colour);
+    }
+}
+
+// A 5 x 7 character of the generator's own font, `scale` pixels a dot.
+void BigChar(Picture& pic, char c, int32_t left, int32_t top, uint32_t colour, int32_t scale = 1) {
+    const uint8_t* g = Art_Glyph5x7(c);
+    if (!g) return;
+    for (int32_t row = 0; row < 7; ++row)
+        for (int32_t col = 0; col < 5; ++col) {
+            if (!(g[row] & (0x10 >> col))) continue;
+            for (int32_t dy = 0; dy < scale; ++dy)
+                for (int32_t dx = 0; dx < scale; ++dx) pic.Set(left + col * scale + dx, top + row * scale + dy, colour);
+        }
+}
+
+// A small picture given as rows of letters, each letter a colour ('.' nothing).
+void Bitmap(Picture& pic, const std::vector<const char*>& rows, int32_t left, int32_t top, int32_t scale = 1) {
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; rows[y][x]; ++x) {
+            uint32_t colour = 0;
+            switch (rows[y][x]) {
+                case 'K': colour = 0x202020; break;
+                case 'W': colour = 0xf4f4f4; break;
+                case 'R': colour = 0xd02828; break;
+                case 'G': colour = 0x4a4a55; break;
+                case 'S': colour = 0x8c98a8; break;
+                case 'O': colour = 0x8a5a2a; break;
+                case 'B': colour = 0x3070f0; break;
+                default: continue;
+            }
+            for (int32_t dy = 0; dy < scale; ++dy)
+                for (int32_t dx = 0; dx < scale; ++dx)
+                    pic.Set(left + int32_t(x) * scale + dx, top + int32_t(y) * scale + dy, colour);
+        }
+}
+int32_t BitmapWidth(const std::vector<const char*>& rows) { return rows.empty() ? 0 : int32_t(std::strlen(rows[0])); }
+
+// --- Keys ----------------------------------------------------------------
+
+// The key names a cap may carry: the key-name table's, and the keys that
+// the menus read without a binding.
+bool KeyName(const std::string& name) {
+    if (name.size() == 1) return SmallGlyph(name[0]) != nullptr;
+    static const char* const kNames[] = {"UP",   "LEFT", "DOWN",   "RIGHT", "SPACE",  "ALT-L", "ALT-R",
+                                         "CTRL-L", "CTRL-R", "BKSP", "TAB", "SHIFT", "PGUP", "PGDOWN",
+                                         "END",  "INSERT", "HOME", "DEL", "ENTER", "ESCAPE"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
+// The lines a name is lettered in when it has no picture of its own: three
+// small characters fit a line of the smallest cap.
+std::vector<std::string> Legend(const std::string& name) {
+    static const struct { const char* name; const char* first; const char* second; } kShort[] = {
+        {"ALT-L", "ALT", "L"}, {"ALT-R", "ALT", "R"}, {"CTRL-L", "CTL", "L"}, {"CTRL-R", "CTL", "R"},
+        {"BKSP", "BK", "SP"},  {"PGUP", "PG", "UP"},  {"PGDOWN", "PG", "DN"}, {"HOME", "HO", "ME"},
+        {"INSERT", "INS", ""}, {"ESCAPE", "ESC", ""}};
+    for (const auto& s : kShort)
+        if (name == s.name) return *s.second ? std::vector<std::string>{s.first, s.second} : std::vector<std::string>{s.first};
+    return {name.substr(0, 3)};
+}
+
+// The keys shown by a picture rather than by letters.
+const std::vector<const char*>* KeyPicture(const std::string& name) {
+    static const std::vector<const char*> kUp = {"..K..", ".KKK.", "K.K.K", "..K..", "..K..", "..K..", "..K.."};
+    static const std::vector<const char*> kDown = {"..K..", "..K..", "..K..", "..K..", "K.K.K", ".KKK.", "..K.."};
+    static const std::vector<const char*> kLeft = {"..K....", ".K.....", "KKKKKKK", ".K.....", "..K...."};
+    static const std::vector<const char*> kRight = {"....K..", ".....K.", "KKKKKKK", ".....K.", "....K.."};
+    static const std::vector<const char*> kSpace = {"K.......K", "K.......K", "KKKKKKKKK"};
+    static const std::vector<const char*> kEnter = {".......K", ".......K", "..K....K", ".KK....K",
+                                                    "KKKKKKKK", ".KK.....", "..K....."};
+    static const std::vector<const char*> kShift = {"...K...", "..K.K..", ".K...K.", "KK...KK", ".K...K.", ".KKKKK."};
+    static const struct { const char* name; const std::vector<const char*>* rows; } kPictures[] = {
+        {"UP", &kUp}, {"DOWN", &kDown}, {"LEFT", &kLeft}, {"RIGHT", &kRight},
+        {"SPACE", &kSpace}, {"ENTER", &kEnter}, {"SHIFT", &kShift}};
+    for (const auto& p : kPictures)
+        if (name == p.name) return p.rows;
+    return nullptr;
+}
+
+// A light cap on a darker base, its top corners cut; the lit frame glows warm.
+void DrawKey(Picture& pic, const std::string& name, int32_t frame) {
+    const uint32_t face = frame == 0 ? 0xe8e4d8 : 0xfff0a0, base = 0x8c887c, ink = 0x202020;
+    const int32_t w = pic.width, h = pic.height, faceH = h - 1;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool corner = (y == 0 || y == h - 1) && (x == 0 || x == w - 1);
+            if (!corner) pic.Set(x, y, y < faceH ? face : base);
+        }
+    if (const auto* rows = KeyPicture(name)) {
+        const int32_t pw = BitmapWidth(*rows), ph = int32_t(rows->size());
+        Bitmap(pic, *rows, (w - pw) / 2, (faceH - ph) / 2);
+        return;
+    }
+    if (name.size() == 1) {
+        BigChar(pic, name[0], (w - 5) / 2, (faceH - 7) / 2, ink);
+        return;
+    }
+    const std::vector<std::string> lines = Legend(name);
+    const int32_t height = int32_t(lines.size()) * 6 - 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int32_t width = int32_t(lines[i].size()) * 4 - 1;
+        SmallText(pic, lines[i], (w - width + 1) / 2, (faceH - height) / 2 + int32_t(i) * 6, ink);
+    }
+}
+
+// Four round buttons in a diamond, the chosen one bright: 1 bottom, 2 right,
+// 3 left, 4 top. The lit frame turns it gold.
+void DrawPad(Picture& pic, int32_t button, int32_t frame) {
+    const int32_t w = pic.width, h = pic.height, d = std::min(w, h) >= 16 ? 5 : 4;
+    const int32_t cx = (w - d) / 2, cy = (h - d) / 2;
+    const int32_t places[4][2] = {{cx, h - d}, {w - d, cy}, {0, cy}, {cx, 0}};
+    for (int32_t b = 0; b < 4; ++b) {
+        const bool chosen = b == button - 1;
+        const uint32_t fill = chosen ? (frame == 0 ? 0xf8f8f8 : 0xffd040) : 0x505058;
+        for (int32_t y = 0; y < d; ++y)
+            for (int32_t x = 0; x < d; ++x) {
+                const bool corner = (x == 0 || x == d - 1) && (y == 0 || y == d - 1);
+                if (corner) continue;
+                const bool rim = x == 0 || y == 0 || x == d - 1 || y == d - 1;
+                pic.Set(places[b][0] + x, places[b][1] + y, chosen && rim ? 0x202020 : fill);
+            }
+    }
+}
+
+// --- Tournament cells ------------------------------------------------------
+
+constexpr uint32_t kAreaFloors[6] = {0x4f7a3a, 0x6e7f80, 0xa0442e, 0xc2a46b, 0x5a5060, 0x6a3f9a};
+
+const std::vector<const char*> kHeart = {".RR.RR.", "RRRRRRR", "RRRRRRR", ".RRRRR.", "..RRR..", "...R..."};
+const std::vector<const char*> kFlag = {"KBBBBB.", "KBBBBBB", "KBBBBB.", "K......", "K......", "K......", "K......"};
+
+// The cell's choice: a kind of setting or mode and its value (-1 for "any").
+struct Cell {
+    enum Kind { kHearts, kRounds, kArea, kMode } kind = kHearts;
+    int32_t value = 0;
+};
+bool CellKind(const std::string& kind, Cell& out) {
+    static const struct { const char* prefix; Cell::Kind kind; } kPrefixes[] = {
+        {"cell_hearts_", Cell::kHearts}, {"cell_rounds_", Cell::kRounds}, {"cell_area_", Cell::kArea},
+        {"cell_mode_", Cell::kMode}};
+    for (const auto& p : kPrefixes) {
+        const size_t n = std::strlen(p.prefix);
+        if (kind.compare(0, n, p.prefix) != 0) continue;
+        const std::string rest = kind.substr(n);
+        out.kind = p.kind;
+        if (rest == "any" && (p.kind == Cell::kArea || p.kind == Cell::kMode)) {
+            out.value = -1;
+            return true;
+        }
+        if (rest.empty() || rest.size() > 2 || rest.find_first_not_of("0123456789") != std::string::npos) return false;
+        out.value = std::stoi(rest);
+        if (p.kind == Cell::kArea) return out.value <= 5;
+        if (p.kind == Cell::kMode) return out.value <= 4;
+        return out.value >= 1;
+    }
+    return false;
+}
+
+// An icon beside a number, the pair centred in the cell.
+void IconAndNumber(Picture& pic, const std::vector<const char*>& icon, int32_t number) {
+    const std::string digits = std::to_string(number);
+    const int32_t iw = BitmapWidth(icon), ih = int32_t(icon.size());
+    const int32_t nw = int32_t(digits.size()) * 6 - 1, total = iw + 3 + nw;
+    const int32_t left = (pic.width - total) / 2;
+    Bitmap(pic, icon, left, (pic.height - ih) / 2);
+    for (size_t k = 0; k < digits.size(); ++k)
+        BigChar(pic, digits[k], left + iw + 3 + int32_t(k) * 6, (pic.height - 7) / 2, 0x202020);
+}
+
+void DrawMode(Picture& pic, int32_t mode) {
+    static const std::vector<const char*> kIcons[5] = {
+        // Everyone against everyone: a crosshair.
+        {"....R....", "..RRRRR..", ".R..R..R.", ".R.....R.", "RRR...RRR", ".R.....R.", ".R..R..R.", "..RRRRR..",
+         "....R...."},
+        // One gun for all: a pistol and a one.
+        {"GGGGGGGG....", "GGGGGGGG..R.", ".GGG.G...RR.", ".GG.......R.", ".GG.......R.", ".GG......RRR"},
+        // Hearts dropped: a heart falling.
+        {".RR.RR...K.", "RRRRRRR..K.", "RRRRRRR..K.", ".RRRRR..KKK", "..RRR....K.", "...R......."},
+        // The skull keeper: a skull.
+        {"..KKKKK..", ".KWWWWWK.", "KWWWWWWWK", "KWKKWKKWK", "KWKKWKKWK", "KWWWKWWWK", ".KWWWWWK.", "..KWKWK..",
+         "..KKKKK.."},
+        // Hunting: a spear.
+        {"......SSS", ".......SS", "......O.S", ".....O...", "....O....", "...O.....", "..O......", ".O.......",
+         "O........"}};
+    const auto& icon = kIcons[mode];
+    const int32_t scale = int32_t(icon.size()) * 2 <= pic.height - 5 && BitmapWidth(icon) * 2 <= pic.width - 6 ? 2 : 1;
+    Bitmap(pic, icon, (pic.width - BitmapWidth(icon) * scale) / 2, (pic.height - int32_t(icon.size()) * scale) / 2,
+           scale);
+}
+
+void DrawArea(Picture& pic, int32_t area) {
+    const int32_t x0 = 4, y0 = 4, x1 = pic.width - 5, y1 = pic.height - 5;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            // Any area: a stripe of each area's floor.
+            const int32_t a = area >= 0 ? area : std::min(5, (x - x0) * 6 / (x1 - x0 + 1));
+            pic.Set(x, y, kAreaFloors[a]);
+        }
+    // The area's number, or a mark for any, lit over a shadow so it reads on every floor.
+    const char mark = area >= 0 ? char('1' + area) : '?';
+    const int32_t left = (pic.width - 10) / 2, top = (pic.height - 14) / 2;
+    BigChar(pic, mark, left + 1, top + 1, 0x202020, 2);
+    BigChar(pic, mark, left, top, 0xf4f4f4, 2);
+}
+
+// A stone cell: selected it is bright and ringed in gold, otherwise dim.
+void DrawCell(Picture& pic, const Cell& cell, int32_t frame) {
+    const bool selected = frame == 0;
+    const uint32_t face = selected ? 0xe6dfcc : 0x8a867a, rim = selected ? 0xf0c020 : 0x5a5650;
+    const int32_t ring = selected ? 2 : 1;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const bool edge = x < ring || y < ring || x >= pic.width - ring || y >= pic.height - ring;
+            pic.Set(x, y, edge ? rim : face);
+        }
+    switch (cell.kind) {
+        case Cell::kHearts: IconAndNumber(pic, kHeart, cell.value); break;
+        case Cell::kRounds: IconAndNumber(pic, kFlag, cell.value); break;
+        case Cell::kArea: DrawArea(pic, cell.value); break;
+        case Cell::kMode:
+            if (cell.value < 0)
+                BigChar(pic, '?', (pic.width - 10) / 2, (pic.height - 14) / 2, 0x202020, 2);
+            else
+                DrawMode(pic, cell.value);
+            break;
+    }
+}
+
+}  // namespace
+
+bool KeyArt_IsKind(const std::string& kind) {
+    if (kind.compare(0, 4, "key_") == 0) return KeyName(kind.substr(4));
+    if (kind.size() == 5 && kind.compare(0, 4, "pad_") == 0) return kind[4] >= '1' && kind[4] <= '4';
+    Cell cell;
+    return CellKind(kind, cell);
+}
+
+bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
+    if (!KeyArt_IsKind(kind)) return false;
+    if (kind.compare(0, 4, "key_") == 0) {
+        DrawKey(pic, kind.substr(4), frame);
+    } else if (kind.compare(0, 4, "pad_") == 0) {
+        DrawPad(pic, kind[4] - '0', frame);
+    } else {
+        Cell cell;
+        CellKind(kind, cell);
+        DrawCell(pic, cell, frame);
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+// The placeholder pictures of keys, pad buttons and the tournament page's
+// cells: what a player must press, and which choice the cursor stands on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/gamedata/Art.h"
+
+// "key_<NAME>": a key cap lettered with the key's name as the key-name table
+// has it ("W", "7", "SPACE", "ALT-L", "PGDOWN"; "ENTER", "ESCAPE" and "?" for
+// keys the table does not name), arrows and Space, Enter and Shift drawn as
+// their pictures; frame 1 on is the cap lit, so an animated prompt blinks.
+// "pad_<1-4>": the pad's four face buttons, the first to fourth one lit
+// (bottom, right, left, top). "cell_<choice>": a cell of the tournament
+// page, frame 0 selected (a bright stone ringed in gold) and frame 1 not (a
+// dim stone): "cell_hearts_<n>" n hearts, "cell_rounds_<n>" n rounds,
+// "cell_area_<0-5>" the area in its floor colour, "cell_area_any" any area,
+// "cell_mode_<0-4>" the five modes (deathmatch, one gun, dropped hearts,
+// skull keeper, hunting), "cell_mode_any" a mode drawn by lot.
+bool KeyArt_IsKind(const std::string& kind);
+// Draws frame `frame` of the kind into `pic`; false for a kind that is not one of these.
+bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame);
