@@ -1,10 +1,14 @@
 // The prompts over the players: the keyboard player's key cap for the action
-// binding, the item label beside it (its layouts, colours, end caps and its
-// surface's life), and both on the players of a running level.
+// binding (the cap's picture naming the bound key), the item label beside it
+// (its layouts, colours, end caps and its surface's life), and both on the
+// players of a running level.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -87,6 +91,59 @@ TEST(ButtonPrompts, EveryActionKeyShowsItsOwnCapAndAnyOtherKeyTheQuestionCap) {
     for (const Odd& o : odd) EXPECT_EQ(at(o.name), Num(o.glyph)) << o.name;
     EXPECT_EQ(at("text"), "894");
     EXPECT_EQ(at("binding kept"), "89");
+}
+
+// The art of each sprite of the game's manifest, by index (its last column).
+std::map<double, std::string> ManifestArt() {
+    std::ifstream in(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv");
+    std::map<double, std::string> art;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+        const size_t tab = line.find('\t'), last = line.rfind('\t');
+        art[std::stod(line.substr(0, tab))] = line.substr(last + 1);
+    }
+    return art;
+}
+
+// Whatever key is bound to the action, the cap the keyboard player is shown
+// is drawn with that key's name as the key-name table gives it (its picture
+// for the arrows, Space and Shift); a key the table does not name gets the
+// question cap. Rebinding the action changes the cap with it.
+TEST(ButtonPrompts, TheCapOfTheBoundActionKeyIsDrawnWithThatKeysName) {
+    const std::map<double, std::string> art = ManifestArt();
+    ASSERT_FALSE(art.empty());
+    controllerstep::StepRun run;
+    run.afterStep = [&](int32_t f, CInstance* c) {
+        if (f != 2) return;
+        int32_t named = 0;
+        std::string wrong;
+        for (int32_t key = 0; key <= 255; ++key) {
+            script::SetGlobal(var::bind_key_action, key);
+            const double glyph = Glyph(c);
+            script::Value name;
+            script::Script(c, c, name, game::row::SetKeyText, double(key));
+            const char* text = name->Kind() == kKindString ? name->GetStringText() : nullptr;
+            const std::string wanted = text && std::string(text) != ":(" ? std::string("key_") + text : "key_?";
+            if (wanted != "key_?") ++named;
+            const auto found = art.find(glyph);
+            const std::string drawn = found == art.end() ? "(none)" : found->second;
+            if (drawn != wanted) wrong += std::to_string(key) + ":" + drawn + " ";
+        }
+        run.harness.Report("named = " + Num(named));
+        run.harness.Report("wrong = " + (wrong.empty() ? std::string("none") : wrong));
+        // Rebound from E to Space and back: the cap follows.
+        script::SetGlobal(var::bind_key_action, 69);
+        const double e = Glyph(c);
+        script::SetGlobal(var::bind_key_action, 32);
+        const double space = Glyph(c);
+        run.harness.Report("rebound = " + art.at(e) + " " + art.at(space));
+    };
+    const auto lines = controllerstep::Lines(run.Run(3));
+    auto at = [&](const std::string& k) { return lines.count(k) ? lines.at(k) : "none"; };
+    EXPECT_EQ(at("named"), "54");
+    EXPECT_EQ(at("wrong"), "none");
+    EXPECT_EQ(at("rebound"), "key_E key_SPACE");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The data-file generator on small manifests of the test's own: the table
 // reader, clear errors for bad rows, events bound to their rows, and the
-// placeholder art and sounds it draws.
+// placeholder art and sounds it draws, with the game manifest's key caps and
+// tournament cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -879,6 +882,104 @@ TEST(GeneratorArt, GunsPointLeftOutlinesHaveARimFlashesBurstLeftwardsAndCrosshai
         EXPECT_EQ(rgb(p, 5, 5), c.rgb) << c.colour << ": the centre dot";
     }
     for (const char* bad : {"crosshair_8_red", "crosshair_3_purple", "crosshair_3", "crosshair__red"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
+}
+
+// --- The game manifest's key caps, pad buttons and tournament cells
+
+// The art of each sprite of the game's manifest, by index.
+std::map<int32_t, std::string> GameArt() {
+    ManifestTable t;
+    std::string error;
+    EXPECT_TRUE(Manifest_Read(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv", false, &t, &error)) << error;
+    std::map<int32_t, std::string> art;
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+        bool ok = true;
+        const int64_t index = t.Number(r, "index", -1, &ok);
+        if (ok && index >= 0) art[int32_t(index)] = t.Cell(r, "art");
+    }
+    return art;
+}
+
+// How bright a picture's edge is, its outer `ring` pixels, on average (0 to 255).
+double EdgeBrightness(const Picture& p, int32_t ring) {
+    double sum = 0;
+    int32_t n = 0;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            if (x >= ring && y >= ring && x < p.width - ring && y < p.height - ring) continue;
+            const uint8_t* c = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+            sum += c[3] ? (c[0] + c[1] + c[2]) / 3.0 : 0;
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// The tournament page's cells name what they offer, in the order the page's
+// arrays and rows hold them: the hearts each player gets, the rounds, the
+// six areas and any, the five modes and the mode drawn by lot. Selected
+// (frame 0), a cell's edge is plainly brighter than when not (frame 1), and
+// no two cells look alike.
+TEST(GeneratorArt, TheTournamentCellsShowTheirChoiceAndTheSelectedOneStandsOut) {
+    const std::map<int32_t, std::string> art = GameArt();
+    struct Cell {
+        int32_t sprite;
+        const char* art;
+    };
+    const Cell kCells[] = {
+        {3477, "cell_hearts_1"},  {3478, "cell_hearts_3"},  {3479, "cell_hearts_5"},  {3480, "cell_hearts_10"},
+        {3481, "cell_hearts_25"}, {3482, "cell_hearts_50"}, {3483, "cell_hearts_99"}, {3494, "cell_rounds_1"},
+        {3495, "cell_rounds_2"},  {3496, "cell_rounds_3"},  {3497, "cell_rounds_5"},  {3498, "cell_rounds_10"},
+        {3489, "cell_area_0"},    {3488, "cell_area_1"},    {3487, "cell_area_2"},    {3486, "cell_area_3"},
+        {3485, "cell_area_4"},    {3484, "cell_area_5"},    {3490, "cell_area_any"},  {3491, "cell_mode_0"},
+        {3492, "cell_mode_1"},    {3476, "cell_mode_2"},    {3499, "cell_mode_3"},    {3500, "cell_mode_4"},
+        {3493, "cell_mode_any"}};
+    std::vector<std::vector<uint8_t>> seen;
+    for (const Cell& c : kCells) {
+        SCOPED_TRACE(c.sprite);
+        ASSERT_TRUE(art.count(c.sprite));
+        EXPECT_EQ(art.at(c.sprite), c.art);
+        ASSERT_TRUE(Art_IsKind(c.art));
+        const Picture selected = Art_Draw(c.art, 34, 25, 0, 2, 1), other = Art_Draw(c.art, 34, 25, 1, 2, 1);
+        EXPECT_GT(EdgeBrightness(selected, 2), EdgeBrightness(other, 2) + 30);
+        for (const std::vector<uint8_t>& s : seen) EXPECT_TRUE(s != selected.rgba);
+        seen.push_back(selected.rgba);
+    }
+    for (const char* bad : {"cell_area_6", "cell_mode_5", "cell_hearts_0", "cell_hearts_", "cell_rounds_any", "cell_x"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
+}
+
+// Every key cap and pad button of the manifest is one of the key and pad
+// pictures; no two caps look alike, and the lit frame of an animated cap
+// differs from its plain one. The hints' key pictures are those of the keys
+// the menus read (Enter accepts, Escape goes back, X leaves, K changes the
+// input) and their pad pictures the face buttons in order.
+TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
+    const std::map<int32_t, std::string> art = GameArt();
+    std::vector<std::vector<uint8_t>> caps;
+    std::set<std::string> names;
+    for (int32_t sprite = 851; sprite <= 905; ++sprite) {
+        SCOPED_TRACE(sprite);
+        const std::string& kind = art.at(sprite);
+        ASSERT_EQ(kind.rfind("key_", 0), 0u) << kind;
+        ASSERT_TRUE(Art_IsKind(kind));
+        EXPECT_TRUE(names.insert(kind).second) << kind;
+        const Picture plain = Art_Draw(kind, 12, 12, 0, 2, 1), lit = Art_Draw(kind, 12, 12, 1, 2, 1);
+        EXPECT_TRUE(plain.rgba != lit.rgba);
+        for (const std::vector<uint8_t>& c : caps) EXPECT_TRUE(c != plain.rgba);
+        caps.push_back(plain.rgba);
+    }
+    const std::pair<int32_t, const char*> kHints[] = {{3445, "key_ENTER"}, {3448, "key_ESCAPE"}, {3450, "key_X"},
+                                                      {3449, "key_K"},     {3451, "pad_1"},      {3454, "pad_2"},
+                                                      {3456, "pad_3"},     {3455, "pad_4"},      {906, "pad_1"}};
+    for (const auto& [sprite, kind] : kHints) EXPECT_EQ(art.at(sprite), kind) << sprite;
+    std::vector<std::vector<uint8_t>> pads;
+    for (const char* pad : {"pad_1", "pad_2", "pad_3", "pad_4"}) {
+        const Picture p = Art_Draw(pad, 16, 16, 0, 1, 1);
+        for (const std::vector<uint8_t>& q : pads) EXPECT_TRUE(q != p.rgba) << pad;
+        pads.push_back(p.rgba);
+    }
+    for (const char* bad : {"key_", "key_w", "key_F1", "key_ALT", "pad_0", "pad_5", "pad_12"})
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
 }
 

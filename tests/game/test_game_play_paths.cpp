@@ -1,12 +1,14 @@
 // The game's other ways through the real start-up with no save file, played
 // by key presses (and a second player on a virtual pad): a story run whose
 // player loses every life, its results and the way back to the main menu;
-// and a tournament round of two players, played to its end and scored.
+// a tournament round of two players, played to its end and scored; and the
+// tournament page with one keyboard player, who is told that one is too few.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -380,6 +382,151 @@ TEST(GamePlayPaths, TwoPlayersPlayATournamentRoundToItsScores) {
     for (const std::string& p : Reported(r, "passed ")) states += (states.empty() ? "" : " ") + p.substr(0, p.find(' '));
     EXPECT_EQ(states, "1209 1212 1224 1211 1210 1211 1212");
     std::printf("round from %d to %d, scores at %d (%s), main menu at %d\n", start, end, scores, lines.at("scores").c_str(), menu);
+}
+
+// One keyboard player on the tournament page: its cells show where the
+// cursor stands (the selected cell drawn with frame 0, every other with
+// frame 1), the arrows and the bound keys move it and step a setting, Enter
+// on a mode leads to the player select; there, joined and ready alone, the
+// player is told by the join figure's bubble and no countdown starts; Escape
+// leads back to the main menu's tournament page.
+struct TournamentAlone {
+    gameharness::GameHarness h;
+    double lastState = -1;
+    int32_t frame_ = 0, wait_ = 0, step_ = 0, selectFrom = -1, aloneAt = -1, menuAt = -1;
+    bool joinPressed = false, readyPressed = false;
+    // The keys pressed on the tournament page, in turn: the arrows, the
+    // default up key W, the default action key E, then Enter on a mode.
+    static constexpr int32_t kKeys[] = {kRight, 'W', 'E', kDown, kLeft, kEnter};
+    static constexpr const char* kNames[] = {"right", "W", "E", "down", "left", "enter"};
+
+    TournamentAlone() {
+        gametest::UseGameTable(h);
+        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+    }
+    void Press(int32_t key, int32_t pause = 12) {
+        h.KeyDown(frame_ + 1, key);
+        h.KeyUp(frame_ + 3, key);
+        wait_ = pause;
+    }
+    // The tournament cells drawn in the frame before, "lit" the one drawn
+    // with frame 0 (the selected one), by their sprites.
+    std::string Cells() {
+        std::string lit = "none";
+        int32_t count = 0;
+        for (const gameharness::DrawCall& d : h.draws) {
+            if (d.frame != frame_ - 1 || d.function != "draw_sprite" || d.numbers.size() < 2) continue;
+            if (d.numbers[0] < 3476 || d.numbers[0] > 3500) continue;
+            ++count;
+            if (d.numbers[1] == 0) lit = Num(d.numbers[0]);
+        }
+        return std::to_string(count) + " cells, lit " + lit;
+    }
+    void Tick(int32_t frame) {
+        using namespace script;
+        frame_ = frame;
+        CInstance* c = Controller();
+        // Only the last frame's draws are read.
+        h.draws.erase(std::remove_if(h.draws.begin(), h.draws.end(),
+                                     [frame](const gameharness::DrawCall& d) { return d.frame < frame - 1; }),
+                      h.draws.end());
+        if (!c) return;
+        const double state = Get(c, var::state);
+        if (!Eq(state, lastState)) h.Report("passed " + Num(state) + " at " + std::to_string(frame));
+        lastState = state;
+        if (wait_ > 0) {
+            --wait_;
+            return;
+        }
+        if (Eq(state, kMainMenuState)) return Menu(c);
+        if (Eq(state, kSelectState)) return Select(c);
+    }
+    void Menu(CInstance* c) {
+        using namespace script;
+        if (!Eq(GetGlobal(var::menu_lock), 0) || !Eq(Get(c, var::stone_go), 0) ||
+            Truth(BuiltinReal(c, c, game::builtin::instance_exists, 853.0)))
+            return;
+        const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
+        if (selectFrom >= 0) {
+            // Back from the player select.
+            if (menuAt < 0) {
+                menuAt = frame_;
+                h.Report("menu at " + std::to_string(frame_));
+                h.Report("back on = page " + Num(page) + " t_on " + Num(GetGlobal(var::t_on)));
+            }
+            if (frame_ - menuAt > 20) h.FinishAfterThisFrame();
+            return;
+        }
+        if (Eq(page, 0)) {
+            const double entry = Get(c, var::menu_main_tournament);
+            if (Lt(at, entry)) return Press(kDown);
+            if (Gt(at, entry)) return Press(kUp);
+            return Press(kEnter, 30);
+        }
+        if (!Eq(page, 4)) return;
+        const std::string where = "row " + Num(at) + " column " + Num(GetGlobal(var::menu_row_index)) + " rounds " +
+                                  Num(GetGlobal(var::settings_rounds)) + ", " + Cells();
+        h.Report(std::string(step_ == 0 ? "arrived" : kNames[step_ - 1]) + " = " + where);
+        if (step_ < int32_t(std::size(kKeys))) Press(kKeys[step_++]);
+    }
+    void Select(CInstance* c) {
+        using namespace script;
+        if (selectFrom < 0) selectFrom = frame_;
+        if (!Eq(GetGlobal(var::menu_lock), 0)) return;
+        CInstance* first = menuscene::MenuPlayer(menuscene::Generator(), 0);
+        if (!first) return;
+        if (!joinPressed) {
+            joinPressed = true;
+            return Press(kEnter, 20);
+        }
+        if (!readyPressed) {
+            readyPressed = true;
+            return Press(kEnter, 20);
+        }
+        if (aloneAt < 0) aloneAt = frame_;
+        // A while alone and ready: nothing starts.
+        if (frame_ - aloneAt < 240) return;
+        script::Value text;
+        CInstance* bubble = nullptr;
+        for (int32_t id : gameharness::LiveInstances(856)) bubble = InstanceHash::Find(id);
+        if (bubble) Read(bubble, var::bubble_text.slot, *text);
+        const char* said = text->Kind() == kKindString ? text->GetStringText() : nullptr;
+        Value told;
+        Value map;
+        ReadGlobal(var::lan_map.slot, *map);
+        Builtin(c, c, told, game::builtin::ds_map_find_value, map, "menu_msg_17");
+        const char* expected = told->Kind() == kKindString ? told->GetStringText() : nullptr;
+        h.Report("alone = joined " + Num(Get(first, var::active)) + " ready " + Num(Get(first, var::player_ready)) +
+                 " at_least_two " + Num(Get(c, var::at_least_two)) + " countdown " + Num(Get(c, var::set_start)) +
+                 " told " + Num(said && expected && std::string(said) == expected));
+        Press(kEscape, 20);
+        aloneAt = 1 << 30;
+    }
+};
+
+TEST(GamePlayPaths, OneKeyboardPlayerSeesTheTournamentCursorAndIsToldOneIsTooFew) {
+    TournamentAlone run;
+    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 6000);
+    EXPECT_EQ(code, 0) << run.h.output;
+    const std::string& r = run.h.report;
+    const auto lines = controllerstep::Lines(r);
+    auto at = [&](const std::string& k) { return lines.count(k) ? lines.at(k) : "none"; };
+    // Nine cells each frame; the cursor comes in on the first mode.
+    EXPECT_EQ(at("arrived"), "row 1 column 0 rounds 0, 9 cells, lit 3491") << r;
+    EXPECT_EQ(at("right"), "row 1 column 1 rounds 0, 9 cells, lit 3492") << r;
+    // W goes up to the settings, onto the rounds; E steps them.
+    EXPECT_EQ(at("W"), "row 0 column 1 rounds 0, 9 cells, lit 3494") << r;
+    EXPECT_EQ(at("E"), "row 0 column 1 rounds 1, 9 cells, lit 3495") << r;
+    EXPECT_EQ(at("down"), "row 1 column 1 rounds 1, 9 cells, lit 3492") << r;
+    EXPECT_EQ(at("left"), "row 1 column 0 rounds 1, 9 cells, lit 3491") << r;
+    // Enter on the first mode: the player select. Alone there, joined and
+    // ready, the player is told and no countdown runs.
+    EXPECT_EQ(at("alone"), "joined 1 ready 1 at_least_two 1 countdown 0 told 1") << r;
+    // Escape leads back to the main menu, onto the tournament page it left.
+    EXPECT_EQ(at("back on"), "page 4 t_on 1") << r;
+    std::string states;
+    for (const std::string& p : Reported(r, "passed ")) states += (states.empty() ? "" : " ") + p.substr(0, p.find(' '));
+    EXPECT_EQ(states, "1209 1212 1224 1212");
 }
 
 }  // namespace play_paths_test
