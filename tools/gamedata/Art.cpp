@@ -614,7 +614,8 @@ bool Art_IsKind(const std::string& kind) {
     bool light, opening;
     CataloguePicture item;
     HudLook hud;
-    return ShotArt_IsKind(kind) || KeyArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+    if (KeyArt_IsKind(kind)) return true;
+    return ShotArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour) || CatalogueKind(kind, item);

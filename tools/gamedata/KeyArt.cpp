@@ -92,7 +92,8 @@ std::vector<std::string> Legend(const std::string& name) {
         {"BKSP", "BK", "SP"},  {"PGUP", "PG", "UP"},  {"PGDOWN", "PG", "DN"}, {"HOME", "HO", "ME"},
         {"INSERT", "INS", ""}, {"ESCAPE", "ESC", ""}};
     for (const auto& s : kShort)
-        if (name == s.name) return *s.second ? std::vector<std::string>{s.first, s.second} : std::vector<std::string>{s.first};
+        if (name == s.name)
+            return *s.second ? std::vector<std::string>{s.first, s.second} : std::vector<std::string>{s.first};
     return {name.substr(0, 3)};
 }
 
