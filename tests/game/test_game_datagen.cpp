@@ -953,7 +953,8 @@ TEST(GeneratorArt, TheTournamentCellsShowTheirChoiceAndTheSelectedOneStandsOut) 
 // pictures; no two caps look alike, and the lit frame of an animated cap
 // differs from its plain one. The hints' key pictures are those of the keys
 // the menus read (Enter accepts, Escape goes back, X leaves, K changes the
-// input) and their pad pictures the face buttons in order.
+// input, I shows a hero, V and B turn the log's pages) and their pad
+// pictures the face buttons in order, the triggers and the start button.
 TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
     const std::map<int32_t, std::string> art = GameArt();
     std::vector<std::vector<uint8_t>> caps;
@@ -971,15 +972,17 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
     }
     const std::pair<int32_t, const char*> kHints[] = {{3445, "key_ENTER"}, {3448, "key_ESCAPE"}, {3450, "key_X"},
                                                       {3449, "key_K"},     {3451, "pad_1"},      {3454, "pad_2"},
-                                                      {3456, "pad_3"},     {3455, "pad_4"},      {906, "pad_1"}};
+                                                      {3456, "pad_3"},     {3455, "pad_4"},      {906, "pad_1"},
+                                                      {3719, "key_I"},     {3606, "key_V"},      {3614, "key_B"},
+                                                      {3607, "pad_lt"},    {3615, "pad_rt"},     {3716, "pad_start"}};
     for (const auto& [sprite, kind] : kHints) EXPECT_EQ(art.at(sprite), kind) << sprite;
     std::vector<std::vector<uint8_t>> pads;
-    for (const char* pad : {"pad_1", "pad_2", "pad_3", "pad_4"}) {
+    for (const char* pad : {"pad_1", "pad_2", "pad_3", "pad_4", "pad_lt", "pad_rt", "pad_start"}) {
         const Picture p = Art_Draw(pad, 16, 16, 0, 1, 1);
         for (const std::vector<uint8_t>& q : pads) EXPECT_TRUE(q != p.rgba) << pad;
         pads.push_back(p.rgba);
     }
-    for (const char* bad : {"key_", "key_w", "key_F1", "key_ALT", "pad_0", "pad_5", "pad_12"})
+    for (const char* bad : {"key_", "key_w", "key_F1", "key_ALT", "pad_0", "pad_5", "pad_12", "pad_l"})
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
 }
 

@@ -160,6 +160,41 @@ void DrawPad(Picture& pic, int32_t button, int32_t frame) {
     }
 }
 
+// The pad seen from above, the trigger of one side lit ('l' or 'r'); or its
+// start button, a dark pill with a light triangle pointing right ('s').
+void DrawPadPart(Picture& pic, char part, int32_t frame) {
+    const int32_t w = pic.width, h = pic.height;
+    const uint32_t body = 0x505058, lit = frame == 0 ? 0xf8f8f8 : 0xffd040, ink = 0x202020;
+    if (part == 's') {
+        const int32_t top = h / 6, bottom = h - 1 - h / 6;
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const bool corner = (y == top || y == bottom) && (x == 0 || x == w - 1);
+                if (!corner) pic.Set(x, y, body);
+            }
+        const int32_t mid = (top + bottom) / 2, half = std::max(2, (bottom - top) / 2 - 1), left = (w - half) / 2;
+        for (int32_t dx = 0; dx <= half; ++dx)
+            for (int32_t dy = -(half - dx); dy <= half - dx; ++dy) pic.Set(left + dx, mid + dy, lit);
+        return;
+    }
+    // The triggers over the top edge, the body below them.
+    const int32_t split = h / 3, shoulder = w / 2 - 1;
+    for (int32_t y = split; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool corner = (y == split || y == h - 1) && (x == 0 || x == w - 1);
+            if (!corner) pic.Set(x, y, body);
+        }
+    for (int32_t side = 0; side < 2; ++side) {
+        const bool chosen = (side == 0) == (part == 'l');
+        const int32_t x0 = side == 0 ? 0 : w - shoulder;
+        for (int32_t y = 0; y < split; ++y)
+            for (int32_t x = x0; x < x0 + shoulder; ++x) {
+                const bool rim = y == 0 || x == x0 || x == x0 + shoulder - 1;
+                pic.Set(x, y, chosen ? (rim ? ink : lit) : body);
+            }
+    }
+}
+
 // --- Tournament cells ------------------------------------------------------
 
 constexpr uint32_t kAreaFloors[6] = {0x4f7a3a, 0x6e7f80, 0xa0442e, 0xc2a46b, 0x5a5060, 0x6a3f9a};
@@ -268,6 +303,7 @@ void DrawCell(Picture& pic, const Cell& cell, int32_t frame) {
 
 bool KeyArt_IsKind(const std::string& kind) {
     if (kind.compare(0, 4, "key_") == 0) return KeyName(kind.substr(4));
+    if (kind == "pad_lt" || kind == "pad_rt" || kind == "pad_start") return true;
     if (kind.size() == 5 && kind.compare(0, 4, "pad_") == 0) return kind[4] >= '1' && kind[4] <= '4';
     Cell cell;
     return CellKind(kind, cell);
@@ -277,6 +313,8 @@ bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
     if (!KeyArt_IsKind(kind)) return false;
     if (kind.compare(0, 4, "key_") == 0) {
         DrawKey(pic, kind.substr(4), frame);
+    } else if (kind == "pad_lt" || kind == "pad_rt" || kind == "pad_start") {
+        DrawPadPart(pic, kind[4], frame);
     } else if (kind.compare(0, 4, "pad_") == 0) {
         DrawPad(pic, kind[4] - '0', frame);
     } else {

@@ -12,7 +12,8 @@
 // keys the table does not name), arrows and Space, Enter and Shift drawn as
 // their pictures; frame 1 on is the cap lit, so an animated prompt blinks.
 // "pad_<1-4>": the pad's four face buttons, the first to fourth one lit
-// (bottom, right, left, top). "cell_<choice>": a cell of the tournament
+// (bottom, right, left, top); "pad_lt", "pad_rt" the pad with its left or
+// right trigger lit; "pad_start" its start button. "cell_<choice>": a cell of the tournament
 // page, frame 0 selected (a bright stone ringed in gold) and frame 1 not (a
 // dim stone): "cell_hearts_<n>" n hearts, "cell_rounds_<n>" n rounds,
 // "cell_area_<0-5>" the area in its floor colour, "cell_area_any" any area,
