@@ -190,10 +190,7 @@ void Runner_StackOverflow() {
         Fatal_SetHandler(LeaveNow);
         Error_Runtime("Stack overflow detected - %s", name);
     } else {
-        // The platform box has no caption of its own: the caption leads the text.
-        char text[512];
-        std::snprintf(text, sizeof text, "Stack overflow...\n%s", name);
-        RunnerHost_Window().ShowMessageBox(text);
+        RunnerHost_Window().ShowMessageBox(name, "Stack overflow...");
     }
     _exit(1);
 }

@@ -1,6 +1,7 @@
 // The process entry and the restart loop.
 #include "engine/runner/RunnerMain.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -30,8 +31,9 @@
 namespace {
 
 // There is no file dialog on this platform: a game that cannot be read stops
-// here with a message and exit code 1, before anything is set up. A restart
-// into a missing game is left to the loader, which ends that game in order.
+// here with its message box (printed where none can show) and exit code 1,
+// before anything is set up. A restart into a missing game is left to the
+// loader, which ends that game in order.
 bool GameFileReadable(CodeLinkFillFn fill) {
     if (fill) {
         CodeLinkRecord record{};
@@ -41,13 +43,16 @@ bool GameFileReadable(CodeLinkFillFn fill) {
     if (g_LaunchedGame) return true;
     const char* path = Runner_DataFilePath();
     if (!path || !*path) {
-        std::fprintf(stderr, "No game file was given: name one with -game FILE, or put data.win beside the runner.\n");
+        RunnerHost_Window().ShowMessageBox(
+            "No game file was given: name one with -game FILE, or put data.win beside the runner.");
         return false;
     }
     struct stat st;
     FILE* f = (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) ? std::fopen(path, "rb") : nullptr;
     if (!f) {
-        std::fprintf(stderr, "Unable to find game!!: %s\n", path);
+        char text[PATH_MAX + 64];
+        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path);
+        RunnerHost_Window().ShowMessageBox(text);
         return false;
     }
     std::fclose(f);

@@ -8,6 +8,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/Constants.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/OutOfMemory.h"
 #include "engine/code/RunState.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/LoaderUtilities.h"
@@ -138,8 +139,9 @@ public:
     int32_t LastRoom() override { return Room_Last(); }
 };
 
-// The registries' message boxes are the window's.
+// The registries' and the allocation failure's message boxes are the window's.
 void RegistryMessageBox(const char* text) { RunnerHost_Window().ShowMessageBox(text); }
+void OutOfMemoryBox(const char* text, const char* caption) { RunnerHost_Window().ShowMessageBox(text, caption); }
 
 // The calls of the built-ins and the remote debugger that reach the run
 // loop, the restart, the window, the legacy sounds and the profiler.
@@ -173,6 +175,7 @@ void Runner_InstallServices(bool on) {
     VariableServices_SetRooms(on ? &g_rooms : nullptr);
     Runner_InstallCalls(on);
     Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);
+    OutOfMemory_SetBoxHook(on ? OutOfMemoryBox : nullptr);
     Runner_InstallLookups(on);
     SaveGame_Install(on);
     Runner_InstallInput(on);

@@ -484,17 +484,20 @@ bool PrepareGame() {
     bool prepared = false;
     // Bytecode is checked once the link chunks have patched it.
     if (!LoadGameData() || !Bytecode_CheckLoadedEntries()) {
-        tagIConsole* out = Console_Output();
-        out->Output("Failed to load the game\n");
         // Say what is wrong: the load's first problem, or the missing image.
+        char what[sizeof DataLoadStatus::message + 4200];
         const DataLoadStatus& status = GameData_LoadStatus();
-        if (status.failed && status.message[0]) {
-            out->Output("%s\n", status.message);
-        } else if (!GameData_Image()) {
-            out->Output("No game data was read from %s\n", GameData_Path());
-        } else {
-            out->Output("The data file holds a chunk this runner does not know\n");
-        }
+        if (status.failed && status.message[0])
+            std::snprintf(what, sizeof what, "%s", status.message);
+        else if (!GameData_Image())
+            std::snprintf(what, sizeof what, "No game data was read from %s", GameData_Path());
+        else
+            std::snprintf(what, sizeof what, "The data file holds a chunk this runner does not know");
+        Console_Output()->Output("Failed to load the game\n%s\n", what);
+        // The console is out of a player's sight: the same lines in a box where one can show.
+        char box[sizeof what + 32];
+        std::snprintf(box, sizeof box, "Failed to load the game\n%s", what);
+        RunnerHost_Window().ShowBox(box, nullptr);
     } else {
         Runner_AllocGlobalFlags();
         DebugConsole_Output("PrepareGame()\n");

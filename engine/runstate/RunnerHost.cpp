@@ -32,7 +32,14 @@ T* Swap(T*& slot, T* replacement, T* fallback) {
 
 }  // namespace
 
-void IRunnerWindow::ShowMessageBox(const char* text) { Console_Output()->Output("%s\n", text ? text : ""); }
+void IRunnerWindow::ShowMessageBox(const char* text, const char* caption) {
+    if (!text) text = "";
+    if (ShowBox(text, caption)) return;
+    if (caption)
+        Console_Output()->Output("%s\n%s\n", caption, text);
+    else
+        Console_Output()->Output("%s\n", text);
+}
 
 RunnerCursor RunnerCursor_ForType(int32_t type) {
     using C = RunnerCursor;

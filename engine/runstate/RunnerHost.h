@@ -77,9 +77,15 @@ public:
                                 bool testOnly) {
         return false;
     }
-    // File_ShowMessageBox: a topmost box captioned with the window title. With
-    // no window the text goes to the normal console, so it is never lost.
-    virtual void ShowMessageBox(const char* text);
+    // File_ShowMessageBox: a topmost box captioned with the window title, or
+    // with the caption when one is given, shown on the display by ShowBox.
+    // Where no box can be shown the caption and the text go to the normal
+    // console instead, so they are never lost.
+    void ShowMessageBox(const char* text, const char* caption = nullptr);
+    // A box on the display that waits until it is closed; false at once when
+    // none was shown: no display, a headless run, errors hidden, or the box
+    // failed. The null window never shows one.
+    virtual bool ShowBox(const char* text, const char* caption) { return false; }
 
     // The window's style for the next Create: the game's option bits
     // (kWindowOption*, MainWindow.h). Create sizes the client area as asked;

@@ -28,7 +28,9 @@ void Runner_ResetSettings() {
         *slot = nullptr;
     }
     s = RunnerSettings{};
-    g_Headless = false;  // kept from pass to pass, but not beyond the process's run
+    // Kept from pass to pass, but not beyond the process's run.
+    g_Headless = false;
+    g_ErrorsShown = true;
     Runner_ClearArguments();
 }
 

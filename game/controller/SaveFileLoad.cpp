@@ -5,6 +5,7 @@
 // file cut inside its last line is read without that line. Every value read
 // is checked and takes its default when it is not one the game can use.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -67,12 +68,28 @@ Checked CheckBytes(CInstance* self, CInstance* other, const std::string& name) {
     return c;
 }
 
-// Copies the damaged file to "<name>.damaged-<date text>", never over a file
+}  // namespace
+
+std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date) {
+    int parts[6];
+    const BuiltinRefEntry* getters[6] = {&builtin::date_get_year, &builtin::date_get_month, &builtin::date_get_day,
+                                         &builtin::date_get_hour, &builtin::date_get_minute, &builtin::date_get_second};
+    for (int i = 0; i < 6; ++i) parts[i] = int(script::BuiltinReal(self, other, *getters[i], date));
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", parts[0], parts[1], parts[2], parts[3], parts[4],
+                  parts[5]);
+    return text;
+}
+
+namespace {
+
+// Copies the damaged file to "<name>.damaged-<time stamp>", never over a file
 // that is there: a number follows when that name is taken.
 void KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name) {
-    Value date, r;
-    script::Script(self, other, date, game::row::GetDateAndTimeString);
-    const std::string stem = name + ".damaged-" + TextOf(date);
+    Value r;
+    // One reading of the clock, so the parts all belong to the same moment.
+    const double now = script::BuiltinReal(self, other, builtin::date_current_datetime);
+    const std::string stem = name + ".damaged-" + DamagedCopyStamp(self, other, now);
     for (int32_t n = 1; n <= kCopyNames; ++n) {
         const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
         if (script::Truth(script::BuiltinReal(self, other, builtin::file_exists, copy.c_str()))) continue;

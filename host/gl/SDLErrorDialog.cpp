@@ -13,7 +13,14 @@ namespace {
 
 SDLMessageBoxRunner g_runner = nullptr;
 
+bool OffscreenDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Before SDL's video starts, a box goes straight to the display the
+// environment names, unless SDL is told to draw off screen.
 bool NamedDisplay() {
+    if (OffscreenDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
@@ -34,7 +41,7 @@ bool SDLDialog_MayBlock() {
     if (g_Headless || !g_ErrorsShown) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return NamedDisplay();
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
+    if (!driver || OffscreenDriver(driver)) return false;
     return SDL_GetNumVideoDisplays() > 0;
 }
 

@@ -553,16 +553,17 @@ bool SDLRunnerWindow::SetDisplayMode(int32_t width, int32_t height, int32_t refr
     return false;
 }
 
-void SDLRunnerWindow::ShowMessageBox(const char* text) {
-    if (m_window && SDLDialog_MayBlock()) {
-        const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                                             1, "OK"};
-        const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, m_window, SDL_GetWindowTitle(m_window),
-                                         text ? text : "", 1, &ok, nullptr};
-        int chosen = -1;
-        if (SDLMessageBox_Show(&data, &chosen) == 0) return;
-    }
-    IRunnerWindow::ShowMessageBox(text);
+bool SDLRunnerWindow::ShowBox(const char* text, const char* caption) {
+    // Start-up errors come before the window exists and need a box all the same.
+    if (!SDLDialog_MayBlock()) return false;
+    // A hidden window would keep its box out of sight under some window managers.
+    SDL_Window* owner = m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) ? m_window : nullptr;
+    const char* title = caption ? caption : m_window ? SDL_GetWindowTitle(m_window) : "";
+    const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                         1, "OK"};
+    const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, owner, title, text ? text : "", 1, &ok, nullptr};
+    int chosen = -1;
+    return SDLMessageBox_Show(&data, &chosen) == 0;
 }
 
 bool SDLRunnerWindow::ScreenMetrics(int32_t* width, int32_t* height, int32_t* captionHeight, int32_t* frameHeight) {

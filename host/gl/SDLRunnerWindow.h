@@ -65,9 +65,10 @@ public:
     // The window's fullscreen display mode, one the display lists.
     bool SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
                         bool testOnly) override;
-    // A message box while there is a window on a display and boxes may
-    // block (SDLDialog_MayBlock); else the console.
-    void ShowMessageBox(const char* text) override;
+    // A message box whenever boxes may block (SDLDialog_MayBlock), with or
+    // without the window, over the window while it is shown; captioned with
+    // its title when no caption is given (none before it exists).
+    bool ShowBox(const char* text, const char* caption) override;
 
     void SetCreateOptions(uint32_t optionBits) override { m_options = optionBits; }
     // The desktop mode of display 0; the caption and frame heights of this

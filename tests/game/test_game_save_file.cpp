@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -893,6 +895,59 @@ TEST(SaveFile, ADamagedFileIsCopiedAsideBeforeItIsReadOrPassedOver) {
     EXPECT_EQ(run.Run(), "damages done\n");
 }
 
+// The local time of a moment at full width, "YYYYMMDD_HHMMSS".
+std::string Stamp(time_t t) {
+    tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
+    return text;
+}
+
+// The copy's name carries the moment it was made with every part at its full
+// width (17:13:03 as 171303, never 17133), whatever the moment.
+TEST(SaveFile, TheCopyOfADamagedFileIsNamedWithTheFullDateAndTime) {
+    struct Moment {
+        double year, month, day, hour, minute, second;
+        const char* stamp;
+    };
+    const Moment moments[] = {
+        {2026, 12, 29, 17, 13, 3, "20261229_171303"},  {2026, 12, 29, 17, 1, 33, "20261229_170133"},
+        {2026, 1, 2, 3, 4, 5, "20260102_030405"},      {2027, 1, 1, 0, 0, 0, "20270101_000000"},
+        {2024, 2, 29, 23, 59, 59, "20240229_235959"},
+    };
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        for (const Moment& m : moments) {
+            script::Value date;
+            script::Builtin(c, c, date, game::builtin::date_create_datetime, m.year, m.month, m.day, m.hour, m.minute,
+                            m.second);
+            const std::string stamp = controller::DamagedCopyStamp(c, c, date.Real());
+            if (stamp != m.stamp) run.harness.Report(std::string(m.stamp) + " came out as " + stamp);
+        }
+        RemoveCopies(c);
+        WriteSave(c, "cut");
+        const time_t before = std::time(nullptr);
+        Load(c);
+        const time_t after = std::time(nullptr);
+        const std::vector<fs::path> copies = DamagedCopies(c);
+        if (copies.size() != 1) return run.harness.Report("copies " + std::to_string(copies.size()));
+        const std::string name = copies[0].filename().string();
+        bool matched = false;
+        for (time_t t = before; t <= after; ++t) matched = matched || name == kDamaged + Stamp(t);
+        const std::string stamp = name.substr(std::strlen(kDamaged));
+        const bool digits = stamp.size() == 15 && stamp[8] == '_' &&
+                            std::all_of(stamp.begin(), stamp.end(), [](char ch) { return ch == '_' || std::isdigit(ch); });
+        run.harness.Report(std::string(matched ? "the moment" : "not the moment: " + name) +
+                           (digits ? ", full width" : ", not full width"));
+        RemoveCopies(c);
+    };
+    EXPECT_EQ(run.Run(), "the moment, full width\n");
+}
+
 // The copy never replaces a file: names already taken for this second are
 // passed over, and what they hold stays.
 TEST(SaveFile, TheCopyOfADamagedFileNeverReplacesAFile) {
@@ -901,22 +956,29 @@ TEST(SaveFile, TheCopyOfADamagedFileNeverReplacesAFile) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
-        script::Value date;
-        script::Script(c, c, date, game::row::GetDateAndTimeString);
-        const std::string stem = SaveName(c) + ".damaged-" + date->GetStringText();
-        for (const std::string& name : {stem, stem + "-2"})
-            if (!LoadSave_WriteSaveFile(name.c_str(), "older", 5)) run.harness.Report("could not write " + name);
+        // This second's names and the next one's, should the load fall there.
+        const time_t now = std::time(nullptr);
+        for (time_t t = now; t <= now + 1; ++t) {
+            const std::string stem = SaveName(c) + ".damaged-" + Stamp(t);
+            for (const std::string& name : {stem, stem + "-2"})
+                if (!LoadSave_WriteSaveFile(name.c_str(), "older", 5)) run.harness.Report("could not write " + name);
+        }
         WriteSave(c, "cut");
         Load(c);
         int32_t older = 0, copies = 0;
+        std::string copyName;
         for (const fs::path& p : DamagedCopies(c)) {
             const std::string bytes = ReadFile(p);
             older += bytes == "older";
             copies += bytes == "cut";
+            if (bytes == "cut") copyName = p.filename().string();
         }
-        run.harness.Report("older " + std::to_string(older) + ", copies " + std::to_string(copies));
+        const bool third = copyName.size() > 2 && copyName.compare(copyName.size() - 2, 2, "-3") == 0;
+        run.harness.Report("older " + std::to_string(older) + ", copies " + std::to_string(copies) +
+                           (third ? ", the third name" : ", named " + copyName));
+        RemoveCopies(c);
     };
-    EXPECT_EQ(run.Run(), "older 2, copies 1\n");
+    EXPECT_EQ(run.Run(), "older 4, copies 1, the third name\n");
 }
 
 // --- Every prefix and seeded garbage ---------------------------------------

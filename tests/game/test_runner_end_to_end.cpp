@@ -233,10 +233,16 @@ TEST_F(RunnerProgramTest, ABadDataFileStopsWithAClearMessageAndExitCode1) {
         SCOPED_TRACE(c.what);
         const std::string path = dir_ + "/bad.win";
         std::ofstream(path, std::ios::binary) << c.content;
-        const RunResult r = Run({"-game", path});
-        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-        EXPECT_TRUE(InOrder(r.out, {"Failed to load the game\n", c.message}));
-        EXPECT_EQ(r.out.find("Hello from"), std::string::npos);
+        for (const bool headless : {false, true}) {
+            const RunResult r = headless ? Run({"-headless", "-game", path}) : Run({"-game", path});
+            EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+            EXPECT_TRUE(InOrder(r.out, {"Failed to load the game\n", c.message}));
+            // Printed once: no box stood in for the lines, and none printed them again.
+            EXPECT_EQ(r.out.find("Failed to load the game", r.out.find("Failed to load the game") + 1),
+                      std::string::npos)
+                << r.out;
+            EXPECT_EQ(r.out.find("Hello from"), std::string::npos);
+        }
     }
 }
 
@@ -255,19 +261,54 @@ TEST_F(RunnerProgramTest, APreparationFailureShowsItsTextAndTheGameNeverStarts) 
     EXPECT_EQ(r.out.find("Run_Start"), std::string::npos);
 }
 
+// A display is named but no server answers there, and no video driver is
+// asked for.
+struct DeadDisplayEnvironment {
+    DeadDisplayEnvironment() {
+        for (char* const* e = ::e2e::WindowlessEnvironment(); *e; ++e)
+            if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+                kept.emplace_back(*e);
+        kept.emplace_back("DISPLAY=:64999");
+        for (std::string& e : kept) pointers.push_back(e.data());
+        pointers.push_back(nullptr);
+    }
+    char* const* Get() { return pointers.data(); }
+    std::vector<std::string> kept;
+    std::vector<char*> pointers;
+};
+
+// Where no box can be shown (headless, no display, a display that never
+// answers, errors hidden) the box's text is printed and nothing waits.
 TEST_F(RunnerProgramTest, AMissingGameOrABadArgumentStopsWithExitCode1) {
-    const RunResult missing = Run({"-game", dir_ + "/absent.win"});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Unable to find game!!: " + dir_ + "/absent.win\n");
-    const RunResult folder = Run({"-game", dir_});
-    EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_NE(folder.err.find("Unable to find game!!: "), std::string::npos);
+    DeadDisplayEnvironment dead;
+    const std::string absent = dir_ + "/absent.win";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        char* const* environment;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"no display", {"-game", absent}, ::e2e::WindowlessEnvironment(), "Unable to find game!!: " + absent + "\n"},
+        {"headless", {"-headless", "-game", absent}, ::e2e::WindowlessEnvironment(),
+         "Unable to find game!!: " + absent + "\n"},
+        {"errors hidden", {"-noerrors", "-game", absent}, dead.Get(), "Unable to find game!!: " + absent + "\n"},
+        {"a display that never answers", {"-game", absent}, dead.Get(), "Unable to find game!!: " + absent + "\n"},
+        {"a folder", {"-game", dir_}, ::e2e::WindowlessEnvironment(), "Unable to find game!!: " + dir_ + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = Run(c.args, c.environment);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, c.printed);
+        EXPECT_EQ(r.err, "");
+    }
 
     // The program's folder holds no data.win, and no -game names one.
     ASSERT_FALSE(FileExists(std::string(RUNNER_PATH).substr(0, std::string(RUNNER_PATH).rfind('/')) + "/data.win"));
     const RunResult none = Run({});
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_NE(none.err.find("No game file was given"), std::string::npos);
+    EXPECT_EQ(none.out, "No game file was given: name one with -game FILE, or put data.win beside the runner.\n");
 
     const RunResult quoted = Run({"-game", dir_ + "/a\"b.win"});
     EXPECT_EQ(quoted.exitCode, 1);
@@ -288,18 +329,10 @@ TEST_F(RunnerProgramTest, ExitRestartsTheRunnerWithTheReturnTarget) {
 }
 
 TEST_F(RunnerProgramTest, ADisplayThatNeverAnswersStopsTheGameWithExitCode1) {
-    // A display is named but no server answers there, and no video driver is
-    // asked for: the game must not run on unseen.
-    std::vector<std::string> kept;
-    for (char* const* e = ::e2e::WindowlessEnvironment(); *e; ++e)
-        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
-            kept.emplace_back(*e);
-    kept.emplace_back("DISPLAY=:64999");
-    std::vector<char*> environment;
-    for (std::string& e : kept) environment.push_back(e.data());
-    environment.push_back(nullptr);
+    // The game must not run on unseen.
+    DeadDisplayEnvironment dead;
     const std::string game = Game(DemoGame_Standard());
-    const RunResult r = Run({"-game", game}, environment.data());
+    const RunResult r = Run({"-game", game}, dead.Get());
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_TRUE(InOrder(r.out, {"Failed to create mainwindow\n", "The game stops: its window could not be opened"}))
         << r.out;

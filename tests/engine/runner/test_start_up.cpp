@@ -1,5 +1,6 @@
 // Pieces of start-up that stand alone: the registration progress line, the
-// splash, the release-mode switch and the early init's registrations.
+// splash, the release-mode switch, the early init's registrations and the
+// services' message boxes.
 #include "engine/runner/StartUp.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,12 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/Constants.h"
+#include "engine/code/OutOfMemory.h"
 #include "engine/code/RunState.h"
 #include "engine/function/DsTables.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
+#include "engine/runner/RunnerServices.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/system/RunnerPaths.h"
@@ -131,6 +134,37 @@ TEST_F(StartUpTest, EarlyInitRegistersConstantsVariablesAndTheRunDefaults) {
     Constant_FreeAll();
     Variable_BuiltIn_FreeTable();
     Common_Shutdown();
+}
+
+// What the run's boxes showed, as the platform's window would show them.
+class BoxWindow final : public IRunnerWindow {
+public:
+    bool ShowBox(const char* text, const char* caption) override {
+        boxes.push_back(std::string(caption ? caption : "<title>") + "|" + text);
+        return true;
+    }
+    std::vector<std::string> boxes;
+};
+int g_exitCode = 0;
+
+// The registries' boxes and the allocation failure's go to the window, the
+// latter with its own caption and never in a headless run.
+TEST_F(StartUpTest, TheRunnersServicesShowTheirBoxesOnTheWindow) {
+    BoxWindow window;
+    IRunnerWindow* oldWindow = RunnerHost_SetWindow(&window);
+    Runner_InstallServices(true);
+    const OutOfMemoryExitHook oldExit = OutOfMemory_SetExitHook([](int code) { g_exitCode = code; });
+    Registry_ShowMessageBox("INTERNAL ERROR: Adding too many variables");
+    OutOfMemory_Report(64);
+    EXPECT_EQ(g_exitCode, -1);
+    g_Headless = true;
+    OutOfMemory_Report(64);
+    EXPECT_EQ((std::vector<std::string>{"<title>|INTERNAL ERROR: Adding too many variables",
+                                        "Fatal Memory Error|Out of Memory!"}),
+              window.boxes);
+    OutOfMemory_SetExitHook(oldExit);
+    Runner_InstallServices(false);
+    RunnerHost_SetWindow(oldWindow);
 }
 
 }  // namespace start_up

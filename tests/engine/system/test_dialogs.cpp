@@ -116,7 +116,10 @@ const ScriptTableEntry kRows[] = {{"dialog", nullptr, OnDialog}};
 
 class MessageWindow final : public IRunnerWindow {
 public:
-    void ShowMessageBox(const char* text) override { boxes.push_back(text); }
+    bool ShowBox(const char* text, const char*) override {
+        boxes.push_back(text);
+        return true;
+    }
     std::vector<std::string> boxes;
 };
 

@@ -1,10 +1,11 @@
 // The error dialog and message boxes over SDL: when a box may block, the
 // dialog's buttons and answers (the box itself is answered through the
-// runner seam, so no test waits for a click), and the display platform's
-// install of the dialog.
+// runner seam, so no test waits for a click), the display platform's
+// install of the dialog, and the start-up's boxes for a game that cannot load.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/DisplayTestSupport.h"
+#include "tests/host/gl_game/GLRunnerGameTest.h"
 
 namespace test_sdl_error_dialog {
 
@@ -97,6 +99,7 @@ TEST_F(SDLErrorDialogTest, AMessageBoxWithErrorsHiddenGoesToTheConsoleAtOnce) {
 
     g_ErrorsShown = true;
     window.SetTitle("My Game");
+    window.Show();
     g_answers = {1};
     window.ShowMessageBox("Shown");
     ASSERT_EQ(1u, g_boxes.size());
@@ -104,6 +107,29 @@ TEST_F(SDLErrorDialogTest, AMessageBoxWithErrorsHiddenGoesToTheConsoleAtOnce) {
     EXPECT_EQ("Shown", g_boxes[0].text);
     EXPECT_TRUE(g_boxes[0].parented);
     EXPECT_STREQ("Hello there\n", m_console.Text());  // nothing more on the console
+}
+
+// Start-up errors come before the window exists, and a box over a hidden
+// window could stay out of sight: both get a box of their own.
+TEST_F(SDLErrorDialogTest, AMessageBoxShowsWithoutTheWindowOrOverAHiddenOne) {
+    g_answers = {1, 1, 1};
+    window.ShowMessageBox("Unable to find game!!: /nowhere/data.win");
+    window.ShowMessageBox("tsl_Script_deep", "Stack overflow...");
+    ASSERT_TRUE(window.Create(64, 48));
+    window.SetTitle("My Game");
+    window.ShowMessageBox("Failed to load the game");
+    ASSERT_EQ(3u, g_boxes.size());
+    EXPECT_EQ("", g_boxes[0].title);
+    EXPECT_EQ("Unable to find game!!: /nowhere/data.win", g_boxes[0].text);
+    EXPECT_EQ("Stack overflow...", g_boxes[1].title);
+    EXPECT_EQ("tsl_Script_deep", g_boxes[1].text);
+    EXPECT_EQ("My Game", g_boxes[2].title);
+    for (const Box& box : g_boxes) EXPECT_FALSE(box.parented) << box.text;
+    EXPECT_STREQ("", m_console.Text());
+
+    // Where none can show, the caption leads the text on the console.
+    window.ShowMessageBox("tsl_Script_deep", "Stack overflow...");
+    EXPECT_STREQ("Stack overflow...\ntsl_Script_deep\n", m_console.Text());
 }
 
 TEST_F(SDLErrorDialogTest, AMessageBoxThatCannotShowFallsBackToTheConsole) {
@@ -207,6 +233,73 @@ TEST_F(SDLErrorDialogTest, TheDisplayPlatformInstallsTheDialogForRunsWithTheWind
     Runner_ApplyDisplayPlatform(true);
     EXPECT_EQ(&other, ErrorDialog_SetHandler(before));
     Runner_SetDisplayPlatform(nullptr);
+}
+
+// The real start-up on the SDL window, with a game file that is missing or
+// cut short: a player sees the box (answered by the fixture) with the text,
+// while a headless run or hidden errors print it and nothing waits.
+class StartUpBoxTest : public gltest::GLRunnerGameTest {
+protected:
+    // A start-up that stops posts its quit, which would end the next test's forms at once.
+    void TearDown() override {
+        SDL_FlushEvent(SDL_QUIT);
+        gltest::GLRunnerGameTest::TearDown();
+    }
+    // A game written whole, then cut by its last 9 bytes.
+    std::string CutGame() {
+        AddRoom("rm_one", 64, 48);
+        GameDescription full = desc;
+        AddResourceSections(full, resources);
+        const std::string whole = dir_ + "/whole.win";
+        std::string errors;
+        EXPECT_TRUE(WriteGameDataFile(full, whole, &errors)) << errors;
+        const std::string bytes = e2e::ReadFile(whole);
+        const std::string cut = dir_ + "/cut.win";
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 9);
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length |= uint32_t(uint8_t(bytes[4 + size_t(i)])) << (8 * i);
+        cutMessage = "Failed to load the game\nData file chunk FORM: the container length " + std::to_string(length) +
+                     " plus 8 does not match the file size " + std::to_string(bytes.size() - 9);
+        return cut;
+    }
+    std::string cutMessage;
+};
+
+TEST_F(StartUpBoxTest, AMissingOrCutGameShowsItsBoxWhereADisplayIsAndPrintsItElsewhere) {
+    const std::string missing = dir_ + "/absent/data.win";
+    const std::string cut = CutGame();
+    const std::string missingMessage = "Unable to find game!!: " + missing;
+    struct Case {
+        const char* what;
+        std::string path;
+        std::vector<std::string> extra;
+        bool headless;
+        std::string message;
+        bool boxed;
+    };
+    const Case cases[] = {
+        {"missing", missing, {}, false, missingMessage, true},
+        {"cut short", cut, {}, false, cutMessage, true},
+        {"missing, headless", missing, {}, true, missingMessage, false},
+        {"cut short, headless", cut, {}, true, cutMessage, false},
+        {"missing, errors hidden", missing, {"-noerrors"}, false, missingMessage, false},
+        {"cut short, errors hidden", cut, {"-noerrors"}, false, cutMessage, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gltest::g_shownBoxes.clear();
+        EXPECT_EQ(1, RunFile(c.path, c.extra, c.headless)) << output;
+        if (c.boxed) {
+            ASSERT_EQ(1u, gltest::g_shownBoxes.size());
+            EXPECT_EQ(c.message, gltest::g_shownBoxes[0].text);
+            EXPECT_EQ(std::vector<int>{1}, gltest::g_shownBoxes[0].buttons);
+        } else {
+            EXPECT_TRUE(gltest::g_shownBoxes.empty());
+        }
+        // The load's failure is on the console as well; the missing game only where no box showed.
+        const bool printed = !c.boxed || c.path == cut;
+        EXPECT_EQ(printed, output.find(c.message + "\n") != std::string::npos) << output;
+    }
 }
 
 }  // namespace test_sdl_error_dialog
