@@ -611,6 +611,28 @@ void DrawLock(Picture& pic, int32_t frame) {
         for (int32_t x = left; x <= right; ++x) pic.Set(x, top + t, steel);
     }
 }
+// "eyes_RRGGBB_N": a pair of eyes in the dark in the colour, by mood N:
+// 0 open, 1 wide, 2 narrowed, 3 looking left, 4 looking right, 5 blinking,
+// 6 fading out over the frames, 7 fading in; no letter, so they read as eyes.
+bool EyesKind(const std::string& kind, uint32_t& colour, int32_t& mood) {
+    if (kind.size() != 13 || kind.compare(0, 5, "eyes_") != 0 || kind[11] != '_') return false;
+    if (kind[12] < '0' || kind[12] > '7') return false;
+    mood = kind[12] - '0';
+    return HexColour(kind.substr(5, 6), colour);
+}
+void DrawEyes(Picture& pic, uint32_t colour, int32_t mood, int32_t frame, int32_t frames) {
+    const int32_t cx = pic.width / 2, cy = pic.height / 2;
+    const double t = frames > 1 ? double(frame) / (frames - 1) : 1.0;
+    const uint8_t alpha = uint8_t(mood == 6 ? 255 * (1.0 - t) + 0.5 : mood == 7 ? 255 * t + 0.5 : 255);
+    const int32_t tall = mood == 1 ? 3 : mood == 2 || mood == 5 ? 1 : 2;
+    const int32_t look = mood == 3 ? -1 : mood == 4 ? 1 : 0;
+    for (int32_t side : {-1, 1})
+        for (int32_t dy = 0; dy < tall; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t x = cx + side * 5 + dx, y = cy - tall / 2 + dy;
+                pic.Set(x, y, dx == look && tall > 1 ? Darker(colour) : colour, alpha);
+            }
+}
 // "star": a small bright four-pointed star with a white core.
 void DrawStar(Picture& pic) {
     const int32_t cx = pic.width / 2, cy = pic.height / 2;
@@ -635,7 +657,8 @@ bool Art_IsKind(const std::string& kind) {
     bool light, opening;
     CataloguePicture item;
     HudLook hud;
-    return ShotArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+    int32_t mood;
+    return ShotArt_IsKind(kind) || EyesKind(kind, colour, mood) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour) || CatalogueKind(kind, item);
@@ -689,6 +712,12 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     }
     if (kind == "star") {
         DrawStar(pic);
+        return pic;
+    }
+    uint32_t eyes;
+    int32_t mood;
+    if (EyesKind(kind, eyes, mood)) {
+        DrawEyes(pic, eyes, mood, frame, frames);
         return pic;
     }
     uint32_t door;
