@@ -1020,4 +1020,30 @@ TEST(GeneratorArt, LongLabelsTakeSmallCapitalsAndTheReturnKeyIsAnArrow) {
     EXPECT_NE(key.rgba, Art_Draw("label_81C43F_E", 16, 16, 0, 1, 0).rgba);
 }
 
+// The shop's eyes in the dark are two small eyes in the middle of their
+// picture, in the colour, a mood apart from each other, and letter no word;
+// the vanishing pair fades over its frames.
+TEST(GeneratorArt, EyesInTheDarkAreTwoEyesByMood) {
+    EXPECT_TRUE(Art_IsKind("eyes_F0E040_0"));
+    for (const char* bad : {"eyes_F0E040_8", "eyes_F0E040", "eyes_F0E04_0", "eyes_F0E040_00"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
+    ArtLettering none;
+    EXPECT_FALSE(Art_Lettering("eyes_F0E040_0", 64, 64, &none));
+    const Picture open = Art_Draw("eyes_F0E040_0", 64, 64, 0, 1, 0);
+    int32_t left = 99, right = -1, top = 99, bottom = -1;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            if (open.Alpha(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                                  bottom = std::max(bottom, y);
+    EXPECT_EQ(left + right, 64);  // about the middle, where the origin stands
+    EXPECT_LT(right - left, 16);
+    EXPECT_LE(bottom - top, 3);
+    EXPECT_EQ(open.Alpha(32, 32), 0);  // two eyes, not one blot
+    for (const char* other : {"eyes_F0E040_1", "eyes_F0E040_2", "eyes_F0E040_3", "eyes_F0E040_5", "eyes_E05050_0"})
+        EXPECT_NE(open.rgba, Art_Draw(other, 64, 64, 0, 1, 0).rgba) << other;
+    const Picture first = Art_Draw("eyes_F0E040_6", 64, 64, 0, 6, 0), last = Art_Draw("eyes_F0E040_6", 64, 64, 5, 6, 0);
+    EXPECT_EQ(first.Alpha(left, 32), 255);
+    EXPECT_EQ(last.Alpha(left, 32), 0);
+}
+
 }  // namespace gamedatagen
