@@ -950,7 +950,8 @@ TEST_F(Generator, SpritesThatBreakTheirPlacementFailTheDataFileNamingSpriteAndPl
             continue;
         }
         EXPECT_FALSE(ok) << c.how << " " << c.box;
-        EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
+        EXPECT_NE(error.find(c.message), std::string::npos)
+            << "wanted \"" << c.message << "\", got \"" << error << "\"";
         if (c.message.find("row 1:") != std::string::npos || c.message.find("names") != std::string::npos ||
             c.message.find("asks") != std::string::npos || c.message.find("box \"") != std::string::npos)
             continue;

@@ -860,7 +860,8 @@ TEST(MainMenuDrawPictures, EachPictureLiesWhereItsTabletPlacesIt) {
         };
         EXPECT_EQ(run.Run(20), k.active ? "hero fills the plate; the mark under it; the arrows beside it\n"
                                           "base 209-334, below the entries\n\n"
-                                        : "pad 16-32 key 40-56 apart, mirrored about 36\nbase 209-334, below the entries\n\n");
+                                        : "pad 16-32 key 40-56 apart, mirrored about 36\n"
+                                          "base 209-334, below the entries\n\n");
     }
 }
 

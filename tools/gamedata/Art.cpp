@@ -658,9 +658,9 @@ bool Art_IsKind(const std::string& kind) {
     CataloguePicture item;
     HudLook hud;
     int32_t mood;
-    return ShotArt_IsKind(kind) || EyesKind(kind, colour, mood) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+    return ShotArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
-           CrosshairKind(kind, style, colour) ||
+           CrosshairKind(kind, style, colour) || EyesKind(kind, colour, mood) ||
            DustColour(kind, colour) || CatalogueKind(kind, item);
 }
 

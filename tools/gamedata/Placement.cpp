@@ -38,7 +38,8 @@ bool ParseSize(const std::string& text, int64_t* w, int64_t* h) {
 // "X,Y" as two numbers.
 bool ParsePoint(const std::string& text, int64_t* x, int64_t* y) {
     const size_t comma = text.find(',');
-    return comma != std::string::npos && ParseNumber(text.substr(0, comma), x) && ParseNumber(text.substr(comma + 1), y);
+    return comma != std::string::npos && ParseNumber(text.substr(0, comma), x) &&
+           ParseNumber(text.substr(comma + 1), y);
 }
 
 // How a row places its sprites.
@@ -78,7 +79,8 @@ bool ParsePlacement(const ManifestTable& t, size_t row, Placement* p, std::strin
         else if (word.compare(0, 7, "origin=") == 0 && ParsePoint(word.substr(7), &p->pointX, &p->pointY))
             p->anchor = Placement::Anchor::Point;
         else
-            return *why = "how \"" + how + "\" is not corner, centre, stretched or origin=X,Y with word or plain", false;
+            return *why = "how \"" + how + "\" is not corner, centre, stretched or origin=X,Y with word or plain",
+                   false;
     }
     if (!anchored) return *why = "how \"" + how + "\" names no anchor (corner, centre, stretched or origin=X,Y)", false;
     if (p->word && p->plain) return *why = "how \"" + how + "\" asks for a word and for none", false;
@@ -142,7 +144,8 @@ std::string Disagreement(const Sprite& s, const Placement& p) {
     }
     if (p.boxW > 0) {
         const std::string box = std::to_string(p.boxW) + "x" + std::to_string(p.boxH);
-        if (p.atMost && (s.width > p.boxW || s.height > p.boxH)) return "must fit within the " + box + " box it is given";
+        if (p.atMost && (s.width > p.boxW || s.height > p.boxH))
+            return "must fit within the " + box + " box it is given";
         if (!p.atMost && (s.width != p.boxW || s.height != p.boxH)) return "must be " + box + ", the box it is given";
     }
     if (p.word && !lettered) return "is drawn as a word, but its art \"" + s.art + "\" letters none";
@@ -158,9 +161,9 @@ std::string Flaw(const Sprite& s) {
     if (!Art_Lettering(s.art, int32_t(s.width), int32_t(s.height), &l)) return "";
     const int64_t roomW = s.width - 2 * l.margin, roomH = s.height - 2 * l.margin;
     if (l.width <= roomW && l.glyphHeight <= roomH) return "";
-    return "letters \"" + l.text + "\" " + std::to_string(l.width) + "x" + std::to_string(l.glyphHeight) + " px in its " +
-           std::to_string(l.glyphWidth) + "x" + std::to_string(l.glyphHeight) + " glyphs, more than its " +
-           std::to_string(roomW) + "x" + std::to_string(roomH) + " px of room";
+    return "letters \"" + l.text + "\" " + std::to_string(l.width) + "x" + std::to_string(l.glyphHeight) +
+           " px in its " + std::to_string(l.glyphWidth) + "x" + std::to_string(l.glyphHeight) +
+           " glyphs, more than its " + std::to_string(roomW) + "x" + std::to_string(roomH) + " px of room";
 }
 
 }  // namespace
