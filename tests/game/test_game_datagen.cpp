@@ -19,6 +19,7 @@
 #include "tools/gamedata/Art.h"
 #include "tools/gamedata/GameData.h"
 #include "tools/gamedata/Manifest.h"
+#include "tools/gamedata/Placement.h"
 
 namespace gamedatagen {
 
@@ -984,6 +985,168 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
     }
     for (const char* bad : {"key_", "key_w", "key_F1", "key_ALT", "pad_0", "pad_5", "pad_12", "pad_l"})
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
+
+namespace placements {
+
+const char* const kSpritesHead =
+    "index\tname\twidth\theight\tframes\txorigin\tyorigin\tbbox_left\tbbox_top\tbbox_right\tbbox_bottom\tmask\tart\n";
+const char* const kPlacementsHead = "sprites\thow\tbox\tplace\n";
+
+// Sprite 0 of a one-sprite table.
+std::string OneSprite(int w, int h, int ox, int oy, const std::string& art) {
+    return std::string(kSpritesHead) + "0\ts_it\t" + std::to_string(w) + "\t" + std::to_string(h) + "\t1\t" +
+           std::to_string(ox) + "\t" + std::to_string(oy) + "\t0\t0\t" + std::to_string(w - 1) + "\t" +
+           std::to_string(h - 1) + "\trect\t" + art + "\n";
+}
+
+}  // namespace placements
+
+// The placement check: a sprite that disagrees with how its screen draws
+// it, one kind of placement at a time, fails the data file with a line that
+// names the sprite and the place; one that agrees passes.
+TEST_F(Generator, SpritesThatBreakTheirPlacementFailTheDataFileNamingSpriteAndPlace) {
+    using namespace placements;
+    struct Case {
+        std::string sprite, how, box, message;  // message "" : the case passes
+    };
+    const std::string stone = OneSprite(16, 16, 0, 0, "label_FFFFFF_A");
+    const std::string word = OneSprite(16, 16, 0, 0, "label_FFFFFF_ENTER");
+    const std::string middled = OneSprite(24, 10, 12, 5, "hero");
+    const std::vector<Case> cases = {
+        {stone, "corner", "16x16", ""},
+        {OneSprite(16, 16, 8, 8, "hero"), "corner", "16x16", "is drawn by its corner, so its origin must be 0,0"},
+        {middled, "centre", "<=24x12", ""},
+        {OneSprite(24, 10, 0, 5, "hero"), "centre", "-", "is drawn by its centre, so its origin must be 12,5"},
+        {OneSprite(8, 2, 0, 0, "fill_FFFFFF"), "stretched", "-", ""},
+        {OneSprite(8, 2, 4, 1, "fill_FFFFFF"), "stretched", "-", "is stretched from its corner"},
+        {OneSprite(32, 8, 0, 0, "label_FFFFFF_BAR"), "stretched", "-", "is stretched, so it must carry no word"},
+        {OneSprite(36, 30, 18, 18, "panel_DB345C"), "origin=18,18", "36x30", ""},
+        {OneSprite(36, 30, 18, 15, "panel_DB345C"), "origin=18,18", "36x30", "is drawn by the point 18,18"},
+        {OneSprite(96, 40, 0, 0, "wall"), "corner", "125x25", "must be 125x25, the box it is given"},
+        {OneSprite(42, 9, 21, 4, "label_FFFFFF_FIRE"), "centre word", "<=27x9", "must fit within the 27x9 box"},
+        {OneSprite(16, 16, 0, 0, "hero"), "corner word", "16x16", "is drawn as a word, but its art \"hero\""},
+        {OneSprite(111, 80, 0, 0, "label_5A5650_PLAY"), "corner plain", "111x80", "lies under texts"},
+        // A word wider than its picture at its smallest glyphs fails wherever it is drawn.
+        {word, "corner word", "16x16", "letters \"ENTER\" 19x5 px in its 3x5 glyphs, more than its 16x16 px"},
+        {OneSprite(40, 9, 20, 4, "label_FFFFFF_THE LONG ONE"), "-", "", "letters \"THE LONG ONE\""},
+        {OneSprite(4, 4, 0, 0, "portrait_B"), "-", "", "letters \"B\""},
+        // Bad rows of the table itself.
+        {stone, "sideways", "-", "row 1: how \"sideways\" is not corner, centre"},
+        {stone, "word", "-", "names no anchor"},
+        {stone, "corner centre", "-", "names two anchors"},
+        {stone, "corner word plain", "-", "asks for a word and for none"},
+        {stone, "corner", "16 by 16", "box \"16 by 16\" is not WxH"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Write("sprites.tsv", c.sprite);
+        const bool placed = c.how != "-";
+        const std::string place = "the test screen: at (40, 19), 16 px wide";
+        Write("placements.tsv", std::string(kPlacementsHead) +
+                                    (placed ? "s_it\t" + c.how + "\t" + c.box + "\t" + place + "\n" : ""));
+        GameDescription d;
+        std::string error;
+        const bool ok = Describe(&d, &error);
+        if (c.message.empty()) {
+            EXPECT_TRUE(ok) << c.how << " " << c.box << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.how << " " << c.box;
+        EXPECT_NE(error.find(c.message), std::string::npos)
+            << "wanted \"" << c.message << "\", got \"" << error << "\"";
+        if (c.message.find("row 1:") != std::string::npos || c.message.find("names") != std::string::npos ||
+            c.message.find("asks") != std::string::npos || c.message.find("box \"") != std::string::npos)
+            continue;
+        EXPECT_NE(error.find("sprite 0 s_it"), std::string::npos) << error;
+        EXPECT_NE(error.find(placed ? place : std::string("drawn where no placement names it")), std::string::npos)
+            << error;
+    }
+    // A row naming no sprite of the table.
+    SetUp();
+    Write("placements.tsv", std::string(kPlacementsHead) + "7-9\tcorner\t-\tnowhere\n");
+    GameDescription d;
+    std::string error;
+    EXPECT_FALSE(Describe(&d, &error));
+    EXPECT_NE(error.find("sprites \"7-9\" names no sprite"), std::string::npos) << error;
+}
+
+// The game's own manifest passes, and the pictures the screens once broke
+// keep the placements that mend them.
+TEST(GeneratorPlacements, TheGamesSpritesFitHowItsScreensDrawThem) {
+    ManifestTable sprites, placements;
+    std::string error;
+    ASSERT_TRUE(Manifest_Read(GAME_MANIFEST_DIR "/sprites.tsv", false, &sprites, &error)) << error;
+    ASSERT_TRUE(Manifest_Read(GAME_MANIFEST_DIR "/placements.tsv", false, &placements, &error)) << error;
+    std::vector<std::string> failures;
+    EXPECT_TRUE(Placement_Check(sprites, placements, &failures));
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    // Each sprite the screens showed broken is named by a placement row.
+    std::vector<std::string> named;
+    for (size_t r = 0; r < placements.rows.size(); ++r) named.push_back(placements.Cell(r, "sprites"));
+    for (const char* s : {"s_main_menu_stone_bottom", "3641", "3642", "3446-3447", "3669-3683", "3622", "3181-3184"})
+        EXPECT_NE(std::find(named.begin(), named.end(), s), named.end()) << s;
+    // The death summary reads each killer picture's name past "s_killedby_".
+    for (size_t i = 0; i < sprites.rows.size(); ++i) {
+        bool ok = true;
+        const int64_t index = sprites.Number(i, "index", -1, &ok);
+        if (index < 3349 || index > 3401) continue;
+        const std::string name = sprites.Cell(i, "name");
+        EXPECT_EQ(name.compare(0, 11, "s_killedby_"), 0) << index << " " << name;
+        EXPECT_GT(name.size(), 11u) << index;
+    }
+}
+
+// A label too long for the 5 x 7 capitals takes the 3 x 5 ones, and "<" is
+// the return key's bent arrow; the lettering the check measures is the one drawn.
+TEST(GeneratorArt, LongLabelsTakeSmallCapitalsAndTheReturnKeyIsAnArrow) {
+    ArtLettering big, small, arrow;
+    ASSERT_TRUE(Art_Lettering("label_FFFFFF_FIRE", 27, 9, &big));
+    EXPECT_EQ(big.glyphWidth, 5);
+    EXPECT_EQ(big.width, 23);
+    ASSERT_TRUE(Art_Lettering("label_FFFFFF_ABILITY", 27, 9, &small));
+    EXPECT_EQ(small.glyphWidth, 3);
+    EXPECT_EQ(small.width, 27);
+    EXPECT_FALSE(Art_Lettering("hero", 16, 16, &big));
+    // The drawn word spans exactly the measured width, from its first column.
+    const Picture p = Art_Draw("label_FFFFFF_ABILITY", 27, 9, 0, 1, 0);
+    int32_t left = 99, right = -1;
+    for (int32_t y = 0; y < 9; ++y)
+        for (int32_t x = 0; x < 27; ++x)
+            if (p.Alpha(x, y)) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 26);
+    EXPECT_TRUE(Art_IsKind("label_81C43F_<"));
+    ASSERT_TRUE(Art_Lettering("label_81C43F_<", 16, 16, &arrow));
+    EXPECT_EQ(arrow.width, 5);
+    const Picture key = Art_Draw("label_81C43F_<", 16, 16, 0, 1, 0);
+    EXPECT_NE(key.rgba, Art_Draw("label_81C43F_ ", 16, 16, 0, 1, 0).rgba);
+    EXPECT_NE(key.rgba, Art_Draw("label_81C43F_E", 16, 16, 0, 1, 0).rgba);
+}
+
+// The shop's eyes in the dark are two small eyes in the middle of their
+// picture, in the colour, a mood apart from each other, and letter no word;
+// the vanishing pair fades over its frames.
+TEST(GeneratorArt, EyesInTheDarkAreTwoEyesByMood) {
+    EXPECT_TRUE(Art_IsKind("eyes_F0E040_0"));
+    for (const char* bad : {"eyes_F0E040_8", "eyes_F0E040", "eyes_F0E04_0", "eyes_F0E040_00"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
+    ArtLettering none;
+    EXPECT_FALSE(Art_Lettering("eyes_F0E040_0", 64, 64, &none));
+    const Picture open = Art_Draw("eyes_F0E040_0", 64, 64, 0, 1, 0);
+    int32_t left = 99, right = -1, top = 99, bottom = -1;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            if (open.Alpha(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                                  bottom = std::max(bottom, y);
+    EXPECT_EQ(left + right, 64);  // about the middle, where the origin stands
+    EXPECT_LT(right - left, 16);
+    EXPECT_LE(bottom - top, 3);
+    EXPECT_EQ(open.Alpha(32, 32), 0);  // two eyes, not one blot
+    for (const char* other : {"eyes_F0E040_1", "eyes_F0E040_2", "eyes_F0E040_3", "eyes_F0E040_5", "eyes_E05050_0"})
+        EXPECT_NE(open.rgba, Art_Draw(other, 64, 64, 0, 1, 0).rgba) << other;
+    const Picture first = Art_Draw("eyes_F0E040_6", 64, 64, 0, 6, 0), last = Art_Draw("eyes_F0E040_6", 64, 64, 5, 6, 0);
+    EXPECT_EQ(first.Alpha(left, 32), 255);
+    EXPECT_EQ(last.Alpha(left, 32), 0);
 }
 
 }  // namespace gamedatagen

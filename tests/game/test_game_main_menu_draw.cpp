@@ -767,4 +767,102 @@ TEST(MainMenuDrawLevel, AMenuMadeAgainShowsItsTabletsFromItsSecondFrame) {
     EXPECT_EQ(run.Run(40), "frame 0: 7 cleared, 0 placed\nframe 1: 6 cleared, 3 placed\n");
 }
 
+// --- The pictures in their places
+
+// The box a sprite draw covers, from the loaded data file's sprite: its
+// origin placed at the draw's point.
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+Box BoxOf(CInstance* m, double sprite, double x, double y) {
+    const double ox = controllerstep::Call(m, "sprite_get_xoffset", {sprite});
+    const double oy = controllerstep::Call(m, "sprite_get_yoffset", {sprite});
+    const double w = controllerstep::Call(m, "sprite_get_width", {sprite});
+    const double h = controllerstep::Call(m, "sprite_get_height", {sprite});
+    return {x - ox, y - oy, x - ox + w, y - oy + h};
+}
+
+// Through the real start-up and the generated data file: each picture a
+// player stone shows lies on the 71 x 53 stone, the two join prompts mirror
+// each other about the "/" without touching it, the hero fills its number
+// plate, and the state mark and arrows keep clear of the plate; the stone
+// base under the sign starts at the sign's left edge, as wide as the sign,
+// below every entry of the main page.
+TEST(MainMenuDrawPictures, EachPictureLiesWhereItsTabletPlacesIt) {
+    struct Case {
+        const char* name;
+        double active;
+    };
+    for (const Case k : {Case{"free, both prompts", 0}, Case{"the keyboard player", 1}}) {
+        SCOPED_TRACE(k.name);
+        MenuDrawRun run;
+        run.only = "-";  // the boxes are the report
+        run.setUp = [&k](CInstance* m, CInstance*) {
+            using namespace script;
+            Page(m, 0, {"story", "tournament", "log", "options", "quit"});
+            const int32_t f = int32_t(Get(m, var::menu_player, 0));
+            SetOf(f, var::active, k.active);
+            SetOf(f, var::player_number, 0);
+            SetOf(f, var::skin, 0);
+            SetOf(f, var::locked, 0);
+            SetOf(f, var::player_ready, 0);
+            SetGlobal(var::player_gamepad, k.active ? -1 : 0, 0);
+            SetGlobal(var::menu_keyboard_free, k.active ? 0 : 1);
+            SetGlobal(var::with_keyboard, k.active ? 0 : -1);
+            SetGlobal(var::os_console, 0);
+            SetGlobal(var::t_on, 0);
+        };
+        run.measure = [&run](CInstance* m) {
+            std::string report;
+            std::vector<std::pair<double, Box>> stone;
+            double lowestEntry = 0;
+            for (const DrawCall& d : run.harness.draws) {
+                if (d.frame != run.frame || d.instance != m->id) continue;
+                const std::string target = TargetName(m, d.target);
+                if (d.function == "draw_text" && target == "sign") lowestEntry = std::max(lowestEntry, d.numbers[1]);
+                if (d.function != "draw_sprite" || target != "stone0") continue;
+                const Box b = BoxOf(m, d.numbers[0], d.numbers[2], d.numbers[3]);
+                stone.emplace_back(d.numbers[0], b);
+                if (b.left < 0 || b.top < 0 || b.right > 71 || b.bottom > 53)
+                    report += "sprite " + N(d.numbers[0]) + " leaves the stone\n";
+            }
+            const auto find = [&stone](double sprite) {
+                for (const auto& [s, b] : stone)
+                    if (s == sprite) return b;
+                return Box{-1, -1, -1, -1};
+            };
+            if (find(3452).left >= 0) {
+                const Box pad = find(3452), key = find(3446), slash{34, 19, 38, 35};
+                report += "pad " + N(pad.left) + "-" + N(pad.right) + " key " + N(key.left) + "-" + N(key.right) +
+                          (pad.Overlaps(slash) || key.Overlaps(slash) || pad.Overlaps(key) ? " touching" : " apart") +
+                          ", mirrored about " + N((pad.left + key.right) / 2) + "\n";
+            } else {
+                const Box plate = find(3659), hero = find(3671), mark = find(3666);
+                const Box left = find(3686), right = find(3687);
+                report += std::string("hero ") + (hero.left == plate.left && hero.top == plate.top &&
+                                                          hero.right == plate.right && hero.bottom == plate.bottom
+                                                      ? "fills"
+                                                      : "misses") +
+                          " the plate; the mark " + (mark.Overlaps(plate) ? "on" : "under") + " it; the arrows " +
+                          (left.Overlaps(plate) || right.Overlaps(plate) ? "on" : "beside") + " it\n";
+            }
+            // The stone base, in the room below the sign's surface at (209, 330).
+            for (int32_t id : gameharness::LiveInstances(846)) {
+                CInstance* base = InstanceHash::Find(id);
+                if (!base) continue;
+                const Box b = BoxOf(m, script::Get(base, var::sprite_index), script::Get(base, var::x),
+                                    script::Get(base, var::y));
+                report += "base " + N(b.left) + "-" + N(b.right) + ", " +
+                          (b.top >= 330 + lowestEntry + 5 ? "below" : "over") + " the entries\n";
+            }
+            return report;
+        };
+        EXPECT_EQ(run.Run(20), k.active ? "hero fills the plate; the mark under it; the arrows beside it\n"
+                                          "base 209-334, below the entries\n\n"
+                                        : "pad 16-32 key 40-56 apart, mirrored about 36\n"
+                                          "base 209-334, below the entries\n\n");
+    }
+}
+
 }  // namespace mainmenudrawtest

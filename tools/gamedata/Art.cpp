@@ -130,6 +130,16 @@ const uint8_t kDigits[10][7] = {
     {0x0e, 0x11, 0x11, 0x0e, 0x11, 0x11, 0x0e}, {0x0e, 0x11, 0x11, 0x0f, 0x01, 0x02, 0x0c},
 };
 
+// 3 x 5 capitals for the small pictures, one row per byte, the leftmost
+// column in bit 2.
+const uint8_t kSmallCapitals[26][5] = {
+    {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
+    {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
+    {5, 7, 7, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2}, {6, 5, 6, 4, 4}, {2, 5, 5, 6, 3}, {6, 5, 6, 5, 5},
+    {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
+    {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7},
+};
+
 // Six hex digits as a colour.
 bool HexColour(const std::string& text, uint32_t& colour) {
     if (text.size() != 6) return false;
@@ -144,8 +154,10 @@ bool HexColour(const std::string& text, uint32_t& colour) {
 
 // The HUD's plain shapes: "fill_RRGGBB" (a solid colour), "panel_RRGGBB" (a
 // dark see-through panel with a rim in the colour), "label_RRGGBB_TEXT"
-// (capitals, digits, spaces and "?" in the colour on nothing, as large as fit,
-// so that words, numbers and marks read at a glance), "frame_RRGGBB" (the
+// (capitals, digits, spaces, "?" and "<", the return key's bent arrow, in the
+// colour on nothing, as large as fit, so that words, numbers and marks read at
+// a glance; a word of capitals too long for the 5 x 7 capitals takes the
+// 3 x 5 ones), "frame_RRGGBB" (the
 // rim alone, for a mark over something that must stay as bright) and
 // "tophalf_RRGGBB" (the top half filled, the bottom half empty: a mask that
 // cuts what slides below its middle).
@@ -167,12 +179,32 @@ bool HudKind(const std::string& kind, HudLook& out) {
             if (rest.size() < 2 || rest[0] != '_') return false;
             out.text = rest.substr(1);
             for (char c : out.text)
-                if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '?')) return false;
+                if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '?' || c == '<'))
+                    return false;
         }
         out.shape = shape;
         return true;
     }
     return false;
+}
+// A label's glyphs: the 5 x 7 ones, or the 3 x 5 capitals for a word of
+// capitals that is too wide for its box in the large ones.
+struct LabelGlyphs {
+    bool small = false;
+    int32_t width = 5, height = 7;
+};
+LabelGlyphs LabelGlyphsOf(const std::string& text, int32_t width, int32_t height) {
+    const int32_t n = int32_t(text.size());
+    const bool capitals = std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if ((6 * n - 1 <= width && height >= 7) || !capitals) return {};
+    return {true, 3, 5};
+}
+bool LabelPixel(char c, bool small, int32_t row, int32_t col) {
+    if (small) return (kSmallCapitals[c - 'A'][row] & (0x4 >> col)) != 0;
+    static const uint8_t kQuestion[7] = {0x0e, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04};
+    static const uint8_t kReturn[7] = {0x01, 0x01, 0x05, 0x09, 0x1f, 0x08, 0x04};
+    const uint8_t* glyph = c == '?' ? kQuestion : c == '<' ? kReturn : c >= 'A' ? kCapitals[c - 'A'] : kDigits[c - '0'];
+    return (glyph[row] & (0x10 >> col)) != 0;
 }
 void DrawHud(Picture& pic, const HudLook& look) {
     if (look.shape == 0 || look.shape == 4) {
@@ -190,20 +222,20 @@ void DrawHud(Picture& pic, const HudLook& look) {
             }
         return;
     }
+    const LabelGlyphs g = LabelGlyphsOf(look.text, pic.width, pic.height);
     const int32_t count = int32_t(look.text.size());
-    const int32_t scale = std::max(1, std::min(pic.width / (6 * count), pic.height / 8));
-    const int32_t left = (pic.width - (6 * count - 1) * scale) / 2, top = (pic.height - 7 * scale) / 2;
+    const int32_t scale = g.small ? 1 : std::max(1, std::min(pic.width / (6 * count), pic.height / 8));
+    const int32_t pitch = g.width + 1;
+    const int32_t left = (pic.width - (pitch * count - 1) * scale) / 2, top = (pic.height - g.height * scale) / 2;
     for (int32_t k = 0; k < count; ++k) {
         const char c = look.text[size_t(k)];
         if (c == ' ') continue;
-        static const uint8_t kQuestion[7] = {0x0e, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04};
-        const uint8_t* glyph = c == '?' ? kQuestion : c >= 'A' ? kCapitals[c - 'A'] : kDigits[c - '0'];
-        for (int32_t row = 0; row < 7; ++row)
-            for (int32_t col = 0; col < 5; ++col) {
-                if (!(glyph[row] & (0x10 >> col))) continue;
+        for (int32_t row = 0; row < g.height; ++row)
+            for (int32_t col = 0; col < g.width; ++col) {
+                if (!LabelPixel(c, g.small, row, col)) continue;
                 for (int32_t dy = 0; dy < scale; ++dy)
                     for (int32_t dx = 0; dx < scale; ++dx)
-                        pic.Set(left + (6 * k + col) * scale + dx, top + row * scale + dy, look.colour);
+                        pic.Set(left + (pitch * k + col) * scale + dx, top + row * scale + dy, look.colour);
             }
     }
 }
@@ -464,16 +496,6 @@ bool CrosshairPixel(int32_t style, int32_t dx, int32_t dy, int32_t r) {
     }
 }
 
-// 3 x 5 capitals for the small pictures, one row per byte, the leftmost
-// column in bit 2.
-const uint8_t kSmallCapitals[26][5] = {
-    {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
-    {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
-    {5, 7, 7, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2}, {6, 5, 6, 4, 4}, {2, 5, 5, 6, 3}, {6, 5, 6, 5, 5},
-    {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
-    {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7},
-};
-
 // "catalogue_<id>_<XY>", with "_outline" or "_shadow" after it: the picture
 // of a pickup id (items below 600, guns below 800, abilities below 1000,
 // artefacts) in a hue of the id's own with its glyph (one or two capitals);
@@ -590,6 +612,28 @@ void DrawLock(Picture& pic, int32_t frame) {
         for (int32_t x = left; x <= right; ++x) pic.Set(x, top + t, steel);
     }
 }
+// "eyes_RRGGBB_N": a pair of eyes in the dark in the colour, by mood N:
+// 0 open, 1 wide, 2 narrowed, 3 looking left, 4 looking right, 5 blinking,
+// 6 fading out over the frames, 7 fading in; no letter, so they read as eyes.
+bool EyesKind(const std::string& kind, uint32_t& colour, int32_t& mood) {
+    if (kind.size() != 13 || kind.compare(0, 5, "eyes_") != 0 || kind[11] != '_') return false;
+    if (kind[12] < '0' || kind[12] > '7') return false;
+    mood = kind[12] - '0';
+    return HexColour(kind.substr(5, 6), colour);
+}
+void DrawEyes(Picture& pic, uint32_t colour, int32_t mood, int32_t frame, int32_t frames) {
+    const int32_t cx = pic.width / 2, cy = pic.height / 2;
+    const double t = frames > 1 ? double(frame) / (frames - 1) : 1.0;
+    const uint8_t alpha = uint8_t(mood == 6 ? 255 * (1.0 - t) + 0.5 : mood == 7 ? 255 * t + 0.5 : 255);
+    const int32_t tall = mood == 1 ? 3 : mood == 2 || mood == 5 ? 1 : 2;
+    const int32_t look = mood == 3 ? -1 : mood == 4 ? 1 : 0;
+    for (int32_t side : {-1, 1})
+        for (int32_t dy = 0; dy < tall; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t x = cx + side * 5 + dx, y = cy - tall / 2 + dy;
+                pic.Set(x, y, dx == look && tall > 1 ? Darker(colour) : colour, alpha);
+            }
+}
 // "star": a small bright four-pointed star with a white core.
 void DrawStar(Picture& pic) {
     const int32_t cx = pic.width / 2, cy = pic.height / 2;
@@ -615,10 +659,30 @@ bool Art_IsKind(const std::string& kind) {
     CataloguePicture item;
     HudLook hud;
     if (KeyArt_IsKind(kind)) return true;
+    int32_t mood;
     return ShotArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
-           CrosshairKind(kind, style, colour) ||
+           CrosshairKind(kind, style, colour) || EyesKind(kind, colour, mood) ||
            DustColour(kind, colour) || CatalogueKind(kind, item);
+}
+
+bool Art_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out) {
+    HudLook hud;
+    CataloguePicture item;
+    char initial;
+    if (HudKind(kind, hud) && hud.shape == 2) {
+        const LabelGlyphs g = LabelGlyphsOf(hud.text, width, height);
+        *out = {hud.text, g.width, g.height, int32_t(hud.text.size()) * (g.width + 1) - 1, 0};
+    } else if (PortraitInitial(kind, initial)) {
+        *out = {std::string(1, initial), 5, 7, 5, 1};  // inside the portrait's frame
+    } else if (CatalogueKind(kind, item)) {
+        const bool large = width >= 13 && height >= 11;
+        const int32_t gw = large ? 5 : 3, n = int32_t(item.glyph.size());
+        *out = {item.glyph, gw, large ? 7 : 5, n * (gw + 1) - 1, 1};  // inside the shape's rim
+    } else {
+        return false;
+    }
+    return true;
 }
 
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
@@ -650,6 +714,12 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     }
     if (kind == "star") {
         DrawStar(pic);
+        return pic;
+    }
+    uint32_t eyes;
+    int32_t mood;
+    if (EyesKind(kind, eyes, mood)) {
+        DrawEyes(pic, eyes, mood, frame, frames);
         return pic;
     }
     uint32_t door;

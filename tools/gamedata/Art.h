@@ -34,6 +34,17 @@ struct Picture {
 // "_outline" the same ringed in white, with "_shadow" its dark silhouette);
 // false for an unknown name.
 bool Art_IsKind(const std::string& kind);
+// The word a sprite of an art kind letters and the glyphs it takes at that
+// size (a label's capitals, a portrait's initial, a pickup's glyph), so that
+// a check can tell whether the word fits the box; false for a kind that
+// carries no word.
+struct ArtLettering {
+    std::string text;
+    int32_t glyphWidth = 0, glyphHeight = 0;  // one glyph at its smallest
+    int32_t width = 0;                        // the word: its glyphs and the gaps between them
+    int32_t margin = 0;                       // pixels the picture keeps free on each side
+};
+bool Art_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed);

@@ -21,6 +21,7 @@
 #include "tools/datafile/WriteSounds.h"
 #include "tools/gamedata/Art.h"
 #include "tools/gamedata/Manifest.h"
+#include "tools/gamedata/Placement.h"
 #include "tools/gametable/EventKinds.h"
 
 namespace {
@@ -292,6 +293,19 @@ bool ReadSprites(Reader& rd, const std::string& dir, Packer& packer, ResourceSec
         s->sprites.push_back(std::move(sp));
     }
     return true;
+}
+
+// The sprites against how the screens draw them (placements.tsv): a data
+// file whose pictures break a screen is not written.
+bool CheckPlacements(Reader& rd, const std::string& dir) {
+    ManifestTable sprites, placements;
+    if (!Manifest_Read(dir + "/sprites.tsv", false, &sprites, rd.error)) return rd.ok = false;
+    if (!Manifest_Read(dir + "/placements.tsv", true, &placements, rd.error)) return rd.ok = false;
+    std::vector<std::string> failures;
+    if (Placement_Check(sprites, placements, &failures)) return true;
+    *rd.error = "sprites that do not fit how the screens draw them:";
+    for (const std::string& f : failures) *rd.error += "\n  " + f;
+    return rd.ok = false;
 }
 
 bool ReadTilesets(Reader& rd, const std::string& dir, Packer& packer, ResourceSections* s) {
@@ -778,6 +792,7 @@ bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::str
     if (!ReadGlobalInit(rd, in.manifestDir, desc)) return false;
     if (!ReadObjects(rd, in.manifestDir, &s)) return false;
     if (!ReadSprites(rd, in.manifestDir, packer, &s)) return false;
+    if (!CheckPlacements(rd, in.manifestDir)) return false;
     if (!ReadTilesets(rd, in.manifestDir, packer, &s)) return false;
     if (!ReadFonts(rd, in, packer, &s)) return false;
     if (!packer.Finish(error)) return false;
