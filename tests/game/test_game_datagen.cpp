@@ -985,6 +985,7 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
     }
     for (const char* bad : {"key_", "key_w", "key_F1", "key_ALT", "pad_0", "pad_5", "pad_12", "pad_l"})
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
+}
 
 namespace placements {
 

@@ -670,6 +670,7 @@ bool Art_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLe
     HudLook hud;
     CataloguePicture item;
     char initial;
+    if (KeyArt_Lettering(kind, out)) return true;
     if (HudKind(kind, hud) && hud.shape == 2) {
         const LabelGlyphs g = LabelGlyphsOf(hud.text, width, height);
         *out = {hud.text, g.width, g.height, int32_t(hud.text.size()) * (g.width + 1) - 1, 0};

@@ -324,3 +324,18 @@ bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
     }
     return true;
 }
+
+bool KeyArt_Lettering(const std::string& kind, ArtLettering* out) {
+    if (kind.compare(0, 4, "key_") != 0 || !KeyArt_IsKind(kind)) return false;
+    const std::string name = kind.substr(4);
+    if (const auto* rows = KeyPicture(name)) {
+        *out = {name, BitmapWidth(*rows), int32_t(rows->size()), BitmapWidth(*rows), 1};
+    } else if (name.size() == 1) {
+        *out = {name, 5, 7, 5, 1};
+    } else {
+        int32_t widest = 0;
+        for (const std::string& line : Legend(name)) widest = std::max(widest, int32_t(line.size()) * 4 - 1);
+        *out = {name, 3, 5, widest, 0};  // three small letters span the cap's face to its rim
+    }
+    return true;
+}

@@ -22,3 +22,6 @@
 bool KeyArt_IsKind(const std::string& kind);
 // Draws frame `frame` of the kind into `pic`; false for a kind that is not one of these.
 bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame);
+// What a key cap of that kind letters (its picture counted as its word), so a
+// placement can tell whether it fits; false for kinds that letter nothing.
+bool KeyArt_Lettering(const std::string& kind, ArtLettering* out);
