@@ -69,7 +69,8 @@ bool ManagerDoesFullscreen(Display* d) {
     return false;
 }
 
-bool ServerRect(const XWindowRef& x, int32_t rect[4], bool* mapped) {
+// The window's rectangle as the server has it, not as SDL last heard of it.
+bool ServerRect(const XWindowRef& x, int32_t rect[4]) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x.display, x.window, &attributes)) return false;
     int rootX = 0, rootY = 0;
@@ -79,7 +80,6 @@ bool ServerRect(const XWindowRef& x, int32_t rect[4], bool* mapped) {
     rect[1] = rootY;
     rect[2] = attributes.width;
     rect[3] = attributes.height;
-    if (mapped) *mapped = attributes.map_state == IsViewable;
     return true;
 }
 
@@ -98,7 +98,7 @@ void Cover(SDL_Window* window, const XWindowRef& x) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(index > 0 ? index : 0, &bounds) != 0) return;
     int32_t rect[4];
-    if (!ServerRect(x, rect, nullptr)) return;
+    if (!ServerRect(x, rect)) return;
     if (rect[0] == bounds.x && rect[1] == bounds.y && rect[2] == bounds.w && rect[3] == bounds.h) return;
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
@@ -144,11 +144,6 @@ void Uncover(SDL_Window* window, const XWindowRef& x) {
 
 }  // namespace
 
-bool SDLWindow_ManagerDoesFullscreen(SDL_Window* window) {
-    XWindowRef x;
-    return !XOf(window, &x) || ManagerDoesFullscreen(x.display);
-}
-
 bool SDLWindow_SetFullscreen(SDL_Window* window, uint32_t sdlFlags) {
     if (!window) return false;
     const bool wasPlaced = g_placed.window == window;
@@ -171,9 +166,4 @@ void SDLWindow_CoverIfFullscreen(SDL_Window* window) {
 
 void SDLWindow_Forget(SDL_Window* window) {
     if (g_placed.window == window) g_placed = Placed{};
-}
-
-bool SDLWindow_ServerRect(SDL_Window* window, int32_t rect[4], bool* mapped) {
-    XWindowRef x;
-    return XOf(window, &x) && ServerRect(x, rect, mapped);
 }

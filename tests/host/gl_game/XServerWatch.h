@@ -1,8 +1,6 @@
-// What the X server itself holds of a window, read over a connection of the
-// test's own (not through SDL): the map and size changes as they happen, the
-// window's rectangle and the screen's pixels; and a private X server with or
-// without a window manager for a run to use. No Xlib type shows here, so the
-// engine's headers and Xlib's macros never meet.
+// What the X server itself holds of a window, over a connection of the
+// test's own (not SDL's): its sizes until first mapped, its rectangle, the
+// screen's pixels; and private X servers with or without a window manager.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+// No Xlib type shows here, so the engine's headers and Xlib's macros never meet.
 namespace xwatch {
 
 // The window's X id on SDL's connection; 0 off X.

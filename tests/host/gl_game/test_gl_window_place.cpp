@@ -1,13 +1,6 @@
-// The window a person sees in a real run, read from the X server itself on
-// a server of the test's own, with no window manager and with twm: a game
-// that asks in its first frame (or in its header) for fullscreen, or for a
-// window twice its size, gets an X window of exactly the size its frame is laid out for, is
-// first mapped at that size (never shown smaller first), and the screen
-// there shows the whole frame, its bottom-right corner mark included; a game
-// leaving fullscreen gets its window back at its own size. The program keeps
-// SDL's video on the test command's server once a GL run has used it, so each
-// run is this program started again on the test's server, running one of the
-// runs below that are otherwise left out (disabled).
+// The window a person sees in real runs on X servers of the test's own, with
+// no window manager and with twm: shown first at the size its frame is laid
+// out for, in fullscreen and in a window twice the game's size.
 #include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <fcntl.h>
@@ -26,6 +19,15 @@
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/gl_game/XServerWatch.h"
 
+// A game that asks in its first frame (or in its header) for fullscreen, or
+// for a window twice its size, gets an X window of exactly the size its
+// frame is laid out for, first mapped at that size (never shown smaller
+// first), and the screen there shows the whole frame, its bottom-right
+// corner mark included; a game leaving fullscreen gets its window back at
+// its own size. The program keeps SDL's video on the test command's server
+// once a GL run has used it, so each run is this program started again on
+// the server the test started, running one of the runs below that are otherwise left
+// out (disabled).
 namespace test_gl_window_place {
 
 using gltest::Rgb;
