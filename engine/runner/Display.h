@@ -1,7 +1,6 @@
 // The end of every drawn frame: the main window, created hidden, is shown
-// when the first frame at its final size is ready, and the finished frame texture is copied
-// onto the whole back buffer as one textured rectangle before the swap.
-// Both go through the graphics and window interfaces of RunnerHost.h.
+// once a frame at its final size is ready, and the frame texture is copied
+// onto the whole back buffer before the swap (through RunnerHost.h's interfaces).
 #pragma once
 
 #include <cstdint>
