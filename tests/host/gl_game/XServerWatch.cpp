@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,8 @@ namespace {
 pid_t Spawn(const char* program, const std::vector<std::string>& args, bool plainLocale) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
+    // A test killed midway takes its servers with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
     ::dup2(null, 1);
