@@ -9,7 +9,7 @@ PACKAGES=(
   g++ clang
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libjson-c-dev libzip-dev libclang-rt-14-dev
-  libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth libxtst-dev xfonts-base
+  libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth libxtst-dev libx11-dev xfonts-base twm
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libcurl4-openssl-dev
   libutf8proc-dev libpcre3-dev

@@ -28,9 +28,10 @@ struct DisplayHost {
     bool (*windowActive)() = nullptr;
     bool (*mousePosition)(int32_t* x, int32_t* y) = nullptr;  // on the desktop
     bool (*setMousePosition)(int32_t x, int32_t y) = nullptr;
-    // The first present shows the window; every present copies the screen
+    // The first present shows the window (true once it is shown; false keeps
+    // it hidden until a later present); every present copies the screen
     // texture onto the back buffer (one 4-vertex strip, state saved around it).
-    void (*revealWindow)() = nullptr;
+    bool (*revealWindow)() = nullptr;
     void (*blitFrame)() = nullptr;
     // Drawn into the frame just before it closes.
     void (*debugOverlay)() = nullptr;

@@ -81,10 +81,7 @@ bool Graphics_EndFrame(bool present) {
 bool Display_PresentFrame() {
     DisplayDevice& d = Graphics_Display();
     const DisplayHost& host = Display_Host();
-    if (!d.windowShown) {
-        if (host.revealWindow) host.revealWindow();
-        d.windowShown = true;
-    }
+    if (!d.windowShown) d.windowShown = !host.revealWindow || host.revealWindow();
     if (host.blitFrame) host.blitFrame();
     Display_Present();
     // The compositor's rate and the window's monitor cannot be read on this

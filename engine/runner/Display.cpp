@@ -20,6 +20,21 @@ bool Display_RevealWindow(uint32_t infoFlags) {
 
 bool Display_RevealWindow() { return Display_RevealWindow(GameHeader_Get().infoFlags); }
 
+namespace {
+int32_t g_heldPresents = 0;  // presents the hidden window has been held through
+}  // namespace
+
+bool Display_RevealWhenSettled(uint32_t infoFlags, int32_t resetCountdown) {
+    if (g_WindowHidden == 0) return true;
+    if (resetCountdown > 0 && g_heldPresents < kRevealHoldPresents) {
+        ++g_heldPresents;
+        return false;
+    }
+    g_heldPresents = 0;
+    Display_RevealWindow(infoFlags);
+    return true;
+}
+
 void Display_BlitFrame() {
     IRunnerGraphics& gr = RunnerHost_Graphics();
     gr.RenderTargetPush();

@@ -1,7 +1,6 @@
 // The end of every drawn frame: the main window, created hidden, is shown
-// when the first frame is ready, and the finished frame texture is copied
-// onto the whole back buffer as one textured rectangle before the swap.
-// Both go through the graphics and window interfaces of RunnerHost.h.
+// once a frame at its final size is ready, and the frame texture is copied
+// onto the whole back buffer before the swap (through RunnerHost.h's interfaces).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +16,17 @@ inline constexpr uint32_t kInfoQuickReveal = 1u << 14;
 // window now, false when it was already shown.
 bool Display_RevealWindow(uint32_t infoFlags);
 bool Display_RevealWindow();  // with the header's info flags
+
+// A window whose mode or size change waits for coming frames (a display
+// reset counting down) would first show at its old size: it stays hidden
+// through so many presents at most, so that a change that never settles
+// still lets it show.
+inline constexpr int32_t kRevealHoldPresents = 60;
+
+// The present's reveal: while a reset counts down (resetCountdown > 0) the
+// window stays hidden, up to kRevealHoldPresents presents; then it is shown
+// as Display_RevealWindow does. True when the window is shown (now or before).
+bool Display_RevealWhenSettled(uint32_t infoFlags, int32_t resetCountdown);
 
 // One vertex of the blit in the batcher's 24-byte layout: texture
 // coordinates, colour, then position.

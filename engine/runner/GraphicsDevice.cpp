@@ -53,7 +53,10 @@ bool WindowClientSize(int32_t* width, int32_t* height) {
     return *width > 0 && *height > 0;
 }
 bool WindowActive() { return RunnerHost_Window().IsActive(); }
-void RevealWindow() { Display_RevealWindow(Graphics_Display().creationFlags); }
+bool RevealWindow() {
+    const DisplayDevice& d = Graphics_Display();
+    return Display_RevealWhenSettled(d.creationFlags, d.resetCountdown);
+}
 
 // Texture pages: the page's image becomes a texture slot.
 int32_t CreatePageTexture(const uint8_t* data, uint64_t length, int32_t, uint32_t flags) {

@@ -12,6 +12,7 @@
 
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "host/gl/SDLWindowPlacement.h"
 
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
 #define GL_COMPRESSED_RGBA_S3TC_DXT1_EXT 0x83F1
@@ -1086,7 +1087,7 @@ public:
 
     GPUResult SetFullscreenState(bool fullscreen) override {
         if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
-        if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        if (!SDLWindow_SetFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))
             return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
         return kGPU_OK;
     }

@@ -10,6 +10,7 @@
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLKeyCodes.h"
+#include "host/gl/SDLWindowPlacement.h"
 
 bool SDLDesktop_Mode(int32_t* width, int32_t* height, int32_t* bytesPerPixel, int32_t* refreshHz) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -129,6 +130,7 @@ void SDLRunnerWindow::Destroy() {
         cursor = nullptr;
     }
     if (GLGPUDevice_Window() == m_window) GLGPUDevice_SetWindow(nullptr);
+    SDLWindow_Forget(m_window);
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_windowId = 0;
@@ -136,7 +138,10 @@ void SDLRunnerWindow::Destroy() {
 }
 
 void SDLRunnerWindow::Show() {
-    if (m_window) SDL_ShowWindow(m_window);
+    if (!m_window) return;
+    // A window made fullscreen may be shown only now: it takes its place first.
+    SDLWindow_CoverIfFullscreen(m_window);
+    SDL_ShowWindow(m_window);
 }
 
 void SDLRunnerWindow::Focus() {
@@ -461,10 +466,10 @@ void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, 
     if (!m_window || width <= 0 || height <= 0) return;
     if (fullscreen) {
         SDL_SetWindowSize(m_window, width, height);
-        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
+        SDLWindow_SetFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
         return;
     }
-    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(m_window, 0);
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) SDLWindow_SetFullscreen(m_window, 0);
     SDL_SetWindowSize(m_window, width, height);
     if (centre) SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }

@@ -116,6 +116,36 @@ TEST_F(DisplayTest, TheFirstFrameRevealsTheWindowAndLaterOnesLeaveItAlone) {
     EXPECT_EQ(g_calls.size(), 30u);
 }
 
+TEST_F(DisplayTest, TheRevealWaitsWhileAWindowChangeCountsDownAndNeverForLong) {
+    // A change counting down (a new mode at 1, a new size from 10) holds the
+    // window hidden; the first present without one shows it.
+    for (int32_t countdown : {1, 10, 3}) {
+        g_WindowHidden = 1;
+        g_calls.clear();
+        EXPECT_FALSE(Display_RevealWhenSettled(kInfoQuickReveal, countdown)) << countdown;
+        EXPECT_TRUE(g_calls.empty()) << countdown;
+        EXPECT_EQ(g_WindowHidden, 1) << countdown;
+        EXPECT_TRUE(Display_RevealWhenSettled(kInfoQuickReveal, 0)) << countdown;
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"show", "repaint", "pump"})) << countdown;
+        EXPECT_EQ(g_WindowHidden, 0) << countdown;
+        // Once shown, a later change hides nothing and shows nothing again.
+        g_calls.clear();
+        EXPECT_TRUE(Display_RevealWhenSettled(kInfoQuickReveal, countdown)) << countdown;
+        EXPECT_TRUE(g_calls.empty()) << countdown;
+    }
+
+    // A change that is asked for again at every frame still lets it show.
+    g_WindowHidden = 1;
+    g_calls.clear();
+    int32_t held = 0;
+    while (!Display_RevealWhenSettled(kInfoQuickReveal, 10) && held <= kRevealHoldPresents) ++held;
+    EXPECT_EQ(held, kRevealHoldPresents);
+    EXPECT_EQ(g_WindowHidden, 0);
+    // The count starts again for the next hidden window.
+    g_WindowHidden = 1;
+    EXPECT_FALSE(Display_RevealWhenSettled(kInfoQuickReveal, 1));
+}
+
 TEST_F(DisplayTest, TheBlitCopiesTheFrameOntoTheWholeBackBufferAndPutsEverythingBack) {
     Display_BlitFrame();
     const std::vector<std::string> expected = {

@@ -1,0 +1,70 @@
+// What the X server itself holds of a window, over a connection of the
+// test's own (not SDL's): its sizes until first mapped, its rectangle, the
+// screen's pixels; and private X servers with or without a window manager.
+#pragma once
+
+#include <SDL.h>
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// No Xlib type shows here, so the engine's headers and Xlib's macros never meet.
+namespace xwatch {
+
+// The window's X id on SDL's connection; 0 off X.
+uint64_t WindowOf(SDL_Window* window);
+// Waits until SDL's connection of the window has been carried out by the server.
+void SyncWith(SDL_Window* window);
+
+struct Size {
+    int32_t width = 0, height = 0;
+};
+
+// Follows one window from its creation hidden: every size the server gave it
+// before its first map, and the size it had when first mapped.
+class Watch {
+public:
+    ~Watch();
+    // Watches the windows made on the display from now on.
+    bool Start();
+    // Takes in what the server reported so far; the window to follow is
+    // named once known (before it is first sized by the run).
+    void Poll(uint64_t window);
+    bool mapped = false;
+    Size atFirstMap;
+    std::vector<Size> sizesBeforeMap;
+
+private:
+    void* display_ = nullptr;
+    uint64_t window_ = 0;
+    bool selected_ = false;
+    Size last_;
+};
+
+// The window's rectangle on the screen (x, y, width, height) and whether it
+// is viewable, as the server has it.
+bool ServerRect(uint64_t window, int32_t rect[4], bool* viewable);
+// The screen's pixels in a rectangle, 3 bytes (red, green, blue) a pixel.
+bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgb);
+bool ScreenSize(int32_t* width, int32_t* height);
+
+// An X server of the test's own (1920 x 1080), optionally with twm on it; the
+// process's DISPLAY names it while it runs and the old one again after.
+class PrivateServer {
+public:
+    ~PrivateServer() { Stop(); }
+    // False with why in `failure` (the server or twm is not installed, or did not start).
+    bool Start(bool withManager);
+    void Stop();
+    std::string failure;
+
+private:
+    pid_t server_ = -1, manager_ = -1;
+    std::string oldDisplay_;
+    bool hadDisplay_ = false, started_ = false;
+};
+
+}  // namespace xwatch
