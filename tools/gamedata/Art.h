@@ -34,6 +34,11 @@ struct Picture {
 // "_outline" the same ringed in white, with "_shadow" its dark silhouette);
 // false for an unknown name.
 bool Art_IsKind(const std::string& kind);
+// Capitals, digits and "?" (a space leaves a gap) in 5 x 7 letters, or 3 x 5
+// small ones, each pixel `scale` wide, the first letter's top-left at (left, top).
+void Art_Text(Picture& pic, const std::string& text, int32_t left, int32_t top, int32_t scale, bool small,
+              uint32_t colour);
+int32_t Art_TextWidth(const std::string& text, int32_t scale, bool small);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed);
