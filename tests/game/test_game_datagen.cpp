@@ -937,7 +937,11 @@ TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
     const struct { const char* breakable; const char* wall; } kAreas[] = {
         {"s_swamp_roots", "s_swamp_wall_00"},         {"s_graveyard_bush_00", "s_graveyard_wall_00"},
         {"s_redforest_plant", "s_redforest_wall_00"}, {"s_driedoutlake_plant", "s_driedoutlake_wall_00"},
-        {"s_dungeon_wood", "s_dungeon_wall_00"},      {"s_rift_bush", "s_rift_wall_00"}};
+        {"s_dungeon_wood", "s_dungeon_wall_00"},      {"s_rift_bush", "s_rift_wall_00"},
+        // The looks the swamp's roots, the red forest's and the lake's plants choose from at creation.
+        {"spr_77", "s_swamp_wall_00"},                {"spr_81", "s_swamp_wall_00"},
+        {"spr_249", "s_redforest_wall_00"},           {"spr_253", "s_redforest_wall_00"},
+        {"spr_338", "s_driedoutlake_wall_00"},        {"spr_340", "s_driedoutlake_wall_00"}};
     for (const auto& a : kAreas) {
         EXPECT_NE(DrawnMask(draw(a.breakable)), DrawnMask(draw(a.wall))) << a.breakable;
         EXPECT_NE(MainColour(draw(a.breakable)), MainColour(draw(a.wall))) << a.breakable;
