@@ -857,7 +857,8 @@ TEST(GeneratorArt, EachEnemyKindHasASilhouetteOfItsOwn) {
         for (int m = 0; m < n; ++m) EXPECT_NE(masks[size_t(m)], masks[size_t(n)]) << "kinds " << m << " and " << n;
     }
     const auto count = [](const std::vector<bool>& m) { return std::count(m.begin(), m.end(), true); };
-    EXPECT_LT(count(DrawnMask(Art_Draw("foe_04_D", 16, 16, 3, 4, 0))), count(DrawnMask(Art_Draw("foe_04_D", 16, 16, 0, 4, 0))));
+    EXPECT_LT(count(DrawnMask(Art_Draw("foe_04_D", 16, 16, 3, 4, 0))),
+              count(DrawnMask(Art_Draw("foe_04_D", 16, 16, 0, 4, 0))));
     EXPECT_FALSE(Art_IsKind("foe_34_I"));
 }
 
@@ -888,7 +889,8 @@ TEST(GeneratorArt, TheLogoCarriesItsLettering) {
     ASSERT_TRUE(Art_IsKind("logo_GAME"));
     const auto gold = [](const Picture& p) {
         int n = 0;
-        for (size_t k = 0; k + 3 < p.rgba.size(); k += 4) n += p.rgba[k] == 0xf2 && p.rgba[k + 1] == 0xc2 && p.rgba[k + 2] == 0x1c;
+        for (size_t k = 0; k + 3 < p.rgba.size(); k += 4)
+            n += p.rgba[k] == 0xf2 && p.rgba[k + 1] == 0xc2 && p.rgba[k + 2] == 0x1c;
         return n;
     };
     const Picture last = Art_Draw("logo_GAME", 240, 96, 7, 8, 0);

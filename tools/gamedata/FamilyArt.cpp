@@ -195,7 +195,8 @@ void DrawEagle(Picture& pic, const std::string& pose, int32_t frame) {
     Box(pic, int32_t(X(0.90)), int32_t(Y(0.30)), int32_t(X(0.97)), int32_t(Y(0.40)), yellow);
     if (open) Triangle(pic, X(0.80), Y(0.42), X(0.80), Y(0.50), X(0.94), Y(0.50), yellow);
     if (pose != "fly") Ellipse(pic, X(0.42), Y(0.62), 0.18 * s, 0.13 * s, Darker(brown));
-    for (double u : {0.40, 0.54}) Box(pic, int32_t(X(u)), int32_t(Y(0.88)), int32_t(X(u)) + 1, int32_t(Y(0.97)), yellow);
+    for (double u : {0.40, 0.54})
+        Box(pic, int32_t(X(u)), int32_t(Y(0.88)), int32_t(X(u)) + 1, int32_t(Y(0.97)), yellow);
     Rim(pic);
     const int32_t px = std::max(1, int32_t(s / 16));
     Box(pic, int32_t(X(0.68)), int32_t(Y(0.28)), int32_t(X(0.68)) + px - 1, int32_t(Y(0.28)) + px - 1, 0x101010);
@@ -316,7 +317,10 @@ void DrawPopUp(Picture& pic, int k, char pose, int32_t frame, int32_t frames) {
             bool in = false;
             switch (k) {
                 case 0: in = u * u + v * v <= 1.0; break;
-                case 1: in = u * u + v * v <= 0.8 || (v > 0.7 && std::fmod(std::abs(u) * 4, 1.0) < 0.5 && std::abs(u) < 0.7); break;
+                case 1:  // a dome with a comb of spikes on top
+                    in = u * u + v * v <= 0.8 ||
+                         (v > 0.7 && std::fmod(std::abs(u) * 4, 1.0) < 0.5 && std::abs(u) < 0.7);
+                    break;
                 case 2: in = std::abs(u) <= 0.45; break;
                 case 3: in = v > 0.5 ? u * u + (v - 0.5) * (v - 0.5) * 4 <= 1.0 : std::abs(u) <= 0.3; break;
                 default: in = std::abs(u) <= 0.95 && v <= 0.55; break;
@@ -525,8 +529,41 @@ void DrawSlab(Picture& pic, uint32_t colour) {
         for (int32_t x = 0; x < w; ++x) {
             state ^= state << 13, state ^= state >> 17, state ^= state << 5;
             const bool rim = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-            pic.Set(x, y, rim ? Mixed(colour, 0x000000, 0.45) : state % 23 == 0 ? Mixed(colour, 0x000000, 0.12) : colour);
+            const uint32_t fleck = state % 23 == 0 ? Mixed(colour, 0x000000, 0.12) : colour;
+            pic.Set(x, y, rim ? Mixed(colour, 0x000000, 0.45) : fleck);
         }
+}
+
+// A toadstool standing on its cell: a domed cap in the colour with pale
+// spots over a short pale stem.
+void DrawMushroom(Picture& pic, uint32_t colour) {
+    const double w = pic.width, h = pic.height;
+    Box(pic, int32_t(w * 0.38), int32_t(h * 0.5), int32_t(w * 0.62) - 1, int32_t(h) - 2, 0xe8dcc0);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double u = (x + 0.5 - w / 2) / (w / 2 - 0.5), v = (h * 0.58 - (y + 0.5)) / (h * 0.5);
+            if (v >= 0 && u * u + v * v <= 1.0) pic.Set(x, y, colour);
+        }
+    Rim(pic);
+    static const double kSpots[3][2] = {{0.3, 0.3}, {0.62, 0.22}, {0.5, 0.44}};
+    for (const auto& spot : kSpots)
+        Ellipse(pic, w * spot[0] + 0.5, h * spot[1] + 0.5, std::max(1.0, w / 14), std::max(1.0, h / 14), 0xfff4e0);
+}
+
+// A stone statue of a bird on a plinth, in the colour, its eyes blank.
+void DrawStatue(Picture& pic, uint32_t colour) {
+    BirdLook b;
+    b.body = colour;
+    b.beak = Mixed(colour, 0x000000, 0.2);
+    b.eyed = false;
+    Picture bird(pic.width, pic.height - std::max(2, pic.height / 5));
+    DrawBird(bird, b, 0);
+    for (int32_t y = 0; y < bird.height; ++y)
+        for (int32_t x = 0; x < bird.width; ++x) {
+            const uint8_t* p = &bird.rgba[(size_t(y) * size_t(bird.width) + size_t(x)) * 4];
+            if (p[3]) pic.Set(x, y, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    Box(pic, 1, bird.height, pic.width - 2, pic.height - 1, Mixed(colour, 0x000000, 0.35));
 }
 
 bool HexColour(const std::string& text, uint32_t& colour) {
@@ -564,6 +601,8 @@ bool FamilyArt_IsKind(const std::string& kind) {
     if (kind.compare(0, 5, "wall_") == 0 && AreaColour(kind.substr(5), colour)) return true;
     if (kind.compare(0, 6, "crack_") == 0 && AreaColour(kind.substr(6), colour)) return true;
     if (kind.compare(0, 5, "slab_") == 0 && HexColour(kind.substr(5), colour)) return true;
+    if (kind.compare(0, 9, "mushroom_") == 0 && HexColour(kind.substr(9), colour)) return true;
+    if (kind.compare(0, 7, "statue_") == 0 && HexColour(kind.substr(7), colour)) return true;
     return Lettered(kind, "key_", text) || Lettered(kind, "pad_", text) || Lettered(kind, "logo_", text, true);
 }
 
@@ -584,6 +623,10 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawCrack(pic, colour);
     } else if (kind.compare(0, 5, "slab_") == 0 && HexColour(kind.substr(5), colour)) {
         DrawSlab(pic, colour);
+    } else if (kind.compare(0, 9, "mushroom_") == 0 && HexColour(kind.substr(9), colour)) {
+        DrawMushroom(pic, colour);
+    } else if (kind.compare(0, 7, "statue_") == 0 && HexColour(kind.substr(7), colour)) {
+        DrawStatue(pic, colour);
     } else if (Lettered(kind, "key_", text)) {
         DrawKey(pic, text);
     } else if (Lettered(kind, "pad_", text)) {

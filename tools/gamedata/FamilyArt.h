@@ -21,7 +21,8 @@
 // coin; "keypickup" a key; "heart" a beating heart; "chest" a chest whose
 // lid lifts over its frames; "logo_<TEXT>" the title lettered TEXT (spaces as
 // "_"), its letters dropping in over the first frames; "slab_RRGGBB" an opaque
-// stone slab in the colour with a rim.
+// stone slab in the colour with a rim; "mushroom_RRGGBB" a spotted toadstool
+// and "statue_RRGGBB" a bird statue on a plinth, in the colour.
 bool FamilyArt_IsKind(const std::string& kind);
 // Draws frame `frame` of `frames` of the kind into `pic`; false for another kind.
 bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames);
