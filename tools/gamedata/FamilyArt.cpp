@@ -74,6 +74,16 @@ struct BirdLook {
 };
 
 bool HeroLook(const std::string& kind, BirdLook& look) {
+    if (kind == "bird_crow") {  // the shop's crow: black with a grey beak
+        look = BirdLook{};
+        look.body = 0x2a2a34, look.beak = 0x8a909a, look.top = Crown::Tuft, look.crown = 0x2a2a34;
+        return true;
+    }
+    if (kind == "bird_penguin") {  // the shop's penguin: the penguin's look with a red scarf
+        HeroLook("hero_5", look);
+        look.top = Crown::Crest, look.crown = 0xd03030;
+        return true;
+    }
     if (kind == "hero_locked") {
         look = BirdLook{};
         look.eyed = false;
