@@ -862,6 +862,27 @@ TEST(GeneratorArt, EachEnemyKindHasASilhouetteOfItsOwn) {
     EXPECT_FALSE(Art_IsKind("foe_34_I"));
 }
 
+// The swamp's boss is a ball filling its box, whatever its pose, so that
+// bullets and beams meet it where they meet a round boss; it bobs by a pixel,
+// a dying one shrinks, and its hit flash is the ball a pixel smaller.
+TEST(GeneratorArt, TheSwampBossIsABallFillingItsBox) {
+    const struct { const char* kind; int32_t frame; double radius, bob; } kCases[] = {
+        {"swampboss_I", 0, 23.5, 0}, {"swampboss_A", 1, 23.5, 1}, {"swampboss_W", 2, 23.5, 0},
+        {"swampboss_D", 2, 24 * (1 - 0.6 * 0.5) - 0.5, 0}, {"swampboss_flash", 1, 23, 1}};
+    for (const auto& c : kCases) {
+        ASSERT_TRUE(Art_IsKind(c.kind));
+        const Picture p = Art_Draw(c.kind, 48, 48, c.frame, 4, 0);
+        int wrong = 0;
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 48; ++x) {
+                const bool inside = std::hypot(x - 23.5, y - 23.5 - c.bob) <= c.radius;
+                wrong += inside != (p.Alpha(x, y) != 0);
+            }
+        EXPECT_EQ(wrong, 0) << c.kind << " frame " << c.frame;
+    }
+    EXPECT_NE(Art_Draw("swampboss_I", 48, 48, 0, 4, 0).rgba, Art_Draw("swampboss_A", 48, 48, 0, 4, 0).rgba);
+}
+
 // Walls take their area's palette, the same for every piece (whatever the
 // sprite), so that a wall reads as one; a breakable block is chipped and
 // cracked, unlike the area's wall; areas differ.

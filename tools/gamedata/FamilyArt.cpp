@@ -249,14 +249,12 @@ bool InBody(int shape, double u, double v) {
 // limbs (none, horns, spikes, legs, feelers), in the kind's hue, with white
 // eyes under an angry brow. Pose 'D' (dying) shrinks and dims frame by
 // frame, 'H' (hit) shows pale, 'A' (attack) opens a mouth; every pose bobs.
-void DrawFoe(Picture& pic, int n, char pose, int32_t frame, int32_t frames) {
+void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int32_t frame, int32_t frames) {
     const double w = pic.width, h = pic.height, s = std::min(w, h);
     const double shrink = pose == 'D' && frames > 1 ? double(frame) / frames : 0.0;
     const double bob = pose == 'D' ? 0 : frame % 2;
-    uint32_t colour = HueOf(n / 29.0);
     if (pose == 'H') colour = Mixed(colour, 0xffffff, 0.55);
     if (pose == 'D') colour = Mixed(colour, 0x404040, shrink);
-    const int shape = n % 6, limbs = n / 6 % 5;
     const double cx = w / 2, cy = h / 2 + bob + 0.04 * s, r = 0.34 * s * (1.0 - 0.5 * shrink);
     const uint32_t limb = Darker(colour);
     switch (limbs) {
@@ -308,6 +306,81 @@ void DrawFoe(Picture& pic, int n, char pose, int32_t frame, int32_t frames) {
     }
     if (pose == 'A') Box(pic, int32_t(cx - 0.3 * r), int32_t(cy + 0.35 * r), int32_t(cx + 0.3 * r),
                          int32_t(cy + 0.35 * r) + px, 0x200808);
+}
+
+// "boss_<area>": an area's boss, a foe's body and limbs of its own at the
+// boss's size in a dark hue, a gold crown on its head.
+bool BossLook(const std::string& kind, int& shape, int& limbs, uint32_t& colour) {
+    static const struct { const char* name; int shape, limbs; uint32_t rgb; } kBosses[] = {
+        {"boss_swamp", 4, 3, 0x3c7a30},   {"boss_graveyard", 1, 1, 0x7a8890}, {"boss_redforest", 5, 2, 0xb03424},
+        {"boss_lake", 3, 4, 0xc09050},    {"boss_dungeon", 0, 2, 0x5a4a70},   {"boss_rift", 2, 4, 0x6a2aa0}};
+    for (const auto& b : kBosses)
+        if (kind == b.name) {
+            shape = b.shape, limbs = b.limbs, colour = b.rgb;
+            return true;
+        }
+    return false;
+}
+
+void DrawBoss(Picture& pic, int shape, int limbs, uint32_t colour, int32_t frame, int32_t frames) {
+    Picture body(pic.width, pic.height);
+    DrawFoe(body, shape, limbs, colour, 'I', frame, frames);
+    // A little room above the body for the crown: shift the body down by a tenth.
+    const int32_t down = pic.height / 10;
+    for (int32_t y = 0; y + down < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const uint8_t* p = &body.rgba[(size_t(y) * size_t(pic.width) + size_t(x)) * 4];
+            if (p[3]) pic.Set(x, y + down, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    const double cx = pic.width / 2.0, top = pic.height * 0.06 + frame % 2, cw = pic.width * 0.16;
+    Box(pic, int32_t(cx - cw), int32_t(top + cw * 0.6), int32_t(cx + cw), int32_t(top + cw), 0xf2c21c);
+    for (int k = -1; k <= 1; ++k)
+        Triangle(pic, cx + k * cw * 0.8 - cw * 0.3, top + cw * 0.6, cx + k * cw * 0.8 + cw * 0.3, top + cw * 0.6,
+                 cx + k * cw * 0.8, top - cw * 0.2, 0xf2c21c);
+}
+
+// "swampboss_<P>": the swamp's boss in pose P, a great toad: a ball filling
+// its box (bobbing, shrinking as it dies; bullets and beams meet the whole
+// ball) in dark green with paler warts, a wide mouth, eyes under a brow and a
+// gold crown inside its top. "swampboss_flash": its hit flash, the same ball
+// a pixel smaller, pale.
+bool SwampBossPose(const std::string& kind, char& pose) {
+    if (kind == "swampboss_flash") return pose = '*', true;
+    if (kind.size() != 11 || kind.compare(0, 10, "swampboss_") != 0 || kind[10] < 'A' || kind[10] > 'Z') return false;
+    pose = kind[10];
+    return true;
+}
+
+void DrawSwampBoss(Picture& pic, char pose, int32_t frame, int32_t frames) {
+    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0, full = std::min(pic.width, pic.height) / 2.0;
+    const bool flash = pose == '*';
+    const double shrink = pose == 'D' && frames > 1 ? double(frame) / frames : 0.0;
+    const double r = flash ? full - 0.5 : full * (1.0 - 0.6 * shrink), bob = pose == 'D' ? 0 : frame % 2;
+    const uint32_t skin = flash ? 0xf4f0e8 : Mixed(0x3c7a30, 0x404040, shrink), wart = Mixed(skin, 0xffffff, 0.25);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double dx = x - cx, dy = y - cy - bob, d = std::sqrt(dx * dx + dy * dy);
+            if (d > r - 0.5) continue;
+            const bool spot = !flash && (int32_t(x * 7 + y * 13) % 29 == 0);
+            pic.Set(x, y, d > r - 2 ? Darker(skin) : spot ? wart : skin);
+        }
+    if (flash || shrink > 0.5) return;
+    const double s = r / 24.0;  // the drawing's scale against the full 48-pixel boss
+    const int32_t px = std::max(1, int32_t(2 * s));
+    for (int side : {-1, 1}) {
+        const int32_t ex = int32_t(cx + side * 9 * s) - px, ey = int32_t(cy + bob - 4 * s);
+        Box(pic, ex, ey, ex + 2 * px - 1, ey + 2 * px - 1, 0xffffff);
+        Box(pic, side < 0 ? ex + px : ex, ey + px, (side < 0 ? ex + px : ex) + px - 1, ey + 2 * px - 1, 0x101010);
+        Box(pic, ex - (side < 0 ? px : 0), ey - px, ex + 2 * px - 1 + (side > 0 ? px : 0), ey - 1, 0x102010);
+    }
+    const bool open = pose == 'A' || pose == 'O' || pose == 'S';
+    Box(pic, int32_t(cx - 10 * s), int32_t(cy + bob + 6 * s), int32_t(cx + 10 * s),
+        int32_t(cy + bob + 6 * s) + (open ? 3 * px : px) - 1, open ? 0x501818 : 0x102010);
+    const double top = cy + bob - r + 3 * s, cw = 6 * s;
+    Box(pic, int32_t(cx - cw), int32_t(top + cw * 0.6), int32_t(cx + cw), int32_t(top + cw), 0xf2c21c);
+    for (int k = -1; k <= 1; ++k)
+        Triangle(pic, cx + k * cw * 0.7 - cw * 0.3, top + cw * 0.6, cx + k * cw * 0.7 + cw * 0.3, top + cw * 0.6,
+                 cx + k * cw * 0.7, top - cw * 0.1, 0xf2c21c);
 }
 
 // A pop-up enemy: it stands on the ground, each of the five kinds a shape
@@ -607,7 +680,10 @@ bool FamilyArt_IsKind(const std::string& kind) {
     BirdLook bird;
     uint32_t colour;
     std::string text;
-    if (HeroLook(kind, bird) || FoeNumber(kind) >= 0) return true;
+    int shape, limbs;
+    char pose;
+    if (HeroLook(kind, bird) || FoeNumber(kind) >= 0 || BossLook(kind, shape, limbs, colour)) return true;
+    if (SwampBossPose(kind, pose)) return true;
     if (kind.compare(0, 5, "wall_") == 0 && AreaColour(kind.substr(5), colour)) return true;
     if (kind.compare(0, 6, "crack_") == 0 && AreaColour(kind.substr(6), colour)) return true;
     if (kind.compare(0, 5, "slab_") == 0 && HexColour(kind.substr(5), colour)) return true;
@@ -620,13 +696,19 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
     BirdLook bird;
     uint32_t colour;
     std::string text;
+    int shape, limbs;
+    char pose;
     if (HeroLook(kind, bird)) {
         DrawBird(pic, bird, frame);
+    } else if (SwampBossPose(kind, pose)) {
+        DrawSwampBoss(pic, pose, frame, frames);
+    } else if (BossLook(kind, shape, limbs, colour)) {
+        DrawBoss(pic, shape, limbs, colour, frame, frames);
     } else if (kind.compare(0, 6, "eagle_") == 0 && FamilyArt_IsKind(kind)) {
         DrawEagle(pic, kind.substr(6), frame);
     } else if (const int n = FoeNumber(kind); n >= 0) {
         if (n >= kFirstPopUpFoe) DrawPopUp(pic, n - kFirstPopUpFoe, kind[7], frame, frames);
-        else DrawFoe(pic, n, kind[7], frame, frames);
+        else DrawFoe(pic, n % 6, n / 6 % 5, HueOf(n / 29.0), kind[7], frame, frames);
     } else if (kind.compare(0, 5, "wall_") == 0 && AreaColour(kind.substr(5), colour)) {
         DrawWall(pic, colour);
     } else if (kind.compare(0, 6, "crack_") == 0 && AreaColour(kind.substr(6), colour)) {

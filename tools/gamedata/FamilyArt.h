@@ -14,7 +14,9 @@
 // "bird_crow" and "bird_penguin" the shop's crow and penguin;
 // "eagle_stand", "eagle_fly", "eagle_talk" the guiding eagle; "foe_<NN>_<P>" an
 // enemy of kind 00 to 28 (29 to 33 the pop-up ones) in pose P, each kind with a
-// silhouette and hue of its own; "wall_<area>" a brick wall and "crack_<area>"
+// silhouette and hue of its own; "boss_<area>" an area's crowned boss;
+// "swampboss_<P>" the swamp's boss in pose P, a crowned toad filling its box,
+// "swampboss_flash" its pale hit flash; "wall_<area>" a brick wall and "crack_<area>"
 // a breakable cracked block in the area's palette (swamp, graveyard,
 // redforest, lake, dungeon, rift, shop); "key_<TEXT>" a key cap lettered TEXT
 // ("key_UP", "key_DOWN", "key_LEFT", "key_RIGHT" an arrow key); "pad_<TEXT>" a
