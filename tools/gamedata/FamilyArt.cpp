@@ -649,6 +649,28 @@ void DrawStatue(Picture& pic, uint32_t colour) {
     Box(pic, 1, bird.height, pic.width - 2, pic.height - 1, Mixed(colour, 0x000000, 0.35));
 }
 
+// A trap's floor plate: dull steel with a grid of dark holes, its rim a
+// shade darker; its second frame shows the holes a little lit, about to fire.
+void DrawTrapPlate(Picture& pic, int32_t frame) {
+    const int32_t w = pic.width, h = pic.height;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const bool hole = x % 4 == 2 && y % 4 == 2;
+            pic.Set(x, y, rim ? 0x50545c : hole ? (frame % 2 ? 0x804040 : 0x202228) : 0x8a8e96);
+        }
+}
+
+// Steel spikes out of the trap's holes, longer from frame to frame.
+void DrawSpikes(Picture& pic, int32_t frame, int32_t frames) {
+    const double grow = frames > 1 ? double(frame + 1) / frames : 1.0;
+    for (int32_t hy = 2; hy < pic.height; hy += 4)
+        for (int32_t hx = 2; hx < pic.width; hx += 4) {
+            const int32_t len = std::max(1, int32_t(3 * grow + 0.5));
+            for (int32_t k = 0; k < len; ++k) pic.Set(hx, hy - k, k == len - 1 ? 0xf0f4f8 : 0xa8b0bc);
+        }
+}
+
 bool HexColour(const std::string& text, uint32_t& colour) {
     if (text.size() != 6) return false;
     colour = 0;
@@ -676,6 +698,7 @@ bool Lettered(const std::string& kind, const char* prefix, std::string& text, bo
 
 bool FamilyArt_IsKind(const std::string& kind) {
     if (kind == "target" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
+    if (kind == "trapplate" || kind == "spikes") return true;
     if (kind == "eagle_stand" || kind == "eagle_fly" || kind == "eagle_talk") return true;
     BirdLook bird;
     uint32_t colour;
@@ -731,6 +754,10 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawCoin(pic, frame, frames);
     } else if (kind == "keypickup") {
         DrawKeyPickup(pic);
+    } else if (kind == "trapplate") {
+        DrawTrapPlate(pic, frame);
+    } else if (kind == "spikes") {
+        DrawSpikes(pic, frame, frames);
     } else if (kind == "heart") {
         DrawHeart(pic, frame);
     } else if (kind == "chest") {

@@ -22,7 +22,8 @@
 // ("key_UP", "key_DOWN", "key_LEFT", "key_RIGHT" an arrow key); "pad_<TEXT>" a
 // round pad button; "target" a bullseye on a post; "coin" a spinning gold
 // coin; "keypickup" a key; "heart" a beating heart; "chest" a chest whose
-// lid lifts over its frames; "logo_<TEXT>" the title lettered TEXT (spaces as
+// lid lifts over its frames; "trapplate" a trap's holed steel plate and
+// "spikes" its spikes growing out over the frames; "logo_<TEXT>" the title lettered TEXT (spaces as
 // "_"), its letters dropping in over the first frames; "slab_RRGGBB" an opaque
 // stone slab in the colour with a rim; "mushroom_RRGGBB" a spotted toadstool
 // and "statue_RRGGBB" a bird statue on a plinth, in the colour.
