@@ -782,7 +782,7 @@ TEST(GeneratorArt, HudFillsPanelsAndLabelsShowTheirColourAndText) {
 TEST(GeneratorArt, ALockedHeroIsAGreyShapeWithoutEyes) {
     EXPECT_TRUE(Art_IsKind("hero_locked"));
     const Picture locked = Art_Draw("hero_locked", 16, 16, 0, 4, 0);
-    const Picture hero = Art_Draw("hero_3", 16, 16, 0, 4, 0);
+    const Picture hero = Art_Draw("hero_2", 16, 16, 0, 4, 0);  // the plain bird: a pointed beak, no crown
     int shaped = 0;
     for (size_t k = 0; k + 3 < locked.rgba.size(); k += 4) {
         EXPECT_EQ(locked.rgba[k + 3] == 0, hero.rgba[k + 3] == 0) << "pixel " << k / 4;
@@ -793,6 +793,193 @@ TEST(GeneratorArt, ALockedHeroIsAGreyShapeWithoutEyes) {
     }
     EXPECT_GT(shaped, 50);
     EXPECT_NE(locked.rgba, hero.rgba);
+}
+
+// Which pixels of a picture are drawn.
+std::vector<bool> DrawnMask(const Picture& p) {
+    std::vector<bool> mask(size_t(p.width) * size_t(p.height));
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) mask[size_t(y) * size_t(p.width) + size_t(x)] = p.Alpha(x, y) != 0;
+    return mask;
+}
+
+// The colour most of a picture's drawn pixels have.
+uint32_t MainColour(const Picture& p) {
+    std::map<uint32_t, int> counts;
+    for (size_t k = 0; k + 3 < p.rgba.size(); k += 4)
+        if (p.rgba[k + 3] != 0) ++counts[uint32_t(p.rgba[k]) << 16 | uint32_t(p.rgba[k + 1]) << 8 | p.rgba[k + 2]];
+    uint32_t best = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) best = colour, most = n;
+    return best;
+}
+
+// Every hero is a bird of its own colour: the body colours differ pairwise,
+// each bird reaches the right edge's quarter with its beak at head height,
+// and a step moves its feet.
+TEST(GeneratorArt, HeroesAreBirdsEachInAColourOfItsOwn) {
+    std::vector<uint32_t> bodies;
+    for (int n = 0; n < 10; ++n) {
+        const std::string kind = "hero_" + std::to_string(n);
+        ASSERT_TRUE(Art_IsKind(kind));
+        const Picture a = Art_Draw(kind, 16, 16, 0, 4, 0), b = Art_Draw(kind, 16, 16, 1, 4, 0);
+        bodies.push_back(MainColour(a));
+        bool beak = false;
+        for (int32_t y = 3; y < 9; ++y)
+            for (int32_t x = 13; x < 16; ++x) beak = beak || a.Alpha(x, y) != 0;
+        EXPECT_TRUE(beak) << kind << " shows no beak";
+        EXPECT_NE(a.rgba, b.rgba) << kind << " does not move";
+        for (int m = 0; m < n; ++m) EXPECT_NE(bodies[size_t(m)], bodies[size_t(n)]) << "heroes " << m << " and " << n;
+    }
+    EXPECT_FALSE(Art_IsKind("hero_x"));
+}
+
+// The guiding eagle is a bird, not a foe: its main colour is none of the
+// foes', and it beats its wings in flight.
+TEST(GeneratorArt, TheEagleGuideIsABirdUnlikeAnyFoe) {
+    const Picture stand = Art_Draw("eagle_stand", 24, 24, 0, 4, 0);
+    for (int n = 0; n < 34; ++n) {
+        const std::string kind = std::string("foe_") + char('0' + n / 10) + char('0' + n % 10) + "_I";
+        EXPECT_NE(MainColour(Art_Draw(kind, 24, 24, 0, 4, 0)), MainColour(stand)) << kind;
+    }
+    EXPECT_NE(DrawnMask(Art_Draw("eagle_fly", 32, 24, 0, 4, 0)), DrawnMask(Art_Draw("eagle_fly", 32, 24, 1, 4, 0)));
+    EXPECT_NE(Art_Draw("eagle_talk", 24, 24, 0, 8, 0).rgba, Art_Draw("eagle_talk", 24, 24, 1, 8, 0).rgba);
+    EXPECT_FALSE(Art_IsKind("eagle_sit"));
+}
+
+// Each enemy kind has a silhouette of its own: the masks of the 29 walking
+// and 5 pop-up kinds differ pairwise at the game's 16 x 16, and a dying pose
+// shrinks.
+TEST(GeneratorArt, EachEnemyKindHasASilhouetteOfItsOwn) {
+    std::vector<std::vector<bool>> masks;
+    for (int n = 0; n < 34; ++n) {
+        const std::string kind = std::string("foe_") + char('0' + n / 10) + char('0' + n % 10) + "_I";
+        ASSERT_TRUE(Art_IsKind(kind));
+        masks.push_back(DrawnMask(Art_Draw(kind, 16, 16, 0, 4, 0)));
+        for (int m = 0; m < n; ++m) EXPECT_NE(masks[size_t(m)], masks[size_t(n)]) << "kinds " << m << " and " << n;
+    }
+    const auto count = [](const std::vector<bool>& m) { return std::count(m.begin(), m.end(), true); };
+    EXPECT_LT(count(DrawnMask(Art_Draw("foe_04_D", 16, 16, 3, 4, 0))),
+              count(DrawnMask(Art_Draw("foe_04_D", 16, 16, 0, 4, 0))));
+    EXPECT_FALSE(Art_IsKind("foe_34_I"));
+}
+
+// The swamp's boss is a ball filling its box, whatever its pose, so that
+// bullets and beams meet it where they meet a round boss; it bobs by a pixel,
+// a dying one shrinks, and its hit flash is the ball a pixel smaller.
+TEST(GeneratorArt, TheSwampBossIsABallFillingItsBox) {
+    const struct { const char* kind; int32_t frame; double radius, bob; } kCases[] = {
+        {"swampboss_I", 0, 23.5, 0}, {"swampboss_A", 1, 23.5, 1}, {"swampboss_W", 2, 23.5, 0},
+        {"swampboss_D", 2, 24 * (1 - 0.6 * 0.5) - 0.5, 0}, {"swampboss_flash", 1, 23, 1}};
+    for (const auto& c : kCases) {
+        ASSERT_TRUE(Art_IsKind(c.kind));
+        const Picture p = Art_Draw(c.kind, 48, 48, c.frame, 4, 0);
+        int wrong = 0;
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 48; ++x) {
+                const bool inside = std::hypot(x - 23.5, y - 23.5 - c.bob) <= c.radius;
+                wrong += inside != (p.Alpha(x, y) != 0);
+            }
+        EXPECT_EQ(wrong, 0) << c.kind << " frame " << c.frame;
+    }
+    EXPECT_NE(Art_Draw("swampboss_I", 48, 48, 0, 4, 0).rgba, Art_Draw("swampboss_A", 48, 48, 0, 4, 0).rgba);
+}
+
+// Walls take their area's palette, the same for every piece (whatever the
+// sprite), so that a wall reads as one; a breakable block is chipped and
+// cracked, unlike the area's wall; areas differ.
+TEST(GeneratorArt, WallsKeepTheirAreasPaletteAndBreakablesLookCracked) {
+    std::vector<uint32_t> walls;
+    for (const char* area : {"swamp", "graveyard", "redforest", "lake", "dungeon", "rift", "shop"}) {
+        const std::string wall = std::string("wall_") + area, crack = std::string("crack_") + area;
+        ASSERT_TRUE(Art_IsKind(wall) && Art_IsKind(crack)) << area;
+        const Picture w = Art_Draw(wall, 16, 16, 0, 1, 5);
+        EXPECT_EQ(w.rgba, Art_Draw(wall, 16, 16, 0, 1, 900).rgba) << area << ": pieces of one wall differ";
+        const Picture c = Art_Draw(crack, 16, 16, 0, 1, 5);
+        EXPECT_EQ(w.Alpha(0, 0), 255) << area;
+        EXPECT_EQ(c.Alpha(0, 0), 0) << area << ": the breakable's corner is not chipped";
+        EXPECT_NE(MainColour(c), MainColour(w)) << area;
+        walls.push_back(MainColour(w));
+    }
+    for (size_t a = 0; a < walls.size(); ++a)
+        for (size_t b = a + 1; b < walls.size(); ++b) EXPECT_NE(walls[a], walls[b]) << a << " " << b;
+    EXPECT_FALSE(Art_IsKind("wall_moon"));
+}
+
+// The logo carries its lettering once its letters have dropped in, the
+// text decides the picture, and the first frame shows the board bare.
+TEST(GeneratorArt, TheLogoCarriesItsLettering) {
+    ASSERT_TRUE(Art_IsKind("logo_GAME"));
+    const auto gold = [](const Picture& p) {
+        int n = 0;
+        for (size_t k = 0; k + 3 < p.rgba.size(); k += 4)
+            n += p.rgba[k] == 0xf2 && p.rgba[k + 1] == 0xc2 && p.rgba[k + 2] == 0x1c;
+        return n;
+    };
+    const Picture last = Art_Draw("logo_GAME", 240, 96, 7, 8, 0);
+    EXPECT_GT(gold(last), 4 * 15 * 16) << "four letters of at least 15 pixels at the logo's scale";
+    EXPECT_EQ(gold(Art_Draw("logo_GAME", 240, 96, 0, 8, 0)), 0);
+    EXPECT_EQ(last.rgba, Art_Draw("logo_GAME", 240, 96, 5, 8, 0).rgba) << "the logo rests on frame 5";
+    EXPECT_NE(last.rgba, Art_Draw("logo_GAMF", 240, 96, 7, 8, 0).rgba);
+    EXPECT_FALSE(Art_IsKind("logo_game"));
+}
+
+// Key caps carry the key's name; arrows show their way; a pad button is round.
+TEST(GeneratorArt, KeyPicturesCarryTheirKeysName) {
+    const Picture a = Art_Draw("key_A", 11, 11, 0, 1, 0), b = Art_Draw("key_B", 11, 11, 0, 1, 0);
+    EXPECT_NE(a.rgba, b.rgba);
+    EXPECT_EQ(DrawnMask(a), DrawnMask(b)) << "one cap for every key";
+    EXPECT_NE(Art_Draw("key_UP", 11, 11, 0, 1, 0).rgba, Art_Draw("key_DOWN", 11, 11, 0, 1, 0).rgba);
+    EXPECT_NE(Art_Draw("key_SHFT", 24, 11, 0, 1, 0).rgba, Art_Draw("key_SPC", 24, 11, 0, 1, 0).rgba);
+    const Picture pad = Art_Draw("button_RB", 16, 16, 0, 1, 0);
+    EXPECT_EQ(pad.Alpha(0, 0), 0);
+    EXPECT_EQ(pad.Alpha(8, 8), 255);
+    EXPECT_FALSE(Art_IsKind("key_a"));
+}
+
+// What the game draws from the manifest, through its art column: the popup
+// stone and the results panel are opaque (the results are drawn at alpha 0.8
+// over the level, so the picture itself must not let more through); the
+// tutorial target is not a coin; each breakable of an area looks unlike the
+// area's wall; each hero's sprites are drawn in that hero's style.
+TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
+    ManifestTable t;
+    std::string error;
+    ASSERT_TRUE(Manifest_Read(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv", false, &t, &error)) << error;
+    std::map<std::string, size_t> byName;
+    for (size_t i = 0; i < t.rows.size(); ++i) byName[t.Cell(i, "name")] = i;
+    const auto draw = [&](const std::string& name, int32_t frame = 0) {
+        const size_t i = byName.at(name);
+        bool ok = true;
+        return Art_Draw(t.Cell(i, "art"), int32_t(t.Number(i, "width", 1, &ok)), int32_t(t.Number(i, "height", 1, &ok)),
+                        frame, int32_t(t.Number(i, "frames", 1, &ok)), uint32_t(i));
+    };
+    for (const char* opaque : {"spr_3591", "spr_3413"}) {
+        const Picture p = draw(opaque);
+        for (size_t k = 3; k < p.rgba.size(); k += 4) ASSERT_EQ(p.rgba[k], 255) << opaque << " pixel " << k / 4;
+    }
+    EXPECT_NE(MainColour(draw("s_target")), MainColour(draw("s_coin")));
+    const struct { const char* breakable; const char* wall; } kAreas[] = {
+        {"s_swamp_roots", "s_swamp_wall_00"},         {"s_graveyard_bush_00", "s_graveyard_wall_00"},
+        {"s_redforest_plant", "s_redforest_wall_00"}, {"s_driedoutlake_plant", "s_driedoutlake_wall_00"},
+        {"s_dungeon_wood", "s_dungeon_wall_00"},      {"s_rift_bush", "s_rift_wall_00"},
+        // The looks the swamp's roots, the red forest's and the lake's plants choose from at creation.
+        {"spr_77", "s_swamp_wall_00"},                {"spr_81", "s_swamp_wall_00"},
+        {"spr_249", "s_redforest_wall_00"},           {"spr_253", "s_redforest_wall_00"},
+        {"spr_338", "s_driedoutlake_wall_00"},        {"spr_340", "s_driedoutlake_wall_00"}};
+    for (const auto& a : kAreas) {
+        EXPECT_NE(DrawnMask(draw(a.breakable)), DrawnMask(draw(a.wall))) << a.breakable;
+        EXPECT_NE(MainColour(draw(a.breakable)), MainColour(draw(a.wall))) << a.breakable;
+        EXPECT_EQ(draw(a.wall).rgba, draw(std::string(a.wall).replace(std::string(a.wall).size() - 2, 2, "13")).rgba)
+            << a.wall << ": one area's walls in mixed colours";
+    }
+    EXPECT_NE(t.Cell(byName.at("s_logo"), "art").find("logo_"), std::string::npos) << "the logo carries no lettering";
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const std::string& name = t.Cell(i, "name");
+        if (name.compare(0, 2, "s_") == 0 && name.find("_wall_") != std::string::npos)
+            EXPECT_EQ(t.Cell(i, "art").compare(0, 5, "wall_"), 0) << name << ": a wall not in its area's palette";
+    }
 }
 
 // The lowest note of a music loop (its key's root), from the zero crossings
@@ -983,7 +1170,7 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
         for (const std::vector<uint8_t>& q : pads) EXPECT_TRUE(q != p.rgba) << pad;
         pads.push_back(p.rgba);
     }
-    for (const char* bad : {"key_", "key_w", "key_F1", "key_ALT", "pad_0", "pad_5", "pad_12", "pad_l"})
+    for (const char* bad : {"key_", "key_w", "key_FUNC1", "key_ALTGR", "key_A?", "pad_0", "pad_5", "pad_12", "pad_l", "pad_RB"})
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
 }
 

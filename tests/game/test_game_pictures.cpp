@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +54,7 @@ constexpr int32_t kMainMenuGenerator = 863;
 constexpr int32_t kTextBubble = 856;      // o_text_bubble2, a join figure's speech
 constexpr int32_t kEnemy = 652;           // o_Enemy, every enemy kind's parent
 constexpr int32_t kSwampBoss = 661;       // o_swamp_boss
+constexpr int32_t kFirstSwampWall = 5, kLastSwampWall = 24;  // o_swamp_wall_00 to o_swamp_wall_bottom_05
 constexpr int32_t kEnter = 13, kEscape = 27;
 
 std::string PicturesFolder() {
@@ -270,6 +272,18 @@ struct Picture {
                 if (Distance(At(x, y), before.At(x, y)) > 48) ++changed;
             }
         return {changed, all};
+    }
+    // The commonest colour of a window box's pixels inside the game area, and how many there are.
+    std::pair<Rgb, int> Commonest(const std::vector<int32_t>& box) const {
+        std::map<Rgb, int> counts;
+        int all = 0;
+        for (int32_t y = std::max(box[1], y0); y < std::min(box[3], y1); ++y)
+            for (int32_t x = std::max(box[0], x0); x < std::min(box[2], x1); ++x) ++counts[At(x, y)], ++all;
+        Rgb best{0, 0, 0};
+        int most = 0;
+        for (const auto& [colour, n] : counts)
+            if (n > most) best = colour, most = n;
+        return {best, all};
     }
     bool Has(const Rgb& colour) const {
         for (int32_t y = y0; y < y1; ++y)
@@ -507,6 +521,11 @@ TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
                      Num(double(gameharness::LiveInstances(kEnemy).size())));
             for (size_t n = 0; n < enemies.size() && n < 3; ++n)
                 ReportRoomBox(h, c, "enemy " + Num(double(n)) + " swamp_level", enemies[n]);
+            int32_t walls = 0;
+            for (int32_t o = kFirstSwampWall; o <= kLastSwampWall; ++o)
+                for (int32_t id : gameharness::LiveInstances(o))
+                    if (walls < 12)
+                        ReportRoomBox(h, c, "wall " + Num(double(walls++)) + " swamp_level", InstanceHash::Find(id));
             level.hud.Report(h, c, "hud swamp_level", 8);
             ReportTextColours(h, {controllerstep::kController}, "texts swamp_level", frame - 1);
             h.HoldKey(frame + 1, frame + 1, kEscape);
@@ -532,6 +551,29 @@ TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
         // The HUD: the player's portrait, the lives, coins and keys icons, the gun.
         for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, swamp, "hud swamp_level " + Num(n));
         ExpectTextColours(lines, swamp, "texts swamp_level");
+        // The swamp's walls in one palette: the commonest colour of nearly
+        // every wall piece has one hue (the view's shading only darkens it; a
+        // door's frame may cover a piece beside it).
+        std::vector<std::array<double, 3>> hues;
+        for (int32_t n = 0; n < 12; ++n) {
+            const auto wall = lines.find("wall " + Num(double(n)) + " swamp_level");
+            if (wall == lines.end()) continue;
+            const std::vector<int32_t> box = Numbers(wall->second);
+            if (box.size() < 4) continue;
+            const auto [colour, all] = swamp.Commonest(box);
+            if (all < 16) continue;
+            const double sum = std::max(1, colour.r + colour.g + colour.b);
+            hues.push_back({colour.r / sum, colour.g / sum, colour.b / sum});
+        }
+        size_t alike = 0;
+        for (const auto& a : hues) {
+            size_t n = 0;
+            for (const auto& b : hues)
+                n += std::abs(a[0] - b[0]) < 0.03 && std::abs(a[1] - b[1]) < 0.03 && std::abs(a[2] - b[2]) < 0.03;
+            alike = std::max(alike, n);
+        }
+        EXPECT_GE(alike * 4, hues.size() * 3) << alike << " of " << hues.size() << " walls share a hue";
+        EXPECT_GE(hues.size(), 3u) << "too few walls in view";
     }
     Picture pause;
     if (Load(lines, "pause_panel", &pause)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/datafile/WavImage.h"
+#include "tools/gamedata/FamilyArt.h"
 #include "tools/gamedata/KeyArt.h"
 #include "tools/gamedata/ShotArt.h"
 
@@ -240,34 +241,6 @@ void DrawHud(Picture& pic, const HudLook& look) {
     }
 }
 
-// "hero_<n>": hero n's own body colour (0 duck to 9 slacker), so each hero
-// can be told apart in the field and on the menu.
-bool HeroColour(const std::string& kind, uint32_t& colour) {
-    static const uint32_t kHeroes[10] = {0xf0d030, 0x40a8a0, 0x3070f0, 0xf4f0e8, 0x40c040,
-                                         0x303848, 0xb8c0c8, 0xf0e0b0, 0x9048d0, 0x9a6a3a};
-    if (kind.size() != 6 || kind.compare(0, 5, "hero_") != 0 || kind[5] < '0' || kind[5] > '9') return false;
-    colour = kHeroes[kind[5] - '0'];
-    return true;
-}
-
-// "hero_locked": a hero not yet unlocked, a grey body without eyes.
-constexpr uint32_t kLockedHero = 0x8a8a8a;
-
-// A hero's round body in its colour with a dark rim and two eyes (none on a
-// locked hero's grey shape), bobbing a pixel from frame to frame.
-void DrawHero(Picture& pic, uint32_t colour, int32_t frame, bool eyed = true) {
-    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0, r = std::min(pic.width, pic.height) / 2.0;
-    const double bob = frame % 2;
-    // Light eyes on a dark body, dark ones on a light body.
-    const uint32_t sum = ((colour >> 16) & 0xff) + ((colour >> 8) & 0xff) + (colour & 0xff);
-    const uint32_t eyes = sum < 3 * 0x60 ? 0xffffff : 0x101010;
-    for (int32_t y = 0; y < pic.height; ++y)
-        for (int32_t x = 0; x < pic.width; ++x) {
-            const double dx = x - cx, dy = y - cy - bob, d = std::sqrt(dx * dx + dy * dy);
-            if (d <= r - 1) pic.Set(x, y, d > r - 2 ? Darker(colour) : colour);
-            if (eyed && std::abs(dy + r / 3) < 1 && std::abs(std::abs(dx) - r / 3) < 1) pic.Set(x, y, eyes);
-        }
-}
 
 // "arrow_<colour>": a player's marker, a down-pointing arrow in the player's colour.
 bool ArrowColour(const std::string& kind, uint32_t& colour) {
@@ -420,46 +393,6 @@ uint32_t Hue(double h) {
     return (uint32_t(r * 215 + 40) << 16) | (uint32_t(g * 215 + 40) << 8) | uint32_t(b * 215 + 40);
 }
 
-// "foe_<kind>_<pose>": a walking enemy of kind 00 to 28 in a hue of its
-// kind, a capital marking the pose (idle, walk, dead, hit, attack...); 29 to
-// 33 are the five pop-up types, in hues of their own between the walkers'.
-constexpr int kFirstPopUpFoe = 29;
-int FoeNumber(const std::string& kind) {
-    if (kind.size() != 8 || kind.compare(0, 4, "foe_") != 0 || kind[6] != '_') return -1;
-    if (kind[4] < '0' || kind[4] > '9' || kind[5] < '0' || kind[5] > '9' || kind[7] < 'A' || kind[7] > 'Z') return -1;
-    const int n = (kind[4] - '0') * 10 + (kind[5] - '0');
-    return n > kFirstPopUpFoe + 4 ? -1 : n;
-}
-bool FoeLook(const std::string& kind, uint32_t& colour, char& mark) {
-    const int n = FoeNumber(kind);
-    if (n < 0) return false;
-    colour = n < kFirstPopUpFoe ? Hue(n / 29.0) : Hue((n - kFirstPopUpFoe + 0.5) / 5.0);
-    mark = kind[7];
-    return true;
-}
-
-// A round body in the kind's hue with a dark rim and the pose's capital;
-// it bobs frame by frame, and a dying one ('D') shrinks away. A pop-up
-// enemy is a dome standing on the ground instead of a ball.
-void DrawFoe(Picture& pic, uint32_t colour, char mark, int32_t frame, int32_t frames, bool dome = false) {
-    const double cx = (pic.width - 1) / 2.0, cy = dome ? pic.height - 1.5 : (pic.height - 1) / 2.0;
-    const double shrink = mark == 'D' && frames > 1 ? double(frame) / frames : 0.0;
-    const double full = dome ? std::min(pic.width / 2.0, pic.height - 1.0) : std::min(pic.width, pic.height) / 2.0;
-    const double r = full * (1.0 - 0.6 * shrink);
-    const double bob = mark == 'D' ? 0 : frame % 2;
-    for (int32_t y = 0; y < pic.height; ++y)
-        for (int32_t x = 0; x < pic.width; ++x) {
-            const double dx = x - cx, dy = y - cy - bob, d = std::sqrt(dx * dx + dy * dy);
-            if (dome && dy > 0.5) continue;
-            if (d <= r - 0.5) pic.Set(x, y, d > r - 1.5 || (dome && dy > -0.5) ? Darker(colour) : colour);
-        }
-    if (shrink > 0.5) return;
-    const uint8_t* glyph = kCapitals[mark - 'A'];
-    const int32_t gx = (pic.width - 5) / 2, gy = (dome ? pic.height - 9 : (pic.height - 7) / 2) + int32_t(bob);
-    for (int32_t row = 0; row < 7; ++row)
-        for (int32_t col = 0; col < 5; ++col)
-            if (glyph[row] & (0x10 >> col)) pic.Set(gx + col, gy + row, 0xffffff);
-}
 
 
 // "crosshair_<style>_<colour>": a crosshair of style 0 to 7 in a player's
@@ -495,6 +428,13 @@ bool CrosshairPixel(int32_t style, int32_t dx, int32_t dy, int32_t r) {
         default: return ax <= 1 && ay <= 1;                                           // a square dot
     }
 }
+
+// 3 x 5 digits, as the small capitals.
+const uint8_t kSmallDigits[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {6, 1, 2, 4, 7}, {6, 1, 2, 1, 6}, {5, 5, 7, 1, 1},
+    {7, 4, 6, 1, 6}, {3, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 6},
+};
+
 
 // "catalogue_<id>_<XY>", with "_outline" or "_shadow" after it: the picture
 // of a pickup id (items below 600, guns below 800, abilities below 1000,
@@ -645,10 +585,37 @@ void DrawStar(Picture& pic) {
 }
 }  // namespace
 
+int32_t Art_TextWidth(const std::string& text, int32_t scale, bool small) {
+    const int32_t n = int32_t(text.size());
+    return n == 0 ? 0 : ((small ? 4 : 6) * n - 1) * scale;
+}
+
+void Art_Text(Picture& pic, const std::string& text, int32_t left, int32_t top, int32_t scale, bool small,
+              uint32_t colour) {
+    static const uint8_t kQuestion[7] = {0x0e, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04};
+    static const uint8_t kSmallQuestion[5] = {6, 1, 2, 0, 2};
+    const int32_t gw = small ? 3 : 5, gh = small ? 5 : 7;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        const uint8_t* glyph = nullptr;
+        if (c >= 'A' && c <= 'Z') glyph = small ? kSmallCapitals[c - 'A'] : kCapitals[c - 'A'];
+        else if (c >= '0' && c <= '9') glyph = small ? kSmallDigits[c - '0'] : kDigits[c - '0'];
+        else if (c == '?') glyph = small ? kSmallQuestion : kQuestion;
+        if (!glyph) continue;
+        const int32_t gx = left + int32_t(k) * (gw + 1) * scale;
+        for (int32_t row = 0; row < gh; ++row)
+            for (int32_t col = 0; col < gw; ++col) {
+                if (!(glyph[row] & ((small ? 0x4 : 0x10) >> col))) continue;
+                for (int32_t dy = 0; dy < scale; ++dy)
+                    for (int32_t dx = 0; dx < scale; ++dx) pic.Set(gx + col * scale + dx, top + row * scale + dy, colour);
+            }
+    }
+}
+
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
-                                   "smoke", "mud", "ice", "vignette", "hero_locked",
+                                   "smoke", "mud", "ice", "vignette",
                                    "lock", "star"};
     for (const char* k : kKinds)
         if (kind == k) return true;
@@ -660,7 +627,8 @@ bool Art_IsKind(const std::string& kind) {
     HudLook hud;
     if (KeyArt_IsKind(kind)) return true;
     int32_t mood;
-    return ShotArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) ||
+           DoorLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) || EyesKind(kind, colour, mood) ||
            DustColour(kind, colour) || CatalogueKind(kind, item);
@@ -670,7 +638,7 @@ bool Art_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLe
     HudLook hud;
     CataloguePicture item;
     char initial;
-    if (KeyArt_Lettering(kind, out)) return true;
+    if (KeyArt_Lettering(kind, width, height, out) || FamilyArt_Lettering(kind, width, height, out)) return true;
     if (HudKind(kind, hud) && hud.shape == 2) {
         const LabelGlyphs g = LabelGlyphsOf(hud.text, width, height);
         *out = {hud.text, g.width, g.height, int32_t(hud.text.size()) * (g.width + 1) - 1, 0};
@@ -690,6 +658,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                  uint32_t seed) {
     Picture pic(width, height);
     if (ShotArt_Draw(pic, kind, frame, frames) || KeyArt_Draw(pic, kind, frame)) return pic;
+    if (FamilyArt_Draw(pic, kind, frame, frames)) return pic;
     char initial;
     HudLook hud;
     if (HudKind(kind, hud)) {
@@ -703,10 +672,6 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     }
     if (PortraitInitial(kind, initial)) {
         DrawPortrait(pic, initial);
-        return pic;
-    }
-    if (kind == "hero_locked") {
-        DrawHero(pic, kLockedHero, frame, false);
         return pic;
     }
     if (kind == "lock") {
@@ -724,16 +689,8 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         return pic;
     }
     uint32_t door;
-    if (HeroColour(kind, door)) {
-        DrawHero(pic, door, frame);
-        return pic;
-    }
     if (DoorLook(kind, door, initial)) {
         DrawDoor(pic, door, initial, frame, frames);
-        return pic;
-    }
-    if (FoeLook(kind, door, initial)) {
-        DrawFoe(pic, door, initial, frame, frames, FoeNumber(kind) >= kFirstPopUpFoe);
         return pic;
     }
     bool light, opening;

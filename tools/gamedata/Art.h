@@ -29,9 +29,11 @@ struct Picture {
 // rift, shop); "mud" a brown puddle filling the picture as an ellipse;
 // "ice" a pale block that melts from the top over its frames; "lock" a
 // padlock, shut on frame 0 and open after; "star" a small bright star;
-// the later guns' shots of ShotArt.h; "catalogue_<id>_<XY>" the picture of pickup id <id> with the glyph XY (one
-// or two capitals) in a hue of the id's own and a shape of its kind, with
-// "_outline" the same ringed in white, with "_shadow" its dark silhouette);
+// the later guns' shots of ShotArt.h; the families' pictures of FamilyArt.h
+// (heroes, foes, walls, key caps, pickups, the logo); "catalogue_<id>_<XY>"
+// the picture of pickup id <id> with the glyph XY (one or two capitals) in a
+// hue of the id's own and a shape of its kind, with "_outline" the same
+// ringed in white, with "_shadow" its dark silhouette);
 // false for an unknown name.
 bool Art_IsKind(const std::string& kind);
 // The word a sprite of an art kind letters and the glyphs it takes at that
@@ -45,6 +47,11 @@ struct ArtLettering {
     int32_t margin = 0;                       // pixels the picture keeps free on each side
 };
 bool Art_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out);
+// Capitals, digits and "?" (a space leaves a gap) in 5 x 7 letters, or 3 x 5
+// small ones, each pixel `scale` wide, the first letter's top-left at (left, top).
+void Art_Text(Picture& pic, const std::string& text, int32_t left, int32_t top, int32_t scale, bool small,
+              uint32_t colour);
+int32_t Art_TextWidth(const std::string& text, int32_t scale, bool small);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed);

@@ -81,7 +81,9 @@ bool KeyName(const std::string& name) {
                                          "END",  "INSERT", "HOME", "DEL", "ENTER", "ESCAPE"};
     for (const char* n : kNames)
         if (name == n) return true;
-    return false;
+    // A board's own short legend ("ALT", "SHFT"): two to four capitals or digits.
+    return name.size() >= 2 && name.size() <= 4 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return SmallGlyph(c) && c != '?'; });
 }
 
 // The lines a name is lettered in when it has no picture of its own: three
@@ -94,7 +96,14 @@ std::vector<std::string> Legend(const std::string& name) {
     for (const auto& s : kShort)
         if (name == s.name)
             return *s.second ? std::vector<std::string>{s.first, s.second} : std::vector<std::string>{s.first};
-    return {name.substr(0, 3)};
+    return {name};
+}
+
+// Whether a name without a picture or a short form of its own is lettered in
+// the 5 x 7 characters: when they fit the cap's face with a pixel either side.
+bool BigLegend(const std::string& name, int32_t w, int32_t faceH) {
+    return name.size() > 1 && int32_t(name.size()) * 6 - 1 <= w - 2 && faceH >= 8 && Legend(name).size() == 1 &&
+           Legend(name)[0] == name;
 }
 
 // The keys shown by a picture rather than by letters.
@@ -131,6 +140,11 @@ void DrawKey(Picture& pic, const std::string& name, int32_t frame) {
     }
     if (name.size() == 1) {
         BigChar(pic, name[0], (w - 5) / 2, (faceH - 7) / 2, ink);
+        return;
+    }
+    if (BigLegend(name, w, faceH)) {
+        const int32_t left = (w - (int32_t(name.size()) * 6 - 1)) / 2;
+        for (size_t i = 0; i < name.size(); ++i) BigChar(pic, name[i], left + int32_t(i) * 6, (faceH - 7) / 2, ink);
         return;
     }
     const std::vector<std::string> lines = Legend(name);
@@ -325,13 +339,15 @@ bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
     return true;
 }
 
-bool KeyArt_Lettering(const std::string& kind, ArtLettering* out) {
+bool KeyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out) {
     if (kind.compare(0, 4, "key_") != 0 || !KeyArt_IsKind(kind)) return false;
     const std::string name = kind.substr(4);
     if (const auto* rows = KeyPicture(name)) {
         *out = {name, BitmapWidth(*rows), int32_t(rows->size()), BitmapWidth(*rows), 1};
     } else if (name.size() == 1) {
         *out = {name, 5, 7, 5, 1};
+    } else if (BigLegend(name, width, height - 1)) {
+        *out = {name, 5, 7, int32_t(name.size()) * 6 - 1, 1};
     } else {
         int32_t widest = 0;
         for (const std::string& line : Legend(name)) widest = std::max(widest, int32_t(line.size()) * 4 - 1);

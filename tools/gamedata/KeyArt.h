@@ -9,7 +9,8 @@
 
 // "key_<NAME>": a key cap lettered with the key's name as the key-name table
 // has it ("W", "7", "SPACE", "ALT-L", "PGDOWN"; "ENTER", "ESCAPE" and "?" for
-// keys the table does not name), arrows and Space, Enter and Shift drawn as
+// keys the table does not name, or a board's own short legend of two to four
+// capitals, "SHFT"), arrows and Space, Enter and Shift drawn as
 // their pictures; frame 1 on is the cap lit, so an animated prompt blinks.
 // "pad_<1-4>": the pad's four face buttons, the first to fourth one lit
 // (bottom, right, left, top); "pad_lt", "pad_rt" the pad with its left or
@@ -24,4 +25,4 @@ bool KeyArt_IsKind(const std::string& kind);
 bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame);
 // What a key cap of that kind letters (its picture counted as its word), so a
 // placement can tell whether it fits; false for kinds that letter nothing.
-bool KeyArt_Lettering(const std::string& kind, ArtLettering* out);
+bool KeyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out);

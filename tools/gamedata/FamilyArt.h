@@ -1,0 +1,33 @@
+// The placeholder pictures drawn one style per family, so that a player tells
+// apart what plays differently: heroes and the eagle as birds, enemy kinds by
+// silhouette, walls in their area's palette, key caps, pickups and the logo.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/gamedata/Art.h"
+
+// The kinds: "hero_<n>" hero n (0 duck, 1 platypus, 2 bluebird, 3 chicken,
+// 4 parrot, 5 penguin, 6 seagull, 7 egg, 8 enigma, 9 slacker) as a bird of its
+// own colour and marks, "hero_locked" a grey bird without eyes or marks;
+// "bird_crow" and "bird_penguin" the shop's crow and penguin;
+// "eagle_stand", "eagle_fly", "eagle_talk" the guiding eagle; "foe_<NN>_<P>" an
+// enemy of kind 00 to 28 (29 to 33 the pop-up ones) in pose P, each kind with a
+// silhouette and hue of its own; "boss_<area>" an area's crowned boss;
+// "swampboss_<P>" the swamp's boss in pose P, a crowned toad filling its box,
+// "swampboss_flash" its pale hit flash; "wall_<area>" a brick wall and "crack_<area>"
+// a breakable cracked block in the area's palette (swamp, graveyard,
+// redforest, lake, dungeon, rift, shop); "button_<TEXT>" a round pad button
+// lettered TEXT (key caps are drawn with the key pictures); "target" a bullseye on a post; "coin" a spinning gold
+// coin; "keypickup" a key; "heart" a beating heart; "chest" a chest whose
+// lid lifts over its frames; "trapplate" a trap's holed steel plate and
+// "spikes" its spikes growing out over the frames; "logo_<TEXT>" the title lettered TEXT (spaces as
+// "_"), its letters dropping in over the first frames; "slab_RRGGBB" an opaque
+// stone slab in the colour with a rim; "mushroom_RRGGBB" a spotted toadstool
+// and "statue_RRGGBB" a bird statue on a plinth, in the colour.
+bool FamilyArt_IsKind(const std::string& kind);
+// Draws frame `frame` of `frames` of the kind into `pic`; false for another kind.
+bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames);
+// What a lettered pad button of that size letters; false for the other kinds.
+bool FamilyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out);
