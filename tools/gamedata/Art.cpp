@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/datafile/WavImage.h"
+#include "tools/gamedata/ShopArt.h"
 #include "tools/gamedata/ShotArt.h"
 
 namespace {
@@ -613,7 +614,7 @@ bool Art_IsKind(const std::string& kind) {
     bool light, opening;
     CataloguePicture item;
     HudLook hud;
-    return ShotArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+    return ShotArt_IsKind(kind) || ShopArt_IsKind(kind) || HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour) || CatalogueKind(kind, item);
@@ -623,6 +624,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                  uint32_t seed) {
     Picture pic(width, height);
     if (ShotArt_Draw(pic, kind, frame, frames)) return pic;
+    if (ShopArt_Draw(pic, kind, frame, frames)) return pic;
     char initial;
     HudLook hud;
     if (HudKind(kind, hud)) {
