@@ -408,11 +408,13 @@ struct Pictures {
             std::istringstream cells(text);
             for (std::string cell; std::getline(cells, cell, '\t');) row.push_back(cell);
             if (row.size() < 13 || row[0].empty() || !std::isdigit(static_cast<unsigned char>(row[0][0]))) continue;
-            Picture p{std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4]), std::stoi(row[5]), std::stoi(row[6]), ""};
+            Picture p{std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4]),
+                      std::stoi(row[5]), std::stoi(row[6]), ""};
             // "label_<colour>_<word>" or a key cap "key_<word>": the word
             // lettered on the picture.
             const std::string& art = row[12];
-            if (art.rfind("label_", 0) == 0 && art.find('_', 6) != std::string::npos) p.word = art.substr(art.find('_', 6) + 1);
+            if (art.rfind("label_", 0) == 0 && art.find('_', 6) != std::string::npos)
+                p.word = art.substr(art.find('_', 6) + 1);
             if (art.rfind("key_", 0) == 0) p.word = art.substr(4);
             byIndex[std::stoi(row[0])] = p;
         }
@@ -451,7 +453,8 @@ struct PersonInShop {
         CInstance* c = Controller();
         if (!c) return;
         const double state = Get(c, var::state);
-        const bool shop = Eq(state, kGameState) && Eq(GetGlobal(var::level_location), 2) && Eq(GetGlobal(var::tutorial), 1);
+        const bool shop =
+            Eq(state, kGameState) && Eq(GetGlobal(var::level_location), 2) && Eq(GetGlobal(var::tutorial), 1);
         if (shop) {
             if (shopAt < 0) {
                 shopAt = frame;
@@ -490,7 +493,8 @@ struct PersonInShop {
     InstanceBBox Box(const gameharness::DrawCall& d) const {
         const Pictures::Picture* p = pictures.Of(d.numbers[0]);
         if (!p) return {0, 0, -1, -1};
-        const int32_t left = int32_t(std::lround(d.numbers[2])) - p->xorigin, top = int32_t(std::lround(d.numbers[3])) - p->yorigin;
+        const int32_t left = int32_t(std::lround(d.numbers[2])) - p->xorigin,
+                      top = int32_t(std::lround(d.numbers[3])) - p->yorigin;
         return {left, top, left + p->width - 1, top + p->height - 1};
     }
     // The prompt: a key's picture drawn just above where the player stands,
@@ -507,7 +511,8 @@ struct PersonInShop {
             if (d.frame != frame_ - 1 || d.function != "draw_self" || d.numbers.size() < 4) continue;
             if (s.shown) {
                 const InstanceBBox b = Box(d);
-                s.covered = s.covered || (b.left <= box.right && b.right >= box.left && b.top <= box.bottom && b.bottom >= box.top);
+                s.covered = s.covered ||
+                            (b.left <= box.right && b.right >= box.left && b.top <= box.bottom && b.bottom >= box.top);
                 continue;
             }
             const Pictures::Picture* p = pictures.Of(d.numbers[0]);
@@ -559,8 +564,8 @@ struct PersonInShop {
         const Prompt prompt = PromptOver(at);
         if (prompt.shown) {
             const int32_t key = KeyNamed(prompt.word);
-            h.Report("prompt '" + prompt.word + "' over " + Num(std::round(at.x)) + "," + Num(std::round(at.y)) + " at " +
-                     std::to_string(frame_) + (open ? " door" : "") + (prompt.covered ? " covered" : ""));
+            h.Report("prompt '" + prompt.word + "' over " + Num(std::round(at.x)) + "," + Num(std::round(at.y)) +
+                     " at " + std::to_string(frame_) + (open ? " door" : "") + (prompt.covered ? " covered" : ""));
             if (key < 0) return Hold({});
             Hold({});
             h.KeyDown(frame_ + 1, key);
@@ -594,7 +599,8 @@ struct PersonInShop {
             goalSet = true;
             goalAt_ = frame_;
             arrivedAt = -1;
-            h.Report("walks to " + Num(std::round(best.x)) + "," + Num(std::round(best.y)) + " at " + std::to_string(frame_));
+            h.Report("walks to " + Num(std::round(best.x)) + "," + Num(std::round(best.y)) + " at " +
+                     std::to_string(frame_));
         }
         Hold(Walk(at, goal));
     }
@@ -637,7 +643,8 @@ TEST(GamePlayPaths, APersonLeavesTheTutorialShopByWhatTheScreenShows) {
     EXPECT_EQ(code, 0) << run.h.output;
     const std::string& r = run.h.report;
     const auto lines = controllerstep::Lines(r);
-    const int32_t shop = FrameOf(r, "shop at "), open = FrameOf(r, "door drawn open at "), left = FrameOf(r, "left at ");
+    const int32_t shop = FrameOf(r, "shop at "), open = FrameOf(r, "door drawn open at "),
+                  left = FrameOf(r, "left at ");
     ASSERT_GE(shop, 0) << r;
     EXPECT_EQ(lines.at("carried"), "1") << "the tutorial's artefact comes along";
     const std::vector<std::string> prompts = Reported(r, "prompt '"), presses = Reported(r, "pressed ");

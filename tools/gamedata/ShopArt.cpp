@@ -21,7 +21,8 @@ void Ellipse(Picture& pic, double cx, double cy, double rx, double ry, uint32_t 
         for (int32_t x = 0; x < pic.width; ++x) {
             const double dx = (x - cx) / rx, dy = (y - cy) / ry, d = dx * dx + dy * dy;
             if (d > 1) continue;
-            const double inner = ((x - cx) / (rx - 1)) * ((x - cx) / (rx - 1)) + ((y - cy) / (ry - 1)) * ((y - cy) / (ry - 1));
+            const double inner =
+                ((x - cx) / (rx - 1)) * ((x - cx) / (rx - 1)) + ((y - cy) / (ry - 1)) * ((y - cy) / (ry - 1));
             pic.Set(x, y, inner > 1 ? rim : fill);
         }
 }
