@@ -1337,4 +1337,42 @@ TEST(GeneratorArt, EyesInTheDarkAreTwoEyesByMood) {
     EXPECT_EQ(last.Alpha(left, 32), 0);
 }
 
+// The shop's crow, its wish bubble, an emptied stand and the floor plates
+// show on the shop's black floor: each has pixels bright enough to see there;
+// the crow's poses differ from each other and from any hero; the idling crow
+// bobs, the gem in the bubble glints, and a plate lights up when stood on.
+TEST(GeneratorArt, TheShopsCrowWishBubbleStandAndPlatesShowOnItsDarkFloor) {
+    for (const char* bad : {"crow_X", "crow_", "plate_A", "plate_10", "wish", "stand"}) EXPECT_FALSE(Art_IsKind(bad)) << bad;
+    const auto bright = [](const Picture& p) {
+        int32_t n = 0;
+        for (size_t k = 0; k + 3 < p.rgba.size(); k += 4)
+            if (p.rgba[k + 3] > 128 && p.rgba[k] * 3 + p.rgba[k + 1] * 6 + p.rgba[k + 2] > 96 * 10) ++n;
+        return n;
+    };
+    struct Case {
+        const char* kind;
+        int32_t width, height, frames, least;  // `least`: bright pixels at the fewest
+    };
+    const Case cases[] = {{"crow_I", 24, 24, 6, 30}, {"crow_P", 24, 24, 6, 30}, {"crow_W", 24, 24, 1, 30},
+                          {"crow_G", 24, 24, 6, 30}, {"wish_artefact", 16, 16, 4, 60}, {"stand_empty", 14, 7, 1, 20},
+                          {"plate_0", 26, 14, 2, 60}, {"plate_1", 26, 14, 2, 60}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Art_IsKind(c.kind)) << c.kind;
+        EXPECT_GE(bright(Art_Draw(c.kind, c.width, c.height, 0, c.frames, 3)), c.least) << c.kind;
+    }
+    const Picture idle = Art_Draw("crow_I", 24, 24, 0, 6, 3);
+    for (const char* other : {"crow_P", "crow_W", "crow_G", "hero_5"})
+        EXPECT_NE(idle.rgba, Art_Draw(other, 24, 24, 0, 6, 3).rgba) << other;
+    EXPECT_NE(idle.rgba, Art_Draw("crow_I", 24, 24, 1, 6, 3).rgba);
+    EXPECT_NE(Art_Draw("wish_artefact", 16, 16, 0, 4, 3).rgba, Art_Draw("wish_artefact", 16, 16, 1, 4, 3).rgba);
+    // The bubble is white round a cyan gem.
+    const Picture wish = Art_Draw("wish_artefact", 16, 16, 0, 4, 3);
+    const uint8_t* body = &wish.rgba[size_t(3 * 16 + 3) * 4];
+    EXPECT_EQ(body[0] << 16 | body[1] << 8 | body[2], 0xffffff);
+    const uint8_t* gem = &wish.rgba[size_t(6 * 16 + 7) * 4];
+    EXPECT_GT(gem[2], gem[0] + 64);
+    EXPECT_GT(bright(Art_Draw("plate_0", 26, 14, 1, 2, 3)), bright(Art_Draw("plate_0", 26, 14, 0, 2, 3)));
+    EXPECT_NE(Art_Draw("plate_0", 26, 14, 0, 2, 3).rgba, Art_Draw("plate_1", 26, 14, 0, 2, 3).rgba);
+}
+
 }  // namespace gamedatagen

@@ -1,14 +1,19 @@
 // The game's other ways through the real start-up with no save file, played
 // by key presses (and a second player on a virtual pad): a story run whose
 // player loses every life, its results and the way back to the main menu;
-// a tournament round of two players, played to its end and scored; and the
-// tournament page with one keyboard player, who is told that one is too few.
+// a tournament round of two players, played to its end and scored; the
+// tournament page with one keyboard player, who is told that one is too few;
+// and the tutorial's shop passed by a person who goes by what the screen shows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -527,6 +532,292 @@ TEST(GamePlayPaths, OneKeyboardPlayerSeesTheTournamentCursorAndIsToldOneIsTooFew
     std::string states;
     for (const std::string& p : Reported(r, "passed ")) states += (states.empty() ? "" : " ") + p.substr(0, p.find(' '));
     EXPECT_EQ(states, "1209 1212 1224 1212");
+}
+
+// --- A person in the tutorial shop --------------------------------------
+
+constexpr int32_t kShopGun = 353;  // o_shop_gun
+constexpr int32_t kShopIce = 340;  // o_shop_ice
+
+// The sprites' pictures as the generator draws them (game/manifest): their
+// boxes, frame counts and, for a picture lettered with a word (a key cap),
+// the word.
+struct Pictures {
+    struct Picture {
+        int32_t width = 0, height = 0, frames = 1, xorigin = 0, yorigin = 0;
+        std::string word;  // empty: no word on it
+    };
+    std::map<int32_t, Picture> byIndex;
+    Pictures() {
+        std::ifstream in(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv");
+        for (std::string text; std::getline(in, text);) {
+            std::vector<std::string> row;
+            std::istringstream cells(text);
+            for (std::string cell; std::getline(cells, cell, '\t');) row.push_back(cell);
+            if (row.size() < 13 || row[0].empty() || !std::isdigit(static_cast<unsigned char>(row[0][0]))) continue;
+            Picture p{std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4]),
+                      std::stoi(row[5]), std::stoi(row[6]), ""};
+            // "label_<colour>_<word>" or a key cap "key_<word>": the word
+            // lettered on the picture.
+            const std::string& art = row[12];
+            if (art.rfind("label_", 0) == 0 && art.find('_', 6) != std::string::npos)
+                p.word = art.substr(art.find('_', 6) + 1);
+            if (art.rfind("key_", 0) == 0) p.word = art.substr(4);
+            byIndex[std::stoi(row[0])] = p;
+        }
+    }
+    const Picture* Of(double sprite) const {
+        const auto p = byIndex.find(int32_t(sprite));
+        return p == byIndex.end() ? nullptr : &p->second;
+    }
+};
+
+// What a person at the keyboard does in the tutorial's shop with only the
+// screen to go by: walks up to the keepers and goods drawn there, nearest
+// first, and waits a little at each; when a key's picture is drawn over the
+// player's head, presses the key it names; once a door is drawn open (its
+// picture on its last frame), walks into it and presses the key its prompt
+// names. The bot plays the menus and the tutorial level before it.
+struct PersonInShop {
+    gameharness::GameHarness h;
+    MenuDriver menus{h};
+    Bot bot{h};
+    Pictures pictures;
+    FloorGrid grid;
+    int32_t frame_ = 0, shopAt = -1, leftAt = -1, openAt = -1, waitUntil = -1, arrivedAt = -1;
+    std::vector<int32_t> held;
+    std::vector<Point> tried;  // the things walked up to, in turn
+    Point goal;
+    bool goalSet = false, loaded = false;
+
+    PersonInShop() {
+        gametest::UseGameTable(h);
+        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+    }
+    void Tick(int32_t frame) {
+        using namespace script;
+        frame_ = frame;
+        CInstance* c = Controller();
+        if (!c) return;
+        const double state = Get(c, var::state);
+        const bool shop =
+            Eq(state, kGameState) && Eq(GetGlobal(var::level_location), 2) && Eq(GetGlobal(var::tutorial), 1);
+        if (shop) {
+            if (shopAt < 0) {
+                shopAt = frame;
+                bot.Release(frame);
+                h.Report("shop at " + std::to_string(frame));
+                h.Report("carried = " + Num(GetGlobal(var::artefacts_found, 0)));
+            }
+            Shop();
+        } else if (shopAt >= 0) {
+            // Out of the shop: the next level loads and starts.
+            if (leftAt < 0) {
+                leftAt = frame;
+                Hold({});
+                h.Report("left at " + std::to_string(frame));
+            }
+            loaded = loaded || Eq(state, kLoadingState);
+            if (loaded && Eq(state, kGameState)) {
+                h.Report("next = " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
+                         Num(GetGlobal(var::level_location)) + " tutorial " + Num(GetGlobal(var::tutorial)));
+                h.FinishAfterThisFrame();
+            }
+        } else if (Eq(state, kGameState)) {
+            bot.Tick(frame, c);
+        } else {
+            menus.Tick(frame);
+        }
+        // Only the last frame's draws are looked at.
+        h.draws.clear();
+    }
+    static CInstance* Me() {
+        for (int32_t id : gameharness::LiveInstances(kPlayerObject))
+            if (CInstance* p = InstanceHash::Find(id); p && script::Eq(script::Get(p, var::player_number), 0)) return p;
+        return nullptr;
+    }
+    // The box a sprite drawn at (x, y) covers, by its picture's size and origin.
+    InstanceBBox Box(const gameharness::DrawCall& d) const {
+        const Pictures::Picture* p = pictures.Of(d.numbers[0]);
+        if (!p) return {0, 0, -1, -1};
+        const int32_t left = int32_t(std::lround(d.numbers[2])) - p->xorigin,
+                      top = int32_t(std::lround(d.numbers[3])) - p->yorigin;
+        return {left, top, left + p->width - 1, top + p->height - 1};
+    }
+    // The prompt: a key's picture drawn just above where the player stands,
+    // the word on it, and whether anything drawn after it covers it.
+    struct Prompt {
+        bool shown = false, covered = false;
+        std::string word;
+        Point at;
+    };
+    Prompt PromptOver(Point me) const {
+        Prompt s;
+        InstanceBBox box{};
+        for (const gameharness::DrawCall& d : h.draws) {
+            if (d.frame != frame_ - 1 || d.function != "draw_self" || d.numbers.size() < 4) continue;
+            if (s.shown) {
+                const InstanceBBox b = Box(d);
+                s.covered = s.covered ||
+                            (b.left <= box.right && b.right >= box.left && b.top <= box.bottom && b.bottom >= box.top);
+                continue;
+            }
+            const Pictures::Picture* p = pictures.Of(d.numbers[0]);
+            if (!p || p->word.empty()) continue;
+            const Point at = {d.numbers[2], d.numbers[3]};
+            if (std::fabs(at.x - me.x) > 4 || at.y > me.y - 8 || at.y < me.y - 28) continue;
+            s = {true, false, p->word, at};
+            box = Box(d);
+        }
+        return s;
+    }
+    // The key code of a key's name as its picture letters it: a letter or a digit.
+    static int32_t KeyNamed(const std::string& word) {
+        if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
+            return std::toupper(static_cast<unsigned char>(word[0]));
+        return -1;
+    }
+    void Shop() {
+        using namespace script;
+        CInstance* me = Me();
+        if (!me || frame_ < waitUntil) return Hold({});
+        const Point at = At(me);
+        if (frame_ % 10 == 0 || grid.walls == 0) grid.Build();
+        // The keepers and goods as drawn, and the doors with the frame of
+        // their picture: the last one shows a door open.
+        std::vector<Point> things;
+        Point door;
+        bool open = false;
+        for (const gameharness::DrawCall& d : h.draws) {
+            if (d.frame != frame_ - 1 || d.instance < 0 || d.function != "draw_self") continue;
+            CInstance* i = InstanceHash::Find(d.instance);
+            if (!i) continue;
+            const int32_t object = i->objectIndex;
+            // The engine's draws carry the sprite and frame; a Draw event's
+            // own draw_self draws the instance's.
+            const double sprite = d.numbers.empty() ? Get(i, var::sprite_index) : d.numbers[0];
+            const double frame = d.numbers.size() > 1 ? d.numbers[1] : Get(i, var::image_index);
+            if (object == kShopCrow || object == kShopGun || object == kShopIce) things.push_back(At(i));
+            const Pictures::Picture* p = pictures.Of(sprite);
+            if (object == kDoor && p && Ge(std::floor(frame), p->frames - 1)) {
+                open = true;
+                door = Middle(i);
+            }
+        }
+        if (open && openAt < 0) {
+            openAt = frame_;
+            h.Report("door drawn open at " + std::to_string(frame_));
+        }
+        const Prompt prompt = PromptOver(at);
+        if (prompt.shown) {
+            const int32_t key = KeyNamed(prompt.word);
+            h.Report("prompt '" + prompt.word + "' over " + Num(std::round(at.x)) + "," + Num(std::round(at.y)) +
+                     " at " + std::to_string(frame_) + (open ? " door" : "") + (prompt.covered ? " covered" : ""));
+            if (key < 0) return Hold({});
+            Hold({});
+            h.KeyDown(frame_ + 1, key);
+            h.KeyUp(frame_ + 2, key);
+            h.Report("pressed " + std::to_string(key) + " at " + std::to_string(frame_));
+            waitUntil = frame_ + 30;
+            return;
+        }
+        if (open) return Hold(Walk(at, door));
+        // At a thing: a moment there for a prompt, then the next one; all
+        // tried, the round again.
+        if (goalSet && Distance(at, goal) < 40 && arrivedAt < 0) arrivedAt = frame_;
+        const bool stuck = goalSet && frame_ - goalAt_ > 600;
+        if (!goalSet || (arrivedAt >= 0 && frame_ - arrivedAt > 60) || stuck) {
+            Point best;
+            double bd = 1e18;
+            for (const Point& t : things) {
+                bool done = false;
+                for (const Point& p : tried) done = done || Distance(p, t) < 4;
+                if (!done && Distance(at, t) < bd) {
+                    bd = Distance(at, t);
+                    best = t;
+                }
+            }
+            if (bd == 1e18) {
+                tried.clear();
+                return Hold({});
+            }
+            tried.push_back(best);
+            goal = best;
+            goalSet = true;
+            goalAt_ = frame_;
+            arrivedAt = -1;
+            h.Report("walks to " + Num(std::round(best.x)) + "," + Num(std::round(best.y)) + " at " +
+                     std::to_string(frame_));
+        }
+        Hold(Walk(at, goal));
+    }
+    // The movement keys toward the reachable place nearest `to`.
+    std::vector<int32_t> Walk(Point me, Point to) {
+        const std::vector<Point> path = grid.Path(me, to);
+        if (path.empty()) return {};
+        const Point next = path[std::min<size_t>(path.size() - 1, 2)];
+        std::vector<int32_t> keys;
+        const double dx = next.x - me.x, dy = next.y - me.y;
+        using script::GetGlobal;
+        if (dx > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_right)));
+        if (dx < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_left)));
+        if (dy > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_down)));
+        if (dy < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_up)));
+        return keys;
+    }
+    void Hold(std::vector<int32_t> keys) {
+        std::sort(keys.begin(), keys.end());
+        for (int32_t k : held)
+            if (!std::binary_search(keys.begin(), keys.end(), k)) h.KeyUp(frame_ + 1, k);
+        for (int32_t k : keys)
+            if (!std::binary_search(held.begin(), held.end(), k)) h.KeyDown(frame_ + 1, k);
+        held = keys;
+    }
+    int32_t goalAt_ = -1;
+};
+
+// A first start's story run by key presses: the bot plays the tutorial
+// level; in its shop a person goes by the screen alone. At the crow, the
+// one keeper of the tutorial's shop, the prompt over the player's head names
+// E, the bound interact key, and nothing drawn after it covers it; E there
+// trades the tutorial's artefact, after which the door is drawn open (never
+// before); at the door the prompt names E again, and E takes the player out
+// into the swamp's first level, the tutorial over. Enter is never pressed in
+// the shop, and it all takes well under three minutes.
+TEST(GamePlayPaths, APersonLeavesTheTutorialShopByWhatTheScreenShows) {
+    PersonInShop run;
+    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 12000);
+    EXPECT_EQ(code, 0) << run.h.output;
+    const std::string& r = run.h.report;
+    const auto lines = controllerstep::Lines(r);
+    const int32_t shop = FrameOf(r, "shop at "), open = FrameOf(r, "door drawn open at "),
+                  left = FrameOf(r, "left at ");
+    ASSERT_GE(shop, 0) << r;
+    EXPECT_EQ(lines.at("carried"), "1") << "the tutorial's artefact comes along";
+    const std::vector<std::string> prompts = Reported(r, "prompt '"), presses = Reported(r, "pressed ");
+    ASSERT_FALSE(prompts.empty()) << r;
+    ASSERT_GE(presses.size(), 2u) << r;
+    // Every prompt named E and showed whole; E is what the person pressed.
+    for (const std::string& p : prompts) {
+        EXPECT_EQ(p.substr(0, 2), "E'") << p;
+        EXPECT_EQ(p.find("covered"), std::string::npos) << p;
+    }
+    for (const std::string& p : presses) EXPECT_EQ(p.substr(0, 3), "69 ") << p;
+    // The first prompt came at the crow, before the door showed open; the
+    // door opened after that press and the last prompt was at the door.
+    const std::vector<std::string> walks = Reported(r, "walks to ");
+    ASSERT_FALSE(walks.empty()) << r;
+    EXPECT_EQ(prompts.front().find(" door"), std::string::npos) << r;
+    const int32_t firstPress = std::stoi(presses.front().substr(presses.front().find(" at ") + 4));
+    ASSERT_GT(open, firstPress) << r;
+    EXPECT_NE(prompts.back().find(" door"), std::string::npos) << r;
+    ASSERT_GT(left, open) << r;
+    // Out into the swamp's first level, the tutorial done, in under three minutes.
+    EXPECT_EQ(lines.at("next"), "0 0 0 tutorial 0");
+    EXPECT_LT(left - shop, 3 * 60 * 60) << r;
+    if (std::getenv("PERSON_TRACE")) std::printf("%s\n", r.c_str());
+    std::printf("shop at %d, walks %zu (first to %s), prompts %zu, door open at %d, left at %d\n", shop, walks.size(),
+                walks.front().c_str(), prompts.size(), open, left);
 }
 
 }  // namespace play_paths_test

@@ -29,7 +29,8 @@ struct Picture {
 // rift, shop); "mud" a brown puddle filling the picture as an ellipse;
 // "ice" a pale block that melts from the top over its frames; "lock" a
 // padlock, shut on frame 0 and open after; "star" a small bright star;
-// the later guns' shots of ShotArt.h; the families' pictures of FamilyArt.h
+// the later guns' shots of ShotArt.h; the shop's keeper and wares of ShopArt.h;
+// the families' pictures of FamilyArt.h
 // (heroes, foes, walls, key caps, pickups, the logo); "catalogue_<id>_<XY>"
 // the picture of pickup id <id> with the glyph XY (one or two capitals) in a
 // hue of the id's own and a shape of its kind, with "_outline" the same
