@@ -147,6 +147,7 @@ private:
 struct Label {
     std::string text;
     double font = -1, x = 0, y = 0;
+    double colour = -1;  // of the copy drawn last (-1: a gradient's)
     std::vector<Box> lines;
     Box all;
     std::vector<size_t> order;  // the outermost surface draw first, the record itself last
@@ -198,7 +199,7 @@ public:
         h_.Report("labels " + screen + " = " + Num(double(labels_.size())) + " unplaced " + Num(double(unplaced_)));
         for (size_t n = 0; n < labels_.size(); ++n)
             h_.Report("label " + screen + " " + Num(double(n)) + " = " + Shown(labels_[n].text) + " | " +
-                      labels_[n].all.Text());
+                      labels_[n].all.Text() + " | " + Num(labels_[n].colour));
         int32_t overlaps = 0, covers = 0, beneath = 0;
         for (size_t a = 0; a < labels_.size(); ++a)
             for (size_t b = a + 1; b < labels_.size(); ++b) {
@@ -206,15 +207,19 @@ public:
                 h_.Report("overlap " + screen + " " + Num(overlaps++) + " = " + Shown(labels_[a].text) + " | " +
                           Shown(labels_[b].text) + " | " + labels_[a].all.Text() + " | " + labels_[b].all.Text());
             }
-        for (const Label& l : labels_)
-            for (const SpriteDraw& s : sprites_) {
-                if (!(s.order > l.order)) continue;
-                const double share = std::min(1.0, Covered(l, s));
-                if (share < kCoverShare) continue;
-                h_.Report("cover " + screen + " " + Num(covers++) + " = " + Shown(l.text) + " | sprite " +
-                          Num(s.sprite) + " | " + l.all.Text() + " | " + s.window.Text() + " | " +
-                          Num(std::round(share * 100)) + "%");
+        for (const Label& l : labels_) {
+            const Hidden hidden = Covered(l);
+            if (hidden.share < kCoverShare) continue;
+            std::string others;
+            Box over;
+            for (const auto& [pixels, sprite] : hidden.by) {
+                others += (others.empty() ? "" : ", ") + Num(sprite.first) + " (" + Num(pixels) + " px)";
+                over = over.Join(sprite.second);
             }
+            h_.Report("cover " + screen + " " + Num(covers++) + " = " + Shown(l.text) + " | sprite " +
+                      Num(hidden.by.empty() ? -1 : hidden.by.front().second.first) + " | " + l.all.Text() + " | " +
+                      over.Text() + " | " + Num(std::round(hidden.share * 100)) + "% | " + others);
+        }
         for (const Label& l : beneath_)
             h_.Report("beneath " + screen + " " + Num(beneath++) + " = " + Shown(l.text) + " | " + l.all.Text());
     }
@@ -421,6 +426,7 @@ private:
         if (l.lines.empty()) return;
         l.text = t.text;
         l.font = d.font;
+        l.colour = d.function.find("colour") == std::string::npos ? d.colour : -1;
         l.x = t.x;
         l.y = t.y;
         l.order = order;
@@ -429,6 +435,7 @@ private:
             if (o.text != l.text || o.font != l.font || std::fabs(o.x - l.x) > 2 || std::fabs(o.y - l.y) > 2) continue;
             for (const Box& b : l.lines) o.lines.push_back(b);
             o.all = o.all.Join(l.all);
+            o.colour = l.colour;
             o.order = std::max(o.order, l.order);
             return;
         }
@@ -487,23 +494,47 @@ private:
             }
         return false;
     }
-    // The share of the label's line boxes that the sprite's opaque pixels hide.
-    double Covered(const Label& l, const SpriteDraw& s) {
-        if (l.all.Cut(s.window).Empty()) return 0;
+    // The share of a label's line boxes that opaque sprites drawn after it
+    // hide, and the sprites that hide it, most pixels first (with their boxes).
+    struct Hidden {
+        double share = 0;
+        std::vector<std::pair<int32_t, std::pair<int32_t, Box>>> by;
+    };
+    Hidden Covered(const Label& l) {
+        Hidden out;
         double area = 0, hidden = 0;
-        const Affine& m = s.frameToWindow;
+        std::map<int32_t, std::pair<int32_t, Box>> counts;  // sprite -> pixels, box
         for (const Box& line : l.lines) {
-            area += (line.x1 - line.x0) * (line.y1 - line.y0);
-            const Box cut = line.Cut(s.window);
-            if (cut.Empty()) continue;
-            for (double y = std::floor(cut.y0) + 0.5; y < cut.y1; y += 1)
-                for (double x = std::floor(cut.x0) + 0.5; x < cut.x1; x += 1) {
-                    if (x < cut.x0) continue;
-                    const int32_t fx = int32_t(std::floor((x - m.ox) / m.sx)), fy = int32_t(std::floor((y - m.oy) / m.sy));
-                    if (pixels_.Alpha(s.sprite, s.frame, fx, fy) >= 128) hidden += 1;
-                }
+            area += Size(line);
+            const int32_t x0 = int32_t(std::floor(line.x0)), y0 = int32_t(std::floor(line.y0));
+            const int32_t w = int32_t(std::ceil(line.x1)) - x0, h = int32_t(std::ceil(line.y1)) - y0;
+            if (w <= 0 || h <= 0) continue;
+            std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
+            for (const SpriteDraw& s : sprites_) {
+                if (!(s.order > l.order)) continue;
+                const Box cut = line.Cut(s.window);
+                if (cut.Empty()) continue;
+                const Affine& m = s.frameToWindow;
+                for (int32_t y = int32_t(std::floor(cut.y0)); y < int32_t(std::ceil(cut.y1)); ++y)
+                    for (int32_t x = int32_t(std::floor(cut.x0)); x < int32_t(std::ceil(cut.x1)); ++x) {
+                        const double cx = x + 0.5, cy = y + 0.5;
+                        if (cx < cut.x0 || cy < cut.y0 || cx > cut.x1 || cy > cut.y1) continue;
+                        const int32_t fx = int32_t(std::floor((cx - m.ox) / m.sx));
+                        const int32_t fy = int32_t(std::floor((cy - m.oy) / m.sy));
+                        if (pixels_.Alpha(s.sprite, s.frame, fx, fy) < 128) continue;
+                        uint8_t& cell = mask[size_t(y - y0) * size_t(w) + size_t(x - x0)];
+                        auto& count = counts[s.sprite];
+                        count.first += 1;
+                        count.second = count.second.Join(s.window);
+                        if (!cell) hidden += 1;
+                        cell = 1;
+                    }
+            }
         }
-        return area > 0 ? hidden / area : 0;
+        out.share = area > 0 ? std::min(1.0, hidden / area) : 0;
+        for (const auto& [sprite, count] : counts) out.by.push_back({count.first, {sprite, count.second}});
+        std::sort(out.by.begin(), out.by.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        return out;
     }
 
     gameharness::GameHarness& h_;

@@ -1,14 +1,17 @@
-// The generated game in a real GL window: the main menu and the player
-// select reached by key presses from a first start, a swamp level with its
-// enemies and the HUD, the pause panel opened by the pause key, and the
-// swamp boss in its arena (both levels made by the real loading and level
-// generator from a running level, as the level tests enter one). Each is saved by the
+// The generated game in a real GL window, every screen a player meets: from
+// a first start by key presses and pad buttons, the logo, each main-menu page,
+// the log, the options in English and Japanese, and player select with four
+// players (the tournament's) and with one (the story's); then from a running
+// level, each next level built by the real loading and level generator as a
+// door leads on: the tutorial, its shop, a swamp level with its enemies and
+// the HUD, the pause panel, a shop, the swamp boss in its arena and the
+// results once it has taken the player's last life. Each is saved by the
 // engine's screenshot command and copied into the build folder
-// (tests/game/pictures/<name>.png beside this program), then checked from
-// the file: not blank nor of one colour, and at the places where the run
-// saw the HUD's icons, the players, an enemy and the boss drawn (their
-// sprites' boxes mapped from the room or the GUI onto the window) something
-// other than the floor shows.
+// (tests/game/pictures/<name>.png beside this program), checked from the file
+// (not blank nor of one colour; where the run saw the HUD's icons, the
+// players, an enemy and the boss drawn, something other than the floor
+// shows), and probed from its draw records: no two texts overlap and no
+// opaque sprite drawn later hides a text, but for the known faults listed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -296,7 +299,8 @@ inline std::vector<int32_t> Numbers(const std::string& text) {
 
 // Reads pictures/<name>.png and checks it shows a drawn frame: its game area
 // where the run said, many colours, the floor not all of it.
-inline bool Load(const std::map<std::string, std::string>& lines, const std::string& name, Picture* p) {
+inline bool Load(const std::map<std::string, std::string>& lines, const std::string& name, Picture* p,
+                 size_t colours = 16) {
     const auto area = lines.find("area " + name);
     EXPECT_NE(area, lines.end()) << name << " was not taken";
     if (area == lines.end()) return false;
@@ -310,7 +314,7 @@ inline bool Load(const std::map<std::string, std::string>& lines, const std::str
     p->y1 = std::min(int32_t(p->png.height), a[3]);
     EXPECT_GT(p->x1 - p->x0, 400) << name;
     EXPECT_GT(p->y1 - p->y0, 200) << name;
-    EXPECT_GE(p->Colours(), 16u) << name << " is nearly of one colour";
+    EXPECT_GE(p->Colours(), colours) << name << " is nearly of one colour";
     const auto [unlike, all] = p->Unlike({p->x0, p->y0, p->x1, p->y1}, p->Floor());
     EXPECT_GT(unlike, all / 50) << name << ": hardly anything but the floor";
     return true;
@@ -380,7 +384,12 @@ struct KnownOverlap {
     const char* fault;
 };
 constexpr KnownOverlap kKnownOverlaps[] = {
-    {"", "", "", ""},  // (filled below as the probe finds them)
+    // The Japanese entries are longer: the lowest ones reach down behind the stone base.
+    {"game_settings_jp", "アイテム効果: 50%", "sprite 5139",
+     "the stone base (a 96x40 brick block) covers the sign's lower-left on every menu page"},
+    {"log", "Items", "sprite 3597",
+     "a picture whose size breaks a screen: the log page's placeholder (278x150 at the popup's (6, 21)) reaches over "
+     "the popup's title row, which the selector arrows flank at 160"},
 };
 
 // The parts of a probe line: text | other | box | box [| share].
@@ -413,8 +422,53 @@ inline void ExpectReadable(const std::map<std::string, std::string>& lines, cons
                               << "\" at " << p[3];
             else
                 ADD_FAILURE() << screen << ": the text \"" << p[0] << "\" at " << p[2] << " lies under " << p[1]
-                              << " drawn over it at " << p[3] << " (" << (p.size() > 4 ? p[4] : "?") << " hidden)";
+                              << " drawn over it at " << p[3] << " (" << (p.size() > 4 ? p[4] : "?")
+                              << " hidden; by sprite and pixels: " << (p.size() > 5 ? p[5] : "?") << ")";
         }
+    }
+}
+
+// The probe's boxes lie where the texts show: each text's colour is on the
+// picture inside its box (a pixel round it allowed), unless another text or a
+// sprite hides it there.
+inline void ExpectLabelsShow(const std::map<std::string, std::string>& lines, const Picture& p,
+                             const std::string& screen) {
+    int32_t checked = 0;
+    const std::string prefix = "label " + screen + " ";
+    for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        const std::vector<std::string> parts = Parts(it->second);
+        ASSERT_EQ(parts.size(), 3u) << it->first << " = " << it->second;
+        const std::vector<int32_t> box = Numbers(parts[1]);
+        const double colour = std::atof(parts[2].c_str());
+        if (box.size() != 4 || colour < 0) continue;
+        const uint32_t w = uint32_t(colour);
+        const Rgb rgb{int(w & 0xFF), int((w >> 8) & 0xFF), int((w >> 16) & 0xFF)};
+        bool shown = false;
+        for (int32_t y = std::max(0, box[1] - 1); y < std::min(int32_t(p.png.height), box[3] + 1) && !shown; ++y)
+            for (int32_t x = std::max(0, box[0] - 1); x < std::min(int32_t(p.png.width), box[2] + 1) && !shown; ++x)
+                shown = Distance(p.At(x, y), rgb) <= 24;
+        EXPECT_TRUE(shown) << screen << ": \"" << parts[0] << "\" does not show in its box " << parts[1];
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << screen;
+}
+
+// A known fault no longer found on a screen the run probed: its mend has
+// landed and its line goes from the table.
+inline void NoteMended(const std::map<std::string, std::string>& lines) {
+    for (const KnownOverlap& k : kKnownOverlaps) {
+        if (!lines.count(std::string("labels ") + k.screen)) continue;
+        bool seen = false;
+        for (const char* kind : {"overlap ", "cover "}) {
+            const std::string prefix = kind + std::string(k.screen) + " ";
+            for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+                const std::vector<std::string> p = Parts(it->second);
+                seen = seen || (p.size() >= 2 && Known(k.screen, p[0], p[1]) == &k);
+            }
+        }
+        if (!seen)
+            std::printf("the known overlap on %s of \"%s\" and %s is gone: its line can leave the table (%s)\n",
+                        k.screen, k.text, k.other, k.fault);
     }
 }
 
@@ -694,17 +748,26 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
                                               "play_mode",   "player_select"};
     for (const std::string& name : screens) {
         Picture p;
-        if (!Load(lines, name, &p)) continue;
+        // The logo's screen is the menu's ground, the logo and a few scene figures.
+        if (!Load(lines, name, &p, name == "logo" ? 8 : 16)) continue;
         ExpectReadable(lines, name);
     }
     for (const char* optional : {"other", "challenges"}) {
         Picture p;
         if (lines.count(std::string("area ") + optional) && Load(lines, optional, &p)) ExpectReadable(lines, optional);
     }
+    NoteMended(lines);
     Picture logo;
-    if (Load(lines, "logo", &logo)) ExpectDrawn(lines, logo, "logo box", 0.3);
+    if (Load(lines, "logo", &logo, 8)) ExpectDrawn(lines, logo, "logo box", 0.3);
     Picture menu;
-    if (Load(lines, "main_menu", &menu)) ExpectTextColours(lines, menu, "texts main_menu");
+    if (Load(lines, "main_menu", &menu)) {
+        ExpectTextColours(lines, menu, "texts main_menu");
+        ExpectLabelsShow(lines, menu, "main_menu");
+    }
+    for (const char* name : {"options_en", "options_jp", "play_mode"}) {
+        Picture p;
+        if (Load(lines, name, &p)) ExpectLabelsShow(lines, p, name);
+    }
     Picture four;
     if (Load(lines, "player_select_four", &four)) {
         EXPECT_EQ(lines.at("joined player_select_four"), "4 state 1224 t_on 1");
@@ -918,6 +981,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         Picture p;
         if (Load(lines, name, &p)) ExpectReadable(lines, name);
     }
+    NoteMended(lines);
     EXPECT_EQ(lines.count("closing the pause"), 0u) << "the pause key did not close the pause panel";
     // The tutorial and its shop as the run's first levels make them.
     if (lines.count("flags tutorial")) EXPECT_EQ(lines.at("flags tutorial"), "1 1 1 3");
@@ -936,6 +1000,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         // The HUD: the player's portrait, the lives, coins and keys icons, the gun.
         for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, swamp, "hud swamp_level " + Num(n));
         ExpectTextColours(lines, swamp, "texts swamp_level");
+        ExpectLabelsShow(lines, swamp, "swamp_level");
     }
     Picture pause;
     if (Load(lines, "pause_panel", &pause)) {
@@ -969,7 +1034,10 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, boss, "hud swamp_boss " + Num(n));
     }
     Picture results;
-    if (Load(lines, "results", &results)) EXPECT_EQ(lines.at("results"), "1 levelend 1");
+    if (Load(lines, "results", &results)) {
+        EXPECT_EQ(lines.at("results"), "1 levelend 1");
+        ExpectLabelsShow(lines, results, "results");
+    }
 }
 
 }  // namespace game_pictures
