@@ -36,7 +36,9 @@ using controllerstep::Num;
 struct Box {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    Box Cut(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+    Box Cut(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
     Box Join(const Box& o) const {
         if (Empty()) return o;
         if (o.Empty()) return *this;
@@ -55,7 +57,9 @@ struct Affine {
         return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
     }
     // This space drawn inside another at (x, y) scaled by (xs, ys).
-    Affine Inner(double x, double y, double xs, double ys) const { return {sx * xs, ox + sx * x, sy * ys, oy + sy * y}; }
+    Affine Inner(double x, double y, double xs, double ys) const {
+        return {sx * xs, ox + sx * x, sy * ys, oy + sy * y};
+    }
 };
 
 // Where each frame's window pass begins (the controller's post draw, after
@@ -234,7 +238,8 @@ public:
 private:
     void ReadMappings() {
         const double camera = Call(c_, "view_get_camera", {0});
-        const double vw = Call(c_, "camera_get_view_width", {camera}), vh = Call(c_, "camera_get_view_height", {camera});
+        const double vw = Call(c_, "camera_get_view_width", {camera});
+        const double vh = Call(c_, "camera_get_view_height", {camera});
         script::Value matrix, tx, ty;
         controllerstep::CallValue(c_, "camera_get_view_mat", {camera}, matrix);
         script::Builtin(c_, c_, tx, game::builtin::array_get, matrix, 12);

@@ -396,7 +396,8 @@ constexpr KnownOverlap kKnownOverlaps[] = {
 inline std::vector<std::string> Parts(const std::string& value) {
     std::vector<std::string> out;
     size_t at = 0;
-    for (size_t bar; (bar = value.find(" | ", at)) != std::string::npos; at = bar + 3) out.push_back(value.substr(at, bar - at));
+    for (size_t bar; (bar = value.find(" | ", at)) != std::string::npos; at = bar + 3)
+        out.push_back(value.substr(at, bar - at));
     out.push_back(value.substr(at));
     return out;
 }
@@ -418,8 +419,8 @@ inline void ExpectReadable(const std::map<std::string, std::string>& lines, cons
             ASSERT_GE(p.size(), 4u) << it->first << " = " << it->second;
             if (Known(screen, p[0], p[1])) continue;
             if (std::string(kind) == "overlap ")
-                ADD_FAILURE() << screen << ": the text \"" << p[0] << "\" at " << p[2] << " overlaps the text \"" << p[1]
-                              << "\" at " << p[3];
+                ADD_FAILURE() << screen << ": the text \"" << p[0] << "\" at " << p[2] << " overlaps the text \""
+                              << p[1] << "\" at " << p[3];
             else
                 ADD_FAILURE() << screen << ": the text \"" << p[0] << "\" at " << p[2] << " lies under " << p[1]
                               << " drawn over it at " << p[3] << " (" << (p.size() > 4 ? p[4] : "?")
@@ -900,8 +901,9 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
             const std::string name = phase == 0 ? "tutorial" : "tutorial_shop";
             if (!Shoot(h, c, name, level.passes)) return;
             ReportRoomBox(h, c, "player " + name, level.Player());
-            h.Report("flags " + name + " = " + Num(GetGlobal(var::tutorial)) + " " + Num(GetGlobal(var::tutorial_level)) +
-                     " " + Num(GetGlobal(var::tutorial_shop)) + " " + Num(GetGlobal(var::level_location)));
+            h.Report("flags " + name + " = " + Num(GetGlobal(var::tutorial)) + " " +
+                     Num(GetGlobal(var::tutorial_level)) + " " + Num(GetGlobal(var::tutorial_shop)) + " " +
+                     Num(GetGlobal(var::level_location)));
             next(c, phase == 0 ? kTutorialShop : kSwampLevel);
         } else if (phase == 2) {
             if (pressed < 0) {
@@ -977,7 +979,8 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     };
     const auto lines = RunShown(level.run, 4000);
 
-    for (const char* name : {"tutorial", "tutorial_shop", "swamp_level", "pause_panel", "shop", "swamp_boss", "results"}) {
+    for (const char* name :
+         {"tutorial", "tutorial_shop", "swamp_level", "pause_panel", "shop", "swamp_boss", "results"}) {
         Picture p;
         if (Load(lines, name, &p)) ExpectReadable(lines, name);
     }
