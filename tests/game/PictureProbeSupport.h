@@ -420,7 +420,11 @@ private:
         Affine a;
         Box clip;
         std::vector<size_t> order;
-        if (!SpaceOf(k, &a, &clip, &order)) return;
+        // Into a surface that is not shown this frame.
+        if (!SpaceOf(k, &a, &clip, &order)) {
+            ++unplaced_;
+            return;
+        }
         Label l;
         for (const Box& b : LayOut(d, t)) {
             const Box shown = a.Map(b).Cut(clip);

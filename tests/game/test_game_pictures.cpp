@@ -454,6 +454,42 @@ inline void ExpectLabelsShow(const std::map<std::string, std::string>& lines, co
     EXPECT_GT(checked, 0) << screen;
 }
 
+// The probe itself on a frame of its own made of known draws: two texts
+// that overlap, a third apart from them under an opaque sprite drawn after
+// it, a fourth with nothing over it; reported under "probe_check".
+inline void ProbeSelfCheck(gameharness::GameHarness& h, CInstance* c, const pictureprobe::FramePasses& passes) {
+    Mapping m;
+    m.Read(c);
+    constexpr int32_t kFrame = -1000;
+    const size_t before = h.draws.size();
+    const auto text = [&](const char* t, double x, double y) {
+        gameharness::DrawCall d;
+        d.function = "draw_text";
+        d.numbers = {m.viewX + x, m.viewY + y};
+        d.texts = {t};
+        d.text = t;
+        d.frame = kFrame;
+        d.colour = 0xFFFFFF;
+        d.alpha = 1;
+        d.font = 1;  // font_menu
+        d.halign = d.valign = d.blendMode = 0;
+        d.shader = d.target = -1;
+        h.draws.push_back(d);
+    };
+    text("Overlapping", 40, 40);
+    text("Overlapped", 60, 44);
+    text("Hidden", 40, 120);
+    text("Apart", 200, 120);
+    gameharness::DrawCall brick = h.draws.back();
+    brick.function = "draw_sprite";
+    brick.texts.clear();
+    brick.text.clear();
+    brick.numbers = {5139, 0, m.viewX + 60, m.viewY + 125};  // the stone base, a solid 96 x 40 block round its middle
+    h.draws.push_back(brick);
+    pictureprobe::Probe(h, c, passes, kFrame).Report("probe_check");
+    h.draws.resize(before);
+}
+
 // A known fault no longer found on a screen the run probed: its mend has
 // landed and its line goes from the table.
 inline void NoteMended(const std::map<std::string, std::string>& lines) {
@@ -973,6 +1009,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                    sprite, double(boss->id));
         } else if (phase == 7) {
             if (frame < hit + 90 || !Shoot(h, c, "results", level.passes)) return;
+            ProbeSelfCheck(h, c, level.passes);
             h.Report("results = " + Num(GetGlobal(var::show_scores)) + " levelend " + Num(GetGlobal(var::levelend)));
             h.FinishAfterThisFrame();
         }
@@ -985,6 +1022,17 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         if (Load(lines, name, &p)) ExpectReadable(lines, name);
     }
     NoteMended(lines);
+    // The probe finds what it is there to find, and nothing else.
+    ASSERT_TRUE(lines.count("labels probe_check"));
+    EXPECT_EQ(lines.at("labels probe_check"), "4 unplaced 0");
+    ASSERT_TRUE(lines.count("overlap probe_check 0"));
+    EXPECT_EQ(Parts(lines.at("overlap probe_check 0")).at(0) + " / " + Parts(lines.at("overlap probe_check 0")).at(1),
+              "Overlapping / Overlapped");
+    EXPECT_FALSE(lines.count("overlap probe_check 1"));
+    ASSERT_TRUE(lines.count("cover probe_check 0"));
+    EXPECT_EQ(Parts(lines.at("cover probe_check 0")).at(0) + " / " + Parts(lines.at("cover probe_check 0")).at(1),
+              "Hidden / sprite 5139");
+    EXPECT_FALSE(lines.count("cover probe_check 1"));
     EXPECT_EQ(lines.count("closing the pause"), 0u) << "the pause key did not close the pause panel";
     // The tutorial and its shop as the run's first levels make them.
     if (lines.count("flags tutorial")) EXPECT_EQ(lines.at("flags tutorial"), "1 1 1 3");
