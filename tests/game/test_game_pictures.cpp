@@ -1,14 +1,17 @@
-// The generated game in a real GL window: the main menu and the player
-// select reached by key presses from a first start, a swamp level with its
-// enemies and the HUD, the pause panel opened by the pause key, and the
-// swamp boss in its arena (both levels made by the real loading and level
-// generator from a running level, as the level tests enter one). Each is saved by the
+// The generated game in a real GL window, every screen a player meets: from
+// a first start by key presses and pad buttons, the logo, each main-menu page,
+// the log, the options in English and Japanese, and player select with four
+// players (the tournament's) and with one (the story's); then from a running
+// level, each next level built by the real loading and level generator as a
+// door leads on: the tutorial, its shop, a swamp level with its enemies and
+// the HUD, the pause panel, a shop, the swamp boss in its arena and the
+// results once it has taken the player's last life. Each is saved by the
 // engine's screenshot command and copied into the build folder
-// (tests/game/pictures/<name>.png beside this program), then checked from
-// the file: not blank nor of one colour, and at the places where the run
-// saw the HUD's icons, the players, an enemy and the boss drawn (their
-// sprites' boxes mapped from the room or the GUI onto the window) something
-// other than the floor shows.
+// (tests/game/pictures/<name>.png beside this program), checked from the file
+// (not blank nor of one colour; where the run saw the HUD's icons, the
+// players, an enemy and the boss drawn, something other than the floor
+// shows), and probed from its draw records: no two texts overlap and no
+// opaque sprite drawn later hides a text, but for the known faults listed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -38,6 +42,7 @@
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/LoadingStateSupport.h"
+#include "tests/game/PictureProbeSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/WindowRunSupport.h"
 
@@ -140,7 +145,8 @@ inline bool InstanceBox(CInstance* c, CInstance* i, SpriteBox* box) {
 // False, with nothing saved, while the window has not yet taken the size the
 // game gave it (the window system tells of a new size a frame or so later,
 // and the screenshot reads the window at its size): the caller tries again.
-inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& name) {
+inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& name,
+                  const pictureprobe::FramePasses& passes) {
     int32_t w = 0, hh = 0;
     RunnerHost_Window().ClientSize(&w, &hh);
     if (w != int32_t(Call(c, "window_get_width", {})) || hh != int32_t(Call(c, "window_get_height", {}))) return false;
@@ -155,6 +161,7 @@ inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& 
     m.Read(c);
     h.Report("area " + name + " = " + m.Area());
     h.Report("shot " + name + " = frame " + Num(h.FramesStarted()));
+    pictureprobe::Probe(h, c, passes, h.FramesStarted() - 1).Report(name);
     return true;
 }
 inline void ReportRoomBox(gameharness::GameHarness& h, CInstance* c, const std::string& key, CInstance* i) {
@@ -306,7 +313,8 @@ inline std::vector<int32_t> Numbers(const std::string& text) {
 
 // Reads pictures/<name>.png and checks it shows a drawn frame: its game area
 // where the run said, many colours, the floor not all of it.
-inline bool Load(const std::map<std::string, std::string>& lines, const std::string& name, Picture* p) {
+inline bool Load(const std::map<std::string, std::string>& lines, const std::string& name, Picture* p,
+                 size_t colours = 16) {
     const auto area = lines.find("area " + name);
     EXPECT_NE(area, lines.end()) << name << " was not taken";
     if (area == lines.end()) return false;
@@ -320,7 +328,7 @@ inline bool Load(const std::map<std::string, std::string>& lines, const std::str
     p->y1 = std::min(int32_t(p->png.height), a[3]);
     EXPECT_GT(p->x1 - p->x0, 400) << name;
     EXPECT_GT(p->y1 - p->y0, 200) << name;
-    EXPECT_GE(p->Colours(), 16u) << name << " is nearly of one colour";
+    EXPECT_GE(p->Colours(), colours) << name << " is nearly of one colour";
     const auto [unlike, all] = p->Unlike({p->x0, p->y0, p->x1, p->y1}, p->Floor());
     EXPECT_GT(unlike, all / 50) << name << ": hardly anything but the floor";
     return true;
@@ -378,97 +386,502 @@ inline std::map<std::string, std::string> RunShown(controllerstep::StepRun& run,
 }
 
 // ---------------------------------------------------------------------------
-// From a first start: the logo gives way to the main menu, Enter takes the
-// story entry, Enter again the normal run, which opens the player select,
-// where Enter joins the keyboard's player on a hero.
+// The texts of every screen readable: the probe finds no two texts
+// overlapping and no text under an opaque sprite drawn over it, but for the
+// faults listed here, each of a screen whose drawing is still to be written.
 
-TEST(GamePictures, TheMainMenuAndThePlayerSelectFromAFirstStart) {
-    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
-    controllerstep::StepRun run;
-    constexpr int32_t kFrames = 1400;
-    int32_t phase = 0, calm = 0, pressedAt = -1;
-    run.before = [&](int32_t frame) {
-        CInstance* c = controllerstep::Controller();
-        if (!c || frame < 1) return;
-        gameharness::GameHarness& h = run.harness;
-        const double state = script::Get(c, var::state);
-        const bool unlocked = script::Eq(script::GetGlobal(var::menu_lock), 0) &&
-                              script::Eq(script::Get(c, var::stone_go), 0) &&
-                              script::Eq(script::GetGlobal(var::mm_destroy_obj), 1);
-        calm = unlocked ? calm + 1 : 0;
-        // A page at rest: the menu unlocked and the sign still for a while.
-        const bool rested = calm >= 30 && frame - pressedAt > 30;
-        if (phase == 0 && state == kMainMenuState && rested) {
-            if (!Shoot(h, c, "main_menu")) return;
-            ReportTextColours(h, {kMainMenuGenerator}, "texts main_menu", frame - 1);  // the sign's entries
-            h.HoldKey(frame + 1, frame + 1, kEnter);  // the story entry
-            pressedAt = frame;
-            phase = 1;
-        } else if (phase == 1 && state == kMainMenuState && rested) {
-            h.HoldKey(frame + 1, frame + 1, kEnter);  // a normal run
-            pressedAt = frame;
-            phase = 2;
-        } else if (phase == 2 && state == kSelectState && rested) {
-            h.HoldKey(frame + 1, frame + 1, kEnter);  // the keyboard's player joins
-            pressedAt = frame;
-            phase = 3;
-        } else if (phase == 3 && frame - pressedAt >= 60) {
-            if (!Shoot(h, c, "player_select")) return;
-            // The speech bubble's text and the button hints.
-            ReportTextColours(h, {kTextBubble, controllerstep::kController}, "texts player_select", frame - 1);
-            int32_t joined = 0;
-            for (int32_t id : gameharness::LiveInstances(kPlayerMenu)) {
-                CInstance* f = InstanceHash::Find(id);
-                if (!f || script::Get(f, var::active) < 0.5) continue;
-                ReportRoomBox(h, c, "figure " + Num(joined++), f);
-            }
-            h.Report("joined = " + Num(joined) + " state " + Num(state));
-            h.FinishAfterThisFrame();
+struct KnownOverlap {
+    const char* screen;
+    const char* text;
+    const char* other;  // a text, or "sprite <index>"
+    const char* fault;
+};
+constexpr KnownOverlap kKnownOverlaps[] = {
+    {"log", "Items", "sprite 0",
+     "the log's entry grid has no drawing of its own yet, so each entry shows sprite 0 over the category row"},
+};
+
+// The parts of a probe line: text | other | box | box [| share].
+inline std::vector<std::string> Parts(const std::string& value) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t bar; (bar = value.find(" | ", at)) != std::string::npos; at = bar + 3)
+        out.push_back(value.substr(at, bar - at));
+    out.push_back(value.substr(at));
+    return out;
+}
+inline const KnownOverlap* Known(const std::string& screen, const std::string& a, const std::string& b) {
+    for (const KnownOverlap& k : kKnownOverlaps)
+        if (screen == k.screen && ((a == k.text && b == k.other) || (b == k.text && a == k.other))) return &k;
+    return nullptr;
+}
+// The probe saw the screen's texts, and none overlaps another or lies under
+// an opaque sprite but the known faults'.
+inline void ExpectReadable(const std::map<std::string, std::string>& lines, const std::string& screen) {
+    const auto labels = lines.find("labels " + screen);
+    ASSERT_NE(labels, lines.end()) << screen << " was not probed";
+    EXPECT_GT(Numbers(labels->second).at(0), 0) << screen << ": the probe found no text drawn";
+    for (const char* kind : {"overlap ", "cover "}) {
+        const std::string prefix = kind + screen + " ";
+        for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+            const std::vector<std::string> p = Parts(it->second);
+            ASSERT_GE(p.size(), 4u) << it->first << " = " << it->second;
+            if (Known(screen, p[0], p[1])) continue;
+            if (std::string(kind) == "overlap ")
+                ADD_FAILURE() << screen << ": the text \"" << p[0] << "\" at " << p[2] << " overlaps the text \""
+                              << p[1] << "\" at " << p[3];
+            else
+                ADD_FAILURE() << screen << ": the text \"" << p[0] << "\" at " << p[2] << " lies under " << p[1]
+                              << " drawn over it at " << p[3] << " (" << (p.size() > 4 ? p[4] : "?")
+                              << " hidden; by sprite and pixels: " << (p.size() > 5 ? p[5] : "?") << ")";
         }
-    };
-    const auto lines = RunShown(run, kFrames);
+    }
+}
 
-    Picture menu;
-    if (Load(lines, "main_menu", &menu)) ExpectTextColours(lines, menu, "texts main_menu");
-    Picture select;
-    if (Load(lines, "player_select", &select)) {
-        ASSERT_EQ(lines.count("joined"), 1u);
-        EXPECT_EQ(lines.at("joined"), "1 state 1224");
-        ExpectDrawn(lines, select, "figure 0");
-        ExpectTextColours(lines, select, "texts player_select");
+// The probe's boxes lie where the texts show: each text's colour is on the
+// picture inside its box (a pixel round it allowed), unless another text or a
+// sprite hides it there.
+inline void ExpectLabelsShow(const std::map<std::string, std::string>& lines, const Picture& p,
+                             const std::string& screen) {
+    int32_t checked = 0;
+    const std::string prefix = "label " + screen + " ";
+    for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        const std::vector<std::string> parts = Parts(it->second);
+        ASSERT_EQ(parts.size(), 3u) << it->first << " = " << it->second;
+        const std::vector<int32_t> box = Numbers(parts[1]);
+        const double colour = std::atof(parts[2].c_str());
+        if (box.size() != 4 || colour < 0) continue;
+        const uint32_t w = uint32_t(colour);
+        const Rgb rgb{int(w & 0xFF), int((w >> 8) & 0xFF), int((w >> 16) & 0xFF)};
+        bool shown = false;
+        for (int32_t y = std::max(0, box[1] - 1); y < std::min(int32_t(p.png.height), box[3] + 1) && !shown; ++y)
+            for (int32_t x = std::max(0, box[0] - 1); x < std::min(int32_t(p.png.width), box[2] + 1) && !shown; ++x)
+                shown = Distance(p.At(x, y), rgb) <= 24;
+        EXPECT_TRUE(shown) << screen << ": \"" << parts[0] << "\" does not show in its box " << parts[1];
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << screen;
+}
+
+// The probe itself on a frame of its own made of known draws: two texts
+// that overlap, a third apart from them under an opaque sprite drawn after
+// it, a fourth with nothing over it; reported under "probe_check".
+inline void ProbeSelfCheck(gameharness::GameHarness& h, CInstance* c, const pictureprobe::FramePasses& passes) {
+    Mapping m;
+    m.Read(c);
+    constexpr int32_t kFrame = -1000;
+    const size_t before = h.draws.size();
+    const auto text = [&](const char* t, double x, double y) {
+        gameharness::DrawCall d;
+        d.function = "draw_text";
+        d.numbers = {m.viewX + x, m.viewY + y};
+        d.texts = {t};
+        d.text = t;
+        d.frame = kFrame;
+        d.colour = 0xFFFFFF;
+        d.alpha = 1;
+        d.font = 1;  // font_menu
+        d.halign = d.valign = d.blendMode = 0;
+        d.shader = d.target = -1;
+        h.draws.push_back(d);
+    };
+    text("Overlapping", 40, 40);
+    text("Overlapped", 60, 44);
+    text("Hidden", 40, 120);
+    text("Apart", 200, 120);
+    gameharness::DrawCall brick = h.draws.back();
+    brick.function = "draw_sprite";
+    brick.texts.clear();
+    brick.text.clear();
+    brick.numbers = {5139, 0, m.viewX + 60, m.viewY + 125};  // the stone base, a solid 96 x 40 block round its middle
+    h.draws.push_back(brick);
+    pictureprobe::Probe(h, c, passes, kFrame).Report("probe_check");
+    h.draws.resize(before);
+}
+
+// A known fault no longer found on a screen the run probed: its mend has
+// landed and its line goes from the table.
+inline void NoteMended(const std::map<std::string, std::string>& lines) {
+    for (const KnownOverlap& k : kKnownOverlaps) {
+        if (!lines.count(std::string("labels ") + k.screen)) continue;
+        bool seen = false;
+        for (const char* kind : {"overlap ", "cover "}) {
+            const std::string prefix = kind + std::string(k.screen) + " ";
+            for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+                const std::vector<std::string> p = Parts(it->second);
+                seen = seen || (p.size() >= 2 && Known(k.screen, p[0], p[1]) == &k);
+            }
+        }
+        if (!seen)
+            std::printf("the known overlap on %s of \"%s\" and %s is gone: its line can leave the table (%s)\n",
+                        k.screen, k.text, k.other, k.fault);
     }
 }
 
 // ---------------------------------------------------------------------------
-// From a running level the real loading builds the next with the real
-// generator: the swamp's first level with its enemies and the HUD, then the
-// pause key (Escape for the keyboard's player) opens the stone panel; and
-// the swamp boss's arena with the boss out of its wait.
+// From a first start, by key presses and pad buttons as a player gives them:
+// the logo, the main page, the tournament page and its player select with
+// four players (the keyboard's and three pads), the log, the options page,
+// its video and audio, controls and game settings pages, the game settings
+// and options pages again in Japanese, the credits (and the other page
+// where the build offers it), the play mode page, the challenges page where
+// it opens, and the story run's player select with the keyboard's player.
+
+constexpr int32_t kLogo = 853;  // o_logo
+constexpr int32_t kUp = 38, kDown = 40, kLeft = 37, kRight = 39;
+constexpr uint16_t kPadA = 0x1000;
+constexpr double kJapanese = 10;
+
+// The screens the tour takes, one step after another; each step acts at
+// most once a frame and says when it is done.
+class MenuTour {
+public:
+    MenuTour(gameharness::GameHarness& h, const pictureprobe::FramePasses& passes) : h_(h), passes_(passes) {}
+    using Step = std::function<bool(CInstance* c)>;
+    std::vector<Step> steps;
+
+    void Tick(int32_t frame) {
+        frame_ = frame;
+        CInstance* c = controllerstep::Controller();
+        if (!c || frame < 1) return;
+        using namespace script;
+        const bool menu = Eq(Get(c, var::state), kMainMenuState);
+        const bool unlocked = menu && Eq(GetGlobal(var::menu_lock), 0) && Eq(Get(c, var::stone_go), 0) &&
+                              Eq(GetGlobal(var::mm_destroy_obj), 1) && Eq(Get(c, var::mm_popup_mode), 0);
+        calm_ = unlocked ? calm_ + 1 : 0;
+        if (at_ < steps.size() && steps[at_](c)) {
+            h_.Report("step " + Num(double(at_)) + " = frame " + Num(frame));
+            ++at_;
+            if (at_ == steps.size()) h_.FinishAfterThisFrame();
+        }
+    }
+    // A main-menu page at rest: unlocked, the sign still a while, a while after the last press.
+    bool Rested() const { return calm_ >= 30 && frame_ - pressedAt_ > 30; }
+    bool Quiet(int32_t frames) const { return frame_ - pressedAt_ > frames; }
+    void Press(int32_t key) {
+        h_.HoldKey(frame_ + 1, frame_ + 1, key);
+        pressedAt_ = frame_;
+        calm_ = 0;
+    }
+    void PadPress(int32_t pad, uint16_t buttons) {
+        XInputPadState down{}, up{};
+        down.buttons = buttons;
+        h_.PadState(frame_ + 1, pad, down);
+        h_.PadState(frame_ + 3, pad, up);
+        pressedAt_ = frame_;
+    }
+    bool Shot(CInstance* c, const std::string& name) { return Shoot(h_, c, name, passes_); }
+    int32_t Frame() const { return frame_; }
+
+    // The steps' makers.
+    Step ShotOnPage(double page, const std::string& name) {
+        return [this, page, name](CInstance* c) {
+            return Rested() && script::Eq(script::GetGlobal(var::menu_content), page) && Shot(c, name);
+        };
+    }
+    // The cursor to the page entry the controller numbers, then confirm.
+    Step Confirm(const VariableRefEntry& entry) {
+        return [this, &entry](CInstance* c) {
+            if (!Rested()) return false;
+            const double at = script::GetGlobal(var::menu_index), want = script::Get(c, entry);
+            if (script::Lt(at, want)) Press(kDown);
+            else if (script::Gt(at, want)) Press(kUp);
+            else Press(kEnter);
+            return script::Eq(at, want);
+        };
+    }
+    Step Key(int32_t key) {
+        return [this, key](CInstance*) {
+            if (!Rested()) return false;
+            Press(key);
+            return true;
+        };
+    }
+    // Back to the main page, one back key a page.
+    Step MainPage() {
+        return [this](CInstance*) {
+            if (!Rested()) return false;
+            if (script::Eq(script::GetGlobal(var::menu_content), 0)) return true;
+            Press(kEscape);
+            return false;
+        };
+    }
+    Step Page(double page) {
+        return [this, page](CInstance*) { return Rested() && script::Eq(script::GetGlobal(var::menu_content), page); };
+    }
+    Step Language(double language, int32_t key) {
+        return [this, language, key](CInstance* c) {
+            if (!Rested()) return false;
+            if (script::Eq(script::GetGlobal(var::lan_number), language)) return true;
+            const double at = script::GetGlobal(var::menu_index), want = script::Get(c, var::menu_game_language);
+            Press(script::Lt(at, want) ? kDown : script::Gt(at, want) ? kUp : key);
+            return false;
+        };
+    }
+
+private:
+    gameharness::GameHarness& h_;
+    const pictureprobe::FramePasses& passes_;
+    size_t at_ = 0;
+    int32_t frame_ = 0, calm_ = 0, pressedAt_ = -100;
+};
+
+inline int32_t JoinedFigures() {
+    int32_t joined = 0;
+    for (int32_t id : gameharness::LiveInstances(kPlayerMenu))
+        if (CInstance* f = InstanceHash::Find(id); f && script::Get(f, var::active) > 0.5) ++joined;
+    return joined;
+}
+inline void ReportFigures(gameharness::GameHarness& h, CInstance* c, const std::string& screen) {
+    int32_t joined = 0;
+    for (int32_t id : gameharness::LiveInstances(kPlayerMenu)) {
+        CInstance* f = InstanceHash::Find(id);
+        if (!f || script::Get(f, var::active) < 0.5) continue;
+        ReportRoomBox(h, c, "figure " + screen + " " + Num(joined++), f);
+    }
+    h.Report("joined " + screen + " = " + Num(joined) + " state " + Num(script::Get(c, var::state)) + " t_on " +
+             Num(script::GetGlobal(var::t_on)));
+}
+
+TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    controllerstep::StepRun run;
+    gameharness::GameHarness& h = run.harness;
+    pictureprobe::FramePasses passes;
+    passes.Watch(h);
+    MenuTour tour(h, passes);
+    using namespace script;
+    std::vector<MenuTour::Step>& s = tour.steps;
+    int32_t logoHeld = -1, joins = 0;
+    // The logo holding its last frame, before the camera glides down.
+    s.push_back([&](CInstance* c) {
+        const std::vector<int32_t> logos = gameharness::LiveInstances(kLogo);
+        CInstance* logo = logos.empty() ? nullptr : InstanceHash::Find(logos[0]);
+        if (!logo || !logo->IsVisible() || Get(logo, var::image_index) < 5) return false;
+        if (logoHeld < 0) logoHeld = tour.Frame();
+        if (tour.Frame() - logoHeld < 20 || !tour.Shot(c, "logo")) return false;
+        ReportRoomBox(h, c, "logo box", logo);
+        return true;
+    });
+    s.push_back([&](CInstance* c) {
+        if (!tour.Rested() || !Eq(GetGlobal(var::menu_content), 0) || !tour.Shot(c, "main_menu")) return false;
+        ReportTextColours(h, {kMainMenuGenerator}, "texts main_menu", tour.Frame() - 1);  // the sign's entries
+        return true;
+    });
+    // The tournament page, then its second row's first mode opens the player select.
+    s.push_back(tour.Confirm(var::menu_main_tournament));
+    s.push_back(tour.ShotOnPage(4, "tournament_page"));
+    s.push_back([&](CInstance*) {
+        if (!tour.Rested()) return false;
+        const bool there = !Lt(GetGlobal(var::menu_index), 1) && !Gt(GetGlobal(var::menu_row_index), 0);
+        tour.Press(Lt(GetGlobal(var::menu_index), 1) ? kDown : !there ? kLeft : kEnter);
+        return there;
+    });
+    // Four players join: the keyboard's, then three pads.
+    s.push_back([&](CInstance* c) {
+        if (!Eq(Get(c, var::state), kSelectState) || !Eq(GetGlobal(var::menu_lock), 0) || !tour.Quiet(20)) return false;
+        if (JoinedFigures() >= 4) return true;
+        // A pad's first press may only give it a slot: each is pressed again until four have joined.
+        if (joins == 0) {
+            for (int32_t pad = 0; pad < 4; ++pad) h.PlugPad(tour.Frame() + 1, pad, true);
+            tour.Press(kEnter);
+        } else {
+            tour.PadPress((joins - 1) % 4, kPadA);
+        }
+        ++joins;
+        return false;
+    });
+    s.push_back([&](CInstance* c) {
+        if (!tour.Quiet(60) || !tour.Shot(c, "player_select_four")) return false;
+        ReportFigures(h, c, "player_select_four");
+        ReportTextColours(h, {kTextBubble, controllerstep::kController}, "texts player_select_four", tour.Frame() - 1);
+        tour.Press(kEscape);  // back to the main menu
+        return true;
+    });
+    // The log: its popup opened from the main page, closed by the back key.
+    s.push_back(tour.MainPage());
+    s.push_back(tour.Confirm(var::menu_main_log));
+    s.push_back([&](CInstance* c) {
+        if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(40)) return false;
+        if (!tour.Shot(c, "log")) return false;
+        tour.Press(kEscape);
+        return true;
+    });
+    // The options page and its pages; the game settings page switches to
+    // Japanese with the left key (from English, the first, to the last).
+    s.push_back(tour.Page(0));
+    s.push_back(tour.Confirm(var::menu_main_options));
+    s.push_back(tour.ShotOnPage(1, "options_en"));
+    s.push_back(tour.Confirm(var::menu_options_video_audio));
+    s.push_back(tour.ShotOnPage(2, "video_audio"));
+    s.push_back(tour.Key(kEscape));
+    s.push_back(tour.Page(1));
+    s.push_back(tour.Confirm(var::menu_options_controls));
+    s.push_back(tour.ShotOnPage(3, "controls"));
+    s.push_back(tour.Key(kEscape));
+    s.push_back(tour.Page(1));
+    s.push_back(tour.Confirm(var::menu_options_game));
+    s.push_back(tour.ShotOnPage(6, "game_settings"));
+    s.push_back(tour.Language(kJapanese, kLeft));
+    s.push_back(tour.ShotOnPage(6, "game_settings_jp"));
+    s.push_back(tour.Key(kEscape));
+    s.push_back(tour.ShotOnPage(1, "options_jp"));
+    s.push_back(tour.Confirm(var::menu_options_game));
+    s.push_back(tour.Page(6));
+    s.push_back(tour.Language(0, kRight));
+    s.push_back(tour.Key(kEscape));
+    s.push_back(tour.Page(1));
+    s.push_back(tour.Confirm(var::menu_options_credits));
+    s.push_back(tour.ShotOnPage(5, "credits"));
+    s.push_back(tour.Key(kEscape));
+    s.push_back(tour.Page(1));
+    // The other page, where the build offers it instead of the save's reset.
+    s.push_back([&](CInstance* c) {
+        if (!tour.Rested()) return false;
+        h.Report("drm_free = " + Num(GetGlobal(var::drm_free)));
+        if (!Eq(GetGlobal(var::drm_free), 1)) return true;
+        return tour.Confirm(var::menu_options_other)(c);
+    });
+    s.push_back([&](CInstance* c) {
+        if (!Eq(GetGlobal(var::drm_free), 1)) return true;
+        if (!tour.ShotOnPage(8, "other")(c)) return false;
+        tour.Press(kEscape);
+        return true;
+    });
+    s.push_back(tour.Page(1));
+    s.push_back(tour.Key(kEscape));
+    // The play mode page, the challenges page where it opens, the normal run.
+    s.push_back(tour.Page(0));
+    s.push_back(tour.Confirm(var::menu_main_story));
+    s.push_back(tour.ShotOnPage(7, "play_mode"));
+    // The cursor skips an entry that cannot be taken (the challenges in the tutorial's run).
+    int32_t tries = 0, waited = 0;
+    s.push_back([&](CInstance* c) {
+        if (!tour.Rested()) return false;
+        if (++tries > 8) return true;
+        return tour.Confirm(var::menu_story_challenges)(c);
+    });
+    s.push_back([&](CInstance* c) {
+        if (Eq(GetGlobal(var::menu_content), 9)) {
+            if (!tour.ShotOnPage(9, "challenges")(c)) return false;
+            tour.Press(kEscape);
+            return true;
+        }
+        if (++waited < 120) return false;
+        h.Report("challenges = not open");
+        return true;
+    });
+    s.push_back(tour.Page(7));
+    s.push_back(tour.Confirm(var::menu_story_normal));
+    s.push_back([&](CInstance* c) {
+        if (!Eq(Get(c, var::state), kSelectState) || !Eq(GetGlobal(var::menu_lock), 0) || !tour.Quiet(30)) return false;
+        tour.Press(kEnter);  // the keyboard's player joins
+        return true;
+    });
+    s.push_back([&](CInstance* c) {
+        if (!tour.Quiet(60) || !tour.Shot(c, "player_select")) return false;
+        // The speech bubble's text and the button hints.
+        ReportTextColours(h, {kTextBubble, controllerstep::kController}, "texts player_select", tour.Frame() - 1);
+        ReportFigures(h, c, "player_select");
+        return true;
+    });
+    run.before = [&](int32_t frame) { tour.Tick(frame); };
+    const auto lines = RunShown(run, 6000);
+
+    const std::vector<std::string> screens = {"logo",        "main_menu",     "tournament_page", "player_select_four",
+                                              "log",         "options_en",    "video_audio",     "controls",
+                                              "game_settings", "game_settings_jp", "options_jp",   "credits",
+                                              "play_mode",   "player_select"};
+    for (const std::string& name : screens) {
+        Picture p;
+        // The logo's screen is the menu's ground, the logo and a few scene figures.
+        if (!Load(lines, name, &p, name == "logo" ? 8 : 16)) continue;
+        ExpectReadable(lines, name);
+    }
+    for (const char* optional : {"other", "challenges"}) {
+        Picture p;
+        if (lines.count(std::string("area ") + optional) && Load(lines, optional, &p)) ExpectReadable(lines, optional);
+    }
+    NoteMended(lines);
+    Picture logo;
+    if (Load(lines, "logo", &logo, 8)) ExpectDrawn(lines, logo, "logo box", 0.3);
+    Picture menu;
+    if (Load(lines, "main_menu", &menu)) {
+        ExpectTextColours(lines, menu, "texts main_menu");
+        ExpectLabelsShow(lines, menu, "main_menu");
+    }
+    for (const char* name : {"options_en", "options_jp", "play_mode"}) {
+        Picture p;
+        if (Load(lines, name, &p)) ExpectLabelsShow(lines, p, name);
+    }
+    Picture four;
+    if (Load(lines, "player_select_four", &four)) {
+        EXPECT_EQ(lines.at("joined player_select_four"), "4 state 1224 t_on 1");
+        for (int32_t n = 0; n < 4; ++n) ExpectDrawn(lines, four, "figure player_select_four " + Num(n));
+    }
+    Picture select;
+    if (Load(lines, "player_select", &select)) {
+        ASSERT_EQ(lines.count("joined player_select"), 1u);
+        EXPECT_EQ(lines.at("joined player_select"), "1 state 1224 t_on 0");
+        ExpectDrawn(lines, select, "figure player_select 0");
+        ExpectTextColours(lines, select, "texts player_select");
+    }
+    // The pages in Japanese show other texts than in English.
+    if (lines.count("label options_en 0") && lines.count("label options_jp 0"))
+        EXPECT_NE(Parts(lines.at("label options_en 0"))[0], Parts(lines.at("label options_jp 0"))[0]);
+}
+
+// ---------------------------------------------------------------------------
+// From a running level the real loading builds each next level with the real
+// generator, as a door sends the players on: the tutorial, its shop, the
+// swamp's first level with its enemies and the HUD, the pause key (Escape
+// for the keyboard's player) opening the stone panel and closing it again, a
+// swamp shop, the swamp boss's arena with the boss out of its wait, and the
+// results once the boss has taken the player's last life.
+
+// A level the tour enters: where, and the tutorial's flags the doors leave
+// (the tutorial, its shop with the gun to steal, or neither).
+struct Stop {
+    double area, level, location;
+    double tutorial, tutorialLevel, tutorialShop, stealGun;
+};
+constexpr Stop kTutorial{0, 0, 3, 1, 1, 1, 0};
+constexpr Stop kTutorialShop{0, 0, 2, 1, 0, 1, 1};
+constexpr Stop kSwampLevel{0, 1, 0, 0, 0, 0, 0};
+constexpr Stop kSwampShop{0, 1, 2, 0, 0, 0, 0};
+constexpr Stop kBossArena{0, 3, 1, 0, 0, 0, 0};
+
+inline void Enter(CInstance* c, const Stop& s) {
+    using namespace script;
+    for (const VariableRefEntry* v : {&var::world_number, &var::world_number_new}) SetGlobal(*v, s.area);
+    for (const VariableRefEntry* v : {&var::level_number, &var::level_number_new}) SetGlobal(*v, s.level);
+    for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new}) SetGlobal(*v, s.location);
+    SetGlobal(var::tutorial, s.tutorial);
+    SetGlobal(var::tutorial_level, s.tutorialLevel);
+    SetGlobal(var::tutorial_shop, s.tutorialShop);
+    SetGlobal(var::steal_gun, s.stealGun);
+    for (int32_t k = 0; k < 10; ++k) Set(c, var::world_levels, 6, k);
+}
 
 struct LevelPictures {
     loadingtest::LoadingRun run;
     GuiSprites hud;
+    pictureprobe::FramePasses passes;
     int32_t running = -1;  // the first frame of the loaded level's play
     std::function<void(int32_t k, CInstance* c)> at;  // k frames after that
-    // The real loading builds the level (area, level, location) with the
-    // real generator, which makes the players the hero choice names.
-    LevelPictures(double area, double levelNumber, double location) {
+    // The real loading builds the level with the real generator, which makes
+    // the players the hero choice names.
+    explicit LevelPictures(const Stop& first) {
         run.level.players = 1;
         run.BuildLevelInGenerator();
         // The players read the keyboard themselves: the pause key is a real key press.
         run.scriptedInput = false;
         hud.Watch(run.harness);
-        run.beforeLoad = [area, levelNumber, location](int32_t, CInstance* c) {
-            using namespace script;
-            for (const VariableRefEntry* v : {&var::world_number, &var::world_number_new}) SetGlobal(*v, area);
-            for (const VariableRefEntry* v : {&var::level_number, &var::level_number_new}) SetGlobal(*v, levelNumber);
-            for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new})
-                SetGlobal(*v, location);
-            for (int32_t k = 0; k < 10; ++k) Set(c, var::world_levels, 6, k);
-            // Past the tutorial: a fresh save's first run would make the level a tutorial one.
-            SetGlobal(var::tutorial_level, 0);
+        passes.Watch(run.harness);
+        run.beforeLoad = [first](int32_t, CInstance* c) {
+            Enter(c, first);
             // Slot 0 plays on the keyboard, as a join by key press leaves it.
-            SetGlobal(var::with_keyboard, 0);
+            script::SetGlobal(var::with_keyboard, 0);
         };
         run.afterStep = [this](int32_t frame, CInstance* c) {
             if (frame <= run.loadFrame) return;
@@ -478,6 +891,12 @@ struct LevelPictures {
         run.beforeStep = [this](int32_t frame, CInstance* c) {
             if (running >= 0 && frame >= running && at) at(frame - running, c);
         };
+    }
+    // The next level, loaded as the level's end loads it.
+    void Next(CInstance* c, const Stop& s) {
+        Enter(c, s);
+        running = -1;
+        loadingtest::StartLoading(c, 1);
     }
     CInstance* Player() const {
         const double id = run.generatorIds.empty() ? -1 : run.generatorIds[0];
@@ -500,47 +919,141 @@ struct LevelPictures {
     }
 };
 
-TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
+TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
-    LevelPictures level(0, 1, 0);
+    LevelPictures level(kTutorial);
     gameharness::GameHarness& h = level.run.harness;
-    // The level's countdown over (the game lets a player pause from then on),
-    // the enemies walk and the player is out of the hatch; then the shot and
-    // the pause key.
+    using namespace script;
+    // A level is looked at once its countdown is over (the game lets a
+    // player pause from then on), the enemies walk and the player is out of
+    // the hatch.
     constexpr int32_t kOut = 120;
-    int32_t playing = -1, pressed = -1;
-    level.at = [&](int32_t, CInstance* c) {
+    int32_t phase = 0, playing = -1, pressed = -1, hit = -1;
+    const auto settled = [&](int32_t frame) {
+        if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
+        return playing >= 0 && frame >= playing + kOut;
+    };
+    const auto next = [&](CInstance* c, const Stop& s) {
+        level.Next(c, s);
+        playing = -1;
+        ++phase;
+    };
+    level.at = [&](int32_t k, CInstance* c) {
         const int32_t frame = h.FramesStarted();
-        if (playing < 0 && script::Eq(script::GetGlobal(var::can_pause), 1)) playing = frame;
-        if (playing < 0) return;
-        if (pressed < 0 && frame >= playing + kOut) {
-            if (!Shoot(h, c, "swamp_level")) return;
-            ReportRoomBox(h, c, "player swamp_level", level.Player());
-            const std::vector<CInstance*> enemies = LevelPictures::EnemiesInView(c);
-            h.Report("enemies swamp_level = " + Num(double(enemies.size())) + " of " +
-                     Num(double(gameharness::LiveInstances(kEnemy).size())));
-            for (size_t n = 0; n < enemies.size() && n < 3; ++n)
-                ReportRoomBox(h, c, "enemy " + Num(double(n)) + " swamp_level", enemies[n]);
-            int32_t walls = 0;
-            for (int32_t o = kFirstSwampWall; o <= kLastSwampWall; ++o)
-                for (int32_t id : gameharness::LiveInstances(o))
-                    if (walls < 12)
-                        ReportRoomBox(h, c, "wall " + Num(double(walls++)) + " swamp_level", InstanceHash::Find(id));
-            level.hud.Report(h, c, "hud swamp_level", 8);
-            ReportTextColours(h, {controllerstep::kController}, "texts swamp_level", frame - 1);
-            h.HoldKey(frame + 1, frame + 1, kEscape);
-            pressed = frame + 1;
-        }
-        if (pressed >= 0 && frame >= pressed + 60) {
-            if (!Shoot(h, c, "pause_panel")) return;
-            h.Report("paused = " + Num(script::GetGlobal(var::paused)));
-            ReportRoomBox(h, c, "player pause_panel", level.Player());
-            level.hud.Report(h, c, "gui pause_panel", 40);
-            ReportTextColours(h, {controllerstep::kController}, "texts pause_panel", frame - 1);
+        if (phase == 0 || phase == 1) {
+            // The tutorial and its shop: a countdown may not come, so a while after the start too.
+            if (!settled(frame) && k < 200) return;
+            const std::string name = phase == 0 ? "tutorial" : "tutorial_shop";
+            if (!Shoot(h, c, name, level.passes)) return;
+            ReportRoomBox(h, c, "player " + name, level.Player());
+            h.Report("flags " + name + " = " + Num(GetGlobal(var::tutorial)) + " " +
+                     Num(GetGlobal(var::tutorial_level)) + " " + Num(GetGlobal(var::tutorial_shop)) + " " +
+                     Num(GetGlobal(var::level_location)));
+            next(c, phase == 0 ? kTutorialShop : kSwampLevel);
+        } else if (phase == 2) {
+            if (pressed < 0) {
+                if (!settled(frame) || !Shoot(h, c, "swamp_level", level.passes)) return;
+                ReportRoomBox(h, c, "player swamp_level", level.Player());
+                const std::vector<CInstance*> enemies = LevelPictures::EnemiesInView(c);
+                h.Report("enemies swamp_level = " + Num(double(enemies.size())) + " of " +
+                         Num(double(gameharness::LiveInstances(kEnemy).size())));
+                for (size_t n = 0; n < enemies.size() && n < 3; ++n)
+                    ReportRoomBox(h, c, "enemy " + Num(double(n)) + " swamp_level", enemies[n]);
+                int32_t walls = 0;
+                for (int32_t o = kFirstSwampWall; o <= kLastSwampWall; ++o)
+                    for (int32_t id : gameharness::LiveInstances(o))
+                        if (walls < 12)
+                            ReportRoomBox(h, c, "wall " + Num(double(walls++)) + " swamp_level", InstanceHash::Find(id));
+                level.hud.Report(h, c, "hud swamp_level", 8);
+                ReportTextColours(h, {controllerstep::kController}, "texts swamp_level", frame - 1);
+                h.HoldKey(frame + 1, frame + 1, kEscape);
+                pressed = frame + 1;
+            } else if (frame >= pressed + 60) {
+                if (!Shoot(h, c, "pause_panel", level.passes)) return;
+                h.Report("paused = " + Num(GetGlobal(var::paused)));
+                ReportRoomBox(h, c, "player pause_panel", level.Player());
+                level.hud.Report(h, c, "gui pause_panel", 40);
+                ReportTextColours(h, {controllerstep::kController}, "texts pause_panel", frame - 1);
+                h.HoldKey(frame + 1, frame + 1, kEscape);  // and closed again
+                ++phase;
+            }
+        } else if (phase == 3) {
+            if (!Eq(GetGlobal(var::paused), 0)) {
+                if (frame > pressed + 240) {
+                    h.Report("closing the pause = still paused");
+                    h.FinishAfterThisFrame();
+                }
+                return;
+            }
+            h.Report("unpaused = frame " + Num(frame));
+            next(c, kSwampShop);
+        } else if (phase == 4) {
+            if (!settled(frame) && k < 200) return;
+            if (!Shoot(h, c, "shop", level.passes)) return;
+            ReportRoomBox(h, c, "player shop", level.Player());
+            next(c, kBossArena);
+        } else if (phase == 5) {
+            const std::vector<int32_t> bosses = gameharness::LiveInstances(kSwampBoss);
+            CInstance* boss = bosses.size() == 1 ? InstanceHash::Find(bosses[0]) : nullptr;
+            // Out of its wait: the boss's entrance has ended in its idle or an attack.
+            if (hit < 0 && boss && !Eq(Get(boss, var::state), game::row::SwampBossAppearState)) hit = frame;
+            if (hit < 0 || frame < hit + 30) return;
+            if (!Shoot(h, c, "swamp_boss", level.passes)) return;
+            h.Report("bosses = " + Num(double(bosses.size())));
+            ReportRoomBox(h, c, "boss swamp_boss", boss);
+            ReportRoomBox(h, c, "player swamp_boss", level.Player());
+            level.hud.Report(h, c, "hud swamp_boss", 40);
+            ReportTextColours(h, {controllerstep::kController}, "texts swamp_boss", frame - 1);
+            ++phase;
+        } else if (phase == 6) {
+            // The boss takes the player's last life, as its tongue does.
+            const std::vector<int32_t> bosses = gameharness::LiveInstances(kSwampBoss);
+            CInstance* boss = bosses.empty() ? nullptr : InstanceHash::Find(bosses[0]);
+            CInstance* player = level.Player();
+            if (Eq(GetGlobal(var::show_scores), 1)) {
+                hit = frame;
+                ++phase;
+                return;
+            }
+            if (!boss || !player || frame % 30 != 0 || Le(Get(player, var::player_lives), 0)) return;
+            Value name, sprite, r;
+            Read(boss, var::show_name.slot, *name);
+            Read(boss, var::show_sprite.slot, *sprite);
+            Script(boss, player, r, game::row::HitPlayer, double(player->id), 99, 3, 0.1, 0, double(boss->id), name,
+                   sprite, double(boss->id));
+        } else if (phase == 7) {
+            if (frame < hit + 90 || !Shoot(h, c, "results", level.passes)) return;
+            ProbeSelfCheck(h, c, level.passes);
+            h.Report("results = " + Num(GetGlobal(var::show_scores)) + " levelend " + Num(GetGlobal(var::levelend)));
             h.FinishAfterThisFrame();
         }
     };
-    const auto lines = RunShown(level.run, 900);
+    const auto lines = RunShown(level.run, 4000);
+
+    for (const char* name :
+         {"tutorial", "tutorial_shop", "swamp_level", "pause_panel", "shop", "swamp_boss", "results"}) {
+        Picture p;
+        if (Load(lines, name, &p)) ExpectReadable(lines, name);
+    }
+    // The probe finds what it is there to find, and nothing else.
+    ASSERT_TRUE(lines.count("labels probe_check"));
+    EXPECT_EQ(lines.at("labels probe_check"), "4 unplaced 0");
+    ASSERT_TRUE(lines.count("overlap probe_check 0"));
+    EXPECT_EQ(Parts(lines.at("overlap probe_check 0")).at(0) + " / " + Parts(lines.at("overlap probe_check 0")).at(1),
+              "Overlapping / Overlapped");
+    EXPECT_FALSE(lines.count("overlap probe_check 1"));
+    ASSERT_TRUE(lines.count("cover probe_check 0"));
+    EXPECT_EQ(Parts(lines.at("cover probe_check 0")).at(0) + " / " + Parts(lines.at("cover probe_check 0")).at(1),
+              "Hidden / sprite 5139");
+    EXPECT_FALSE(lines.count("cover probe_check 1"));
+    EXPECT_EQ(lines.count("closing the pause"), 0u) << "the pause key did not close the pause panel";
+    // The tutorial and its shop as the run's first levels make them.
+    if (lines.count("flags tutorial")) EXPECT_EQ(lines.at("flags tutorial"), "1 1 1 3");
+    if (lines.count("flags tutorial_shop")) EXPECT_EQ(lines.at("flags tutorial_shop"), "1 0 1 2");
+    Picture tutorial, tutorialShop, shop;
+    if (Load(lines, "tutorial", &tutorial)) ExpectDrawn(lines, tutorial, "player tutorial");
+    if (Load(lines, "tutorial_shop", &tutorialShop)) ExpectDrawn(lines, tutorialShop, "player tutorial_shop");
+    if (Load(lines, "shop", &shop)) ExpectDrawn(lines, shop, "player shop");
 
     Picture swamp;
     if (Load(lines, "swamp_level", &swamp)) {
@@ -551,6 +1064,7 @@ TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
         // The HUD: the player's portrait, the lives, coins and keys icons, the gun.
         for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, swamp, "hud swamp_level " + Num(n));
         ExpectTextColours(lines, swamp, "texts swamp_level");
+        ExpectLabelsShow(lines, swamp, "swamp_level");
         // The swamp's walls in one palette: the commonest colour of nearly
         // every wall piece has one hue (the view's shading only darkens it; a
         // door's frame may cover a piece beside it).
@@ -598,31 +1112,6 @@ TEST(GamePictures, ASwampLevelWithItsEnemiesAndHudThenThePausePanel) {
         }
         EXPECT_GT(panel, 0) << "the pause drew nothing of its own";
     }
-}
-
-// The swamp boss's arena as the generator builds it for the boss location:
-// the boss out of its wait, the player facing it, the boss's bar on the HUD.
-TEST(GamePictures, TheSwampBossFight) {
-    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
-    LevelPictures level(0, 3, 1);
-    gameharness::GameHarness& h = level.run.harness;
-    int32_t out = -1;
-    level.at = [&](int32_t, CInstance* c) {
-        const int32_t frame = h.FramesStarted();
-        const std::vector<int32_t> bosses = gameharness::LiveInstances(kSwampBoss);
-        CInstance* boss = bosses.size() == 1 ? InstanceHash::Find(bosses[0]) : nullptr;
-        // Out of its wait: the boss's entrance has ended in its idle or an attack.
-        if (out < 0 && boss && !script::Eq(script::Get(boss, var::state), game::row::SwampBossAppearState)) out = frame;
-        if (out < 0 || frame < out + 30) return;
-        if (!Shoot(h, c, "swamp_boss")) return;
-        h.Report("bosses = " + Num(double(bosses.size())));
-        ReportRoomBox(h, c, "boss swamp_boss", boss);
-        ReportRoomBox(h, c, "player swamp_boss", level.Player());
-        level.hud.Report(h, c, "hud swamp_boss", 40);
-        ReportTextColours(h, {controllerstep::kController}, "texts swamp_boss", frame - 1);
-        h.FinishAfterThisFrame();
-    };
-    const auto lines = RunShown(level.run, 1500);
     Picture boss;
     if (Load(lines, "swamp_boss", &boss)) {
         EXPECT_EQ(lines.at("bosses"), "1");
@@ -630,6 +1119,11 @@ TEST(GamePictures, TheSwampBossFight) {
         ExpectDrawn(lines, boss, "player swamp_boss");
         ExpectTextColours(lines, boss, "texts swamp_boss");
         for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, boss, "hud swamp_boss " + Num(n));
+    }
+    Picture results;
+    if (Load(lines, "results", &results)) {
+        EXPECT_EQ(lines.at("results"), "1 levelend 1");
+        ExpectLabelsShow(lines, results, "results");
     }
 }
 

@@ -582,6 +582,9 @@ void DrawLogo(Picture& pic, const std::string& text, int32_t frame, int32_t fram
 
 // An opaque stone slab: the colour with a darker rim two pixels wide and a
 // few darker flecks, so that text drawn over it reads and nothing shows through.
+// Rows a foot leaves clear at its top.
+constexpr int32_t kFootClear = 2;
+
 void DrawSlab(Picture& pic, uint32_t colour) {
     const int32_t w = pic.width, h = pic.height;
     uint32_t state = 0x9e3779b9u;
@@ -687,6 +690,7 @@ bool FamilyArt_IsKind(const std::string& kind) {
     if (kind.compare(0, 5, "wall_") == 0 && AreaColour(kind.substr(5), colour)) return true;
     if (kind.compare(0, 6, "crack_") == 0 && AreaColour(kind.substr(6), colour)) return true;
     if (kind.compare(0, 5, "slab_") == 0 && HexColour(kind.substr(5), colour)) return true;
+    if (kind.compare(0, 5, "foot_") == 0 && HexColour(kind.substr(5), colour)) return true;
     if (kind.compare(0, 9, "mushroom_") == 0 && HexColour(kind.substr(9), colour)) return true;
     if (kind.compare(0, 7, "statue_") == 0 && HexColour(kind.substr(7), colour)) return true;
     return Lettered(kind, "button_", text) || Lettered(kind, "logo_", text, true);
@@ -715,6 +719,12 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawCrack(pic, colour);
     } else if (kind.compare(0, 5, "slab_") == 0 && HexColour(kind.substr(5), colour)) {
         DrawSlab(pic, colour);
+    } else if (kind.compare(0, 5, "foot_") == 0 && HexColour(kind.substr(5), colour)) {
+        DrawSlab(pic, colour);
+        // What stands on the foot overlaps its top rows: they stay clear, so
+        // nothing drawn there (the sign's last entry) is hidden.
+        for (int32_t y = 0; y < std::min(kFootClear, pic.height); ++y)
+            for (int32_t x = 0; x < pic.width; ++x) pic.Set(x, y, 0, 0);
     } else if (kind.compare(0, 9, "mushroom_") == 0 && HexColour(kind.substr(9), colour)) {
         DrawMushroom(pic, colour);
     } else if (kind.compare(0, 7, "statue_") == 0 && HexColour(kind.substr(7), colour)) {

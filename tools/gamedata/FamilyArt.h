@@ -23,7 +23,8 @@
 // coin; "keypickup" a key; "heart" a beating heart; "chest" a chest whose
 // lid lifts over its frames; "trapplate" a trap's holed steel plate and
 // "spikes" its spikes growing out over the frames; "logo_<TEXT>" the title lettered TEXT (spaces as
-// "_"), its letters dropping in over the first frames; "slab_RRGGBB" an opaque
+// "_"), its letters dropping in over the first frames; "foot_RRGGBB" such a slab whose top two rows stay
+// clear (what stands on it overlaps them); "slab_RRGGBB" an opaque
 // stone slab in the colour with a rim; "mushroom_RRGGBB" a spotted toadstool
 // and "statue_RRGGBB" a bird statue on a plinth, in the colour.
 bool FamilyArt_IsKind(const std::string& kind);
