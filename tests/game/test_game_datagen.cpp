@@ -959,6 +959,14 @@ TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
         const Picture p = draw(opaque);
         for (size_t k = 3; k < p.rgba.size(); k += 4) ASSERT_EQ(p.rgba[k], 255) << opaque << " pixel " << k / 4;
     }
+    // The results write white on their panel: it must be dark enough for white to read.
+    {
+        const Picture panel = draw("spr_3413");
+        double light = 0;
+        for (size_t k = 0; k + 3 < panel.rgba.size(); k += 4)
+            light += 0.299 * panel.rgba[k] + 0.587 * panel.rgba[k + 1] + 0.114 * panel.rgba[k + 2];
+        EXPECT_LT(light / double(panel.rgba.size() / 4), 96.0) << "the results panel is too light for white text";
+    }
     EXPECT_NE(MainColour(draw("s_target")), MainColour(draw("s_coin")));
     const struct { const char* breakable; const char* wall; } kAreas[] = {
         {"s_swamp_roots", "s_swamp_wall_00"},         {"s_graveyard_bush_00", "s_graveyard_wall_00"},
