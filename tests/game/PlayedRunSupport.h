@@ -30,6 +30,21 @@ using controllerstep::Num;
 // Virtual key codes.
 constexpr int32_t kEnter = 13, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kNumpad0 = 96;
 
+// Whether the main menu takes a key now: not locked, its sign still, and no
+// page change under way (object 853 is made for one).
+inline bool MenuTakesKeys(CInstance* c) {
+    using namespace script;
+    return Eq(GetGlobal(var::menu_lock), 0) && Eq(Get(c, var::stone_go), 0) &&
+           !Truth(BuiltinReal(c, c, game::builtin::instance_exists, 853.0));
+}
+// The key that moves the main page's cursor to its entry `entry` (its row
+// index, as the controller keeps it), or Enter once the cursor is on it.
+inline int32_t KeyToMainEntry(CInstance* c, const VariableRefEntry& entry) {
+    using namespace script;
+    const double at = GetGlobal(var::menu_index), row = Get(c, entry);
+    return Lt(at, row) ? kDown : Gt(at, row) ? kUp : kEnter;
+}
+
 constexpr double kMainMenuState = 1212, kSelectState = 1224, kLoadingState = 1211, kGameState = 1210;
 constexpr double kPlayModePage = 7;
 
@@ -100,16 +115,11 @@ private:
     // the keypad, the editor closed, and the seeded run's entry.
     void Menu(CInstance* c) {
         using namespace script;
-        if (!Eq(GetGlobal(var::menu_lock), 0) || !Eq(Get(c, var::stone_go), 0) ||
-            Truth(BuiltinReal(c, c, game::builtin::instance_exists, 853.0)))
-            return;
+        if (!MenuTakesKeys(c)) return;
         const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
         if (Eq(page, 0)) {
-            const double story = Get(c, var::menu_main_story);
-            if (Lt(at, story)) Press(kDown);
-            else if (Gt(at, story)) Press(kUp);
-            else Press(kEnter, 20);
-            return;
+            const int32_t key = KeyToMainEntry(c, var::menu_main_story);
+            return Press(key, key == kEnter ? 20 : 8);
         }
         if (!Eq(page, kPlayModePage)) return;
         if (!Eq(Get(c, var::difficulty_menu), kDifficulty) && Eq(GetGlobal(var::edit_seed), 0)) {
@@ -204,6 +214,18 @@ constexpr int32_t kPickups[] = {780, 649, 782, 785};
 struct Point {
     double x = 0, y = 0;
 };
+
+// The bound movement keys that step from `me` toward `next`.
+inline std::vector<int32_t> KeysToward(Point me, Point next) {
+    std::vector<int32_t> keys;
+    const double dx = next.x - me.x, dy = next.y - me.y;
+    using script::GetGlobal;
+    if (dx > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_right)));
+    if (dx < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_left)));
+    if (dy > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_down)));
+    if (dy < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_up)));
+    return keys;
+}
 inline double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // Whether the segment from a to b crosses the box (sampled every pixel).
 inline bool SegmentMeetsBox(Point a, Point b, const InstanceBBox& box) {
@@ -729,14 +751,7 @@ private:
             const Point ways[4] = {{16, 0}, {0, 16}, {-16, 0}, {0, -16}};
             next = {me.x + ways[dodge_].x, me.y + ways[dodge_].y};
         }
-        std::vector<int32_t> keys;
-        const double dx = next.x - me.x, dy = next.y - me.y;
-        using script::GetGlobal;
-        if (dx > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_right)));
-        if (dx < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_left)));
-        if (dy > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_down)));
-        if (dy < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_up)));
-        return keys;
+        return KeysToward(me, next);
     }
 
     // The mouse's window position and the room position the game reads for

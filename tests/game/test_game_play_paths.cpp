@@ -222,14 +222,11 @@ struct TournamentRound {
     }
     void Menu(CInstance* c) {
         using namespace script;
-        if (!Eq(GetGlobal(var::menu_lock), 0) || !Eq(Get(c, var::stone_go), 0) ||
-            Truth(BuiltinReal(c, c, game::builtin::instance_exists, 853.0)))
-            return;
+        if (!MenuTakesKeys(c)) return;
         const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
         if (Eq(page, 0)) {
-            const double entry = Get(c, var::menu_main_tournament);
-            if (Lt(at, entry)) return Press(kDown);
-            if (Gt(at, entry)) return Press(kUp);
+            const int32_t key = KeyToMainEntry(c, var::menu_main_tournament);
+            if (key != kEnter) return Press(key);
             h.Report("tournament entry at " + std::to_string(frame_));
             return Press(kEnter, 20);
         }
@@ -448,9 +445,7 @@ struct TournamentAlone {
     }
     void Menu(CInstance* c) {
         using namespace script;
-        if (!Eq(GetGlobal(var::menu_lock), 0) || !Eq(Get(c, var::stone_go), 0) ||
-            Truth(BuiltinReal(c, c, game::builtin::instance_exists, 853.0)))
-            return;
+        if (!MenuTakesKeys(c)) return;
         const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
         if (selectFrom >= 0) {
             // Back from the player select.
@@ -463,10 +458,8 @@ struct TournamentAlone {
             return;
         }
         if (Eq(page, 0)) {
-            const double entry = Get(c, var::menu_main_tournament);
-            if (Lt(at, entry)) return Press(kDown);
-            if (Gt(at, entry)) return Press(kUp);
-            return Press(kEnter, 30);
+            const int32_t key = KeyToMainEntry(c, var::menu_main_tournament);
+            return Press(key, key == kEnter ? 30 : 12);
         }
         if (!Eq(page, 4)) return;
         const std::string where = "row " + Num(at) + " column " + Num(GetGlobal(var::menu_row_index)) + " rounds " +
@@ -755,15 +748,7 @@ struct PersonInShop {
     std::vector<int32_t> Walk(Point me, Point to) {
         const std::vector<Point> path = grid.Path(me, to);
         if (path.empty()) return {};
-        const Point next = path[std::min<size_t>(path.size() - 1, 2)];
-        std::vector<int32_t> keys;
-        const double dx = next.x - me.x, dy = next.y - me.y;
-        using script::GetGlobal;
-        if (dx > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_right)));
-        if (dx < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_left)));
-        if (dy > 1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_down)));
-        if (dy < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_up)));
-        return keys;
+        return KeysToward(me, path[std::min<size_t>(path.size() - 1, 2)]);
     }
     void Hold(std::vector<int32_t> keys) {
         std::sort(keys.begin(), keys.end());

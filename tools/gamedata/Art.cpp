@@ -1093,6 +1093,13 @@ const uint8_t* Art_Glyph5x7(char c) {
     return c == '?' ? kQuestion : nullptr;
 }
 
+const uint8_t* Art_Glyph3x5(char c) {
+    static const uint8_t kQuestion[5] = {6, 1, 2, 0, 2};
+    if (c >= 'A' && c <= 'Z') return kSmallCapitals[c - 'A'];
+    if (c >= '0' && c <= '9') return kSmallDigits[c - '0'];
+    return c == '?' ? kQuestion : nullptr;
+}
+
 Picture Art_Tile(uint32_t colour, int32_t tile) { return Art_LayoutTile("area", colour, {}, tile); }
 
 bool Art_IsSoundKind(const std::string& kind) {

@@ -58,6 +58,8 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                  uint32_t seed);
 // The rows of the 5 x 7 capital, digit or "?" `c` (the leftmost column in bit 4); null for others.
 const uint8_t* Art_Glyph5x7(char c);
+// The same in the 3 x 5 small letters (the leftmost column in bit 2).
+const uint8_t* Art_Glyph3x5(char c);
 // Tile `tile` of a floor set (16 x 16) laid out as an area's set; tile 0 is empty.
 Picture Art_Tile(uint32_t colour, int32_t tile);
 

@@ -8,22 +8,8 @@
 
 namespace {
 
-// 3 x 5 capitals, digits and marks, one row per entry, the leftmost column in bit 2.
-const uint8_t* SmallGlyph(char c) {
-    static const uint8_t kLetters[26][5] = {
-        {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
-        {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
-        {5, 7, 7, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2}, {6, 5, 6, 4, 4}, {2, 5, 5, 6, 3}, {6, 5, 6, 5, 5},
-        {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
-        {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7}};
-    static const uint8_t kNumbers[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {6, 1, 2, 4, 7}, {6, 1, 2, 1, 6},
-                                            {5, 5, 7, 1, 1}, {7, 4, 6, 1, 6}, {3, 4, 7, 5, 7}, {7, 1, 2, 2, 2},
-                                            {7, 5, 7, 5, 7}, {7, 5, 7, 1, 6}};
-    static const uint8_t kQuestion[5] = {6, 1, 2, 0, 2};
-    if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
-    if (c >= '0' && c <= '9') return kNumbers[c - '0'];
-    return c == '?' ? kQuestion : nullptr;
-}
+// The generator's 3 x 5 capitals, digits and "?".
+const uint8_t* SmallGlyph(char c) { return Art_Glyph3x5(c); }
 
 // Text in the small glyphs from (left, top), four pixels a character.
 void SmallText(Picture& pic, const std::string& text, int32_t left, int32_t top, uint32_t colour) {
