@@ -1383,4 +1383,35 @@ TEST(GeneratorArt, TheShopsCrowWishBubbleStandAndPlatesShowOnItsDarkFloor) {
     EXPECT_NE(Art_Draw("plate_0", 26, 14, 0, 2, 3).rgba, Art_Draw("plate_1", 26, 14, 0, 2, 3).rgba);
 }
 
+// The play mode page's difficulty plaque shows the difficulty it is drawn
+// with (its frame) as that many skulls, and the chosen plaque stands out.
+TEST(GeneratorArt, TheDifficultyPlaqueShowsItsDifficulty) {
+    const std::map<int32_t, std::string> art = GameArt();
+    EXPECT_EQ(art.at(3646), "plaque_plain");
+    EXPECT_EQ(art.at(3647), "plaque_lit");
+    EXPECT_EQ(art.at(3648), "plaque_dim");
+    const auto ink = [](const Picture& p) {
+        int32_t n = 0;
+        for (int32_t y = 2; y < p.height - 2; ++y)
+            for (int32_t x = 2; x < p.width - 2; ++x) {
+                const uint8_t* c = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+                n += c[0] + c[1] + c[2] > 3 * 150;
+            }
+        return n;
+    };
+    for (const char* kind : {"plaque_plain", "plaque_lit"}) {
+        int32_t last = 0;
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            const int32_t n = ink(Art_Draw(kind, 40, 16, frame, 3, 1));
+            EXPECT_GT(n, last) << kind << " frame " << frame;
+            last = n;
+        }
+    }
+    // The chosen plaque's rim is gold: far from the plain one's grey.
+    const Picture lit = Art_Draw("plaque_lit", 40, 16, 1, 3, 1), plain = Art_Draw("plaque_plain", 40, 16, 1, 3, 1);
+    int32_t apart = 0;
+    for (int32_t k = 0; k < 3; ++k) apart += std::abs(int32_t(lit.rgba[size_t(k)]) - int32_t(plain.rgba[size_t(k)]));
+    EXPECT_GT(apart, 120);
+}
+
 }  // namespace gamedatagen

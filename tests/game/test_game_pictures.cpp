@@ -754,10 +754,13 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     s.push_back(tour.Page(0));
     s.push_back(tour.Confirm(var::menu_main_story));
     s.push_back(tour.ShotOnPage(7, "play_mode"));
-    // The cursor skips an entry that cannot be taken (the challenges in the tutorial's run).
+    // The challenges open once the tutorial is done (until then the cursor
+    // skips them): the page as such a player sees it, then the first start's
+    // tutorial again.
     int32_t tries = 0, waited = 0;
     s.push_back([&](CInstance* c) {
         if (!tour.Rested()) return false;
+        script::SetGlobal(var::tutorial, 0);
         if (++tries > 8) return true;
         return tour.Confirm(var::menu_story_challenges)(c);
     });
@@ -765,10 +768,11 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         if (Eq(GetGlobal(var::menu_content), 9)) {
             if (!tour.ShotOnPage(9, "challenges")(c)) return false;
             tour.Press(kEscape);
+            script::SetGlobal(var::tutorial, 1);
             return true;
         }
         if (++waited < 120) return false;
-        h.Report("challenges = not open");
+        ADD_FAILURE() << "the challenges page did not open";
         return true;
     });
     s.push_back(tour.Page(7));
@@ -791,14 +795,14 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     const std::vector<std::string> screens = {"logo",        "main_menu",     "tournament_page", "player_select_four",
                                               "log",         "options_en",    "video_audio",     "controls",
                                               "game_settings", "game_settings_jp", "options_jp",   "credits",
-                                              "play_mode",   "player_select"};
+                                              "play_mode",   "challenges",    "player_select"};
     for (const std::string& name : screens) {
         Picture p;
         // The logo's screen is the menu's ground, the logo and a few scene figures.
         if (!Load(lines, name, &p, name == "logo" ? 8 : 16)) continue;
         ExpectReadable(lines, name);
     }
-    for (const char* optional : {"other", "challenges"}) {
+    for (const char* optional : {"other"}) {
         Picture p;
         if (lines.count(std::string("area ") + optional) && Load(lines, optional, &p)) ExpectReadable(lines, optional);
     }

@@ -299,11 +299,44 @@ void DrawCell(Picture& pic, const Cell& cell, int32_t frame) {
     }
 }
 
+// --- The play mode page's difficulty plaque ------------------------------
+
+// "plaque_lit", "plaque_plain", "plaque_dim": the plaque's looks (chosen,
+// not chosen, another entry chosen); frame f shows f + 1 skulls, the harder
+// the more.
+bool PlaqueLook(const std::string& kind, int32_t& look) {
+    static const char* const kLooks[] = {"plaque_lit", "plaque_plain", "plaque_dim"};
+    for (int32_t i = 0; i < 3; ++i)
+        if (kind == kLooks[i]) {
+            look = i;
+            return true;
+        }
+    return false;
+}
+void DrawPlaque(Picture& pic, int32_t look, int32_t frame) {
+    static const uint32_t kRims[3] = {0xecc848, 0x8c887c, 0x5c5b52}, kFaces[3] = {0x4a4640, 0x3e3a36, 0x2e2c2a};
+    static const uint32_t kInk[3] = {0xfff0c0, 0xd8d4c8, 0x8a867c};
+    const int32_t w = pic.width, h = pic.height;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            pic.Set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? kRims[look] : kFaces[look]);
+    static const std::vector<const char*> kSkull = {".KKK.", "KKKKK", "K.K.K", "KKKKK", ".K.K."};
+    const int32_t skulls = std::clamp(frame + 1, 1, 3), pitch = 7, span = skulls * pitch - 2;
+    for (int32_t i = 0; i < skulls; ++i) {
+        const int32_t left = (w - span) / 2 + i * pitch, top = (h - 5) / 2;
+        for (size_t row = 0; row < kSkull.size(); ++row)
+            for (int32_t col = 0; col < 5; ++col)
+                if (kSkull[row][col] == 'K') pic.Set(left + col, top + int32_t(row), kInk[look]);
+    }
+}
+
 }  // namespace
 
 bool KeyArt_IsKind(const std::string& kind) {
     if (kind.compare(0, 4, "key_") == 0) return KeyName(kind.substr(4));
     if (kind == "pad_lt" || kind == "pad_rt" || kind == "pad_start") return true;
+    int32_t look;
+    if (PlaqueLook(kind, look)) return true;
     if (kind.size() == 5 && kind.compare(0, 4, "pad_") == 0) return kind[4] >= '1' && kind[4] <= '4';
     Cell cell;
     return CellKind(kind, cell);
@@ -311,7 +344,10 @@ bool KeyArt_IsKind(const std::string& kind) {
 
 bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
     if (!KeyArt_IsKind(kind)) return false;
-    if (kind.compare(0, 4, "key_") == 0) {
+    int32_t look;
+    if (PlaqueLook(kind, look)) {
+        DrawPlaque(pic, look, frame);
+    } else if (kind.compare(0, 4, "key_") == 0) {
         DrawKey(pic, kind.substr(4), frame);
     } else if (kind == "pad_lt" || kind == "pad_rt" || kind == "pad_start") {
         DrawPadPart(pic, kind[4], frame);

@@ -20,6 +20,8 @@
 // "cell_area_<0-5>" the area in its floor colour, "cell_area_any" any area,
 // "cell_mode_<0-4>" the five modes (deathmatch, one gun, dropped hearts,
 // skull keeper, hunting), "cell_mode_any" a mode drawn by lot.
+// "plaque_lit", "plaque_plain", "plaque_dim": the difficulty plaque chosen,
+// not chosen, and dimmed while another entry is; frame f shows f + 1 skulls.
 bool KeyArt_IsKind(const std::string& kind);
 // Draws frame `frame` of the kind into `pic`; false for a kind that is not one of these.
 bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame);
