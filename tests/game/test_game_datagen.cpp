@@ -20,6 +20,7 @@
 #include "tools/gamedata/GameData.h"
 #include "tools/gamedata/Manifest.h"
 #include "tools/gamedata/Placement.h"
+#include "tools/gamedata/SceneArt.h"
 
 namespace gamedatagen {
 
@@ -1412,6 +1413,39 @@ TEST(GeneratorArt, TheDifficultyPlaqueShowsItsDifficulty) {
     int32_t apart = 0;
     for (int32_t k = 0; k < 3; ++k) apart += std::abs(int32_t(lit.rgba[size_t(k)]) - int32_t(plain.rgba[size_t(k)]));
     EXPECT_GT(apart, 120);
+}
+
+// The scenes' living decor: each picture shows something, those that move
+// change from frame to frame, and the game's sprites for them (the menu's
+// fisher, pond creatures and glints, the swamp's butterflies, logs, rocks and
+// door columns, and the enemies' held guns and their flashes) take these
+// looks rather than a family's bare placeholder.
+TEST(GeneratorArt, TheScenesDecorIsDrawnAsWhatItIs) {
+    const auto drawn = [](const Picture& p) {
+        int32_t n = 0;
+        for (size_t k = 3; k < p.rgba.size(); k += 4) n += p.rgba[k] > 0;
+        return n;
+    };
+    const struct { const char* kind; int32_t w, h, frames; bool moves; } kCases[] = {
+        {"fisher", 24, 32, 4, true},  {"pond_frog", 16, 16, 6, true}, {"pond_fish", 16, 16, 8, true},
+        {"glint", 8, 8, 4, true},     {"butterfly_F0A040", 8, 8, 4, true}, {"log", 32, 16, 4, false},
+        {"rocks", 48, 48, 4, false},  {"column", 16, 32, 4, false}, {"column_light", 16, 16, 1, false},
+        {"column_shadow", 16, 16, 1, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(Art_IsKind(c.kind));
+        const Picture first = Art_Draw(c.kind, c.w, c.h, 0, c.frames, 1);
+        const Picture later = Art_Draw(c.kind, c.w, c.h, 1, c.frames, 1);
+        EXPECT_GT(drawn(first) + drawn(later), c.w * c.h / 20);
+        if (c.moves) EXPECT_NE(first.rgba, later.rgba);
+    }
+    EXPECT_FALSE(Art_IsKind("butterfly_orange"));
+    const std::map<int32_t, std::string> art = GameArt();
+    const std::pair<int32_t, const char*> kSprites[] = {
+        {5276, "fisher"}, {3698, "pond_frog"}, {3699, "pond_fish"}, {3635, "glint"},  {3638, "glint"},
+        {2064, "log"},    {2065, "log"},       {5050, "rocks"},     {5051, "column"}, {5052, "column_light"},
+        {5054, "column_shadow"}, {1662, "gun"}, {1665, "gun_flash"}, {1903, "gun"},  {1907, "gun_flash"}};
+    for (const auto& [sprite, kind] : kSprites) EXPECT_EQ(art.at(sprite), kind) << sprite;
 }
 
 }  // namespace gamedatagen

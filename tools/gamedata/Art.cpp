@@ -6,6 +6,7 @@
 #include "tools/datafile/WavImage.h"
 #include "tools/gamedata/FamilyArt.h"
 #include "tools/gamedata/KeyArt.h"
+#include "tools/gamedata/SceneArt.h"
 #include "tools/gamedata/ShopArt.h"
 #include "tools/gamedata/ShotArt.h"
 
@@ -628,8 +629,8 @@ bool Art_IsKind(const std::string& kind) {
     HudLook hud;
     if (KeyArt_IsKind(kind)) return true;
     int32_t mood;
-    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || ShopArt_IsKind(kind) || HudKind(kind, hud) ||
-           PortraitInitial(kind, initial) ||
+    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) ||
+           HudKind(kind, hud) || PortraitInitial(kind, initial) ||
            DoorLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) || EyesKind(kind, colour, mood) ||
@@ -661,7 +662,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     Picture pic(width, height);
     if (ShotArt_Draw(pic, kind, frame, frames) || KeyArt_Draw(pic, kind, frame)) return pic;
     if (FamilyArt_Draw(pic, kind, frame, frames)) return pic;
-    if (ShopArt_Draw(pic, kind, frame, frames)) return pic;
+    if (ShopArt_Draw(pic, kind, frame, frames) || SceneArt_Draw(pic, kind, frame, frames)) return pic;
     char initial;
     HudLook hud;
     if (HudKind(kind, hud)) {
