@@ -165,12 +165,31 @@ void DrawScratch(Picture& pic, uint32_t colour) {
 
 }  // namespace
 
+// "slug_<hue>": the plain bullet's own shape (its disc and the pixel that
+// walks its edge, so its precise mask stays as it was), re-inked to read on
+// dark and light floors alike: a deep orange rim round a bright core in the
+// hue, a white heart on the odd frames.
+void DrawSlug(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    const Picture shape = Art_Draw("bullet", pic.width, pic.height, frame, frames, 0);
+    const auto in = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < shape.width && y < shape.height && shape.Alpha(x, y) != 0;
+    };
+    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            if (!in(x, y)) continue;
+            const bool rim = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+            const bool heart = std::abs(x - cx) < 1 && std::abs(y - cy) < 1;
+            pic.Set(x, y, rim ? 0xe06010 : heart && frame % 2 ? 0xffffff : colour, shape.Alpha(x, y));
+        }
+}
+
 bool ShotArt_IsKind(const std::string& kind) {
     uint32_t colour;
     return kind == "grenade" || kind == "grenade_shadow" || Hued(kind, "bolt_", colour) || Hued(kind, "arc_", colour) ||
            Hued(kind, "spray_", colour) ||
            Hued(kind, "impact_", colour) || Hued(kind, "drop_", colour) || Hued(kind, "spark_", colour) ||
-           Hued(kind, "scratch_", colour);
+           Hued(kind, "scratch_", colour) || Hued(kind, "slug_", colour);
 }
 
 bool ShotArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames) {
@@ -184,6 +203,7 @@ bool ShotArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t 
     else if (Hued(kind, "drop_", colour)) DrawDrop(pic, colour);
     else if (Hued(kind, "spark_", colour)) DrawSpark(pic, colour, frame);
     else if (Hued(kind, "scratch_", colour)) DrawScratch(pic, colour);
+    else if (Hued(kind, "slug_", colour)) DrawSlug(pic, colour, frame, frames);
     else return false;
     return true;
 }
