@@ -1528,6 +1528,36 @@ TEST(GeneratorArt, BossPartsAndThePistolShotKeepTheirMasksInColoursOfTheirOwn) {
     EXPECT_NE(shot.rgba, g.Draw(pistol, 1).rgba) << "the shot does not flash";
 }
 
+// The duck's drizzler sprays from its muzzle, under the gun's flash: the
+// flash's burst is see-through, and the spray's drops are light pluses of
+// five pixels until its last frame, each lighter at its heart.
+TEST(GeneratorArt, TheDrizzlersSprayShowsThroughTheMuzzleFlash) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const size_t flashRow = g.spriteRow.at("1289");
+    ASSERT_EQ(g.sprites.Cell(flashRow, "art"), "gun_flash");
+    const Picture flash = g.Draw(flashRow, 1);
+    int32_t burst = 0, solid = 0;
+    for (size_t k = 3; k < flash.rgba.size(); k += 4) burst += flash.rgba[k] != 0, solid += flash.rgba[k] == 255;
+    EXPECT_GT(burst, 40);
+    EXPECT_EQ(solid, 0) << "the flash hides the shot under it";
+    const size_t spray = g.spriteRow.at("s_bullet_drizzler");
+    const int32_t frames = g.Int(spray, "frames");
+    for (int32_t f = 0; f < frames; ++f) {
+        const Picture p = g.Draw(spray, f);
+        int32_t hearts = 0;
+        for (int32_t y = 1; y + 1 < p.height; ++y)
+            for (int32_t x = 1; x + 1 < p.width; ++x) {
+                if (!p.Alpha(x, y) || !p.Alpha(x - 1, y) || !p.Alpha(x + 1, y) || !p.Alpha(x, y - 1) ||
+                    !p.Alpha(x, y + 1))
+                    continue;
+                const uint32_t heart = Rgb(p, x, y), arm = Rgb(p, x + 1, y);
+                hearts += (heart & 0xff) + (heart >> 8 & 0xff) > (arm & 0xff) + (arm >> 8 & 0xff);
+            }
+        if (f < frames - 1) EXPECT_GE(hearts, 4) << "frame " << f << " shows no drops to see";
+    }
+}
+
 // The player stone's ready key for the keyboard player is the key the player
 // select reads for it (Enter, the key named in the key-name table), drawn as
 // a key cap, as the join key is.

@@ -85,15 +85,20 @@ void DrawArc(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
 
 // A spray of drops in the hue that spreads outward and thins over the frames.
 void DrawSpray(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    // Drops big and light enough to read on a dark floor beside the muzzle's
+    // flash: a light core with arms of the hue, shrinking to single pixels
+    // on the last frame as they thin out.
     const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
     const double r = std::min(pic.width, pic.height) / 2.0 - 1;
     const double t = frames > 1 ? double(frame) / (frames - 1) : 0.0;
     for (int32_t k = 0; k < 9; ++k) {
         const double a = k * 2.3998, d = (0.25 + 0.75 * t) * r * (0.5 + 0.5 * ((k * 7) % 5) / 4.0);
         const int32_t x = int32_t(std::lround(cx + d * std::cos(a))), y = int32_t(std::lround(cy + d * std::sin(a)));
-        const uint8_t alpha = uint8_t(255 - 140 * t);
-        pic.Set(x, y, k % 3 == 0 ? Lighter(colour) : colour, alpha);
-        if (t < 0.6) pic.Set(x + 1, y, colour, alpha);
+        const uint8_t alpha = uint8_t(255 - 80 * t);
+        if (frame < frames - 1)
+            for (const auto& arm : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                pic.Set(x + arm.first, y + arm.second, colour, alpha);
+        pic.Set(x, y, k % 3 == 0 ? 0xffffff : Lighter(colour), alpha);
     }
 }
 
