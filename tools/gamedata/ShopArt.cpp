@@ -320,9 +320,9 @@ bool PlateDigit(const std::string& kind, int32_t& digit) {
 }
 
 bool Furniture(const std::string& kind) {
-    static const char* const kKinds[] = {"counter_top", "counter_front", "chair", "chair_back", "chair_arms",
-                                         "belongings", "lamp_stand", "lamp_left", "lamp_right", "lamplight", "lampshadow", "puddle",
-                                         "fan", "ice_outline", "iceblock"};
+    static const char* const kKinds[] = {"counter_top", "counter_front", "chair",      "chair_back",  "chair_arms",
+                                         "belongings",  "lamp_stand",    "lamp_left",  "lamp_right",  "lamplight",
+                                         "lampshadow",  "puddle",        "fan",        "ice_outline", "iceblock"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     return false;

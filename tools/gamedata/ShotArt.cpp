@@ -1,3 +1,4 @@
+// The later guns' shots and what they leave, and the plain bullet's re-inked slug (see ShotArt.h).
 #include "tools/gamedata/ShotArt.h"
 
 #include <algorithm>
