@@ -470,6 +470,9 @@ TEST(SwampBoss, ItsCreationSetsItsCompanionsTimersLivesAndNames) {
                            : "none") +
                    (tongue ? ", " + Num(tongue->objectIndex) + " " + Num(tongue->depth) : ", none") +
                    (tip ? ", " + Num(tip->objectIndex) + " " + Num(tip->depth) : ", none"));
+        // The tongue and its tip wait hidden until an attack shows them.
+        run.Report("tongue shown = " + (tongue ? Num(Get(tongue, var::visible)) : "none") + " " +
+                   (tip ? Num(Get(tip, var::visible)) : "none"));
         const double wait = Get(b, var::delta_alarm, 5);
         run.Report("start = state " + Num(Get(b, var::state)) + " sprite " + Num(Get(b, var::sprite_index)) + " " +
                    Num(Get(b, var::delta_image_speed)) + " wait " +
@@ -516,6 +519,7 @@ TEST(SwampBoss, ItsCreationSetsItsCompanionsTimersLivesAndNames) {
     EXPECT_EQ(Text(lines, "place"), "272 192 depth -199 boss_id own");
     EXPECT_EQ(Text(lines, "seed"), "20000");
     EXPECT_EQ(Text(lines, "companions"), "662 0 2059 0 0, 665 -1000, 666 0");
+    EXPECT_EQ(Text(lines, "tongue shown"), "0 0");
     EXPECT_EQ(Text(lines, "start"), "state 654 sprite 2058 0.08 wait ok alarms 7");
     EXPECT_EQ(Text(lines, "origins"), "264 280 184 248 296 180 264 184 264 184 ");
     EXPECT_EQ(Text(lines, "lives"), "60 60 180 level 2");

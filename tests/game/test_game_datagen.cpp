@@ -1443,9 +1443,207 @@ TEST(GeneratorArt, TheScenesDecorIsDrawnAsWhatItIs) {
     const std::map<int32_t, std::string> art = GameArt();
     const std::pair<int32_t, const char*> kSprites[] = {
         {5276, "fisher"}, {3698, "pond_frog"}, {3699, "pond_fish"}, {3635, "glint"},  {3638, "glint"},
-        {2064, "log"},    {2065, "log"},       {5050, "rocks"},     {5051, "column"}, {5052, "column_light"},
+        {2064, "log"},    {2065, "log"},       {5051, "column"},    {5052, "column_light"},
         {5054, "column_shadow"}, {1662, "gun"}, {1665, "gun_flash"}, {1903, "gun"},  {1907, "gun_flash"}};
     for (const auto& [sprite, kind] : kSprites) EXPECT_EQ(art.at(sprite), kind) << sprite;
+}
+
+}  // namespace gamedatagen
+
+namespace gamedatagen {
+
+// The game manifest's rows of one table by index (objects) or name (sprites).
+struct GameRows {
+    ManifestTable sprites, objects;
+    std::map<std::string, size_t> spriteRow;
+    std::map<std::string, size_t> objectRow;
+    bool Read() {
+        std::string error;
+        const std::string dir = GAME_MANIFEST_DIR;
+        if (!Manifest_Read(dir + "/sprites.tsv", false, &sprites, &error)) return false;
+        if (!Manifest_Read(dir + "/objects.tsv", false, &objects, &error)) return false;
+        for (size_t i = 0; i < sprites.rows.size(); ++i) {
+            spriteRow[sprites.Cell(i, "name")] = i;
+            spriteRow[sprites.Cell(i, "index")] = i;
+        }
+        for (size_t i = 0; i < objects.rows.size(); ++i) objectRow[objects.Cell(i, "index")] = i;
+        return true;
+    }
+    int32_t Int(size_t row, const char* column) const {
+        bool ok = true;
+        return int32_t(sprites.Number(row, column, 0, &ok));
+    }
+    Picture Draw(size_t row, int32_t frame) const {
+        return Art_Draw(sprites.Cell(row, "art"), Int(row, "width"), Int(row, "height"), frame, Int(row, "frames"),
+                        uint32_t(row));
+    }
+};
+
+// A pixel's colour and alpha.
+uint32_t Rgb(const Picture& p, int32_t x, int32_t y) {
+    const uint8_t* c = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+    return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+}
+
+// The shop's furniture that the shop's objects show: each object has a
+// picture of its kind, bright enough on the shop's black floor; the fan
+// turns; each lamp's bulb lies where the generator puts the lamp's light
+// (its offset from the lamp, from the lamp's origin); the light is soft (see-
+// through, strongest at its middle); the ice outline rings the block it is
+// made beside, and the block reads as solid ice.
+TEST(GeneratorArt, TheShopsFurnitureShowsWhatItIsWhereItStands) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    struct Piece {
+        const char* object;
+        const char* art;
+    };
+    const Piece pieces[] = {{"352", "counter_top"}, {"350", "counter_front"}, {"335", "chair"},
+                            {"336", "belongings"},  {"332", "lamp_stand"},    {"330", "lamp_left"},
+                            {"328", "lamp_right"},  {"337", "fan"},           {"341", "ice_outline"}};
+    for (const Piece& p : pieces) {
+        const std::string sprite = g.objects.Cell(g.objectRow.at(p.object), "sprite");
+        ASSERT_TRUE(g.spriteRow.count(sprite)) << "object " << p.object << " shows no picture";
+        const size_t row = g.spriteRow.at(sprite);
+        EXPECT_EQ(g.sprites.Cell(row, "art"), p.art) << sprite;
+        const Picture pic = g.Draw(row, 0);
+        int32_t bright = 0;
+        for (size_t k = 0; k + 3 < pic.rgba.size(); k += 4)
+            if (pic.rgba[k + 3] > 128 && pic.rgba[k] * 3 + pic.rgba[k + 1] * 6 + pic.rgba[k + 2] > 80 * 10) ++bright;
+        EXPECT_GE(bright, 12) << sprite << " is lost on the dark floor";
+    }
+    const size_t fan = g.spriteRow.at("s_shop_fan");
+    ASSERT_GT(g.Int(fan, "frames"), 1);
+    EXPECT_NE(g.Draw(fan, 0).rgba, g.Draw(fan, 1).rgba) << "the fan does not turn";
+    // The lamps' lights, as the generator sets them off the lamps.
+    const struct { const char* sprite; int32_t dx, dy; } kBulbs[] = {
+        {"s_shop_lamp_top", 0, -9}, {"s_shop_lamp_left", 11, -12}, {"s_shop_lamp_right", -10, -13}};
+    for (const auto& b : kBulbs) {
+        const size_t row = g.spriteRow.at(b.sprite);
+        const Picture pic = g.Draw(row, 0);
+        const int32_t x = g.Int(row, "xorigin") + b.dx, y = g.Int(row, "yorigin") + b.dy;
+        bool bulb = false;
+        for (int32_t oy = -1; oy <= 1; ++oy)
+            for (int32_t ox = -1; ox <= 1; ++ox) {
+                const int32_t px = x + ox, py = y + oy;
+                if (px < 0 || py < 0 || px >= pic.width || py >= pic.height || !pic.Alpha(px, py)) continue;
+                const uint32_t c = Rgb(pic, px, py);
+                bulb = bulb || (c >> 16 > 0xd0 && (c >> 8 & 0xff) > 0xb0 && (c & 0xff) < 0xf0);  // warm yellow
+            }
+        EXPECT_TRUE(bulb) << b.sprite << ": no bulb under its light at " << x << "," << y;
+    }
+    const size_t light = g.spriteRow.at("s_shop_lamp_light");
+    const Picture glow = g.Draw(light, 0);
+    const int32_t mid = glow.width / 2;
+    EXPECT_GT(glow.Alpha(mid, mid), glow.Alpha(mid, 2));
+    EXPECT_LT(glow.Alpha(mid, mid), 255) << "the light hides what it shines on";
+    EXPECT_EQ(glow.Alpha(0, 0), 0);
+    EXPECT_NE(g.sprites.Cell(light, "art"), "effect");
+    // The outline at (block x - 14, block y - 32) rings the block (its origin and size) two pixels out.
+    const size_t block = g.spriteRow.at("659"), outline = g.spriteRow.at("s_shop_ice_outline");
+    const Picture ring = g.Draw(outline, 0);
+    const int32_t left = 14 - g.Int(block, "xorigin") + g.Int(outline, "xorigin");
+    const int32_t top = 32 - g.Int(block, "yorigin") + g.Int(outline, "yorigin");
+    const int32_t right = left + g.Int(block, "width") - 1, bottom = top + g.Int(block, "height") - 1;
+    ASSERT_LT(bottom + 2, ring.height);
+    for (int32_t y = top; y <= bottom; ++y) {
+        EXPECT_NE(ring.Alpha(left - 1, y), 0) << "row " << y;
+        EXPECT_NE(ring.Alpha(right + 1, y), 0) << "row " << y;
+        EXPECT_EQ(ring.Alpha((left + right) / 2, y), 0) << "the outline covers the block at row " << y;
+    }
+    EXPECT_NE(ring.Alpha((left + right) / 2, top - 1), 0);
+    EXPECT_NE(ring.Alpha((left + right) / 2, bottom + 1), 0);
+    EXPECT_EQ(ring.Alpha(ring.width / 2, top - 3), 0);
+    const Picture ice = g.Draw(block, 0);
+    EXPECT_GE(ice.Alpha(ice.width / 2, ice.height / 2), 200) << "the empty ice block is see-through";
+    const uint32_t c = Rgb(ice, ice.width / 2 + 1, ice.height / 2);
+    EXPECT_GT(c & 0xff, c >> 16) << "the ice is not blue";
+}
+
+// The bosses' parts keep the precise masks they hurt and are hit through:
+// every frame's alpha is the plain enemy's, while the colour is the boss's
+// (green in the swamp, not the plain foe's red); the pistol's shot keeps the
+// plain bullet's alpha and shows a bright core inside a rim.
+TEST(GeneratorArt, BossPartsAndThePistolShotKeepTheirMasksInColoursOfTheirOwn) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    int32_t parts = 0;
+    for (size_t row = 0; row < g.sprites.rows.size(); ++row) {
+        const std::string art = g.sprites.Cell(row, "art"), name = g.sprites.Cell(row, "name");
+        const bool part = art.compare(0, 9, "bosspart_") == 0, slug = art.compare(0, 5, "slug_") == 0;
+        if (!part && !slug) continue;
+        parts += part;
+        for (int32_t f = 0; f < g.Int(row, "frames"); ++f) {
+            const Picture now = g.Draw(row, f);
+            const Picture plain = Art_Draw(part ? "enemy" : "bullet", now.width, now.height, f, g.Int(row, "frames"),
+                                           uint32_t(row));
+            for (size_t k = 3; k < now.rgba.size(); k += 4)
+                ASSERT_EQ(now.rgba[k], plain.rgba[k]) << name << " frame " << f << " pixel " << k / 4;
+        }
+    }
+    EXPECT_GE(parts, 100);
+    for (const char* swamp : {"s_swamp_boss", "s_swamp_boss_body_part03", "s_swamp_boss_tongue"}) {
+        const size_t row = g.spriteRow.at(swamp);
+        ASSERT_EQ(g.sprites.Cell(row, "art").compare(0, 9, "bosspart_"), 0) << swamp;
+        const Picture p = g.Draw(row, 0);
+        const uint32_t c = Rgb(p, p.width / 2, p.height / 2);
+        EXPECT_NE(c, Rgb(Art_Draw("enemy", p.width, p.height, 0, 4, uint32_t(row)), p.width / 2, p.height / 2));
+        if (std::string(swamp) != "s_swamp_boss_tongue") EXPECT_GT(c >> 8 & 0xff, c >> 16) << swamp << " is not green";
+    }
+    const size_t pistol = g.spriteRow.at("s_bullet_pistol");
+    const Picture shot = g.Draw(pistol, 0);
+    int32_t edge = 0;  // the shot's leftmost pixel on its middle row
+    while (edge < shot.width && !shot.Alpha(edge, shot.height / 2)) ++edge;
+    ASSERT_LT(edge, shot.width / 2);
+    const uint32_t core = Rgb(shot, shot.width / 2, shot.height / 2), rim = Rgb(shot, edge, shot.height / 2);
+    EXPECT_GT((core >> 16) + (core >> 8 & 0xff), 2u * 0xd0) << "the shot's core is not bright";
+    EXPECT_NE(core, rim) << "the shot has no rim";
+    EXPECT_NE(shot.rgba, g.Draw(pistol, 1).rgba) << "the shot does not flash";
+}
+
+// The duck's drizzler sprays from its muzzle, under the gun's flash: the
+// flash's burst is see-through, and the spray's drops are light pluses of
+// five pixels until its last frame, each lighter at its heart.
+TEST(GeneratorArt, TheDrizzlersSprayShowsThroughTheMuzzleFlash) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const size_t flashRow = g.spriteRow.at("1289");
+    ASSERT_EQ(g.sprites.Cell(flashRow, "art"), "gun_flash");
+    const Picture flash = g.Draw(flashRow, 1);
+    int32_t burst = 0, solid = 0;
+    for (size_t k = 3; k < flash.rgba.size(); k += 4) burst += flash.rgba[k] != 0, solid += flash.rgba[k] == 255;
+    EXPECT_GT(burst, 40);
+    EXPECT_EQ(solid, 0) << "the flash hides the shot under it";
+    const size_t spray = g.spriteRow.at("s_bullet_drizzler");
+    const int32_t frames = g.Int(spray, "frames");
+    for (int32_t f = 0; f < frames; ++f) {
+        const Picture p = g.Draw(spray, f);
+        int32_t hearts = 0;
+        for (int32_t y = 1; y + 1 < p.height; ++y)
+            for (int32_t x = 1; x + 1 < p.width; ++x) {
+                if (!p.Alpha(x, y) || !p.Alpha(x - 1, y) || !p.Alpha(x + 1, y) || !p.Alpha(x, y - 1) ||
+                    !p.Alpha(x, y + 1))
+                    continue;
+                const uint32_t heart = Rgb(p, x, y), arm = Rgb(p, x + 1, y);
+                hearts += (heart & 0xff) + (heart >> 8 & 0xff) > (arm & 0xff) + (arm >> 8 & 0xff);
+            }
+        if (f < frames - 1) EXPECT_GE(hearts, 4) << "frame " << f << " shows no drops to see";
+    }
+}
+
+// The player stone's ready key for the keyboard player is the key the player
+// select reads for it (Enter, the key named in the key-name table), drawn as
+// a key cap, as the join key is.
+TEST(GeneratorArt, TheReadyKeyIsTheEnterKeysCap) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const size_t row = g.spriteRow.at("3666");
+    const std::string art = g.sprites.Cell(row, "art");
+    ArtLettering word;
+    ASSERT_TRUE(Art_Lettering(art, g.Int(row, "width"), g.Int(row, "height"), &word)) << art;
+    EXPECT_EQ(word.text, "ENTER");
+    EXPECT_EQ(art.compare(0, 4, "key_"), 0) << art << " is not a key cap";
+    EXPECT_NE(g.Draw(row, 0).rgba, Art_Draw("label_3D3832_ENTER", 39, 12, 0, 1, 0).rgba);
 }
 
 }  // namespace gamedatagen

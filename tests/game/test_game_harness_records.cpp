@@ -579,7 +579,7 @@ TEST(GeneratedGameHarnessRecords, AnInstanceWithNoDrawEventIsDrawnByTheEngineAsA
          "alpha 1\n"},
         // No sprite: nothing to draw. (A second controller would run the whole
         // creation and game end again.)
-        {"o_shop_lamp_right", 10, 10, 1, 1, 0, 16777215, 1, ""},
+        {"o_rift_dark_patch", 10, 10, 1, 1, 0, 16777215, 1, ""},
     };
     std::string expected;
     for (const DefaultDrawCase& c : cases) expected += c.expected;

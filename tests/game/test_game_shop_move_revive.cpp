@@ -250,6 +250,8 @@ TEST(ShopMoveRevive, TheOfferNeedsEveryTestAndTheRightKey) {
         {"key far", [](Shop& s) { Set(s.p[0], var::y, 300), s.Press(0); }, "0 0 0"},
     };
     const auto lines = ShopRun(false, [&offers](Shop& shop) {
+        // The outline the ice block makes waits hidden until a player may pay.
+        shop.run.harness.Report("outline as built = " + Num(shop.Outline()));
         for (const Offer& o : offers)
             shop.cases.push_back({o.key, [&shop, &o] { shop.Ready(0, 1, 6, false), o.setUp(shop); },
                                   [&shop] {
@@ -263,6 +265,7 @@ TEST(ShopMoveRevive, TheOfferNeedsEveryTestAndTheRightKey) {
     });
     for (const Offer& o : offers) EXPECT_EQ(At(lines, o.key), o.expected) << o.key;
     EXPECT_EQ(At(lines, "after paying"), "0 0");
+    EXPECT_EQ(At(lines, "outline as built"), "0");
 }
 
 // What a payment counts and starts, and what the crack makes, at dtr 1 and 2.

@@ -807,14 +807,15 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         return pic;
     }
     if (kind == "gun_flash") {
-        // A burst that opens from the right edge leftwards, widest in the middle frame.
+        // A burst that opens from the right edge leftwards, widest in the middle
+        // frame; a light, see-through, so the shot leaving the muzzle shows through it.
         const double reach = (width - 1) * (frames > 1 ? 1.0 - std::abs(double(frame) - (frames - 1) / 2.0) / frames : 1.0);
         const double cy = (height - 1) / 2.0;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const double along = (width - 1) - x, across = std::abs(y - cy);
                 if (along <= reach && across <= (height / 2.0 - 1) * (1.0 - along / (reach + 1)))
-                    pic.Set(x, y, across < 1.5 ? 0xffffff : 0xffb020);
+                    pic.Set(x, y, across < 1.5 ? 0xffffff : 0xffb020, across < 1.5 ? 200 : 130);
             }
         return pic;
     }

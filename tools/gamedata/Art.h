@@ -22,7 +22,7 @@ struct Picture {
 // marker; "bullet_<hue>" a bullet in red, orange, green, cyan, blue,
 // purple, pink, white or black; "shadow" a dark ellipse; "gun" a held gun pointing left in a hue
 // of its own, "gun_outline" the same with a white rim, "gun_tip" a muzzle
-// spark, "gun_flash" a muzzle burst opening leftwards from the right edge,
+// spark, "gun_flash" a see-through muzzle burst opening leftwards from the right edge,
 // "blank" nothing; "crosshair_<style>_<colour>" a crosshair of style 0 to 7
 // in red, blue, green, yellow or white; "dust_<area>" a dust puff in a light
 // shade of the area's floor (swamp, graveyard, redforest, lake, dungeon,

@@ -383,6 +383,28 @@ void DrawSwampBoss(Picture& pic, char pose, int32_t frame, int32_t frames) {
                  cx + k * cw * 0.7, top - cw * 0.1, 0xf2c21c);
 }
 
+// "bosspart_RRGGBB": a boss's part, piece or mark on the plain enemy's own
+// shape (its diamond and the pixel that walks its edge, whose alpha is the
+// precise mask the part hurts or is hit through, so collision stays as it
+// was), re-inked in the boss's colour: a dark rim, a lit upper-left edge and
+// paler flecks, so that it reads as of its boss rather than as a red foe.
+void DrawBossPart(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    const Picture shape = Art_Draw("enemy", pic.width, pic.height, frame, frames, 0);
+    const auto in = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < shape.width && y < shape.height && shape.Alpha(x, y) != 0;
+    };
+    const uint32_t rim = Mixed(colour, 0x000000, 0.55), lit = Mixed(colour, 0xffffff, 0.35);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            if (!in(x, y)) continue;
+            uint32_t c = colour;
+            if (!in(x + 1, y) || !in(x, y + 1)) c = rim;
+            else if (!in(x - 1, y) || !in(x, y - 1)) c = lit;
+            else if ((x * 7 + y * 13) % 17 == 0) c = Mixed(colour, 0xffffff, 0.2);
+            pic.Set(x, y, c, shape.Alpha(x, y));
+        }
+}
+
 // A pop-up enemy: it stands on the ground, each of the five kinds a shape
 // of its own (a dome, a spiked dome, a column, a mushroom cap, a slab with
 // one eye), rising a pixel on odd frames and sinking when dying.
@@ -693,6 +715,7 @@ bool FamilyArt_IsKind(const std::string& kind) {
     if (kind.compare(0, 5, "foot_") == 0 && HexColour(kind.substr(5), colour)) return true;
     if (kind.compare(0, 9, "mushroom_") == 0 && HexColour(kind.substr(9), colour)) return true;
     if (kind.compare(0, 7, "statue_") == 0 && HexColour(kind.substr(7), colour)) return true;
+    if (kind.compare(0, 9, "bosspart_") == 0 && HexColour(kind.substr(9), colour)) return true;
     return Lettered(kind, "button_", text) || Lettered(kind, "logo_", text, true);
 }
 
@@ -729,6 +752,8 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawMushroom(pic, colour);
     } else if (kind.compare(0, 7, "statue_") == 0 && HexColour(kind.substr(7), colour)) {
         DrawStatue(pic, colour);
+    } else if (kind.compare(0, 9, "bosspart_") == 0 && HexColour(kind.substr(9), colour)) {
+        DrawBossPart(pic, colour, frame, frames);
     } else if (Lettered(kind, "button_", text)) {
         DrawPad(pic, text);
     } else if (Lettered(kind, "logo_", text, true)) {

@@ -1,6 +1,6 @@
-// The placeholder pictures of the shop's keepers and wares that a newcomer
-// must read to get through a shop: the crow keeper in its poses, its wish
-// bubble, an emptied gun stand and the numbered floor plates before the stands.
+// The placeholder pictures of the shop's keepers, wares and furniture that a
+// newcomer must read to get through a shop: the crow keeper in its poses, its
+// wish bubble, an emptied gun stand, the floor plates, the counter, chairs, lamps, fan and ice.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,15 @@
 // bubble with an artefact's gem in it that glints over the frames;
 // "stand_empty" an emptied gun stand, a wooden rack with nothing on it;
 // "plate_<d>" floor plate d (0 to 9) with its number, dim on frame 0 and lit
-// on frame 1.
+// on frame 1; "counter_top" the gun counter's planked top and "counter_front"
+// its front board; "chair" a wooden chair, "chair_back" a chair's back and
+// "chair_arms" its arms (a rail over the lower half) for a sitter between
+// them; "belongings" a sack, a jar and books; "lamp_stand", "lamp_left" (on
+// the left wall, its arm reaching right) and "lamp_right" an iron lamp with
+// a warm bulb, "lamplight" its soft glow flickering over the frames,
+// "lampshadow" a flat shadow round its foot; "puddle" the water under the ice; "fan" a
+// standing fan whose blades turn over the frames; "iceblock" a solid block
+// of ice and "ice_outline" the white rim round it, in the picture's lower part.
 bool ShopArt_IsKind(const std::string& kind);
 // Draws frame `frame` of `frames` of the kind into `pic`; false for a kind
 // that is not one of these.

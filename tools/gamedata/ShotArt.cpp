@@ -1,3 +1,4 @@
+// The later guns' shots and what they leave, and the plain bullet's re-inked slug (see ShotArt.h).
 #include "tools/gamedata/ShotArt.h"
 
 #include <algorithm>
@@ -85,15 +86,20 @@ void DrawArc(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
 
 // A spray of drops in the hue that spreads outward and thins over the frames.
 void DrawSpray(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    // Drops big and light enough to read on a dark floor beside the muzzle's
+    // flash: a light core with arms of the hue, shrinking to single pixels
+    // on the last frame as they thin out.
     const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
     const double r = std::min(pic.width, pic.height) / 2.0 - 1;
     const double t = frames > 1 ? double(frame) / (frames - 1) : 0.0;
     for (int32_t k = 0; k < 9; ++k) {
         const double a = k * 2.3998, d = (0.25 + 0.75 * t) * r * (0.5 + 0.5 * ((k * 7) % 5) / 4.0);
         const int32_t x = int32_t(std::lround(cx + d * std::cos(a))), y = int32_t(std::lround(cy + d * std::sin(a)));
-        const uint8_t alpha = uint8_t(255 - 140 * t);
-        pic.Set(x, y, k % 3 == 0 ? Lighter(colour) : colour, alpha);
-        if (t < 0.6) pic.Set(x + 1, y, colour, alpha);
+        const uint8_t alpha = uint8_t(255 - 80 * t);
+        if (frame < frames - 1)
+            for (const auto& arm : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                pic.Set(x + arm.first, y + arm.second, colour, alpha);
+        pic.Set(x, y, k % 3 == 0 ? 0xffffff : Lighter(colour), alpha);
     }
 }
 
@@ -165,12 +171,31 @@ void DrawScratch(Picture& pic, uint32_t colour) {
 
 }  // namespace
 
+// "slug_<hue>": the plain bullet's own shape (its disc and the pixel that
+// walks its edge, so its precise mask stays as it was), re-inked to read on
+// dark and light floors alike: a deep orange rim round a bright core in the
+// hue, a white heart on the odd frames.
+void DrawSlug(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    const Picture shape = Art_Draw("bullet", pic.width, pic.height, frame, frames, 0);
+    const auto in = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < shape.width && y < shape.height && shape.Alpha(x, y) != 0;
+    };
+    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            if (!in(x, y)) continue;
+            const bool rim = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+            const bool heart = std::abs(x - cx) < 1 && std::abs(y - cy) < 1;
+            pic.Set(x, y, rim ? 0xe06010 : heart && frame % 2 ? 0xffffff : colour, shape.Alpha(x, y));
+        }
+}
+
 bool ShotArt_IsKind(const std::string& kind) {
     uint32_t colour;
     return kind == "grenade" || kind == "grenade_shadow" || Hued(kind, "bolt_", colour) || Hued(kind, "arc_", colour) ||
            Hued(kind, "spray_", colour) ||
            Hued(kind, "impact_", colour) || Hued(kind, "drop_", colour) || Hued(kind, "spark_", colour) ||
-           Hued(kind, "scratch_", colour);
+           Hued(kind, "scratch_", colour) || Hued(kind, "slug_", colour);
 }
 
 bool ShotArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames) {
@@ -184,6 +209,7 @@ bool ShotArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t 
     else if (Hued(kind, "drop_", colour)) DrawDrop(pic, colour);
     else if (Hued(kind, "spark_", colour)) DrawSpark(pic, colour, frame);
     else if (Hued(kind, "scratch_", colour)) DrawScratch(pic, colour);
+    else if (Hued(kind, "slug_", colour)) DrawSlug(pic, colour, frame, frames);
     else return false;
     return true;
 }

@@ -3,10 +3,14 @@
 // rays opening over its frames, "drop_<hue>" a round drop, "spark_<hue>" a
 // spark (a plus, then a cross), "scratch_<hue>" three strokes on a wall,
 // "arc_<hue>" a swing's crescent sweeping down over its frames, "spray_<hue>"
-// drops spreading and thinning, "grenade" a shell whose cap blinks on its fuse
+// drops spreading and thinning (light-cored pluses that shrink to single
+// pixels, so the spray reads beside a muzzle flash), "grenade" a shell whose cap blinks on its fuse
 // frames, "grenade_shadow" its shadow, small in flight (frame 0) and full on
-// the ground (frame 1). Hues: red, orange, green, white, olive, yellow, gold,
-// cyan, azure, steel, lime, ice, violet, teal, brown, blue.
+// the ground (frame 1), "slug_<hue>" the plain bullet's round shot (its
+// shape, and so its mask, the plain bullet's) with an orange rim round a
+// bright core that flashes white on odd frames. Hues: red, orange, green,
+// white, olive, yellow, gold, cyan, azure, steel, lime, ice, violet, teal,
+// brown, blue.
 #pragma once
 
 #include <cstdint>
