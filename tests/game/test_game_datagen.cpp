@@ -1417,7 +1417,7 @@ TEST(GeneratorArt, TheDifficultyPlaqueShowsItsDifficulty) {
 
 // The scenes' living decor: each picture shows something, those that move
 // change from frame to frame, and the game's sprites for them (the menu's
-// fisher, pond creatures and glints, the swamp's butterflies, logs, rocks and
+// fisher, pond creatures and glints, the swamp's butterflies, logs and
 // door columns, and the enemies' held guns and their flashes) take these
 // looks rather than a family's bare placeholder.
 TEST(GeneratorArt, TheScenesDecorIsDrawnAsWhatItIs) {
@@ -1429,7 +1429,7 @@ TEST(GeneratorArt, TheScenesDecorIsDrawnAsWhatItIs) {
     const struct { const char* kind; int32_t w, h, frames; bool moves; } kCases[] = {
         {"fisher", 24, 32, 4, true},  {"pond_frog", 16, 16, 6, true}, {"pond_fish", 16, 16, 8, true},
         {"glint", 8, 8, 4, true},     {"butterfly_F0A040", 8, 8, 4, true}, {"log", 32, 16, 4, false},
-        {"rocks", 48, 48, 4, false},  {"column", 16, 32, 4, false}, {"column_light", 16, 16, 1, false},
+        {"column", 16, 32, 4, false}, {"column_light", 16, 16, 1, false},
         {"column_shadow", 16, 16, 1, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.kind);

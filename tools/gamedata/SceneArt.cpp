@@ -113,18 +113,6 @@ void DrawLog(Picture& pic) {
     Disc(pic, w * 0.45, 2.5, w * 0.15, 2, 0x5a8a34);
 }
 
-// Grey stones of a few sizes scattered over the picture.
-void DrawRocks(Picture& pic) {
-    const double w = pic.width, h = pic.height;
-    const double stones[][3] = {{0.25, 0.3, 0.12}, {0.7, 0.25, 0.09}, {0.5, 0.6, 0.14}, {0.2, 0.75, 0.08},
-                                {0.8, 0.7, 0.1}};
-    for (const auto& s : stones) {
-        Disc(pic, w * s[0], h * s[1] + 1, w * s[2], h * s[2] * 0.8, 0x3a3a3a);
-        Disc(pic, w * s[0], h * s[1], w * s[2], h * s[2] * 0.8, 0x8c8c84);
-        Disc(pic, w * s[0] - 1, h * s[1] - 1, w * s[2] * 0.4, h * s[2] * 0.3, 0xb4b4aa);
-    }
-}
-
 // A stone column: a lighter shaft between a capital and a base.
 void DrawColumn(Picture& pic) {
     const int32_t w = pic.width, h = pic.height;
@@ -140,7 +128,7 @@ void DrawColumn(Picture& pic) {
 
 bool SceneArt_IsKind(const std::string& kind) {
     static const char* const kPlain[] = {"fisher", "pond_frog", "pond_fish", "glint", "log",
-                                         "rocks",  "column",    "column_light", "column_shadow"};
+                                         "column",    "column_light", "column_shadow"};
     for (const char* k : kPlain)
         if (kind == k) return true;
     uint32_t colour;
@@ -156,7 +144,6 @@ bool SceneArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t
     else if (kind == "pond_fish") DrawFish(pic, frame, frames);
     else if (kind == "glint") DrawGlint(pic, frame, frames);
     else if (kind == "log") DrawLog(pic);
-    else if (kind == "rocks") DrawRocks(pic);
     else if (kind == "column") DrawColumn(pic);
     else if (kind == "column_light") Disc(pic, w / 2, h / 2, w / 2, h / 2, 0xfff0c0, 90);
     else if (kind == "column_shadow") Disc(pic, w / 2, h / 2, w / 2, h / 2, 0x000000, 110);

@@ -1,6 +1,6 @@
 // The placeholder pictures of the scenes' living decor: the main menu's
-// fisher, pond creatures and water glints, the swamp's butterflies, logs,
-// floor rocks and the columns by the boss arena's doors.
+// fisher, pond creatures and water glints, the swamp's butterflies, logs
+// and the columns by the boss arena's doors.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,7 @@
 // sinking back over the frames, "pond_fish" a fish leaping in an arc;
 // "glint" a white glint on the water that swells and fades over the frames;
 // "butterfly_RRGGBB" a butterfly in the colour, its wings beating over the
-// frames; "log" a mossy log lying across the picture; "rocks" a scatter of
-// grey stones; "column" a stone column, "column_light" a soft light round its
+// frames; "log" a mossy log lying across the picture; "column" a stone column, "column_light" a soft light round its
 // foot, "column_shadow" the dark shade it casts.
 bool SceneArt_IsKind(const std::string& kind);
 // Draws frame `frame` of `frames` of the kind into `pic`; false for a kind
