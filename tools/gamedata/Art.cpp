@@ -143,17 +143,6 @@ const uint8_t kSmallCapitals[26][5] = {
     {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7},
 };
 
-// Six hex digits as a colour.
-bool HexColour(const std::string& text, uint32_t& colour) {
-    if (text.size() != 6) return false;
-    colour = 0;
-    for (char c : text) {
-        int32_t v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (v < 0) return false;
-        colour = colour << 4 | uint32_t(v);
-    }
-    return true;
-}
 
 // The HUD's plain shapes: "fill_RRGGBB" (a solid colour), "panel_RRGGBB" (a
 // dark see-through panel with a rim in the colour), "label_RRGGBB_TEXT"
@@ -174,7 +163,7 @@ bool HudKind(const std::string& kind, HudLook& out) {
     for (int32_t shape = 0; shape < 5; ++shape) {
         const std::string prefix = kShapes[shape];
         if (kind.compare(0, prefix.size(), prefix) != 0) continue;
-        if (kind.size() < prefix.size() + 6 || !HexColour(kind.substr(prefix.size(), 6), out.colour)) return false;
+        if (kind.size() < prefix.size() + 6 || !Art_HexColour(kind.substr(prefix.size(), 6), out.colour)) return false;
         const std::string rest = kind.substr(prefix.size() + 6);
         if (shape != 2) {
             if (!rest.empty()) return false;
@@ -561,7 +550,7 @@ bool EyesKind(const std::string& kind, uint32_t& colour, int32_t& mood) {
     if (kind.size() != 13 || kind.compare(0, 5, "eyes_") != 0 || kind[11] != '_') return false;
     if (kind[12] < '0' || kind[12] > '7') return false;
     mood = kind[12] - '0';
-    return HexColour(kind.substr(5, 6), colour);
+    return Art_HexColour(kind.substr(5, 6), colour);
 }
 void DrawEyes(Picture& pic, uint32_t colour, int32_t mood, int32_t frame, int32_t frames) {
     const int32_t cx = pic.width / 2, cy = pic.height / 2;
@@ -1086,6 +1075,17 @@ Picture Art_LayoutTile(const std::string& layout, uint32_t colour, const std::ve
     for (int32_t b = 0; b < 8; ++b)
         if (tile & (1 << b)) pic.Set(4 + b, row, 0xffffff);
     return pic;
+}
+
+bool Art_HexColour(const std::string& text, uint32_t& colour) {
+    if (text.size() != 6) return false;
+    colour = 0;
+    for (char c : text) {
+        int32_t v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (v < 0) return false;
+        colour = colour << 4 | uint32_t(v);
+    }
+    return true;
 }
 
 const uint8_t* Art_Glyph5x7(char c) {

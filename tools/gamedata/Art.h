@@ -58,6 +58,8 @@ int32_t Art_TextWidth(const std::string& text, int32_t scale, bool small);
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed);
 // The rows of the 5 x 7 capital, digit or "?" `c` (the leftmost column in bit 4); null for others.
+// Six capital hex digits ("RRGGBB") as a colour; false for anything else.
+bool Art_HexColour(const std::string& text, uint32_t& colour);
 const uint8_t* Art_Glyph5x7(char c);
 // The same in the 3 x 5 small letters (the leftmost column in bit 2).
 const uint8_t* Art_Glyph3x5(char c);

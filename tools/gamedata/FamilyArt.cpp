@@ -673,16 +673,6 @@ void DrawSpikes(Picture& pic, int32_t frame, int32_t frames) {
         }
 }
 
-bool HexColour(const std::string& text, uint32_t& colour) {
-    if (text.size() != 6) return false;
-    colour = 0;
-    for (char c : text) {
-        const int32_t v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (v < 0) return false;
-        colour = colour << 4 | uint32_t(v);
-    }
-    return true;
-}
 
 // "<prefix>TEXT" with TEXT of capitals and digits (and "_" where `spaces`), into `text`.
 bool Lettered(const std::string& kind, const char* prefix, std::string& text, bool spaces = false) {
@@ -711,11 +701,11 @@ bool FamilyArt_IsKind(const std::string& kind) {
     if (SwampBossPose(kind, pose)) return true;
     if (kind.compare(0, 5, "wall_") == 0 && AreaColour(kind.substr(5), colour)) return true;
     if (kind.compare(0, 6, "crack_") == 0 && AreaColour(kind.substr(6), colour)) return true;
-    if (kind.compare(0, 5, "slab_") == 0 && HexColour(kind.substr(5), colour)) return true;
-    if (kind.compare(0, 5, "foot_") == 0 && HexColour(kind.substr(5), colour)) return true;
-    if (kind.compare(0, 9, "mushroom_") == 0 && HexColour(kind.substr(9), colour)) return true;
-    if (kind.compare(0, 7, "statue_") == 0 && HexColour(kind.substr(7), colour)) return true;
-    if (kind.compare(0, 9, "bosspart_") == 0 && HexColour(kind.substr(9), colour)) return true;
+    if (kind.compare(0, 5, "slab_") == 0 && Art_HexColour(kind.substr(5), colour)) return true;
+    if (kind.compare(0, 5, "foot_") == 0 && Art_HexColour(kind.substr(5), colour)) return true;
+    if (kind.compare(0, 9, "mushroom_") == 0 && Art_HexColour(kind.substr(9), colour)) return true;
+    if (kind.compare(0, 7, "statue_") == 0 && Art_HexColour(kind.substr(7), colour)) return true;
+    if (kind.compare(0, 9, "bosspart_") == 0 && Art_HexColour(kind.substr(9), colour)) return true;
     return Lettered(kind, "button_", text) || Lettered(kind, "logo_", text, true);
 }
 
@@ -740,19 +730,19 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawWall(pic, colour);
     } else if (kind.compare(0, 6, "crack_") == 0 && AreaColour(kind.substr(6), colour)) {
         DrawCrack(pic, colour);
-    } else if (kind.compare(0, 5, "slab_") == 0 && HexColour(kind.substr(5), colour)) {
+    } else if (kind.compare(0, 5, "slab_") == 0 && Art_HexColour(kind.substr(5), colour)) {
         DrawSlab(pic, colour);
-    } else if (kind.compare(0, 5, "foot_") == 0 && HexColour(kind.substr(5), colour)) {
+    } else if (kind.compare(0, 5, "foot_") == 0 && Art_HexColour(kind.substr(5), colour)) {
         DrawSlab(pic, colour);
         // What stands on the foot overlaps its top rows: they stay clear, so
         // nothing drawn there (the sign's last entry) is hidden.
         for (int32_t y = 0; y < std::min(kFootClear, pic.height); ++y)
             for (int32_t x = 0; x < pic.width; ++x) pic.Set(x, y, 0, 0);
-    } else if (kind.compare(0, 9, "mushroom_") == 0 && HexColour(kind.substr(9), colour)) {
+    } else if (kind.compare(0, 9, "mushroom_") == 0 && Art_HexColour(kind.substr(9), colour)) {
         DrawMushroom(pic, colour);
-    } else if (kind.compare(0, 7, "statue_") == 0 && HexColour(kind.substr(7), colour)) {
+    } else if (kind.compare(0, 7, "statue_") == 0 && Art_HexColour(kind.substr(7), colour)) {
         DrawStatue(pic, colour);
-    } else if (kind.compare(0, 9, "bosspart_") == 0 && HexColour(kind.substr(9), colour)) {
+    } else if (kind.compare(0, 9, "bosspart_") == 0 && Art_HexColour(kind.substr(9), colour)) {
         DrawBossPart(pic, colour, frame, frames);
     } else if (Lettered(kind, "button_", text)) {
         DrawPad(pic, text);

@@ -25,16 +25,6 @@ void Line(Picture& pic, double x0, double y0, double x1, double y1, uint32_t col
 }
 double Phase(int32_t frame, int32_t frames) { return frames > 1 ? double(frame) / (frames - 1) : 1.0; }
 
-bool Hex(const std::string& text, uint32_t& colour) {
-    if (text.size() != 6) return false;
-    colour = 0;
-    for (char c : text) {
-        const int32_t v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (v < 0) return false;
-        colour = colour << 4 | uint32_t(v);
-    }
-    return true;
-}
 
 // A tall grey bird facing left on the bank, a rod held out over the water;
 // the line's float dips on alternate frames.
@@ -132,7 +122,7 @@ bool SceneArt_IsKind(const std::string& kind) {
     for (const char* k : kPlain)
         if (kind == k) return true;
     uint32_t colour;
-    return kind.compare(0, 10, "butterfly_") == 0 && Hex(kind.substr(10), colour);
+    return kind.compare(0, 10, "butterfly_") == 0 && Art_HexColour(kind.substr(10), colour);
 }
 
 bool SceneArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames) {
@@ -147,6 +137,6 @@ bool SceneArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t
     else if (kind == "column") DrawColumn(pic);
     else if (kind == "column_light") Disc(pic, w / 2, h / 2, w / 2, h / 2, 0xfff0c0, 90);
     else if (kind == "column_shadow") Disc(pic, w / 2, h / 2, w / 2, h / 2, 0x000000, 110);
-    else if (Hex(kind.substr(10), colour)) DrawButterfly(pic, colour, frame);
+    else if (Art_HexColour(kind.substr(10), colour)) DrawButterfly(pic, colour, frame);
     return true;
 }
