@@ -272,24 +272,17 @@ bool BeamHue(const std::string& kind, uint32_t& colour) {
 // "dust_<area>": a walking player's dust puff in a light shade of the floor
 // colour of the area (swamp, graveyard, redforest, lake, dungeon, rift, shop).
 bool DustColour(const std::string& kind, uint32_t& colour) {
-    static const struct { const char* kind; uint32_t floor; } kAreas[] = {
-        {"dust_swamp", 0x4f7a3a},   {"dust_graveyard", 0x6e7f80}, {"dust_redforest", 0xa0442e},
-        {"dust_lake", 0xc2a46b},    {"dust_dungeon", 0x5a5060},   {"dust_rift", 0x6a3f9a},
-        {"dust_shop", 0x8a6a42}};
-    for (const auto& a : kAreas)
-        if (kind == a.kind) {
-            // Halfway to white, so the puff shows on its own floor.
-            colour = ((a.floor >> 1) & 0x7f7f7f) + 0x7f7f7f;
-            return true;
-        }
-    return false;
+    uint32_t floor;
+    if (kind.compare(0, 5, "dust_") != 0 || !Art_AreaFloorNamed(kind.substr(5), floor)) return false;
+    // Halfway to white, so the puff shows on its own floor.
+    colour = ((floor >> 1) & 0x7f7f7f) + 0x7f7f7f;
+    return true;
 }
 
 // "door_<area>_<mark>": a level door of area 0 to 5 (6 the shop) in the
 // area's floor colour, a capital marking its kind above the opening; frame by
 // frame its panel lifts, the last frame open. "door_rock": the rock cover.
 bool DoorLook(const std::string& kind, uint32_t& colour, char& mark) {
-    static const uint32_t kFloors[7] = {0x4f7a3a, 0x6e7f80, 0xa0442e, 0xc2a46b, 0x5a5060, 0x6a3f9a, 0x8a6a42};
     if (kind == "door_rock") {
         colour = 0x7a6e62;
         mark = 0;
@@ -297,7 +290,7 @@ bool DoorLook(const std::string& kind, uint32_t& colour, char& mark) {
     }
     if (kind.size() != 8 || kind.compare(0, 5, "door_") != 0 || kind[6] != '_') return false;
     if (kind[5] < '0' || kind[5] > '6' || kind[7] < 'A' || kind[7] > 'Z') return false;
-    colour = kFloors[kind[5] - '0'];
+    colour = Art_AreaFloor(kind[5] - '0');
     mark = kind[7];
     return true;
 }
@@ -308,7 +301,6 @@ bool DoorLook(const std::string& kind, uint32_t& colour, char& mark) {
 // "hatchlight_<area>_<o|c>": the light that shines up through it, growing
 // as it opens and fading as it closes.
 bool HatchLook(const std::string& kind, uint32_t& colour, bool& light, bool& opening) {
-    static const uint32_t kFloors[7] = {0x4f7a3a, 0x6e7f80, 0xa0442e, 0xc2a46b, 0x5a5060, 0x6a3f9a, 0x8a6a42};
     std::string rest;
     if (kind.compare(0, 11, "hatchlight_") == 0) {
         light = true;
@@ -321,7 +313,7 @@ bool HatchLook(const std::string& kind, uint32_t& colour, bool& light, bool& ope
     }
     if (rest.size() != 3 || rest[0] < '0' || rest[0] > '6' || rest[1] != '_' || (rest[2] != 'o' && rest[2] != 'c'))
         return false;
-    colour = kFloors[rest[0] - '0'];
+    colour = Art_AreaFloor(rest[0] - '0');
     opening = rest[2] == 'o';
     return true;
 }
@@ -1075,6 +1067,36 @@ Picture Art_LayoutTile(const std::string& layout, uint32_t colour, const std::ve
     for (int32_t b = 0; b < 8; ++b)
         if (tile & (1 << b)) pic.Set(4 + b, row, 0xffffff);
     return pic;
+}
+
+namespace {
+const struct { const char* name; uint32_t floor; } kAreaFloors[7] = {
+    {"swamp", 0x4f7a3a},   {"graveyard", 0x6e7f80}, {"redforest", 0xa0442e}, {"lake", 0xc2a46b},
+    {"dungeon", 0x5a5060}, {"rift", 0x6a3f9a},      {"shop", 0x8a6a42}};
+}  // namespace
+
+uint32_t Art_AreaFloor(int32_t area) { return kAreaFloors[std::clamp(area, 0, 6)].floor; }
+
+bool Art_AreaFloorNamed(const std::string& name, uint32_t& colour) {
+    for (const auto& a : kAreaFloors)
+        if (name == a.name) {
+            colour = a.floor;
+            return true;
+        }
+    return false;
+}
+
+void Art_Ellipse(Picture& pic, double cx, double cy, double rx, double ry, uint32_t colour, uint8_t alpha) {
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double dx = (x + 0.5 - cx) / std::max(rx, 0.5), dy = (y + 0.5 - cy) / std::max(ry, 0.5);
+            if (dx * dx + dy * dy <= 1.0) pic.Set(x, y, colour, alpha);
+        }
+}
+
+void Art_Box(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t alpha) {
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) pic.Set(x, y, colour, alpha);
 }
 
 bool Art_HexColour(const std::string& text, uint32_t& colour) {

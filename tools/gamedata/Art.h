@@ -58,6 +58,14 @@ int32_t Art_TextWidth(const std::string& text, int32_t scale, bool small);
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed);
 // The rows of the 5 x 7 capital, digit or "?" `c` (the leftmost column in bit 4); null for others.
+// The floor colour of area 0 to 5 (swamp, graveyard, redforest, lake,
+// dungeon, rift) or 6 (the shop); Art_AreaFloorNamed takes the area's name.
+uint32_t Art_AreaFloor(int32_t area);
+bool Art_AreaFloorNamed(const std::string& name, uint32_t& colour);
+// Fills the ellipse round (cx, cy) with half axes (rx, ry) in pixels (pixel
+// centres inside it), and the box from (x0, y0) to (x1, y1) inclusive.
+void Art_Ellipse(Picture& pic, double cx, double cy, double rx, double ry, uint32_t colour, uint8_t alpha = 255);
+void Art_Box(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t alpha = 255);
 // Six capital hex digits ("RRGGBB") as a colour; false for anything else.
 bool Art_HexColour(const std::string& text, uint32_t& colour);
 const uint8_t* Art_Glyph5x7(char c);

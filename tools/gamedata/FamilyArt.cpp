@@ -33,14 +33,6 @@ void Rim(Picture& pic) {
         }
 }
 
-// Fills the ellipse round (cx, cy) with half axes (rx, ry), in pixels.
-void Ellipse(Picture& pic, double cx, double cy, double rx, double ry, uint32_t colour) {
-    for (int32_t y = 0; y < pic.height; ++y)
-        for (int32_t x = 0; x < pic.width; ++x) {
-            const double dx = (x + 0.5 - cx) / std::max(rx, 0.5), dy = (y + 0.5 - cy) / std::max(ry, 0.5);
-            if (dx * dx + dy * dy <= 1.0) pic.Set(x, y, colour);
-        }
-}
 
 // Fills the triangle a, b, c (pixel centres inside it).
 void Triangle(Picture& pic, double ax, double ay, double bx, double by, double cx, double cy, uint32_t colour) {
@@ -57,10 +49,6 @@ void Triangle(Picture& pic, double ax, double ay, double bx, double by, double c
         }
 }
 
-void Box(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) pic.Set(x, y, colour);
-}
 
 // ---------------------------------------------------------------- birds
 
@@ -122,7 +110,7 @@ void DrawBird(Picture& pic, const BirdLook& b, int32_t frame, double scale = 1.0
     auto Y = [&](double v) { return oy + v * s + bob; };
     const uint32_t wing = Mixed(b.body, 0x000000, 0.3);
     if (b.egg) {
-        Ellipse(pic, X(0.5), Y(0.54), 0.34 * s, 0.42 * s, b.body);
+        Art_Ellipse(pic, X(0.5), Y(0.54), 0.34 * s, 0.42 * s, b.body);
         // A zigzag crack round its middle, and a small beak poking through.
         for (int32_t x = 0; x < pic.width; ++x) {
             const int32_t y = int32_t(Y(0.52) + ((x / 2) % 2 ? 1 : -1) * std::max(1.0, s / 16));
@@ -132,18 +120,18 @@ void DrawBird(Picture& pic, const BirdLook& b, int32_t frame, double scale = 1.0
     } else {
         // Tail, body, head.
         if (b.broadTail)
-            Ellipse(pic, X(0.16), Y(0.66), 0.14 * s, 0.10 * s, b.beak);
+            Art_Ellipse(pic, X(0.16), Y(0.66), 0.14 * s, 0.10 * s, b.beak);
         else
             Triangle(pic, X(0.04), Y(0.50), X(0.04), Y(0.66), X(0.30), Y(0.64), wing);
-        Ellipse(pic, X(0.46), Y(0.64), 0.32 * s, 0.26 * s, b.body);
-        Ellipse(pic, X(0.64), Y(0.36), 0.20 * s, 0.20 * s, b.head ? b.head : b.body);
-        if (b.belly) Ellipse(pic, X(0.54), Y(0.72), 0.18 * s, 0.14 * s, b.belly);
+        Art_Ellipse(pic, X(0.46), Y(0.64), 0.32 * s, 0.26 * s, b.body);
+        Art_Ellipse(pic, X(0.64), Y(0.36), 0.20 * s, 0.20 * s, b.head ? b.head : b.body);
+        if (b.belly) Art_Ellipse(pic, X(0.54), Y(0.72), 0.18 * s, 0.14 * s, b.belly);
         // The wing lifts on odd frames.
-        Ellipse(pic, X(0.40), Y(frame % 2 ? 0.56 : 0.62), 0.19 * s, 0.11 * s, wing);
+        Art_Ellipse(pic, X(0.40), Y(frame % 2 ? 0.56 : 0.62), 0.19 * s, 0.11 * s, wing);
         // Feet: one forward, one back, swapping each frame.
         const double step = frame % 2 ? 0.06 : -0.06;
         for (double u : {0.40 + step, 0.54 - step})
-            Box(pic, int32_t(X(u)), int32_t(Y(0.89)), int32_t(X(u)) + std::max(0, int32_t(s / 16) - 1),
+            Art_Box(pic, int32_t(X(u)), int32_t(Y(0.89)), int32_t(X(u)) + std::max(0, int32_t(s / 16) - 1),
                 int32_t(Y(0.97)), b.beak == b.body ? Darker(b.body) : Mixed(b.beak, 0x000000, 0.2));
     }
     Rim(pic);
@@ -151,15 +139,15 @@ void DrawBird(Picture& pic, const BirdLook& b, int32_t frame, double scale = 1.0
     if (!b.egg) {
             switch (b.bill) {
                 case Beak::Point: Triangle(pic, X(0.80), Y(0.31), X(0.80), Y(0.43), X(0.98), Y(0.38), b.beak); break;
-                case Beak::Bill: Ellipse(pic, X(0.86), Y(0.41), 0.13 * s, 0.07 * s, b.beak); break;
+                case Beak::Bill: Art_Ellipse(pic, X(0.86), Y(0.41), 0.13 * s, 0.07 * s, b.beak); break;
                 case Beak::Hook:
                     Triangle(pic, X(0.80), Y(0.28), X(0.80), Y(0.46), X(1.0), Y(0.32), b.beak);
-                    Box(pic, int32_t(X(0.92)), int32_t(Y(0.34)), int32_t(X(0.98)), int32_t(Y(0.44)), b.beak);
+                    Art_Box(pic, int32_t(X(0.92)), int32_t(Y(0.34)), int32_t(X(0.98)), int32_t(Y(0.44)), b.beak);
                     break;
             }
             switch (b.top) {
                 case Crown::Comb:
-                    for (double u : {0.56, 0.64, 0.72}) Ellipse(pic, X(u), Y(0.15), 0.05 * s, 0.07 * s, b.crown);
+                    for (double u : {0.56, 0.64, 0.72}) Art_Ellipse(pic, X(u), Y(0.15), 0.05 * s, 0.07 * s, b.crown);
                     break;
                 case Crown::Crest: Triangle(pic, X(0.50), Y(0.28), X(0.62), Y(0.18), X(0.34), Y(0.04), b.crown); break;
                 case Crown::Tuft: Triangle(pic, X(0.58), Y(0.20), X(0.70), Y(0.18), X(0.64), Y(0.02), b.crown); break;
@@ -170,12 +158,12 @@ void DrawBird(Picture& pic, const BirdLook& b, int32_t frame, double scale = 1.0
     const uint32_t dark = Brightness(b.head ? b.head : b.body) < 3 * 0x60 ? 0xffffff : 0x101010;
     const int32_t ex = int32_t(X(b.egg ? 0.62 : 0.68)), ey = int32_t(Y(b.egg ? 0.34 : 0.31));
     const int32_t px = std::max(1, int32_t(s / 16));
-    if (b.mask) Box(pic, ex - 2 * px, ey - px, ex + px, ey + px, 0x101018);
+    if (b.mask) Art_Box(pic, ex - 2 * px, ey - px, ex + px, ey + px, 0x101018);
     if (b.sleepy) {
-        Box(pic, ex - px, ey + px / 2, ex + px, ey + px / 2 + px - 1, dark);  // a half-shut eye: a line
+        Art_Box(pic, ex - px, ey + px / 2, ex + px, ey + px / 2 + px - 1, dark);  // a half-shut eye: a line
     } else {
-        Box(pic, ex, ey, ex + px - 1, ey + px - 1, b.mask ? 0xffffff : dark);
-        if (b.egg) Box(pic, ex - 3 * px, ey, ex - 2 * px - 1, ey + px - 1, dark);
+        Art_Box(pic, ex, ey, ex + px - 1, ey + px - 1, b.mask ? 0xffffff : dark);
+        if (b.egg) Art_Box(pic, ex - 3 * px, ey, ex - 2 * px - 1, ey + px - 1, dark);
     }
 }
 
@@ -198,18 +186,18 @@ void DrawEagle(Picture& pic, const std::string& pose, int32_t frame) {
         }
     }
     Triangle(pic, X(0.06), Y(0.56), X(0.10), Y(0.76), X(0.34), Y(0.66), Darker(brown));
-    Ellipse(pic, X(0.46), Y(0.64), 0.30 * s, 0.26 * s, brown);
-    Ellipse(pic, X(0.64), Y(0.34), 0.20 * s, 0.19 * s, white);
+    Art_Ellipse(pic, X(0.46), Y(0.64), 0.30 * s, 0.26 * s, brown);
+    Art_Ellipse(pic, X(0.64), Y(0.34), 0.20 * s, 0.19 * s, white);
     const bool open = pose == "talk" && frame % 2 == 1;
     Triangle(pic, X(0.80), Y(0.26), X(0.80), Y(0.40), X(0.98), Y(0.30), yellow);
-    Box(pic, int32_t(X(0.90)), int32_t(Y(0.30)), int32_t(X(0.97)), int32_t(Y(0.40)), yellow);
+    Art_Box(pic, int32_t(X(0.90)), int32_t(Y(0.30)), int32_t(X(0.97)), int32_t(Y(0.40)), yellow);
     if (open) Triangle(pic, X(0.80), Y(0.42), X(0.80), Y(0.50), X(0.94), Y(0.50), yellow);
-    if (pose != "fly") Ellipse(pic, X(0.42), Y(0.62), 0.18 * s, 0.13 * s, Darker(brown));
+    if (pose != "fly") Art_Ellipse(pic, X(0.42), Y(0.62), 0.18 * s, 0.13 * s, Darker(brown));
     for (double u : {0.40, 0.54})
-        Box(pic, int32_t(X(u)), int32_t(Y(0.88)), int32_t(X(u)) + 1, int32_t(Y(0.97)), yellow);
+        Art_Box(pic, int32_t(X(u)), int32_t(Y(0.88)), int32_t(X(u)) + 1, int32_t(Y(0.97)), yellow);
     Rim(pic);
     const int32_t px = std::max(1, int32_t(s / 16));
-    Box(pic, int32_t(X(0.68)), int32_t(Y(0.28)), int32_t(X(0.68)) + px - 1, int32_t(Y(0.28)) + px - 1, 0x101010);
+    Art_Box(pic, int32_t(X(0.68)), int32_t(Y(0.28)), int32_t(X(0.68)) + px - 1, int32_t(Y(0.28)) + px - 1, 0x101010);
 }
 
 // ---------------------------------------------------------------- enemies
@@ -273,7 +261,7 @@ void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int
         case 3:  // four legs, stepping
             for (int k = 0; k < 4; ++k) {
                 const double lx = cx + (k - 1.5) * 0.5 * r + ((k + frame) % 2 ? 0.1 : -0.1) * r;
-                Box(pic, int32_t(lx), int32_t(cy + 0.5 * r), int32_t(lx + std::max(1.0, 0.18 * r)),
+                Art_Box(pic, int32_t(lx), int32_t(cy + 0.5 * r), int32_t(lx + std::max(1.0, 0.18 * r)),
                     int32_t(cy + 1.4 * r), limb);
             }
             break;
@@ -283,7 +271,7 @@ void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int
                 for (double t = 0; t <= 1.0; t += 0.05)
                     pic.Set(int32_t(cx + side * 0.3 * r + (tx - cx - side * 0.3 * r) * t),
                             int32_t(cy - 0.6 * r + (ty - cy + 0.6 * r) * t), limb);
-                Ellipse(pic, tx + 0.5, ty + 0.5, std::max(1.0, 0.2 * r), std::max(1.0, 0.2 * r), limb);
+                Art_Ellipse(pic, tx + 0.5, ty + 0.5, std::max(1.0, 0.2 * r), std::max(1.0, 0.2 * r), limb);
             }
             break;
         default: break;
@@ -299,12 +287,12 @@ void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int
     for (int side : {-1, 1}) {
         const int32_t e0 = int32_t(cx) + side * gap - px;
         const int32_t inner = side < 0 ? e0 + px : e0, outer = side < 0 ? e0 : e0 + px;
-        Box(pic, e0, ey, e0 + 2 * px - 1, ey + 2 * px - 1, 0xffffff);
-        Box(pic, inner, ey + px, inner + px - 1, ey + 2 * px - 1, 0x101010);
-        Box(pic, outer, ey - 2 * px, outer + px - 1, ey - px - 1, 0x101010);
-        Box(pic, inner, ey - px, inner + px - 1, ey - 1, 0x101010);
+        Art_Box(pic, e0, ey, e0 + 2 * px - 1, ey + 2 * px - 1, 0xffffff);
+        Art_Box(pic, inner, ey + px, inner + px - 1, ey + 2 * px - 1, 0x101010);
+        Art_Box(pic, outer, ey - 2 * px, outer + px - 1, ey - px - 1, 0x101010);
+        Art_Box(pic, inner, ey - px, inner + px - 1, ey - 1, 0x101010);
     }
-    if (pose == 'A') Box(pic, int32_t(cx - 0.3 * r), int32_t(cy + 0.35 * r), int32_t(cx + 0.3 * r),
+    if (pose == 'A') Art_Box(pic, int32_t(cx - 0.3 * r), int32_t(cy + 0.35 * r), int32_t(cx + 0.3 * r),
                          int32_t(cy + 0.35 * r) + px, 0x200808);
 }
 
@@ -333,7 +321,7 @@ void DrawBoss(Picture& pic, int shape, int limbs, uint32_t colour, int32_t frame
             if (p[3]) pic.Set(x, y + down, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
         }
     const double cx = pic.width / 2.0, top = pic.height * 0.06 + frame % 2, cw = pic.width * 0.16;
-    Box(pic, int32_t(cx - cw), int32_t(top + cw * 0.6), int32_t(cx + cw), int32_t(top + cw), 0xf2c21c);
+    Art_Box(pic, int32_t(cx - cw), int32_t(top + cw * 0.6), int32_t(cx + cw), int32_t(top + cw), 0xf2c21c);
     for (int k = -1; k <= 1; ++k)
         Triangle(pic, cx + k * cw * 0.8 - cw * 0.3, top + cw * 0.6, cx + k * cw * 0.8 + cw * 0.3, top + cw * 0.6,
                  cx + k * cw * 0.8, top - cw * 0.2, 0xf2c21c);
@@ -369,15 +357,15 @@ void DrawSwampBoss(Picture& pic, char pose, int32_t frame, int32_t frames) {
     const int32_t px = std::max(1, int32_t(2 * s));
     for (int side : {-1, 1}) {
         const int32_t ex = int32_t(cx + side * 9 * s) - px, ey = int32_t(cy + bob - 4 * s);
-        Box(pic, ex, ey, ex + 2 * px - 1, ey + 2 * px - 1, 0xffffff);
-        Box(pic, side < 0 ? ex + px : ex, ey + px, (side < 0 ? ex + px : ex) + px - 1, ey + 2 * px - 1, 0x101010);
-        Box(pic, ex - (side < 0 ? px : 0), ey - px, ex + 2 * px - 1 + (side > 0 ? px : 0), ey - 1, 0x102010);
+        Art_Box(pic, ex, ey, ex + 2 * px - 1, ey + 2 * px - 1, 0xffffff);
+        Art_Box(pic, side < 0 ? ex + px : ex, ey + px, (side < 0 ? ex + px : ex) + px - 1, ey + 2 * px - 1, 0x101010);
+        Art_Box(pic, ex - (side < 0 ? px : 0), ey - px, ex + 2 * px - 1 + (side > 0 ? px : 0), ey - 1, 0x102010);
     }
     const bool open = pose == 'A' || pose == 'O' || pose == 'S';
-    Box(pic, int32_t(cx - 10 * s), int32_t(cy + bob + 6 * s), int32_t(cx + 10 * s),
+    Art_Box(pic, int32_t(cx - 10 * s), int32_t(cy + bob + 6 * s), int32_t(cx + 10 * s),
         int32_t(cy + bob + 6 * s) + (open ? 3 * px : px) - 1, open ? 0x501818 : 0x102010);
     const double top = cy + bob - r + 3 * s, cw = 6 * s;
-    Box(pic, int32_t(cx - cw), int32_t(top + cw * 0.6), int32_t(cx + cw), int32_t(top + cw), 0xf2c21c);
+    Art_Box(pic, int32_t(cx - cw), int32_t(top + cw * 0.6), int32_t(cx + cw), int32_t(top + cw), 0xf2c21c);
     for (int k = -1; k <= 1; ++k)
         Triangle(pic, cx + k * cw * 0.7 - cw * 0.3, top + cw * 0.6, cx + k * cw * 0.7 + cw * 0.3, top + cw * 0.6,
                  cx + k * cw * 0.7, top - cw * 0.1, 0xf2c21c);
@@ -436,7 +424,7 @@ void DrawPopUp(Picture& pic, int k, char pose, int32_t frame, int32_t frames) {
     if (shrink > 0.5) return;
     const int32_t ey = int32_t(base - height * (k == 3 ? 0.7 : 0.4));
     if (k == 4) {
-        Box(pic, int32_t(cx) - 1, ey - 1, int32_t(cx) + 1, ey + 1, 0xffffff);
+        Art_Box(pic, int32_t(cx) - 1, ey - 1, int32_t(cx) + 1, ey + 1, 0xffffff);
         pic.Set(int32_t(cx), ey, 0x101010);
     } else {
         for (int side : {-1, 1}) {
@@ -448,17 +436,6 @@ void DrawPopUp(Picture& pic, int k, char pose, int32_t frame, int32_t frames) {
 
 // ---------------------------------------------------------------- walls
 
-bool AreaColour(const std::string& area, uint32_t& colour) {
-    static const struct { const char* name; uint32_t rgb; } kAreas[] = {
-        {"swamp", 0x4f7a3a}, {"graveyard", 0x6e7f80}, {"redforest", 0xa0442e}, {"lake", 0xc2a46b},
-        {"dungeon", 0x5a5060}, {"rift", 0x6a3f9a},    {"shop", 0x8a6a42}};
-    for (const auto& a : kAreas)
-        if (area == a.name) {
-            colour = a.rgb;
-            return true;
-        }
-    return false;
-}
 
 // A brick wall in a lighter, greyer shade of the area's floor, with dark
 // joints and a lit top row, the same for every piece of the area so that
@@ -501,8 +478,8 @@ bool ButtonSmall(const std::string& text, int32_t width) { return Art_TextWidth(
 // A round pad button, dark with a light rim, lettered in light blue.
 void DrawPad(Picture& pic, const std::string& text) {
     const double cx = pic.width / 2.0, cy = pic.height / 2.0, r = std::min(pic.width, pic.height) / 2.0;
-    Ellipse(pic, cx, cy, r, r, 0xa0d0ff);
-    Ellipse(pic, cx, cy, r - 1, r - 1, 0x283040);
+    Art_Ellipse(pic, cx, cy, r, r, 0xa0d0ff);
+    Art_Ellipse(pic, cx, cy, r - 1, r - 1, 0x283040);
     const bool small = ButtonSmall(text, pic.width);
     const int32_t tw = Art_TextWidth(text, 1, small), th = small ? 5 : 7;
     Art_Text(pic, text, (pic.width - tw) / 2, (pic.height - th) / 2, 1, small, 0xa0d0ff);
@@ -513,10 +490,10 @@ void DrawPad(Picture& pic, const std::string& text) {
 void DrawTarget(Picture& pic) {
     const int32_t w = pic.width, h = pic.height;
     const double r = std::min(w, h - h / 3) / 2.0, cx = w / 2.0, cy = r;
-    Box(pic, int32_t(cx) - 1, int32_t(cy), int32_t(cx), h - 1, 0x8a5a2e);
-    Box(pic, int32_t(cx) - 3, h - 2, int32_t(cx) + 2, h - 1, 0x6a4020);
+    Art_Box(pic, int32_t(cx) - 1, int32_t(cy), int32_t(cx), h - 1, 0x8a5a2e);
+    Art_Box(pic, int32_t(cx) - 3, h - 2, int32_t(cx) + 2, h - 1, 0x6a4020);
     for (int ring = 0; ring < 4; ++ring)
-        Ellipse(pic, cx, cy, r * (1.0 - ring * 0.25), r * (1.0 - ring * 0.25), ring % 2 ? 0xffffff : 0xe02828);
+        Art_Ellipse(pic, cx, cy, r * (1.0 - ring * 0.25), r * (1.0 - ring * 0.25), ring % 2 ? 0xffffff : 0xe02828);
     Rim(pic);
 }
 
@@ -524,7 +501,7 @@ void DrawTarget(Picture& pic) {
 void DrawCoin(Picture& pic, int32_t frame, int32_t frames) {
     const double turn = frames > 1 ? std::abs(std::cos(3.14159265358979 * frame / frames)) : 1.0;
     const double cx = pic.width / 2.0, cy = pic.height / 2.0, r = std::min(pic.width, pic.height) / 2.0;
-    Ellipse(pic, cx, cy, std::max(1.0, r * (0.35 + 0.65 * turn)), r, 0xf2c21c);
+    Art_Ellipse(pic, cx, cy, std::max(1.0, r * (0.35 + 0.65 * turn)), r, 0xf2c21c);
     Rim(pic);
     for (int32_t y = int32_t(cy - r / 2); y <= int32_t(cy + r / 2 - 1); ++y) pic.Set(int32_t(cx), y, 0xfff4b0);
 }
@@ -568,11 +545,11 @@ void DrawChest(Picture& pic, int32_t frame, int32_t frames) {
     const int32_t w = pic.width, h = pic.height;
     const int32_t lift = frames > 1 ? frame * (h / 4) / (frames - 1) : 0;
     const int32_t lidTop = h / 5 - lift, lidBottom = h * 2 / 5 - lift, bodyTop = h * 2 / 5;
-    Box(pic, 1, bodyTop, w - 2, h - 2, 0x8a5424);
-    if (lift > 0) Box(pic, 2, bodyTop - lift, w - 3, bodyTop, 0x201008);
-    Box(pic, 1, std::max(0, lidTop), w - 2, lidBottom, 0xa06830);
-    Box(pic, w / 2 - 1, bodyTop, w / 2, h - 2, 0xf0c030);
-    Box(pic, 1, bodyTop + (h - bodyTop) / 2, w - 2, bodyTop + (h - bodyTop) / 2, 0xf0c030);
+    Art_Box(pic, 1, bodyTop, w - 2, h - 2, 0x8a5424);
+    if (lift > 0) Art_Box(pic, 2, bodyTop - lift, w - 3, bodyTop, 0x201008);
+    Art_Box(pic, 1, std::max(0, lidTop), w - 2, lidBottom, 0xa06830);
+    Art_Box(pic, w / 2 - 1, bodyTop, w / 2, h - 2, 0xf0c030);
+    Art_Box(pic, 1, bodyTop + (h - bodyTop) / 2, w - 2, bodyTop + (h - bodyTop) / 2, 0xf0c030);
     Rim(pic);
 }
 
@@ -623,7 +600,7 @@ void DrawSlab(Picture& pic, uint32_t colour) {
 // spots over a short pale stem.
 void DrawMushroom(Picture& pic, uint32_t colour) {
     const double w = pic.width, h = pic.height;
-    Box(pic, int32_t(w * 0.38), int32_t(h * 0.5), int32_t(w * 0.62) - 1, int32_t(h) - 2, 0xe8dcc0);
+    Art_Box(pic, int32_t(w * 0.38), int32_t(h * 0.5), int32_t(w * 0.62) - 1, int32_t(h) - 2, 0xe8dcc0);
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
             const double u = (x + 0.5 - w / 2) / (w / 2 - 0.5), v = (h * 0.58 - (y + 0.5)) / (h * 0.5);
@@ -632,7 +609,7 @@ void DrawMushroom(Picture& pic, uint32_t colour) {
     Rim(pic);
     static const double kSpots[3][2] = {{0.3, 0.3}, {0.62, 0.22}, {0.5, 0.44}};
     for (const auto& spot : kSpots)
-        Ellipse(pic, w * spot[0] + 0.5, h * spot[1] + 0.5, std::max(1.0, w / 14), std::max(1.0, h / 14), 0xfff4e0);
+        Art_Ellipse(pic, w * spot[0] + 0.5, h * spot[1] + 0.5, std::max(1.0, w / 14), std::max(1.0, h / 14), 0xfff4e0);
 }
 
 // A stone statue of a bird on a plinth, in the colour, its eyes blank.
@@ -648,7 +625,7 @@ void DrawStatue(Picture& pic, uint32_t colour) {
             const uint8_t* p = &bird.rgba[(size_t(y) * size_t(bird.width) + size_t(x)) * 4];
             if (p[3]) pic.Set(x, y, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
         }
-    Box(pic, 1, bird.height, pic.width - 2, pic.height - 1, Mixed(colour, 0x000000, 0.35));
+    Art_Box(pic, 1, bird.height, pic.width - 2, pic.height - 1, Mixed(colour, 0x000000, 0.35));
 }
 
 // A trap's floor plate: dull steel with a grid of dark holes, its rim a
@@ -699,8 +676,8 @@ bool FamilyArt_IsKind(const std::string& kind) {
     char pose;
     if (HeroLook(kind, bird) || FoeNumber(kind) >= 0 || BossLook(kind, shape, limbs, colour)) return true;
     if (SwampBossPose(kind, pose)) return true;
-    if (kind.compare(0, 5, "wall_") == 0 && AreaColour(kind.substr(5), colour)) return true;
-    if (kind.compare(0, 6, "crack_") == 0 && AreaColour(kind.substr(6), colour)) return true;
+    if (kind.compare(0, 5, "wall_") == 0 && Art_AreaFloorNamed(kind.substr(5), colour)) return true;
+    if (kind.compare(0, 6, "crack_") == 0 && Art_AreaFloorNamed(kind.substr(6), colour)) return true;
     if (kind.compare(0, 5, "slab_") == 0 && Art_HexColour(kind.substr(5), colour)) return true;
     if (kind.compare(0, 5, "foot_") == 0 && Art_HexColour(kind.substr(5), colour)) return true;
     if (kind.compare(0, 9, "mushroom_") == 0 && Art_HexColour(kind.substr(9), colour)) return true;
@@ -726,9 +703,9 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
     } else if (const int n = FoeNumber(kind); n >= 0) {
         if (n >= kFirstPopUpFoe) DrawPopUp(pic, n - kFirstPopUpFoe, kind[7], frame, frames);
         else DrawFoe(pic, n % 6, n / 6 % 5, HueOf(n / 29.0), kind[7], frame, frames);
-    } else if (kind.compare(0, 5, "wall_") == 0 && AreaColour(kind.substr(5), colour)) {
+    } else if (kind.compare(0, 5, "wall_") == 0 && Art_AreaFloorNamed(kind.substr(5), colour)) {
         DrawWall(pic, colour);
-    } else if (kind.compare(0, 6, "crack_") == 0 && AreaColour(kind.substr(6), colour)) {
+    } else if (kind.compare(0, 6, "crack_") == 0 && Art_AreaFloorNamed(kind.substr(6), colour)) {
         DrawCrack(pic, colour);
     } else if (kind.compare(0, 5, "slab_") == 0 && Art_HexColour(kind.substr(5), colour)) {
         DrawSlab(pic, colour);

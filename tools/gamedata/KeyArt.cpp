@@ -8,32 +8,6 @@
 
 namespace {
 
-// The generator's 3 x 5 capitals, digits and "?".
-const uint8_t* SmallGlyph(char c) { return Art_Glyph3x5(c); }
-
-// Text in the small glyphs from (left, top), four pixels a character.
-void SmallText(Picture& pic, const std::string& text, int32_t left, int32_t top, uint32_t colour) {
-    for (size_t k = 0; k < text.size(); ++k) {
-        const uint8_t* g = SmallGlyph(text[k]);
-        if (!g) continue;
-        for (int32_t row = 0; row < 5; ++row)
-            for (int32_t col = 0; col < 3; ++col)
-                if (g[row] & (4 >> col)) pic.Set(left + int32_t(k) * 4 + col, top + row, colour);
-    }
-}
-
-// A 5 x 7 character of the generator's own font, `scale` pixels a dot.
-void BigChar(Picture& pic, char c, int32_t left, int32_t top, uint32_t colour, int32_t scale = 1) {
-    const uint8_t* g = Art_Glyph5x7(c);
-    if (!g) return;
-    for (int32_t row = 0; row < 7; ++row)
-        for (int32_t col = 0; col < 5; ++col) {
-            if (!(g[row] & (0x10 >> col))) continue;
-            for (int32_t dy = 0; dy < scale; ++dy)
-                for (int32_t dx = 0; dx < scale; ++dx) pic.Set(left + col * scale + dx, top + row * scale + dy, colour);
-        }
-}
-
 // A small picture given as rows of letters, each letter a colour ('.' nothing).
 void Bitmap(Picture& pic, const std::vector<const char*>& rows, int32_t left, int32_t top, int32_t scale = 1) {
     for (size_t y = 0; y < rows.size(); ++y)
@@ -61,7 +35,7 @@ int32_t BitmapWidth(const std::vector<const char*>& rows) { return rows.empty() 
 // The key names a cap may carry: the key-name table's, and the keys that
 // the menus read without a binding.
 bool KeyName(const std::string& name) {
-    if (name.size() == 1) return SmallGlyph(name[0]) != nullptr;
+    if (name.size() == 1) return Art_Glyph3x5(name[0]) != nullptr;
     static const char* const kNames[] = {"UP",   "LEFT", "DOWN",   "RIGHT", "SPACE",  "ALT-L", "ALT-R",
                                          "CTRL-L", "CTRL-R", "BKSP", "TAB", "SHIFT", "PGUP", "PGDOWN",
                                          "END",  "INSERT", "HOME", "DEL", "ENTER", "ESCAPE"};
@@ -69,7 +43,7 @@ bool KeyName(const std::string& name) {
         if (name == n) return true;
     // A board's own short legend ("ALT", "SHFT"): two to four capitals or digits.
     return name.size() >= 2 && name.size() <= 4 &&
-           std::all_of(name.begin(), name.end(), [](char c) { return SmallGlyph(c) && c != '?'; });
+           std::all_of(name.begin(), name.end(), [](char c) { return Art_Glyph3x5(c) && c != '?'; });
 }
 
 // The lines a name is lettered in when it has no picture of its own: three
@@ -125,19 +99,19 @@ void DrawKey(Picture& pic, const std::string& name, int32_t frame) {
         return;
     }
     if (name.size() == 1) {
-        BigChar(pic, name[0], (w - 5) / 2, (faceH - 7) / 2, ink);
+        Art_Text(pic, name, (w - 5) / 2, (faceH - 7) / 2, 1, false, ink);
         return;
     }
     if (BigLegend(name, w, faceH)) {
         const int32_t left = (w - (int32_t(name.size()) * 6 - 1)) / 2;
-        for (size_t i = 0; i < name.size(); ++i) BigChar(pic, name[i], left + int32_t(i) * 6, (faceH - 7) / 2, ink);
+        Art_Text(pic, name, left, (faceH - 7) / 2, 1, false, ink);
         return;
     }
     const std::vector<std::string> lines = Legend(name);
     const int32_t height = int32_t(lines.size()) * 6 - 1;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t width = int32_t(lines[i].size()) * 4 - 1;
-        SmallText(pic, lines[i], (w - width + 1) / 2, (faceH - height) / 2 + int32_t(i) * 6, ink);
+        Art_Text(pic, lines[i], (w - width + 1) / 2, (faceH - height) / 2 + int32_t(i) * 6, 1, true, ink);
     }
 }
 
@@ -197,8 +171,6 @@ void DrawPadPart(Picture& pic, char part, int32_t frame) {
 
 // --- Tournament cells ------------------------------------------------------
 
-constexpr uint32_t kAreaFloors[6] = {0x4f7a3a, 0x6e7f80, 0xa0442e, 0xc2a46b, 0x5a5060, 0x6a3f9a};
-
 const std::vector<const char*> kHeart = {".RR.RR.", "RRRRRRR", "RRRRRRR", ".RRRRR.", "..RRR..", "...R..."};
 const std::vector<const char*> kFlag = {"KBBBBB.", "KBBBBBB", "KBBBBB.", "K......", "K......", "K......", "K......"};
 
@@ -236,8 +208,7 @@ void IconAndNumber(Picture& pic, const std::vector<const char*>& icon, int32_t n
     const int32_t nw = int32_t(digits.size()) * 6 - 1, total = iw + 3 + nw;
     const int32_t left = (pic.width - total) / 2;
     Bitmap(pic, icon, left, (pic.height - ih) / 2);
-    for (size_t k = 0; k < digits.size(); ++k)
-        BigChar(pic, digits[k], left + iw + 3 + int32_t(k) * 6, (pic.height - 7) / 2, 0x202020);
+    Art_Text(pic, digits, left + iw + 3, (pic.height - 7) / 2, 1, false, 0x202020);
 }
 
 void DrawMode(Picture& pic, int32_t mode) {
@@ -267,13 +238,13 @@ void DrawArea(Picture& pic, int32_t area) {
         for (int32_t x = x0; x <= x1; ++x) {
             // Any area: a stripe of each area's floor.
             const int32_t a = area >= 0 ? area : std::min(5, (x - x0) * 6 / (x1 - x0 + 1));
-            pic.Set(x, y, kAreaFloors[a]);
+            pic.Set(x, y, Art_AreaFloor(a));
         }
     // The area's number, or a mark for any, lit over a shadow so it reads on every floor.
     const char mark = area >= 0 ? char('1' + area) : '?';
     const int32_t left = (pic.width - 10) / 2, top = (pic.height - 14) / 2;
-    BigChar(pic, mark, left + 1, top + 1, 0x202020, 2);
-    BigChar(pic, mark, left, top, 0xf4f4f4, 2);
+    Art_Text(pic, std::string(1, mark), left + 1, top + 1, 2, false, 0x202020);
+    Art_Text(pic, std::string(1, mark), left, top, 2, false, 0xf4f4f4);
 }
 
 // A stone cell: selected it is bright and ringed in gold, otherwise dim.
@@ -292,7 +263,7 @@ void DrawCell(Picture& pic, const Cell& cell, int32_t frame) {
         case Cell::kArea: DrawArea(pic, cell.value); break;
         case Cell::kMode:
             if (cell.value < 0)
-                BigChar(pic, '?', (pic.width - 10) / 2, (pic.height - 14) / 2, 0x202020, 2);
+                Art_Text(pic, "?", (pic.width - 10) / 2, (pic.height - 14) / 2, 2, false, 0x202020);
             else
                 DrawMode(pic, cell.value);
             break;

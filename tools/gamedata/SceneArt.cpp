@@ -9,13 +9,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Disc(Picture& pic, double cx, double cy, double rx, double ry, uint32_t colour, uint8_t alpha = 255) {
-    for (int32_t y = 0; y < pic.height; ++y)
-        for (int32_t x = 0; x < pic.width; ++x) {
-            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy <= 1) pic.Set(x, y, colour, alpha);
-        }
-}
 void Line(Picture& pic, double x0, double y0, double x1, double y1, uint32_t colour) {
     const int32_t n = int32_t(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
     for (int32_t i = 0; i <= n; ++i) {
@@ -30,8 +23,8 @@ double Phase(int32_t frame, int32_t frames) { return frames > 1 ? double(frame) 
 // the line's float dips on alternate frames.
 void DrawFisher(Picture& pic, int32_t frame) {
     const double w = pic.width, h = pic.height;
-    Disc(pic, w * 0.55, h * 0.62, w * 0.22, h * 0.2, 0x8a93a0);            // body
-    Disc(pic, w * 0.42, h * 0.3, w * 0.13, h * 0.1, 0xb8c0cc);             // head
+    Art_Ellipse(pic, w * 0.55, h * 0.62, w * 0.22, h * 0.2, 0x8a93a0);            // body
+    Art_Ellipse(pic, w * 0.42, h * 0.3, w * 0.13, h * 0.1, 0xb8c0cc);             // head
     Line(pic, w * 0.3, h * 0.32, w * 0.16, h * 0.34, 0xe0a030);            // beak
     pic.Set(int32_t(w * 0.4), int32_t(h * 0.27), 0x101010);                // eye
     Line(pic, w * 0.5, h * 0.8, w * 0.48, h - 1, 0xe0a030);                // legs
@@ -39,19 +32,19 @@ void DrawFisher(Picture& pic, int32_t frame) {
     Line(pic, w * 0.58, h * 0.55, 1, h * 0.12, 0x7a5230);                  // rod
     const double bob = frame % 2 ? 2 : 0;
     Line(pic, 1, h * 0.12, 1, h * 0.45 + bob, 0xdcdcdc);                   // line
-    Disc(pic, 1.5, h * 0.47 + bob, 1.5, 1.2, 0xe03030);                    // float
+    Art_Ellipse(pic, 1.5, h * 0.47 + bob, 1.5, 1.2, 0xe03030);                    // float
 }
 
 // A frog's head rising out of the water and sinking back.
 void DrawFrog(Picture& pic, int32_t frame, int32_t frames) {
     const double t = std::sin(Phase(frame, frames) * kPi), w = pic.width, h = pic.height;
     const double top = h * (0.85 - 0.5 * t);
-    Disc(pic, w * 0.5, h * 0.9, w * 0.45, h * 0.1, 0x9fd4e8, 200);        // ripple
+    Art_Ellipse(pic, w * 0.5, h * 0.9, w * 0.45, h * 0.1, 0x9fd4e8, 200);        // ripple
     if (t < 0.05) return;
     for (int32_t y = int32_t(top); y < int32_t(h * 0.88); ++y)
         for (int32_t x = int32_t(w * 0.2); x < int32_t(w * 0.8); ++x) pic.Set(x, y, 0x4c9a3a);
-    Disc(pic, w * 0.33, top, 2, 2, 0x4c9a3a);
-    Disc(pic, w * 0.67, top, 2, 2, 0x4c9a3a);
+    Art_Ellipse(pic, w * 0.33, top, 2, 2, 0x4c9a3a);
+    Art_Ellipse(pic, w * 0.67, top, 2, 2, 0x4c9a3a);
     pic.Set(int32_t(w * 0.33), int32_t(top), 0x101010);
     pic.Set(int32_t(w * 0.67), int32_t(top), 0x101010);
 }
@@ -60,11 +53,11 @@ void DrawFrog(Picture& pic, int32_t frame, int32_t frames) {
 void DrawFish(Picture& pic, int32_t frame, int32_t frames) {
     const double t = Phase(frame, frames), w = pic.width, h = pic.height;
     const double cx = w * (0.2 + 0.6 * t), cy = h * (0.85 - 0.6 * std::sin(t * kPi));
-    Disc(pic, cx, cy, std::max(2.0, w * 0.18), std::max(1.5, h * 0.1), 0xd88a3a);
+    Art_Ellipse(pic, cx, cy, std::max(2.0, w * 0.18), std::max(1.5, h * 0.1), 0xd88a3a);
     pic.Set(int32_t(cx - w * 0.1), int32_t(cy - 1), 0x101010);
     Line(pic, cx + w * 0.16, cy, cx + w * 0.26, cy - 2, 0xd88a3a);
     Line(pic, cx + w * 0.16, cy, cx + w * 0.26, cy + 2, 0xd88a3a);
-    Disc(pic, w * 0.2, h * 0.92, w * 0.18, h * 0.06, 0x9fd4e8, 200);
+    Art_Ellipse(pic, w * 0.2, h * 0.92, w * 0.18, h * 0.06, 0x9fd4e8, 200);
 }
 
 // A four-pointed glint that swells to the middle frame and fades.
@@ -85,10 +78,10 @@ void DrawGlint(Picture& pic, int32_t frame, int32_t frames) {
 void DrawButterfly(Picture& pic, uint32_t colour, int32_t frame) {
     const double w = pic.width, h = pic.height;
     const double open = frame % 2 ? 0.45 : 1.0;
-    Disc(pic, w * 0.5 - w * 0.25 * open, h * 0.4, w * 0.25 * open + 0.5, h * 0.3, colour);
-    Disc(pic, w * 0.5 + w * 0.25 * open, h * 0.4, w * 0.25 * open + 0.5, h * 0.3, colour);
-    Disc(pic, w * 0.5 - w * 0.18 * open, h * 0.75, w * 0.16 * open + 0.5, h * 0.2, colour);
-    Disc(pic, w * 0.5 + w * 0.18 * open, h * 0.75, w * 0.16 * open + 0.5, h * 0.2, colour);
+    Art_Ellipse(pic, w * 0.5 - w * 0.25 * open, h * 0.4, w * 0.25 * open + 0.5, h * 0.3, colour);
+    Art_Ellipse(pic, w * 0.5 + w * 0.25 * open, h * 0.4, w * 0.25 * open + 0.5, h * 0.3, colour);
+    Art_Ellipse(pic, w * 0.5 - w * 0.18 * open, h * 0.75, w * 0.16 * open + 0.5, h * 0.2, colour);
+    Art_Ellipse(pic, w * 0.5 + w * 0.18 * open, h * 0.75, w * 0.16 * open + 0.5, h * 0.2, colour);
     Line(pic, w * 0.5, h * 0.15, w * 0.5, h * 0.9, 0x202020);
 }
 
@@ -98,9 +91,9 @@ void DrawLog(Picture& pic) {
     for (int32_t y = 1; y < h - 1; ++y)
         for (int32_t x = 1; x < w - 1; ++x)
             pic.Set(x, y, y == 1 || y == h - 2 ? 0x4a2e18 : (y % 4 == 0 ? 0x6a4424 : 0x86582e));
-    Disc(pic, 2.5, h / 2.0, 2.5, h / 2.0 - 1, 0xc8a070);
-    Disc(pic, w - 2.5, h / 2.0, 2.5, h / 2.0 - 1, 0xc8a070);
-    Disc(pic, w * 0.45, 2.5, w * 0.15, 2, 0x5a8a34);
+    Art_Ellipse(pic, 2.5, h / 2.0, 2.5, h / 2.0 - 1, 0xc8a070);
+    Art_Ellipse(pic, w - 2.5, h / 2.0, 2.5, h / 2.0 - 1, 0xc8a070);
+    Art_Ellipse(pic, w * 0.45, 2.5, w * 0.15, 2, 0x5a8a34);
 }
 
 // A stone column: a lighter shaft between a capital and a base.
@@ -135,8 +128,8 @@ bool SceneArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t
     else if (kind == "glint") DrawGlint(pic, frame, frames);
     else if (kind == "log") DrawLog(pic);
     else if (kind == "column") DrawColumn(pic);
-    else if (kind == "column_light") Disc(pic, w / 2, h / 2, w / 2, h / 2, 0xfff0c0, 90);
-    else if (kind == "column_shadow") Disc(pic, w / 2, h / 2, w / 2, h / 2, 0x000000, 110);
+    else if (kind == "column_light") Art_Ellipse(pic, w / 2, h / 2, w / 2, h / 2, 0xfff0c0, 90);
+    else if (kind == "column_shadow") Art_Ellipse(pic, w / 2, h / 2, w / 2, h / 2, 0x000000, 110);
     else if (Art_HexColour(kind.substr(10), colour)) DrawButterfly(pic, colour, frame);
     return true;
 }

@@ -131,10 +131,6 @@ void DrawPlate(Picture& pic, int32_t digit, bool lit) {
 
 constexpr uint32_t kWood = 0xa8743c, kWoodDark = 0x5a3a1c, kWoodLit = 0xd09a58;
 
-void Fill(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t alpha = 255) {
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) pic.Set(x, y, colour, alpha);
-}
 
 // The gun counter's top seen from above: planks running along it, a lit
 // front edge and dark ends, so the guns and the eagle on it stand out.
@@ -145,61 +141,61 @@ void DrawCounterTop(Picture& pic) {
             const bool seam = y % 6 == 5 || (x + (y / 6) * 17) % 34 == 0;
             pic.Set(x, y, seam ? kWoodDark : kWood);
         }
-    Fill(pic, 0, h - 2, w - 1, h - 1, kWoodLit);
-    Fill(pic, 0, 0, w - 1, 0, kWoodDark);
-    Fill(pic, 0, 0, 0, h - 1, kWoodDark);
-    Fill(pic, w - 1, 0, w - 1, h - 1, kWoodDark);
+    Art_Box(pic, 0, h - 2, w - 1, h - 1, kWoodLit);
+    Art_Box(pic, 0, 0, w - 1, 0, kWoodDark);
+    Art_Box(pic, 0, 0, 0, h - 1, kWoodDark);
+    Art_Box(pic, w - 1, 0, w - 1, h - 1, kWoodDark);
 }
 
 // The counter's front: a dark wooden board under a lit lip, cut into panels.
 void DrawCounterFront(Picture& pic) {
     const int32_t w = pic.width, h = pic.height;
-    Fill(pic, 0, 0, w - 1, h - 1, 0x7a4e26);
-    Fill(pic, 0, 0, w - 1, 1, kWoodLit);
-    for (int32_t x = 0; x < w; x += 17) Fill(pic, x, 2, x, h - 1, kWoodDark);
-    Fill(pic, w - 1, 0, w - 1, h - 1, kWoodDark);
-    Fill(pic, 0, h - 1, w - 1, h - 1, 0x2a1a0c);
+    Art_Box(pic, 0, 0, w - 1, h - 1, 0x7a4e26);
+    Art_Box(pic, 0, 0, w - 1, 1, kWoodLit);
+    for (int32_t x = 0; x < w; x += 17) Art_Box(pic, x, 2, x, h - 1, kWoodDark);
+    Art_Box(pic, w - 1, 0, w - 1, h - 1, kWoodDark);
+    Art_Box(pic, 0, h - 1, w - 1, h - 1, 0x2a1a0c);
 }
 
 // A wooden chair seen from the front: a slatted back, the seat, four legs.
 void DrawChair(Picture& pic) {
     const int32_t w = pic.width, h = pic.height, seat = h * 11 / 20;
-    Fill(pic, 1, 0, 2, seat, kWoodDark);
-    Fill(pic, w - 3, 0, w - 2, seat, kWoodDark);
-    for (int32_t y = 1; y < seat - 1; y += 3) Fill(pic, 3, y, w - 4, y + 1, kWood);
-    Fill(pic, 0, seat, w - 1, seat + 2, kWoodLit);
-    Fill(pic, 0, seat + 3, w - 1, seat + 3, kWoodDark);
-    for (int32_t x : {1, w - 3}) Fill(pic, x, seat + 4, x + 1, h - 1, kWoodDark);
-    for (int32_t x : {4, w - 6}) Fill(pic, x, seat + 4, x + 1, h - 3, kWood);
+    Art_Box(pic, 1, 0, 2, seat, kWoodDark);
+    Art_Box(pic, w - 3, 0, w - 2, seat, kWoodDark);
+    for (int32_t y = 1; y < seat - 1; y += 3) Art_Box(pic, 3, y, w - 4, y + 1, kWood);
+    Art_Box(pic, 0, seat, w - 1, seat + 2, kWoodLit);
+    Art_Box(pic, 0, seat + 3, w - 1, seat + 3, kWoodDark);
+    for (int32_t x : {1, w - 3}) Art_Box(pic, x, seat + 4, x + 1, h - 1, kWoodDark);
+    for (int32_t x : {4, w - 6}) Art_Box(pic, x, seat + 4, x + 1, h - 3, kWood);
 }
 
 // A chair's back behind its sitter: two posts and three rails, open between.
 void DrawChairBack(Picture& pic) {
     const int32_t w = pic.width, h = pic.height;
-    for (int32_t x : {0, w - 3}) Fill(pic, x, 0, x + 2, h - 1, kWoodDark);
-    for (int32_t y : {1, h / 2 - 1}) Fill(pic, 3, y, w - 4, y + 2, kWood);
-    Fill(pic, 0, 0, w - 1, 0, kWoodLit);
+    for (int32_t x : {0, w - 3}) Art_Box(pic, x, 0, x + 2, h - 1, kWoodDark);
+    for (int32_t y : {1, h / 2 - 1}) Art_Box(pic, 3, y, w - 4, y + 2, kWood);
+    Art_Box(pic, 0, 0, w - 1, 0, kWoodLit);
 }
 
 // A chair's arms in front of its sitter: a lit rail across the lower half
 // on two short posts; the upper half is empty so the sitter shows.
 void DrawChairArms(Picture& pic) {
     const int32_t w = pic.width, h = pic.height, rail = h / 2;
-    Fill(pic, 0, rail, w - 1, rail + 2, kWoodLit);
-    Fill(pic, 0, rail + 3, w - 1, rail + 3, kWoodDark);
-    for (int32_t x : {0, w - 3}) Fill(pic, x, rail + 4, x + 2, h - 1, kWoodDark);
+    Art_Box(pic, 0, rail, w - 1, rail + 2, kWoodLit);
+    Art_Box(pic, 0, rail + 3, w - 1, rail + 3, kWoodDark);
+    for (int32_t x : {0, w - 3}) Art_Box(pic, x, rail + 4, x + 2, h - 1, kWoodDark);
 }
 
 // The crow's belongings: a tied sack, a clay jar and a stack of two books.
 void DrawBelongings(Picture& pic) {
     const int32_t w = pic.width, h = pic.height;
     Ellipse(pic, w * 0.22, h * 0.62, w * 0.2, h * 0.36, 0xc8a878, 0x6a5030);
-    Fill(pic, int32_t(w * 0.18), int32_t(h * 0.2), int32_t(w * 0.26), int32_t(h * 0.28), 0x6a5030);
+    Art_Box(pic, int32_t(w * 0.18), int32_t(h * 0.2), int32_t(w * 0.26), int32_t(h * 0.28), 0x6a5030);
     Ellipse(pic, w * 0.56, h * 0.64, w * 0.14, h * 0.32, 0xc05a30, 0x6a2a10);
-    Fill(pic, int32_t(w * 0.5), int32_t(h * 0.28), int32_t(w * 0.62), int32_t(h * 0.34), 0x6a2a10);
-    Fill(pic, int32_t(w * 0.74), h - 4, w - 1, h - 1, 0x3050a0);
-    Fill(pic, int32_t(w * 0.77), h - 7, w - 2, h - 5, 0x40a050);
-    Fill(pic, int32_t(w * 0.74), h - 4, w - 1, h - 4, 0xe8e0c8);
+    Art_Box(pic, int32_t(w * 0.5), int32_t(h * 0.28), int32_t(w * 0.62), int32_t(h * 0.34), 0x6a2a10);
+    Art_Box(pic, int32_t(w * 0.74), h - 4, w - 1, h - 1, 0x3050a0);
+    Art_Box(pic, int32_t(w * 0.77), h - 7, w - 2, h - 5, 0x40a050);
+    Art_Box(pic, int32_t(w * 0.74), h - 4, w - 1, h - 4, 0xe8e0c8);
 }
 
 // A lamp of iron: "lamp_stand" a post on a foot with the bulb on top,
@@ -211,16 +207,16 @@ void DrawLamp(Picture& pic, char kind) {
     const int32_t w = pic.width, h = pic.height;
     int32_t bx = w / 2, by = h / 2 - 1;
     if (kind == 's') {
-        Fill(pic, bx - 3, h - 2, bx + 3, h - 1, kIron);
-        Fill(pic, bx, by + 2, bx, h - 3, kIronLit);
+        Art_Box(pic, bx - 3, h - 2, bx + 3, h - 1, kIron);
+        Art_Box(pic, bx, by + 2, bx, h - 3, kIronLit);
     } else {
         const bool left = kind == 'l';
         const auto X = [&](int32_t x) { return left ? x : w - 1 - x; };
         bx = X(w - 3), by = 5;
-        Fill(pic, std::min(X(0), X(2)), h - 8, std::max(X(0), X(2)), h - 1, kIron);
+        Art_Box(pic, std::min(X(0), X(2)), h - 8, std::max(X(0), X(2)), h - 1, kIron);
         for (int32_t k = 0; k <= w - 6; ++k) pic.Set(X(2 + k), h - 5 - k * (h - 12) / (w - 6), kIronLit);
     }
-    Fill(pic, bx - 2, by - 3, bx + 2, by - 3, kIron);
+    Art_Box(pic, bx - 2, by - 3, bx + 2, by - 3, kIron);
     Ellipse(pic, bx, by, 2.6, 2.6, kBulb, 0xe0a030);
     pic.Set(bx, by, kWhite);
 }
@@ -267,8 +263,8 @@ void DrawFan(Picture& pic, int32_t frame, int32_t frames) {
     constexpr uint32_t kGuard = 0x9aa0a8, kBlade = 0xd8e4ec, kBase = 0x4a4e56;
     const int32_t w = pic.width, h = pic.height;
     const double cx = (w - 1) / 2.0, r = (w - 1) / 2.0, cy = r;
-    Fill(pic, int32_t(cx) - 3, h - 2, int32_t(cx) + 3, h - 1, kBase);
-    Fill(pic, int32_t(cx), int32_t(cy + r), int32_t(cx), h - 3, kBase);
+    Art_Box(pic, int32_t(cx) - 3, h - 2, int32_t(cx) + 3, h - 1, kBase);
+    Art_Box(pic, int32_t(cx), int32_t(cy + r), int32_t(cx), h - 3, kBase);
     const double turn = 2 * 3.14159265358979 * (frames > 0 ? double(frame) / frames : 0.0) / 3.0;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
