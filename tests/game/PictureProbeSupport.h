@@ -5,8 +5,6 @@
 // (their pixels read from the data file's texture pages), reported as lines.
 #pragma once
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include "engine/draw/LayerDraw.h"
 #include "engine/font/Font.h"
 #include "engine/font/Text.h"
+#include "engine/graphics/PngFile.h"
 #include "engine/object/Instance.h"
 #include "engine/sprite/Sprite.h"
 #include "game/GameCodeRefs.h"
@@ -128,16 +127,13 @@ private:
         for (int32_t i = 0; i < Texture_PageCount(); ++i) {
             const TexturePage* p = Texture_Page(i);
             if (!p || p->textureId != texture || !p->data) continue;
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_memory(&image, p->data, size_t(p->dataLimit))) break;
-            image.format = PNG_FORMAT_RGBA;
-            page.rgba.assign(PNG_IMAGE_SIZE(image), 0);
-            if (png_image_finish_read(&image, nullptr, page.rgba.data(), 0, nullptr)) {
-                page.w = int32_t(image.width);
-                page.h = int32_t(image.height);
+            int32_t w = 0, h = 0;
+            if (const uint8_t* rgba = ReadPNG_Open(p->data, int32_t(p->dataLimit), &w, &h, false)) {
+                page.rgba.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
+                page.w = w;
+                page.h = h;
             }
-            png_image_free(&image);
+            ReadPNG_Close();
             break;
         }
         return page.w > 0 ? &page : nullptr;
