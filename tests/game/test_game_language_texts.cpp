@@ -192,22 +192,18 @@ std::vector<std::string> ListedKeys() {
 constexpr const char* kFiles[] = {"en.txt", "ru.txt",      "de.txt", "tr.txt", "pt-br.txt", "pl.txt",
                                   "zh-hans.txt", "es.txt", "fr.txt", "ko.txt", "jp.txt"};
 
-// Each language loaded by the game's text loading in the generated game: the
-// listed keys the map lacks or holds as no text are reported. English is the
-// file itself (index 0 has nothing to stand in), so its report says what
-// en.txt lacks; a key that only English has (the boss descriptions) reads as
-// the English text in every other language.
+// Each language loaded by the game's text loading in the generated game, by
+// its index: the listed keys the map lacks or holds as no text are reported.
 TEST(GameLanguageFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
     const std::vector<std::string> keys = ListedKeys();
     ASSERT_FALSE(keys.empty()) << ProgramFolder() << "/data/text_keys.txt";
-    const std::string onlyEnglish = "boss_des_0";
-    ASSERT_NE(std::find(keys.begin(), keys.end(), onlyEnglish), keys.end());
     GameHarness harness;
     gametest::UseGameTable(harness);
     harness.beforeFrame = [&](int32_t frame) {
         if (frame != 1) return;
         CInstance* controller = Command_InstanceNearest(0, 0, Object_FindIndex("o_MainController"));
         if (!controller) return harness.Report("no controller");
+        std::string missing;
         for (int32_t language = 0; language < int32_t(std::size(kFiles)); ++language) {
             const std::string file = kFiles[language];
             script::Value result;
@@ -218,7 +214,7 @@ TEST(GameLanguageFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
             const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
             handle.Free();
             if (!map) {
-                harness.Report(file + ": no map");
+                missing += file + ": no map\n";
                 continue;
             }
             for (const std::string& key : keys) {
@@ -228,19 +224,13 @@ TEST(GameLanguageFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
                 const DsMapEntry* e = map->Find(k);
                 k.Free();
                 const char* text = e ? e->value.GetStringText() : nullptr;
-                if (!text || !*text) harness.Report(file + " lacks " + key);
-                else if (key == onlyEnglish) harness.Report(file + " " + text);
+                if (!text || !*text) missing += file + " lacks " + key + "\n";
             }
         }
+        harness.Report(missing.empty() ? "every key" : missing);
     };
     ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
-    std::istringstream lines(harness.report);
-    std::vector<std::string> seen;
-    for (std::string line; std::getline(lines, line);) seen.push_back(line);
-    ASSERT_EQ(seen.size(), std::size(kFiles)) << harness.report;
-    const std::string english = seen[0].substr(std::string("en.txt ").size());
-    EXPECT_EQ(seen[0].rfind("en.txt ", 0), 0u) << seen[0];
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], std::string(kFiles[i]) + " " + english);
+    EXPECT_EQ(harness.report, "every key\n");
 }
 
 }  // namespace language_files

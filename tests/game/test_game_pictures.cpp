@@ -12,6 +12,7 @@
 // players, an enemy and the boss drawn, something other than the floor
 // shows), and probed from its draw records: no two texts overlap and no
 // opaque sprite drawn later hides a text, but for the known faults listed.
+// PICTURES_LANGUAGE=<language index> takes them in another language.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,11 +34,13 @@
 
 #include "engine/builtins/Screenshot.h"
 #include "engine/draw/FrameDraw.h"
+#include "engine/function/DsMap.h"
 #include "engine/object/Instance.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/settings/LanguageLayout.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameTestSupport.h"
@@ -163,6 +166,22 @@ inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& 
     h.Report("shot " + name + " = frame " + Num(h.FramesStarted()));
     pictureprobe::Probe(h, c, passes, h.FramesStarted() - 1).Report(name);
     return true;
+}
+// The language the pictures are taken in, for a person who looks at them in
+// another one: PICTURES_LANGUAGE=<language index> (English when unset),
+// applied as the language option applies it.
+inline void UsePicturesLanguage(CInstance* c) {
+    const char* chosen = std::getenv("PICTURES_LANGUAGE");
+    if (!chosen || !*chosen) return;
+    script::SetGlobal(var::lan_number, std::atof(chosen));
+    ScriptValue texts;
+    texts.InitUnset();
+    script::ReadGlobal(var::lan_map.slot, texts);
+    DsMap_Destroy(static_cast<int32_t>(ScriptValue_ToReal(texts)));
+    texts.Free();
+    script::Value loaded;
+    script::Script(c, c, loaded, game::row::LoadText, script::GetGlobal(var::lan_number));
+    settings::ApplyLanguageLayout(c);
 }
 inline void ReportRoomBox(gameharness::GameHarness& h, CInstance* c, const std::string& key, CInstance* i) {
     SpriteBox b;
@@ -653,6 +672,10 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     using namespace script;
     std::vector<MenuTour::Step>& s = tour.steps;
     int32_t logoHeld = -1, joins = 0;
+    s.push_back([&](CInstance* c) {
+        UsePicturesLanguage(c);
+        return true;
+    });
     // The logo holding its last frame, before the camera glides down.
     s.push_back([&](CInstance* c) {
         const std::vector<int32_t> logos = gameharness::LiveInstances(kLogo);
@@ -883,6 +906,7 @@ struct LevelPictures {
         hud.Watch(run.harness);
         passes.Watch(run.harness);
         run.beforeLoad = [first](int32_t, CInstance* c) {
+            UsePicturesLanguage(c);
             Enter(c, first);
             // Slot 0 plays on the keyboard, as a join by key press leaves it.
             script::SetGlobal(var::with_keyboard, 0);
