@@ -4,7 +4,7 @@
 // players (the tournament's) and with one (the story's); then from a running
 // level, each next level built by the real loading and level generator as a
 // door leads on: the tutorial, its shop, a swamp level with its enemies and
-// the HUD, the pause panel, a shop, the swamp boss in its arena and the
+// the HUD, an item's take prompt, the pause panel, a shop, the swamp boss in its arena and the
 // results once it has taken the player's last life. Each is saved by the
 // engine's screenshot command and copied into the build folder
 // (tests/game/pictures/<name>.png beside this program), checked from the file
@@ -44,6 +44,7 @@
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/ItemSupport.h"
 #include "tests/game/LoadingStateSupport.h"
 #include "tests/game/PictureProbeSupport.h"
 #include "tests/game/RunStateSupport.h"
@@ -956,7 +957,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     // player pause from then on), the enemies walk and the player is out of
     // the hatch.
     constexpr int32_t kOut = 120;
-    int32_t phase = 0, playing = -1, pressed = -1, hit = -1;
+    int32_t phase = 0, playing = -1, pressed = -1, prompted = -1, hit = -1;
     const auto settled = [&](int32_t frame) {
         if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
         return playing >= 0 && frame >= playing + kOut;
@@ -994,8 +995,14 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                             ReportRoomBox(h, c, "wall " + Num(double(walls++)) + " swamp_level", InstanceHash::Find(id));
                 level.hud.Report(h, c, "hud swamp_level", 8);
                 ReportTextColours(h, {controllerstep::kController}, "texts swamp_level", frame - 1);
-                h.HoldKey(frame + 1, frame + 1, kEscape);
+                // An item lands beside the player, who stands in its reach: the take prompt.
+                if (CInstance* player = level.Player())
+                    itemtest::MakePickup(c, itemtest::kKindItem, Get(player, var::x) + 10, Get(player, var::y));
                 pressed = frame + 1;
+            } else if (prompted < 0) {
+                if (frame < pressed + 60 || !Shoot(h, c, "take_prompt", level.passes)) return;
+                h.HoldKey(frame + 1, frame + 1, kEscape);
+                prompted = pressed = frame + 1;
             } else if (frame >= pressed + 60) {
                 if (!Shoot(h, c, "pause_panel", level.passes)) return;
                 h.Report("paused = " + Num(GetGlobal(var::paused)));
@@ -1059,7 +1066,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     const auto lines = RunShown(level.run, 4000);
 
     for (const char* name :
-         {"tutorial", "tutorial_shop", "swamp_level", "pause_panel", "shop", "swamp_boss", "results"}) {
+         {"tutorial", "tutorial_shop", "swamp_level", "take_prompt", "pause_panel", "shop", "swamp_boss", "results"}) {
         Picture p;
         if (Load(lines, name, &p)) ExpectReadable(lines, name);
     }
@@ -1116,6 +1123,20 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         }
         EXPECT_GE(alike * 4, hues.size() * 3) << alike << " of " << hues.size() << " walls share a hue";
         EXPECT_GE(hues.size(), 3u) << "too few walls in view";
+    }
+    Picture prompt;
+    if (Load(lines, "take_prompt", &prompt)) {
+        // The item's name on its label and its description: texts the level did not show before.
+        const auto shown = [&](const std::string& screen) {
+            std::multiset<std::string> texts;
+            for (const auto& [key, value] : lines)
+                if (key.rfind("label " + screen + " ", 0) == 0) texts.insert(value.substr(0, value.find(" | ")));
+            return texts;
+        };
+        const std::multiset<std::string> before = shown("swamp_level"), after = shown("take_prompt");
+        int32_t added = 0;
+        for (const std::string& text : after) added += before.count(text) < after.count(text) ? 1 : 0;
+        EXPECT_GE(added, 1) << "the take prompt drew no text of its own";
     }
     Picture pause;
     if (Load(lines, "pause_panel", &pause)) {
