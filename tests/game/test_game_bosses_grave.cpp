@@ -294,14 +294,14 @@ struct CreateCase {
 };
 // K 53 / 62 / 44 by level; "b" names the key of language 1.
 constexpr CreateCase kCreateCases[] = {
-    {1, 1, 1, 0, "53 53 159 1 1 Boss 1|Boss 1"},
-    {2, 1.5, 1, 1, "93 93 279 2 1 Boss 1 (b)|Boss 1"},
-    {0, 1, 1.2, 0, "53 53 159 0 1 Boss 1|Boss 1"},
-    {3, 0.02, 1, 0, "1 1 3 3 1 Boss 1|Boss 1"},
-    {7, 0.5, 1, 1, "22 22 66 7 1 Boss 1 (b)|Boss 1"},
-    {1, 1, 0.04, 0, "2 2 6 1 1 Boss 1|Boss 1"},
+    {1, 1, 1, 0, "53 53 159 1 1 Bone king|Bone king"},
+    {2, 1.5, 1, 1, "93 93 279 2 1 Bone king (b)|Bone king"},
+    {0, 1, 1.2, 0, "53 53 159 0 1 Bone king|Bone king"},
+    {3, 0.02, 1, 0, "1 1 3 3 1 Bone king|Bone king"},
+    {7, 0.5, 1, 1, "22 22 66 7 1 Bone king (b)|Bone king"},
+    {1, 1, 0.04, 0, "2 2 6 1 1 Bone king|Bone king"},
     // No lives to scale the bar by: an empty bar, not a division by 0.
-    {2, 0, 1, 0, "0 0 3 2 0 Boss 1|Boss 1"},
+    {2, 0, 1, 0, "0 0 3 2 0 Bone king|Bone king"},
 };
 
 // The animation end's cases: what the boss holds before, what it leaves.
@@ -407,7 +407,7 @@ inline std::map<std::string, std::string> BossRun() {
         script::Value texts;
         script::ReadGlobal(var::lan_map.slot, *texts);
         script::Value r;
-        script::Builtin(c, c, r, builtin::ds_map_replace, texts, "boss_name_1b", "Boss 1 (b)");
+        script::Builtin(c, c, r, builtin::ds_map_replace, texts, "boss_name_1b", "Bone king (b)");
         for (size_t k = 0; k < std::size(kCreateCases); ++k) {
             const CreateCase& cc = kCreateCases[k];
             SetGlobal(var::current_boss_level, cc.level);
@@ -729,7 +729,7 @@ TEST_F(GraveyardBoss, TouchesHurtPushOrKillPlayersAndTheRollHurtsTwice) {
     EXPECT_EQ(ids[3], boss);  // boss_id
     const auto hit = [&](int32_t frame, const std::string& player, const char* damage, const char* knock,
                          const char* dir) {
-        return Num(frame) + ": " + player + " " + damage + " " + knock + " 0.1 " + dir + " " + boss + " Boss 1 3370 " +
+        return Num(frame) + ": " + player + " " + damage + " " + knock + " 0.1 " + dir + " " + boss + " Bone king 3370 " +
                boss + " ; ";
     };
     // Frame 0 the plain touch (1.5), 2 the spared and the doomed (999), 4 the

@@ -860,10 +860,10 @@ inline void ExpectStep(const std::map<std::string, std::string>& lines, double d
     auto steps = [d](double n) { return Num(std::ceil(n / d - 1e-9)); };
     // Touch: 1 x the damage to a playing hero, in the boss's name, with the
     // boss's id and the current boss; the touch of death first for P2.
-    const std::string tail = " 2 0.1 0 by B0 'Boss 0' 3361 boss_id; ";
+    const std::string tail = " 2 0.1 0 by B0 'Toad king' 3361 boss_id; ";
     const std::string p0 = Text(lines, "touches P0");
     EXPECT_EQ(p0.substr(0, p0.find(';') + 2), "at 0 1.5" + tail);
-    EXPECT_EQ(Text(lines, "touches P2"), "at 0 999 2 0.1 0 by B2 'Boss 0' 3361 boss_id; ");
+    EXPECT_EQ(Text(lines, "touches P2"), "at 0 999 2 0.1 0 by B2 'Toad king' 3361 boss_id; ");
     EXPECT_EQ(Text(lines, "touches P1"), "");
     EXPECT_EQ(Text(lines, "touches P3"), "");
     // The invincible hero is only pushed, 2 strong towards the boss's far side.

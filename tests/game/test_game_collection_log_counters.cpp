@@ -607,7 +607,7 @@ TEST(LogStats, FiguresFavouritesAndNemesesPerCategory) {
         {"a nemesis never killed",
          counts({{"enm_deaths_2", 3}, {"enm_deaths_0", 3}, {"enm_kills_5", 7}, {"enm_kills_6", 1}}),
          &var::enmies_stats, "2 / 34|8|Enemy 0?"},
-        {"a boss nemesis", counts({{"boss_deaths_1", 2}, {"boss_kills_0", 1}}), &var::bosses_stats, "1 / 6|1|Boss 1"},
+        {"a boss nemesis", counts({{"boss_deaths_1", 2}, {"boss_kills_0", 1}}), &var::bosses_stats, "1 / 6|1|Bone king"},
         {"a missing name", [](CInstance* c) {
              // Language texts without any name: an empty map in lan_map's place for this case.
              SetCounter(c, "weapon_count_56", 1);

@@ -424,7 +424,7 @@ TEST(HudPopupLayouts, ThePagesShowWhatTheRealPopupLeft) {
             parts.push_back("draw_text_ext 10 " + Num(rows[r]) + " 8 96 \"" + left[r] + "\"" + label);
         for (int32_t r = 1; r < 7; ++r)
             parts.push_back("draw_text_ext 148 " + Num(rows[r]) + " 8 96 \"" + right[r - 1] + "\"" + label);
-        parts.push_back("draw_text_ext 215 52 8 137 \"No-mouse mode\" | 25282B a1 f0 h1 v1");
+        parts.push_back("draw_text_ext 215 52 8 137 \"No mouse\" | 25282B a1 f0 h1 v1");
         for (int32_t r = 0; r < 5; ++r)
             parts.push_back("draw_text_ext 124 " + Num(rows[r]) + " 8 96 \"" + names[size_t(r)] + "\"" + key);
         for (int32_t r = 1; r < 7; ++r)

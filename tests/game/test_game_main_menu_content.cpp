@@ -182,24 +182,24 @@ TEST(GameMainMenuContent, EachPageWritesItsEntriesByPlatformAndBuild) {
         {"main, console flag a text", {.page = 0, .console = kText}, "Story|Tournament|Log|Options|#4|#5|#6|#7|3"},
         {"options, desktop, store build",
          {.page = 1, .drm = 0},
-         "Video audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
-        {"options, desktop, free build", {.page = 1, .drm = 1}, "Video audio|Controls|Game|Credits|Other|Back|#6|#7|5"},
-        {"options, desktop, drm 2", {.page = 1, .drm = 2}, "Video audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
+         "Video and audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
+        {"options, desktop, free build", {.page = 1, .drm = 1}, "Video and audio|Controls|Game|Credits|Other|Back|#6|#7|5"},
+        {"options, desktop, drm 2", {.page = 1, .drm = 2}, "Video and audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
         {"options, desktop, drm a text",
          {.page = 1, .drm = kText},
-         "Video audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
+         "Video and audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
         {"options, console, free build",
          {.page = 1, .console = 1, .drm = 1},
-         "Video audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
+         "Video and audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
         {"video, desktop",
          {.page = 2, .general = {3, 1, 1, 7, 20}},
-         "Display: Windowed X2|FPS: 60|Screen shake: Guns off|Sound volume: 35%|Music volume: 100%|Back|#6|#7|5"},
+         "Display: Window X2|FPS: 60|Shake: Guns off|Sound: 35%|Music: 100%|Back|#6|#7|5"},
         {"video, console",
          {.page = 2, .console = 1, .general = {3, 1, 1, 7, 20}},
-         "Screen shake: Guns off|Sound volume: 35%|Music volume: 100%|Back|#4|#5|#6|#7|3"},
+         "Shake: Guns off|Sound: 35%|Music: 100%|Back|#4|#5|#6|#7|3"},
         {"video, console, display and fps out of range",
          {.page = 2, .console = 2, .general = {9, 9, 2, 0, 1}},
-         "Screen shake: Off|Sound volume: 0%|Music volume: 5%|Back|#4|#5|#6|#7|3"},
+         "Shake: Off|Sound: 0%|Music: 5%|Back|#4|#5|#6|#7|3"},
         {"video, desktop, every value out of range",
          {.page = 2, .general = {6, 2, 3, 21, -1}},
          "#0|#1|#2|#3|#4|Back|#6|#7|5"},
@@ -208,7 +208,7 @@ TEST(GameMainMenuContent, EachPageWritesItsEntriesByPlatformAndBuild) {
          "#0|#1|#2|#3|#4|Back|#6|#7|5"},
         {"controls, desktop",
          {.page = 3, .controls = {1, 0, 3}},
-         "No-mouse mode: On|Vibration: Off|Crosshair:|Keyboard layout|Controller layout|Back|#6|#7|5"},
+         "No mouse: On|Vibration: Off|Crosshair:|Keyboard layout|Controller layout|Back|#6|#7|5"},
         {"controls, console",
          {.page = 3, .console = 1, .controls = {1, 1, 0}},
          "Vibration: On|Crosshair:|Controller layout|Back|#4|#5|#6|#7|3"},
@@ -225,11 +225,11 @@ TEST(GameMainMenuContent, EachPageWritesItsEntriesByPlatformAndBuild) {
         {"game, desktop",
          {.page = 6, .aim = {0, 6, 2.000004, 10}, .items = 4},
          "Language: EN|P1 aim assist: 0%|P2 aim assist: 60%|P3 aim assist: 20%|P4 aim assist: 100%|"
-         "Items effect: 100%|Back|#7|6"},
+         "Item effects: 100%|Back|#7|6"},
         {"game, console",
          {.page = 6, .console = 1, .aim = {0, 6, 2.000004, 10}, .items = 4},
          "Language: EN|P1 aim assist: 0%|P2 aim assist: 60%|P3 aim assist: 20%|P4 aim assist: 100%|"
-         "Items effect: 100%|Back|#7|6"},
+         "Item effects: 100%|Back|#7|6"},
         {"game, values out of range",
          {.page = 6, .language = 11, .aim = {2.5, 11, -1, kText}, .items = 5},
          "#0|#1|#2|#3|#4|#5|Back|#7|6"},
@@ -275,29 +275,29 @@ TEST(GameMainMenuContent, OptionEntriesShowEachValueOfTheirSetting) {
     };
     const std::vector<ValueCase> cases = {
         {video(0, 0), 0, "Display: Fullscreen"},
-        {video(0, 1), 0, "Display: Fullscreen int"},
-        {video(0, 2), 0, "Display: Windowed X1"},
-        {video(0, 3), 0, "Display: Windowed X2"},
-        {video(0, 4), 0, "Display: Windowed X3"},
-        {video(0, 5), 0, "Display: Windowed"},
-        {video(0, 5.000004), 0, "Display: Windowed"},
+        {video(0, 1), 0, "Display: Pixel perfect"},
+        {video(0, 2), 0, "Display: Window X1"},
+        {video(0, 3), 0, "Display: Window X2"},
+        {video(0, 4), 0, "Display: Window X3"},
+        {video(0, 5), 0, "Display: Window"},
+        {video(0, 5.000004), 0, "Display: Window"},
         {video(1, 0), 1, "FPS: Max"},
         {video(1, 1), 1, "FPS: 60"},
-        {video(2, 0), 2, "Screen shake: On"},
-        {video(2, 1), 2, "Screen shake: Guns off"},
-        {video(2, 2), 2, "Screen shake: Off"},
-        {video(3, 0), 3, "Sound volume: 0%"},
-        {video(3, 1), 3, "Sound volume: 5%"},
-        {video(3, 7), 3, "Sound volume: 35%"},
-        {video(3, 13), 3, "Sound volume: 65%"},
-        {video(3, 19), 3, "Sound volume: 95%"},
-        {video(3, 20), 3, "Sound volume: 100%"},
-        {video(4, 0), 4, "Music volume: 0%"},
-        {video(4, 10), 4, "Music volume: 50%"},
-        {video(4, 20), 4, "Music volume: 100%"},
+        {video(2, 0), 2, "Shake: On"},
+        {video(2, 1), 2, "Shake: Guns off"},
+        {video(2, 2), 2, "Shake: Off"},
+        {video(3, 0), 3, "Sound: 0%"},
+        {video(3, 1), 3, "Sound: 5%"},
+        {video(3, 7), 3, "Sound: 35%"},
+        {video(3, 13), 3, "Sound: 65%"},
+        {video(3, 19), 3, "Sound: 95%"},
+        {video(3, 20), 3, "Sound: 100%"},
+        {video(4, 0), 4, "Music: 0%"},
+        {video(4, 10), 4, "Music: 50%"},
+        {video(4, 20), 4, "Music: 100%"},
         {video(4, 20.5), 4, "#4"},
-        {controls(0, 0), 0, "No-mouse mode: Off"},
-        {controls(0, 1), 0, "No-mouse mode: On"},
+        {controls(0, 0), 0, "No mouse: Off"},
+        {controls(0, 1), 0, "No mouse: On"},
         {controls(1, 0), 1, "Vibration: Off"},
         {controls(1, 1), 1, "Vibration: On"},
         {controls(2, 0), 2, "Crosshair:"},
@@ -308,11 +308,11 @@ TEST(GameMainMenuContent, OptionEntriesShowEachValueOfTheirSetting) {
         {aim(1, 5), 2, "P2 aim assist: 50%"},
         {aim(2, 9), 3, "P3 aim assist: 90%"},
         {aim(3, 10), 4, "P4 aim assist: 100%"},
-        {{.page = 6, .items = 0}, 5, "Items effect: Off"},
-        {{.page = 6, .items = 1}, 5, "Items effect: 30%"},
-        {{.page = 6, .items = 2}, 5, "Items effect: 50%"},
-        {{.page = 6, .items = 3}, 5, "Items effect: 70%"},
-        {{.page = 6, .items = 4}, 5, "Items effect: 100%"},
+        {{.page = 6, .items = 0}, 5, "Item effects: Off"},
+        {{.page = 6, .items = 1}, 5, "Item effects: 30%"},
+        {{.page = 6, .items = 2}, 5, "Item effects: 50%"},
+        {{.page = 6, .items = 3}, 5, "Item effects: 70%"},
+        {{.page = 6, .items = 4}, 5, "Item effects: 100%"},
         {{.page = 6, .items = -1}, 5, "#5"},
     };
     controllerstep::StepRun run;
@@ -392,7 +392,7 @@ TEST(GameMainMenuContent, EachLanguageWritesItsTextsWithItsSeparator) {
     }
     // The texts themselves, in English and in Simplified Chinese (whose file
     // lacks the aim assist names: English stands in).
-    EXPECT_EQ(lines.at("0 display"), "Display: Windowed X2");
+    EXPECT_EQ(lines.at("0 display"), "Display: Window X2");
     EXPECT_EQ(lines.at("0 crosshair"), "Crosshair:");
     EXPECT_EQ(lines.at("6 language"), "语言:ZH-HANS");
     EXPECT_EQ(lines.at("6 display"), "显示:窗口 X2");
@@ -408,7 +408,7 @@ TEST(GameMainMenuContent, EachLanguageWritesItsTextsWithItsSeparator) {
 TEST(GameMainMenuContent, APageLeavesTheElementsItDoesNotWrite) {
     // In this order, nothing marked in between.
     const std::vector<PageCase> cases = {
-        {"options", {.page = 1, .drm = 0}, "Video audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
+        {"options", {.page = 1, .drm = 0}, "Video and audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
         {"options to main", {.page = 0}, "Story|Tournament|Log|Options|Quit|Back|#6|#7|4"},
         {"main to play mode", {.page = 7}, "Story|Normal run|Seeded run|Daily run|Challenges|Back|#6|#7|5"},
         {"play mode to challenges", {.page = 9}, "Story|Play|Back|Daily run|Challenges|Back|#6|#7|2"},
@@ -416,11 +416,11 @@ TEST(GameMainMenuContent, APageLeavesTheElementsItDoesNotWrite) {
         {"to main", {.page = 0}, "Story|Tournament|Log|Options|Quit|Back|#6|#7|4"},
         {"main to tournament", {.page = 4}, "Story|Tournament|Log|Back|Quit|Back|#6|#7|3"},
         {"to credits", {.page = 5}, "Back|Tournament|Log|Back|Quit|Back|#6|#7|0"},
-        {"to options", {.page = 1, .drm = 1}, "Video audio|Controls|Game|Credits|Other|Back|#6|#7|5"},
+        {"to options", {.page = 1, .drm = 1}, "Video and audio|Controls|Game|Credits|Other|Back|#6|#7|5"},
         {"options to controls, crosshair 8",
          {.page = 3, .controls = {0, 0, 8}},
-         "No-mouse mode: Off|Vibration: Off|Game|Keyboard layout|Controller layout|Back|#6|#7|5"},
-        {"to options again", {.page = 1, .drm = 0}, "Video audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
+         "No mouse: Off|Vibration: Off|Game|Keyboard layout|Controller layout|Back|#6|#7|5"},
+        {"to options again", {.page = 1, .drm = 0}, "Video and audio|Controls|Game|Credits|Reset save|Back|#6|#7|5"},
         {"options to game, items 5",
          {.page = 6, .items = 5},
          "Language: EN|P1 aim assist: 0%|P2 aim assist: 0%|P3 aim assist: 0%|P4 aim assist: 0%|Back|Back|#7|6"},
@@ -520,7 +520,7 @@ TEST(GameMainMenuContent, InALevelThePageWritesOnlyOnceTheMenuObjectIsMadeAgain)
     EXPECT_EQ(run.Run(inLevel + 2),
               "state: 1210\n"
               "menu objects: 0\n"
-              "made again: Video audio|Controls|Game|Credits|Other|Back|#6|#7|5\n");
+              "made again: Video and audio|Controls|Game|Credits|Other|Back|#6|#7|5\n");
 }
 
 }  // namespace main_menu_content

@@ -468,6 +468,20 @@ TEST(UnlockRules, TheGunsOfTheEggPenguinAndSeagullFollowTheirCharactersCondition
 
 // --- Messages ------------------------------------------------------------------
 
+// The forms each language picks, told apart by texts of the test's own (the
+// game's English writes them alike).
+void MarkForms(CInstance* c) {
+    static const std::pair<const char*, const char*> kForms[] = {
+        {"unlocked_m", "Unlocked m"},       {"unlocked_f", "Unlocked f"},   {"unlocked_m_s", "Unlocked m s"},
+        {"unlocked_f_s", "Unlocked f s"},   {"character_end", "Character end"}, {"item_end", "Item end"},
+        {"weapon_end", "Weapon end"},
+    };
+    for (const auto& [key, text] : kForms) {
+        script::Value r;
+        script::Builtin(c, c, r, builtin::ds_map_set, script::GetGlobal(var::lan_map), key, text);
+    }
+}
+
 // Every language's word order and joiners, and each rule's unlocked word:
 // the egg (a character), its gun, item 65 and ability 9.
 TEST(UnlockRules, EachLanguageJoinsTitleNameAndWordInItsOwnOrder) {
@@ -507,6 +521,7 @@ TEST(UnlockRules, EachLanguageJoinsTitleNameAndWordInItsOwnOrder) {
     };
     ChainRun run;
     run.body = [&](CInstance* c) {
+        MarkForms(c);
         for (const Language& l : cases) {
             State s;
             s.lan = l.lan;
