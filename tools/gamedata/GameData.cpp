@@ -496,6 +496,10 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         font.last = *codes.rbegin();
         font.faceName = face.face->family_name ? face.face->family_name : "";
         font.size = float(pixels);
+        // Drawn this many pixels above the point a draw names, where the layout
+        // counts on a face that sits higher in its line.
+        font.ascenderOffset = int32_t(rd.Num(t, i, "raise", 0, 32));
+        if (!rd.ok) return false;
         font.antialias = 0;
         int32_t ascender = int32_t((face.face->size->metrics.ascender + 63) / 64);
         int32_t lineHeight = std::max<int32_t>(1, int32_t((face.face->size->metrics.height + 63) / 64));
