@@ -183,6 +183,13 @@ inline void UsePicturesLanguage(CInstance* c) {
     script::Value loaded;
     script::Script(c, c, loaded, game::row::LoadText, script::GetGlobal(var::lan_number));
     settings::ApplyLanguageLayout(c);
+    // The main menu's page, written before, in the language's words.
+    CInstance* self = c;
+    CInstance* other = c;
+    script::With(self, other, Object_FindIndex("o_MainMenuGenerator"), [&self, &other] {
+        script::Value r;
+        script::Script(self, other, r, game::row::MainMenuContent);
+    });
 }
 inline void ReportRoomBox(gameharness::GameHarness& h, CInstance* c, const std::string& key, CInstance* i) {
     SpriteBox b;
