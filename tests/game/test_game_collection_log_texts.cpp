@@ -464,7 +464,8 @@ TEST(CollectionLogEntryTexts, SpanishCollectedLabels) {
         for (double language : {7.0, 0.0, 8.0}) {
             SetGlobal(var::lan_number, language);
             script::Script(c, c, r, game::row::LoadText, language);
-            ReportLang(run, c, {"collected", "collected_m_p", "collected_f_p"});
+            for (const char* key : {"collected", "collected_m_p", "collected_f_p"})
+                run.harness.Report("lang " + Num(language) + " " + key + " = " + Lang(c, key));
             for (double category = 0; category <= 3; category += 1) {
                 SetGlobal(var::popup_collectibles_index, category);
                 Set(c, var::col_count, 4, script::Element(int32_t(category), 1));
@@ -488,7 +489,7 @@ TEST(CollectionLogEntryTexts, SpanishCollectedLabels) {
             const std::string label = std::string(language) == "7" ? (category < 2 ? "collected_m_p" : "collected_f_p")
                                                                     : "collected";
             EXPECT_EQ(r.At("lan " + std::string(language) + " " + std::to_string(category)),
-                      Q(r.L(label) + ": 4"))
+                      Q(r.L(std::string(language) + " " + label) + ": 4"))
                 << language << " " << category;
         }
     }

@@ -390,13 +390,12 @@ TEST(GameMainMenuContent, EachLanguageWritesItsTextsWithItsSeparator) {
         EXPECT_EQ(language6.substr(language6.size() - tail.size()), tail) << at;
         EXPECT_NE(language6[language6.size() - tail.size() - 1], ' ') << at;
     }
-    // The texts themselves, in English and in Simplified Chinese (whose file
-    // lacks the aim assist names: English stands in).
+    // The texts themselves, in English and in Simplified Chinese.
     EXPECT_EQ(lines.at("0 display"), "Display: Window X2");
     EXPECT_EQ(lines.at("0 crosshair"), "Crosshair:");
     EXPECT_EQ(lines.at("6 language"), "语言:ZH-HANS");
     EXPECT_EQ(lines.at("6 display"), "显示:窗口 X2");
-    EXPECT_EQ(lines.at("6 aim"), "P2 aim assist:60%");
+    EXPECT_EQ(lines.at("6 aim"), "玩家2辅助瞄准:60%");
     EXPECT_EQ(lines.at("6 items"), "道具效果:关");
     EXPECT_EQ(lines.at("6 vibrate"), "震动:开");
     EXPECT_EQ(lines.at("6 crosshair"), "准星:");
