@@ -1,6 +1,7 @@
 // What every test of the game needs beside the harness: the build's
 // generated data file, the game's code table in the harness with its written
-// rows guarded, rows by their names and an object's live instances by its name.
+// rows guarded, rows by their names, an object's live instances by its name
+// and a language chosen as the language option chooses it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 #include <vector>
 
 #include "engine/datafile/ObjectDef.h"
+#include "engine/function/DsMap.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "game/settings/LanguageLayout.h"
 #include "tests/game/GameHarness.h"
 
 namespace gametest {
@@ -82,5 +86,20 @@ private:
     bool hadOld_ = false;
     std::string old_;
 };
+
+// The language chosen as the language option applies it: the texts of the
+// one before destroyed, the language's loaded, its layout (the fonts and
+// positions it draws with) set on the globals and on the controller.
+inline void UseLanguage(CInstance* controller, double language) {
+    script::SetGlobal(game::var::lan_number, language);
+    ScriptValue texts;
+    texts.InitUnset();
+    script::ReadGlobal(game::var::lan_map.slot, texts);
+    DsMap_Destroy(static_cast<int32_t>(ScriptValue_ToReal(texts)));
+    texts.Free();
+    script::Value loaded;
+    script::Script(controller, controller, loaded, game::row::LoadText, language);
+    settings::ApplyLanguageLayout(controller);
+}
 
 }  // namespace gametest

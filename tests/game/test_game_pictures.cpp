@@ -34,13 +34,11 @@
 
 #include "engine/builtins/Screenshot.h"
 #include "engine/draw/FrameDraw.h"
-#include "engine/function/DsMap.h"
 #include "engine/object/Instance.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
-#include "game/settings/LanguageLayout.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameTestSupport.h"
@@ -174,15 +172,7 @@ inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& 
 inline void UsePicturesLanguage(CInstance* c) {
     const char* chosen = std::getenv("PICTURES_LANGUAGE");
     if (!chosen || !*chosen) return;
-    script::SetGlobal(var::lan_number, std::atof(chosen));
-    ScriptValue texts;
-    texts.InitUnset();
-    script::ReadGlobal(var::lan_map.slot, texts);
-    DsMap_Destroy(static_cast<int32_t>(ScriptValue_ToReal(texts)));
-    texts.Free();
-    script::Value loaded;
-    script::Script(c, c, loaded, game::row::LoadText, script::GetGlobal(var::lan_number));
-    settings::ApplyLanguageLayout(c);
+    gametest::UseLanguage(c, std::atof(chosen));
     // The main menu's page, written before, in the language's words.
     CInstance* self = c;
     CInstance* other = c;

@@ -4,6 +4,7 @@
 // the box its screen draws it in.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -12,7 +13,6 @@
 #include "engine/font/Text.h"
 #include "engine/function/DsMap.h"
 #include "game/common/GameScript.h"
-#include "game/settings/LanguageLayout.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -117,10 +117,20 @@ std::map<std::string, const char*> MapTexts(const CDS_HashMap* map) {
     return texts;
 }
 
-CInstance* Controller(GameHarness& harness) {
-    CInstance* controller = Command_InstanceNearest(0, 0, Object_FindIndex("o_MainController"));
-    if (!controller) harness.Report("no controller");
-    return controller;
+// What `body` finds at the generated game's first frame, with its controller
+// (each problem a line, or "ok"), from a run in a child process.
+std::string AtFirstFrame(const std::function<std::string(CInstance*)>& body) {
+    GameHarness harness;
+    gametest::UseGameTable(harness);
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 1) return;
+        CInstance* controller = Command_InstanceNearest(0, 0, Object_FindIndex("o_MainController"));
+        if (!controller) return harness.Report("no controller");
+        const std::string problems = body(controller);
+        harness.Report(problems.empty() ? "ok" : problems);
+    };
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
+    return harness.report;
 }
 
 // Each file decoded by the game's own JSON loading, as its text loading reads
@@ -158,12 +168,7 @@ TEST(GameTextFiles, EveryFileWritesEveryKeyInItsOwnWords) {
     const std::vector<std::string> keys = ListedKeys();
     ASSERT_GT(keys.size(), 800u) << ProgramFolder() << "/data/text_keys.txt";
     const Sharing sharing = ReadSharing();
-    GameHarness harness;
-    gametest::UseGameTable(harness);
-    harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 1) return;
-        CInstance* controller = Controller(harness);
-        if (!controller) return;
+    const std::string report = AtFirstFrame([&](CInstance* controller) {
         std::vector<Texts> files(kLanguages);
         std::string problems;
         for (int32_t i = 0; i < kLanguages; ++i) {
@@ -189,10 +194,9 @@ TEST(GameTextFiles, EveryFileWritesEveryKeyInItsOwnWords) {
                                     key + "\n";
                 }
             }
-        harness.Report(problems.empty() ? "ok" : problems);
-    };
-    ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
-    EXPECT_EQ(harness.report, "ok\n");
+        return problems;
+    });
+    EXPECT_EQ(report, "ok\n");
 }
 
 // The stand-in and sharing rules themselves, on texts of the test's own.
@@ -336,24 +340,13 @@ TEST(GameTextFit, EveryTextFitsTheBoxItsScreenDrawsItInInEveryLanguage) {
             if (!joined.before.empty() && std::find(keys.begin(), keys.end(), joined.before) == keys.end())
                 ADD_FAILURE() << "text_boxes.tsv: " << joined.before << " is no key the game reads (" << b.where << ")";
         }
-    GameHarness harness;
-    gametest::UseGameTable(harness);
-    harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 1) return;
-        CInstance* controller = Controller(harness);
-        if (!controller) return;
+    const std::string report = AtFirstFrame([&](CInstance* controller) {
         std::string problems;
         TStringList lines;
         for (int32_t language = 0; language < kLanguages; ++language) {
-            script::SetGlobal(var::lan_number, double(language));
-            settings::ApplyLanguageLayout(controller);
+            gametest::UseLanguage(controller, double(language));
             ScriptValue handle;
             handle.InitUnset();
-            script::ReadGlobal(var::lan_map.slot, handle);
-            DsMap_Destroy(static_cast<int32_t>(ScriptValue_ToReal(handle)));
-            handle.Free();
-            script::Value loaded;
-            script::Script(controller, controller, loaded, game::row::LoadText, double(language));
             script::ReadGlobal(var::lan_map.slot, handle);
             const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
             handle.Free();
@@ -365,10 +358,9 @@ TEST(GameTextFit, EveryTextFitsTheBoxItsScreenDrawsItInInEveryLanguage) {
             for (const Box& b : boxes) problems += Overflows(b, keys, texts, kFiles[language], &lines);
         }
         TStringList_Destroy(&lines);
-        harness.Report(problems.empty() ? "ok" : problems);
-    };
-    ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
-    EXPECT_EQ(harness.report, "ok\n");
+        return problems;
+    });
+    EXPECT_EQ(report, "ok\n");
 }
 
 }  // namespace text_fit
