@@ -1,19 +1,12 @@
 // The game's text loading, run from the generated code table's rows with the
 // game's reference entries, on a writer-made game whose folder holds language
-// files of the test's own; and the game's own language files, loaded by the
-// generated game, hold a text for every key the game reads.
+// files of the test's own.
 #include "tests/game/RunnerGame.h"
 
-#include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/datafile/ObjectDef.h"
-#include "engine/room/CollisionQueries.h"
 #include "game/common/GameScript.h"
-#include "tests/game/GameHarness.h"
-#include "tests/game/GameTestSupport.h"
 
 namespace language_texts {
 
@@ -164,73 +157,3 @@ TEST_F(LanguageTextsGame, WithoutAnEnglishFileMissingTextsStayMissing) {
 }
 
 }  // namespace language_texts
-
-// ---------------------------------------------------------------------------
-// The game's own language files, beside the generated data file.
-
-namespace language_files {
-
-using gameharness::GameHarness;
-
-// The test program's folder; the build's game/data.win is two levels above it.
-std::string ProgramFolder() {
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
-    return exe.empty() ? exe : exe.erase(exe.rfind('/'));
-}
-
-// The keys the game reads, from the list kept with the tests (copied beside the program).
-std::vector<std::string> ListedKeys() {
-    std::vector<std::string> keys;
-    std::ifstream list(ProgramFolder() + "/data/text_keys.txt");
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty() && line[0] != '#') keys.push_back(line);
-    return keys;
-}
-
-constexpr const char* kFiles[] = {"en.txt", "ru.txt",      "de.txt", "tr.txt", "pt-br.txt", "pl.txt",
-                                  "zh-hans.txt", "es.txt", "fr.txt", "ko.txt", "jp.txt"};
-
-// Each language loaded by the game's text loading in the generated game, by
-// its index: the listed keys the map lacks or holds as no text are reported.
-TEST(GameLanguageFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
-    const std::vector<std::string> keys = ListedKeys();
-    ASSERT_FALSE(keys.empty()) << ProgramFolder() << "/data/text_keys.txt";
-    GameHarness harness;
-    gametest::UseGameTable(harness);
-    harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 1) return;
-        CInstance* controller = Command_InstanceNearest(0, 0, Object_FindIndex("o_MainController"));
-        if (!controller) return harness.Report("no controller");
-        std::string missing;
-        for (int32_t language = 0; language < int32_t(std::size(kFiles)); ++language) {
-            const std::string file = kFiles[language];
-            script::Value result;
-            script::Script(controller, controller, result, game::row::LoadText, double(language));
-            ScriptValue handle;
-            handle.InitUnset();
-            script::ReadGlobal(game::var::lan_map.slot, handle);
-            const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
-            handle.Free();
-            if (!map) {
-                missing += file + ": no map\n";
-                continue;
-            }
-            for (const std::string& key : keys) {
-                ScriptValue k;
-                k.InitUnset();
-                k.SetString(key.c_str());
-                const DsMapEntry* e = map->Find(k);
-                k.Free();
-                const char* text = e ? e->value.GetStringText() : nullptr;
-                if (!text || !*text) missing += file + " lacks " + key + "\n";
-            }
-        }
-        harness.Report(missing.empty() ? "every key" : missing);
-    };
-    ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
-    EXPECT_EQ(harness.report, "every key\n");
-}
-
-}  // namespace language_files

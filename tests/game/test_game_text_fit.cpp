@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/font/Text.h"
+#include "engine/room/CollisionQueries.h"
 #include "engine/function/DsMap.h"
 #include "game/common/GameScript.h"
 #include "tests/game/GameHarness.h"
@@ -160,6 +161,36 @@ bool ReadFile(CInstance* controller, const std::string& file, Texts* texts, std:
         }
     DsMap_Destroy(static_cast<int32_t>(ScriptValue_ToReal(*json)));
     return ok;
+}
+
+// Each language loaded by the game's text loading, by its index: the listed
+// keys its map lacks or holds as no text.
+TEST(GameTextFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
+    const std::vector<std::string> keys = ListedKeys();
+    ASSERT_FALSE(keys.empty()) << ProgramFolder() << "/data/text_keys.txt";
+    const std::string report = AtFirstFrame([&](CInstance* controller) {
+        std::string missing;
+        for (int32_t language = 0; language < kLanguages; ++language) {
+            const std::string file = kFiles[language];
+            gametest::UseLanguage(controller, double(language));
+            ScriptValue handle;
+            handle.InitUnset();
+            script::ReadGlobal(var::lan_map.slot, handle);
+            const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
+            handle.Free();
+            if (!map) {
+                missing += file + ": no map\n";
+                continue;
+            }
+            const std::map<std::string, const char*> texts = MapTexts(map);
+            for (const std::string& key : keys) {
+                const auto it = texts.find(key);
+                if (it == texts.end() || !it->second || !*it->second) missing += file + " lacks " + key + "\n";
+            }
+        }
+        return missing;
+    });
+    EXPECT_EQ(report, "ok\n");
 }
 
 // Every listed key in every file, in words of its own: no stand-in, and no
