@@ -118,6 +118,19 @@ std::map<std::string, const char*> MapTexts(const CDS_HashMap* map) {
     return texts;
 }
 
+// The language chosen as its option chooses it, and the texts lan_map then
+// holds (they live until the next choice); false when it holds no map.
+bool ChooseLanguage(CInstance* controller, int32_t language, std::map<std::string, const char*>* texts) {
+    gametest::UseLanguage(controller, double(language));
+    ScriptValue handle;
+    handle.InitUnset();
+    script::ReadGlobal(var::lan_map.slot, handle);
+    const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
+    handle.Free();
+    if (map) *texts = MapTexts(map);
+    return map != nullptr;
+}
+
 // What `body` finds at the generated game's first frame, with its controller
 // (each problem a line, or "ok"), from a run in a child process.
 std::string AtFirstFrame(const std::function<std::string(CInstance*)>& body) {
@@ -172,17 +185,11 @@ TEST(GameTextFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
         std::string missing;
         for (int32_t language = 0; language < kLanguages; ++language) {
             const std::string file = kFiles[language];
-            gametest::UseLanguage(controller, double(language));
-            ScriptValue handle;
-            handle.InitUnset();
-            script::ReadGlobal(var::lan_map.slot, handle);
-            const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
-            handle.Free();
-            if (!map) {
+            std::map<std::string, const char*> texts;
+            if (!ChooseLanguage(controller, language, &texts)) {
                 missing += file + ": no map\n";
                 continue;
             }
-            const std::map<std::string, const char*> texts = MapTexts(map);
             for (const std::string& key : keys) {
                 const auto it = texts.find(key);
                 if (it == texts.end() || !it->second || !*it->second) missing += file + " lacks " + key + "\n";
@@ -375,17 +382,11 @@ TEST(GameTextFit, EveryTextFitsTheBoxItsScreenDrawsItInInEveryLanguage) {
         std::string problems;
         TStringList lines;
         for (int32_t language = 0; language < kLanguages; ++language) {
-            gametest::UseLanguage(controller, double(language));
-            ScriptValue handle;
-            handle.InitUnset();
-            script::ReadGlobal(var::lan_map.slot, handle);
-            const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
-            handle.Free();
-            if (!map) {
+            std::map<std::string, const char*> texts;
+            if (!ChooseLanguage(controller, language, &texts)) {
                 problems += std::string(kFiles[language]) + ": no texts\n";
                 continue;
             }
-            const std::map<std::string, const char*> texts = MapTexts(map);
             for (const Box& b : boxes) problems += Overflows(b, keys, texts, kFiles[language], &lines);
         }
         TStringList_Destroy(&lines);
