@@ -6,7 +6,7 @@
 #include "game/abilities/HeldObject.h"
 
 namespace ability_assist {
-constexpr int32_t kHeartPart = 784;  // o_hearth_part
+constexpr int32_t kHeartPart = game::object::o_hearth_part;
 constexpr double kStartSpeed = 3, kSlowing = 0.1, kSlowest = 0.5;
 constexpr double kFadesBelow = 2.5, kFade = 0.06;
 constexpr double kTrailDepth = -499;  // just behind the sparkle

@@ -5,7 +5,7 @@
 #include "game/abilities/HeldObject.h"
 
 namespace ability_nails {
-constexpr int32_t kShadow = 373;  // o_ability_nails_shadow
+constexpr int32_t kShadow = game::object::o_ability_nails_shadow;
 constexpr double kSpeed = 0.3;
 constexpr double kShadowDepth = 0;  // a layer behind the nails
 }  // namespace ability_nails

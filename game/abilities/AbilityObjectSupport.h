@@ -11,11 +11,11 @@
 
 namespace ability_objects {
 
-constexpr int32_t kPlayer = 432;           // o_Player
-constexpr int32_t kGunView = 586;          // o_gun_view
-constexpr int32_t kController = 861;       // o_MainController
-constexpr int32_t kAdditionalHp = 380;     // o_additional_hp
-constexpr int32_t kAdditionalHpPart = 382; // o_additional_hp_part
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kAdditionalHp = game::object::o_additional_hp;
+constexpr int32_t kAdditionalHpPart = game::object::o_additional_hp_part;
 constexpr double kNoSprite = -4;
 
 // The live instance an id names, or null: an owner of -1 or -4, or one that

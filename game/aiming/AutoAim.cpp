@@ -15,12 +15,12 @@ namespace builtin = game::builtin;
 using namespace script;
 
 constexpr double kNoone = -4;
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kStuckProjectile = 695;  // o_redforest_boss_projectile_stuck
-constexpr int32_t kBoss = 770;            // o_Boss
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kLevelObject = 403;     // o_LevelObject
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kStuckProjectile = game::object::o_redforest_boss_projectile_stuck;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr double kAnyDirection = 50;      // a cone this wide takes every direction
 constexpr double kStickPush = 0.4;        // a stick pushed less counts as released
 

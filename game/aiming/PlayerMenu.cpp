@@ -13,8 +13,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace script;
 
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr double kEnigmaFire = 443;       // o_enigma_fire
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr double kEnigmaFire = game::object::o_enigma_fire;
 constexpr int32_t kHeroes = 4;            // collectibles_count's entry of the heroes
 constexpr double kEnigma = 8;
 constexpr double kSoundJoin = 182, kSoundLeave = 183, kSoundUnready = 194, kSoundDevice = 198;

@@ -6,8 +6,8 @@
 
 namespace select_smoke {
 
-constexpr double kSmoke = 830;       // o_smoke
-constexpr double kSmokeSmall = 831;  // o_smoke_small
+constexpr double kSmoke = game::object::o_smoke;
+constexpr double kSmokeSmall = game::object::o_smoke_small;
 constexpr double kMadeAt = -999;     // the puffs' Create sorts them by their y at once
 constexpr double kFeet = 6;          // the jump puffs start this far below the slot
 

@@ -13,7 +13,7 @@ namespace skins {
 namespace var = game::var;
 using namespace script;
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kHeroes = 4;            // collectibles_count's entry and log_locked's column of the heroes
 constexpr double kLockedFigure = 3321;
 

@@ -9,8 +9,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kLivesCap = 99;
 constexpr double kBerserkLives = 15;
 constexpr double kRubyIcon = 2626, kBucketIcon = 2650;

@@ -15,11 +15,11 @@ namespace builtin = game::builtin;
 using effect_common::kBoss;
 using effect_common::kPlayer;
 
-constexpr int32_t kShadow = 625;      // o_graveyard_boss_shadow
-constexpr int32_t kBump = 622;        // o_graveyard_boss_bump
-constexpr int32_t kBumpShadow = 623;  // o_graveyard_boss_bump_shadow
-constexpr int32_t kBone = 620;        // o_graveyard_boss_bone
-constexpr int32_t kHearth = 782;      // o_hearth
+constexpr int32_t kShadow = game::object::o_graveyard_boss_shadow;
+constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
+constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
+constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
+constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kMainController = 861;
 constexpr double kAppearState = 681, kIdleState = 682, kAttackState = 683, kDieState = 684;
 constexpr double kIdleSprite = 2099, kSetUpSprite = 2100, kThrowSprite = 2101, kEatSprite = 2102;

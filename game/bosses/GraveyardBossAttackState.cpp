@@ -13,8 +13,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using effect_common::IrandomRange;
 
-constexpr int32_t kBone = 620;        // o_graveyard_boss_bone
-constexpr int32_t kSmokeSmall = 831;  // o_smoke_small
+constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kSetUpSprite = 2100, kThrowSprite = 2101, kEatSprite = 2102;
 
 inline void Choose(CInstance* self, CInstance* other, script::Frame& frame) {

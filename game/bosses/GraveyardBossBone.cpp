@@ -13,10 +13,10 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using effect_common::IrandomRange;
 
-constexpr int32_t kSpark = 621;        // o_graveyard_boss_bone_spark
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kSmoke = 830;        // o_smoke
+constexpr int32_t kSpark = game::object::o_graveyard_boss_bone_spark;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kSink = 8;            // how far past the strike point it turns back
 constexpr double kEaten = 7;           // how near the boss it is eaten
 

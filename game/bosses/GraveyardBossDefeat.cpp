@@ -11,12 +11,12 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDrop = 680;           // o_graveyard_boss_drop
-constexpr int32_t kSplat = 681;          // o_graveyard_boss_splat
-constexpr int32_t kPart = 682;           // o_graveyard_boss_part
-constexpr int32_t kExplosionPart = 684;  // o_graveyard_boss_explosion_part
-constexpr int32_t kSplash = 685;         // o_graveyard_boss_spash
-constexpr int32_t kSmoke = 830;          // o_smoke
+constexpr int32_t kDrop = game::object::o_graveyard_boss_drop;
+constexpr int32_t kSplat = game::object::o_graveyard_boss_splat;
+constexpr int32_t kPart = game::object::o_graveyard_boss_part;
+constexpr int32_t kExplosionPart = game::object::o_graveyard_boss_explosion_part;
+constexpr int32_t kSplash = game::object::o_graveyard_boss_spash;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kKillColumn = 1;       // the graveyard boss in the boss log
 constexpr double kBurstSound = 240;
 constexpr const char* kUnlock = "seagull";

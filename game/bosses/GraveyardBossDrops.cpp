@@ -7,7 +7,7 @@ namespace {
 
 namespace var = game::var;
 
-constexpr int32_t kSplat = 681;       // o_graveyard_boss_splat
+constexpr int32_t kSplat = game::object::o_graveyard_boss_splat;
 constexpr double kGameState = 1210;   // tsl_Script_GameState
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace graveyard_boss_part {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPartShadow = 624;  // o_graveyard_boss_part_shadow
+constexpr int32_t kPartShadow = game::object::o_graveyard_boss_part_shadow;
 
 inline double LengthdirX(double len, double dir) { return len * std::cos(dir * M_PI / 180); }
 inline double LengthdirY(double len, double dir) { return -len * std::sin(dir * M_PI / 180); }

@@ -13,9 +13,9 @@ namespace graveyard_boss_roll {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kSmoke = 830;        // o_smoke
-constexpr int32_t kAcidPuddle = 795;   // o_acid_puddle
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr double kRollSprite = 2107, kIdleSprite = 2099;
 constexpr double kIdleState = game::row::GraveyardBossIdleState;
 constexpr double kCentreX = 272, kCentreY = 192;

@@ -8,13 +8,13 @@
 
 namespace swamp_boss_common {
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kHearth = 782;          // o_hearth
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kShadow = 662;          // o_swamp_boss_shadow
-constexpr int32_t kTongue = 665;          // o_swamp_boss_tongue
-constexpr int32_t kTongueTip = 666;       // o_swamp_boss_tongue_tip
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kHearth = game::object::o_hearth;
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kShadow = game::object::o_swamp_boss_shadow;
+constexpr int32_t kTongue = game::object::o_swamp_boss_tongue;
+constexpr int32_t kTongueTip = game::object::o_swamp_boss_tongue_tip;
 constexpr double kNoOne = -4;
 constexpr double kWhite = 16777215;
 // The arena point the walking leash holds the boss to.

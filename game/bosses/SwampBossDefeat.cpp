@@ -13,13 +13,13 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDrop = 669;             // o_swamp_boss_drop
-constexpr int32_t kLightSpot = 670;        // o_swamp_boss_light_spot
-constexpr int32_t kDarkSpot = 671;         // o_swamp_boss_dark_spot
-constexpr int32_t kDieSplash = 672;        // o_swamp_boss_die_splash
-constexpr int32_t kBodyPart = 673;         // o_swamp_boss_body_part
-constexpr int32_t kBodyPartShadow = 674;   // o_swamp_boss_body_part_shadow
-constexpr int32_t kSmoke = 830;            // o_smoke
+constexpr int32_t kDrop = game::object::o_swamp_boss_drop;
+constexpr int32_t kLightSpot = game::object::o_swamp_boss_light_spot;
+constexpr int32_t kDarkSpot = game::object::o_swamp_boss_dark_spot;
+constexpr int32_t kDieSplash = game::object::o_swamp_boss_die_splash;
+constexpr int32_t kBodyPart = game::object::o_swamp_boss_body_part;
+constexpr int32_t kBodyPartShadow = game::object::o_swamp_boss_body_part_shadow;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kKillColumn = 0;         // the swamp boss in the boss log
 constexpr int32_t kBodyParts = 5;          // parts 00-04 burst out; the drops carry the rest
 constexpr int32_t kDrops = 35;

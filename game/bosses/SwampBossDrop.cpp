@@ -8,9 +8,9 @@ namespace swamp_boss_drop {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLightSpot = 670;        // o_swamp_boss_light_spot
-constexpr int32_t kBodyPart = 673;         // o_swamp_boss_body_part
-constexpr int32_t kBodyPartShadow = 674;   // o_swamp_boss_body_part_shadow
+constexpr int32_t kLightSpot = game::object::o_swamp_boss_light_spot;
+constexpr int32_t kBodyPart = game::object::o_swamp_boss_body_part;
+constexpr int32_t kBodyPartShadow = game::object::o_swamp_boss_body_part_shadow;
 constexpr double kGameState = 1210;        // tsl_Script_GameState: a level is running
 constexpr double kSoundPriority = 13;
 

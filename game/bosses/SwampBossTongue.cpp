@@ -12,9 +12,9 @@ namespace swamp_boss_tongue {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;  // o_Player
-constexpr int32_t kEnemy = 652;   // o_Enemy
-constexpr int32_t kBoss = 770;    // o_Boss
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kBoss = game::object::o_Boss;
 constexpr double kInstantDeathDamage = 999;
 constexpr int32_t kCountedHits = 10;
 

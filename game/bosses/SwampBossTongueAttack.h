@@ -12,11 +12,11 @@
 
 namespace swamp_boss_attack {
 
-constexpr int32_t kPlayer = 432;     // o_Player
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kLog = 663;        // o_swamp_log
-constexpr int32_t kZitBall = 667;    // o_swamp_boss_zit_ball
-constexpr int32_t kSmoke = 830;      // o_smoke
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kLog = game::object::o_swamp_log;
+constexpr int32_t kZitBall = game::object::o_swamp_boss_zit_ball;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kNoOne = -4;
 
 constexpr double kMouthOpenSprite = 2048;

@@ -10,9 +10,9 @@ namespace swamp_boss_zit_ball {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 668;           // o_swamp_boss_zit_ball_shadow
-constexpr int32_t kLevelGenerator = 862;   // o_LevelGenerator: a new enemy takes its kind from here
-constexpr int32_t kSmoke = 830;            // o_smoke
+constexpr int32_t kShadow = game::object::o_swamp_boss_zit_ball_shadow;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;   // a new enemy takes its kind from here
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kHomeX = 272, kHomeY = 192;  // the arena's middle the boss keeps to
 constexpr double kLift = 15;                  // the ball starts this high over its ground line
 constexpr double kSoundPriority = 13;

@@ -6,7 +6,7 @@
 
 namespace swamp_log {
 
-constexpr int32_t kShadow = 664;  // o_swamp_log_shadow
+constexpr int32_t kShadow = game::object::o_swamp_log_shadow;
 // Logs left of this x face right, the others left.
 constexpr double kMiddle = 256;
 

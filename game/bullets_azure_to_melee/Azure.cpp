@@ -15,9 +15,9 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGround = 415;  // o_bullet_azure_ground
-constexpr int32_t kReduce = 416;  // o_bullet_azure_reduce
-constexpr int32_t kWall = 417;    // o_bullet_azure_wall
+constexpr int32_t kGround = game::object::o_bullet_azure_ground;
+constexpr int32_t kReduce = game::object::o_bullet_azure_reduce;
+constexpr int32_t kWall = game::object::o_bullet_azure_wall;
 constexpr double kEffectSpeed = 0.3;
 constexpr double kAhead = 4;      // its tip, where its wall and ground effects go
 constexpr double kWallTurn = 45;  // the wall effect's turn off the bullet's angle

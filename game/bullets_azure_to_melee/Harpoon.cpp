@@ -16,8 +16,8 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kHitGround = 436;  // o_bullet_harpoon_hit_ground
-constexpr int32_t kHitWall = 437;    // o_bullet_harpoon_hit_wall
+constexpr int32_t kHitGround = game::object::o_bullet_harpoon_hit_ground;
+constexpr int32_t kHitWall = game::object::o_bullet_harpoon_hit_wall;
 constexpr bullet_frame::Marks kMarks = {kHitWall, 0.3, kHitGround, 0.3};
 constexpr double kDepth = -500;         // kept for its whole flight, the rope with it
 constexpr double kDeflectDepth = -998;  // an unhurt boss's spark shows over the boss and nearly all else

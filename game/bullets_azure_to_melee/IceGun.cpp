@@ -16,7 +16,7 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kMote = 440;  // o_bullet_ice_gun_particle
+constexpr int32_t kMote = game::object::o_bullet_ice_gun_particle;
 constexpr double kFreezeSeconds = 3;
 constexpr double kFirstMote = 5;  // pixels from the start
 constexpr double kMoteGapMin = 10, kMoteGapMax = 25;

@@ -10,8 +10,8 @@ namespace ice_smoke_and_parts {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kIceSoftPart = 639;  // o_ice_soft_part
-constexpr int32_t kSmoke = 830;        // o_smoke
+constexpr int32_t kIceSoftPart = game::object::o_ice_soft_part;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kSplinters = 4;
 constexpr double kSmokeDepth = -999;
 constexpr double kIceSmoke = 3093, kIceSmokeToo = 3094;  // the two ice smoke sprites

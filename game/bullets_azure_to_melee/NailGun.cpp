@@ -17,8 +17,8 @@ using script::Get;
 using script::Set;
 using script::SetOf;
 
-constexpr int32_t kGround = 450;  // o_bullet_nail_gun_hit_ground
-constexpr int32_t kWall = 451;    // o_bullet_nail_gun_hit_wall
+constexpr int32_t kGround = game::object::o_bullet_nail_gun_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_nail_gun_hit_wall;
 constexpr double kEffectSpeed = 0.3;
 constexpr double kImpacts[] = {482, 483, 484};
 constexpr double kImpactPriority = 10;

@@ -16,10 +16,10 @@ using script::Eq;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kBullet = 465;            // o_bullet_plasma_gun
-constexpr int32_t kGround = 466;            // o_bullet_plasma_gun_hit_ground
-constexpr int32_t kWall = 467;              // o_bullet_plasma_gun_hit_wall
-constexpr int32_t kParticle = 468;          // o_bullet_plasma_gun_particle
+constexpr int32_t kBullet = game::object::o_bullet_plasma_gun;
+constexpr int32_t kGround = game::object::o_bullet_plasma_gun_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_plasma_gun_hit_wall;
+constexpr int32_t kParticle = game::object::o_bullet_plasma_gun_particle;
 constexpr double kSparks[] = {5278, 5279};  // s_bullet_plasma_gun_spark_0, _1
 constexpr double kBounceSound = 495;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;

@@ -16,9 +16,9 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGround = 475;  // o_bullet_snowball_cannon_hit_ground
-constexpr int32_t kWall = 476;    // o_bullet_snowball_cannon_hit_wall
-constexpr int32_t kChunk = 767;   // o_snowball_cannon_part
+constexpr int32_t kGround = game::object::o_bullet_snowball_cannon_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_snowball_cannon_hit_wall;
+constexpr int32_t kChunk = game::object::o_snowball_cannon_part;
 constexpr double kEffectSpeed = 0.3;
 constexpr bullet_frame::Marks kMarks = {kWall, kEffectSpeed, kGround, kEffectSpeed};
 constexpr double kAhead = 3;               // where a wall's or a boss's mark goes

@@ -15,8 +15,8 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGround = 478;  // o_bullet_swift_hit_ground
-constexpr int32_t kWall = 479;    // o_bullet_swift_hit_wall
+constexpr int32_t kGround = game::object::o_bullet_swift_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_swift_hit_wall;
 constexpr double kEffectSpeed = 0.3;
 constexpr double kAhead = 3;
 constexpr double kAboveBoss = -998;  // a boss's effect's depth, whatever the boss's

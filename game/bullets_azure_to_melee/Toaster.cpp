@@ -16,8 +16,8 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGround = 484;         // o_bullet_toaster_hit_ground
-constexpr int32_t kWall = 485;           // o_bullet_toaster_hit_wall
+constexpr int32_t kGround = game::object::o_bullet_toaster_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_toaster_hit_wall;
 constexpr double kMarkSpeed = 0.3;       // both marks animate at it
 constexpr double kFullWidth = 8;         // as fired, the sprite's own height
 constexpr double kNarrowest = 2;         // it never gets thinner

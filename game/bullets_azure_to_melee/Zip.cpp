@@ -13,9 +13,9 @@ namespace var = game::var;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kBounce = 487;  // o_bullet_zip_bounce
-constexpr int32_t kGround = 488;  // o_bullet_zip_hit_ground
-constexpr int32_t kWall = 489;    // o_bullet_zip_hit_wall
+constexpr int32_t kBounce = game::object::o_bullet_zip_bounce;
+constexpr int32_t kGround = game::object::o_bullet_zip_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_zip_hit_wall;
 constexpr double kBounceSound = 488;
 constexpr double kBounceSpeed = 0.2, kWallSpeed = 0.3, kGroundSpeed = 0.3;
 constexpr double kBounceAhead = 4, kMarkAhead = 3;

@@ -17,15 +17,15 @@
 namespace bullet_frame {
 
 namespace object {
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kLevelObject = 403;     // o_LevelObject
-constexpr int32_t kSmoke = 830;           // o_smoke
-constexpr int32_t kSmokeSmall = 831;      // o_smoke_small
-constexpr int32_t kExplosionBig = 602;    // o_explosion_big
-constexpr int32_t kExplosionMark = 606;   // o_explosion_mark
-constexpr int32_t kExplosionRing = 607;   // o_explosion_ring
-constexpr int32_t kToxicCloud = 153;      // o_redforest_spore_smoke
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kExplosionBig = game::object::o_explosion_big;
+constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
+constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
+constexpr int32_t kToxicCloud = game::object::o_redforest_spore_smoke;
 }  // namespace object
 
 using player_bullet::kNoone;

@@ -16,8 +16,8 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kParticle = 426;  // o_bullet_golden_gun_particle
-constexpr int32_t kWall = 427;      // o_bullet_golden_gun_wall
+constexpr int32_t kParticle = game::object::o_bullet_golden_gun_particle;
+constexpr int32_t kWall = game::object::o_bullet_golden_gun_wall;
 constexpr double kCoinSprite = 1184;
 constexpr double kCoinFactor = 6;
 constexpr double kCoinHitSound = 474;

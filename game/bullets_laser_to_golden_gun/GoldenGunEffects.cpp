@@ -15,7 +15,7 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kHit = 425;  // o_bullet_golden_gun_hit
+constexpr int32_t kHit = game::object::o_bullet_golden_gun_hit;
 
 }  // namespace golden_gun_effects
 

@@ -18,7 +18,7 @@ using script::Get;
 using script::Set;
 using script::SetOf;
 
-constexpr int32_t kShadow = 434;   // o_bullet_granade_launcher_shadow
+constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
 constexpr double kCentre = 8;      // a wall block's centre, right of and below its origin
 constexpr double kBehind = 2;      // how far back the grenade looks to know it is clear of a wall
 constexpr double kSlowFrom = 0.9;  // of the range

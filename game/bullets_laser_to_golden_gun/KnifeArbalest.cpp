@@ -14,8 +14,8 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGround = 445;  // o_bullet_knife_arbalest_ground
-constexpr int32_t kWall = 446;    // o_bullet_knife_arbalest_wall
+constexpr int32_t kGround = game::object::o_bullet_knife_arbalest_ground;
+constexpr int32_t kWall = game::object::o_bullet_knife_arbalest_wall;
 constexpr bullet_frame::Marks kMarks = {kWall, 0.4, kGround, 0.3};
 constexpr double kSpread = 20;   // the fan's width in degrees, whatever the gun's spread
 constexpr double kTipAhead = 5;  // the knife's tip, where its marks go

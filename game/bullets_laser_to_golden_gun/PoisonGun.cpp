@@ -16,7 +16,7 @@ using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kParticles = 471;  // o_bullet_poison_gun_particles
+constexpr int32_t kParticles = game::object::o_bullet_poison_gun_particles;
 constexpr double kDepthBehind = 10;
 constexpr double kHighest = -5;  // the arc's top, as a y offset
 constexpr double kRise = 0.96, kFall = 1.04;

@@ -12,8 +12,8 @@ namespace teeny_tiny_laser {
 namespace var = game::var;
 using script::Get;
 
-constexpr int32_t kGround = 481;  // o_bullet_teeny_tiny_laser_ground
-constexpr int32_t kWall = 482;    // o_bullet_teeny_tiny_laser_wall
+constexpr int32_t kGround = game::object::o_bullet_teeny_tiny_laser_ground;
+constexpr int32_t kWall = game::object::o_bullet_teeny_tiny_laser_wall;
 constexpr bullet_frame::Marks kMarks = {kWall, 0.5, kGround, 0.3};
 
 struct Laser : bullet_frame::PlainWeapon {

@@ -12,12 +12,12 @@ namespace acid_gun {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;     // o_LevelObject: walls and props
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kGunPart = 462;         // o_acid_gun_part
-constexpr int32_t kPuddle = 795;          // o_acid_puddle
-constexpr int32_t kDrop = 796;            // o_acid_part
+constexpr int32_t kLevelObject = game::object::o_LevelObject;     // walls and props
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kGunPart = game::object::o_acid_gun_part;
+constexpr int32_t kPuddle = game::object::o_acid_puddle;
+constexpr int32_t kDrop = game::object::o_acid_part;
 constexpr double kNoone = -4;
 constexpr double kArcTop = -5;            // the arc stays strictly below this lift
 

@@ -15,13 +15,13 @@ namespace bullets_pistol_to_razor_black_matter_gun {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kLevelObject = 403;     // o_LevelObject
-constexpr int32_t kSecondBullet = 395;    // o_black_matter_gun_bullet2
-constexpr int32_t kSmallBurst = 396;      // o_black_matter_gun_bullet2_explosion
-constexpr int32_t kBurst = 398;           // o_black_matter_gun_bullet_explosion
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kSecondBullet = game::object::o_black_matter_gun_bullet2;
+constexpr int32_t kSmallBurst = game::object::o_black_matter_gun_bullet2_explosion;
+constexpr int32_t kBurst = game::object::o_black_matter_gun_bullet_explosion;
 
 constexpr double kNoone = -4;
 constexpr double kSoundPriority = 12;

@@ -7,11 +7,11 @@
 
 namespace BulletBlaster {
 
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kLevelObject = 403;     // o_LevelObject: walls and props
-constexpr int32_t kImpact = 457;          // o_bullet_blaster_wall
-constexpr int32_t kSpark = 458;           // o_blaster_spark
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;     // walls and props
+constexpr int32_t kImpact = game::object::o_bullet_blaster_wall;
+constexpr int32_t kSpark = game::object::o_blaster_spark;
 constexpr double kNoone = -4;
 constexpr double kImpactImageSpeed = 0.3;
 

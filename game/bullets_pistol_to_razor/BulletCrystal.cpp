@@ -14,17 +14,17 @@ namespace bullet_crystal {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;         // o_Player
-constexpr int32_t kBoss = 770;           // o_Boss
-constexpr int32_t kEnemy = 652;          // o_Enemy
-constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
-constexpr int32_t kLevelObject = 403;    // o_LevelObject
-constexpr int32_t kDestruct = 404;       // o_Destruct
-constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;           // o_door
-constexpr int32_t kBlueSpark = 402;      // o_blue_spark
-constexpr int32_t kBlueExplosion = 401;  // o_blue_explosion
-constexpr int32_t kEndSpark = 497;       // o_crystal_end_spark
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kBlueSpark = game::object::o_blue_spark;
+constexpr int32_t kBlueExplosion = game::object::o_blue_explosion;
+constexpr int32_t kEndSpark = game::object::o_crystal_end_spark;
 
 constexpr double kNoone = -4;
 constexpr double kDepth = -997, kEffectDepth = -998;

@@ -21,11 +21,11 @@ using script::Set;
 using script::SetOf;
 using script::Value;
 
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kGroundMark = 453;   // o_bullet_pistol_ground
-constexpr int32_t kWallMark = 454;     // o_bullet_pistol_wall
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kGroundMark = game::object::o_bullet_pistol_ground;
+constexpr int32_t kWallMark = game::object::o_bullet_pistol_wall;
 constexpr double kNoone = -4;
 constexpr double kWallMarkDepth = -998;
 

@@ -9,11 +9,11 @@ using namespace script;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;        // o_Player
-constexpr int32_t kEnemy = 652;         // o_Enemy
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr double kNoone = -4;
 constexpr double kAnimationSpeed = 0.4;
 

@@ -10,7 +10,7 @@ using namespace script;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kCrystalEndSpark = 497;  // o_crystal_end_spark
+constexpr int32_t kCrystalEndSpark = game::object::o_crystal_end_spark;
 constexpr double kEndSparkDepth = -997;
 
 }  // namespace crystal_effects

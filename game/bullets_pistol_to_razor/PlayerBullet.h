@@ -11,11 +11,11 @@
 namespace player_bullet {
 
 namespace object {
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kBoss = 770;         // o_Boss
-constexpr int32_t kDestruct = 404;     // o_Destruct
-constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;         // o_door
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kDoor = game::object::o_door;
 }  // namespace object
 
 constexpr double kMoveState = 289;  // tsl_Script_PlayerMoveState

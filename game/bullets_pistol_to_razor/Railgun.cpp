@@ -17,15 +17,15 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace script;
 
-constexpr int32_t kPlayer = 432;            // o_Player
-constexpr int32_t kBoss = 770;              // o_Boss
-constexpr int32_t kEnemy = 652;             // o_Enemy
-constexpr int32_t kEnemyStatic = 656;       // o_EnemyStatic
-constexpr int32_t kLevelObject = 403;       // o_LevelObject
-constexpr int32_t kDestruct = 404;          // o_Destruct
-constexpr int32_t kStatue = 53;             // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;              // o_door
-constexpr int32_t kExplosion = 460;         // o_railgun_explosion
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kExplosion = game::object::o_railgun_explosion;
 constexpr double kMoveState = 289;          // tsl_Script_PlayerMoveState
 // No room is this wide: a march this long found a gap in the walls and ends
 // there as at a wall.

@@ -13,16 +13,16 @@ namespace razor_gun {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;        // o_Player
-constexpr int32_t kEnemy = 652;         // o_Enemy
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kDestruct = 404;      // o_Destruct
-constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
-constexpr int32_t kSmoke = 830;         // o_smoke
-constexpr int32_t kHitWall = 716;       // o_razor_gun_hit_wall
-constexpr int32_t kSpark = 717;         // o_razor_gun_spark
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kHitWall = game::object::o_razor_gun_hit_wall;
+constexpr int32_t kSpark = game::object::o_razor_gun_spark;
 constexpr double kMoveState = 289;      // tsl_Script_PlayerMoveState
 constexpr double kSparkSprites[2] = {1136, 1137};
 constexpr double kEndSound = 455;

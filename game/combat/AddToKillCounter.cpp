@@ -4,7 +4,7 @@
 
 namespace combat_kill_counter {
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 
 }  // namespace combat_kill_counter
 

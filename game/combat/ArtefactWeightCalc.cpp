@@ -6,7 +6,7 @@
 
 namespace artefact_weight_calc {
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 
 }  // namespace artefact_weight_calc
 

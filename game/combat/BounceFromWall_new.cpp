@@ -5,7 +5,7 @@
 
 namespace bounce_from_wall_new {
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject: every wall and block
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
 
 }  // namespace bounce_from_wall_new
 

@@ -9,7 +9,7 @@
 
 namespace custom_hero {
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kHeroFamily = 4;        // collectibles_count's entry of the heroes
 constexpr int32_t kBuiltInHeroes = 10;    // skins 0 to 9 have tables of their own
 

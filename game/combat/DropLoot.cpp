@@ -10,7 +10,7 @@ namespace combat_drop_loot {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;  // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kCoin = 780, kKey = 649, kHearth = 782, kItem = 785;
 
 inline double Arg(int argc, ScriptValue** args, int i) {

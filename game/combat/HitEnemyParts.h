@@ -11,9 +11,9 @@ namespace combat_hit {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;      // o_Player
-constexpr int32_t kHitSplat = 594;    // o_enemies_hit_splat
-constexpr int32_t kHpHeart = 596;     // o_enemy_hp_heart
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
+constexpr int32_t kHpHeart = game::object::o_enemy_hp_heart;
 constexpr double kLossSprite = 2898;  // what the picked-items overlay shows for the toll
 constexpr double kDieState = 621, kHitState = 620, kAttackState = 619;
 constexpr double kStaticHitState = 542, kStaticDieState = 543;

@@ -13,14 +13,14 @@ namespace combat_hit_player {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kEnemy = 652;          // o_Enemy
-constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
-constexpr int32_t kGoldenSkull = 773;    // o_goldenskull
-constexpr int32_t kBoss = 770;           // o_Boss
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kGunView = 586;        // o_gun_view
-constexpr int32_t kDonutLine = 386;      // o_artefact_radioactive_donut_line
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 
 // The icons the items-effect overlay shows for each reacting item.
 constexpr double kSlagIcon = 3023, kHelmetIcon = 2446, kBubbleWrapIcon = 2494, kGoldenHeartIcon = 2542,

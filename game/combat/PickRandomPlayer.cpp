@@ -4,7 +4,7 @@
 
 namespace pick_random_player {
 
-constexpr int32_t kPlayer = 432;  // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoOne = -4;
 
 }  // namespace pick_random_player

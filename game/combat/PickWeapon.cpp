@@ -4,7 +4,7 @@
 
 namespace pick_weapon {
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kWeaponFamily = 3;      // collectibles_count's entry and log_locked's column of the weapons
 constexpr double kFirstWeaponItem = 600;  // the pistol, weapon 0
 

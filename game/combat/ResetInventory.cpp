@@ -13,7 +13,7 @@ namespace reset_inventory {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kSlots = 4;
 constexpr int32_t kLimitRows = 300;  // items_limit's rows
 constexpr double kNoLimit = 99999;

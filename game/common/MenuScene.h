@@ -11,7 +11,7 @@
 
 namespace menuscene {
 
-inline constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+inline constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 inline constexpr int32_t kMenuPlayers = 4;
 
 inline bool Live(const CInstance* instance) {

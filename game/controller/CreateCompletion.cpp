@@ -14,9 +14,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 namespace row = game::row;
 
-constexpr double kMainMenuGenerator = 863;  // o_MainMenuGenerator
-constexpr double kMusic = 865;              // o_music
-constexpr double kVibration = 866;          // o_vibration
+constexpr double kMainMenuGenerator = game::object::o_MainMenuGenerator;
+constexpr double kMusic = game::object::o_music;
+constexpr double kVibration = game::object::o_vibration;
 
 // The seed servers are settings of the environment the game runs in: the
 // first is asked at start, the second once after a failed reply. Unset, the

@@ -11,7 +11,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 namespace row = game::row;
 
-constexpr double kLogo = 853;        // o_logo
+constexpr double kLogo = game::object::o_logo;
 constexpr double kTitleChime = 174;  // the title sound
 constexpr double kCharactersCategory = 4;
 

@@ -11,8 +11,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDaily = 869;       // o_Daily
-constexpr int32_t kUnlockLock = 823;  // o_unlock_lock
+constexpr int32_t kDaily = game::object::o_Daily;
+constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
 constexpr int32_t kThud = 405;
 constexpr int32_t kSlots = 4;
 constexpr double kDailyRun = 2;

@@ -16,7 +16,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kTypeMap = 1;            // ds_type_map
 constexpr double kTypeList = 2;           // ds_type_list
 constexpr double kTypeGrid = 5;           // ds_type_grid

@@ -11,8 +11,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kGamepadController = 368;  // o_GamepadController
-constexpr int32_t kLogo = 853;               // o_logo
+constexpr int32_t kGamepadController = game::object::o_GamepadController;
+constexpr int32_t kLogo = game::object::o_logo;
 constexpr double kNoone = -4;
 constexpr double kWatcherDepth = 100;
 constexpr double kMainMenuState = 1212;

@@ -12,7 +12,7 @@
 namespace controller::savefile {
 
 inline constexpr const char* kFileName = "gamedata.sav";
-inline constexpr int32_t kMainController = 861;  // o_MainController
+inline constexpr int32_t kMainController = game::object::o_MainController;
 
 // A number key: global `variable` (element `element`, or none), read with
 // `fallback` when missing; a read value outside low..high takes the fallback.

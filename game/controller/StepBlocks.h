@@ -9,7 +9,7 @@ class CInstance;
 
 namespace controller {
 
-inline constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+inline constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 
 // What the blocks share: the step's copy of dtr.
 struct StepLocals {

@@ -10,7 +10,7 @@ namespace bounce_particles {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject: every wall and block
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
 
 inline double Argument(int argc, ScriptValue** args, int i) {
     return i < argc && args[i] && script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : 0.0;

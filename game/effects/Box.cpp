@@ -13,13 +13,13 @@ namespace drop_box {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kBox = 406;             // o_box
-constexpr int32_t kBoxShadow = 410;       // o_box_shadow
-constexpr int32_t kChest = 490;           // o_chest
-constexpr int32_t kExplosionMark = 606;   // o_explosion_mark
-constexpr int32_t kExplosionRing = 607;   // o_explosion_ring
-constexpr int32_t kSmoke = 830;           // o_smoke
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kBox = game::object::o_box;
+constexpr int32_t kBoxShadow = game::object::o_box_shadow;
+constexpr int32_t kChest = game::object::o_chest;
+constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
+constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kDropHeight = 300;
 constexpr double kCellSize = 16, kCellOffset = 39;
 constexpr double kLandedShadow = 992;

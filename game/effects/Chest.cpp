@@ -5,8 +5,8 @@
 
 namespace gun_chest {
 
-constexpr int32_t kChestShadow = 491;     // o_chest_shadow
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kChestShadow = game::object::o_chest_shadow;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kGameState = 1210;      // tsl_Script_GameState
 constexpr double kIdleSpeed = 0.4;
 constexpr double kPop = 360, kSoundPriority = 11;

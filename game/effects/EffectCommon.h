@@ -8,19 +8,19 @@
 
 namespace effect_common {
 
-constexpr int32_t kPlayer = 432;         // o_Player
-constexpr int32_t kEnemy = 652;          // o_Enemy
-constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
-constexpr int32_t kBoss = 770;           // o_Boss
-constexpr int32_t kDestruct = 404;       // o_Destruct
-constexpr int32_t kGhostStatue = 53;     // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;           // o_door
-constexpr int32_t kLevelObject = 403;    // o_LevelObject
-constexpr int32_t kBoxParticle = 407;    // o_box_particle
-constexpr int32_t kExplosionBig = 602;   // o_explosion_big
-constexpr int32_t kExplosionFire = 603;  // o_explosion_fire
-constexpr int32_t kExplosionGlow = 605;  // o_explosion_glow
-constexpr int32_t kSpark = 771;          // o_spark
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kGhostStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kBoxParticle = game::object::o_box_particle;
+constexpr int32_t kExplosionBig = game::object::o_explosion_big;
+constexpr int32_t kExplosionFire = game::object::o_explosion_fire;
+constexpr int32_t kExplosionGlow = game::object::o_explosion_glow;
+constexpr int32_t kSpark = game::object::o_spark;
 constexpr double kNoOne = -4;
 
 inline double Irandom(CInstance* self, CInstance* other, double n) {
@@ -64,7 +64,7 @@ inline bool Live(CInstance* self, CInstance* other, double id) { return id >= 10
 // The controller's state, or -1 without a controller: then the game is
 // neither running a level nor loading one.
 inline double ControllerState(CInstance* self, CInstance* other) {
-    constexpr int32_t kMainController = 861;  // o_MainController
+    constexpr int32_t kMainController = game::object::o_MainController;
     return Exists(self, other, kMainController) ? script::GetOf(kMainController, game::var::state) : -1;
 }
 inline void Destroy(CInstance* self, CInstance* other) {

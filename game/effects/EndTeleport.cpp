@@ -10,7 +10,7 @@ namespace var = game::var;
 constexpr double kComing = 3312, kBeaming = 3313;  // its two phases' pictures
 constexpr double kSounds[2] = {410, 411};
 constexpr double kSoundPriority = 11;
-constexpr int32_t kSmoke = 830;  // o_smoke
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kPuffs = 5;
 constexpr double kSmokeDepth = -999;
 constexpr double kShake = 3, kShakeFade = 0.35;

@@ -7,7 +7,7 @@
 
 namespace items_effect {
 
-constexpr int32_t kObject = 845;  // o_items_effect
+constexpr int32_t kObject = game::object::o_items_effect;
 constexpr int32_t kIcon = 0, kShowSeconds = 1, kTimeLeft = 2, kReplace = 3;
 constexpr int32_t kRowsPerSide = 5;
 constexpr double kEmptyRow = -2;  // column 0 of a row not in use

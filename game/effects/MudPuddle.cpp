@@ -5,7 +5,7 @@
 
 namespace mud_puddle {
 
-constexpr int32_t kMudBubble = 676;  // o_mud_bubble
+constexpr int32_t kMudBubble = game::object::o_mud_bubble;
 constexpr double kLargeSprite = 3293, kMiddleSprite = 3294, kSmallSprite = 3295;
 
 // How many bubbles a puddle may have at once, and how far from its middle

@@ -11,7 +11,7 @@
 
 namespace enemies_alarm7 {
 
-constexpr int32_t kHoaxTongue = 636;  // o_hoax_tongue
+constexpr int32_t kHoaxTongue = game::object::o_hoax_tongue;
 constexpr double kTongueSounds[2] = {835, 836};
 
 // The attack animation from its first frame, and the strike under way.

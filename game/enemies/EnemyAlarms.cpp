@@ -8,7 +8,7 @@
 
 namespace enemies_alarms_code {
 
-constexpr int32_t kAbilityCritical = 370;  // o_ability_critical
+constexpr int32_t kAbilityCritical = game::object::o_ability_critical;
 
 // An alarm that only writes its flag, whatever the flag held.
 inline ScriptValue* WriteFlag(const char* name, CInstance* self, const VariableRefEntry& flag, double value,

@@ -8,8 +8,8 @@
 
 namespace enemies_chase_walk {
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject: every wall and block
-constexpr int32_t kDirt = 765;         // o_snapper_dirt_part
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
+constexpr int32_t kDirt = game::object::o_snapper_dirt_part;
 constexpr double kDirtKind = 14;
 
 // The chased instance's id, or -1 when there is none. A target that has gone

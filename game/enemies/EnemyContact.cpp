@@ -10,10 +10,10 @@ namespace enemies_contact {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;           // o_Player
-constexpr int32_t kSmoke = 830;            // o_smoke
-constexpr int32_t kPuffusPuddle = 707;     // o_puffus_puddle
-constexpr int32_t kPuffusBubble = 703;     // o_puffus_bubble
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kPuffusPuddle = game::object::o_puffus_puddle;
+constexpr int32_t kPuffusBubble = game::object::o_puffus_bubble;
 constexpr double kDyingRingSprite = 1690;  // kind 5 still deadly while it shows this
 constexpr double kFrogHidden1 = 1716;      // kind 8 below ground
 constexpr double kFrogHidden2 = 1717;

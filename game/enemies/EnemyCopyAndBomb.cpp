@@ -8,13 +8,13 @@ namespace enemies_copy_and_bomb {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDuplicate = 587;      // o_duplicate_enemy
-constexpr int32_t kDuplicatePart = 589;  // o_duplicate_enemy_part
-constexpr int32_t kDuplicateGlow = 588;  // o_duplicate_enemy_glow
-constexpr int32_t kExplosionBig = 602;   // o_explosion_big
-constexpr int32_t kExplosionFire = 603;  // o_explosion_fire
-constexpr int32_t kExplosionRing = 607;  // o_explosion_ring
-constexpr int32_t kExplosionMark = 606;  // o_explosion_mark
+constexpr int32_t kDuplicate = game::object::o_duplicate_enemy;
+constexpr int32_t kDuplicatePart = game::object::o_duplicate_enemy_part;
+constexpr int32_t kDuplicateGlow = game::object::o_duplicate_enemy_glow;
+constexpr int32_t kExplosionBig = game::object::o_explosion_big;
+constexpr int32_t kExplosionFire = game::object::o_explosion_fire;
+constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
+constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
 
 // The seeded roll is drawn only when the level could take a copy at all.
 bool CopyDue(CInstance* self, CInstance* other) {

@@ -15,13 +15,13 @@ namespace enemy_create {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kEnemyGun = 365;         // o_Enemy_gun
-constexpr int32_t kEnemyGunFlash = 366;    // o_Enemy_gun_flash
-constexpr int32_t kEnemyShadow = 367;      // o_Enemy_shadow
-constexpr int32_t kAbilityBomb = 369;      // o_ability_bomb
-constexpr int32_t kAbilityPlusItem = 413;  // o_ability_plus_item
-constexpr int32_t kFoofooTarget = 611;     // o_foofoo_target
-constexpr int32_t kLevelGenerator = 862;   // o_LevelGenerator
+constexpr int32_t kEnemyGun = game::object::o_Enemy_gun;
+constexpr int32_t kEnemyGunFlash = game::object::o_Enemy_gun_flash;
+constexpr int32_t kEnemyShadow = game::object::o_Enemy_shadow;
+constexpr int32_t kAbilityBomb = game::object::o_ability_bomb;
+constexpr int32_t kAbilityPlusItem = game::object::o_ability_plus_item;
+constexpr int32_t kFoofooTarget = game::object::o_foofoo_target;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 constexpr double kRift = 5, kBossLevel = 1;
 constexpr double kPlusItemSprite = 963, kPlusItemSpriteOther = 964;

@@ -10,12 +10,12 @@ namespace enemies_crowding {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kBoss = 770;         // o_Boss
-constexpr int32_t kHatch = 408;        // o_hatch
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kDestruct = 404;     // o_Destruct
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
 constexpr double kRift = 5;
 constexpr double kHatchReach = 100;
 

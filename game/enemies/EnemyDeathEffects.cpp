@@ -10,16 +10,16 @@ namespace enemies_death_effects {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSmokeSmall = 831;      // o_smoke_small
-constexpr int32_t kAcidPuddle = 795;      // o_acid_puddle
-constexpr int32_t kAcidPart = 796;        // o_acid_part
-constexpr int32_t kPuffusPuddle = 707;    // o_puffus_puddle
-constexpr int32_t kPuffusBubble = 703;    // o_puffus_bubble
-constexpr int32_t kSnapperBodyPart = 764;  // o_snapper_body_part
-constexpr int32_t kSnapperDrop = 766;     // o_snapper_drop
-constexpr int32_t kMudPart = 677;         // o_mud_part
-constexpr int32_t kMudPuddle = 678;       // o_mud_puddle
-constexpr int32_t kMuckFlyPart = 660;     // o_muck_fly_part
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
+constexpr int32_t kAcidPart = game::object::o_acid_part;
+constexpr int32_t kPuffusPuddle = game::object::o_puffus_puddle;
+constexpr int32_t kPuffusBubble = game::object::o_puffus_bubble;
+constexpr int32_t kSnapperBodyPart = game::object::o_snapper_body_part;
+constexpr int32_t kSnapperDrop = game::object::o_snapper_drop;
+constexpr int32_t kMudPart = game::object::o_mud_part;
+constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
+constexpr int32_t kMuckFlyPart = game::object::o_muck_fly_part;
 
 struct Body {
     CInstance* self;

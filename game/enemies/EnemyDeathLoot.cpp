@@ -8,8 +8,8 @@ namespace enemies_death_loot {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItem = 785;           // o_item
-constexpr int32_t kTutorialEagle = 814;  // o_tutorial_eagle
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kTutorialEagle = game::object::o_tutorial_eagle;
 constexpr double kArtefactBoost = 38;
 
 // The six chances of one drop, in the loot drop's order.

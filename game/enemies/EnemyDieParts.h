@@ -10,11 +10,11 @@
 
 namespace enemies_die {
 
-inline constexpr int32_t kPlayerObject = 432;      // o_Player
-inline constexpr int32_t kMainController = 861;    // o_MainController
-inline constexpr int32_t kLevelGeneratorObject = 862;  // o_LevelGenerator
-inline constexpr int32_t kEnemyObject = 652;       // o_Enemy
-inline constexpr int32_t kSmoke = 830;             // o_smoke
+inline constexpr int32_t kPlayerObject = game::object::o_Player;
+inline constexpr int32_t kMainController = game::object::o_MainController;
+inline constexpr int32_t kLevelGeneratorObject = game::object::o_LevelGenerator;
+inline constexpr int32_t kEnemyObject = game::object::o_Enemy;
+inline constexpr int32_t kSmoke = game::object::o_smoke;
 inline constexpr double kNoOne = -4;
 
 // An id names a live o_Player: the rewards and the carried pickup's drop go

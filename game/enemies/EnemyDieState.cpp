@@ -8,13 +8,13 @@ namespace enemies_die_state {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDoor = 397;            // o_door
-constexpr int32_t kValuableItems = 819;   // o_valuable_items
-constexpr int32_t kGiftChest = 792;       // o_gift_chest
-constexpr int32_t kAcidPuddle = 795;      // o_acid_puddle
-constexpr int32_t kVomitDropPart = 828;   // o_vomit_drop_part
-constexpr int32_t kFakePenguinBullet = 608;  // o_fake_penguin_bullet
-constexpr int32_t kTurnipBullet = 811;    // o_turnip_bullet
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kValuableItems = game::object::o_valuable_items;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
+constexpr int32_t kVomitDropPart = game::object::o_vomit_drop_part;
+constexpr int32_t kFakePenguinBullet = game::object::o_fake_penguin_bullet;
+constexpr int32_t kTurnipBullet = game::object::o_turnip_bullet;
 constexpr double kSecondDeathSprite = 1774;  // kind 10's other death
 
 // The death sounds by kind (0: none); kind 10's second pair is its die_type 1.

@@ -27,19 +27,19 @@ namespace builtin = game::builtin;
 constexpr double kNoone = -4;
 
 // What the branches make.
-constexpr int32_t kPlayer = 432;             // o_Player
-constexpr int32_t kFatFlyPart = 610;         // o_fat_fly_part
-constexpr int32_t kSmoke = 830;              // o_smoke
-constexpr int32_t kExplosionBig = 602;       // o_explosion_big
-constexpr int32_t kExplosionFire = 603;      // o_explosion_fire
-constexpr int32_t kExplosionRing = 607;      // o_explosion_ring
-constexpr int32_t kSnowballBullet = 768;     // o_snowball_spider_bullet
-constexpr int32_t kSpark = 771;              // o_spark
-constexpr int32_t kCoin = 780;               // o_coin
-constexpr int32_t kStackHit = 788;           // o_stack_hit
-constexpr int32_t kStackHitFx = 789;         // o_stack_hit_fx
-constexpr int32_t kStackGroundPart = 781;    // o_stack_ground_part
-constexpr int32_t kMossProjectile = 658;     // o_moss_projectile
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kFatFlyPart = game::object::o_fat_fly_part;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kExplosionBig = game::object::o_explosion_big;
+constexpr int32_t kExplosionFire = game::object::o_explosion_fire;
+constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
+constexpr int32_t kSnowballBullet = game::object::o_snowball_spider_bullet;
+constexpr int32_t kSpark = game::object::o_spark;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kStackHit = game::object::o_stack_hit;
+constexpr int32_t kStackHitFx = game::object::o_stack_hit_fx;
+constexpr int32_t kStackGroundPart = game::object::o_stack_ground_part;
+constexpr int32_t kMossProjectile = game::object::o_moss_projectile;
 
 inline double Irandom(CInstance* self, CInstance* other, double n) {
     return script::BuiltinReal(self, other, builtin::irandom, n);

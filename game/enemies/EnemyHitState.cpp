@@ -10,8 +10,8 @@ namespace enemies_hit_state {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;      // o_Player
-constexpr int32_t kIceBlock = 637;    // o_ice_melting
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kIceBlock = game::object::o_ice_melting;
 constexpr double kNoone = -4;
 constexpr double kDominator = 36;     // the weapon whose hits turn their target
 constexpr double kSlowingSkin = 4;

@@ -11,8 +11,8 @@ namespace enemies_presentation {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject: walls block the aim
-constexpr int32_t kFrogFeet = 642;     // o_inv_frog_feet
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // walls block the aim
+constexpr int32_t kFrogFeet = game::object::o_inv_frog_feet;
 constexpr double kNone = -1;
 
 // The script language's remainder keeps the sign of the dividend.

@@ -10,8 +10,8 @@
 
 namespace enemy_rewards {
 
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kPinkyBullet = 696;     // o_pinky_bullet
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kPinkyBullet = game::object::o_pinky_bullet;
 constexpr double kSurpriseIcon = 2998;
 
 // Entry [row, column] of the controller's enemy log grows by one (row 0 the

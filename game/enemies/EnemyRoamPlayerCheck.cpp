@@ -10,9 +10,9 @@ using namespace script;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kHatch = 408;        // o_hatch
-constexpr int32_t kLevelObject = 403;  // o_LevelObject, the walls
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // the walls
 constexpr double kNoPlayer = -1;
 constexpr double kNoOne = -4;
 constexpr double kHatchEscape = 100;  // pixels from the hatch that still send an enemy away

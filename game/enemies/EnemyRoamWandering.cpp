@@ -11,8 +11,8 @@ using namespace script;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDirtPart = 765;      // o_snapper_dirt_part
-constexpr int32_t kLevelObject = 403;   // o_LevelObject, the walls
+constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;   // the walls
 constexpr double kMumblePriority = 12;
 constexpr double kOwnPitch = -1;
 constexpr double kRegrowth = 0.1;  // lives a nominal step

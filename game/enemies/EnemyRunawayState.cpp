@@ -11,9 +11,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using enemies_chase_walk::kLevelObject;
 
-constexpr int32_t kEnemyObject = 652;        // o_Enemy
-constexpr int32_t kStaticEnemyObject = 656;  // o_EnemyStatic
-constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
+constexpr int32_t kEnemyObject = game::object::o_Enemy;
+constexpr int32_t kStaticEnemyObject = game::object::o_EnemyStatic;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kMarkerKind = 11;           // moves its target marker, then attacks
 constexpr double kAttackAtOnceKind = 12;
 constexpr double kSpreadChance = 31;  // of 100 runs at a target, those that stray

@@ -12,8 +12,8 @@ namespace enemies_status {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSmoke = 830;      // o_smoke
-constexpr int32_t kMudPuddle = 678;  // o_mud_puddle
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
 constexpr double kIceSmokeA = 3094;  // the two puffs the ice breaks into
 constexpr double kIceSmokeB = 3093;
 constexpr double kUnfreezeSound = 392;

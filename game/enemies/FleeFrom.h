@@ -16,7 +16,7 @@ inline double FleeFrom(CInstance* self, CInstance* other) {
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    constexpr int32_t kPlayer = 432;  // o_Player
+    constexpr int32_t kPlayer = game::object::o_Player;
     const auto dying = [](double player) {
         return Eq(GetOf(Real_ToInt32(player), var::state), game::row::PlayerDieState);
     };

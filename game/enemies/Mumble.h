@@ -9,7 +9,7 @@
 
 namespace enemy_mumble {
 
-constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
+constexpr int32_t kMumbleBubble = game::object::o_enemy_mumble_bubble;
 
 // Mumble `which` (0 to 2), at sound priority 12.
 inline void Mumble(CInstance* self, CInstance* other, double which) {

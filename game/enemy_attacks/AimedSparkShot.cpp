@@ -10,7 +10,7 @@ namespace enemy_attacks_aimed_spark_shot {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSparkSlugBullet = 772;  // o_spark_slug_bullet
+constexpr int32_t kSparkSlugBullet = game::object::o_spark_slug_bullet;
 constexpr double kChargeSound = 866;
 constexpr double kShotSound = 867;
 constexpr double kNoone = -4;

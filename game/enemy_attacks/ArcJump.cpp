@@ -9,8 +9,8 @@ namespace arc_jump {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;   // o_Player
-constexpr int32_t kSmoke = 830;    // o_smoke
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kFallingSprite = 1793;
 constexpr double kLandingSprite = 1794;
 constexpr double kTakeOffSounds[2] = {733, 734};

@@ -11,15 +11,15 @@ namespace armoured_charge {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;     // o_LevelObject
-constexpr int32_t kDestruct = 404;        // o_Destruct
-constexpr int32_t kGhostStatue = 53;      // o_graveyard_statue_01
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kSmoke = 830;           // o_smoke
-constexpr int32_t kSmokeSmall = 831;      // o_smoke_small
-constexpr int32_t kHitSplat = 594;        // o_enemies_hit_splat
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kGhostStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr double kNoone = -4;
 constexpr double kGraveyard = 1;
 constexpr double kSlowingSkin = 4;

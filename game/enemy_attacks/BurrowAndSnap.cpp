@@ -11,9 +11,9 @@ namespace enemy_attacks_burrow_and_snap {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kDirtPart = 765;     // o_snapper_dirt_part
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr double kNoone = -4;
 // The kind's own surfacing and sinking sprites (its attack_go and attack_nr).
 constexpr double kSurfacing = 1830, kSinking = 1831;

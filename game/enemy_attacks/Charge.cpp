@@ -8,13 +8,13 @@ namespace charge {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;      // o_LevelObject
-constexpr int32_t kDestruct = 404;         // o_Destruct
-constexpr int32_t kStatue = 53;            // o_graveyard_statue_01
-constexpr int32_t kPlayer = 432;           // o_Player
-constexpr int32_t kSmoke = 830;            // o_smoke
-constexpr int32_t kRavelPart = 715;        // o_ravel_part
-constexpr int32_t kHitSplat = 594;         // o_enemies_hit_splat
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kRavelPart = game::object::o_ravel_part;
+constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr double kChargingShadow = 2991;   // the long shadow of the charge
 constexpr double kNormalShadow = 1983;     // the kind's own shadow
 constexpr double kDust = 2993;             // a puff of dust

@@ -9,9 +9,9 @@ namespace creeping_lunge {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kRestingSprite = 1812;
 constexpr double kHitSound = 747;
 constexpr double kNoTarget = -1;

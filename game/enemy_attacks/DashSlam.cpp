@@ -9,7 +9,7 @@ namespace dash_slam {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 // The dash stops this far short of the target's place, along the dash.
 constexpr double kShortOf = 50;
 

@@ -14,7 +14,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr double kNoone = -4;
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr double kAimSound = 848;       // kind 15's aiming sound
 constexpr double kSoundPriority = 12;
 constexpr double kMumbleChance = 10;

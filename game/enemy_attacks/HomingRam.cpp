@@ -12,11 +12,11 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr double kNoone = -4;
-constexpr int32_t kPlayer = 432;        // o_Player
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kEnemy = 652;         // o_Enemy
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr double kHitSplat = 594;       // o_enemies_hit_splat
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr double kHitSplat = game::object::o_enemies_hit_splat;
 constexpr double kSlowingSkin = 4;
 constexpr double kSoundPriority = 12;
 // The top of a player's box is above its feet: it does not stop the ram.

@@ -11,7 +11,7 @@ namespace laser {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPeepLaser = 691;  // o_peep_laser
+constexpr int32_t kPeepLaser = game::object::o_peep_laser;
 constexpr double kNoone = -4;
 constexpr double kBeamRise = 9;
 constexpr double kBeamDepth = -500;

@@ -4,7 +4,7 @@
 
 namespace lay_egg {
 
-constexpr double kEgg = 604;        // o_spawner_egg
+constexpr double kEgg = game::object::o_spawner_egg;
 constexpr double kEggSound = 689;   // the laying sound
 constexpr double kEggPriority = 14;
 

@@ -10,8 +10,8 @@ namespace roll_and_shoot {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;   // o_LevelObject: every wall and block
-constexpr int32_t kSmokeSmall = 831;    // o_smoke_small
+constexpr int32_t kLevelObject = game::object::o_LevelObject;   // every wall and block
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kCurlUp = 1801, kUncurl = 1802;
 constexpr double kRollStart = 0.05;
 constexpr double kSmokeDepth = -999;

@@ -14,12 +14,12 @@ namespace enemy_attacks_steered_tongue {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;      // o_Player
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kDestruct = 404;    // o_Destruct
-constexpr int32_t kDoor = 397;        // o_door
-constexpr int32_t kSmokeSmall = 831;  // o_smoke_small
-constexpr int32_t kHitSplat = 594;    // o_enemies_hit_splat
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr double kNoone = -4;
 constexpr double kHitSound = 837;
 constexpr double kWallSounds[2] = {838, 839};

@@ -10,8 +10,8 @@ namespace straight_dash {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kLevelObject = 403;  // o_LevelObject: every wall and block
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
 constexpr double kCryA = 721, kCryB = 722, kHitSound = 723;
 
 inline bool Blocked(CInstance* self, CInstance* other, double x, double y) {

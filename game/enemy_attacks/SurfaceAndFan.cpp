@@ -13,8 +13,8 @@ namespace surface_and_fan {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kSurfacing = 1716;   // spr_1716, the surfacing animation
-constexpr double kBurrowing = 1717;   // spr_1717, the burrowing animation
+constexpr double kSurfacing = game::sprite::spr_1716;   // the surfacing animation
+constexpr double kBurrowing = game::sprite::spr_1717;   // the burrowing animation
 constexpr double kSurfaceSound = 877;
 constexpr double kBurrowSound = 878;
 constexpr double kNoone = -4;

@@ -9,7 +9,7 @@
 
 namespace static_enemy_alarms {
 
-constexpr int32_t kAbilityCritical = 370;  // o_ability_critical
+constexpr int32_t kAbilityCritical = game::object::o_ability_critical;
 constexpr double kEmerger = 1, kCaster = 2, kSpawner = 4;
 
 }  // namespace static_enemy_alarms

@@ -11,7 +11,7 @@ namespace static_enemy_contact {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;  // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kInstantDeathDamage = 999;
 constexpr double kSpikeCaster = 3;
 

@@ -16,11 +16,11 @@ namespace static_enemy_create {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kEnemyStaticShadow = 364;  // o_EnemyStatic_shadow
-constexpr int32_t kJutLightning = 648;       // o_jut_lightning
-constexpr int32_t kPinGround = 692;          // o_pin_ground
-constexpr int32_t kWormGround = 838;         // o_worm_ground
-constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
+constexpr int32_t kEnemyStaticShadow = game::object::o_EnemyStatic_shadow;
+constexpr int32_t kJutLightning = game::object::o_jut_lightning;
+constexpr int32_t kPinGround = game::object::o_pin_ground;
+constexpr int32_t kWormGround = game::object::o_worm_ground;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 constexpr double kWormGroundResting = 1744;  // the ground piece as it lies before the worm comes up
 constexpr double kAlarmCount = 3;

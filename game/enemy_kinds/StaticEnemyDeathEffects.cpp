@@ -10,14 +10,14 @@ namespace static_enemy_death_effects {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kEnemy = 652;              // o_Enemy
-constexpr int32_t kSmoke = 830;              // o_smoke
-constexpr int32_t kZitEggPart = 868;         // o_zit_egg_part
-constexpr int32_t kWormExplosionPart = 837;  // o_worm_explosion_part
-constexpr int32_t kJutExplosionPart = 647;   // o_jut_explosion_part
-constexpr int32_t kJutExplosion = 646;       // o_jut_explosion
-constexpr int32_t kPinPart = 693;            // o_pin_part
-constexpr int32_t kLumpLiquid = 651;         // o_lump_liquid
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kZitEggPart = game::object::o_zit_egg_part;
+constexpr int32_t kWormExplosionPart = game::object::o_worm_explosion_part;
+constexpr int32_t kJutExplosionPart = game::object::o_jut_explosion_part;
+constexpr int32_t kJutExplosion = game::object::o_jut_explosion;
+constexpr int32_t kPinPart = game::object::o_pin_part;
+constexpr int32_t kLumpLiquid = game::object::o_lump_liquid;
 constexpr double kBroodKinds[2] = {0, 7};    // the walking kinds a burster hatches
 
 inline double IrandomRange(CInstance* self, CInstance* other, double lo, double hi) {

@@ -9,7 +9,7 @@ namespace static_enemy_death_loot {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItem = 785;  // o_item
+constexpr int32_t kItem = game::object::o_item;
 constexpr double kArtefactBonus = 38;
 constexpr double kSureArtefact = 100;
 constexpr double kThrowSpeed = 3.5;

@@ -10,9 +10,9 @@
 
 namespace static_enemy_die {
 
-inline constexpr int32_t kPlayerObject = 432;    // o_Player
-inline constexpr int32_t kMainController = 861;  // o_MainController
-inline constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+inline constexpr int32_t kPlayerObject = game::object::o_Player;
+inline constexpr int32_t kMainController = game::object::o_MainController;
+inline constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 inline constexpr double kNoOne = -4;
 
 // What differs by type in the loot and the records; the type as a row, or

@@ -10,8 +10,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using static_enemy_die::Exists;
 
-constexpr int32_t kValuableItems = 819;  // o_valuable_items
-constexpr int32_t kAcidPuddle = 795;     // o_acid_puddle
+constexpr int32_t kValuableItems = game::object::o_valuable_items;
+constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr double kDeathImageSpeed = 0.15;
 constexpr double kShowThroughRange = 15;
 constexpr double kSeeThrough = 0.4;

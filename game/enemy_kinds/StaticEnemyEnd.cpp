@@ -10,8 +10,8 @@ namespace static_enemy_end {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kLevelObject = 403;  // o_LevelObject, the walls
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // the walls
 constexpr double kEmerger = 1, kCaster = 2, kSpiker = 3, kSpawner = 4;
 
 // The ground emerger's ground piece while it strikes and while it rests.

@@ -9,7 +9,7 @@ namespace static_enemy_hit_state {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kIceBlock = 637;  // o_ice_melting
+constexpr int32_t kIceBlock = game::object::o_ice_melting;
 constexpr double kNoone = -4;
 constexpr double kHitImageSpeed = 0.15;
 constexpr double kCaster = 2, kSpiker = 3;

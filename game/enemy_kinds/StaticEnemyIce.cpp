@@ -14,7 +14,7 @@ namespace static_enemy_ice {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSmoke = 830;      // o_smoke
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kIceShardA = 3093;  // the two shards the block breaks into
 constexpr double kIceShardB = 3094;
 constexpr double kIceBreakSound = 392;

@@ -11,16 +11,16 @@
 
 namespace static_enemy_states {
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kLevelObject = 403;     // o_LevelObject, the walls
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kWormGroundPart = 839;  // o_worm_ground_part
-constexpr int32_t kWormProjectile = 840;  // o_worm_projectile
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;     // the walls
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kWormGroundPart = game::object::o_worm_ground_part;
+constexpr int32_t kWormProjectile = game::object::o_worm_projectile;
 constexpr int32_t kWormProjectilePart = 841;
-constexpr int32_t kPinSpike = 694;    // o_pin_spike
-constexpr int32_t kLumpSplash = 653;  // o_lump_splash
+constexpr int32_t kPinSpike = game::object::o_pin_spike;
+constexpr int32_t kLumpSplash = game::object::o_lump_splash;
 constexpr double kNoOne = -4;
 
 // The ground emerger's ground piece while it comes up and while it goes down.

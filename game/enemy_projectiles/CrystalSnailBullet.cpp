@@ -6,7 +6,7 @@ namespace crystal_snail_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kWall = 499;  // o_crystal_snail_bullet_wall
+constexpr int32_t kWall = game::object::o_crystal_snail_bullet_wall;
 
 constexpr BulletKind kCrystalSnail{
     .createName = "tsl_Script_CrystalSnailBulletCreate",

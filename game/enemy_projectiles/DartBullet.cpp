@@ -7,7 +7,7 @@ namespace dart_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kWall = 501;  // o_dart_bullet_hit_wall
+constexpr int32_t kWall = game::object::o_dart_bullet_hit_wall;
 
 constexpr BulletKind kDart{
     .createName = "tsl_Script_DartBulletCreate",

@@ -15,12 +15,12 @@ namespace builtin = game::builtin;
 
 namespace {
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kDestruct = 404;     // o_Destruct
-constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;         // o_door
-constexpr int32_t kPlayer = 432;       // o_Player
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kFirstInstanceId = 100000;
 constexpr double kGraveyard = 1;
 constexpr double kFrames = 4;  // a bullet's sprite

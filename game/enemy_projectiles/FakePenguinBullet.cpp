@@ -6,7 +6,7 @@ namespace fake_penguin_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kWall = 609;  // o_fake_penguin_bullet_wall
+constexpr int32_t kWall = game::object::o_fake_penguin_bullet_wall;
 
 constexpr BulletKind kFakePenguin{
     .createName = "tsl_Script_FakePenguinBulletCreate",

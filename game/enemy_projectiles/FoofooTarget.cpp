@@ -11,7 +11,7 @@ namespace foofoo_target {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr double kFirstInstanceId = 100000;
 constexpr int32_t kSteps = 50;
 constexpr double kStepSize = 1;

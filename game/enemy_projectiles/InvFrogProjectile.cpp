@@ -15,8 +15,8 @@ namespace inv_frog_projectile {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kExplode = 644;      // o_inv_frog_projectile_explode
-constexpr int32_t kExplodeWall = 645;  // o_inv_frog_projectile_explode_wall
+constexpr int32_t kExplode = game::object::o_inv_frog_projectile_explode;
+constexpr int32_t kExplodeWall = game::object::o_inv_frog_projectile_explode_wall;
 
 constexpr double kDepthAbove = 10;
 constexpr double kTilt = 20;

@@ -6,7 +6,7 @@ namespace moss_projectile {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kWall = 659;  // o_moss_projectile_wall
+constexpr int32_t kWall = game::object::o_moss_projectile_wall;
 
 constexpr BulletKind kMoss{
     .createName = "tsl_Script_MossProjectileCreate",

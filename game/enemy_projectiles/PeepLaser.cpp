@@ -14,8 +14,8 @@ namespace peep_laser {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kPlayer = 432;       // o_Player
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoone = -4;
 constexpr double kFirstInstanceId = 100000;
 

@@ -13,9 +13,9 @@ namespace pin_spike {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 
 constexpr double kNoone = -4;
 constexpr double kWait = 1845;

@@ -12,18 +12,18 @@ namespace pinky_bullet {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 434;         // o_bullet_granade_launcher_shadow
-constexpr int32_t kLevelObject = 403;    // o_LevelObject
-constexpr int32_t kShield = 374;         // o_ability_shield
-constexpr int32_t kDestruct = 404;       // o_Destruct
-constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;           // o_door
-constexpr int32_t kPlayer = 432;         // o_Player
-constexpr int32_t kSmoke = 830;          // o_smoke
-constexpr int32_t kSmokeSmall = 831;     // o_smoke_small
-constexpr int32_t kExplosionBig = 602;   // o_explosion_big
-constexpr int32_t kExplosionMark = 606;  // o_explosion_mark
-constexpr int32_t kExplosionRing = 607;  // o_explosion_ring
+constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kExplosionBig = game::object::o_explosion_big;
+constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
+constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
 constexpr double kNoone = -4;
 
 constexpr double kThrowSpeed = 3, kRange = 100, kSlowFrom = 0.9;

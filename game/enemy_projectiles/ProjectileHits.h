@@ -11,11 +11,11 @@
 
 namespace projectile_hits {
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kDestruct = 404;     // o_Destruct
-constexpr int32_t kDoor = 397;         // o_door
-constexpr int32_t kPlayer = 432;       // o_Player
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kPlayer = game::object::o_Player;
 
 inline bool Meets(CInstance* self, CInstance* other, double target) {
     using namespace script;

@@ -7,8 +7,8 @@ namespace puffus_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kHit = 705;      // o_puffus_bullet_hit
-constexpr int32_t kHitWall = 706;  // o_puffus_bullet_hit_wall
+constexpr int32_t kHit = game::object::o_puffus_bullet_hit;
+constexpr int32_t kHitWall = game::object::o_puffus_bullet_hit_wall;
 
 constexpr BulletKind kPuffus{
     .createName = "tsl_Script_PuffusBulletCreate",

@@ -7,8 +7,8 @@ namespace rat_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kGround = 709;  // o_rat_bullet_hit_ground
-constexpr int32_t kWall = 710;    // o_rat_bullet_hit_wall
+constexpr int32_t kGround = game::object::o_rat_bullet_hit_ground;
+constexpr int32_t kWall = game::object::o_rat_bullet_hit_wall;
 
 constexpr BulletKind kRat{
     .createName = "tsl_Script_RatBulletCreate",

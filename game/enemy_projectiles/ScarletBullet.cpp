@@ -6,7 +6,7 @@ namespace scarlet_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kWall = 760;  // o_scarlet_bullet_wall
+constexpr int32_t kWall = game::object::o_scarlet_bullet_wall;
 
 constexpr BulletKind kScarlet{
     .createName = "tsl_Script_ScarletBulletCreate",

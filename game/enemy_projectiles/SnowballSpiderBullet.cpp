@@ -14,10 +14,10 @@ namespace snowball_spider_bullet {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kBurstObject = 769;  // o_snowball_spider_bullet_hit_wall
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kBoss = 770;         // o_Boss
+constexpr int32_t kBurstObject = game::object::o_snowball_spider_bullet_hit_wall;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
 constexpr double kNoone = -4;
 constexpr double kFirstInstanceId = 100000;
 

@@ -6,7 +6,7 @@ namespace spark_slug_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kWall = 774;  // o_spark_slug_bullet_hit_wall
+constexpr int32_t kWall = game::object::o_spark_slug_bullet_hit_wall;
 
 constexpr BulletKind kSparkSlug{
     .createName = "tsl_Script_SparkSlugBulletCreate",

@@ -11,12 +11,12 @@ namespace spawner_egg {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 775;         // o_spawner_egg_shadow
-constexpr int32_t kSmoke = 830;          // o_smoke
-constexpr int32_t kExplosionBig = 602;   // o_explosion_big
-constexpr int32_t kExplosionMark = 606;  // o_explosion_mark
-constexpr int32_t kExplosionRing = 607;  // o_explosion_ring
-constexpr int32_t kEnemy = 652;          // o_Enemy
+constexpr int32_t kShadow = game::object::o_spawner_egg_shadow;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kExplosionBig = game::object::o_explosion_big;
+constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
+constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
+constexpr int32_t kEnemy = game::object::o_Enemy;
 
 constexpr double kHatchSprite = 1724;
 constexpr double kAnimationSpeed = 0.2;  // resting and hatching alike

@@ -7,7 +7,7 @@ namespace spur_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kHit = 779;  // o_spur_bullet_hit
+constexpr int32_t kHit = game::object::o_spur_bullet_hit;
 
 constexpr BulletKind kSpur{
     .createName = "tsl_Script_SpurBulletCreate",

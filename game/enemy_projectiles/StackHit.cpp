@@ -11,7 +11,7 @@ namespace stack_hit {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;  // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoone = -4;
 constexpr double kRadius = 30;
 constexpr double kHeadCut = 8;  // a player's top pixels stand above the ground it is hit on

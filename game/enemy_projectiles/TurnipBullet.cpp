@@ -6,7 +6,7 @@ namespace turnip_bullet {
 
 using namespace enemy_bullet;
 
-constexpr int32_t kWall = 812;  // o_turnip_bullet_wall
+constexpr int32_t kWall = game::object::o_turnip_bullet_wall;
 
 constexpr BulletKind kTurnip{
     .createName = "tsl_Script_TurnipBulletCreate",

@@ -11,15 +11,15 @@ namespace worm_projectile {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 844;       // o_worm_projectile_shadow
-constexpr int32_t kPuddle = 842;       // o_worm_projectile_puddle
-constexpr int32_t kPuddlePart = 843;   // o_worm_projectile_puddle_part
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kDestruct = 404;     // o_Destruct
-constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
+constexpr int32_t kShadow = game::object::o_worm_projectile_shadow;
+constexpr int32_t kPuddle = game::object::o_worm_projectile_puddle;
+constexpr int32_t kPuddlePart = game::object::o_worm_projectile_puddle_part;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr double kNoone = -4;
 constexpr double kFirstInstanceId = 100000;
 

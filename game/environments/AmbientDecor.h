@@ -12,10 +12,10 @@
 
 namespace ambient_decor {
 
-constexpr int32_t kTreeLeaf = 150;     // o_redforest_tree_leaf
-constexpr int32_t kFlakes = 202;       // o_driedoutlake_flakes
-constexpr int32_t kFlake = 203;        // o_driedoutlake_flake
-constexpr int32_t kSmallFlake = 204;   // o_driedoutlake_small_flake
+constexpr int32_t kTreeLeaf = game::object::o_redforest_tree_leaf;
+constexpr int32_t kFlakes = game::object::o_driedoutlake_flakes;
+constexpr int32_t kFlake = game::object::o_driedoutlake_flake;
+constexpr int32_t kSmallFlake = game::object::o_driedoutlake_small_flake;
 
 // The random numbers, making, destroying and the parent's event: the
 // effects' own one-line calls.

@@ -12,8 +12,8 @@
 
 namespace breakable {
 
-constexpr int32_t kLevelGenerator = 862;   // o_LevelGenerator
-constexpr int32_t kSmoke = 830;            // o_smoke
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kGameState = 1210;        // tsl_Script_GameState
 constexpr double kLoadingState = 1211;     // tsl_Script_LoadingState
 constexpr double kShovelIcon = 2674;

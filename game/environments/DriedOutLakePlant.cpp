@@ -4,8 +4,8 @@
 
 namespace driedoutlake_plant {
 
-constexpr int32_t kShadow = 159;  // o_driedoutlake_plant_shadow
-constexpr int32_t kPart = 198;    // o_driedoutlake_plant_part
+constexpr int32_t kShadow = game::object::o_driedoutlake_plant_shadow;
+constexpr int32_t kPart = game::object::o_driedoutlake_plant_part;
 
 inline const breakable::Kind kPlant = {"tsl_Script_DriedOutLakePlantCreate", "tsl_Script_DriedOutLakePlantDestroy",
                                        kShadow, kPart, &game::var::shadow, {338, 339, 340}, {341, 342, 343},

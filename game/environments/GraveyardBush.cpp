@@ -4,8 +4,8 @@
 
 namespace graveyard_bush {
 
-constexpr int32_t kShadow = 90;  // o_graveyard_bush_00_shadow
-constexpr int32_t kLeaf = 91;    // o_graveyard_leaf
+constexpr int32_t kShadow = game::object::o_graveyard_bush_00_shadow;
+constexpr int32_t kLeaf = game::object::o_graveyard_leaf;
 
 inline const breakable::Kind kBush = {"tsl_Script_GraveyardBushCreate", "tsl_Script_GraveyardBushDestroy", kShadow,
                                       kLeaf, &game::var::bush_shadow_id, {0, 0, 0}, {0, 0, 0}, {0, 1}, 4, 1, false};

@@ -13,7 +13,7 @@ namespace graveyard_fog {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kBand = 93;  // o_graveyard_fog_part
+constexpr int32_t kBand = game::object::o_graveyard_fog_part;
 constexpr int32_t kBands = 4;
 constexpr double kLooks[3] = {118, 119, 120};
 constexpr double kLength = 576;          // out on the left past this

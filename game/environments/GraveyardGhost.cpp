@@ -14,11 +14,11 @@ using namespace script;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 96;        // o_graveyard_ghost_shadow
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kLevelObject = 403;  // o_LevelObject, the walls and blocks
+constexpr int32_t kShadow = game::object::o_graveyard_ghost_shadow;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // the walls and blocks
 constexpr double kRising = 124, kStriking = 125, kSinking = 126, kHovering = 127;
 constexpr double kShowSprite = 3357;
 constexpr double kStrikeSound = 3, kAppearSounds[2] = {4, 5}, kSoundPriority = 15;

@@ -16,9 +16,9 @@ using namespace script;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kFire = 94;             // o_graveyard_ghost_statue_fire
-constexpr int32_t kGhost = 95;            // o_graveyard_ghost
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kFire = game::object::o_graveyard_ghost_statue_fire;
+constexpr int32_t kGhost = game::object::o_graveyard_ghost;
 constexpr double kFirstInstanceId = 100000;
 constexpr double kLighting = 121, kGoingOut = 122, kBurning = 123;
 constexpr double kFlameSpeed = 0.15;

@@ -3,8 +3,8 @@
 
 namespace redforest_plant {
 
-constexpr int32_t kShadow = 135;  // o_redforest_plant_shadow
-constexpr int32_t kPart = 149;    // o_redforest_plant_part
+constexpr int32_t kShadow = game::object::o_redforest_plant_shadow;
+constexpr int32_t kPart = game::object::o_redforest_plant_part;
 
 inline const breakable::Kind kPlant = {"tsl_Script_RedForestPlantCreate", "tsl_Script_RedForestPlantDestroy", kShadow,
                                        kPart, &game::var::plant_shadow_id, {249, 251, 253}, {250, 252, 254}, {16, 17},

@@ -15,10 +15,10 @@ namespace builtin = game::builtin;
 using namespace script;
 using namespace effect_common;
 
-constexpr int32_t kShadow = 137;          // o_redforest_spore_shadow
-constexpr int32_t kToxicSmoke = 153;      // o_redforest_spore_smoke
-constexpr int32_t kSmoke = 830;           // o_smoke
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kShadow = game::object::o_redforest_spore_shadow;
+constexpr int32_t kToxicSmoke = game::object::o_redforest_spore_smoke;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kGameState = 1210, kLoadingState = 1211;
 constexpr double kLookA = 208, kShadowA = 209, kLookB = 210, kShadowB = 211;
 constexpr double kBurstA = 19, kBurstB = 20, kSoundPriority = 11;

@@ -15,7 +15,7 @@ namespace builtin = game::builtin;
 using namespace script;
 using namespace effect_common;
 
-constexpr int32_t kShaft = 152;  // o_redforest_sunlight_part
+constexpr int32_t kShaft = game::object::o_redforest_sunlight_part;
 constexpr int32_t kShafts = 3;
 constexpr double kFadeIn[kShafts] = {0.025, 0.02, 0.03};
 constexpr double kFadeOut[kShafts] = {0.007, 0.005, 0.009};

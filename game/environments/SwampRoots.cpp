@@ -4,8 +4,8 @@
 
 namespace swamp_roots {
 
-constexpr int32_t kShadow = 2;  // o_swamp_roots_shadow
-constexpr int32_t kPart = 43;   // o_swamp_root_part
+constexpr int32_t kShadow = game::object::o_swamp_roots_shadow;
+constexpr int32_t kPart = game::object::o_swamp_root_part;
 
 inline const breakable::Kind kRoots = {"tsl_Script_SwampRootsCreate", "tsl_Script_SwampRootsDestroy", kShadow, kPart,
                                        &game::var::roots_shadow_id, {77, 79, 81}, {78, 80, 82}, {7, 8}, 20, 10,

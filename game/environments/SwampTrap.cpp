@@ -14,9 +14,9 @@ namespace swamp_trap {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;  // o_Player
-constexpr int32_t kEnemy = 652;   // o_Enemy
-constexpr int32_t kSpikes = 46;   // o_swamp_trap_spikes
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kSpikes = game::object::o_swamp_trap_spikes;
 constexpr double kPlates[4] = {27, 28, 29, 30};
 constexpr double kIcon = 3350;    // what hurt the player, in the death notes
 constexpr double kFeet = 8;       // the top of a player's box is no foot

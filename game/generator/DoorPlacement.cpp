@@ -13,8 +13,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDoor = 397;        // o_door
-constexpr int32_t kDoorShadow = 507;  // o_door_shadow
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kDoorShadow = game::object::o_door_shadow;
 constexpr double kDoorDepth = 0;
 constexpr double kShadowDepth = 9;
 

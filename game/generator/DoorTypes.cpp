@@ -12,7 +12,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kPlayers = 4;
 
 double Draw99(CInstance* self, CInstance* other) { return script::ScriptReal(self, other, game::row::irand, 99); }

@@ -17,7 +17,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr double kDepth = 0;
-constexpr int32_t kWood = 209;  // o_dungeon_wood
+constexpr int32_t kWood = game::object::o_dungeon_wood;
 
 // t_wall_00 to t_wall_anim (51 to 77), in code order.
 constexpr int32_t kWallObjects[27] = {

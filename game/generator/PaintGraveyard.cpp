@@ -12,8 +12,8 @@ namespace {
 
 namespace var = game::var;
 
-constexpr int32_t kBush = 89;         // o_graveyard_bush_00
-constexpr int32_t kGhostStatue = 53;  // o_graveyard_statue_01
+constexpr int32_t kBush = game::object::o_graveyard_bush_00;
+constexpr int32_t kGhostStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kGhostChance = 70;  // draws below it, out of 0 to 99, make the ghost
 
 // t_wall_00 to t_wall_anim (51 to 77), in code order.

@@ -12,8 +12,8 @@ namespace {
 
 namespace var = game::var;
 
-constexpr int32_t kPlant = 158;       // o_driedoutlake_plant
-constexpr int32_t kMudPuddle = 678;   // o_mud_puddle
+constexpr int32_t kPlant = game::object::o_driedoutlake_plant;
+constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
 constexpr double kPuddleDepth = 2;
 constexpr int32_t kPuddlesPerGroup = 3;
 

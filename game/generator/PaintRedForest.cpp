@@ -11,8 +11,8 @@ namespace {
 
 namespace var = game::var;
 
-constexpr int32_t kSpore = 136;  // o_redforest_spore
-constexpr int32_t kPlant = 134;  // o_redforest_plant
+constexpr int32_t kSpore = game::object::o_redforest_spore;
+constexpr int32_t kPlant = game::object::o_redforest_plant;
 
 constexpr AreaObjects kObjects = {
     {

@@ -9,7 +9,7 @@ namespace generator {
 
 namespace {
 
-constexpr int32_t kBush = 308;  // o_rift_bush
+constexpr int32_t kBush = game::object::o_rift_bush;
 
 constexpr AreaObjects kObjects = {
     {

@@ -10,7 +10,7 @@ namespace generator {
 
 namespace {
 
-constexpr int32_t kShopWall = 323;  // o_shop_wall_00
+constexpr int32_t kShopWall = game::object::o_shop_wall_00;
 
 }  // namespace
 

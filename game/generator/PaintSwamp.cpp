@@ -13,8 +13,8 @@ namespace {
 
 namespace var = game::var;
 
-constexpr int32_t kRoots = 1;   // o_swamp_roots
-constexpr int32_t kTrap = 45;   // o_swamp_trap
+constexpr int32_t kRoots = game::object::o_swamp_roots;
+constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr double kTrapDepth = 2;
 
 // t_wall_00 to t_wall_anim (51 to 77), in code order.

@@ -19,16 +19,16 @@ constexpr double kGridKind = 5;  // ds_exists kinds
 constexpr double kMapKind = 1;
 
 // Objects, by their indices in the game data.
-constexpr int32_t kController = 861;  // o_MainController
-constexpr int32_t kShopGun = 353;     // o_shop_gun
-constexpr int32_t kEagleTile = 355;   // o_shop_eagle_tile
-constexpr int32_t kShopkeeper = 356;  // o_shop_eagle
-constexpr int32_t kGiftChest = 792;   // o_gift_chest
-constexpr int32_t kShopEyes = 338;    // o_shop_eyes
-constexpr int32_t kVignette = 826;    // o_vinette
-constexpr int32_t kButterfly = 44;    // o_swamp_butterfly
-constexpr int32_t kDestruct = 404;    // o_Destruct
-constexpr int32_t kLampLight = 334;   // o_shop_lamp_light
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kShopGun = game::object::o_shop_gun;
+constexpr int32_t kEagleTile = game::object::o_shop_eagle_tile;
+constexpr int32_t kShopkeeper = game::object::o_shop_eagle;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kShopEyes = game::object::o_shop_eyes;
+constexpr int32_t kVignette = game::object::o_vinette;
+constexpr int32_t kButterfly = game::object::o_swamp_butterfly;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kLampLight = game::object::o_shop_lamp_light;
 
 struct Placed {
     int32_t object;

@@ -12,12 +12,12 @@ class CInstance;
 namespace generator::spawn {
 
 // Objects, by their indices in the game data.
-constexpr int32_t kSwampTrap = 45;     // o_swamp_trap
-constexpr int32_t kSkullCentre = 405;  // o_goldenskull_center
-constexpr int32_t kHatch = 408;        // o_hatch
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
+constexpr int32_t kSwampTrap = game::object::o_swamp_trap;
+constexpr int32_t kSkullCentre = game::object::o_goldenskull_center;
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 
 constexpr double kPlayerDepth = -999;
 constexpr double kHatchDepth = 9;

@@ -12,7 +12,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kBoss = 770;  // o_Boss: its first instance is the bar's boss
+constexpr int32_t kBoss = game::object::o_Boss;  // its first instance is the bar's boss
 constexpr double kLevelSkull = 3433;
 constexpr double kSkullStep = 6;
 constexpr double kCentre = 1;

@@ -17,7 +17,7 @@ namespace builtin = game::builtin;
 constexpr double kX = 10;
 constexpr double kLeft = 0, kMiddle = 1;
 constexpr double kWhite = 0xFFFFFF, kGrey = 0x808080, kYellow = 0x00FFFF, kBlack = 0;
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kSampleAlarm = 1;
 constexpr double kSampleSteps = 10;
 

@@ -13,8 +13,8 @@ namespace var = game::var;
 using hud::hints::Draw;
 using hud::hints::kNoSprite;
 
-constexpr int32_t kMainController = 861;     // o_MainController
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr double kMainMenuState = 1212, kSelectPlayersState = 1224;
 constexpr double kMenuTop = 437, kSelectTop = 635;
 constexpr double kSwitchConsole = 21;

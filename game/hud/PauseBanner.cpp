@@ -34,7 +34,7 @@ const Stat kStats[5] = {{&var::pause_weapon_bullets, 3438, 30, 113, 117},
 constexpr double kCardX = 14, kCardY = 86, kGunX = 47, kGunY = 100, kValueX = 59;
 constexpr double kRightShift = 386;
 constexpr double kFirstInstanceId = 100000;
-constexpr double kPlayerObject = 432;  // o_Player
+constexpr double kPlayerObject = game::object::o_Player;
 
 // A built-in whose result is not used: a draw or a draw setting.
 

@@ -9,7 +9,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr double kFirstFrame = 3403;   // slot n's frame is 3403 + n
 constexpr double kGoldMark = 3412;
 constexpr double kSkull = 986;

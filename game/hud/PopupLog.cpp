@@ -13,7 +13,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using hud::Call;
 
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator, the page surface's holder
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;  // the page surface's holder
 constexpr double kCounterColour[3] = {223, 220, 216};
 constexpr int32_t kPerPage = 12, kColumns = 4;
 constexpr double kPitch = 34;

@@ -13,7 +13,7 @@ inline bool SlotPlayer(int argc, ScriptValue** args, double& id) {
     namespace var = game::var;
     static const VariableRefEntry* const kSlotIds[4] = {&var::player0_id, &var::player1_id, &var::player2_id,
                                                         &var::player3_id};
-    constexpr int32_t kMainController = 861;  // o_MainController
+    constexpr int32_t kMainController = game::object::o_MainController;
     if (argc < 1 || !args[0] || !script::IsNumber(*args[0])) return false;
     const double slot = ScriptValue_ToReal(*args[0]);
     for (int32_t k = 0; k < 4; ++k) {

@@ -15,9 +15,9 @@ using artefact_changes::Change;
 using artefact_changes::Op;
 using artefact_changes::Scope;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kGunView = 586;         // o_gun_view
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr double kStuckMost = 90;         // the gum never sticks a gun more often than this
 
 constexpr Scope S = Scope::kSlot, R = Scope::kRun, T = Scope::kTaker;

@@ -13,10 +13,10 @@ using artefact_changes::Change;
 using artefact_changes::Op;
 using artefact_changes::Scope;
 
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kItem = 785;         // o_item
-constexpr int32_t kRedWire = 790;      // o_artefact_red_wire
-constexpr int32_t kPocketGhost = 791;  // o_artefact_pocket_ghost
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
+constexpr int32_t kPocketGhost = game::object::o_artefact_pocket_ghost;
 constexpr double kShop = 2;            // level_location of the shop
 constexpr double kFirstArtefact = 1000;
 constexpr double kCrumbleSeconds = 4.5;

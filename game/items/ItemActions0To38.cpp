@@ -12,9 +12,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace items::cases;
 
-constexpr int32_t kItem = 785;     // o_item
-constexpr int32_t kSmoke = 830;    // o_smoke
-constexpr int32_t kShopGun = 353;  // o_shop_gun
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kShopGun = game::object::o_shop_gun;
 constexpr double kLivesCap = 99;   // the life maximum is raised only below it
 constexpr double kBerserkAt = 15;
 constexpr double kReloadFloor = 0.01;

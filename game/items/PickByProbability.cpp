@@ -14,8 +14,8 @@ namespace pick_by_probability {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kFirstInstanceId = 100000;
 constexpr double kNoLimit = 99999;  // the count of artefacts and abilities
 constexpr double kNone = -1;        // no id could ever pass: the caller makes nothing

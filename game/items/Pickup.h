@@ -11,16 +11,16 @@
 
 namespace items_pickup {
 
-constexpr int32_t kItem = 785;            // o_item
-constexpr int32_t kItemShadow = 786;      // o_item_shadow
-constexpr int32_t kLevelObject = 403;     // o_LevelObject
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kDoor = 397;            // o_door
-constexpr int32_t kEagleTile = 355;       // o_shop_eagle_tile
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kSmoke = 830;           // o_smoke
-constexpr int32_t kAbilitySpark = 375;    // o_ability_spark
-constexpr int32_t kArtefactFumes = 384;   // o_artefact_fumes
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kItemShadow = game::object::o_item_shadow;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kEagleTile = game::object::o_shop_eagle_tile;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kAbilitySpark = game::object::o_ability_spark;
+constexpr int32_t kArtefactFumes = game::object::o_artefact_fumes;
 constexpr double kNoone = -4;
 
 // Radius the pickup meets level objects with.

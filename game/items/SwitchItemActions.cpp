@@ -17,8 +17,8 @@ namespace switch_item_actions {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItem = 785;            // o_item
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kNoone = -4;
 
 // The case group of a whole-number entry, or none between the ranges.

@@ -11,7 +11,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kRiftPile = 726;  // o_rift_pile
+constexpr int32_t kRiftPile = game::object::o_rift_pile;
 constexpr double kOpenArea = 2;
 // The layout rows and columns the cells are read from.
 constexpr int32_t kRows = 16;

@@ -16,16 +16,16 @@ namespace builtin = game::builtin;
 constexpr double kNoone = -4;
 
 // Objects, by their indices in the game data.
-constexpr int32_t kController = 861;        // o_MainController
-constexpr int32_t kLevelObject = 403;       // o_LevelObject
-constexpr int32_t kDestruct = 404;          // o_Destruct
-constexpr int32_t kTargetController = 804;  // o_target_controller
-constexpr int32_t kMachine = 805;           // o_machine
-constexpr int32_t kEagleCousin = 591;       // o_eagle_cousin_pm
-constexpr int32_t kItem = 785;              // o_item
-constexpr int32_t kLarvaHole = 713;         // o_dungeon_boss_hole
-constexpr int32_t kLarva = 714;             // o_dungeon_boss_small_larva
-constexpr int32_t kRiftPile = 726;          // o_rift_pile
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kTargetController = game::object::o_target_controller;
+constexpr int32_t kMachine = game::object::o_machine;
+constexpr int32_t kEagleCousin = game::object::o_eagle_cousin_pm;
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kLarvaHole = game::object::o_dungeon_boss_hole;
+constexpr int32_t kLarva = game::object::o_dungeon_boss_small_larva;
+constexpr int32_t kRiftPile = game::object::o_rift_pile;
 
 struct Placed {
     int32_t object;

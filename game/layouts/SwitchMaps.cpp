@@ -33,9 +33,9 @@ const char* LayoutScan::CharAt(int32_t c) {
 
 namespace {
 
-constexpr int32_t kSwampTrap = 45;       // o_swamp_trap
-constexpr int32_t kRedForestSpore = 136;  // o_redforest_spore
-constexpr int32_t kGiftChest = 792;       // o_gift_chest
+constexpr int32_t kSwampTrap = game::object::o_swamp_trap;
+constexpr int32_t kRedForestSpore = game::object::o_redforest_spore;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
 constexpr double kTrapDepth = 2;
 constexpr double kSporeDepth = 0;
 constexpr double kChestDepth = 0;

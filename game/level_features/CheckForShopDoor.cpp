@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_CheckForShopDoor(CInstance* self, CInstance* other, Scri
                                          ScriptValue**) {
     using namespace script;
     namespace builtin = game::builtin;
-    constexpr int32_t kDoor = 397;  // o_door
+    constexpr int32_t kDoor = game::object::o_door;
     Frame frame("tsl_Script_CheckForShopDoor");
     result->SetReal(0.0);
     frame.Line(1);

@@ -6,9 +6,9 @@
 
 namespace dead_worm {
 
-constexpr int32_t kShadow = 506;    // o_dead_worm_shadow
-constexpr int32_t kBottle = 503;    // o_dead_worm_bottle
-constexpr int32_t kAcidDrop = 379;  // o_acid_part2
+constexpr int32_t kShadow = game::object::o_dead_worm_shadow;
+constexpr int32_t kBottle = game::object::o_dead_worm_bottle;
+constexpr int32_t kAcidDrop = game::object::o_acid_part2;
 constexpr double kBottleX = 43, kBottleY = 13;
 constexpr double kDripX = 36, kDripY = 13;
 constexpr double kSound = 68, kSoundPriority = 12;

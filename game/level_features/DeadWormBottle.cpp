@@ -7,10 +7,10 @@
 
 namespace dead_worm_bottle {
 
-constexpr int32_t kShadow = 505;      // o_dead_worm_bottle_shadow
-constexpr int32_t kPart = 504;        // o_dead_worm_bottle_part
-constexpr int32_t kAcidPuddle = 795;  // o_acid_puddle
-constexpr int32_t kAcidSplash = 796;  // o_acid_part
+constexpr int32_t kShadow = game::object::o_dead_worm_bottle_shadow;
+constexpr int32_t kPart = game::object::o_dead_worm_bottle_part;
+constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
+constexpr int32_t kAcidSplash = game::object::o_acid_part;
 constexpr double kBreakSounds[] = {67, 67, 67};
 constexpr double kItemChance = 100, kThrowSpeed = 3.5, kNobody = -1;
 

@@ -4,10 +4,10 @@
 
 namespace level_features::door_create {
 
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kHiddenDoorHint = 634;  // o_hidden_door_hint
-constexpr int32_t kGlowTop = 509;         // o_doors_glow_top
-constexpr int32_t kGlowBottom = 508;      // o_doors_glow_bottom
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kHiddenDoorHint = game::object::o_hidden_door_hint;
+constexpr int32_t kGlowTop = game::object::o_doors_glow_top;
+constexpr int32_t kGlowBottom = game::object::o_doors_glow_bottom;
 constexpr double kCoveredSprite = 728;
 
 // Area 0 to 5, or -1 for a number outside them.

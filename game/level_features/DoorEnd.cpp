@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_DoorEnd(CInstance* self, CInstance* other, ScriptValue* 
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    constexpr int32_t kSmokeSmall = 831;  // o_smoke_small
+    constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
     Frame frame("tsl_Script_DoorEnd");
     result->SetReal(0.0);
     frame.Line(1);

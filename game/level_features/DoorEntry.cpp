@@ -11,7 +11,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kCoveredSprite = 728;    // the rock over a hidden door
 
 enum DoorKind { kNext = 0, kBoss = 1, kShop = 2, kNextArea = 3, kDryLake = 4, kSecret = 5, kHidden = 6 };

@@ -11,7 +11,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kOsPs4 = 14;
 constexpr double kOsXboxOne = 15;
 constexpr double kChallengeRun = 3;

@@ -34,7 +34,7 @@ ScriptValue* tsl_Script_DoorShadowCreate(CInstance* self, CInstance* other, Scri
                                          ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+    constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
     Frame frame("tsl_Script_DoorShadowCreate");
     result->SetReal(0.0);
     Value r;

@@ -9,10 +9,10 @@ void DoorUncover(CInstance* self, CInstance* other) {
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    constexpr int32_t kRock = 510;        // o_doors_hidden_rock
-    constexpr int32_t kSmoke = 830;       // o_smoke
-    constexpr int32_t kSpark = 802;       // o_hidden_door_spark
-    constexpr int32_t kHint = 634;        // o_hidden_door_hint
+    constexpr int32_t kRock = game::object::o_doors_hidden_rock;
+    constexpr int32_t kSmoke = game::object::o_smoke;
+    constexpr int32_t kSpark = game::object::o_hidden_door_spark;
+    constexpr int32_t kHint = game::object::o_hidden_door_hint;
     constexpr double kOsPs4 = 14, kOsXboxOne = 15;
     static constexpr double kUncovered[6] = {6, 97, 183, 279, 367, 476};
     Value r;

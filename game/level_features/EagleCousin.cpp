@@ -9,8 +9,8 @@ namespace eagle_cousin {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 590;  // o_eagle_causin_pm_shadow
-constexpr int32_t kHearth = 782;  // o_hearth
+constexpr int32_t kShadow = game::object::o_eagle_causin_pm_shadow;
+constexpr int32_t kHearth = game::object::o_hearth;
 constexpr double kAnimation = 0.12;
 // The looks by index and the shadow that goes with each.
 constexpr double kLooks[4] = {701, 699, 702, 700};

@@ -8,7 +8,7 @@
 
 namespace level_features_free_enemies_code {
 
-constexpr int32_t kPlayer = 432;  // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kCloakIcon = 2586, kParanoiaIcon = 2969;
 constexpr double kCloakSeconds = 5, kParanoiaSeconds = 7;
 

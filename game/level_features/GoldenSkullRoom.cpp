@@ -8,9 +8,9 @@
 
 namespace level_features_golden_skull_code {
 
-constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
-constexpr int32_t kGround = 616;       // o_goldenskull_ground
-constexpr int32_t kWall = 619;         // o_goldenskull_wall
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kGround = game::object::o_goldenskull_ground;
+constexpr int32_t kWall = game::object::o_goldenskull_wall;
 
 // centre, ground, wall; by area.
 constexpr double kSprites[6][3] = {{83, 84, 85},    {174, 175, 176}, {270, 271, 272},

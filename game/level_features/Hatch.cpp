@@ -12,9 +12,9 @@ namespace level_features_hatch_code {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;  // o_MainController
-constexpr int32_t kHatchLight = 409;  // o_hatch_light
-constexpr int32_t kSmoke = 830;       // o_smoke
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kHatchLight = game::object::o_hatch_light;
+constexpr int32_t kSmoke = game::object::o_smoke;
 
 constexpr double kDieState = 292;  // tsl_Script_PlayerDieState
 constexpr double kRift = 5, kBossLevel = 1, kShop = 2;

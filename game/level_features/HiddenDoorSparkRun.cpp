@@ -12,8 +12,8 @@ namespace hidden_door_spark_run {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kGlitter = 802;  // o_hidden_door_spark
-constexpr int32_t kMote = 635;     // o_hidden_door_spark_run2
+constexpr int32_t kGlitter = game::object::o_hidden_door_spark;
+constexpr int32_t kMote = game::object::o_hidden_door_spark_run2;
 constexpr double kDoorDx = 15, kDoorDy = 12;
 constexpr double kMoteDepth = -998;
 constexpr double kGlitterSeconds = 10, kRefreshSeconds = 12;

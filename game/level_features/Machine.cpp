@@ -18,14 +18,14 @@ using effect_common::IrandomRange;
 using effect_common::Live;
 using effect_common::RandomRange;
 
-constexpr int32_t kCollider = 654;  // o_machine_collider
-constexpr int32_t kOutline = 655;   // o_machine_outline
-constexpr int32_t kShadow = 657;    // o_machine_shadow
-constexpr int32_t kKey = 649;       // o_key
-constexpr int32_t kCoin = 780;      // o_coin
-constexpr int32_t kHearth = 782;    // o_hearth
-constexpr int32_t kItem = 785;      // o_item
-constexpr int32_t kSmoke = 830;     // o_smoke
+constexpr int32_t kCollider = game::object::o_machine_collider;
+constexpr int32_t kOutline = game::object::o_machine_outline;
+constexpr int32_t kShadow = game::object::o_machine_shadow;
+constexpr int32_t kKey = game::object::o_key;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kHearth = game::object::o_hearth;
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kSmoke = game::object::o_smoke;
 
 constexpr double kHealth = 1, kKeys = 2;
 constexpr double kWinSound = 394, kMissSound = 393, kSoundPriority = 15;

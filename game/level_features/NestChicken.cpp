@@ -9,7 +9,7 @@ namespace nest_chicken {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 686;  // o_nest_chicken_shadow
+constexpr int32_t kShadow = game::object::o_nest_chicken_shadow;
 constexpr double kStanding = 717, kWalking = 718;
 constexpr double kStandAnimation = 0.1, kWalkAnimation = 0.25;
 constexpr double kSpeed = 0.1, kBend = 0.2;

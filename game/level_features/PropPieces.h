@@ -39,7 +39,7 @@ using effect_common::ControllerState;
 
 constexpr double kGameState = 1210;     // tsl_Script_GameState
 constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
-constexpr int32_t kSmoke = 830;         // o_smoke
+constexpr int32_t kSmoke = game::object::o_smoke;
 
 // A puff of smoke whose speed is drawn after its Create has run.
 inline void Smoke(CInstance* self, CInstance* other, double x, double y, double slow, double fast) {

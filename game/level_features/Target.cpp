@@ -8,10 +8,10 @@
 
 namespace target {
 
-constexpr int32_t kTargetShadow = 807;      // o_target_shadow
-constexpr int32_t kTargetBroken = 800;      // o_target_broken
-constexpr int32_t kTargetPart = 806;        // o_target_part
-constexpr int32_t kTargetController = 804;  // o_target_controller
+constexpr int32_t kTargetShadow = game::object::o_target_shadow;
+constexpr int32_t kTargetBroken = game::object::o_target_broken;
+constexpr int32_t kTargetPart = game::object::o_target_part;
+constexpr int32_t kTargetController = game::object::o_target_controller;
 constexpr double kStumps[] = {690, 691, 692};
 constexpr double kBreakSounds[] = {61, 62, 63};
 constexpr double kStumpShadow = 697, kTallStumpShadow = 698;

@@ -9,10 +9,10 @@
 
 namespace target_controller {
 
-constexpr int32_t kTarget = 799;          // o_target
-constexpr int32_t kCoin = 780;            // o_coin
-constexpr int32_t kGiftChest = 792;       // o_gift_chest
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kTarget = game::object::o_target;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kTrialsStat = 2;        // other_stat's count of finished trials
 constexpr double kTargetSpacing = 35, kTargetRise = 40;
 constexpr double kRewardSound = 64, kRewardSoundPriority = 14;

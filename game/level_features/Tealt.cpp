@@ -9,8 +9,8 @@ namespace tealt {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 810;  // o_tealt_shadow
-constexpr int32_t kHole = 736;    // o_redforest_hole0
+constexpr int32_t kShadow = game::object::o_tealt_shadow;
+constexpr int32_t kHole = game::object::o_redforest_hole0;
 constexpr double kStanding = 720, kRunning = 721;
 constexpr double kAnimation = 0.08;
 constexpr double kSpeed = 0.2;

@@ -10,7 +10,7 @@
 
 namespace main_menu_draw {
 
-inline constexpr int32_t kMainController = 861;     // o_MainController
+inline constexpr int32_t kMainController = game::object::o_MainController;
 inline constexpr double kSeedFont = 2;             // the font of the seed field and the player stones
 inline constexpr double kLeft = 0, kCentre = 1;    // fa_left, fa_center
 inline constexpr double kTop = 0, kMiddle = 1;     // fa_top, fa_middle

@@ -13,19 +13,19 @@ namespace main_menu_object {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kController = 861;      // o_MainController
-constexpr double kBackground = 859;      // o_main_menu_background
-constexpr double kStoneBottom = 846;     // o_main_menu_stone_bottom
-constexpr double kPondAnimals = 847;     // o_pond_animals
-constexpr double kWaterShimmer = 848;    // o_water_shimmer
-constexpr double kFisher = 858;          // o_fisher_mm
-constexpr double kDuck = 850;            // o_duck_mm_running
-constexpr double kChickenOne = 851;      // o_chicken1_mm
-constexpr double kChickenTwo = 852;      // o_chicken2_mm
-constexpr double kTextBubble = 855;      // o_text_bubble
-constexpr double kTextBubbleTwo = 856;   // o_text_bubble2
-constexpr double kWorldDust = 854;       // o_menu_world_dust
-constexpr double kPlayerMenu = 433;      // o_PlayerMenu
+constexpr double kController = game::object::o_MainController;
+constexpr double kBackground = game::object::o_main_menu_background;
+constexpr double kStoneBottom = game::object::o_main_menu_stone_bottom;
+constexpr double kPondAnimals = game::object::o_pond_animals;
+constexpr double kWaterShimmer = game::object::o_water_shimmer;
+constexpr double kFisher = game::object::o_fisher_mm;
+constexpr double kDuck = game::object::o_duck_mm_running;
+constexpr double kChickenOne = game::object::o_chicken1_mm;
+constexpr double kChickenTwo = game::object::o_chicken2_mm;
+constexpr double kTextBubble = game::object::o_text_bubble;
+constexpr double kTextBubbleTwo = game::object::o_text_bubble2;
+constexpr double kWorldDust = game::object::o_menu_world_dust;
+constexpr double kPlayerMenu = game::object::o_PlayerMenu;
 
 constexpr double kAmbience = 197;
 constexpr double kAmbiencePriority = 20;

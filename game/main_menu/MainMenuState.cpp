@@ -11,7 +11,7 @@ namespace main_menu_spine {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kLogo = 853;            // o_logo
+constexpr double kLogo = game::object::o_logo;
 constexpr double kMenuViewY = 437;       // the view's top once it shows the menu
 constexpr double kFadeStep = 0.03;       // black cover's fall per reference step
 constexpr double kNormalStoneSpeed = 3;  // a page change's speed

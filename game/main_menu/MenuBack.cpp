@@ -8,7 +8,7 @@ namespace menu_back {
 
 namespace var = game::var;
 
-constexpr int32_t kLogo = 853;  // o_logo
+constexpr int32_t kLogo = game::object::o_logo;
 constexpr double kBackSound = 178;
 
 // Where back leads from each page but the main page: the cursor first goes

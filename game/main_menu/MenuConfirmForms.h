@@ -14,7 +14,7 @@ namespace row = game::row;
 
 inline constexpr double kCursorSound = 178, kConfirmSound = 179, kOptionSound = 180;
 inline constexpr double kRunCamera = 707;
-inline constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+inline constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 
 // True when `index` names the entry: a position the page does not offer
 // (undefined, or anything but a number) matches no cursor.

@@ -17,7 +17,7 @@ namespace builtin = game::builtin;
 
 constexpr const char* kScoreServerSetting = "QUILLFRAY_SCORE_SERVER";
 constexpr double kSwitchConsole = 21;         // os_type whose boards are the console service's
-constexpr int32_t kSwitchLeaderboardWait = 870;  // o_SwitchLeaderboardWait
+constexpr int32_t kSwitchLeaderboardWait = game::object::o_SwitchLeaderboardWait;
 constexpr double kRandomSeedTop = 999999999;
 
 std::string TextOf(CInstance* self, CInstance* other, const ScriptValue& v) {

@@ -14,7 +14,7 @@ constexpr double kBottom = 105;
 constexpr double kShadowBottom = 62;
 constexpr double kTournamentPage = 4;
 constexpr double kPlayModePage = 7;
-constexpr int32_t kSmoke = 830;  // o_smoke
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kSinkSound = 176, kRiseSound = 177, kSlowRiseSound = 175;
 constexpr double kPageChangeSpeed = 3;
 

@@ -12,7 +12,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 constexpr double kSoundPriority = 10;
 constexpr double kIdleWaitLow = 0.3, kIdleWaitHigh = 1.2;
 // The camera band of the first chicken; the second sounds below its top.

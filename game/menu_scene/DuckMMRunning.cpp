@@ -12,9 +12,9 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;  // o_MainController
-constexpr double kShadow = 849;       // o_shadow_mainmenu
-constexpr double kRunDust = 829;      // o_run_dust
+constexpr int32_t kController = game::object::o_MainController;
+constexpr double kShadow = game::object::o_shadow_mainmenu;
+constexpr double kRunDust = game::object::o_run_dust;
 constexpr double kRunSprite = 3501, kBreatheSprite = 3502, kDustSprite = 3288;
 constexpr double kRunSpeed = 0.17, kBreatheSpeed = 0.07, kDustSpeed = 0.1;
 constexpr double kRunSound = 199, kBreatheSound = 200, kSoundPriority = 10;

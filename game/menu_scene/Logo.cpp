@@ -9,7 +9,7 @@ namespace logo {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kPlayerSlots = 4;
 constexpr double kChineseSimplified = 6, kJapanese = 10;
 constexpr double kChineseLogo = 3703, kJapaneseLogo = 3702;

@@ -9,7 +9,7 @@ namespace menu_world_dust {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 constexpr double kSurfaceWidth = 544, kSurfaceHeight = 334;
 constexpr double kSceneWidth = 544, kSceneHeight = 876;
 constexpr double kShownAbove = 167;  // the surface's top above the view position

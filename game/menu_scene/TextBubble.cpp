@@ -11,7 +11,7 @@ using speech_bubble::Hush;
 using speech_bubble::Say;
 
 constexpr double kMainMenuState = 1212;  // tsl_Script_MainMenuState
-constexpr int32_t kController = 861;     // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 
 // Menu pages by menu_content.
 enum Page { kMain, kOptions, kVideoAudio, kControls, kTournament, kCredits, kGame, kStory, kOther, kChallenges };

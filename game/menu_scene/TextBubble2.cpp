@@ -14,7 +14,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr double kSelectPlayersState = 1224;  // tsl_Script_SelectPlayersState
-constexpr int32_t kController = 861;          // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 constexpr double kWideWrap = 136, kButtonWrap = 110;
 constexpr double kPadButton = 3716, kSwitchButton = 3717, kPs4Button = 3718, kKey = 3719;
 constexpr double kPs4 = 14, kSwitch = 21;

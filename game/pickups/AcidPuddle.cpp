@@ -16,12 +16,12 @@ namespace pickups_acid_puddle {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;        // o_Player
-constexpr int32_t kEnemy = 652;         // o_Enemy
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kPuddle = 795;        // o_acid_puddle
-constexpr int32_t kBubble = 378;        // o_acid_bubble
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kPuddle = game::object::o_acid_puddle;
+constexpr int32_t kBubble = game::object::o_acid_bubble;
 constexpr double kPools[2] = {3085, 3086};
 constexpr double kAcidSprite = 3362;    // what hurt the player, in the death notes
 constexpr double kToxicIcon = 2782;     // the toxic substance's notice

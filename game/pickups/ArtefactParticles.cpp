@@ -12,8 +12,8 @@ namespace pickups_artefact_particles {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;  // o_MainController
-constexpr int32_t kSparkle = 385;     // o_artefact_particles_secondary
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kSparkle = game::object::o_artefact_particles_secondary;
 constexpr double kSoloX = 318, kFirstX = 211, kSecondX = 336, kDestY = 39;
 constexpr double kSlots = 4;  // player slots of the controller's arrays
 

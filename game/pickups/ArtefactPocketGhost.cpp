@@ -10,7 +10,7 @@ namespace pickups_pocket_ghost {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;  // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoone = -4;
 constexpr double kGhostSprite = 3009;
 constexpr double kCauseSprite = 3400;

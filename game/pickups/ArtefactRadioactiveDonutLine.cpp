@@ -9,7 +9,7 @@ namespace pickups_donut_line {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 constexpr double kFrames = 7, kFrameSpeed = 0.25;
 constexpr double kSlots = 4;  // player slots of the overlay's arrays
 

@@ -12,9 +12,9 @@ namespace pickups_red_wire {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kHatch = 408;             // o_hatch
-constexpr int32_t kTeleportLeftover = 423;  // o_teleport_leftover
-constexpr int32_t kWormhole = 421;          // o_teleporter_wormhole
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kTeleportLeftover = game::object::o_teleport_leftover;
+constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
 constexpr double kPullSound = 158;
 constexpr double kPullSoundPriority = -14;
 constexpr double kWireSprite = 2986;

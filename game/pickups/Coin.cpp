@@ -12,7 +12,7 @@ namespace builtin = game::builtin;
 using namespace items_pickup;
 using namespace pickups_blast;
 
-constexpr int32_t kCoinShadow = 492;  // o_coin_shadow
+constexpr int32_t kCoinShadow = game::object::o_coin_shadow;
 constexpr double kShadowSprite = 3078;
 constexpr double kRestingSeconds = 15;
 constexpr double kBlinkSeconds = 0.17;

@@ -12,8 +12,8 @@ namespace pickups_gift_chest {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 613;  // o_gift_chest_shadow
-constexpr int32_t kSmoke = 830;   // o_smoke
+constexpr int32_t kShadow = game::object::o_gift_chest_shadow;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kOpening = 3081, kShadowSprite = 3082;
 constexpr double kRestFrame = 7, kOpenFrame = 3;
 constexpr double kWobbleSpeed = 0.25;

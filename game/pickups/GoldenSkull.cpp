@@ -13,15 +13,15 @@ namespace pickups_golden_skull {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSkull = 773;           // o_goldenskull
-constexpr int32_t kShadow = 618;          // o_goldenskull_shadow
-constexpr int32_t kCircle = 614;          // o_goldenskull_circle
-constexpr int32_t kFire = 615;            // o_goldenskull_fire
-constexpr int32_t kLevelObject = 403;     // o_LevelObject
-constexpr int32_t kDestruct = 404;        // o_Destruct
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kSkull = game::object::o_goldenskull;
+constexpr int32_t kShadow = game::object::o_goldenskull_shadow;
+constexpr int32_t kCircle = game::object::o_goldenskull_circle;
+constexpr int32_t kFire = game::object::o_goldenskull_fire;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kNoOne = -4;
 constexpr double kDieState = 292;  // tsl_Script_PlayerDieState
 constexpr double kEase = 0.07, kSnap = 0.5, kEaseRange = 10, kFriction = 0.15, kSlideRadius = 3;

@@ -12,8 +12,8 @@ namespace builtin = game::builtin;
 using namespace items_pickup;
 using namespace pickups_blast;
 
-constexpr int32_t kHearthShadow = 783;  // o_hearth_shadow
-constexpr int32_t kHearthPart = 784;    // o_hearth_part
+constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
+constexpr int32_t kHearthPart = game::object::o_hearth_part;
 constexpr double kShadowSprite = 3061, kBurstSprite = 3060;
 constexpr double kThrowSpeed = 3.3;
 constexpr double kRestingSeconds = 15, kTournamentSeconds = 1.5, kMedalSeconds = 2;

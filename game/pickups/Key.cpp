@@ -10,7 +10,7 @@ namespace builtin = game::builtin;
 using namespace items_pickup;
 using namespace pickups_blast;
 
-constexpr int32_t kKeyShadow = 650;  // o_key_shadow
+constexpr int32_t kKeyShadow = game::object::o_key_shadow;
 constexpr double kHopSprite = 3071, kRestSprite = 3072, kHopShadow = 3073, kRestShadow = 3074;
 constexpr double kHopSpeed = 0.23;
 

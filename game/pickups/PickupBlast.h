@@ -14,10 +14,10 @@ namespace pickups_blast {
 
 using items_pickup::kNoone;
 
-constexpr int32_t kSmoke = 830;          // o_smoke
-constexpr int32_t kExplosionBig = 602;   // o_explosion_big
-constexpr int32_t kExplosionMark = 606;  // o_explosion_mark
-constexpr int32_t kExplosionRing = 607;  // o_explosion_ring
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kExplosionBig = game::object::o_explosion_big;
+constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
+constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
 constexpr double kExplosionSprite = 3378;
 constexpr double kBlastSounds[3] = {417, 418, 419};
 constexpr double kBlastPriority = 12;

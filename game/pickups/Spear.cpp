@@ -12,13 +12,13 @@ namespace pickups_spear {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 777;       // o_spear_shadow
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kDestruct = 404;     // o_Destruct
-constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
-constexpr int32_t kGunView = 586;      // o_gun_view
+constexpr int32_t kShadow = game::object::o_spear_shadow;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr double kNoOne = -4;
 constexpr double kMoveState = 289;     // tsl_Script_PlayerMoveState
 constexpr double kAbilityState = 290;  // tsl_Script_PlayerAbilityState

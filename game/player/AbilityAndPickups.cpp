@@ -17,12 +17,12 @@ using namespace script;
 
 namespace {
 
-constexpr int32_t kAcidPuddle = 795;           // o_acid_puddle
-constexpr int32_t kVomitPuddle = 832;          // o_vomit_puddle
-constexpr int32_t kSporeSmoke = 153;           // o_redforest_spore_smoke
-constexpr int32_t kChest = 490;                // o_chest
-constexpr int32_t kTournamentBoxes = 412;      // o_tournament_boxes
-constexpr int32_t kLevelGenerator = 862;       // o_LevelGenerator
+constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
+constexpr int32_t kVomitPuddle = game::object::o_vomit_puddle;
+constexpr int32_t kSporeSmoke = game::object::o_redforest_spore_smoke;
+constexpr int32_t kChest = game::object::o_chest;
+constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kFixedDepth = 999;            // ability_object_depth that pins the object at depth -1
 constexpr double kMagnetReach = 50;
 constexpr double kNoNotice = 0;

@@ -11,10 +11,10 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kIngameButton = 441;      // o_ingame_button
-constexpr int32_t kIngameButtonText = 442;  // o_ingame_button_text
-constexpr int32_t kPlayerMarker = 698;      // o_player_marker
-constexpr int32_t kShadowPlayer = 761;      // o_shadow_player
+constexpr int32_t kIngameButton = game::object::o_ingame_button;
+constexpr int32_t kIngameButtonText = game::object::o_ingame_button_text;
+constexpr int32_t kPlayerMarker = game::object::o_player_marker;
+constexpr int32_t kShadowPlayer = game::object::o_shadow_player;
 constexpr double kPadPrompt = 906;          // the pad's take-button picture
 constexpr double kShadowSprite = 985;
 constexpr double kCrosshairDepth = -15000, kMarkerDepth = -1000;

@@ -14,8 +14,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace script;
 
-constexpr int32_t kShopIcePrice = 357;  // o_shop_ice_price
-constexpr int32_t kSmoke = 830;         // o_smoke
+constexpr int32_t kShopIcePrice = game::object::o_shop_ice_price;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kShop = 2;
 constexpr double kBlackFireSkin = 8;
 constexpr double kDoorHalf = 16;        // the door's centre from its corner

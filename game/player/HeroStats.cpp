@@ -13,8 +13,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;   // o_MainController
-constexpr int32_t kHeartOffer = 381;   // o_additional_hp_obj
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kHeartOffer = game::object::o_additional_hp_obj;
 constexpr int32_t kHeroCountEntry = 4;  // collectibles_count's entry for the built-in heroes
 constexpr double kHeartOfferDepth = 50;
 constexpr double kBossLevel = 1;  // level_location

@@ -13,14 +13,14 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kGunView = 586;            // o_gun_view
-constexpr int32_t kDuplicateEnemy = 587;     // o_duplicate_enemy
-constexpr int32_t kDuplicateGlow = 588;      // o_duplicate_enemy_glow
-constexpr int32_t kDuplicatePart = 589;      // o_duplicate_enemy_part
-constexpr int32_t kFreeEnemies = 612;        // o_free_enemies
-constexpr int32_t kEnemy = 652;              // o_Enemy
-constexpr int32_t kPocketGhost = 791;        // o_artefact_pocket_ghost
-constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kDuplicateEnemy = game::object::o_duplicate_enemy;
+constexpr int32_t kDuplicateGlow = game::object::o_duplicate_enemy_glow;
+constexpr int32_t kDuplicatePart = game::object::o_duplicate_enemy_part;
+constexpr int32_t kFreeEnemies = game::object::o_free_enemies;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kPocketGhost = game::object::o_artefact_pocket_ghost;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 constexpr double kMoveState = 289;
 constexpr double kDieState = 292;

@@ -12,9 +12,9 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kDestruct = 404;        // o_Destruct
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kDestruct = game::object::o_Destruct;
 constexpr double kShop = 2;               // level_location of the shop
 // Where the shop puts a player that enters it dead.
 constexpr double kShopDeadX = 337, kShopDeadY = 206;

@@ -12,10 +12,10 @@
 
 namespace player_pickups {
 
-inline constexpr int32_t kCoin = 780;     // o_coin
-inline constexpr int32_t kHearth = 782;   // o_hearth
-inline constexpr int32_t kKey = 649;      // o_key
-inline constexpr int32_t kGunView = 586;  // o_gun_view, the floating pickup flash
+inline constexpr int32_t kCoin = game::object::o_coin;
+inline constexpr int32_t kHearth = game::object::o_hearth;
+inline constexpr int32_t kKey = game::object::o_key;
+inline constexpr int32_t kGunView = game::object::o_gun_view;  // the floating pickup flash
 inline constexpr double kNoHeartsSkin = 7;
 inline constexpr double kNoOne = -4;
 

@@ -17,13 +17,13 @@ constexpr double kBlinkSeconds = 0.1;
 constexpr double kBlinkAlpha = 0.3;
 constexpr int32_t kEndTeleportAlarm = 3;   // delta_alarm entry of the end teleport's delay
 constexpr double kEndDelayMin = 1, kEndDelayMax = 1.8;  // seconds
-constexpr int32_t kEndTeleport = 593;      // o_end_teleport
+constexpr int32_t kEndTeleport = game::object::o_end_teleport;
 constexpr double kTeleportDepth = -999;
 constexpr double kTeleportImageSpeed = 0.25;
 constexpr double kBeamSprite = 3313;       // the teleport's beam, after its appearing animation
 constexpr double kBeamedImageSpeed = 0.1;
 constexpr double kEnigma = 8;              // skin of the hero with the black fire
-constexpr int32_t kEnigmaFire = 443;       // o_enigma_fire
+constexpr int32_t kEnigmaFire = game::object::o_enigma_fire;
 
 int32_t Id(CInstance* self, const VariableRefEntry& v) { return Real_ToInt32(script::Get(self, v)); }
 

@@ -11,9 +11,9 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kGun = 630;       // o_gun
-constexpr int32_t kGunFlash = 631;  // o_gun_flash
-constexpr int32_t kGunTip = 633;    // o_gun_tip
+constexpr int32_t kGun = game::object::o_gun;
+constexpr int32_t kGunFlash = game::object::o_gun_flash;
+constexpr int32_t kGunTip = game::object::o_gun_tip;
 
 // The guns a tournament may hand out, in the list's order.
 const VariableRefEntry* const kTournamentGuns[] = {

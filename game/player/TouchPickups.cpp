@@ -15,12 +15,12 @@ using namespace script;
 
 namespace {
 
-constexpr int32_t kGiftChest = 792;        // o_gift_chest
-constexpr int32_t kGoldenSkull = 773;      // o_goldenskull
-constexpr int32_t kSkullPickup = 617;      // o_goldenskull_pickup
-constexpr int32_t kController = 861;       // o_MainController
-constexpr int32_t kDestruct = 404;         // o_Destruct
-constexpr int32_t kLevelObject = 403;      // o_LevelObject
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kSkullPickup = game::object::o_goldenskull_pickup;
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr double kOpeningChestSprite = 3081;
 constexpr double kCoinSprite = 3079, kKeySprite = 3075, kHotCoinSprite = 2878;
 constexpr double kDailyRun = 2;

@@ -10,9 +10,9 @@ namespace die_credit {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kGoldenSkull = 773;     // o_goldenskull
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr double kNoOne = -4;
 constexpr double kDropHearts = 2;
 constexpr double kSkullKeeper = 3;

@@ -11,7 +11,7 @@ namespace die_display {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSkull = 439;  // o_skull
+constexpr int32_t kSkull = game::object::o_skull;
 constexpr double kEnigma = 8;
 
 inline int32_t Id(double v) { return Real_ToInt32(v); }

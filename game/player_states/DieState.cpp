@@ -10,14 +10,14 @@ namespace die_state {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDieFire = 833;     // o_player_hit
-constexpr int32_t kHitpoints = 834;   // o_hitpoints
-constexpr int32_t kHeart = 782;       // o_hearth
-constexpr int32_t kCoin = 780;        // o_coin
-constexpr int32_t kGoldenSkull = 773; // o_goldenskull
-constexpr int32_t kEnemy = 652;       // o_Enemy
-constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kDieFire = game::object::o_player_hit;
+constexpr int32_t kHitpoints = game::object::o_hitpoints;
+constexpr int32_t kHeart = game::object::o_hearth;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kController = game::object::o_MainController;
 constexpr double kNoOne = -4;
 constexpr double kDropHearts = 2;     // tournament modes
 constexpr double kSkullKeeper = 3;

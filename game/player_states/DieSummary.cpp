@@ -17,7 +17,7 @@ namespace die_summary {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;   // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kBossLevel = 1;
 constexpr double kShopLevel = 2;
 constexpr double kLockedSecretLevel = 3;

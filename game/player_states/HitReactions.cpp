@@ -11,17 +11,17 @@ namespace player_states_hitreactions {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kEnemy = 652;          // o_Enemy
-constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
-constexpr int32_t kBoss = 770;           // o_Boss
-constexpr int32_t kHatch = 408;          // o_hatch
-constexpr int32_t kLeftover = 423;       // o_teleport_leftover
-constexpr int32_t kWormhole = 421;       // o_teleporter_wormhole
-constexpr int32_t kGoldenSkull = 773;    // o_goldenskull
-constexpr int32_t kDoor = 397;           // o_door
-constexpr int32_t kSpark = 802;          // o_hidden_door_spark
-constexpr int32_t kSparkRun = 803;       // o_hidden_door_spark_run
-constexpr int32_t kController = 861;     // o_MainController
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kLeftover = game::object::o_teleport_leftover;
+constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kSpark = game::object::o_hidden_door_spark;
+constexpr int32_t kSparkRun = game::object::o_hidden_door_spark_run;
+constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kSplitterAlarm = 8;
 constexpr double kSkullKeeper = 3, kDropHearts = 2;  // global tournament
 constexpr double kNoOne = -4;

@@ -14,13 +14,13 @@ namespace player_states_hitstate {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kHitFlash = 833;    // o_player_hit
-constexpr int32_t kHitNumber = 834;   // o_hitpoints
-constexpr int32_t kHeart = 782;       // o_hearth
-constexpr int32_t kCoin = 780;        // o_coin
-constexpr int32_t kGoldenSkull = 773; // o_goldenskull
-constexpr int32_t kEnemy = 652;       // o_Enemy
-constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
+constexpr int32_t kHitFlash = game::object::o_player_hit;
+constexpr int32_t kHitNumber = game::object::o_hitpoints;
+constexpr int32_t kHeart = game::object::o_hearth;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kInvincibleAlarm = 5;
 constexpr double kSkullKeeper = 3, kDropHearts = 2;  // global tournament
 constexpr double kNoOne = -4;

@@ -13,7 +13,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr int32_t kAbilityAlarm = 2;   // delta_alarm entry of the ability cooldown
 constexpr double kFeather = 0;
 constexpr double kSkullKeeper = 3;     // the tournament mode with the golden skull

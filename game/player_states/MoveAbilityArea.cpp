@@ -8,12 +8,12 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kEnemy = 652;         // o_Enemy
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kPropeller = 702;     // o_propeller
-constexpr int32_t kIcicleMark = 640;    // o_icicle_mark
-constexpr int32_t kAbilityNails = 372;  // o_ability_nails
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kPropeller = game::object::o_propeller;
+constexpr int32_t kIcicleMark = game::object::o_icicle_mark;
+constexpr int32_t kAbilityNails = game::object::o_ability_nails;
 
 constexpr double kPriority = -14;
 constexpr double kOwnPitch = -1;

@@ -11,9 +11,9 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kGunView = 586;   // o_gun_view, the floating icon
-constexpr int32_t kAssist = 431;    // o_ability_assist, the spirit that flies to the partner
-constexpr int32_t kFuserX = 429;    // o_ability_fuser_x, the mark of an ability that found nothing
+constexpr int32_t kGunView = game::object::o_gun_view;   // the floating icon
+constexpr int32_t kAssist = game::object::o_ability_assist;    // the spirit that flies to the partner
+constexpr int32_t kFuserX = game::object::o_ability_fuser_x;    // the mark of an ability that found nothing
 constexpr int32_t kAbilityAlarm = 2, kEffectAlarm = 7;
 constexpr double kNoPartner = -1;
 constexpr double kPaysOwnWay = 2;    // the skin that pays with its maximum before its last life

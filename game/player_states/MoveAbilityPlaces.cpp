@@ -11,10 +11,10 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kHatch = 408;     // o_hatch
-constexpr int32_t kWormhole = 421;  // o_teleporter_wormhole
-constexpr int32_t kLeftover = 423;  // o_teleport_leftover
-constexpr int32_t kEgg = 604;       // o_spawner_egg
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
+constexpr int32_t kLeftover = game::object::o_teleport_leftover;
+constexpr int32_t kEgg = game::object::o_spawner_egg;
 constexpr int32_t kAbilityAlarm = 2;  // delta_alarm entry of the ability cooldown
 constexpr double kHatchDx = 8, kHatchDy = 5;  // where the jump lands, from the hatch's origin
 constexpr double kBelowFeet = 4;

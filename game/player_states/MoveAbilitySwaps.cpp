@@ -10,12 +10,12 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShield = 374;     // o_ability_shield
-constexpr int32_t kTeddyGlow = 377;  // o_ability_teddy_glow
-constexpr int32_t kIronWings = 371;  // o_ability_iron_wings
-constexpr int32_t kFuserX = 429;     // o_ability_fuser_x, the mark of an ability that found nothing
-constexpr int32_t kCoin = 780;       // o_coin
-constexpr int32_t kHearth = 782;     // o_hearth
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kTeddyGlow = game::object::o_ability_teddy_glow;
+constexpr int32_t kIronWings = game::object::o_ability_iron_wings;
+constexpr int32_t kFuserX = game::object::o_ability_fuser_x;     // the mark of an ability that found nothing
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kHearth = game::object::o_hearth;
 
 constexpr double kNoObject = -1;    // ability_object when the player holds none
 constexpr double kCreateDepth = 2;  // a new held object starts this far in front of the player

@@ -10,12 +10,12 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kFuserX = 429;          // o_ability_fuser_x, the mark of a refused fuse
-constexpr int32_t kFuserAddHp = 430;      // o_ability_fuser_add_hp, the fuse's glow
-constexpr int32_t kGunView = 586;         // o_gun_view, the floating icon
-constexpr int32_t kCoin = 780;            // o_coin
-constexpr int32_t kHearth = 782;          // o_hearth
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kFuserX = game::object::o_ability_fuser_x;          // the mark of a refused fuse
+constexpr int32_t kFuserAddHp = game::object::o_ability_fuser_add_hp;      // the fuse's glow
+constexpr int32_t kGunView = game::object::o_gun_view;         // the floating icon
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kHearth = game::object::o_hearth;
+constexpr int32_t kMainController = game::object::o_MainController;
 
 constexpr double kGlowDepth = -3;   // the fuse's glow stays in front of the player...
 constexpr double kMarkDepth = 3;    // ...the refusal's mark behind it

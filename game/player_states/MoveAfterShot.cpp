@@ -13,7 +13,7 @@ namespace builtin = game::builtin;
 
 constexpr double kFastReload = 0.33;      // the pending passive's one quick reload
 constexpr double kSpearMode = 4;          // tournament mode: the spear passes on after each magazine
-constexpr int32_t kBookCue = 801;         // o_training_book_cue
+constexpr int32_t kBookCue = game::object::o_training_book_cue;
 constexpr double kMeleeKick = -120;       // a melee weapon swings back instead of kicking
 constexpr double kFlashTurn = 180;        // the flash points back from the crosshair
 constexpr double kCooldownKind = 1;       // gun_special: the bar shortens the reload

@@ -7,8 +7,8 @@
 namespace player_states {
 namespace {
 
-constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
-constexpr int32_t kRunDust = 829;      // o_run_dust
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kRunDust = game::object::o_run_dust;
 constexpr int32_t kDustAlarm = 1;      // delta_alarm entry that makes the dust ready again
 constexpr double kSkullTournament = 3;
 constexpr double kShopLocation = 2;

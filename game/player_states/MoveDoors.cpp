@@ -10,11 +10,11 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDoor = 397;       // o_door
-constexpr int32_t kPlayer = 432;     // o_Player
-constexpr int32_t kGunView = 586;    // o_gun_view
-constexpr int32_t kCoin = 780;       // o_coin
-constexpr int32_t kRedWire = 790;    // o_artefact_red_wire
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
 constexpr double kKeyUsed = 3315;    // sprite over a door a key opened
 constexpr double kKeyBroken = 3316;  // sprite over a lock that ate the key
 constexpr double kCoinsLostPicture = 2882;

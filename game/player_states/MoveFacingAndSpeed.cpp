@@ -10,7 +10,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMudPuddle = 678;  // o_mud_puddle
+constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
 constexpr double kNoOne = -4;
 constexpr double kDeadZone = 0.4;      // |xaxis| + |yaxis| below it is no input
 constexpr double kFullInput = 0.9;     // an axis below it accelerates slowly

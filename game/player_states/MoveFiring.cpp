@@ -15,7 +15,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSmokeSmall = 831;      // o_smoke_small
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kSmokeDepth = -999;      // the puff sorts its own depth in its Create
 constexpr double kSmokeSpeed = 1.5;
 constexpr double kSmokeSpread = 10;       // degrees either side of the aim

@@ -9,9 +9,9 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kGunView = 586;            // o_gun_view
-constexpr int32_t kArtefactParticles = 787;  // o_artefact_particles
-constexpr int32_t kMainController = 861;     // o_MainController
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kArtefactParticles = game::object::o_artefact_particles;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kFirstGun = 600, kFirstAbility = 800, kFirstArtefact = 1000;
 constexpr double kViewAbove = 15;     // the gun view shows over the player's head
 constexpr double kViewInFront = 10;   // and in front of the item it came from

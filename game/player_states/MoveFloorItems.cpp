@@ -8,8 +8,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kDoor = 397;  // o_door
-constexpr int32_t kItem = 785;  // o_item
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kItem = game::object::o_item;
 constexpr double kReach = 17;
 constexpr double kPushReach = 12;
 constexpr double kPushFootOffset = 4;  // the push measures from the player's feet

@@ -12,8 +12,8 @@ namespace move_machine {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMachine = 805;      // o_machine
-constexpr int32_t kMachineItem = 808;  // o_machine_item
+constexpr int32_t kMachine = game::object::o_machine;
+constexpr int32_t kMachineItem = game::object::o_machine_item;
 constexpr double kCoins = 0, kHearts = 1, kKeys = 2;
 constexpr double kReach = 35;
 constexpr double kOsPs4 = 14, kOsXboxOne = 15;

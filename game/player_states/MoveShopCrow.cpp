@@ -10,8 +10,8 @@ namespace move_shop_crow {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShopCrow = 347;        // o_shop_crow
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kShopCrow = game::object::o_shop_crow;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kCrowX = 196, kCrowY = 201;  // the counter's spot; the crow's own place plays no part
 constexpr double kReach = 30;
 constexpr double kTalkSeconds = 6;

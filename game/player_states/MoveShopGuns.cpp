@@ -13,11 +13,11 @@ namespace builtin = game::builtin;
 using player_states::MoveLine;
 using player_states::MoveLocals;
 
-constexpr int32_t kEagleTile = 355;       // o_shop_eagle_tile
-constexpr int32_t kEagle = 356;           // o_shop_eagle
-constexpr int32_t kGunView = 586;         // o_gun_view
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kEagleTile = game::object::o_shop_eagle_tile;
+constexpr int32_t kEagle = game::object::o_shop_eagle;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kStands = 3;
 constexpr double kSaleAnim = 4, kTheftAnim = 5;
 constexpr double kEagleMutter = 46, kTheftAlarm = 60, kSoundPriority = 14;

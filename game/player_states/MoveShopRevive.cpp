@@ -10,16 +10,16 @@ namespace move_shop_revive {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kIce = 340;             // o_shop_ice
-constexpr int32_t kOutline = 341;         // o_shop_ice_outline
-constexpr int32_t kIcePart = 346;         // o_ice_part
-constexpr int32_t kPenguin = 345;         // o_shop_penguin
-constexpr int32_t kTag = 357;             // o_shop_ice_price
-constexpr int32_t kTagShadow = 358;       // o_shop_ice_price_shadow
-constexpr int32_t kSmoke = 830;           // o_smoke
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kIce = game::object::o_shop_ice;
+constexpr int32_t kOutline = game::object::o_shop_ice_outline;
+constexpr int32_t kIcePart = game::object::o_ice_part;
+constexpr int32_t kPenguin = game::object::o_shop_penguin;
+constexpr int32_t kTag = game::object::o_shop_ice_price;
+constexpr int32_t kTagShadow = game::object::o_shop_ice_price_shadow;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kCracking = 4;          // the penguin's animation that cracks the ice
 constexpr double kIceX = 354, kIceY = 197, kReach = 55;
 constexpr double kHumSound = 45, kChimeSound = 40, kCrackSound = 41, kSoundPriority = 14;

@@ -11,8 +11,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShopCrow = 347;  // o_shop_crow
-constexpr int32_t kMachine = 805;   // o_machine
+constexpr int32_t kShopCrow = game::object::o_shop_crow;
+constexpr int32_t kMachine = game::object::o_machine;
 constexpr int32_t kAbilityAlarm = 2;  // delta_alarm entry of the ability cooldown
 constexpr double kShopLocation = 2;   // level_location of the shop
 

@@ -6,7 +6,7 @@
 namespace player_states {
 namespace {
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject: every wall and block
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
 constexpr double kNoWall = -4;         // noone
 // The foot box round the origin, tested by bounding boxes.
 constexpr double kFootHalfWidth = 6, kFootTop = 1, kFootBottom = 6;

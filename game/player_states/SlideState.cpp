@@ -13,8 +13,8 @@ namespace slide_state {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject, the walls and blocks
-constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // the walls and blocks
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kNoOne = -4;
 constexpr double kFeather = 0;
 constexpr double kFootHalfWidth = 6;  // the foot box: 12 wide, from 1 above to 6 below the origin

@@ -18,7 +18,7 @@ namespace win_state {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kWinnerSprite = 3436;    // drawn where a killer would stand
 constexpr double kRiftArea = 5;
 constexpr double kMicrosPerSecond = 1000000;

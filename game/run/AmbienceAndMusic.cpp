@@ -14,7 +14,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMusic = 865;         // o_music, which holds the track table
+constexpr int32_t kMusic = game::object::o_music;         // which holds the track table
 constexpr double kShopAmbient = 39;
 constexpr double kMenuAmbient = 197;  // the main menu's loop
 constexpr double kAreaAmbient[6] = {9, 2, 18, 21, 24, 36};

@@ -16,9 +16,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using levelstart::Notice;
 
-constexpr int32_t kPlayerObject = 432;       // o_Player
-constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
-constexpr int32_t kRedWireObject = 790;      // o_artefact_red_wire
+constexpr int32_t kPlayerObject = game::object::o_Player;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kRedWireObject = game::object::o_artefact_red_wire;
 constexpr double kRedWireDepth = -1999;
 constexpr double kDailyRun = 2;
 constexpr double kChallengeRun = 3;

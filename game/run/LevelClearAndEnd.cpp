@@ -13,8 +13,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kBoss = 770;         // o_Boss
-constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
 
 bool Exists(CInstance* self, CInstance* other, int32_t object) {

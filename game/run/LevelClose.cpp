@@ -13,12 +13,12 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItem = 785;          // o_item
-constexpr int32_t kGiftChest = 792;     // o_gift_chest
-constexpr int32_t kController = 861;    // o_MainController
-constexpr int32_t kMusic = 865;         // o_music
-constexpr int32_t kVibration = 866;     // o_vibration
-constexpr int32_t kGamepadController = 368;  // o_GamepadController
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kMusic = game::object::o_music;
+constexpr int32_t kVibration = game::object::o_vibration;
+constexpr int32_t kGamepadController = game::object::o_GamepadController;
 constexpr double kFirstArtefact = 1000;
 // Destroy events may make instances of their own; the sweep goes round again
 // until a round destroys nothing. A Destroy that always makes another would

@@ -15,10 +15,10 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 namespace row = game::row;
 
-constexpr double kLevelGenerator = 862;  // o_LevelGenerator
-constexpr double kItemsEffect = 845;     // o_items_effect
-constexpr double kEnemy = 652;           // o_Enemy
-constexpr double kEnemyStatic = 656;     // o_EnemyStatic
+constexpr double kLevelGenerator = game::object::o_LevelGenerator;
+constexpr double kItemsEffect = game::object::o_items_effect;
+constexpr double kEnemy = game::object::o_Enemy;
+constexpr double kEnemyStatic = game::object::o_EnemyStatic;
 constexpr double kGeneratorX = 16;
 constexpr double kGeneratorY = 16;
 

@@ -15,7 +15,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using levelstart::Notice;
 
-constexpr int32_t kDoorObject = 397;  // o_door
+constexpr int32_t kDoorObject = game::object::o_door;
 constexpr double kShopLocation = 2;
 
 constexpr double kLockPickSprite = 2450;

@@ -19,8 +19,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kMainMenuGenerator = 863;  // o_MainMenuGenerator
-constexpr int32_t kMusic = 865;             // o_music
+constexpr double kMainMenuGenerator = game::object::o_MainMenuGenerator;
+constexpr int32_t kMusic = game::object::o_music;
 constexpr double kMenuRoomHeight = 876;
 constexpr double kMenuYView = 437;
 constexpr double kHintSpacing = 240;

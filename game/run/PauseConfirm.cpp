@@ -16,7 +16,7 @@ namespace builtin = game::builtin;
 
 constexpr double kConfirmSound = 179;
 constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
-constexpr int32_t kMusic = 865;         // o_music
+constexpr int32_t kMusic = game::object::o_music;
 // A players entry number that no entry has: a tournament shows none.
 constexpr double kNoEntry = 99;
 // Rounds of a tournament by its rounds setting.

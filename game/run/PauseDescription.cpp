@@ -13,7 +13,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace pausemenu;
 
-constexpr int32_t kMenuInventoryItem = 860;  // o_menu_inventory_item
+constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;
 constexpr int32_t kItemStartColumn = 1;
 constexpr int32_t kArtefactStartColumn = 2;
 

@@ -18,8 +18,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayerObject = 432;         // o_Player
-constexpr int32_t kInventoryItemObject = 860;  // o_menu_inventory_item
+constexpr int32_t kPlayerObject = game::object::o_Player;
+constexpr int32_t kInventoryItemObject = game::object::o_menu_inventory_item;
 constexpr double kInventoryItemDepth = 1000;
 constexpr double kPauseSound = 403;
 constexpr double kPauseSoundPriority = 10;

@@ -17,7 +17,7 @@ namespace builtin = game::builtin;
 
 constexpr double kPageBackSound = 181;
 constexpr double kCloseSound = 404;
-constexpr int32_t kMenuInventoryItem = 860;  // o_menu_inventory_item
+constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;
 // Not pi: the eased curve stays just below 1 at the end of a slide.
 constexpr double kHalfTurn = 3.1415 * 0.5;
 

@@ -13,7 +13,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kTournamentBoxes = 412;  // o_tournament_boxes
+constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
 constexpr double kTournamentBoxesDepth = 10;
 constexpr double kNoone = -4;
 constexpr double kRoomHeight = 336;

@@ -13,7 +13,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
-constexpr int32_t kUnlockLock = 823;    // o_unlock_lock
+constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
 constexpr int32_t kUnlockLockText = 824;
 constexpr int32_t kEndCredits = 592;
 constexpr double kDailyRun = 2;

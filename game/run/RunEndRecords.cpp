@@ -16,7 +16,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItem = 785;            // o_item
+constexpr int32_t kItem = game::object::o_item;
 constexpr double kFirstArtefact = 1000;   // item numbers from here on are artefacts
 constexpr double kScanInterval = 60;
 constexpr int32_t kItemSlots = 36;

@@ -11,10 +11,10 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kTournamentBoxes = 412;  // o_tournament_boxes
-constexpr int32_t kSpear = 776;            // o_spear
-constexpr int32_t kSmoke = 830;            // o_smoke
-constexpr int32_t kLevelGenerator = 862;   // o_LevelGenerator
+constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
+constexpr int32_t kSpear = game::object::o_spear;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kSpearMode = 4;
 constexpr double kSmokeDepth = -999;
 constexpr double kFirstInstanceId = 100000;

@@ -11,7 +11,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayerObject = 432;  // o_Player
+constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr double kFirstInstanceId = 100000;
 constexpr int32_t kPlayerNumbers = 4;
 constexpr double kSecondsPerWeight = 0.6;

@@ -11,7 +11,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kSlots = 4;
 constexpr double kFirstButton = 32769;  // gp_face1
 constexpr double kLastButton = 32784;   // gp_padr

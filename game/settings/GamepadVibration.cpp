@@ -9,7 +9,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kVibrationObject = 866;  // o_vibration
+constexpr int32_t kVibrationObject = game::object::o_vibration;
 constexpr int32_t kPadSlots = 12;           // the slots o_vibration serves
 constexpr double kStrength = 0.5;
 

@@ -9,7 +9,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr double kVoiceIdBase = 400000;      // ids below it name sound assets, not voices
 constexpr double kMusicPriority = 20;
 

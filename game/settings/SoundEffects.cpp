@@ -9,7 +9,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSoundObject = 864;     // o_sound
+constexpr int32_t kSoundObject = game::object::o_sound;
 constexpr double kVoiceIdBase = 400000;  // ids below it name sound assets, not voices
 
 double ArgReal(int argc, ScriptValue** args, int i) {

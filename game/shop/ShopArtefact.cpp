@@ -13,8 +13,8 @@ namespace shop_artefact {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kCrow = 347;   // o_shop_crow
-constexpr int32_t kSmoke = 830;  // o_smoke
+constexpr int32_t kCrow = game::object::o_shop_crow;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kDestX = 196, kDestY = 199;
 constexpr double kSmokeDepth = -999;
 constexpr double kSoundPriority = 10;

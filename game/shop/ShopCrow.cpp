@@ -8,12 +8,12 @@ namespace shop_crow {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 348;          // o_shop_crow_shadow
-constexpr int32_t kOutline = 349;         // o_shop_crow_outline
-constexpr int32_t kTextBubble = 359;      // o_shop_crow_text_bubble
-constexpr int32_t kShopArtefact = 360;    // o_shop_artefact
-constexpr int32_t kShopGift = 361;        // o_shop_gift
-constexpr int32_t kArtefactBubble = 363;  // o_artefact_bubble
+constexpr int32_t kShadow = game::object::o_shop_crow_shadow;
+constexpr int32_t kOutline = game::object::o_shop_crow_outline;
+constexpr int32_t kTextBubble = game::object::o_shop_crow_text_bubble;
+constexpr int32_t kShopArtefact = game::object::o_shop_artefact;
+constexpr int32_t kShopGift = game::object::o_shop_gift;
+constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 
 // Idle, second idle, amazed (held still), give.
 constexpr double kAnim[4] = {619, 620, 623, 624};

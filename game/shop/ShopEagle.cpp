@@ -10,7 +10,7 @@ namespace shop_eagle {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kTileSprites[3] = {667, 668, 669};
 // 0 idle, 1-3 the looks, 4 a gun sold, 5 every stand emptied at once.
 constexpr double kAnims[6] = {632, 633, 634, 635, 636, 637};

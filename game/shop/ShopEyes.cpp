@@ -12,7 +12,7 @@ namespace shop_eyes {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kEyes = 338;  // o_shop_eyes
+constexpr int32_t kEyes = game::object::o_shop_eyes;
 constexpr double kOffset = 32;  // the eyes stand this far right and down of their corner
 constexpr double kMirrorBelowX = 240;
 constexpr int32_t kIdle = 0, kVanish = 6, kAppear = 7, kSprites = 8;

@@ -13,8 +13,8 @@ namespace shop_gift {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 362;  // o_shop_gift_shadow
-constexpr int32_t kSmoke = 830;   // o_smoke
+constexpr int32_t kShadow = game::object::o_shop_gift_shadow;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kGameState = 1210;  // tsl_Script_GameState
 constexpr double kSmokeDepth = -999;
 constexpr double kSoundPriority = 10;

@@ -11,7 +11,7 @@ namespace shop_gun {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPriceTag = 354;        // o_shop_gun_price
+constexpr int32_t kPriceTag = game::object::o_shop_gun_price;
 constexpr double kRandomUnselected = 1629;
 constexpr double kRandomSelected = 1628;
 constexpr double kEmptyStand = 631;

@@ -13,8 +13,8 @@ namespace shop_gun_price {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kEagle = 356;           // o_shop_eagle
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kEagle = game::object::o_shop_eagle;
 constexpr double kCoinIcon = 665;
 constexpr double kStealIcon = 666;
 constexpr double kFont = 3;

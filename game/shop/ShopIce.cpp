@@ -11,11 +11,11 @@ namespace shop_ice {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kOutline = 341;         // o_shop_ice_outline
-constexpr int32_t kTag = 357;             // o_shop_ice_price
-constexpr int32_t kTagShadow = 358;       // o_shop_ice_price_shadow
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kOutline = game::object::o_shop_ice_outline;
+constexpr int32_t kTag = game::object::o_shop_ice_price;
+constexpr int32_t kTagShadow = game::object::o_shop_ice_price_shadow;
 constexpr double kFrozenBlock = 658, kEmptyBlock = 659;
 constexpr double kNoFrozenHero = 3321;
 // Built-in heroes by index; the gap after 7 is the art's own.

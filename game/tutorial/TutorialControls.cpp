@@ -14,7 +14,7 @@ namespace tutorial_controls {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItem = 817;  // o_tutorial_item
+constexpr int32_t kItem = game::object::o_tutorial_item;
 constexpr double kSplitConsole = 21;
 constexpr double kPs4 = 14;
 constexpr double kSwapSeconds = 3;

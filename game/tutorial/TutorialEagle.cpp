@@ -11,12 +11,12 @@ namespace tutorial_eagle {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kShadow = 815;        // o_tutorial_eagle_shadow
-constexpr int32_t kSpeak = 816;         // o_tutorial_eagle_speak
-constexpr int32_t kWall = 818;          // o_tutorial_wall
-constexpr int32_t kBubble = 857;        // o_text_bubble3
-constexpr int32_t kItem = 785;          // o_item
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr int32_t kShadow = game::object::o_tutorial_eagle_shadow;
+constexpr int32_t kSpeak = game::object::o_tutorial_eagle_speak;
+constexpr int32_t kWall = game::object::o_tutorial_wall;
+constexpr int32_t kBubble = game::object::o_text_bubble3;
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr double kTargetX = 125, kTargetY = 154, kArrival = 10;
 constexpr double kWallX = 312, kWallY = 160;
 constexpr double kBubbleDx = 25, kBubbleDepth = -999;

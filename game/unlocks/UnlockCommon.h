@@ -8,10 +8,10 @@
 
 namespace unlock_common {
 
-constexpr int32_t kSpark = 820;           // o_unlock_lock_spark
-constexpr int32_t kLock = 823;            // o_unlock_lock
-constexpr int32_t kText = 824;            // o_unlock_lock_text
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kSpark = game::object::o_unlock_lock_spark;
+constexpr int32_t kLock = game::object::o_unlock_lock;
+constexpr int32_t kText = game::object::o_unlock_lock_text;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kNoOne = -4;
 constexpr double kPriority = 12;
 constexpr double kPitchAsIs = -1;

@@ -14,7 +14,7 @@ namespace {
 
 namespace var = game::var;
 
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kWeapons = 3;            // collectibles_count's entry and col_count's row of the weapons
 constexpr int32_t kArtefacts = 1;          // col_count's row of the artefacts
 constexpr int32_t kKills = 1;              // col_enm's row of the kills

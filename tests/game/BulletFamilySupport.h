@@ -36,21 +36,21 @@ namespace builtin = game::builtin;
 using playerstatestest::N;
 
 namespace object {
-constexpr int32_t kWall = 211;           // o_dungeon_wall_00: 16 x 16 right and down of its origin
-constexpr int32_t kProp = 209;           // o_dungeon_wood: a destructible, 16 x 16 right and down of its origin
-constexpr int32_t kDoor = 397;           // o_door: 16 x 16 right and down of its origin
-constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
-constexpr int32_t kBoss = 770;           // o_Boss
-constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
-constexpr int32_t kSmoke = 830;          // o_smoke
-constexpr int32_t kSmokeSmall = 831;     // o_smoke_small
-constexpr int32_t kExplosionBig = 602;   // o_explosion_big
-constexpr int32_t kExplosionMark = 606;  // o_explosion_mark
-constexpr int32_t kExplosionRing = 607;  // o_explosion_ring
-constexpr int32_t kToxicCloud = 153;     // o_redforest_spore_smoke
-constexpr int32_t kLevelObject = 403;    // o_LevelObject, what the wall test looks for
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;           // 16 x 16 right and down of its origin
+constexpr int32_t kProp = game::object::o_dungeon_wood;  // a destructible, 16 x 16 right and down of its origin
+constexpr int32_t kDoor = game::object::o_door;           // 16 x 16 right and down of its origin
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kExplosionBig = game::object::o_explosion_big;
+constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
+constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
+constexpr int32_t kToxicCloud = game::object::o_redforest_spore_smoke;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;    // what the wall test looks for
 }  // namespace object
-constexpr double kSquare = 4699;  // s_dungeon_wall_00, a 16 x 16 mask for the maskless objects
+constexpr double kSquare = game::sprite::s_dungeon_wall_00;  // a 16 x 16 mask for the maskless objects
 constexpr double kMoveState = 289;
 
 // A variable as text ("unset" when the instance has none).

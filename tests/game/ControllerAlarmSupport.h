@@ -26,7 +26,7 @@ namespace alarmtest {
 using gameharness::GameHarness;
 namespace var = game::var;
 
-inline constexpr int32_t kController = 861;  // o_MainController
+inline constexpr int32_t kController = game::object::o_MainController;
 inline constexpr double kTitleChime = 174;
 
 inline std::string Num(double d) {

@@ -30,7 +30,7 @@ namespace controllerstep {
 using gameharness::GameHarness;
 namespace var = game::var;
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 
 inline std::string Num(double d) {
     char text[40];

@@ -19,9 +19,9 @@ namespace enemytest {
 
 namespace var = game::var;
 
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyShadow = 367;  // o_Enemy_shadow
-constexpr int32_t kEnemyGun = 365;     // o_Enemy_gun
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyShadow = game::object::o_Enemy_shadow;
+constexpr int32_t kEnemyGun = game::object::o_Enemy_gun;
 constexpr int32_t kEnemyGunFlash = 366;
 
 // A new enemy of `kind` at (x, y), made as every creator makes one; its id,

@@ -29,9 +29,9 @@ using script::Set;
 using script::SetGlobal;
 using script::SetOf;
 
-constexpr int32_t kItem = 785;     // o_item
-constexpr int32_t kDoor = 397;     // o_door
-constexpr int32_t kGunView = 586;  // o_gun_view
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr double kX = 200, kY = 120;  // where the first player stands
 constexpr double kApart = 120;        // the second player stands this far to the right
 

@@ -24,7 +24,7 @@ using controllerstep::Call;
 using controllerstep::Controller;
 using controllerstep::Num;
 
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kMainMenuGenerator = 863;
 constexpr int32_t kMusic = 865;
 constexpr int32_t kVibration = 866;

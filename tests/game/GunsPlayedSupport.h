@@ -24,8 +24,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using bulletfamily::N;
 
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 
 // The object a hit on a foe came from: the instance that is not the foe
 // (a bullet hits from inside its `with` on the foe, so it is `other` there).

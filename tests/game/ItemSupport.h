@@ -18,9 +18,9 @@ namespace itemtest {
 
 namespace var = game::var;
 
-constexpr int32_t kItem = 785;            // o_item
-constexpr int32_t kItemShadow = 786;      // o_item_shadow
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kItemShadow = game::object::o_item_shadow;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kNoone = -4;
 
 // The kinds of the next pickup, as the creators set item_is.

@@ -19,7 +19,7 @@ namespace loadingtest {
 namespace var = game::var;
 using runstatetest::Controller;
 
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 // The test every generator's Create makes once it has built its world.
 inline void CompleteReset(CInstance* controller) {

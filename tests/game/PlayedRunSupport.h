@@ -192,18 +192,18 @@ private:
 
 // --- The bot -------------------------------------------------------------
 
-constexpr int32_t kPlayerObject = 432;  // o_Player
-constexpr int32_t kDoor = 397;          // o_door
-constexpr int32_t kLevelObject = 403;   // o_LevelObject: every wall and block
-constexpr int32_t kBreakable = 404;     // o_Destruct: roots, bushes, pots
-constexpr int32_t kEnemy = 652;         // o_Enemy
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kShopCrow = 347;     // o_shop_crow
-constexpr int32_t kSwampLog = 663;     // o_swamp_log
+constexpr int32_t kPlayerObject = game::object::o_Player;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;   // every wall and block
+constexpr int32_t kBreakable = game::object::o_Destruct;     // roots, bushes, pots
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kShopCrow = game::object::o_shop_crow;
+constexpr int32_t kSwampLog = game::object::o_swamp_log;
 constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
-constexpr int32_t kTrap = 45;  // o_swamp_trap
+constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
 constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627};
 // Shots that hurt a player: dodged when they come close.

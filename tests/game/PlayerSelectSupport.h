@@ -27,7 +27,7 @@ namespace playerselect {
 namespace var = game::var;
 using controllerstep::Num;
 
-inline constexpr int32_t kLogo = 853;            // o_logo
+inline constexpr int32_t kLogo = game::object::o_logo;
 inline constexpr double kSelectCamera = 707;     // where the menu's run start sends the camera
 inline constexpr double kSelectState = 1224;     // tsl_Script_SelectPlayersState
 

@@ -16,8 +16,8 @@ namespace playertest {
 
 namespace var = game::var;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 // The player of a slot as the controller holds it, or null.
 inline CInstance* PlayerInSlot(int32_t slot) {
@@ -93,7 +93,7 @@ inline void HoldInSlide(CInstance* p) {
 // A level's door of `kind` where no level was built, as the generator makes
 // it: a generator stands naming the kind its door's creation reads.
 inline double MakeDoor(CInstance* creator, double x, double y, double kind = 0) {
-    constexpr int32_t kDoor = 397;  // o_door
+    constexpr int32_t kDoor = game::object::o_door;
     SpawnAsGenerator spawn;
     if (!spawn.generator) return -1;
     script::Set(spawn.generator, var::d_type, kind);

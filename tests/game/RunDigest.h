@@ -52,10 +52,10 @@
 
 namespace rundigest {
 
-inline constexpr int32_t kPlayer = 432;        // o_Player
-inline constexpr int32_t kEnemy = 652;         // o_Enemy
-inline constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-inline constexpr int32_t kBoss = 770;          // o_Boss, the area bosses' parent
+inline constexpr int32_t kPlayer = game::object::o_Player;
+inline constexpr int32_t kEnemy = game::object::o_Enemy;
+inline constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+inline constexpr int32_t kBoss = game::object::o_Boss;          // the area bosses' parent
 
 // One digest: the frame it was taken at the end of, the hash, where the run
 // was (world_number, level_number, level_location) and whether it is the

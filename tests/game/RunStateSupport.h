@@ -25,7 +25,7 @@ namespace var = game::var;
 using controllerstep::Controller;
 using controllerstep::Num;
 
-constexpr int32_t kPlayer = 432;      // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kGameState = 1210;  // tsl_Script_GameState
 constexpr int32_t kLoadingState = 1211;
 constexpr int32_t kMainMenuGenerator = 863;
@@ -137,8 +137,8 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
 // A run that enters the level before frame `enterFrame` and sets the players'
 // key flags scheduled for each frame (true in that frame only).
 // The menu scene's objects, from the stone base to the fisher.
-inline constexpr int32_t kMenuSceneFirst = 846;  // o_main_menu_stone_bottom
-inline constexpr int32_t kMenuSceneLast = 858;   // o_fisher_mm
+inline constexpr int32_t kMenuSceneFirst = game::object::o_main_menu_stone_bottom;
+inline constexpr int32_t kMenuSceneLast = game::object::o_fisher_mm;
 
 struct LevelRun : controllerstep::StepRun {
     Level level;

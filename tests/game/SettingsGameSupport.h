@@ -22,7 +22,7 @@
 
 namespace settingsgame {
 
-inline constexpr int32_t kMainController = 861;  // o_MainController
+inline constexpr int32_t kMainController = game::object::o_MainController;
 
 inline std::string Num(double d) {
     char text[32];

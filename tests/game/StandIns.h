@@ -27,8 +27,8 @@
 
 namespace standins {
 
-constexpr int32_t kMainController = 861;  // o_MainController
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 // The mod loading: notes every call (name, folder, from the Workshop) and
 // loads each mod it is given as one custom character of that name.

@@ -15,8 +15,8 @@ namespace staticenemytest {
 
 namespace var = game::var;
 
-constexpr int32_t kEnemyStatic = 656;         // o_EnemyStatic
-constexpr int32_t kEnemyStaticShadow = 364;   // o_EnemyStatic_shadow
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kEnemyStaticShadow = game::object::o_EnemyStatic_shadow;
 
 // A new static enemy of `type` (0 to 4) at (x, y); its id, or -1. The
 // creator may change its values as soon as this returns.

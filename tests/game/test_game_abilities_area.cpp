@@ -33,13 +33,13 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kEnemy = 652;         // o_Enemy
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kPropeller = 702;     // o_propeller
-constexpr int32_t kIcicleMark = 640;    // o_icicle_mark
-constexpr int32_t kNails = 372;         // o_ability_nails
-constexpr int32_t kNailsShadow = 373;   // o_ability_nails_shadow
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kPropeller = game::object::o_propeller;
+constexpr int32_t kIcicleMark = game::object::o_icicle_mark;
+constexpr int32_t kNails = game::object::o_ability_nails;
+constexpr int32_t kNailsShadow = game::object::o_ability_nails_shadow;
 constexpr double kMove = 289;
 constexpr double kPropellerAbility = 2, kIcicleAbility = 3, kNailsAbility = 5;
 constexpr double kX = 200, kY = 120;  // where the player stands

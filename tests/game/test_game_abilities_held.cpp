@@ -30,18 +30,18 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kAbilityBomb = 369;  // o_ability_bomb: a pausable object with no behaviour of its own
-constexpr int32_t kIronWings = 371;    // o_ability_iron_wings
-constexpr int32_t kNails = 372;        // o_ability_nails
-constexpr int32_t kNailsShadow = 373;  // o_ability_nails_shadow
-constexpr int32_t kTeddy = 376;        // o_ability_teddy
-constexpr int32_t kTeddyGlow = 377;    // o_ability_teddy_glow
-constexpr int32_t kFuserX = 429;       // o_ability_fuser_x
-constexpr int32_t kFuserAddHp = 430;   // o_ability_fuser_add_hp
-constexpr int32_t kAssist = 431;       // o_ability_assist
-constexpr int32_t kEnigmaFire = 443;   // o_enigma_fire
-constexpr int32_t kPropeller = 702;    // o_propeller
-constexpr int32_t kHeartPart = 784;    // o_hearth_part
+constexpr int32_t kAbilityBomb = game::object::o_ability_bomb;  // a pausable object with no behaviour of its own
+constexpr int32_t kIronWings = game::object::o_ability_iron_wings;
+constexpr int32_t kNails = game::object::o_ability_nails;
+constexpr int32_t kNailsShadow = game::object::o_ability_nails_shadow;
+constexpr int32_t kTeddy = game::object::o_ability_teddy;
+constexpr int32_t kTeddyGlow = game::object::o_ability_teddy_glow;
+constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
+constexpr int32_t kFuserAddHp = game::object::o_ability_fuser_add_hp;
+constexpr int32_t kAssist = game::object::o_ability_assist;
+constexpr int32_t kEnigmaFire = game::object::o_enigma_fire;
+constexpr int32_t kPropeller = game::object::o_propeller;
+constexpr int32_t kHeartPart = game::object::o_hearth_part;
 constexpr double kNoOne = -4;
 constexpr double kWhite = 16777215;
 constexpr double kPlayerX = 200, kPlayerY = 120;

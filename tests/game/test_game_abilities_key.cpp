@@ -35,9 +35,9 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject (16 x 16, origin at the top-left corner)
-constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
-constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
+constexpr int32_t kWall = game::object::o_swamp_wall_00;  // an o_LevelObject (16 x 16, origin at the top-left corner)
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr double kMove = 289, kSlide = 290;
 constexpr double kX = 200, kY = 120;
 constexpr int32_t kOtherPlayer = 2;  // a player number nobody has in these runs

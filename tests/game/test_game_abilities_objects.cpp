@@ -29,17 +29,17 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kCritical = 370;    // o_ability_critical
-constexpr int32_t kPlusItem = 413;    // o_ability_plus_item
-constexpr int32_t kBomb = 369;        // o_ability_bomb
-constexpr int32_t kShield = 374;      // o_ability_shield
-constexpr int32_t kHeart = 380;       // o_additional_hp
-constexpr int32_t kDispenser = 381;   // o_additional_hp_obj
-constexpr int32_t kHeartPart = 382;   // o_additional_hp_part
-constexpr int32_t kWormhole = 421;    // o_teleporter_wormhole
-constexpr int32_t kLeftover = 423;    // o_teleport_leftover
-constexpr int32_t kGunView = 586;     // o_gun_view
-constexpr int32_t kIcicleMark = 640;  // o_icicle_mark
+constexpr int32_t kCritical = game::object::o_ability_critical;
+constexpr int32_t kPlusItem = game::object::o_ability_plus_item;
+constexpr int32_t kBomb = game::object::o_ability_bomb;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kHeart = game::object::o_additional_hp;
+constexpr int32_t kDispenser = game::object::o_additional_hp_obj;
+constexpr int32_t kHeartPart = game::object::o_additional_hp_part;
+constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
+constexpr int32_t kLeftover = game::object::o_teleport_leftover;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kIcicleMark = game::object::o_icicle_mark;
 
 inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
@@ -1028,7 +1028,7 @@ TEST(TeleportLeftover, TheWormholePlaysOnceAndGoes) {
 // mirrored after-image where it stood and a wormhole by the hatch: the
 // after-image fades out in ten steps, the wormhole goes at its animation's end.
 TEST(TeleportLeftover, AGobletHitLeavesAnAfterImageAndAWormholeThatPlayOut) {
-    constexpr int32_t kHatch = 408;      // o_hatch
+    constexpr int32_t kHatch = game::object::o_hatch;
     constexpr double kHitState = 291;    // the player's hit state
     ObjectRun run;
     auto left = std::make_shared<double>(-1);

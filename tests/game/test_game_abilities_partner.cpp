@@ -38,12 +38,12 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kFuserX = 429;      // o_ability_fuser_x
-constexpr int32_t kAssistObject = 431;  // o_ability_assist
-constexpr int32_t kGunView = 586;     // o_gun_view
-constexpr int32_t kItem = 785;        // o_item, a dropped ability
-constexpr int32_t kSmokeSmall = 831;  // o_smoke_small: something to make and destroy for a stale id
-constexpr int32_t kPlayerObject = 432;  // o_Player
+constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
+constexpr int32_t kAssistObject = game::object::o_ability_assist;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kItem = game::object::o_item;        // a dropped ability
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;  // something to make and destroy for a stale id
+constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr double kAssist = 12, kSwitch = 13;
 constexpr double kMove = 289;
 constexpr double kX = 200, kY = 120, kDepth = -7, kPartnerDepth = -60;

@@ -32,11 +32,11 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kHatch = 408;      // o_hatch
-constexpr int32_t kWormhole = 421;   // o_teleporter_wormhole
-constexpr int32_t kLeftover = 423;   // o_teleport_leftover
-constexpr int32_t kEgg = 604;        // o_spawner_egg
-constexpr int32_t kRing = 607;       // o_explosion_ring
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
+constexpr int32_t kLeftover = game::object::o_teleport_leftover;
+constexpr int32_t kEgg = game::object::o_spawner_egg;
+constexpr int32_t kRing = game::object::o_explosion_ring;
 constexpr double kTeleporter = 4, kEggBomb = 7;
 constexpr double kCooldown = 8;  // seconds, the teleporter's and the egg bomb's own
 

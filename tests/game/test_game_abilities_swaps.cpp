@@ -38,14 +38,14 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kIronWings = 371;   // o_ability_iron_wings
-constexpr int32_t kShield = 374;      // o_ability_shield
-constexpr int32_t kTeddyGlow = 377;   // o_ability_teddy_glow
-constexpr int32_t kFuserX = 429;      // o_ability_fuser_x
-constexpr int32_t kCoin = 780;        // o_coin
-constexpr int32_t kHearth = 782;      // o_hearth
-constexpr int32_t kRing = 607;        // o_explosion_ring
-constexpr int32_t kSmokeSmall = 831;  // o_smoke_small: something to make and destroy for a stale id
+constexpr int32_t kIronWings = game::object::o_ability_iron_wings;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kTeddyGlow = game::object::o_ability_teddy_glow;
+constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kHearth = game::object::o_hearth;
+constexpr int32_t kRing = game::object::o_explosion_ring;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;  // something to make and destroy for a stale id
 constexpr double kBubble = 1, kTeddy = 6, kWings = 8, kTrigger = 9;
 constexpr double kMove = 289;
 constexpr double kX = 200, kY = 120, kDepth = -7;

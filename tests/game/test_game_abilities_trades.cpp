@@ -42,15 +42,15 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kFuserX = 429;        // o_ability_fuser_x
-constexpr int32_t kFuserAddHp = 430;    // o_ability_fuser_add_hp
-constexpr int32_t kIronWings = 371;     // o_ability_iron_wings
-constexpr int32_t kGunView = 586;       // o_gun_view
-constexpr int32_t kCoin = 780;          // o_coin
-constexpr int32_t kCoinShadow = 492;    // o_coin_shadow
-constexpr int32_t kHearth = 782;        // o_hearth
-constexpr int32_t kHearthShadow = 783;  // o_hearth_shadow
-constexpr int32_t kSmokeSmall = 831;    // o_smoke_small: something to make and destroy for a stale id
+constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
+constexpr int32_t kFuserAddHp = game::object::o_ability_fuser_add_hp;
+constexpr int32_t kIronWings = game::object::o_ability_iron_wings;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kCoinShadow = game::object::o_coin_shadow;
+constexpr int32_t kHearth = game::object::o_hearth;
+constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;    // something to make and destroy for a stale id
 constexpr double kFuser = 10, kAbsorber = 11;
 constexpr double kMove = 289;
 constexpr double kX = 200, kY = 120, kDepth = -7;

@@ -21,7 +21,7 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMusic = 865;  // o_music
+constexpr int32_t kMusic = game::object::o_music;
 constexpr double kMenuLoop = 197;
 constexpr double kNone = -1;
 

@@ -29,13 +29,13 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBoss = 675;        // o_graveyard_boss
-constexpr int32_t kShadow = 625;      // o_graveyard_boss_shadow
-constexpr int32_t kBump = 622;        // o_graveyard_boss_bump
-constexpr int32_t kBumpShadow = 623;  // o_graveyard_boss_bump_shadow
-constexpr int32_t kBone = 620;        // o_graveyard_boss_bone
-constexpr int32_t kHearth = 782;      // o_hearth
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kBoss = game::object::o_graveyard_boss;
+constexpr int32_t kShadow = game::object::o_graveyard_boss_shadow;
+constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
+constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
+constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
+constexpr int32_t kHearth = game::object::o_hearth;
+constexpr int32_t kController = game::object::o_MainController;
 constexpr double kArenaLayout = 7;
 constexpr double kBossX = 272, kBossY = 192;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2

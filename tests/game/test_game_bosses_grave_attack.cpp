@@ -22,12 +22,12 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kBoss = 675;    // o_graveyard_boss
-constexpr int32_t kBone = 620;    // o_graveyard_boss_bone
-constexpr int32_t kWall = 5;      // o_swamp_wall_00: 16 x 16 from its top-left corner
-constexpr int32_t kPuddle = 795;  // o_acid_puddle
-constexpr int32_t kShield = 374;  // o_ability_shield
-constexpr int32_t kSpark = 621;   // o_graveyard_boss_bone_spark
+constexpr int32_t kBoss = game::object::o_graveyard_boss;
+constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
+constexpr int32_t kWall = game::object::o_swamp_wall_00;      // 16 x 16 from its top-left corner
+constexpr int32_t kPuddle = game::object::o_acid_puddle;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kSpark = game::object::o_graveyard_boss_bone_spark;
 constexpr double kMove = game::row::PlayerMoveState;
 
 inline CInstance* Live(double id) {

@@ -32,21 +32,21 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kZitBall = 667;          // o_swamp_boss_zit_ball
-constexpr int32_t kZitShadow = 668;        // o_swamp_boss_zit_ball_shadow
-constexpr int32_t kDrop = 669;             // o_swamp_boss_drop
-constexpr int32_t kLightSpot = 670;        // o_swamp_boss_light_spot
-constexpr int32_t kDarkSpot = 671;         // o_swamp_boss_dark_spot
-constexpr int32_t kDieSplash = 672;        // o_swamp_boss_die_splash
-constexpr int32_t kBodyPart = 673;         // o_swamp_boss_body_part
-constexpr int32_t kBodyPartShadow = 674;   // o_swamp_boss_body_part_shadow
-constexpr int32_t kGravePart = 682;        // o_graveyard_boss_part
-constexpr int32_t kGravePartShadow = 624;  // o_graveyard_boss_part_shadow
-constexpr int32_t kShard = 684;            // o_graveyard_boss_explosion_part
-constexpr int32_t kSpash = 685;            // o_graveyard_boss_spash
-constexpr int32_t kBoss = 770;             // o_Boss
-constexpr int32_t kEnemy = 652;            // o_Enemy
-constexpr int32_t kSmoke = 830;            // o_smoke
+constexpr int32_t kZitBall = game::object::o_swamp_boss_zit_ball;
+constexpr int32_t kZitShadow = game::object::o_swamp_boss_zit_ball_shadow;
+constexpr int32_t kDrop = game::object::o_swamp_boss_drop;
+constexpr int32_t kLightSpot = game::object::o_swamp_boss_light_spot;
+constexpr int32_t kDarkSpot = game::object::o_swamp_boss_dark_spot;
+constexpr int32_t kDieSplash = game::object::o_swamp_boss_die_splash;
+constexpr int32_t kBodyPart = game::object::o_swamp_boss_body_part;
+constexpr int32_t kBodyPartShadow = game::object::o_swamp_boss_body_part_shadow;
+constexpr int32_t kGravePart = game::object::o_graveyard_boss_part;
+constexpr int32_t kGravePartShadow = game::object::o_graveyard_boss_part_shadow;
+constexpr int32_t kShard = game::object::o_graveyard_boss_explosion_part;
+constexpr int32_t kSpash = game::object::o_graveyard_boss_spash;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kLoadingState = 1211;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 

@@ -35,8 +35,8 @@ using script::SetOf;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBoss = 661;     // o_swamp_boss
-constexpr int32_t kHearth = 782;   // o_hearth
+constexpr int32_t kBoss = game::object::o_swamp_boss;
+constexpr int32_t kHearth = game::object::o_hearth;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 // The frame time the steps see at half rate: 33333 microseconds a frame (the
 // delta alarms count down by the whole 2).

@@ -33,13 +33,13 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBoss = 770;        // o_Boss: the bare boss that runs the attack state
-constexpr int32_t kSwampBoss = 661;   // o_swamp_boss, as the arena places it
-constexpr int32_t kLog = 663;         // o_swamp_log
-constexpr int32_t kTongue = 665;      // o_swamp_boss_tongue
-constexpr int32_t kTip = 666;         // o_swamp_boss_tongue_tip
-constexpr int32_t kZitBall = 667;     // o_swamp_boss_zit_ball
-constexpr int32_t kSmoke = 830;       // o_smoke
+constexpr int32_t kBoss = game::object::o_Boss;        // the bare boss that runs the attack state
+constexpr int32_t kSwampBoss = game::object::o_swamp_boss;   // as the arena places it
+constexpr int32_t kLog = game::object::o_swamp_log;
+constexpr int32_t kTongue = game::object::o_swamp_boss_tongue;
+constexpr int32_t kTip = game::object::o_swamp_boss_tongue_tip;
+constexpr int32_t kZitBall = game::object::o_swamp_boss_zit_ball;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kNoOne = -4;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 

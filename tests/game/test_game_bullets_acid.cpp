@@ -27,18 +27,19 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBlob = 461;        // o_bullet_acid
-constexpr int32_t kGunPart = 462;     // o_acid_gun_part
-constexpr int32_t kPuddle = 795;      // o_acid_puddle
-constexpr int32_t kDrop = 796;        // o_acid_part
-constexpr int32_t kWall = 5;          // o_swamp_wall_00
-constexpr int32_t kProp = 1;          // o_swamp_roots, a destructible
-constexpr int32_t kDoor = 397;        // o_door
-constexpr int32_t kStatue = 53;       // o_graveyard_statue_01
-constexpr int32_t kBoss = 770;        // o_Boss
-constexpr int32_t kEnemy = 652;       // o_Enemy
-constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
-constexpr double kWallSprite = 5079;  // s_swamp_wall_00: a 16 px box right and down of its origin, for the bare targets
+constexpr int32_t kBlob = game::object::o_bullet_acid;
+constexpr int32_t kGunPart = game::object::o_acid_gun_part;
+constexpr int32_t kPuddle = game::object::o_acid_puddle;
+constexpr int32_t kDrop = game::object::o_acid_part;
+constexpr int32_t kWall = game::object::o_swamp_wall_00;
+constexpr int32_t kProp = game::object::o_swamp_roots;          // a destructible
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+// A 16 px box right and down of its origin, for the bare targets.
+constexpr double kWallSprite = game::sprite::s_swamp_wall_00;
 constexpr double kAcidGun = 6;        // weapon id
 constexpr double kHitSound = 442, kEnvironmentSound = 443;
 

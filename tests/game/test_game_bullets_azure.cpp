@@ -20,13 +20,13 @@ namespace bullets_azure {
 using bulletfamily::Flown;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kAzure = 414;   // o_bullet_azure
-constexpr int32_t kGround = 415;  // o_bullet_azure_ground
-constexpr int32_t kReduce = 416;  // o_bullet_azure_reduce
-constexpr int32_t kWall = 417;    // o_bullet_azure_wall
+constexpr int32_t kAzure = game::object::o_bullet_azure;
+constexpr int32_t kGround = game::object::o_bullet_azure_ground;
+constexpr int32_t kReduce = game::object::o_bullet_azure_reduce;
+constexpr int32_t kWall = game::object::o_bullet_azure_wall;
 constexpr double kHitSound = 478, kWallSound = 479;
 constexpr double kAzureGun = 17;
-constexpr double kOwnSprite = 4533;  // s_bullet_azure
+constexpr double kOwnSprite = game::sprite::s_bullet_azure;
 
 using AzureRun = bulletfamily::BulletRun<game::event::o_bullet_azure_Step_0>;
 

@@ -28,18 +28,18 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBullet = 418;      // o_bullet_black_matter
-constexpr int32_t kBurst = 398;       // o_black_matter_gun_bullet_explosion
-constexpr int32_t kSecond = 395;      // o_black_matter_gun_bullet2
-constexpr int32_t kSmallBurst = 396;  // o_black_matter_gun_bullet2_explosion
-constexpr int32_t kEnemy = 652;       // o_Enemy
+constexpr int32_t kBullet = game::object::o_bullet_black_matter;
+constexpr int32_t kBurst = game::object::o_black_matter_gun_bullet_explosion;
+constexpr int32_t kSecond = game::object::o_black_matter_gun_bullet2;
+constexpr int32_t kSmallBurst = game::object::o_black_matter_gun_bullet2_explosion;
+constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = 656;
 constexpr int32_t kBoss = 770;
-constexpr int32_t kWall = 211;     // o_dungeon_wall_00, 16 x 16 about its centre
-constexpr int32_t kWood = 209;     // o_dungeon_wood, a breakable
-constexpr int32_t kDoor = 397;     // o_door
-constexpr int32_t kStatue = 53;    // o_graveyard_statue_01
-constexpr double kWallSprite = 4699;  // s_dungeon_wall_00
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;     // 16 x 16 about its centre
+constexpr int32_t kWood = game::object::o_dungeon_wood;     // a breakable
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr double kWallSprite = game::sprite::s_dungeon_wall_00;
 constexpr double kBlackMatterGun = 7;
 constexpr double kMoveState = 289, kHitState = 290;
 

@@ -28,13 +28,13 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBlaster = 456;       // o_bullet_blaster
-constexpr int32_t kImpact = 457;        // o_bullet_blaster_wall
-constexpr int32_t kSpark = 458;         // o_blaster_spark
-constexpr int32_t kRock = 0;            // o_swamp_solid_rock_00: a wall, 16 px from its corner
-constexpr int32_t kRoots = 1;           // o_swamp_roots: a prop that breaks, 16 px from its corner
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr int32_t kSwampBoss = 661;     // o_swamp_boss, an o_Boss
+constexpr int32_t kBlaster = game::object::o_bullet_blaster;
+constexpr int32_t kImpact = game::object::o_bullet_blaster_wall;
+constexpr int32_t kSpark = game::object::o_blaster_spark;
+constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;            // a wall, 16 px from its corner
+constexpr int32_t kRoots = game::object::o_swamp_roots;           // a prop that breaks, 16 px from its corner
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kSwampBoss = game::object::o_swamp_boss;     // an o_Boss
 constexpr double kShotSound = 429, kWallSound = 430;
 constexpr double kPurpleSBlaster = 9;  // weapon id
 
@@ -529,7 +529,7 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
 // and only from a statue that still holds its ghost, is the ghost let go,
 // away from the bullet (210); the flash and the wall sound come every time.
 TEST(BulletsBlaster, AStatueLetsItsGhostGoOnlyInTheGraveyardAndOnlyWhileItHoldsIt) {
-    constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
+    constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
     constexpr double kStatueSprite = 5076;   // a 16 px picture from its corner gives it a mask
     struct Case {
         double world, ghostAway;

@@ -25,17 +25,17 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kCrystal = 448;         // o_bullet_crystal
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kBoss = 770;            // o_Boss
-constexpr int32_t kWall = 5;              // o_swamp_wall_00: 16 x 16 from its corner
-constexpr int32_t kRoots = 1;             // o_swamp_roots, an o_Destruct: 16 x 16 from its corner
-constexpr int32_t kDoor = 397;            // o_door: 16 x 16 from its corner
-constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
-constexpr int32_t kBlueSpark = 402;       // o_blue_spark
-constexpr int32_t kBlueExplosion = 401;   // o_blue_explosion
-constexpr int32_t kEndSpark = 497;        // o_crystal_end_spark
-constexpr double kWallMask = 5079;        // s_swamp_wall_00, for a statue without a picture
+constexpr int32_t kCrystal = game::object::o_bullet_crystal;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kWall = game::object::o_swamp_wall_00;              // 16 x 16 from its corner
+constexpr int32_t kRoots = game::object::o_swamp_roots;             // an o_Destruct: 16 x 16 from its corner
+constexpr int32_t kDoor = game::object::o_door;            // 16 x 16 from its corner
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kBlueSpark = game::object::o_blue_spark;
+constexpr int32_t kBlueExplosion = game::object::o_blue_explosion;
+constexpr int32_t kEndSpark = game::object::o_crystal_end_spark;
+constexpr double kWallMask = game::sprite::s_swamp_wall_00;        // for a statue without a picture
 constexpr double kHitSound = 435, kWallSound = 437;
 constexpr double kOriginX = 100, kOriginY = 150;
 

@@ -20,7 +20,7 @@ namespace bullets_drizzler {
 using bulletfamily::KeptOrFreed;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kDrizzler = 422;  // o_bullet_drizzler
+constexpr int32_t kDrizzler = game::object::o_bullet_drizzler;
 constexpr double kSound = 500;      // the drizzler's hit sound
 constexpr double kWeapon = 27;      // drizzler
 constexpr double kImageSpeed = 0.4;

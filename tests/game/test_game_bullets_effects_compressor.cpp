@@ -26,16 +26,16 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kCompressor = 470;      // o_bullet_compressor
-constexpr int32_t kBlueSpark = 402;       // o_blue_spark
-constexpr int32_t kBlueExplosion = 401;   // o_blue_explosion
-constexpr int32_t kEndSpark = 497;        // o_crystal_end_spark
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kSwampBoss = 661;       // o_swamp_boss, an o_Boss
-constexpr int32_t kWall = 5;              // o_swamp_wall_00, an o_LevelObject
-constexpr int32_t kRoots = 1;             // o_swamp_roots, an o_Destruct
-constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;            // o_door
+constexpr int32_t kCompressor = game::object::o_bullet_compressor;
+constexpr int32_t kBlueSpark = game::object::o_blue_spark;
+constexpr int32_t kBlueExplosion = game::object::o_blue_explosion;
+constexpr int32_t kEndSpark = game::object::o_crystal_end_spark;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kSwampBoss = game::object::o_swamp_boss;       // an o_Boss
+constexpr int32_t kWall = game::object::o_swamp_wall_00;              // an o_LevelObject
+constexpr int32_t kRoots = game::object::o_swamp_roots;             // an o_Destruct
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kDoor = game::object::o_door;
 constexpr double kListKind = 2;
 constexpr double kCompressorWeapon = 8;
 constexpr double kCompressorSound = 451;

@@ -20,10 +20,10 @@ namespace bullets_golden {
 namespace var = game::var;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kGolden = 424;                   // o_bullet_golden_gun
-constexpr int32_t kHit = 425;                      // o_bullet_golden_gun_hit
-constexpr int32_t kParticle = 426;                 // o_bullet_golden_gun_particle
-constexpr int32_t kWallPiece = 427;                // o_bullet_golden_gun_wall
+constexpr int32_t kGolden = game::object::o_bullet_golden_gun;
+constexpr int32_t kHit = game::object::o_bullet_golden_gun_hit;
+constexpr int32_t kParticle = game::object::o_bullet_golden_gun_particle;
+constexpr int32_t kWallPiece = game::object::o_bullet_golden_gun_wall;
 constexpr double kGunHit = 472, kGunStop = 473;    // the golden gun's own bullet sounds
 constexpr double kCoinHit = 474, kCoinStop = 475;  // a coin bullet's
 constexpr double kGoldSprite = 1184;

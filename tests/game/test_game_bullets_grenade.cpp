@@ -26,11 +26,11 @@ using bulletfamily::Made;
 using bullettest::Find;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kGrenade = 428;  // o_bullet_granade_launcher
-constexpr int32_t kShadow = 434;   // o_bullet_granade_launcher_shadow
+constexpr int32_t kGrenade = game::object::o_bullet_granade_launcher;
+constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
 constexpr int32_t kEnemy = enemytest::kEnemy;
-constexpr int32_t kFire = 603;         // o_explosion_fire, the mark's flames
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
+constexpr int32_t kFire = game::object::o_explosion_fire;         // the mark's flames
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr double kBounceSound = 466, kBlastSound = 467, kFuseSound = 468;
 constexpr double kLauncher = 19;       // the weapon's id
 constexpr double kMoveStateRow = 289;  // tsl_Script_PlayerMoveState

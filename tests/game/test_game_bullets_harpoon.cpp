@@ -19,9 +19,9 @@ namespace bullets_harpoon {
 
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kHarpoon = 435;    // o_bullet_harpoon
-constexpr int32_t kHitGround = 436;  // o_bullet_harpoon_hit_ground
-constexpr int32_t kHitWall = 437;    // o_bullet_harpoon_hit_wall
+constexpr int32_t kHarpoon = game::object::o_bullet_harpoon;
+constexpr int32_t kHitGround = game::object::o_bullet_harpoon_hit_ground;
+constexpr int32_t kHitWall = game::object::o_bullet_harpoon_hit_wall;
 constexpr double kHitSound = 505, kWallSound = 506;
 constexpr double kHarpoonGun = 28;
 // make_colour_rgb(165, 124, 80), red in the low byte.

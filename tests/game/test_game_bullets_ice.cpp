@@ -22,10 +22,10 @@ namespace bullets_ice {
 
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kIce = 438;       // o_bullet_ice_gun
-constexpr int32_t kMote = 440;      // o_bullet_ice_gun_particle
-constexpr int32_t kIcePart = 639;   // o_ice_soft_part
-constexpr int32_t kIceBlock = 637;  // o_ice_melting
+constexpr int32_t kIce = game::object::o_bullet_ice_gun;
+constexpr int32_t kMote = game::object::o_bullet_ice_gun_particle;
+constexpr int32_t kIcePart = game::object::o_ice_soft_part;
+constexpr int32_t kIceBlock = game::object::o_ice_melting;
 constexpr int32_t kSmoke = object::kSmoke;
 constexpr double kHitSound = 490, kWallSound = 491;
 constexpr double kIceGun = 15;

@@ -19,9 +19,9 @@ namespace bullets_knife {
 namespace var = game::var;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kKnife = 444;        // o_bullet_knife_arbalest
-constexpr int32_t kKnifeGround = 445;  // o_bullet_knife_arbalest_ground
-constexpr int32_t kKnifeWall = 446;    // o_bullet_knife_arbalest_wall
+constexpr int32_t kKnife = game::object::o_bullet_knife_arbalest;
+constexpr int32_t kKnifeGround = game::object::o_bullet_knife_arbalest_ground;
+constexpr int32_t kKnifeWall = game::object::o_bullet_knife_arbalest_wall;
 constexpr int32_t kSmokeSmall = bulletfamily::object::kSmokeSmall;
 constexpr double kHitSound = 460, kWallSound = 461;
 constexpr double kKnifeArbalest = 20;

@@ -16,9 +16,9 @@ namespace bullets_laser {
 
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kLaser = 480;   // o_bullet_teeny_tiny_laser
-constexpr int32_t kGround = 481;  // o_bullet_teeny_tiny_laser_ground
-constexpr int32_t kWall = 482;    // o_bullet_teeny_tiny_laser_wall
+constexpr int32_t kLaser = game::object::o_bullet_teeny_tiny_laser;
+constexpr int32_t kGround = game::object::o_bullet_teeny_tiny_laser_ground;
+constexpr int32_t kWall = game::object::o_bullet_teeny_tiny_laser_wall;
 constexpr double kHitSound = 457, kWallSound = 458;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
 

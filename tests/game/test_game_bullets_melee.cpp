@@ -22,10 +22,10 @@ namespace bullets_melee {
 using bulletfamily::KeptOrFreed;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kCrowbar = 420;  // o_bullet_crowbar
-constexpr int32_t kPickaxe = 464;  // o_bullet_pickaxe
-constexpr int32_t kChain = 419;    // o_bullet_chain
-constexpr int32_t kMace = 447;     // o_bullet_mace
+constexpr int32_t kCrowbar = game::object::o_bullet_crowbar;
+constexpr int32_t kPickaxe = game::object::o_bullet_pickaxe;
+constexpr int32_t kChain = game::object::o_bullet_chain;
+constexpr int32_t kMace = game::object::o_bullet_mace;
 constexpr double kSound = 511;     // the crowbar's hit sound
 constexpr double kImageSpeed = 0.45;
 constexpr double kFrames = 6;

@@ -21,10 +21,10 @@ namespace bullets_nail {
 using bulletfamily::Flown;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kNail = 449;    // o_bullet_nail_gun
-constexpr int32_t kGround = 450;  // o_bullet_nail_gun_hit_ground
-constexpr int32_t kWall = 451;    // o_bullet_nail_gun_hit_wall
-constexpr int32_t kShadow = 463;  // o_bullet_nail_gun_shadow
+constexpr int32_t kNail = game::object::o_bullet_nail_gun;
+constexpr int32_t kGround = game::object::o_bullet_nail_gun_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_nail_gun_hit_wall;
+constexpr int32_t kShadow = game::object::o_bullet_nail_gun_shadow;
 constexpr double kHitSound = 481;
 constexpr double kEnvSound = 300;  // handed over as the gun's, never played
 constexpr double kNailGun = 16;

@@ -28,17 +28,17 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPistolBullet = 452;  // o_bullet_pistol
-constexpr int32_t kGroundMark = 453;    // o_bullet_pistol_ground
-constexpr int32_t kWallMark = 454;      // o_bullet_pistol_wall
-constexpr int32_t kSpec2Bullet = 455;   // o_bullet_pistol_spec2
-constexpr int32_t kWall = 211;          // o_dungeon_wall_00: 16 x 16 right and down of its origin
-constexpr int32_t kProp = 209;          // o_dungeon_wood: a destructible, 16 x 16 right and down of its origin
-constexpr int32_t kDoor = 397;          // o_door: 16 x 16 right and down of its origin
-constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr double kSquare = 4699;        // s_dungeon_wall_00, a mask for the maskless objects
+constexpr int32_t kPistolBullet = game::object::o_bullet_pistol;
+constexpr int32_t kGroundMark = game::object::o_bullet_pistol_ground;
+constexpr int32_t kWallMark = game::object::o_bullet_pistol_wall;
+constexpr int32_t kSpec2Bullet = game::object::o_bullet_pistol_spec2;
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;          // 16 x 16 right and down of its origin
+constexpr int32_t kProp = game::object::o_dungeon_wood;          // a destructible, 16 x 16 right and down of its origin
+constexpr int32_t kDoor = game::object::o_door;          // 16 x 16 right and down of its origin
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr double kSquare = game::sprite::s_dungeon_wall_00;        // a mask for the maskless objects
 constexpr double kHitSound = 423, kWallSound = 424;
 
 inline std::string V(CInstance* i, const VariableRefEntry& v, int32_t element = NoArrayIndex) {

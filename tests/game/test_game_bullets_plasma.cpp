@@ -20,10 +20,10 @@ namespace bullets_plasma {
 
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kPlasma = 465;    // o_bullet_plasma_gun
-constexpr int32_t kGround = 466;    // o_bullet_plasma_gun_hit_ground
-constexpr int32_t kWallFx = 467;    // o_bullet_plasma_gun_hit_wall
-constexpr int32_t kParticle = 468;  // o_bullet_plasma_gun_particle
+constexpr int32_t kPlasma = game::object::o_bullet_plasma_gun;
+constexpr int32_t kGround = game::object::o_bullet_plasma_gun_hit_ground;
+constexpr int32_t kWallFx = game::object::o_bullet_plasma_gun_hit_wall;
+constexpr int32_t kParticle = game::object::o_bullet_plasma_gun_particle;
 constexpr int32_t kEnemy = enemytest::kEnemy;
 constexpr double kHitSound = 493, kEndSound = 494, kBounceSound = 495;
 constexpr double kSparks[] = {5278, 5279};  // the sparks' two sprites

@@ -22,8 +22,8 @@ namespace bullets_poison {
 namespace var = game::var;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kPoison = 469;  // o_bullet_poison_gun
-constexpr int32_t kDrop = 471;    // o_bullet_poison_gun_particles
+constexpr int32_t kPoison = game::object::o_bullet_poison_gun;
+constexpr int32_t kDrop = game::object::o_bullet_poison_gun_particles;
 constexpr int32_t kCloud = bulletfamily::object::kToxicCloud;
 constexpr double kHitSound = 463, kWallSound = 464;  // the poison gun's own
 constexpr double kStartX = 150, kStartY = 150;

@@ -25,10 +25,10 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBeam = 459;       // o_railgun
-constexpr int32_t kExplosion = 460;  // o_railgun_explosion
-constexpr int32_t kWall = 5;         // o_swamp_wall_00: a level object 16 x 16 from its corner
-constexpr int32_t kProp = 1;         // o_swamp_roots: a breakable 16 x 16 from its corner
+constexpr int32_t kBeam = game::object::o_railgun;
+constexpr int32_t kExplosion = game::object::o_railgun_explosion;
+constexpr int32_t kWall = game::object::o_swamp_wall_00;         // a level object 16 x 16 from its corner
+constexpr int32_t kProp = game::object::o_swamp_roots;         // a breakable 16 x 16 from its corner
 constexpr double kRailgun = 14;      // the weapon
 constexpr double kHitSound = 439, kWallSound = 440;
 

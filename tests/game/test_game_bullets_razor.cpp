@@ -26,13 +26,13 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kRazor = 472;     // o_bullet_razor
-constexpr int32_t kHitWall = 716;   // o_razor_gun_hit_wall
-constexpr int32_t kSpark = 717;     // o_razor_gun_spark
-constexpr int32_t kSmoke = 830;     // o_smoke
-constexpr int32_t kWall = 211;      // o_dungeon_wall_00: 16 x 16 right and down of its origin
-constexpr int32_t kWood = 209;      // o_dungeon_wood: a breakable, 16 x 16 from its origin
-constexpr int32_t kBoss = 711;      // o_dungeon_boss
+constexpr int32_t kRazor = game::object::o_bullet_razor;
+constexpr int32_t kHitWall = game::object::o_razor_gun_hit_wall;
+constexpr int32_t kSpark = game::object::o_razor_gun_spark;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;      // 16 x 16 right and down of its origin
+constexpr int32_t kWood = game::object::o_dungeon_wood;      // a breakable, 16 x 16 from its origin
+constexpr int32_t kBoss = game::object::o_dungeon_boss;
 constexpr double kRazorGun = 13;    // the weapon's id
 constexpr double kEnvironment = 454, kHit = 453, kEnd = 455;
 
@@ -665,9 +665,9 @@ TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhi
 // ---------------------------------------------------------------------------
 // What a ricochet does to what it ricochets off
 
-constexpr int32_t kStatue = 53;            // o_graveyard_statue_01: no sprite of its own
-constexpr int32_t kDoor = 397;             // o_door
-constexpr double kWallSprite = 4699;       // s_dungeon_wall_00, lent to the statue as its mask
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;            // no sprite of its own
+constexpr int32_t kDoor = game::object::o_door;
+constexpr double kWallSprite = game::sprite::s_dungeon_wall_00;       // lent to the statue as its mask
 
 enum class Thing { Breakable, Statue, Door };
 struct RicochetCase {
@@ -888,7 +888,7 @@ TEST(BulletsRazor, SparksFlyAndSlowByTheFrameFactorAndEndOnTheirAlarmAndTheFlash
 // ---------------------------------------------------------------------------
 // Enemies and static enemies
 
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 
 struct TargetCase {
     const char* name;

@@ -26,8 +26,8 @@ using bulletfamily::Names;
 using bulletfamily::Sweep;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kRocket = 473;         // o_bullet_rocket_launcher
-constexpr int32_t kExplosionFire = 603;  // o_explosion_fire, the mark's flames
+constexpr int32_t kRocket = game::object::o_bullet_rocket_launcher;
+constexpr int32_t kExplosionFire = game::object::o_explosion_fire;  // the mark's flames
 constexpr double kBlastSound = 470;
 // Sounds the firing code hands the rocket, which it must never play.
 constexpr double kHitSound = 423, kWallSound = 424;

@@ -21,10 +21,10 @@ namespace bullets_snowball {
 using bulletfamily::g_draws;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kSnowball = 474;  // o_bullet_snowball_cannon
-constexpr int32_t kGround = 475;    // o_bullet_snowball_cannon_hit_ground
-constexpr int32_t kWall = 476;      // o_bullet_snowball_cannon_hit_wall
-constexpr int32_t kChunk = 767;     // o_snowball_cannon_part
+constexpr int32_t kSnowball = game::object::o_bullet_snowball_cannon;
+constexpr int32_t kGround = game::object::o_bullet_snowball_cannon_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_snowball_cannon_hit_wall;
+constexpr int32_t kChunk = game::object::o_snowball_cannon_part;
 constexpr double kHitSound = 508, kWallSound = 509;
 constexpr double kSnowballCannon = 29;
 constexpr double kEffectSpeed = 0.3;

@@ -18,9 +18,9 @@ namespace bullets_swift {
 using bulletfamily::Flown;
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kSwift = 477;   // o_bullet_swift
-constexpr int32_t kGround = 478;  // o_bullet_swift_hit_ground
-constexpr int32_t kWall = 479;    // o_bullet_swift_hit_wall
+constexpr int32_t kSwift = game::object::o_bullet_swift;
+constexpr int32_t kGround = game::object::o_bullet_swift_hit_ground;
+constexpr int32_t kWall = game::object::o_bullet_swift_hit_wall;
 constexpr double kHitSound = 497, kWallSound = 498;
 constexpr double kSwiftGun = 26;
 

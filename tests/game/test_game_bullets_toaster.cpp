@@ -19,9 +19,9 @@ namespace bullets_toaster {
 
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kToaster = 483;                    // o_bullet_toaster
-constexpr int32_t kGroundMark = 484;                 // o_bullet_toaster_hit_ground
-constexpr int32_t kWallMark = 485;                   // o_bullet_toaster_hit_wall
+constexpr int32_t kToaster = game::object::o_bullet_toaster;
+constexpr int32_t kGroundMark = game::object::o_bullet_toaster_hit_ground;
+constexpr int32_t kWallMark = game::object::o_bullet_toaster_hit_wall;
 constexpr double kHitSound = 502, kWallSound = 503;  // the toaster gun's
 constexpr double kToasterGun = 25;
 

@@ -17,10 +17,10 @@ namespace bullets_zip {
 
 using namespace bulletfamily::shorthand;
 
-constexpr int32_t kZip = 486;       // o_bullet_zip
-constexpr int32_t kBounceFx = 487;  // o_bullet_zip_bounce
-constexpr int32_t kGround = 488;    // o_bullet_zip_hit_ground
-constexpr int32_t kWallFx = 489;    // o_bullet_zip_hit_wall
+constexpr int32_t kZip = game::object::o_bullet_zip;
+constexpr int32_t kBounceFx = game::object::o_bullet_zip_bounce;
+constexpr int32_t kGround = game::object::o_bullet_zip_hit_ground;
+constexpr int32_t kWallFx = game::object::o_bullet_zip_hit_wall;
 constexpr int32_t kEnemy = enemytest::kEnemy;
 constexpr double kHitSound = 486, kEndSound = 487, kBounceSound = 488;
 constexpr double kZipGun = 24;  // the weapon's id

@@ -23,7 +23,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kButtonText = 442;  // o_ingame_button_text
+constexpr int32_t kButtonText = game::object::o_ingame_button_text;
 constexpr double kPadGlyph = 906;
 
 CInstance* Live(double id) {

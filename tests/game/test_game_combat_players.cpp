@@ -22,11 +22,11 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kGoldenSkull = 773;     // o_goldenskull
-constexpr int32_t kBoss = 770;            // o_Boss
-constexpr int32_t kGunView = 586;         // o_gun_view
-constexpr int32_t kDonutLine = 386;       // o_artefact_radioactive_donut_line
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 constexpr int32_t kInert = 2;             // an object with no events
 constexpr double kMoveState = 289, kHitState = 291, kDieState = 292;
 constexpr double kHitTime = 0.51;  // seconds: 30.6 steps, which round to 31

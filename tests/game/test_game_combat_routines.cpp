@@ -26,9 +26,9 @@ using script::ScriptReal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kController = 861;  // o_MainController
-constexpr int32_t kWallCell = 1;      // o_swamp_roots: a level object 16 x 16 from its corner
-constexpr int32_t kEnemyShadow = 367;  // o_Enemy_shadow: its Draw event is the shadow colour
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kWallCell = game::object::o_swamp_roots;      // a level object 16 x 16 from its corner
+constexpr int32_t kEnemyShadow = game::object::o_Enemy_shadow;  // its Draw event is the shadow colour
 constexpr int32_t kPlayer = playertest::kPlayer;
 
 // A number written in full: the shortest text that reads back the same.

@@ -24,9 +24,9 @@ using alarmtest::Num;
 using alarmtest::SetCtl;
 namespace var = game::var;
 
-constexpr int32_t kDaily = 869;       // o_Daily
-constexpr int32_t kUnlockLock = 823;  // o_unlock_lock
-constexpr int32_t kMenuGenerator = 863;  // o_MainMenuGenerator
+constexpr int32_t kDaily = game::object::o_Daily;
+constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
+constexpr int32_t kMenuGenerator = game::object::o_MainMenuGenerator;
 
 // The flags alarms 1 to 3 set back to 1.
 std::vector<const VariableRefEntry*> FlagsOf(int32_t alarm) {

@@ -28,7 +28,7 @@ using settingsgame::SettingsRun;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 constexpr double kMap = 1, kList = 2, kGrid = 5;
 
 struct Held {

@@ -24,9 +24,9 @@ using gameharness::GameHarness;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kController = 861;     // o_MainController
-constexpr int32_t kGenerator = 863;      // o_MainMenuGenerator
-constexpr int32_t kPlayerMenu = 433;     // o_PlayerMenu
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kGenerator = game::object::o_MainMenuGenerator;
+constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 constexpr int32_t kMenuStart = 3;        // the frame the menu is made before
 
 std::string Num(double d) {

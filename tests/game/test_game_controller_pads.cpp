@@ -22,10 +22,10 @@ using settingsgame::Num;
 using settingsgame::SettingsRun;
 namespace var = game::var;
 
-constexpr int32_t kController = 861;         // o_MainController
-constexpr int32_t kGamepadController = 368;  // o_GamepadController
-constexpr int32_t kLogo = 853;               // o_logo
-constexpr int32_t kPlayer = 432;             // o_Player
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kGamepadController = game::object::o_GamepadController;
+constexpr int32_t kLogo = game::object::o_logo;
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kMainMenuState = 1212;
 
 int32_t Make(CInstance* self, int32_t object, double depth = 0) {

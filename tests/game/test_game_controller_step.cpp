@@ -18,7 +18,7 @@ namespace controller_step {
 using gameharness::GameHarness;
 namespace var = game::var;
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 const int32_t kStates[] = {1209, 1210, 1211, 1212, 1224};
 
 std::string Num(double d) {

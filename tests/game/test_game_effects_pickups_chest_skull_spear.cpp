@@ -32,7 +32,7 @@ using script::SetGlobal;
 constexpr int32_t kChest = 792, kChestShadow = 613, kCoin = 780, kKey = 649, kHeart = 782, kSmoke = 830;
 constexpr int32_t kSkull = 773, kSkullCentre = 405, kCircle = 614, kSkullShadow = 618, kFire = 615;
 constexpr int32_t kSpear = 776, kSpearShadow = 777, kSmokeSmall = 831, kGunView = 586;
-constexpr int32_t kWall = 211;  // o_dungeon_wall_00: 16 x 16 from its top-left corner
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;  // 16 x 16 from its top-left corner
 constexpr int32_t kLevelGenerator = 862;
 constexpr double kMoveState = 289, kAbilityState = 290, kHitState = 291, kDieState = 292;
 
@@ -1090,7 +1090,7 @@ TEST(SpearWalls, BreakablesStatuesAndTheLevelsEnd) {
         const char* expected;
     };
     constexpr int32_t kStatueObject = 53, kBreakable = 209;
-    constexpr double kSquare = 4699;  // s_dungeon_wall_00, a mask for the maskless statue
+    constexpr double kSquare = game::sprite::s_dungeon_wall_00;  // a mask for the maskless statue
     const Case cases[] = {
         {"statue with its ghost", kStatueObject, 1, 1, 0, 100, false, "stuck release 1 180 hurt taken 1"},
         {"statue whose ghost is away", kStatueObject, 1, 1, 1, 100, false, "stuck release 0 0 hurt taken 1"},

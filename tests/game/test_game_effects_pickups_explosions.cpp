@@ -28,7 +28,7 @@ using script::SetGlobal;
 
 constexpr int32_t kRing = 607, kGlow = 605, kBig = 602, kParticle = 407, kSpark = 771, kMark = 606, kFire = 603;
 constexpr int32_t kBoss = 770, kDecor = 1 /* o_swamp_roots */, kStatue = 53, kDoor = 397, kWall = 5;
-constexpr double kBoxSprite = 5079;  // s_swamp_wall_00: a 16 px box for the bare targets
+constexpr double kBoxSprite = game::sprite::s_swamp_wall_00;  // a 16 px box for the bare targets
 
 inline CInstance* Find(double id) {
     return enemytest::Find(id);
@@ -930,7 +930,7 @@ TEST(ExplosionMark, FlameTimeline) {
 // ring hurts the player beside it once, with the layer's values; the blast
 // throws debris and sparks and the mark starts its flames.
 TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
-    constexpr int32_t kEgg = 604;  // o_spawner_egg
+    constexpr int32_t kEgg = game::object::o_spawner_egg;
     constexpr double kHatchSprite = 1724;
     ExplosionRun run;
     HitLog log;

@@ -20,7 +20,7 @@ namespace var = game::var;
 using controllerstep::Call;
 using controllerstep::Num;
 
-constexpr int32_t kItemsEffect = 845;  // o_items_effect
+constexpr int32_t kItemsEffect = game::object::o_items_effect;
 
 inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;

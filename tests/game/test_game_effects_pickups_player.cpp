@@ -33,9 +33,9 @@ namespace pickups_player {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kWall = 0;            // o_swamp_solid_rock_00, 16 x 16 from its top-left corner
-constexpr int32_t kProp = 1;            // o_swamp_roots, a breakable prop
-constexpr int32_t kBareShadow = 2;      // o_swamp_roots_shadow: no events, stands for a pickup's shadow
+constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;            // 16 x 16 from its top-left corner
+constexpr int32_t kProp = game::object::o_swamp_roots;            // a breakable prop
+constexpr int32_t kBareShadow = game::object::o_swamp_roots_shadow;      // no events, stands for a pickup's shadow
 constexpr int32_t kCoin = 780, kHearth = 782, kKey = 649, kChest = 490, kGiftChest = 792;
 constexpr int32_t kGoldenSkull = 773, kSkullPickup = 617, kGunView = 586, kTournamentBoxes = 412;
 constexpr int32_t kAcidPuddle = 795;

@@ -18,9 +18,9 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kAbilityCritical = 370;  // o_ability_critical
-constexpr int32_t kMumbleBubble = 597;     // o_enemy_mumble_bubble
-constexpr int32_t kHoaxTongue = 636;       // o_hoax_tongue
+constexpr int32_t kAbilityCritical = game::object::o_ability_critical;
+constexpr int32_t kMumbleBubble = game::object::o_enemy_mumble_bubble;
+constexpr int32_t kHoaxTongue = game::object::o_hoax_tongue;
 constexpr int32_t kArmFrame = 3;           // the level's first frame: enemies are made and armed before it
 
 // The enemy's alarm events, by alarm number.

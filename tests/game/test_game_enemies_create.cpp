@@ -23,11 +23,11 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kEnemy = enemytest::kEnemy;
-constexpr int32_t kEnemyStatic = 656;      // o_EnemyStatic
-constexpr int32_t kAbilityBomb = 369;      // o_ability_bomb
-constexpr int32_t kAbilityPlusItem = 413;  // o_ability_plus_item
-constexpr int32_t kFoofooTarget = 611;     // o_foofoo_target
-constexpr int32_t kSound = 864;            // o_sound
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kAbilityBomb = game::object::o_ability_bomb;
+constexpr int32_t kAbilityPlusItem = game::object::o_ability_plus_item;
+constexpr int32_t kFoofooTarget = game::object::o_foofoo_target;
+constexpr int32_t kSound = game::object::o_sound;
 constexpr int kKinds = 29;
 
 // The level and run an enemy is made in.

@@ -17,9 +17,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kIceBlock = 637;   // o_ice_melting
-constexpr int32_t kTongue = 636;     // o_hoax_tongue
-constexpr int32_t kPeepLaser = 691;  // o_peep_laser
+constexpr int32_t kIceBlock = game::object::o_ice_melting;
+constexpr int32_t kTongue = game::object::o_hoax_tongue;
+constexpr int32_t kPeepLaser = game::object::o_peep_laser;
 constexpr double kNoone = -4;
 constexpr double kDominator = 36;
 

@@ -27,7 +27,7 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kEnemyShadow = 367;  // o_Enemy_shadow
+constexpr int32_t kEnemyShadow = game::object::o_Enemy_shadow;
 constexpr int kKinds = 29;
 
 // The kind table as the design gives it, one block per group of columns;

@@ -25,10 +25,10 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kHatch = 408;        // o_hatch
-constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject, 16 x 16 from its top-left corner
-constexpr int32_t kBubble = 597;       // o_enemy_mumble_bubble
-constexpr int32_t kDirtPart = 765;     // o_snapper_dirt_part
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kWall = game::object::o_swamp_wall_00;           // an o_LevelObject, 16 x 16 from its top-left corner
+constexpr int32_t kBubble = game::object::o_enemy_mumble_bubble;
+constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr double kX = 200, kY = 150;   // where a case's enemy stands
 constexpr double kHeading = 33;        // a heading no rule of the cases gives
 constexpr double kUnchosen = 7;        // a walking value no roaming choice leaves

@@ -173,7 +173,7 @@ struct PhaseRun : enemytest::EnemyRun {
     void WatchCalls(int32_t row, const std::string& label) {
         harness.WatchScript(row, [this, label](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
             // A burst's blast ring hits its neighbours on its own account.
-            constexpr int32_t kExplosionRing = 607;  // o_explosion_ring
+            constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
             if (other && other->objectIndex == kExplosionRing) return;
             CInstance* by = self && self->objectIndex == enemytest::kEnemy ? self : other;
             std::string line = label + " by " + Name(by) + ":";
@@ -1261,7 +1261,7 @@ TEST(EnemyContact, Kinds0And5MumbleAfterSomeTouches) {
 
 // --- Presentation and companions ---------------------------------------------
 
-constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
+constexpr int32_t kMumbleBubble = game::object::o_enemy_mumble_bubble;
 
 // The body faces its direction (kept as the remainder of 360 with the sign of
 // the turn) with the hitbox sides of that facing, kind 12's shadow mirrored

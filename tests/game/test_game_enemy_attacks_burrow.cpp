@@ -24,7 +24,7 @@ using controllerstep::Num;
 
 constexpr double kRoam = 616, kRunaway = 618, kAttack = 619, kHit = 620;
 constexpr double kEnemyX = 240, kEnemyY = 135;
-constexpr int32_t kSparkSlug = 772;  // o_spark_slug_bullet
+constexpr int32_t kSparkSlug = game::object::o_spark_slug_bullet;
 constexpr double kChargeSound = 866, kShotSound = 867;
 
 inline void Seed(CInstance* c, double seed) { Call(c, "random_set_seed", {seed}); }
@@ -565,9 +565,9 @@ TEST(EnemyAttackSparkShot, ARealChargeShootsOnceAndRoamsAndAHitStopsTheChargingS
 
 constexpr double kSurfacing = 1830, kSinking = 1831;  // kind 14's attack_go and attack_nr
 constexpr double kSurfaceSound1 = 868, kSurfaceSound2 = 869;
-constexpr int32_t kDirtPart = 765;    // o_snapper_dirt_part
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kWall = 323;         // o_shop_wall_00: a 16 x 16 wall from its top-left corner
+constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kWall = game::object::o_shop_wall_00;         // a 16 x 16 wall from its top-left corner
 constexpr double kBurrowWalk = 1700, kBurrowWalkSpd = 0.31;
 
 // A kind 14 set up for the case: standing at the test's place, its own walk

@@ -21,14 +21,14 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kLevelObject = 403;  // o_LevelObject, every wall and block
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kWall = 211;         // o_dungeon_wall_00, 16 x 16 from its top-left corner
-constexpr int32_t kWood = 209;         // o_dungeon_wood, a breakable
-constexpr int32_t kSmoke = 830;        // o_smoke
-constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
-constexpr int32_t kHitSplat = 594;     // o_enemies_hit_splat
-constexpr int32_t kSnailBullet = 498;  // o_crystal_snail_bullet
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;         // 16 x 16 from its top-left corner
+constexpr int32_t kWood = game::object::o_dungeon_wood;         // a breakable
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
+constexpr int32_t kSnailBullet = game::object::o_crystal_snail_bullet;
 constexpr int32_t kScarletBullet = 759;
 
 inline double Make(CInstance* c, int32_t object, double x, double y) {

@@ -20,8 +20,8 @@ using script::Set;
 
 constexpr double kAttack = game::row::EnemyAttackState;
 constexpr int32_t kWall = 5;         // a plain o_LevelObject, 16 by 16 about its centre
-constexpr int32_t kSpawnerEgg = 604;  // o_spawner_egg
-constexpr int32_t kSparkSlug = 772;   // o_spark_slug_bullet
+constexpr int32_t kSpawnerEgg = game::object::o_spawner_egg;
+constexpr int32_t kSparkSlug = game::object::o_spark_slug_bullet;
 
 // Every walking kind that has an attack: its attack type as the kind table
 // gives it, and what the attack leaves it doing.

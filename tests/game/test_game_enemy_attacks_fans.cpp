@@ -22,10 +22,10 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kFrogProjectile = 643;  // o_inv_frog_projectile
-constexpr int32_t kPuffusBullet = 704;    // o_puffus_bullet
-constexpr int32_t kPeepLaser = 691;       // o_peep_laser
-constexpr int32_t kMumbleBubble = 597;    // o_enemy_mumble_bubble
+constexpr int32_t kFrogProjectile = game::object::o_inv_frog_projectile;
+constexpr int32_t kPuffusBullet = game::object::o_puffus_bullet;
+constexpr int32_t kPeepLaser = game::object::o_peep_laser;
+constexpr int32_t kMumbleBubble = game::object::o_enemy_mumble_bubble;
 constexpr double kSurfacing = 1716, kBurrowing = 1717;
 
 // The engine's heading from one point to another, in [0, 360).

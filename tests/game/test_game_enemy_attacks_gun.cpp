@@ -17,7 +17,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr double kEgg = 604;  // o_spawner_egg
+constexpr double kEgg = game::object::o_spawner_egg;
 constexpr double kEggSound = 689;
 
 // Into the attack as a movement state enters it: aimed at `target`, a new
@@ -178,7 +178,7 @@ TEST(EnemyAttacksGun, EggIsLaidOnceInTheFirstStepAndTheEnemyLeavesAtTheAnimation
 
 constexpr double kRamKind = 5;
 constexpr double kWall = 5;  // a solid level object with a mask
-constexpr double kSplat = 594;  // o_enemies_hit_splat
+constexpr double kSplat = game::object::o_enemies_hit_splat;
 constexpr double kPlayerX = 150, kRamY = 160, kRamX = 260, kObstacleX = 205;
 
 enum class Obstacle { kNone, kWall, kEnemy, kInvincibleEnemy, kDyingEnemy };

@@ -14,10 +14,10 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kMarker = 611;        // o_foofoo_target: an inert instance to aim at
+constexpr int32_t kMarker = game::object::o_foofoo_target;        // an inert instance to aim at
 constexpr int32_t kWall = 0;            // a solid rock, an o_LevelObject
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kSmokeSmall = 831;    // o_smoke_small
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kLungeKind = 12;
 constexpr double kRestingSprite = 1812;
 constexpr double kHitSound = 747;

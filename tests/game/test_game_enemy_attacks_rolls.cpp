@@ -16,7 +16,7 @@ namespace builtin = game::builtin;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kWall = 0;          // o_swamp_solid_rock_00, an o_LevelObject
+constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;          // an o_LevelObject
 constexpr double kWallSprite = 5076;  // its 16 x 16 block, from its top-left corner
 constexpr int32_t kLevelObject = 403;
 constexpr int32_t kSpurBullet = 778;

@@ -17,7 +17,7 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kMossProjectile = 658;  // o_moss_projectile
+constexpr int32_t kMossProjectile = game::object::o_moss_projectile;
 constexpr double kGoneId = 9999999;       // names no instance
 
 // What one volley did, seen frame by frame from the enemy's attack start.
@@ -145,9 +145,9 @@ TEST(EnemyAttackVolley, ATargetGoneEndsTheAttackAndTheEnemyRoams) {
 // ---------------------------------------------------------------------------
 // The steered tongue
 
-constexpr int32_t kTongue = 636;       // o_hoax_tongue
-constexpr double kRoots = 1;           // o_swamp_roots, a breakable
-constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
+constexpr int32_t kTongue = game::object::o_hoax_tongue;
+constexpr double kRoots = game::object::o_swamp_roots;           // a breakable
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kTipMask = 17;        // a 4 x 4 box about its origin
 
 // What a tongue attack did, step by step from the attack's start.
@@ -388,7 +388,7 @@ TEST(EnemyAttackTongue, ATongueMeetingTheLevelBreaksAndShowsWhatItTouchesAndTurn
 // timer, the tongue flying on. The slowing skin's test reads only an
 // attacker still held after the flinch.
 TEST(EnemyAttackTongue, AHitWhileTheTongueIsOutIsAFlinch) {
-    constexpr int32_t kSplat = 594;  // o_enemies_hit_splat
+    constexpr int32_t kSplat = game::object::o_enemies_hit_splat;
     TongueRun r;
     r.dx = 150;
     r.frames = 60;

@@ -32,12 +32,12 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kWall = 211;       // o_dungeon_wall_00: 16 x 16 right and down of its origin
-constexpr int32_t kProp = 209;       // o_dungeon_wood: a breakable, 16 x 16 right and down of its origin
-constexpr int32_t kDoor = 397;       // o_door
-constexpr int32_t kStatue = 53;      // o_graveyard_statue_01
-constexpr int32_t kShield = 374;     // o_ability_shield
-constexpr double kSquare = 4699;     // s_dungeon_wall_00, a mask for the maskless objects
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;       // 16 x 16 right and down of its origin
+constexpr int32_t kProp = game::object::o_dungeon_wood;       // a breakable, 16 x 16 right and down of its origin
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr double kSquare = game::sprite::s_dungeon_wall_00;     // a mask for the maskless objects
 constexpr double kMoveState = 289;   // tsl_Script_PlayerMoveState
 constexpr double kAbilityState = 290, kHitState = 291, kDieState = 292, kWinState = 293;
 

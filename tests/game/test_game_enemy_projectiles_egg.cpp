@@ -23,23 +23,23 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kEgg = 604;          // o_spawner_egg
-constexpr int32_t kEggShadow = 775;    // o_spawner_egg_shadow
-constexpr int32_t kPinky = 696;        // o_pinky_bullet
-constexpr int32_t kPinkyShadow = 434;  // o_bullet_granade_launcher_shadow
-constexpr int32_t kStackHit = 788;     // o_stack_hit
-constexpr int32_t kStackHitFx = 789;   // o_stack_hit_fx
-constexpr int32_t kGroundPart = 781;   // o_stack_ground_part
-constexpr int32_t kSmoke = 830;        // o_smoke
-constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
-constexpr int32_t kFireball = 602;     // o_explosion_big
-constexpr int32_t kMark = 606;         // o_explosion_mark
-constexpr int32_t kRing = 607;         // o_explosion_ring
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kDoor = 397;         // o_door
-constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
-constexpr int32_t kBreakable = 1;      // o_swamp_roots, origin at its top left
-constexpr int32_t kBlock = 5;          // o_swamp_wall_00, origin at its top-left corner
+constexpr int32_t kEgg = game::object::o_spawner_egg;
+constexpr int32_t kEggShadow = game::object::o_spawner_egg_shadow;
+constexpr int32_t kPinky = game::object::o_pinky_bullet;
+constexpr int32_t kPinkyShadow = game::object::o_bullet_granade_launcher_shadow;
+constexpr int32_t kStackHit = game::object::o_stack_hit;
+constexpr int32_t kStackHitFx = game::object::o_stack_hit_fx;
+constexpr int32_t kGroundPart = game::object::o_stack_ground_part;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kFireball = game::object::o_explosion_big;
+constexpr int32_t kMark = game::object::o_explosion_mark;
+constexpr int32_t kRing = game::object::o_explosion_ring;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kBreakable = game::object::o_swamp_roots;      // origin at its top left
+constexpr int32_t kBlock = game::object::o_swamp_wall_00;          // origin at its top-left corner
 constexpr double kPlainSprite = 1749;  // 16 x 16 about its centre
 constexpr double kEggLayer = 9;        // the walking kind that lays eggs
 constexpr double kSlamKind = 24;       // the walking kind whose attack ends in a stack hit

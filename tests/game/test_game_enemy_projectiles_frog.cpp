@@ -30,22 +30,22 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kSpit = 643;          // o_inv_frog_projectile
-constexpr int32_t kSpitBurst = 644;     // o_inv_frog_projectile_explode
-constexpr int32_t kSpitWallBurst = 645; // o_inv_frog_projectile_explode_wall
-constexpr int32_t kPrint = 642;         // o_inv_frog_feet
-constexpr int32_t kMarker = 611;        // o_foofoo_target
-constexpr int32_t kSnowball = 768;      // o_snowball_spider_bullet
-constexpr int32_t kSnowBurst = 769;     // o_snowball_spider_bullet_hit_wall
-constexpr int32_t kWall = 211;          // o_dungeon_wall_00: 16 x 16 right and down of its origin
-constexpr int32_t kProp = 209;          // o_dungeon_wood: a breakable, 16 x 16 right and down of its origin
-constexpr int32_t kDoor = 397;          // o_door
-constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
-constexpr int32_t kShield = 374;        // o_ability_shield
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kPlayer = 432;        // o_Player
-constexpr double kSquare = 4699;        // s_dungeon_wall_00, a mask for the maskless objects
+constexpr int32_t kSpit = game::object::o_inv_frog_projectile;
+constexpr int32_t kSpitBurst = game::object::o_inv_frog_projectile_explode;
+constexpr int32_t kSpitWallBurst = game::object::o_inv_frog_projectile_explode_wall;
+constexpr int32_t kPrint = game::object::o_inv_frog_feet;
+constexpr int32_t kMarker = game::object::o_foofoo_target;
+constexpr int32_t kSnowball = game::object::o_snowball_spider_bullet;
+constexpr int32_t kSnowBurst = game::object::o_snowball_spider_bullet_hit_wall;
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;          // 16 x 16 right and down of its origin
+constexpr int32_t kProp = game::object::o_dungeon_wood;          // a breakable, 16 x 16 right and down of its origin
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr double kSquare = game::sprite::s_dungeon_wall_00;        // a mask for the maskless objects
 constexpr double kFrog = 8, kLeaper = 11;
 constexpr double kMoveState = 289;
 constexpr double kFirstId = 100000;

@@ -27,13 +27,13 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kBeam = 691;         // o_peep_laser
-constexpr int32_t kTongue = 636;       // o_hoax_tongue
-constexpr int32_t kRavel = 715;        // o_ravel_part
-constexpr int32_t kLevelObject = 403;  // o_LevelObject, every wall and block
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kWall = 211;         // o_dungeon_wall_00, 16 x 16 from its top-left corner
-constexpr int32_t kBreakable = 1;      // o_swamp_roots, 16 x 16 from its corner
+constexpr int32_t kBeam = game::object::o_peep_laser;
+constexpr int32_t kTongue = game::object::o_hoax_tongue;
+constexpr int32_t kRavel = game::object::o_ravel_part;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kWall = game::object::o_dungeon_wall_00;         // 16 x 16 from its top-left corner
+constexpr int32_t kBreakable = game::object::o_swamp_roots;      // 16 x 16 from its corner
 constexpr double kPeep = 25, kHoax = 23, kRavelKind = 28;
 constexpr double kTongueColour = 48 + 256 * 37 + 65536 * 72;
 

@@ -27,14 +27,14 @@ using script::Set;
 using script::SetGlobal;
 using script::Eq;
 
-constexpr int32_t kBig5x3First = 147;   // o_redforest_big_5x3_00
-constexpr int32_t kBig5x3Second = 148;  // o_redforest_big_5x3_01
-constexpr int32_t kTreeLeaf = 150;      // o_redforest_tree_leaf
-constexpr int32_t kWallAnimal = 186;    // o_driedoutlake_wall_animal_00
-constexpr int32_t kLakeBig = 187;       // o_driedoutlake_big_2x2_00
-constexpr int32_t kFlakes = 202;        // o_driedoutlake_flakes
-constexpr int32_t kFlake = 203;         // o_driedoutlake_flake
-constexpr int32_t kSmallFlake = 204;    // o_driedoutlake_small_flake
+constexpr int32_t kBig5x3First = game::object::o_redforest_big_5x3_00;
+constexpr int32_t kBig5x3Second = game::object::o_redforest_big_5x3_01;
+constexpr int32_t kTreeLeaf = game::object::o_redforest_tree_leaf;
+constexpr int32_t kWallAnimal = game::object::o_driedoutlake_wall_animal_00;
+constexpr int32_t kLakeBig = game::object::o_driedoutlake_big_2x2_00;
+constexpr int32_t kFlakes = game::object::o_driedoutlake_flakes;
+constexpr int32_t kFlake = game::object::o_driedoutlake_flake;
+constexpr int32_t kSmallFlake = game::object::o_driedoutlake_small_flake;
 // The lake's big blocks that shed flakes, and those that do not.
 constexpr int32_t kLivingLakeBigs[] = {187, 188, 189, 192, 193, 195, 196};
 constexpr int32_t kStillLakeBigs[] = {190, 191, 194, 197};

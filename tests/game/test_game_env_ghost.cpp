@@ -33,14 +33,14 @@ using script::GetOf;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
-constexpr int32_t kFire = 94;            // o_graveyard_ghost_statue_fire
-constexpr int32_t kGhost = 95;           // o_graveyard_ghost
-constexpr int32_t kShadow = 96;          // o_graveyard_ghost_shadow
-constexpr int32_t kWall = 55;            // o_graveyard_wall_00, a level object with a box
-constexpr int32_t kRock = 0;             // o_swamp_solid_rock_00, the object whose index is 0
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kFire = game::object::o_graveyard_ghost_statue_fire;
+constexpr int32_t kGhost = game::object::o_graveyard_ghost;
+constexpr int32_t kShadow = game::object::o_graveyard_ghost_shadow;
+constexpr int32_t kWall = game::object::o_graveyard_wall_00;            // a level object with a box
+constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;             // the object whose index is 0
 constexpr int32_t kLevelGenerator = 862;
-constexpr int32_t kPistolBullet = 452;  // o_bullet_pistol
+constexpr int32_t kPistolBullet = game::object::o_bullet_pistol;
 
 inline std::string N(double d) {
     if (std::fabs(d) < 0.0005) d = 0;

@@ -33,13 +33,13 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kSpore = 136;        // o_redforest_spore
-constexpr int32_t kSporeShadow = 137;  // o_redforest_spore_shadow
-constexpr int32_t kSunlight = 151;     // o_redforest_sunlight
-constexpr int32_t kShaft = 152;        // o_redforest_sunlight_part
-constexpr int32_t kCloud = 153;        // o_redforest_spore_smoke
-constexpr int32_t kSmoke = 830;        // o_smoke
-constexpr int32_t kBoss = 770;         // o_Boss
+constexpr int32_t kSpore = game::object::o_redforest_spore;
+constexpr int32_t kSporeShadow = game::object::o_redforest_spore_shadow;
+constexpr int32_t kSunlight = game::object::o_redforest_sunlight;
+constexpr int32_t kShaft = game::object::o_redforest_sunlight_part;
+constexpr int32_t kCloud = game::object::o_redforest_spore_smoke;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kBoss = game::object::o_Boss;
 constexpr double kGameState = 1210, kLoadingState = 1211;
 
 inline CInstance* Find(double id) { return id >= kFirstInstanceId ? InstanceHash::Find(int32_t(id)) : nullptr; }

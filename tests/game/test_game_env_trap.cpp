@@ -23,11 +23,11 @@ using script::Get;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kButterfly = 44;  // o_swamp_butterfly
-constexpr int32_t kTrap = 45;       // o_swamp_trap
-constexpr int32_t kSpikes = 46;     // o_swamp_trap_spikes
-constexpr int32_t kFog = 92;        // o_graveyard_fog
-constexpr int32_t kBand = 93;       // o_graveyard_fog_part
+constexpr int32_t kButterfly = game::object::o_swamp_butterfly;
+constexpr int32_t kTrap = game::object::o_swamp_trap;
+constexpr int32_t kSpikes = game::object::o_swamp_trap_spikes;
+constexpr int32_t kFog = game::object::o_graveyard_fog;
+constexpr int32_t kBand = game::object::o_graveyard_fog_part;
 constexpr double kAmbienceDepth = -14990;
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }

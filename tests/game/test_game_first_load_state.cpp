@@ -27,7 +27,7 @@ namespace first_load {
 using gameharness::GameHarness;
 namespace var = game::var;
 
-constexpr int32_t kLogo = 853;  // o_logo
+constexpr int32_t kLogo = game::object::o_logo;
 
 std::string Num(double d) {
     char text[40];

@@ -21,8 +21,8 @@ namespace floor_items_take {
 using namespace flooritems;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItemShadow = 786;  // o_item_shadow
-constexpr int32_t kParticles = 787;   // o_artefact_particles
+constexpr int32_t kItemShadow = game::object::o_item_shadow;
+constexpr int32_t kParticles = game::object::o_artefact_particles;
 constexpr int32_t kCoin = 780, kKey = 649, kHearth = 782;
 constexpr double kMarker = -7;  // a grid cell no take wrote
 // A far item keeps one o_item stepping after the players, so that the look

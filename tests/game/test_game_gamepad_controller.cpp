@@ -10,9 +10,9 @@ using settingsgame::Num;
 using settingsgame::SettingsRun;
 namespace var = game::var;
 
-constexpr int32_t kGamepadController = 368;  // o_GamepadController
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
-constexpr int32_t kPlayerMenu = 433;         // o_PlayerMenu
+constexpr int32_t kGamepadController = game::object::o_GamepadController;
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
+constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 constexpr uint16_t kStart = 0x10;            // the XInput start button
 constexpr uint16_t kFaceA = 0x1000;
 

@@ -11,8 +11,8 @@ using settingsgame::Num;
 using settingsgame::SettingsRun;
 namespace var = game::var;
 
-constexpr int32_t kVibrationObject = 866;  // o_vibration
-constexpr int32_t kLogo = 853;             // o_logo
+constexpr int32_t kVibrationObject = game::object::o_vibration;
+constexpr int32_t kLogo = game::object::o_logo;
 
 double Motor(int32_t pad, bool right = false) {
     const CGamepad* p = Gamepad_Get(pad);

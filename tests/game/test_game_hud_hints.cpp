@@ -26,9 +26,9 @@ namespace builtin = game::builtin;
 using controllerstep::Controller;
 using controllerstep::Num;
 
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
-constexpr int32_t kPlayerMenu = 433;         // o_PlayerMenu
-constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
+constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 // Every label a row may show, put in the language as "[key]" so a hint's
 // text names its key.

@@ -22,8 +22,8 @@ namespace builtin = game::builtin;
 using runstatetest::Controller;
 using runstatetest::Num;
 
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kGoldenSkull = 773;     // o_goldenskull
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 const VariableRefEntry* const kSlotIds[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
 
 // The draw state every panel draws in: the GUI draw's starting one.

@@ -27,7 +27,7 @@ using script::Set;
 using script::SetGlobal;
 using script::SetOf;
 
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr double kX = 100, kY = 30;          // the stone's place in every case
 constexpr double kLogPicture = 3597;
 constexpr double kPageRow = game::row::Col_Items;  // bound to the page stand-in

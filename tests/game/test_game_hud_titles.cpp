@@ -29,9 +29,9 @@ using runstatetest::LevelRun;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kBoss = 770;            // o_Boss
-constexpr int32_t kSwampBoss = 661;       // o_swamp_boss, an o_Boss
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kSwampBoss = game::object::o_swamp_boss;       // an o_Boss
 constexpr int32_t kFirstCaseFrame = 5;    // the level is entered before frame 3
 // The top bar and the player panels draw above this row; the blocks read
 // here draw on it or below.

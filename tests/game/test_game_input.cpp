@@ -12,7 +12,7 @@ namespace player_input {
 
 using namespace inputtest;
 
-constexpr int32_t kPlayerObject = 432;  // o_Player
+constexpr int32_t kPlayerObject = game::object::o_Player;
 
 // In the order of the script's table; the first 14 only the keyboard writes.
 const std::vector<Output> kOutputs = {

@@ -12,7 +12,7 @@ namespace menu_input {
 
 using namespace inputtest;
 
-constexpr int32_t kPlayerMenu = 433;  // o_PlayerMenu
+constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 
 // The pad group first, then the keyboard and mouse group.
 const std::vector<Output> kOutputs = {

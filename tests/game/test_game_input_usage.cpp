@@ -10,7 +10,7 @@ using settingsgame::Num;
 using settingsgame::SettingsRun;
 namespace var = game::var;
 
-constexpr int32_t kPlayerObject = 432;  // o_Player
+constexpr int32_t kPlayerObject = game::object::o_Player;
 
 struct Slot {
     int32_t slot;

@@ -26,8 +26,8 @@ namespace builtin = game::builtin;
 using controllerstep::Call;
 using controllerstep::Num;
 
-constexpr int32_t kShopGun = 353;  // o_shop_gun
-constexpr int32_t kSmoke = 830;    // o_smoke
+constexpr int32_t kShopGun = game::object::o_shop_gun;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kItem = itemtest::kItem;
 constexpr int32_t kInert = 2;      // an object with no events
 constexpr double kMoveState = 289;

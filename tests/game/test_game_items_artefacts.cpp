@@ -26,13 +26,13 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 using script::Element;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kPlusItem = 413;        // o_ability_plus_item
-constexpr int32_t kGunView = 586;         // o_gun_view
-constexpr int32_t kRedWire = 790;         // o_artefact_red_wire
-constexpr int32_t kPocketGhost = 791;     // o_artefact_pocket_ghost
-constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kPlusItem = game::object::o_ability_plus_item;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
+constexpr int32_t kPocketGhost = game::object::o_artefact_pocket_ghost;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kMoveState = 289;
 
 // Every per-player value an artefact may write, with the coins "trap" takes.

@@ -29,7 +29,7 @@ namespace var = game::var;
 using items::kCatalogue;
 using items::kCatalogueSize;
 
-constexpr int32_t kMenuInventoryItem = 860;  // o_menu_inventory_item, the catalogue's other caller
+constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;  // the catalogue's other caller
 
 // ---------------------------------------------------------------------------
 // Calling into the running game

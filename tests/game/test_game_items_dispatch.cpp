@@ -30,8 +30,8 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPlayer = 432;  // o_Player
-constexpr int32_t kGun = 630;     // o_gun
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kGun = game::object::o_gun;
 constexpr int32_t kItem = itemtest::kItem;
 constexpr double kNoone = itemtest::kNoone;
 

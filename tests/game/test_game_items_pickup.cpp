@@ -26,7 +26,7 @@ using itemtest::MakePickup;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kWall = 0;  // o_swamp_solid_rock_00, a level object (16 x 16 from its top-left corner)
+constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;  // a level object (16 x 16 from its top-left corner)
 constexpr int32_t kEagleTile = 355, kSmoke = 830, kSpark = 375, kFumes = 384;
 constexpr int32_t kLevelGenerator = 862;
 constexpr double kTileSprite = 5076;  // a 16 x 16 picture about its middle, to give the eagle tile a mask
@@ -117,7 +117,7 @@ std::string Text(CInstance* i, const VariableRefEntry& v) {
     return t->GetStringText() ? t->GetStringText() : "(no text)";
 }
 
-constexpr double kItemsEffect = 845;  // o_items_effect
+constexpr double kItemsEffect = game::object::o_items_effect;
 
 // True when the overlay's list for the side holds an entry of the icon.
 bool InOverlay(double overlay, double side, double icon) {

@@ -28,7 +28,7 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr int32_t kInert = 2;     // an object with no events: the picker and its twin
-constexpr int32_t kPlayer = 432;  // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoLimit = 99999;
 constexpr double kItems = 0, kArtefacts = 1, kAbilities = 2;
 

@@ -28,7 +28,7 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kSmoke = 830, kSmokeSmall = 831, kFire = 443, kSkull = 439;
-constexpr double kSkullSprite = 4869;  // s_skull
+constexpr double kSkullSprite = game::sprite::s_skull;
 constexpr double kDieState = 292;
 constexpr double kSlotX[4] = {126, 220, 330, 419}, kSlotY[4] = {756, 695, 695, 756};
 

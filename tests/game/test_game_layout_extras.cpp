@@ -20,11 +20,11 @@ namespace layout_extras {
 using namespace gentest;
 using gameharness::GameHarness;
 
-constexpr int32_t kLevelObject = 403;       // o_LevelObject
-constexpr int32_t kBush = 89;               // o_graveyard_bush_00, an o_Destruct
-constexpr int32_t kTargetController = 804;  // o_target_controller
-constexpr int32_t kRiftPile = 726;          // o_rift_pile
-constexpr int32_t kLarva = 714;             // o_dungeon_boss_small_larva
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kBush = game::object::o_graveyard_bush_00;               // an o_Destruct
+constexpr int32_t kTargetController = game::object::o_target_controller;
+constexpr int32_t kRiftPile = game::object::o_rift_pile;
+constexpr int32_t kLarva = game::object::o_dungeon_boss_small_larva;
 
 // The seeded draws, and calls of the rows the extras call, while counting.
 struct Counts {

@@ -25,7 +25,7 @@ using namespace gentest;
 constexpr int kLayouts = 160;
 constexpr int kRows = 17;
 constexpr int kWidth = 28;
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
 
 using Layout = std::vector<std::string>;
 

@@ -18,11 +18,11 @@ using runstatetest::LevelRun;
 using runstatetest::Num;
 namespace var = game::var;
 
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kGoldenSkull = 773;   // o_goldenskull
-constexpr int32_t kSkullCircle = 614;   // o_goldenskull_circle
-constexpr int32_t kSkullShadow = 618;   // o_goldenskull_shadow
-constexpr int32_t kItem = 785;          // o_item
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kSkullCircle = game::object::o_goldenskull_circle;
+constexpr int32_t kSkullShadow = game::object::o_goldenskull_shadow;
+constexpr int32_t kItem = game::object::o_item;
 
 double Create(CInstance* c, int32_t object) {
     return script::BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, 0, object);

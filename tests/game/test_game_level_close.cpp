@@ -29,14 +29,14 @@ using script::Get;
 using script::GetGlobal;
 using script::SetGlobal;
 
-constexpr int32_t kItem = 785;        // o_item
-constexpr int32_t kGiftChest = 792;   // o_gift_chest
-constexpr int32_t kPlayer = 432;      // o_Player
-constexpr int32_t kController = 861;  // o_MainController
-constexpr int32_t kMusic = 865;       // o_music
-constexpr int32_t kVibration = 866;   // o_vibration
-constexpr int32_t kGamepadController = 368;  // o_GamepadController
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kMusic = game::object::o_music;
+constexpr int32_t kVibration = game::object::o_vibration;
+constexpr int32_t kGamepadController = game::object::o_GamepadController;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kAll = -3;
 
 double Create(CInstance* c, int32_t object) {
@@ -182,10 +182,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelClose, ::testing::ValuesIn(kCloseCases),
 // a gun price behind, the gun price a lock text (a stand-in at the bullet's
 // row, whose object has no Destroy code yet; the gun price's and the lock
 // text's own Destroys are watched).
-constexpr int32_t kDominator = 528;  // o_bullet_dominator
-constexpr int32_t kGunPrice = 354;   // o_shop_gun_price
-constexpr int32_t kLockText = 824;   // o_unlock_lock_text
-constexpr int32_t kDust = 854;       // o_menu_world_dust, put to sleep
+constexpr int32_t kDominator = game::object::o_bullet_dominator;
+constexpr int32_t kGunPrice = game::object::o_shop_gun_price;
+constexpr int32_t kLockText = game::object::o_unlock_lock_text;
+constexpr int32_t kDust = game::object::o_menu_world_dust;       // put to sleep
 int32_t g_destroys[3] = {0, 0, 0};
 void MakeAfter(CInstance* self, int32_t object) {
     script::BuiltinReal(self, self, builtin::instance_create_depth, 0, 0, 0, object);

@@ -20,7 +20,7 @@ namespace builtin = game::builtin;
 using runstatetest::Num;
 using script::Element;
 
-constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kController = game::object::o_MainController;
 
 struct EntryCase {
     const char* name;

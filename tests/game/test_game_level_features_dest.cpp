@@ -28,14 +28,14 @@ using script::Set;
 using script::SetGlobal;
 using script::SetOf;
 
-constexpr int32_t kDoor = 397;          // o_door
-constexpr int32_t kPlayer = 432;        // o_Player
-constexpr int32_t kGunView = 586;       // o_gun_view
-constexpr int32_t kCoin = 780;          // o_coin
-constexpr int32_t kRedWire = 790;       // o_artefact_red_wire
-constexpr int32_t kTeddy = 376;         // o_ability_teddy, an ability's object in the world
-constexpr int32_t kController = 861;    // o_MainController
-constexpr int32_t kPlayerMask = 4862;   // s_Player: a door masked like the player meets it where it stands
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
+constexpr int32_t kTeddy = game::object::o_ability_teddy;         // an ability's object in the world
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kPlayerMask = game::sprite::s_Player;   // a door masked like the player meets it where it stands
 constexpr double kX = 200, kY = 120;    // where the player stands
 constexpr double kFar = 2000;           // a door nobody stands on
 constexpr double kLongAlarm = 100000;   // a door's opening check that does not come during a case

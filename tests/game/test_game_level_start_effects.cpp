@@ -18,9 +18,9 @@ namespace level_start_effects {
 namespace var = game::var;
 using runstatetest::Num;
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kDoor = 397;            // o_door
-constexpr int32_t kRedWire = 790;         // o_artefact_red_wire
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
 
 // A player of the coming level; the level shows them in HUD slots in this
 // order, which is the order of their numbers as the level's creation makes it.

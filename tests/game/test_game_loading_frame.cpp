@@ -26,7 +26,7 @@ namespace var = game::var;
 using script::Get;
 using script::GetGlobal;
 
-constexpr int32_t kPlayer = 432;  // o_Player
+constexpr int32_t kPlayer = game::object::o_Player;
 
 // What one step of the controller did and left.
 struct StepSeen {

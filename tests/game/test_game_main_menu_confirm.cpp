@@ -27,7 +27,7 @@ namespace var = game::var;
 using controllerstep::Num;
 using Handler = void (*)(CInstance*, CInstance*, main_menu_state::StateLocals&);
 
-constexpr int32_t kMenuObject = 863;  // o_MainMenuGenerator
+constexpr int32_t kMenuObject = game::object::o_MainMenuGenerator;
 
 // What the handlers call, in order, one line each.
 std::vector<std::string> g_log;

@@ -28,7 +28,7 @@ namespace builtin = game::builtin;
 using controllerstep::Controller;
 using controllerstep::Num;
 
-constexpr int32_t kMenuObject = 863;  // o_MainMenuGenerator
+constexpr int32_t kMenuObject = game::object::o_MainMenuGenerator;
 constexpr int32_t kShown = 8;         // elements of `menu` a report shows
 constexpr int32_t kAt = 2;            // the frame the cases run before
 // In a setting: a text that reads like the number 3 instead of a number.

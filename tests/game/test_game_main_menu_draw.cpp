@@ -30,9 +30,9 @@ using gameharness::DrawCall;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMenu = 863;        // o_MainMenuGenerator
-constexpr int32_t kPlayerMenu = 433;  // o_PlayerMenu
-constexpr int32_t kDelta = 867;       // o_Delta, the figures' parent
+constexpr int32_t kMenu = game::object::o_MainMenuGenerator;
+constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
+constexpr int32_t kDelta = game::object::o_Delta;       // the figures' parent
 
 std::string N(double d) {
     char text[40];

@@ -28,8 +28,8 @@ namespace menuinput {
 namespace var = game::var;
 using controllerstep::Num;
 
-constexpr int32_t kMenuObject = 863;  // o_MainMenuGenerator
-constexpr int32_t kLogo = 853;        // o_logo
+constexpr int32_t kMenuObject = game::object::o_MainMenuGenerator;
+constexpr int32_t kLogo = game::object::o_logo;
 
 using controllerstep::Lines;
 

@@ -27,9 +27,9 @@ namespace menunumbers {
 namespace var = game::var;
 using controllerstep::Num;
 
-constexpr int32_t kMenuObject = 863;  // o_MainMenuGenerator
-constexpr double kLogo = 853;         // o_logo
-constexpr int32_t kSmoke = 830;       // o_smoke
+constexpr int32_t kMenuObject = game::object::o_MainMenuGenerator;
+constexpr double kLogo = game::object::o_logo;
+constexpr int32_t kSmoke = game::object::o_smoke;
 
 // The entry numbers page by page, in the order the expected lines give them.
 const std::vector<std::vector<const VariableRefEntry*>>& Pages() {

@@ -28,7 +28,7 @@ namespace menustate {
 namespace var = game::var;
 using controllerstep::Num;
 
-constexpr int32_t kLogo = 853;  // o_logo
+constexpr int32_t kLogo = game::object::o_logo;
 
 // A run of the menu with the test's inputs set right before each step of the
 // state (after the controller's input script has written the flags) and a

@@ -29,7 +29,7 @@ constexpr int32_t kPond = 847;
 constexpr int32_t kShimmer = 848;
 constexpr int32_t kDust = 854;
 constexpr int32_t kController = 861;
-constexpr double kOwnLogo = 5141;  // s_logo
+constexpr double kOwnLogo = game::sprite::s_logo;
 
 std::string Num(double d) {
     char text[40];

@@ -17,8 +17,8 @@ using settingsgame::PlayLine;
 using settingsgame::SettingsRun;
 namespace var = game::var;
 
-constexpr int32_t kMusicObject = 865;          // o_music
-constexpr int32_t kMainMenuGenerator = 863;    // o_MainMenuGenerator
+constexpr int32_t kMusicObject = game::object::o_music;
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 
 int32_t Create(CInstance* self, CInstance* other, int32_t object) {
     return int32_t(script::BuiltinReal(self, other, game::builtin::instance_create_depth, 32, 32, 0, object));

@@ -23,8 +23,8 @@ namespace builtin = game::builtin;
 constexpr int32_t kSwampRoots = 1;
 constexpr int32_t kSwampTrap = 45;
 constexpr int32_t kGraveyardBush = 89;
-constexpr int32_t kGhostStatue = 53;  // o_graveyard_statue_01
-constexpr int32_t kShopWall = 323;    // o_shop_wall_00
+constexpr int32_t kGhostStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kShopWall = game::object::o_shop_wall_00;
 
 // An instance the pass made itself (not one that a Create made in turn).
 struct Made {

@@ -405,7 +405,7 @@ TEST(PauseConfirm, ARestartDrawsANewSeedForEachGeneratorSeed) {
 }
 
 // Quit fades the music out when there is music, and leaves all the same when there is none.
-constexpr int32_t kMusic = 865;  // o_music
+constexpr int32_t kMusic = game::object::o_music;
 
 TEST(PauseConfirm, QuitFadesTheMusicOutWhenThereIsMusic) {
     for (const bool music : {true, false}) {

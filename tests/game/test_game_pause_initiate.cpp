@@ -22,7 +22,7 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kInventoryItem = 860;  // o_menu_inventory_item
+constexpr int32_t kInventoryItem = game::object::o_menu_inventory_item;
 constexpr int32_t kPauseFrame = 4;
 
 // Every language key the pause's texts read: each is set to its own name in

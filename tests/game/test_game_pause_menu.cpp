@@ -21,7 +21,7 @@ using runstatetest::Num;
 namespace var = game::var;
 
 constexpr int32_t kMoveSound = 178;
-constexpr int32_t kMenuInventoryItem = 860;  // o_menu_inventory_item
+constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;
 constexpr int32_t kFirst = 3;                // the frame the level is entered and paused
 
 // One player's page as the pause set-up leaves it.

@@ -56,11 +56,11 @@ using controllerstep::Num;
 
 constexpr int32_t kMainMenuState = 1212;  // tsl_Script_MainMenuState
 constexpr int32_t kSelectState = 1224;    // tsl_Script_SelectPlayersState
-constexpr int32_t kPlayerMenu = 433;      // o_PlayerMenu, the join figures
+constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;      // the join figures
 constexpr int32_t kMainMenuGenerator = 863;
-constexpr int32_t kTextBubble = 856;      // o_text_bubble2, a join figure's speech
-constexpr int32_t kEnemy = 652;           // o_Enemy, every enemy kind's parent
-constexpr int32_t kSwampBoss = 661;       // o_swamp_boss
+constexpr int32_t kTextBubble = game::object::o_text_bubble2;      // a join figure's speech
+constexpr int32_t kEnemy = game::object::o_Enemy;           // every enemy kind's parent
+constexpr int32_t kSwampBoss = game::object::o_swamp_boss;
 constexpr int32_t kFirstSwampWall = 5, kLastSwampWall = 24;  // o_swamp_wall_00 to o_swamp_wall_bottom_05
 constexpr int32_t kEnter = 13, kEscape = 27;
 
@@ -544,7 +544,7 @@ inline void NoteMended(const std::map<std::string, std::string>& lines) {
 // where the build offers it), the play mode page, the challenges page where
 // it opens, and the story run's player select with the keyboard's player.
 
-constexpr int32_t kLogo = 853;  // o_logo
+constexpr int32_t kLogo = game::object::o_logo;
 constexpr int32_t kUp = 38, kDown = 40, kLeft = 37, kRight = 39;
 constexpr uint16_t kPadA = 0x1000;
 constexpr double kJapanese = 10;

@@ -529,8 +529,8 @@ TEST(GamePlayPaths, OneKeyboardPlayerSeesTheTournamentCursorAndIsToldOneIsTooFew
 
 // --- A person in the tutorial shop --------------------------------------
 
-constexpr int32_t kShopGun = 353;  // o_shop_gun
-constexpr int32_t kShopIce = 340;  // o_shop_ice
+constexpr int32_t kShopGun = game::object::o_shop_gun;
+constexpr int32_t kShopIce = game::object::o_shop_ice;
 
 // The sprites' pictures as the generator draws them (game/manifest): their
 // boxes, frame counts and, for a picture lettered with a word (a key cap),

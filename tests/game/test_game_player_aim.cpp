@@ -26,11 +26,11 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kGun = 630;          // o_gun
-constexpr int32_t kGunFlash = 631;     // o_gun_flash
-constexpr int32_t kGunTip = 633;       // o_gun_tip
-constexpr int32_t kMarker = 698;       // o_player_marker
-constexpr int32_t kShadow = 761;       // o_shadow_player
+constexpr int32_t kGun = game::object::o_gun;
+constexpr int32_t kGunFlash = game::object::o_gun_flash;
+constexpr int32_t kGunTip = game::object::o_gun_tip;
+constexpr int32_t kMarker = game::object::o_player_marker;
+constexpr int32_t kShadow = game::object::o_shadow_player;
 constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
 constexpr double kMoveState = 289;
 constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39;

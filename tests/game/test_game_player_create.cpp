@@ -23,15 +23,15 @@ using controllerstep::Num;
 using playertest::kLevelGenerator;
 using playertest::kPlayer;
 
-constexpr int32_t kGun = 630;               // o_gun
-constexpr int32_t kGunTip = 633;            // o_gun_tip
-constexpr int32_t kIngameButton = 441;      // o_ingame_button
-constexpr int32_t kIngameButtonText = 442;  // o_ingame_button_text
-constexpr int32_t kMarker = 698;            // o_player_marker
-constexpr int32_t kShadow = 761;            // o_shadow_player
-constexpr int32_t kRoots = 1;               // o_swamp_roots: breakable, 16 x 16 from its corner
-constexpr int32_t kRock = 0;                // o_swamp_solid_rock_00: a wall, 16 x 16 about its centre
-constexpr int32_t kDelta = 867;             // o_Delta
+constexpr int32_t kGun = game::object::o_gun;
+constexpr int32_t kGunTip = game::object::o_gun_tip;
+constexpr int32_t kIngameButton = game::object::o_ingame_button;
+constexpr int32_t kIngameButtonText = game::object::o_ingame_button_text;
+constexpr int32_t kMarker = game::object::o_player_marker;
+constexpr int32_t kShadow = game::object::o_shadow_player;
+constexpr int32_t kRoots = game::object::o_swamp_roots;               // breakable, 16 x 16 from its corner
+constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;                // a wall, 16 x 16 about its centre
+constexpr int32_t kDelta = game::object::o_Delta;
 
 const VariableRefEntry* const kSlots[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
 

@@ -22,16 +22,16 @@ using controllerstep::Num;
 using playertest::kPlayer;
 namespace var = game::var;
 
-constexpr int32_t kGun = 630;                // o_gun
-constexpr int32_t kCrosshairRed = 495;       // o_crosshair_red
-constexpr int32_t kGunView = 586;            // o_gun_view
-constexpr int32_t kDuplicateEnemy = 587;     // o_duplicate_enemy
-constexpr int32_t kDuplicateGlow = 588;      // o_duplicate_enemy_glow
-constexpr int32_t kDuplicatePart = 589;      // o_duplicate_enemy_part
-constexpr int32_t kFreeEnemies = 612;        // o_free_enemies
-constexpr int32_t kEnemy = 652;              // o_Enemy
-constexpr int32_t kPocketGhost = 791;        // o_artefact_pocket_ghost
-constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
+constexpr int32_t kGun = game::object::o_gun;
+constexpr int32_t kCrosshairRed = game::object::o_crosshair_red;
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kDuplicateEnemy = game::object::o_duplicate_enemy;
+constexpr int32_t kDuplicateGlow = game::object::o_duplicate_enemy_glow;
+constexpr int32_t kDuplicatePart = game::object::o_duplicate_enemy_part;
+constexpr int32_t kFreeEnemies = game::object::o_free_enemies;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kPocketGhost = game::object::o_artefact_pocket_ghost;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kAlarmEvent = 2;
 
 using gentest::DestroyAll;

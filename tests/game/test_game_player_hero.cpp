@@ -26,10 +26,10 @@ using script::SetGlobal;
 
 constexpr int32_t kPlayer = playertest::kPlayer;
 constexpr int32_t kLevelGenerator = playertest::kLevelGenerator;
-constexpr int32_t kGun = 630;         // o_gun
-constexpr int32_t kGunFlash = 631;    // o_gun_flash
-constexpr int32_t kGunTip = 633;      // o_gun_tip
-constexpr int32_t kHeartOffer = 381;  // o_additional_hp_obj
+constexpr int32_t kGun = game::object::o_gun;
+constexpr int32_t kGunFlash = game::object::o_gun_flash;
+constexpr int32_t kGunTip = game::object::o_gun_tip;
+constexpr int32_t kHeartOffer = game::object::o_additional_hp_obj;
 
 enum Hero : int32_t { kDuck, kPlatypus, kBluebird, kChicken, kParrot, kPenguin, kSeagull, kEgg, kEnigma, kSlacker };
 

@@ -31,7 +31,7 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBookCue = 801;  // o_training_book_cue
+constexpr int32_t kBookCue = game::object::o_training_book_cue;
 constexpr std::initializer_list<int32_t> kBullets = {452, 444, 420, 564, 570};  // pistol, bolt, crowbar, bit, wane
 // Weapon ids.
 constexpr double kPistol = 0, kShotgun = 2, kKnifeArbalest = 20, kCrowbar = 31, kBit = 48, kWane = 50;

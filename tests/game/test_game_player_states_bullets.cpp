@@ -32,11 +32,11 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPistolBullet = 452;   // o_bullet_pistol
-constexpr int32_t kBoltBullet = 444;     // o_bullet_knife_arbalest
-constexpr int32_t kCrowbarBullet = 420;  // o_bullet_crowbar
-constexpr int32_t kBlasterBullet = 456;  // o_bullet_blaster
-constexpr int32_t kGoldenBullet = 424;   // o_bullet_golden_gun
+constexpr int32_t kPistolBullet = game::object::o_bullet_pistol;
+constexpr int32_t kBoltBullet = game::object::o_bullet_knife_arbalest;
+constexpr int32_t kCrowbarBullet = game::object::o_bullet_crowbar;
+constexpr int32_t kBlasterBullet = game::object::o_bullet_blaster;
+constexpr int32_t kGoldenBullet = game::object::o_bullet_golden_gun;
 // Weapon ids.
 constexpr double kPistol = 0, kShotgun = 2, kPurpleMBlaster = 10, kGoldenGun = 18, kKnifeArbalest = 20,
                  kCrowbar = 31;

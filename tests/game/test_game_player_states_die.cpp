@@ -26,14 +26,14 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kDieFire = 833;     // o_player_hit
-constexpr int32_t kHitpoints = 834;   // o_hitpoints
-constexpr int32_t kHeart = 782;       // o_hearth
-constexpr int32_t kCoin = 780;        // o_coin
-constexpr int32_t kKey = 649;         // o_key
-constexpr int32_t kItem = 785;        // o_item
-constexpr int32_t kGoldenSkull = 773; // o_goldenskull
-constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
+constexpr int32_t kDieFire = game::object::o_player_hit;
+constexpr int32_t kHitpoints = game::object::o_hitpoints;
+constexpr int32_t kHeart = game::object::o_hearth;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kKey = game::object::o_key;
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kDieState = 292;
 constexpr double kAt = 240;  // four seconds of an effect icon at 60 steps a second
 

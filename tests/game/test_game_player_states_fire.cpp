@@ -29,7 +29,7 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kSmokeSmall = 831;  // o_smoke_small
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 
 using playerstatestest::Aimed;
 using playerstatestest::Exact;

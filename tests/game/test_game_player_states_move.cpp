@@ -21,12 +21,12 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPlayer = 432;        // o_Player
-constexpr int32_t kWall = 5;            // o_swamp_wall_00, an o_LevelObject
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kMud = 678;           // o_mud_puddle
-constexpr int32_t kRunDust = 829;       // o_run_dust
-constexpr int32_t kGoldenSkull = 773;   // o_goldenskull
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kWall = game::object::o_swamp_wall_00;            // an o_LevelObject
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kMud = game::object::o_mud_puddle;
+constexpr int32_t kRunDust = game::object::o_run_dust;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr double kNoOne = -4;
 constexpr double kX = 200, kY = 120;    // where a case puts its player
 constexpr double kSpeed = 2, kAcc = 0.5, kDeacc = 0.25;  // the cases' hero values

@@ -21,10 +21,10 @@ using script::Set;
 using script::SetGlobal;
 using script::SetOf;
 
-constexpr int32_t kGoldenSkull = 773;     // o_goldenskull
-constexpr int32_t kSkull = 439;           // o_skull
-constexpr int32_t kGunView = 586;         // o_gun_view, a plain stand-by instance
-constexpr int32_t kDieFire = 833;         // o_player_hit
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kSkull = game::object::o_skull;
+constexpr int32_t kGunView = game::object::o_gun_view;         // a plain stand-by instance
+constexpr int32_t kDieFire = game::object::o_player_hit;
 constexpr double kDieState = 292;
 
 inline double Make(CInstance* by, int32_t object, double x = 0, double y = 0, double depth = 0) {

@@ -24,7 +24,7 @@ namespace var = game::var;
 using runstatetest::Level;
 using runstatetest::LevelRun;
 
-constexpr int32_t kDelta = 867;  // o_Delta
+constexpr int32_t kDelta = game::object::o_Delta;
 constexpr int32_t kGun = 630, kGunFlash = 631, kGunTip = 633;
 constexpr int32_t kCrosshairRed = 495;
 constexpr int32_t kTakeButton = 441, kTakeButtonText = 442;

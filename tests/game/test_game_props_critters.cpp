@@ -28,15 +28,15 @@ using script::GetOf;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kEagle = 591;        // o_eagle_cousin_pm
-constexpr int32_t kChicken = 683;      // o_nest_chicken
-constexpr int32_t kChickenShadow = 686;  // o_nest_chicken_shadow, plain decor
-constexpr int32_t kTealt = 809;        // o_tealt
-constexpr int32_t kHole = 736;         // o_redforest_hole0
-constexpr int32_t kHearth = 782;       // o_hearth
-constexpr int32_t kItem = 785;         // o_item
-constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject (16 x 16 from its top-left corner)
+constexpr int32_t kEagle = game::object::o_eagle_cousin_pm;
+constexpr int32_t kChicken = game::object::o_nest_chicken;
+constexpr int32_t kChickenShadow = game::object::o_nest_chicken_shadow;  // plain decor
+constexpr int32_t kTealt = game::object::o_tealt;
+constexpr int32_t kHole = game::object::o_redforest_hole0;
+constexpr int32_t kHearth = game::object::o_hearth;
+constexpr int32_t kItem = game::object::o_item;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kWall = game::object::o_swamp_wall_00;  // an o_LevelObject (16 x 16 from its top-left corner)
 constexpr double kNoone = -4;
 constexpr double kNearLayout = 49, kNestLayout = 59, kTealtLayout = 60;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2

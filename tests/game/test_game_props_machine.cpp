@@ -28,16 +28,16 @@ using script::GetOf;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kCollider = 654;  // o_machine_collider
-constexpr int32_t kOutline = 655;   // o_machine_outline
-constexpr int32_t kShadow = 657;    // o_machine_shadow
-constexpr int32_t kMachine = 805;   // o_machine
-constexpr int32_t kItem = 808;      // o_machine_item
-constexpr int32_t kKey = 649;       // o_key
-constexpr int32_t kCoin = 780;      // o_coin
-constexpr int32_t kHearth = 782;    // o_hearth
-constexpr int32_t kPrize = 785;     // o_item
-constexpr int32_t kSmoke = 830;     // o_smoke
+constexpr int32_t kCollider = game::object::o_machine_collider;
+constexpr int32_t kOutline = game::object::o_machine_outline;
+constexpr int32_t kShadow = game::object::o_machine_shadow;
+constexpr int32_t kMachine = game::object::o_machine;
+constexpr int32_t kItem = game::object::o_machine_item;
+constexpr int32_t kKey = game::object::o_key;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kHearth = game::object::o_hearth;
+constexpr int32_t kPrize = game::object::o_item;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kSingleLayout = 3; // a level of one hand-made layout
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }

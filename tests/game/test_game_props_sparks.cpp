@@ -27,12 +27,12 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kDoor = 397;      // o_door
-constexpr int32_t kGlitter = 802;   // o_hidden_door_spark
-constexpr int32_t kRunner = 803;    // o_hidden_door_spark_run
-constexpr int32_t kMote = 635;      // o_hidden_door_spark_run2
-constexpr int32_t kCue = 801;       // o_training_book_cue
-constexpr int32_t kFlash = 631;     // o_gun_flash
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kGlitter = game::object::o_hidden_door_spark;
+constexpr int32_t kRunner = game::object::o_hidden_door_spark_run;
+constexpr int32_t kMote = game::object::o_hidden_door_spark_run2;
+constexpr int32_t kCue = game::object::o_training_book_cue;
+constexpr int32_t kFlash = game::object::o_gun_flash;
 constexpr double kHidden = 6, kPlain = 0;  // door kinds the generator names
 constexpr double kQf = 60;
 constexpr double kFlight = 80;      // a runner's flight in dtr units

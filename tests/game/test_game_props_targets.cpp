@@ -24,23 +24,23 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kTarget = 799;            // o_target
-constexpr int32_t kTargetBroken = 800;      // o_target_broken
-constexpr int32_t kTargetController = 804;  // o_target_controller
-constexpr int32_t kTargetPart = 806;        // o_target_part
-constexpr int32_t kGiftChest = 792;         // o_gift_chest
-constexpr int32_t kCoin = 780;              // o_coin
-constexpr int32_t kSmoke = 830;             // o_smoke
-constexpr int32_t kPistolBullet = 452;      // o_bullet_pistol
-constexpr int32_t kDeadWorm = 502;          // o_dead_worm
-constexpr int32_t kBottle = 503;            // o_dead_worm_bottle
-constexpr int32_t kBottlePart = 504;        // o_dead_worm_bottle_part
-constexpr int32_t kBottleShadow = 505;      // o_dead_worm_bottle_shadow
-constexpr int32_t kWormShadow = 506;        // o_dead_worm_shadow
-constexpr int32_t kAcidDrop = 379;          // o_acid_part2
-constexpr int32_t kAcidPuddle = 795;        // o_acid_puddle
-constexpr int32_t kAcidSplash = 796;        // o_acid_part
-constexpr int32_t kItem = 785;              // o_item
+constexpr int32_t kTarget = game::object::o_target;
+constexpr int32_t kTargetBroken = game::object::o_target_broken;
+constexpr int32_t kTargetController = game::object::o_target_controller;
+constexpr int32_t kTargetPart = game::object::o_target_part;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kCoin = game::object::o_coin;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kPistolBullet = game::object::o_bullet_pistol;
+constexpr int32_t kDeadWorm = game::object::o_dead_worm;
+constexpr int32_t kBottle = game::object::o_dead_worm_bottle;
+constexpr int32_t kBottlePart = game::object::o_dead_worm_bottle_part;
+constexpr int32_t kBottleShadow = game::object::o_dead_worm_bottle_shadow;
+constexpr int32_t kWormShadow = game::object::o_dead_worm_shadow;
+constexpr int32_t kAcidDrop = game::object::o_acid_part2;
+constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
+constexpr int32_t kAcidSplash = game::object::o_acid_part;
+constexpr int32_t kItem = game::object::o_item;
 constexpr double kGameState = 1210, kLoadingState = 1211, kOtherState = 1212;
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }

@@ -35,7 +35,7 @@ using controllerstep::Num;
 
 constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kNumpad0 = 96;
 constexpr int32_t kMouseLeft = 1;
-constexpr int32_t kLogo = 853;  // o_logo
+constexpr int32_t kLogo = game::object::o_logo;
 constexpr double kMainMenuState = 1212, kSelectState = 1224, kGameState = 1210;
 constexpr double kPlayModePage = 7;
 constexpr double kHero = 2;

@@ -28,7 +28,7 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItem = 785;  // o_item
+constexpr int32_t kItem = game::object::o_item;
 constexpr int32_t kUnlockLock = 823;
 constexpr int32_t kUnlockLockText = 824;
 constexpr int32_t kEndCredits = 592;

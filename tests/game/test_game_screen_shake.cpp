@@ -20,7 +20,7 @@ namespace screen_shake {
 using namespace controllerstep;
 
 constexpr int32_t kShakeStart = 3;
-constexpr double kLogo = 853;  // o_logo
+constexpr double kLogo = game::object::o_logo;
 
 struct ShakeCase {
     const char* name;

@@ -15,7 +15,7 @@ using settingsgame::SettingsRun;
 namespace var = game::var;
 namespace row = game::row;
 
-constexpr int32_t kPlainObject = 328;  // o_shop_lamp_right: no events of its own
+constexpr int32_t kPlainObject = game::object::o_shop_lamp_right;  // no events of its own
 
 std::string Int(int64_t v) {
     char text[32];

@@ -18,7 +18,7 @@ namespace var = game::var;
 using playerselect::Figure;
 using playerselect::Num;
 
-constexpr int32_t kGenerator = 863;  // o_MainMenuGenerator
+constexpr int32_t kGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kController = 861;
 
 struct FigureSet {

@@ -26,12 +26,12 @@ using script::Get;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kCrow = 347;          // o_shop_crow
-constexpr int32_t kBubble = 359;        // o_shop_crow_text_bubble
-constexpr int32_t kShopArtefact = 360;  // o_shop_artefact
-constexpr int32_t kShopGift = 361;      // o_shop_gift
-constexpr int32_t kGiftShadow = 362;    // o_shop_gift_shadow, plain decor
-constexpr int32_t kArtefactBubble = 363;  // o_artefact_bubble
+constexpr int32_t kCrow = game::object::o_shop_crow;
+constexpr int32_t kBubble = game::object::o_shop_crow_text_bubble;
+constexpr int32_t kShopArtefact = game::object::o_shop_artefact;
+constexpr int32_t kShopGift = game::object::o_shop_gift;
+constexpr int32_t kGiftShadow = game::object::o_shop_gift_shadow;    // plain decor
+constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 constexpr double kCrowX = 194, kCrowY = 177;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 

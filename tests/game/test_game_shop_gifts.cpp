@@ -27,11 +27,11 @@ using script::GetOf;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kCrow = 347;      // o_shop_crow
-constexpr int32_t kArtefact = 360;  // o_shop_artefact
-constexpr int32_t kGift = 361;      // o_shop_gift
-constexpr int32_t kShadow = 362;    // o_shop_gift_shadow
-constexpr int32_t kSmoke = 830;     // o_smoke
+constexpr int32_t kCrow = game::object::o_shop_crow;
+constexpr int32_t kArtefact = game::object::o_shop_artefact;
+constexpr int32_t kGift = game::object::o_shop_gift;
+constexpr int32_t kShadow = game::object::o_shop_gift_shadow;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kController = 861;
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }

@@ -30,14 +30,14 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kMainController = 861;
-constexpr int32_t kIce = 340;         // o_shop_ice
-constexpr int32_t kOutline = 341;     // o_shop_ice_outline
-constexpr int32_t kPenguin = 345;     // o_shop_penguin
-constexpr int32_t kIcePart = 346;     // o_ice_part
-constexpr int32_t kTile = 355;        // o_shop_eagle_tile
-constexpr int32_t kEagle = 356;       // o_shop_eagle
-constexpr int32_t kTag = 357;         // o_shop_ice_price
-constexpr int32_t kTagShadow = 358;   // o_shop_ice_price_shadow
+constexpr int32_t kIce = game::object::o_shop_ice;
+constexpr int32_t kOutline = game::object::o_shop_ice_outline;
+constexpr int32_t kPenguin = game::object::o_shop_penguin;
+constexpr int32_t kIcePart = game::object::o_ice_part;
+constexpr int32_t kTile = game::object::o_shop_eagle_tile;
+constexpr int32_t kEagle = game::object::o_shop_eagle;
+constexpr int32_t kTag = game::object::o_shop_ice_price;
+constexpr int32_t kTagShadow = game::object::o_shop_ice_price_shadow;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }

@@ -30,10 +30,10 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kCrow = 347;             // o_shop_crow
-constexpr int32_t kShopArtefact = 360;     // o_shop_artefact
-constexpr int32_t kShopGift = 361;         // o_shop_gift
-constexpr int32_t kArtefactBubble = 363;   // o_artefact_bubble
+constexpr int32_t kCrow = game::object::o_shop_crow;
+constexpr int32_t kShopArtefact = game::object::o_shop_artefact;
+constexpr int32_t kShopGift = game::object::o_shop_gift;
+constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 constexpr double kSpotX = 196, kSpotY = 201;  // the counter
 
 inline CInstance* Find(double id) {

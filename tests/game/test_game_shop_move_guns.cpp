@@ -27,9 +27,9 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kTile = 355;     // o_shop_eagle_tile
-constexpr int32_t kEagle = 356;    // o_shop_eagle
-constexpr int32_t kGunView = 586;  // o_gun_view
+constexpr int32_t kTile = game::object::o_shop_eagle_tile;
+constexpr int32_t kEagle = game::object::o_shop_eagle;
+constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr double kIdleSprite = 632;  // the eagle at rest; 636 a sale, 637 a theft
 constexpr double kOff[2] = {120, 120};  // a place in the shop away from every tile
 

@@ -16,8 +16,8 @@ namespace shop_move_machine {
 using namespace flooritems;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMachine = 805;      // o_machine
-constexpr int32_t kMachineItem = 808;  // o_machine_item
+constexpr int32_t kMachine = game::object::o_machine;
+constexpr int32_t kMachineItem = game::object::o_machine_item;
 constexpr int32_t kMachineParts[] = {654, 655, 657};  // collider, outline, shadow
 constexpr double kSingleLayout = 3;
 

@@ -27,12 +27,12 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kIce = 340;      // o_shop_ice
-constexpr int32_t kOutline = 341;  // o_shop_ice_outline
-constexpr int32_t kIcePart = 346;  // o_ice_part
-constexpr int32_t kPenguin = 345;  // o_shop_penguin
-constexpr int32_t kTag = 357;      // o_shop_ice_price
-constexpr int32_t kSmoke = 830;    // o_smoke
+constexpr int32_t kIce = game::object::o_shop_ice;
+constexpr int32_t kOutline = game::object::o_shop_ice_outline;
+constexpr int32_t kIcePart = game::object::o_ice_part;
+constexpr int32_t kPenguin = game::object::o_shop_penguin;
+constexpr int32_t kTag = game::object::o_shop_ice_price;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kGenerator = 862;
 constexpr int32_t kMainController = 861;
 constexpr int32_t kEnter = 3;

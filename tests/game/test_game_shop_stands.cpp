@@ -30,9 +30,9 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kStand = 353;  // o_shop_gun
-constexpr int32_t kTag = 354;    // o_shop_gun_price
-constexpr int32_t kEagle = 356;  // o_shop_eagle
+constexpr int32_t kStand = game::object::o_shop_gun;
+constexpr int32_t kTag = game::object::o_shop_gun_price;
+constexpr int32_t kEagle = game::object::o_shop_eagle;
 
 // A live instance of that id: one destroyed this frame counts as gone.
 inline CInstance* Find(double id) {

@@ -25,9 +25,9 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kCrow = 347;          // o_shop_crow
-constexpr int32_t kShopArtefact = 360;  // o_shop_artefact
-constexpr int32_t kShopGift = 361;      // o_shop_gift
+constexpr int32_t kCrow = game::object::o_shop_crow;
+constexpr int32_t kShopArtefact = game::object::o_shop_artefact;
+constexpr int32_t kShopGift = game::object::o_shop_gift;
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
 inline double Cell(CInstance* c, double column, double row) {

@@ -658,7 +658,7 @@ TEST(GameSoak, GeneratedLevelsAreClosedByTheirWalls) {
     };
     const Case cases[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}};
     const double seeds[] = {1, 2, 106, 4242};
-    constexpr int32_t kDoorObject = 397;  // o_door
+    constexpr int32_t kDoorObject = game::object::o_door;
     gentest::GeneratorRun run;
     run.body = [&](CInstance* c) {
         for (const double seed : seeds)
@@ -749,7 +749,7 @@ TEST(GameSoak, GeneratedLevelsAreClosedByTheirWalls) {
 TEST(GameSoak, WallsFloorAndThePathGridShareTheCells) {
     const double areas[] = {0, 1, 2, 3, 4, 5};
     const double seeds[] = {1, 106};
-    constexpr int32_t kDoorObject = 397;  // o_door
+    constexpr int32_t kDoorObject = game::object::o_door;
     gentest::GeneratorRun run;
     int getCell = -1;
     run.body = [&](CInstance* c) {

@@ -30,9 +30,9 @@ constexpr int32_t kPlayer = 432;
 constexpr int32_t kEnemy = 652;
 constexpr int32_t kEnemyStatic = 656;
 constexpr int32_t kTrap = 45;
-constexpr int32_t kSpikes = 46;  // o_swamp_trap_spikes
+constexpr int32_t kSpikes = game::object::o_swamp_trap_spikes;
 constexpr int32_t kSkull = 405;
-constexpr int32_t kRock = 0;  // o_swamp_solid_rock_00
+constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;
 
 std::string Xy(double x, double y) { return Num(x) + "," + Num(y); }
 

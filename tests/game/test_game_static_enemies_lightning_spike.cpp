@@ -28,13 +28,13 @@ using script::Get;
 using script::Set;
 using staticenemytest::Find;
 
-constexpr int32_t kJutLightning = 648;  // o_jut_lightning
-constexpr int32_t kPinSpike = 694;      // o_pin_spike
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kWall = 323;          // o_shop_wall_00: a 16 x 16 wall from its top-left corner
+constexpr int32_t kJutLightning = game::object::o_jut_lightning;
+constexpr int32_t kPinSpike = game::object::o_pin_spike;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kWall = game::object::o_shop_wall_00;          // a 16 x 16 wall from its top-left corner
 constexpr double kJut = 2, kPin = 3;
 constexpr double kCrackle = 711, kGlow = 1745, kWhite = 16777215;
-constexpr double kBox = 5244;  // s_Enemy: a 12 x 12 box about its origin
+constexpr double kBox = game::sprite::s_Enemy;  // a 12 x 12 box about its origin
 constexpr double kWait = 1845;
 
 inline double B(CInstance* self, const BuiltinRefEntry& f) { return script::BuiltinReal(self, self, f); }
@@ -1190,7 +1190,7 @@ TEST(PinSpike, APauseHoldsTheRowAndItsStrike) {
 // ---------------------------------------------------------------------------
 // The dead jut's burst
 
-constexpr int32_t kJutExplosion = 646;  // o_jut_explosion
+constexpr int32_t kJutExplosion = game::object::o_jut_explosion;
 
 // The burst a dying jut leaves plays its 6 frames once at 0.3 a step and
 // goes; a pause holds it meanwhile.

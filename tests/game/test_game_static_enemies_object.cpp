@@ -28,15 +28,15 @@ using script::SetGlobal;
 
 constexpr int32_t kEnemyStatic = staticenemytest::kEnemyStatic;
 constexpr int32_t kShadow = staticenemytest::kEnemyStaticShadow;
-constexpr int32_t kAbilityCritical = 370;  // o_ability_critical
-constexpr int32_t kPlayer = 432;           // o_Player
-constexpr int32_t kIceMelting = 637;       // o_ice_melting
-constexpr int32_t kJutLightning = 648;     // o_jut_lightning
-constexpr int32_t kPinGround = 692;        // o_pin_ground
-constexpr int32_t kSmoke = 830;            // o_smoke
-constexpr int32_t kWormGround = 838;       // o_worm_ground
-constexpr int32_t kMainController = 861;   // o_MainController
-constexpr int32_t kLevelGenerator = 862;   // o_LevelGenerator
+constexpr int32_t kAbilityCritical = game::object::o_ability_critical;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kIceMelting = game::object::o_ice_melting;
+constexpr int32_t kJutLightning = game::object::o_jut_lightning;
+constexpr int32_t kPinGround = game::object::o_pin_ground;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kWormGround = game::object::o_worm_ground;
+constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 // A state no script has: the step's own sections run without any state's.
 constexpr double kNoState = -1;
 constexpr double kLogEntry[5] = {2, 9, 14, 19, 23};

@@ -21,14 +21,14 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kShot = 840;         // o_worm_projectile
-constexpr int32_t kShadow = 844;       // o_worm_projectile_shadow
-constexpr int32_t kPuddle = 842;       // o_worm_projectile_puddle
-constexpr int32_t kSplash = 843;       // o_worm_projectile_puddle_part
-constexpr int32_t kLiquid = 651;       // o_lump_liquid
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
-constexpr int32_t kBreakable = 1;      // o_swamp_roots, a breakable
+constexpr int32_t kShot = game::object::o_worm_projectile;
+constexpr int32_t kShadow = game::object::o_worm_projectile_shadow;
+constexpr int32_t kPuddle = game::object::o_worm_projectile_puddle;
+constexpr int32_t kSplash = game::object::o_worm_projectile_puddle_part;
+constexpr int32_t kLiquid = game::object::o_lump_liquid;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
+constexpr int32_t kBreakable = game::object::o_swamp_roots;      // a breakable
 constexpr double kWorm = 1;            // the worm's static enemy type
 constexpr double kPlainSprite = 1749;  // 16 x 16, a rectangle mask round its centre
 

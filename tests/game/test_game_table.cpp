@@ -20,6 +20,8 @@
 
 #include "engine/code/BuiltinVariables.h"
 #include "engine/datafile/ObjectDef.h"
+#include "engine/sound/AudioMain.h"
+#include "engine/datafile/SpriteTable.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
@@ -728,6 +730,35 @@ void WriteText(const std::string& path, const std::string& text) {
     ASSERT_TRUE(out.good()) << path;
 }
 
+// The generated asset names are the indices the generated data file gives
+// those names, at the first and last rows of each table and on a few the
+// game names most.
+TEST(GameTableAssets, TheNamesAreTheDataFilesIndices) {
+    gameharness::GameHarness harness;
+    gametest::UseGameTable(harness);
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 1) return;
+        const std::pair<const char*, int32_t> objects[] = {{"o_MainController", game::object::o_MainController},
+                                                           {"o_Player", game::object::o_Player},
+                                                           {"o_item", game::object::o_item}};
+        const std::pair<const char*, int32_t> sprites[] = {{"s_Player", game::sprite::s_Player},
+                                                           {"spr_0", game::sprite::spr_0},
+                                                           {"s_shop_ice_outline", game::sprite::s_shop_ice_outline}};
+        const std::pair<const char*, int32_t> sounds[] = {
+            {"snd_0", game::sound::snd_0}, {"snd_custom_menu_ready", game::sound::snd_custom_menu_ready}};
+        const auto report = [&](const char* name, int32_t found, int32_t index) {
+            harness.Report(std::string(name) + " " + Num(found - index));
+        };
+        for (const auto& [name, index] : objects) report(name, Object_FindIndex(name), index);
+        for (const auto& [name, index] : sprites) report(name, Sprite_FindIndex(name), index);
+        for (const auto& [name, index] : sounds) report(name, Audio_FindSoundByName(name), index);
+    };
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
+    EXPECT_EQ(harness.report,
+              "o_MainController 0\no_Player 0\no_item 0\ns_Player 0\nspr_0 0\ns_shop_ice_outline 0\nsnd_0 0\n"
+              "snd_custom_menu_ready 0\n");
+}
+
 // The generator program run on a small manifest and sources in a scratch folder.
 class GameTableProgram : public e2e::ScratchFolderTest {
 protected:
@@ -739,6 +770,8 @@ protected:
         WriteText(dir_ + "/variables.tsv", "name\nhp\n");
         WriteText(dir_ + "/builtins.tsv", "name\tconsole\nabs\t0\n");
         WriteText(dir_ + "/objects.tsv", "index\tname\tparent\n0\to_A\t-\n");
+        WriteText(dir_ + "/sprites.tsv", "# sprites\nindex\tname\twidth\n3\ts_A\t16\n");
+        WriteText(dir_ + "/sounds.tsv", "index\tname\tkind\n2\tsnd_A\ttone\n");
         WriteText(dir_ + "/fixed_indices.tsv", "kind\tindex\tname\twhere\nscript\t0\ttsl_Script_A\tcontroller\n");
     }
 
@@ -768,7 +801,38 @@ TEST_F(GameTableProgram, WritesTheTableOfFunctionsThatNameRows) {
     const std::string table = e2e::ReadFile(dir_ + "/Table.cpp");
     EXPECT_NE(table.find("{\"tsl_Script_A\", tsl_Script_A, nullptr}"), std::string::npos);
     EXPECT_NE(table.find("{\"tsl_Script_S1\", PlaceholderScript, nullptr}"), std::string::npos);
-    EXPECT_NE(e2e::ReadFile(dir_ + "/Refs.h").find("namespace game::event"), std::string::npos);
+    const std::string refs = e2e::ReadFile(dir_ + "/Refs.h");
+    EXPECT_NE(refs.find("namespace game::event"), std::string::npos);
+    // The assets by name, each in its kind's namespace, at the index its table gives.
+    for (const char* entry : {"namespace game::object {\ninline constexpr int32_t o_A = 0;\n}",
+                              "namespace game::sprite {\ninline constexpr int32_t s_A = 3;\n}",
+                              "namespace game::sound {\ninline constexpr int32_t snd_A = 2;\n}"})
+        EXPECT_NE(refs.find(entry), std::string::npos) << entry << "\n" << refs.substr(refs.find("game::event"));
+}
+
+// An asset table whose rows do not give each asset an index and a name of its own is refused.
+TEST(GameTableAssets, EveryRowNeedsAnIndexAndANameOfItsOwn) {
+    const struct {
+        const char* text;
+        const char* error;  // "" when it reads
+    } cases[] = {
+        {"index\tname\n0\to_A\n5\to_B\n", ""},
+        {"index\tname\nx\to_A\n", "objects.tsv: a row without an index and a name"},
+        {"index\tname\n-1\to_A\n", "objects.tsv: a row without an index and a name"},
+        {"index\tname\n0\n", "objects.tsv: a row without an index and a name"},
+        {"index\tname\n0\to_A\n1\to_A\n", "objects.tsv: \"o_A\" is no name of its own"},
+        {"index\tname\n0\to-A\n", "objects.tsv: \"o-A\" is no name of its own"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, int>> names;
+        std::string error;
+        EXPECT_EQ(gametable::ParseAssetNames(c.text, "objects.tsv", names, error), *c.error == 0) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    std::vector<std::pair<std::string, int>> names;
+    std::string error;
+    ASSERT_TRUE(gametable::ParseAssetNames("index\tname\n0\to_A\n5\to_B\n", "objects.tsv", names, error));
+    EXPECT_EQ(names, (std::vector<std::pair<std::string, int>>{{"o_A", 0}, {"o_B", 5}}));
 }
 
 TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwice) {

@@ -27,8 +27,8 @@ constexpr int32_t kKey = 821;
 constexpr int32_t kCircle = 822;
 constexpr int32_t kLock = 823;
 constexpr int32_t kText = 824;
-constexpr int32_t kLockSprite = 5277;  // s_unlock_lock
-constexpr double kLogo = 853;          // o_logo
+constexpr int32_t kLockSprite = game::sprite::s_unlock_lock;
+constexpr double kLogo = game::object::o_logo;
 
 // Six decimals at most, without trailing zeros.
 std::string Num(double d) {

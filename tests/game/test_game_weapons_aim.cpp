@@ -24,14 +24,14 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPlayer = 432;           // o_Player
-constexpr int32_t kEnemy = 652;            // o_Enemy
-constexpr int32_t kEnemyStatic = 656;      // o_EnemyStatic
-constexpr int32_t kStuck = 695;            // o_redforest_boss_projectile_stuck
-constexpr int32_t kBoss = 770;             // o_Boss
-constexpr int32_t kWall = 0;               // o_swamp_solid_rock_00, an o_LevelObject
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kStuck = game::object::o_redforest_boss_projectile_stuck;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;               // an o_LevelObject
 constexpr double kWallSprite = 5076;       // its 16 x 16 block, from its corner
-constexpr int32_t kPlayerBullet = 697;     // o_player_bullet
+constexpr int32_t kPlayerBullet = game::object::o_player_bullet;
 constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
 
 // Two decimals, without a negative zero.

@@ -34,10 +34,10 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kGunView = 586;    // o_gun_view
-constexpr int32_t kGun = 630;        // o_gun
-constexpr int32_t kGunFlash = 631;   // o_gun_flash
-constexpr int32_t kGunReload = 632;  // o_gun_reload
+constexpr int32_t kGunView = game::object::o_gun_view;
+constexpr int32_t kGun = game::object::o_gun;
+constexpr int32_t kGunFlash = game::object::o_gun_flash;
+constexpr int32_t kGunReload = game::object::o_gun_reload;
 
 // Two decimals, without a negative zero.
 inline std::string F(double d) {

@@ -22,7 +22,7 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGun = 630;  // o_gun
+constexpr int32_t kGun = game::object::o_gun;
 
 // Each weapon as the tables give it: its id, its name, the object of its
 // bullets, then the shot's, the hit's and the looks' numbers in the order of

@@ -22,16 +22,16 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kHatch = 408;             // o_hatch
-constexpr int32_t kWormhole = 421;          // o_teleporter_wormhole
-constexpr int32_t kLeftover = 423;          // o_teleport_leftover
-constexpr int32_t kRedWire = 790;           // o_artefact_red_wire
-constexpr int32_t kPocketGhost = 791;       // o_artefact_pocket_ghost
-constexpr int32_t kParticle = 787;          // o_artefact_particles
-constexpr int32_t kSparkle = 385;           // o_artefact_particles_secondary
-constexpr int32_t kDonutLine = 386;         // o_artefact_radioactive_donut_line
-constexpr int32_t kFumes = 384;             // o_artefact_fumes
-constexpr int32_t kMainController = 861;    // o_MainController
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
+constexpr int32_t kLeftover = game::object::o_teleport_leftover;
+constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
+constexpr int32_t kPocketGhost = game::object::o_artefact_pocket_ghost;
+constexpr int32_t kParticle = game::object::o_artefact_particles;
+constexpr int32_t kSparkle = game::object::o_artefact_particles_secondary;
+constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
+constexpr int32_t kFumes = game::object::o_artefact_fumes;
+constexpr int32_t kMainController = game::object::o_MainController;
 
 inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;

@@ -23,15 +23,15 @@ namespace var = game::var;
 using controllerstep::Call;
 using controllerstep::Num;
 
-constexpr int32_t kRock = 0;           // o_swamp_solid_rock_00, object index 0
-constexpr int32_t kDuplicate = 587;    // o_duplicate_enemy
-constexpr int32_t kGlow = 588;         // o_duplicate_enemy_glow
-constexpr int32_t kPart = 589;         // o_duplicate_enemy_part
-constexpr int32_t kSplat = 594;        // o_enemies_hit_splat
-constexpr int32_t kInfection = 641;    // o_infection_part
-constexpr int32_t kMudBubble = 676;    // o_mud_bubble
-constexpr int32_t kMudPart = 677;      // o_mud_part
-constexpr int32_t kMudPuddle = 678;    // o_mud_puddle
+constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;           // object index 0
+constexpr int32_t kDuplicate = game::object::o_duplicate_enemy;
+constexpr int32_t kGlow = game::object::o_duplicate_enemy_glow;
+constexpr int32_t kPart = game::object::o_duplicate_enemy_part;
+constexpr int32_t kSplat = game::object::o_enemies_hit_splat;
+constexpr int32_t kInfection = game::object::o_infection_part;
+constexpr int32_t kMudBubble = game::object::o_mud_bubble;
+constexpr int32_t kMudPart = game::object::o_mud_part;
+constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
 constexpr double kPi = 3.14159265358979323846;
 
 inline CInstance* Live(double id) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/variable/BuiltinVariablesRegister.h"
@@ -169,15 +171,39 @@ bool ParseManifest(const std::string& scripts, const std::string& events, const 
     return true;
 }
 
+bool ParseAssetNames(const std::string& text, const std::string& file, std::vector<std::pair<std::string, int>>& out,
+                     std::string& error) {
+    out.clear();
+    std::set<std::string> seen;
+    for (const auto& row : ReadTsv(text)) {
+        char* end = nullptr;
+        const long index = row.empty() ? -1 : std::strtol(row[0].c_str(), &end, 10);
+        if (row.size() < 2 || row[0].empty() || *end != 0 || index < 0) {
+            error = file + ": a row without an index and a name";
+            return false;
+        }
+        if (!IsIdentifier(row[1]) || !seen.insert(row[1]).second) {
+            error = file + ": \"" + row[1] + "\" is no name of its own";
+            return false;
+        }
+        out.emplace_back(row[1], int(index));
+    }
+    return true;
+}
+
 bool LoadManifest(const std::string& dir, Manifest& out, std::string& error) {
-    const char* files[] = {"scripts.tsv", "events.tsv", "variables.tsv", "builtins.tsv"};
-    std::string text[4];
-    for (int i = 0; i < 4; ++i)
+    const char* files[] = {"scripts.tsv", "events.tsv", "variables.tsv", "builtins.tsv",
+                           "objects.tsv", "sprites.tsv", "sounds.tsv"};
+    std::string text[7];
+    for (int i = 0; i < 7; ++i)
         if (!ReadText(dir + "/" + files[i], text[i])) {
             error = "cannot read " + dir + "/" + files[i];
             return false;
         }
-    return ParseManifest(text[0], text[1], text[2], text[3], out, error);
+    return ParseManifest(text[0], text[1], text[2], text[3], out, error) &&
+           ParseAssetNames(text[4], files[4], out.objects, error) &&
+           ParseAssetNames(text[5], files[5], out.sprites, error) &&
+           ParseAssetNames(text[6], files[6], out.sounds, error);
 }
 
 void FindDefinitions(const std::string& src, const std::string& file, Definitions& found) {
@@ -398,7 +424,17 @@ std::string WriteRefsHeader(const Manifest& m) {
         if (m.rows[r].rfind(kUnusedEventPrefix, 0) == 0) continue;
         o << "inline constexpr int32_t " << Ident(m.rows[r].substr(11)) << " = " << r << ";\n";
     }
-    o << "}  // namespace game::event\n";
+    o << "}  // namespace game::event\n\n";
+    // The assets the code names, so no index is typed by hand.
+    const std::pair<const char*, const std::vector<std::pair<std::string, int>>*> assets[] = {
+        {"object", &m.objects}, {"sprite", &m.sprites}, {"sound", &m.sounds}};
+    for (const auto& [kind, names] : assets) {
+        o << "// The " << kind << "s' indices by their manifest names.\n";
+        o << "namespace game::" << kind << " {\n";
+        for (const auto& [name, index] : *names)
+            o << "inline constexpr int32_t " << Ident(name) << " = " << index << ";\n";
+        o << "}  // namespace game::" << kind << "\n";
+    }
     return o.str();
 }
 

@@ -21,6 +21,8 @@ struct Manifest {
     std::vector<std::string> builtinVariables;  // the engine's variables, byte order
     std::vector<std::string> builtins;          // built-in functions the code calls, byte order
     std::vector<bool> consoleOnly;              // parallel to builtins
+    // The assets the code names by index: (name, index) in index order.
+    std::vector<std::pair<std::string, int>> objects, sprites, sounds;
 };
 
 // The lines of a TSV text that are not `#` comments or blank, with their
@@ -36,9 +38,15 @@ bool ReadText(const std::string& path, std::string& out);
 // Letters, digits and underscores, not starting with a digit.
 bool IsIdentifier(const std::string& s);
 
-// Reads the four tables from the folder; false with a message on any fault
-// (missing file, a row out of place, a bad name, unsorted names).
+// Reads the four tables from the folder, and the names of its objects,
+// sprites and sounds; false with a message on any fault (missing file, a row
+// out of place, a bad name, unsorted names).
 bool LoadManifest(const std::string& dir, Manifest& out, std::string& error);
+// The (name, index) rows of an asset table (objects.tsv, sprites.tsv,
+// sounds.tsv: the index and name columns first); false with a message on a
+// row whose index is no number or whose name is no identifier or taken twice.
+bool ParseAssetNames(const std::string& text, const std::string& file, std::vector<std::pair<std::string, int>>& out,
+                     std::string& error);
 // The same from the four texts (scripts, events, variables, built-ins).
 bool ParseManifest(const std::string& scripts, const std::string& events, const std::string& variables,
                    const std::string& builtins, Manifest& out, std::string& error);

@@ -2,14 +2,15 @@
 //
 //   gametable <manifest dir> <out .cpp> <out .h> <source list file>
 //
-// Reads scripts.tsv, events.tsv, variables.tsv and builtins.tsv, scans the
+// Reads scripts.tsv, events.tsv, variables.tsv, builtins.tsv and the names of
+// objects.tsv, sprites.tsv and sounds.tsv, scans the
 // game's source files (one path a line in the list file) for the tsl_
 // functions they define, and writes:
 //   - the .cpp: declarations of the defined functions, the function table
 //     (a shared placeholder on every row without code), the variable and
 //     built-in reference entries and Game_FillLink;
-//   - the .h: the entries by name and the script and event rows as
-//     constants, for the game's code.
+//   - the .h: the entries by name, and the script and event rows and the
+//     objects', sprites' and sounds' indices as constants, for the game's code.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
