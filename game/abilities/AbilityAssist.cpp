@@ -20,7 +20,7 @@ ScriptValue* tsl_Script_AbilityAssistCreate(CInstance* self, CInstance* other, S
     namespace here = ability_assist;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AbilityAssistCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_AbilityAssist(CInstance* self, CInstance* other, ScriptV
     namespace here = ability_assist;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AbilityAssist");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -94,7 +94,7 @@ ScriptValue* tsl_Script_AbilityAssistDraw(CInstance* self, CInstance* other, Scr
     using namespace script;
     namespace here = ability_assist;
     namespace var = game::var;
-    Frame frame("tsl_Script_AbilityAssistDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

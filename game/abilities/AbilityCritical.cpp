@@ -4,7 +4,7 @@
 
 ScriptValue* tsl_Script_AbilityCriticalCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityCriticalCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     ability_marker::Create(self, other, frame, 6);
     return result;
@@ -12,7 +12,7 @@ ScriptValue* tsl_Script_AbilityCriticalCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_AbilityCriticalAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityCriticalAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     ability_marker::Alarm0(self, other, frame);
     return result;

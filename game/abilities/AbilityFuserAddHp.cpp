@@ -13,7 +13,7 @@ ScriptValue* tsl_Script_AbilityFuserAddHpCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     namespace here = ability_fuser_add_hp;
-    Frame frame("tsl_Script_AbilityFuserAddHpCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     held_object::Create(self, other, frame);
     frame.Line(4);
@@ -25,7 +25,7 @@ ScriptValue* tsl_Script_AbilityFuserAddHpCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_AbilityFuserAddHpEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace here = ability_fuser_add_hp;
-    Frame frame("tsl_Script_AbilityFuserAddHpEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double owner = Get(self, game::var::owner);

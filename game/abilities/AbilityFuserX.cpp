@@ -8,14 +8,14 @@ constexpr double kDrawn = 3;  // the last of the four frames
 
 ScriptValue* tsl_Script_AbilityFuserXCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityFuserXCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     held_object::Create(self, other, frame);
     return result;
 }
 
 ScriptValue* tsl_Script_AbilityFuserXEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityFuserXEnd");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     held_object::Hold(self, frame, 1, ability_fuser_x::kDrawn);
     return result;

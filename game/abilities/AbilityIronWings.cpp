@@ -8,14 +8,14 @@ constexpr double kOpen = 3;  // the last of the four frames
 
 ScriptValue* tsl_Script_AbilityIronWingsCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityIronWingsCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     held_object::Create(self, other, frame);
     return result;
 }
 
 ScriptValue* tsl_Script_AbilityIronWingsEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityIronWingsEnd");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     held_object::Hold(self, frame, 1, ability_iron_wings::kOpen);
     return result;

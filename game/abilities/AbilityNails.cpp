@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_AbilityNailsCreate(CInstance* self, CInstance* other, Sc
     using namespace script;
     namespace here = ability_nails;
     namespace var = game::var;
-    Frame frame("tsl_Script_AbilityNailsCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -36,7 +36,7 @@ ScriptValue* tsl_Script_AbilityNailsCreate(CInstance* self, CInstance* other, Sc
 
 ScriptValue* tsl_Script_AbilityNails(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_AbilityNails");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_AbilityNails(CInstance* self, CInstance* other, ScriptVa
 
 ScriptValue* tsl_Script_AbilityNailsEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_AbilityNailsEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -4,7 +4,7 @@
 
 ScriptValue* tsl_Script_AbilityPlusItemCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityPlusItemCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     ability_marker::Create(self, other, frame, 15);
     return result;
@@ -12,7 +12,7 @@ ScriptValue* tsl_Script_AbilityPlusItemCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_AbilityPlusItemAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityPlusItemAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     ability_marker::Alarm0(self, other, frame);
     return result;

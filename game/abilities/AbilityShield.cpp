@@ -38,7 +38,7 @@ ScriptValue* tsl_Script_AbilityShieldCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_AbilityShieldCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ability_objects::Inherited(self, other);
@@ -62,7 +62,7 @@ ScriptValue* tsl_Script_AbilityShieldCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_AbilityShield(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace ability_shield;
-    Frame frame("tsl_Script_AbilityShield");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -108,7 +108,7 @@ ScriptValue* tsl_Script_AbilityShieldDraw(CInstance* self, CInstance* other, Scr
     using namespace script;
     using namespace ability_shield;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AbilityShieldDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -130,7 +130,7 @@ ScriptValue* tsl_Script_AbilityShieldDraw(CInstance* self, CInstance* other, Scr
 }
 
 ScriptValue* tsl_Script_AbilityShieldAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityShieldAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::disappear, 1);

@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_AbilityTeddyCreate(CInstance* self, CInstance* other, Sc
     using namespace script;
     namespace here = ability_teddy;
     namespace var = game::var;
-    Frame frame("tsl_Script_AbilityTeddyCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -39,7 +39,7 @@ ScriptValue* tsl_Script_AbilityTeddy(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     namespace here = ability_teddy;
     namespace var = game::var;
-    Frame frame("tsl_Script_AbilityTeddy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -67,7 +67,7 @@ ScriptValue* tsl_Script_AbilityTeddyDraw(CInstance* self, CInstance* other, Scri
     using namespace script;
     namespace here = ability_teddy;
     namespace var = game::var;
-    Frame frame("tsl_Script_AbilityTeddyDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double x = Get(self, var::x), y = Get(self, var::y), size = Get(self, var::size);

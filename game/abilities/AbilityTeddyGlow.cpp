@@ -8,14 +8,14 @@ constexpr double kLit = 2;  // the last of the three frames
 
 ScriptValue* tsl_Script_AbilityTeddyGlowCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityTeddyGlowCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     held_object::Create(self, other, frame);
     return result;
 }
 
 ScriptValue* tsl_Script_AbilityTeddyGlowEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_AbilityTeddyGlowEnd");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     held_object::Hold(self, frame, 1, ability_teddy_glow::kLit);
     return result;

@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_AdditionalHpCreate(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_AdditionalHpCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ability_objects::Inherited(self, other);
@@ -38,7 +38,7 @@ ScriptValue* tsl_Script_AdditionalHp(CInstance* self, CInstance* other, ScriptVa
     using namespace additional_hp;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AdditionalHp");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -36,7 +36,7 @@ ScriptValue* tsl_Script_AdditionalHpObjCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_AdditionalHpObjCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ability_objects::Inherited(self, other);
@@ -61,7 +61,7 @@ ScriptValue* tsl_Script_AdditionalHpObj(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     using namespace additional_hp_obj;
-    Frame frame("tsl_Script_AdditionalHpObj");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -101,7 +101,7 @@ ScriptValue* tsl_Script_AdditionalHpObj(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_AdditionalHpObjAlarm0(CInstance* self, CInstance*, ScriptValue* result, int,
                                               ScriptValue**) {
-    script::Frame frame("tsl_Script_AdditionalHpObjAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::can_spawn, 1);

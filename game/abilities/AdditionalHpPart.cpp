@@ -8,7 +8,7 @@ ScriptValue* tsl_Script_AdditionalHpPartCreate(CInstance* self, CInstance* other
     using ability_objects::RandomRange;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AdditionalHpPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ability_objects::Inherited(self, other);
@@ -37,7 +37,7 @@ ScriptValue* tsl_Script_AdditionalHpPart(CInstance* self, CInstance* other, Scri
     using namespace script;
     using namespace ability_objects;
     namespace var = game::var;
-    Frame frame("tsl_Script_AdditionalHpPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_EnigmaFireCreate(CInstance* self, CInstance* other, Scri
     namespace here = enigma_fire;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_EnigmaFireCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -52,7 +52,7 @@ ScriptValue* tsl_Script_EnigmaFire(CInstance* self, CInstance* other, ScriptValu
     namespace here = enigma_fire;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_EnigmaFire");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -10,7 +10,7 @@ ScriptValue* tsl_Script_IcicleMarkCreate(CInstance* self, CInstance* other, Scri
                                          ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_IcicleMarkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ability_objects::Inherited(self, other);
@@ -28,7 +28,7 @@ ScriptValue* tsl_Script_IcicleMarkCreate(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_IcicleMark(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_IcicleMark");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -49,7 +49,7 @@ ScriptValue* tsl_Script_IcicleMark(CInstance* self, CInstance* other, ScriptValu
 ScriptValue* tsl_Script_IcicleMarkEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_IcicleMarkEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_image_speed, 0);

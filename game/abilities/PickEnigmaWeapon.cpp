@@ -73,7 +73,7 @@ ScriptValue* tsl_Script_PickEnigmaWeapon(CInstance* self, CInstance* other, Scri
                                          ScriptValue** args) {
     using namespace script;
     namespace here = pick_enigma_weapon;
-    Frame frame("tsl_Script_PickEnigmaWeapon");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // Without a gun to replace (or with something that is no number) any gun will do.
     const double last = argc > 0 && args[0] && IsNumber(*args[0]) ? ScriptValue_ToReal(*args[0]) : here::kNoWeapon;

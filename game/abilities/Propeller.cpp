@@ -30,7 +30,7 @@ const Ring kRings[5] = {
 ScriptValue* tsl_Script_PropellerCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace here = propeller;
-    Frame frame("tsl_Script_PropellerCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -50,7 +50,7 @@ ScriptValue* tsl_Script_Propeller(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     namespace here = propeller;
     namespace var = game::var;
-    Frame frame("tsl_Script_Propeller");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -91,7 +91,7 @@ ScriptValue* tsl_Script_Propeller(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_PropellerDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace here = propeller;
-    Frame frame("tsl_Script_PropellerDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double x = Get(self, here::var::x), y = Get(self, here::var::y);

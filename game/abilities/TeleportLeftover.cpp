@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_TeleportLeftoverCreate(CInstance* self, CInstance* other
                                                ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_TeleportLeftoverCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ability_objects::Inherited(self, other);
@@ -35,7 +35,7 @@ ScriptValue* tsl_Script_TeleportLeftover(CInstance* self, CInstance* other, Scri
     using namespace script;
     using namespace teleport_leftover;
     namespace var = game::var;
-    Frame frame("tsl_Script_TeleportLeftover");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -67,7 +67,7 @@ ScriptValue* tsl_Script_TeleportLeftoverDraw(CInstance* self, CInstance* other, 
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_TeleportLeftoverDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::sprite_index), ability_objects::kNoSprite)) return result;

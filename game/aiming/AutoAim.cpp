@@ -109,7 +109,7 @@ double Toward(CInstance* self, CInstance* other, const Locals& l, double target)
 }  // namespace
 
 ScriptValue* tsl_Script_AutoAim(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    Frame frame("tsl_Script_AutoAim");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Locals l;
     l.ax = Arg(argc, args, 0);

@@ -15,7 +15,7 @@ double Sign(double d) { return d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0); }
 ScriptValue* tsl_Script_CheckPlayerSpeed(CInstance* self, CInstance*, ScriptValue* result, int argc,
                                          ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_CheckPlayerSpeed");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double move = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
     const double axis = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;

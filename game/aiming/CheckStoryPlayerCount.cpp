@@ -4,7 +4,7 @@
 #include "game/common/MenuScene.h"
 
 ScriptValue* tsl_Script_CheckStoryPlayerCount(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_CheckStoryPlayerCount");
+    script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     double n = 0;

@@ -34,7 +34,7 @@ void Inherited(CInstance* self, CInstance* other) {
 }  // namespace
 
 ScriptValue* tsl_Script_CrosshairCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    Frame frame("tsl_Script_CrosshairCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -67,53 +67,53 @@ ScriptValue* tsl_Script_CrosshairCreate(CInstance* self, CInstance* other, Scrip
 }
 
 void tsl_Object_o_crosshair_red_PreCreate_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_red_PreCreate_0");
+    Frame frame(__func__);
     Inherited(self, other);
 }
 void tsl_Object_o_crosshair_red_Create_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_red_Create_0");
+    Frame frame(__func__);
     Run(self, other, game::row::CrosshairCreate);
 }
 void tsl_Object_o_crosshair_red_Step_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_red_Step_0");
+    Frame frame(__func__);
     Run(self, other, game::row::PauseStep);
 }
 
 void tsl_Object_o_crosshair_blue_PreCreate_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_blue_PreCreate_0");
+    Frame frame(__func__);
     Inherited(self, other);
 }
 void tsl_Object_o_crosshair_blue_Create_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_blue_Create_0");
+    Frame frame(__func__);
     Run(self, other, game::row::CrosshairCreate);
 }
 void tsl_Object_o_crosshair_blue_Step_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_blue_Step_0");
+    Frame frame(__func__);
     Run(self, other, game::row::PauseStep);
 }
 
 void tsl_Object_o_crosshair_green_PreCreate_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_green_PreCreate_0");
+    Frame frame(__func__);
     Inherited(self, other);
 }
 void tsl_Object_o_crosshair_green_Create_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_green_Create_0");
+    Frame frame(__func__);
     Run(self, other, game::row::CrosshairCreate);
 }
 void tsl_Object_o_crosshair_green_Step_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_green_Step_0");
+    Frame frame(__func__);
     Run(self, other, game::row::PauseStep);
 }
 
 void tsl_Object_o_crosshair_yellow_PreCreate_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_yellow_PreCreate_0");
+    Frame frame(__func__);
     Inherited(self, other);
 }
 void tsl_Object_o_crosshair_yellow_Create_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_yellow_Create_0");
+    Frame frame(__func__);
     Run(self, other, game::row::CrosshairCreate);
 }
 void tsl_Object_o_crosshair_yellow_Step_0(CInstance* self, CInstance* other) {
-    Frame frame("tsl_Object_o_crosshair_yellow_Step_0");
+    Frame frame(__func__);
     Run(self, other, game::row::PauseStep);
 }

@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_GetEnigmaFirePos(CInstance* self, CInstance*, ScriptValu
                                          ScriptValue** args) {
     using namespace script;
     namespace here = enigma_fire_pos;
-    Frame frame("tsl_Script_GetEnigmaFirePos");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     double offset = here::kOther;

@@ -16,7 +16,7 @@ constexpr double kSpeed = 0.3;
 
 ScriptValue* tsl_Script_GunReloadCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunReloadCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value r;
@@ -30,7 +30,7 @@ ScriptValue* tsl_Script_GunReloadCreate(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_GunReload(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunReload");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value r;
@@ -43,7 +43,7 @@ ScriptValue* tsl_Script_GunReload(CInstance* self, CInstance* other, ScriptValue
 
 ScriptValue* tsl_Script_GunReloadEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunReloadEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // Only the opening gives way; the loop plays on at every later end.
@@ -55,25 +55,25 @@ ScriptValue* tsl_Script_GunReloadEnd(CInstance* self, CInstance*, ScriptValue* r
 }
 
 void tsl_Object_o_gun_reload_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_reload_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_reload_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_reload_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::GunReloadCreate);
 }
 
 void tsl_Object_o_gun_reload_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_reload_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::GunReload);
 }
 
 void tsl_Object_o_gun_reload_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_reload_Other_7");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::GunReloadEnd);
 }

@@ -52,7 +52,7 @@ void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... ar
 ScriptValue* tsl_Script_IngameButtonTextCreate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace ingame_button_text;
-    Frame frame("tsl_Script_IngameButtonTextCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::title_surf, -1);
@@ -76,7 +76,7 @@ ScriptValue* tsl_Script_IngameButtonTextDraw(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace ingame_button_text;
-    Frame frame("tsl_Script_IngameButtonTextDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_small));
@@ -127,7 +127,7 @@ ScriptValue* tsl_Script_IngameButtonTextDraw(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_IngameButtonTextDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_IngameButtonTextDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double surface = Get(self, game::var::title_surf);
@@ -137,21 +137,21 @@ ScriptValue* tsl_Script_IngameButtonTextDestroy(CInstance* self, CInstance* othe
 }
 
 void tsl_Object_o_ingame_button_text_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_text_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IngameButtonTextCreate);
 }
 
 void tsl_Object_o_ingame_button_text_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_text_Destroy_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IngameButtonTextDestroy);
 }
 
 void tsl_Object_o_ingame_button_text_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_text_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IngameButtonTextDraw);
 }
 
 void tsl_Object_o_ingame_button_text_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_text_PreCreate_0");
+    script::Frame frame(__func__);
     ingame_button_text::Call0(self, other, game::builtin::event_inherited);
 }

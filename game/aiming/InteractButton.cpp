@@ -54,7 +54,7 @@ void Inherited(CInstance* self, CInstance* other) {
 }  // namespace interact_button
 
 ScriptValue* tsl_Script_SetInteractButtonSprite(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_SetInteractButtonSprite");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A binding that is no number names no key.
@@ -65,16 +65,16 @@ ScriptValue* tsl_Script_SetInteractButtonSprite(CInstance*, CInstance*, ScriptVa
 }
 
 void tsl_Object_o_ingame_button_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseCreate);
 }
 
 void tsl_Object_o_ingame_button_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 
 void tsl_Object_o_ingame_button_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_PreCreate_0");
+    script::Frame frame(__func__);
     interact_button::Inherited(self, other);
 }

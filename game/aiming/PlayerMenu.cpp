@@ -248,7 +248,7 @@ ScriptValue* tsl_Script_PlayerMenuCreate(CInstance* self, CInstance* other, Scri
     using namespace script;
     namespace var = game::var;
     namespace here = player_menu;
-    Frame frame("tsl_Script_PlayerMenuCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     here::Inherited(self, other);
@@ -290,7 +290,7 @@ ScriptValue* tsl_Script_PlayerMenu(CInstance* self, CInstance* other, ScriptValu
     using namespace script;
     namespace var = game::var;
     namespace here = player_menu;
-    Frame frame("tsl_Script_PlayerMenu");
+    Frame frame(__func__);
     result->SetReal(0);
     Value r;
     frame.Line(1);
@@ -341,7 +341,7 @@ ScriptValue* tsl_Script_PlayerMenu(CInstance* self, CInstance* other, ScriptValu
 }
 
 ScriptValue* tsl_Script_PlayerMenuAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_PlayerMenuAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     script::Set(self, game::var::switch_menu_item, 1);
@@ -351,7 +351,7 @@ ScriptValue* tsl_Script_PlayerMenuAlarm0(CInstance* self, CInstance*, ScriptValu
 ScriptValue* tsl_Script_PlayerMenuEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_PlayerMenuEnd");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     if (!Eq(Get(self, var::sprite_index), Get(self, var::jump))) return result;
@@ -362,22 +362,22 @@ ScriptValue* tsl_Script_PlayerMenuEnd(CInstance* self, CInstance*, ScriptValue* 
 }
 
 void tsl_Object_o_PlayerMenu_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_PlayerMenu_PreCreate_0");
+    script::Frame frame(__func__);
     player_menu::Inherited(self, other);
 }
 void tsl_Object_o_PlayerMenu_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_PlayerMenu_Create_0");
+    script::Frame frame(__func__);
     player_menu::Run(self, other, game::row::PlayerMenuCreate);
 }
 void tsl_Object_o_PlayerMenu_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_PlayerMenu_Step_0");
+    script::Frame frame(__func__);
     player_menu::Run(self, other, game::row::PlayerMenu);
 }
 void tsl_Object_o_PlayerMenu_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_PlayerMenu_Alarm_0");
+    script::Frame frame(__func__);
     player_menu::Run(self, other, game::row::PlayerMenuAlarm0);
 }
 void tsl_Object_o_PlayerMenu_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_PlayerMenu_Other_7");
+    script::Frame frame(__func__);
     player_menu::Run(self, other, game::row::PlayerMenuEnd);
 }

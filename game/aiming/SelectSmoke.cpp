@@ -41,7 +41,7 @@ ScriptValue* tsl_Script_SelectSmoke(CInstance* self, CInstance* other, ScriptVal
     namespace here = select_smoke;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_SelectSmoke");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const here::Centre* at = here::Slot(argc, args);
@@ -71,7 +71,7 @@ ScriptValue* tsl_Script_JumpSmoke(CInstance* self, CInstance* other, ScriptValue
     namespace here = select_smoke;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_JumpSmoke");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const here::Centre* at = here::Slot(argc, args);

@@ -83,7 +83,7 @@ ScriptValue* tsl_Script_SwitchSkins(CInstance* self, CInstance* other, ScriptVal
                                     ScriptValue** args) {
     using namespace script;
     namespace here = skins;
-    Frame frame("tsl_Script_SwitchSkins");
+    Frame frame(__func__);
     result->SetReal(0);
     const double honour = here::Arg(argc, args, 0);
     frame.Line(1);
@@ -111,7 +111,7 @@ ScriptValue* tsl_Script_SetSkin(CInstance* self, CInstance* other, ScriptValue* 
     using namespace script;
     namespace var = game::var;
     namespace here = skins;
-    Frame frame("tsl_Script_SetSkin");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     double limit = GetGlobal(var::max_skins);
@@ -157,7 +157,7 @@ ScriptValue* tsl_Script_NextSkin(CInstance* self, CInstance* other, ScriptValue*
     using namespace script;
     namespace var = game::var;
     namespace here = skins;
-    Frame frame("tsl_Script_NextSkin");
+    Frame frame(__func__);
     result->SetReal(0);
     const double d = here::Arg(argc, args, 0);
     frame.Line(1);

@@ -15,7 +15,7 @@ constexpr double kPopIn = 7;
 ScriptValue* tsl_Script_SkullCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_SkullCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -35,7 +35,7 @@ ScriptValue* tsl_Script_Skull(CInstance* self, CInstance* other, ScriptValue* re
     using namespace script;
     namespace here = skull_marker;
     namespace var = game::var;
-    Frame frame("tsl_Script_Skull");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -69,17 +69,17 @@ ScriptValue* tsl_Script_Skull(CInstance* self, CInstance* other, ScriptValue* re
 }
 
 void tsl_Object_o_skull_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_skull_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SkullCreate);
 }
 
 void tsl_Object_o_skull_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_skull_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Skull);
 }
 
 void tsl_Object_o_skull_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_skull_PreCreate_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }

@@ -193,7 +193,7 @@ ScriptValue* tsl_Script_GraveyardBossCreate(CInstance* self, CInstance* other, S
                                              ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss;
-    Frame frame("tsl_Script_GraveyardBossCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -289,7 +289,7 @@ ScriptValue* tsl_Script_GraveyardBossCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_GraveyardBoss(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss;
-    Frame frame("tsl_Script_GraveyardBoss");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -357,7 +357,7 @@ ScriptValue* tsl_Script_GraveyardBoss(CInstance* self, CInstance* other, ScriptV
 ScriptValue* tsl_Script_GraveyardBossEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss;
-    Frame frame("tsl_Script_GraveyardBossEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double state = Get(self, var::state);

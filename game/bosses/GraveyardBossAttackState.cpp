@@ -125,7 +125,7 @@ ScriptValue* tsl_Script_GraveyardBossAttackState(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss_attack_state;
-    Frame frame("tsl_Script_GraveyardBossAttackState");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     const double t = Dtr();

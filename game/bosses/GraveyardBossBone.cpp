@@ -150,7 +150,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss_bone;
-    Frame frame("tsl_Script_GraveyardBossBoneCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -176,7 +176,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_GraveyardBossBone(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss_bone;
-    Frame frame("tsl_Script_GraveyardBossBone");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     const double f = Dtr();
@@ -199,7 +199,7 @@ ScriptValue* tsl_Script_GraveyardBossBone(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_GraveyardBossBoneSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                      ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GraveyardBossBoneSparkCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -216,7 +216,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneSpark(CInstance* self, CInstance* other
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_GraveyardBossBoneSpark");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     const double f = Dtr();

@@ -3,30 +3,30 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_graveyard_boss_bone_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bone_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_bone_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bone_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossBoneCreate);
 }
 void tsl_Object_o_graveyard_boss_bone_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bone_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossBone);
 }
 void tsl_Object_o_graveyard_boss_bone_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bone_spark_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_bone_spark_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bone_spark_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossBoneSparkCreate);
 }
 void tsl_Object_o_graveyard_boss_bone_spark_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bone_spark_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossBoneSpark);
 }
 void tsl_Object_o_graveyard_boss_bone_spark_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bone_spark_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

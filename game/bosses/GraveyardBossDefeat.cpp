@@ -49,7 +49,7 @@ ScriptValue* tsl_Script_GraveyardBossAlarm2(CInstance* self, CInstance* other, S
     using namespace graveyard_boss_defeat;
     using effect_common::Create;
     using effect_common::IrandomRange;
-    Frame frame("tsl_Script_GraveyardBossAlarm2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const boss_rewards::Boss boss = boss_rewards::Take(self);
     const double depth = Get(self, var::depth);

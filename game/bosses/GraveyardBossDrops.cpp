@@ -18,7 +18,7 @@ ScriptValue* tsl_Script_GraveyardBossDropCreate(CInstance* self, CInstance* othe
     using namespace script;
     namespace var = game::var;
     using effect_common::RandomRange;
-    Frame frame("tsl_Script_GraveyardBossDropCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -35,7 +35,7 @@ ScriptValue* tsl_Script_GraveyardBossDropCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_GraveyardBossDrop(CInstance* self, CInstance* other, ScriptValue* result, int,
                                           ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GraveyardBossDrop");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -48,7 +48,7 @@ ScriptValue* tsl_Script_GraveyardBossDropDestroy(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss_drops;
-    Frame frame("tsl_Script_GraveyardBossDropDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A drop swept away with the level (left or reloaded) leaves nothing.
@@ -61,7 +61,7 @@ ScriptValue* tsl_Script_GraveyardBossSplatCreate(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_GraveyardBossSplatCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::sprite_index,

@@ -3,38 +3,38 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_graveyard_boss_bump_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bump_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_bump_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bump_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_bump_shadow_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_bump_shadow_Draw_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
 }
 void tsl_Object_o_graveyard_boss_drop_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_drop_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_drop_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_drop_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossDropCreate);
 }
 void tsl_Object_o_graveyard_boss_drop_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_drop_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossDrop);
 }
 void tsl_Object_o_graveyard_boss_drop_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_drop_Destroy_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossDropDestroy);
 }
 void tsl_Object_o_graveyard_boss_splat_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_splat_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_splat_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_boss_splat_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossSplatCreate);
 }

@@ -34,7 +34,7 @@ ScriptValue* tsl_Script_GraveyardBossPartCreate(CInstance* self, CInstance* othe
     using namespace script;
     namespace var = game::var;
     using namespace graveyard_boss_part;
-    Frame frame("tsl_Script_GraveyardBossPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -70,7 +70,7 @@ ScriptValue* tsl_Script_GraveyardBossPart(CInstance* self, CInstance* other, Scr
     using namespace script;
     namespace var = game::var;
     using namespace graveyard_boss_part;
-    Frame frame("tsl_Script_GraveyardBossPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double f = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -111,7 +111,7 @@ ScriptValue* tsl_Script_GraveyardBossExplosionPartCreate(CInstance* self, CInsta
     namespace var = game::var;
     using effect_common::IrandomRange;
     using effect_common::RandomRange;
-    Frame frame("tsl_Script_GraveyardBossExplosionPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -139,7 +139,7 @@ ScriptValue* tsl_Script_GraveyardBossExplosionPart(CInstance* self, CInstance* o
                                                    ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_GraveyardBossExplosionPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double f = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -31,7 +31,7 @@ ScriptValue* tsl_Script_GraveyardBossAppearState(CInstance* self, CInstance* oth
                                                   ScriptValue**) {
     using namespace script;
     using namespace graveyard_boss_states;
-    Frame frame("tsl_Script_GraveyardBossAppearState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     frame.Line(2);
@@ -84,14 +84,14 @@ ScriptValue* tsl_Script_GraveyardBossAppearState(CInstance* self, CInstance* oth
 
 // Idle waits for Alarm 0; the step's own work goes on around it.
 ScriptValue* tsl_Script_GraveyardBossIdleState(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_GraveyardBossIdleState");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     return result;
 }
 
 ScriptValue* tsl_Script_GraveyardBossDieState(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GraveyardBossDieState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     SetGlobal(game::var::ss_amp, 1);
@@ -102,7 +102,7 @@ ScriptValue* tsl_Script_GraveyardBossDieState(CInstance*, CInstance*, ScriptValu
 ScriptValue* tsl_Script_GraveyardBossAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_GraveyardBossAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(GetGlobal(var::free_enemies), 1) && Eq(GetGlobal(var::levelend), 0))
@@ -115,7 +115,7 @@ ScriptValue* tsl_Script_GraveyardBossAlarm0(CInstance* self, CInstance*, ScriptV
 ScriptValue* tsl_Script_GraveyardBossAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_GraveyardBossAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::attack, 1);

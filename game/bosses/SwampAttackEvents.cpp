@@ -5,38 +5,38 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_swamp_log_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_log_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_swamp_log_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_log_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampLogCreate);
 }
 void tsl_Object_o_swamp_log_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_log_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampLogEnd);
 }
 void tsl_Object_o_swamp_log_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_log_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_swamp_log_shadow_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_log_shadow_Draw_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
 }
 void tsl_Object_o_swamp_boss_tongue_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_boss_tongue_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_swamp_boss_tongue_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_boss_tongue_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossTongueCreate);
 }
 void tsl_Object_o_swamp_boss_tongue_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_boss_tongue_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossTongue);
 }
 void tsl_Object_o_swamp_boss_tongue_tip_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_boss_tongue_tip_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

@@ -187,7 +187,7 @@ ScriptValue* tsl_Script_SwampBossCreate(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace swamp_boss;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossCreate");
+    Frame frame(__func__);
     Value r;
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -281,7 +281,7 @@ ScriptValue* tsl_Script_SwampBoss(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     using namespace swamp_boss;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBoss");
+    Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
     const double d = Dtr();
     frame.Line(3);
@@ -312,7 +312,7 @@ ScriptValue* tsl_Script_SwampBossDraw(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     using namespace swamp_boss;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossDraw");
+    Frame frame(__func__);
     Value r;
     frame.Line(1);
     Builtin(self, other, r, builtin::draw_self);

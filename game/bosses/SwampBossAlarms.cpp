@@ -73,7 +73,7 @@ ScriptValue* tsl_Script_SwampBossAlarm0(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace swamp_boss_alarms;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossAlarm0");
+    Frame frame(__func__);
     frame.Line(1);
     if (Eq(GetGlobal(var::free_enemies), 1) && Eq(GetGlobal(var::levelend), 0)) {
         Set(self, var::state, game::row::SwampBossAttackState);
@@ -89,7 +89,7 @@ ScriptValue* tsl_Script_SwampBossAlarm0(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_SwampBossAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0);
-    script::Frame frame("tsl_Script_SwampBossAlarm1");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Set(self, game::var::can_open_mouth, 1);
     return result;
@@ -97,7 +97,7 @@ ScriptValue* tsl_Script_SwampBossAlarm1(CInstance* self, CInstance*, ScriptValue
 
 ScriptValue* tsl_Script_SwampBossAlarm2(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0);
-    script::Frame frame("tsl_Script_SwampBossAlarm2");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Set(self, game::var::tongue_go_back, 1);
     return result;
@@ -107,7 +107,7 @@ ScriptValue* tsl_Script_SwampBossAlarm3(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace swamp_boss_alarms;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossAlarm3");
+    Frame frame(__func__);
     frame.Line(1);
     // Only a tongue still out goes back to its stuck look.
     if (Eq(Get(self, var::attack_cycle), 2) && Eq(Get(self, var::tongue_go_back), 0)) {
@@ -123,7 +123,7 @@ ScriptValue* tsl_Script_SwampBossAlarm3(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_SwampBossAlarm5(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0);
-    script::Frame frame("tsl_Script_SwampBossAlarm5");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Set(self, game::var::can_appear, 1);
     return result;
@@ -133,7 +133,7 @@ ScriptValue* tsl_Script_SwampBossAlarm6(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace swamp_boss_alarms;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossAlarm6");
+    Frame frame(__func__);
     frame.Line(1);
     Show(self, 2057, 0.12);
     frame.Line(2);
@@ -153,7 +153,7 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     using namespace swamp_boss_alarms;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossEnd");
+    Frame frame(__func__);
     Value r;
     const double sprite = Get(self, var::sprite_index);
     if (Eq(sprite, 2058)) {

@@ -181,7 +181,7 @@ ScriptValue* tsl_Script_SwampBossAttackState(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace swamp_boss_attack;
-    Frame frame("tsl_Script_SwampBossAttackState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double d = Dtr();

@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_SwampBossAlarm4(CInstance* self, CInstance* other, Scrip
     using namespace swamp_boss_defeat;
     using effect_common::Create;
     using effect_common::IrandomRange;
-    Frame frame("tsl_Script_SwampBossAlarm4");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const boss_rewards::Boss boss = boss_rewards::Take(self);

@@ -40,7 +40,7 @@ ScriptValue* tsl_Script_SwampBossDropCreate(CInstance* self, CInstance* other, S
     using namespace script;
     namespace var = game::var;
     using effect_common::RandomRange;
-    Frame frame("tsl_Script_SwampBossDropCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -57,7 +57,7 @@ ScriptValue* tsl_Script_SwampBossDropCreate(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_SwampBossDrop(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_SwampBossDrop");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -71,7 +71,7 @@ ScriptValue* tsl_Script_SwampBossDropDestroy(CInstance* self, CInstance* other, 
     using namespace script;
     namespace var = game::var;
     using namespace swamp_boss_drop;
-    Frame frame("tsl_Script_SwampBossDropDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A level swept away at its end or on the way out leaves nothing behind.
@@ -99,7 +99,7 @@ ScriptValue* tsl_Script_SwampBossDropDestroy(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_SwampBossLightSpotCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                  ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_SwampBossLightSpotCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::sprite_index,
@@ -110,7 +110,7 @@ ScriptValue* tsl_Script_SwampBossLightSpotCreate(CInstance* self, CInstance* oth
 ScriptValue* tsl_Script_SwampBossDarkSpotCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_SwampBossDarkSpotCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2034.0, 2035.0, 2036.0, 2041.0));

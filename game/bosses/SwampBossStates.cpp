@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_SwampBossAppearState(CInstance* self, CInstance* other, 
     using namespace script;
     using namespace swamp_boss_states;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossAppearState");
+    Frame frame(__func__);
     frame.Line(1);
     if (Eq(Get(self, var::appear_sprite_on), 0) && Eq(Get(self, var::can_appear), 1))
         Set(self, var::appear_sprite_on, 1);
@@ -31,7 +31,7 @@ ScriptValue* tsl_Script_SwampBossIdleState(CInstance* self, CInstance*, ScriptVa
     using namespace script;
     using namespace swamp_boss_states;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossIdleState");
+    Frame frame(__func__);
     frame.Line(1);
     if (!Eq(Get(self, var::idle), 0)) return result;
     Set(self, var::idle, 1);
@@ -46,7 +46,7 @@ ScriptValue* tsl_Script_SwampBossMoveState(CInstance* self, CInstance* other, Sc
     using namespace script;
     using namespace swamp_boss_states;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossMoveState");
+    Frame frame(__func__);
     const double d = Dtr();
     frame.Line(1);
     if (Eq(Get(self, var::walk), 0)) {
@@ -83,7 +83,7 @@ ScriptValue* tsl_Script_SwampBossDieState(CInstance*, CInstance*, ScriptValue* r
     using namespace script;
     using namespace swamp_boss_states;
     result->SetReal(0);
-    Frame frame("tsl_Script_SwampBossDieState");
+    Frame frame(__func__);
     frame.Line(1);
     // The screen keeps shaking until the defeat.
     SetGlobal(var::ss_amp, 1);

@@ -99,7 +99,7 @@ ScriptValue* tsl_Script_SwampBossTongueCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_SwampBossTongueCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -125,7 +125,7 @@ ScriptValue* tsl_Script_SwampBossTongueCreate(CInstance* self, CInstance* other,
 ScriptValue* tsl_Script_SwampBossTongue(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace swamp_boss_tongue;
-    Frame frame("tsl_Script_SwampBossTongue");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

@@ -57,7 +57,7 @@ ScriptValue* tsl_Script_SwampBossZitBallCreate(CInstance* self, CInstance* other
     using namespace script;
     namespace var = game::var;
     using namespace swamp_boss_zit_ball;
-    Frame frame("tsl_Script_SwampBossZitBallCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -96,7 +96,7 @@ ScriptValue* tsl_Script_SwampBossZitBall(CInstance* self, CInstance* other, Scri
     using namespace script;
     namespace var = game::var;
     using namespace swamp_boss_zit_ball;
-    Frame frame("tsl_Script_SwampBossZitBall");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -15,7 +15,7 @@ constexpr double kMiddle = 256;
 ScriptValue* tsl_Script_SwampLogCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_SwampLogCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -40,7 +40,7 @@ ScriptValue* tsl_Script_SwampLogCreate(CInstance* self, CInstance* other, Script
 ScriptValue* tsl_Script_SwampLogEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_SwampLogEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::image_index, 0);

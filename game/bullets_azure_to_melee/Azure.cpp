@@ -82,7 +82,7 @@ inline void FallOff(CInstance* self, CInstance* other, script::Frame& frame) {
 
 ScriptValue* tsl_Script_BulletAzureCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace azure;
-    script::Frame frame("tsl_Script_BulletAzureCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Defaults(
         self, other, frame, [] {},
@@ -96,7 +96,7 @@ ScriptValue* tsl_Script_BulletAzureCreate(CInstance* self, CInstance* other, Scr
 
 ScriptValue* tsl_Script_BulletAzure(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace azure;
-    script::Frame frame("tsl_Script_BulletAzure");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, 4, [&] { Aim(self, other); },

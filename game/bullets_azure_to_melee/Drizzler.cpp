@@ -40,7 +40,7 @@ struct Shot {
 
 ScriptValue* tsl_Script_BulletDrizzlerCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletDrizzlerCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     // Still until its first step; drawn at the depth of where it was made.
     pierce::Defaults(self, other, frame, 0, -script::Get(self, game::var::y));
@@ -48,7 +48,7 @@ ScriptValue* tsl_Script_BulletDrizzlerCreate(CInstance* self, CInstance* other, 
 }
 
 ScriptValue* tsl_Script_BulletDrizzler(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletDrizzler");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     drizzler::Shot shot;
     pierce::Step(self, other, frame, shot);
@@ -57,7 +57,7 @@ ScriptValue* tsl_Script_BulletDrizzler(CInstance* self, CInstance* other, Script
 
 ScriptValue* tsl_Script_BulletDrizzlerDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletDrizzlerDestroy");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     pierce::Destroy(self, other, frame);
     return result;

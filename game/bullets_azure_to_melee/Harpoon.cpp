@@ -118,7 +118,7 @@ inline bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_BulletHarpoonCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace harpoon;
-    script::Frame frame("tsl_Script_BulletHarpoonCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::HiddenShot(self, other, frame);
     frame.Line(8);
@@ -140,7 +140,7 @@ ScriptValue* tsl_Script_BulletHarpoonCreate(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_BulletHarpoon(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace harpoon;
-    script::Frame frame("tsl_Script_BulletHarpoon");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     // No depth from y: the harpoon keeps the one its Create gave it. Armed
     // where it was made, its launch point stays the Create's.

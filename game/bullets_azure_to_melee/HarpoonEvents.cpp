@@ -4,66 +4,66 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_harpoon_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletHarpoonCreate);
 }
 
 void tsl_Object_o_bullet_harpoon_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletHarpoon);
 }
 
 void tsl_Object_o_bullet_harpoon_Step_2(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_Step_2");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletHarpoonStepEnd);
 }
 
 void tsl_Object_o_bullet_harpoon_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_Draw_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletHarpoonDraw);
 }
 
 void tsl_Object_o_bullet_harpoon_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_harpoon_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_wall_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
 }
 
 void tsl_Object_o_bullet_harpoon_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_wall_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_harpoon_hit_wall_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_wall_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_harpoon_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_wall_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_harpoon_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_ground_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
 }
 
 void tsl_Object_o_bullet_harpoon_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_ground_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_harpoon_hit_ground_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_ground_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_harpoon_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_harpoon_hit_ground_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

@@ -44,7 +44,7 @@ inline void SetPoint(CInstance* self, CInstance* other, script::Value& line, int
 ScriptValue* tsl_Script_BulletHarpoonStepEnd(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace harpoon_rope;
-    script::Frame frame("tsl_Script_BulletHarpoonStepEnd");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double angle = Get(self, var::image_angle);
@@ -96,7 +96,7 @@ ScriptValue* tsl_Script_BulletHarpoonStepEnd(CInstance* self, CInstance* other, 
 
 ScriptValue* tsl_Script_BulletHarpoonDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace harpoon_rope;
-    script::Frame frame("tsl_Script_BulletHarpoonDraw");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (!script::Eq(Get(self, var::visible), 1)) return result;

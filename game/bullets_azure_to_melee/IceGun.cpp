@@ -159,7 +159,7 @@ inline bool PartEnds(CInstance* self, CInstance* other, script::Frame& frame) {
 
 ScriptValue* tsl_Script_BulletIceGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace ice_gun;
-    script::Frame frame("tsl_Script_BulletIceGunCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::HiddenShot(self, other, frame);
     frame.Line(8);
@@ -174,7 +174,7 @@ ScriptValue* tsl_Script_BulletIceGunCreate(CInstance* self, CInstance* other, Sc
 
 ScriptValue* tsl_Script_BulletIceGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace ice_gun;
-    script::Frame frame("tsl_Script_BulletIceGun");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, 4,

@@ -3,31 +3,31 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_ice_gun_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_ice_gun_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletIceGunCreate);
 }
 
 void tsl_Object_o_bullet_ice_gun_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_ice_gun_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletIceGun);
 }
 
 void tsl_Object_o_bullet_ice_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_ice_gun_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_ice_gun_particle_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_ice_gun_particle_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletIceGunParticleCreate);
 }
 
 void tsl_Object_o_bullet_ice_gun_particle_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_ice_gun_particle_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletIceGunParticle);
 }
 
 void tsl_Object_o_bullet_ice_gun_particle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_ice_gun_particle_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

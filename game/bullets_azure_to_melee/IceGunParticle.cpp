@@ -24,7 +24,7 @@ ScriptValue* tsl_Script_BulletIceGunParticleCreate(CInstance* self, CInstance* o
                                                    ScriptValue**) {
     using namespace ice_gun_particle;
     using script::Set;
-    script::Frame frame("tsl_Script_BulletIceGunParticleCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
@@ -41,7 +41,7 @@ ScriptValue* tsl_Script_BulletIceGunParticle(CInstance* self, CInstance* other, 
     using namespace ice_gun_particle;
     using script::Get;
     using script::Set;
-    script::Frame frame("tsl_Script_BulletIceGunParticle");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dtr = script::Dtr();

@@ -28,7 +28,7 @@ ScriptValue* tsl_Script_IceSmokeAndParts(CInstance* self, CInstance* other, Scri
     using namespace ice_smoke_and_parts;
     using script::BuiltinReal;
     using script::Get;
-    script::Frame frame("tsl_Script_IceSmokeAndParts");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const double parts = Argument(argc, args, 0), smoke = Argument(argc, args, 1), offset = Argument(argc, args, 2);
     frame.Line(1);

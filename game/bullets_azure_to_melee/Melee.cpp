@@ -47,14 +47,14 @@ struct Swing {
 
 ScriptValue* tsl_Script_BulletMeleeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                           ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletMeleeCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     pierce::Defaults(self, other, frame, melee::kImageSpeed, melee::kDepth);
     return result;
 }
 
 ScriptValue* tsl_Script_BulletMelee(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletMelee");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     melee::Swing swing;
     pierce::Step(self, other, frame, swing);
@@ -64,7 +64,7 @@ ScriptValue* tsl_Script_BulletMelee(CInstance* self, CInstance* other, ScriptVal
 // Whatever object runs it: its own list goes, if it still has one.
 ScriptValue* tsl_Script_BulletMeleeDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletMeleeDestroy");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     pierce::Destroy(self, other, frame);
     return result;

@@ -146,7 +146,7 @@ inline bool PartEnds(CInstance* self, CInstance* other, script::Frame& frame, bo
 ScriptValue* tsl_Script_BulletNailGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace nail_gun;
-    script::Frame frame("tsl_Script_BulletNailGunCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Defaults(
         self, other, frame,
@@ -164,7 +164,7 @@ ScriptValue* tsl_Script_BulletNailGunCreate(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_BulletNailGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace nail_gun;
-    script::Frame frame("tsl_Script_BulletNailGun");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bool hurt = false;
     bullet_frame::Step(

@@ -142,7 +142,7 @@ inline bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_BulletPlasmaGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace plasma_gun;
-    script::Frame frame("tsl_Script_BulletPlasmaGunCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartShot(self, other, frame);
     frame.Line(6);
@@ -160,7 +160,7 @@ ScriptValue* tsl_Script_BulletPlasmaGunCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_BulletPlasmaGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace plasma_gun;
-    script::Frame frame("tsl_Script_BulletPlasmaGun");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(kLinePause);
     const double dt = script::Dtr();
@@ -191,7 +191,7 @@ ScriptValue* tsl_Script_BulletPlasmaGun(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_BulletPlasmaGunParticleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                       ScriptValue**) {
     using namespace plasma_gun;
-    script::Frame frame("tsl_Script_BulletPlasmaGunParticleCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
@@ -209,7 +209,7 @@ ScriptValue* tsl_Script_BulletPlasmaGunParticleCreate(CInstance* self, CInstance
 ScriptValue* tsl_Script_BulletPlasmaGunParticle(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace plasma_gun;
-    script::Frame frame("tsl_Script_BulletPlasmaGunParticle");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dt = script::Dtr();

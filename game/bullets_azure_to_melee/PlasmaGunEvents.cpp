@@ -4,71 +4,71 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_plasma_gun_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPlasmaGunCreate);
 }
 
 void tsl_Object_o_bullet_plasma_gun_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPlasmaGun);
 }
 
 void tsl_Object_o_bullet_plasma_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_wall_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_ground_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_hit_ground_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_plasma_gun_particle_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_particle_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPlasmaGunParticleCreate);
 }
 
 void tsl_Object_o_bullet_plasma_gun_particle_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_particle_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPlasmaGunParticle);
 }
 
 void tsl_Object_o_bullet_plasma_gun_particle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_plasma_gun_particle_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

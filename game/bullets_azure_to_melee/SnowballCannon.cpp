@@ -120,7 +120,7 @@ inline bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_BulletSnowballCannonCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                    ScriptValue**) {
     using namespace snowball_cannon;
-    script::Frame frame("tsl_Script_BulletSnowballCannonCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::HiddenShot(self, other, frame);
     frame.Line(8);
@@ -135,7 +135,7 @@ ScriptValue* tsl_Script_BulletSnowballCannonCreate(CInstance* self, CInstance* o
 ScriptValue* tsl_Script_BulletSnowballCannon(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace snowball_cannon;
-    script::Frame frame("tsl_Script_BulletSnowballCannon");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::StepAs(
         self, other, frame, 4, {.startAgain = false},
@@ -151,7 +151,7 @@ ScriptValue* tsl_Script_BulletSnowballCannon(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_SnowballCannonPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                  ScriptValue**) {
     using namespace snowball_cannon;
-    script::Frame frame("tsl_Script_SnowballCannonPartCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
@@ -174,7 +174,7 @@ ScriptValue* tsl_Script_SnowballCannonPartCreate(CInstance* self, CInstance* oth
 // shrinks by elapsed time, and is gone once a shrink would leave it 0.2 or less.
 ScriptValue* tsl_Script_SnowballCannonPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace snowball_cannon;
-    script::Frame frame("tsl_Script_SnowballCannonPart");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dtr = script::Dtr();

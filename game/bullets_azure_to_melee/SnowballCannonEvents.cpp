@@ -4,71 +4,71 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_snowball_cannon_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletSnowballCannonCreate);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletSnowballCannon);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_wall_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_wall_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_wall_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_wall_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_wall_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_ground_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_ground_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseStep);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_ground_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_ground_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_snowball_cannon_hit_ground_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_snowball_cannon_part_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_snowball_cannon_part_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SnowballCannonPartCreate);
 }
 
 void tsl_Object_o_snowball_cannon_part_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_snowball_cannon_part_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SnowballCannonPart);
 }
 
 void tsl_Object_o_snowball_cannon_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_snowball_cannon_part_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

@@ -72,7 +72,7 @@ inline bool PartEnds(CInstance* self, CInstance* other, script::Frame& frame) {
 
 ScriptValue* tsl_Script_BulletSwiftCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace swift;
-    script::Frame frame("tsl_Script_BulletSwiftCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::HiddenShot(self, other, frame);
     return result;
@@ -80,7 +80,7 @@ ScriptValue* tsl_Script_BulletSwiftCreate(CInstance* self, CInstance* other, Scr
 
 ScriptValue* tsl_Script_BulletSwift(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace swift;
-    script::Frame frame("tsl_Script_BulletSwift");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     // Aimed and shown only: the range keeps the start the shot was made at.
     bullet_frame::StepAs(

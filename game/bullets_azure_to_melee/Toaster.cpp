@@ -130,7 +130,7 @@ inline bool Range(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_BulletToasterCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace toaster;
-    script::Frame frame("tsl_Script_BulletToasterCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::HiddenShot(self, other, frame);
     frame.Line(8);
@@ -143,7 +143,7 @@ ScriptValue* tsl_Script_BulletToasterCreate(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_BulletToaster(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace toaster;
-    script::Frame frame("tsl_Script_BulletToaster");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     // Its first step only shows it, turned, where the firing code left it.
     bullet_frame::StepAs(

@@ -76,7 +76,7 @@ inline bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
 
 ScriptValue* tsl_Script_BulletZipCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace zip;
-    script::Frame frame("tsl_Script_BulletZipCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartShot(self, other, frame);
     frame.Line(6);
@@ -92,7 +92,7 @@ ScriptValue* tsl_Script_BulletZipCreate(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_BulletZip(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace zip;
-    script::Frame frame("tsl_Script_BulletZip");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, 4, [&] { bounce::Spawned(self, other); },

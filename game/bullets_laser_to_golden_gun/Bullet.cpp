@@ -3,7 +3,7 @@
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_Bullet(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_Bullet");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     return result;
 }

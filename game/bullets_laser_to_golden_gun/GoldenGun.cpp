@@ -109,7 +109,7 @@ struct Gold : bullet_frame::PlainWeapon {
 ScriptValue* tsl_Script_BulletGoldenGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace golden_gun;
-    script::Frame frame("tsl_Script_BulletGoldenGunCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Defaults(
         self, other, frame, [] {},
@@ -126,7 +126,7 @@ ScriptValue* tsl_Script_BulletGoldenGunCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_BulletGoldenGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace golden_gun;
-    script::Frame frame("tsl_Script_BulletGoldenGun");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, 4,

@@ -22,7 +22,7 @@ constexpr int32_t kHit = game::object::o_bullet_golden_gun_hit;
 ScriptValue* tsl_Script_BulletGoldenGunParticleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                       ScriptValue**) {
     using namespace golden_gun_effects;
-    script::Frame frame("tsl_Script_BulletGoldenGunParticleCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     player_bullet::Inherited(self, other);
@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticle(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace golden_gun_effects;
     using script::Gt;
-    script::Frame frame("tsl_Script_BulletGoldenGunParticle");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = script::Dtr();
     if (script::HeldByPauseAt(self, other, frame, 1)) return result;
@@ -72,7 +72,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticle(CInstance* self, CInstance* othe
 
 ScriptValue* tsl_Script_BulletGoldenGunParticleAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                       ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletGoldenGunParticleAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     player_bullet::End(self, other);
@@ -82,7 +82,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticleAlarm0(CInstance* self, CInstance
 ScriptValue* tsl_Script_BulletGoldenGunWallCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                   ScriptValue**) {
     using namespace golden_gun_effects;
-    script::Frame frame("tsl_Script_BulletGoldenGunWallCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);

@@ -5,56 +5,56 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_golden_gun_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGoldenGunCreate);
 }
 
 void tsl_Object_o_bullet_golden_gun_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGoldenGun);
 }
 
 void tsl_Object_o_bullet_golden_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_golden_gun_particle_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_particle_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGoldenGunParticleCreate);
 }
 
 void tsl_Object_o_bullet_golden_gun_particle_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_particle_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGoldenGunParticle);
 }
 
 void tsl_Object_o_bullet_golden_gun_particle_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_particle_Alarm_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGoldenGunParticleAlarm0);
 }
 
 void tsl_Object_o_bullet_golden_gun_particle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_particle_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_golden_gun_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_wall_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGoldenGunWallCreate);
 }
 
 void tsl_Object_o_bullet_golden_gun_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_wall_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_golden_gun_hit_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_hit_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_golden_gun_hit_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_golden_gun_hit_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

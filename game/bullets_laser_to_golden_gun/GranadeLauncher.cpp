@@ -168,7 +168,7 @@ inline void Follow(CInstance* self, CInstance* other, script::Frame& frame, doub
 ScriptValue* tsl_Script_BulletGranadeLauncherCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                     ScriptValue**) {
     using namespace granade_launcher;
-    script::Frame frame("tsl_Script_BulletGranadeLauncherCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartShot(self, other, frame);
     frame.Line(6);
@@ -201,7 +201,7 @@ ScriptValue* tsl_Script_BulletGranadeLauncherCreate(CInstance* self, CInstance* 
 ScriptValue* tsl_Script_BulletGranadeLauncher(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace granade_launcher;
-    script::Frame frame("tsl_Script_BulletGranadeLauncher");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
@@ -232,7 +232,7 @@ ScriptValue* tsl_Script_BulletGranadeLauncher(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_BulletGranadeLauncherEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace granade_launcher;
-    script::Frame frame("tsl_Script_BulletGranadeLauncherEnd");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_image_speed, 0);

@@ -4,31 +4,31 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_granade_launcher_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_granade_launcher_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGranadeLauncherCreate);
 }
 
 void tsl_Object_o_bullet_granade_launcher_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_granade_launcher_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGranadeLauncher);
 }
 
 void tsl_Object_o_bullet_granade_launcher_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_granade_launcher_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletGranadeLauncherEnd);
 }
 
 void tsl_Object_o_bullet_granade_launcher_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_granade_launcher_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_granade_launcher_shadow_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_granade_launcher_shadow_Draw_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
 }
 
 void tsl_Object_o_bullet_granade_launcher_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_granade_launcher_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

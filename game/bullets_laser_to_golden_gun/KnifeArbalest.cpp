@@ -53,7 +53,7 @@ struct Knife : bullet_frame::PlainWeapon {
 ScriptValue* tsl_Script_BulletKnifeArbalestCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                   ScriptValue**) {
     using namespace knife_arbalest;
-    script::Frame frame("tsl_Script_BulletKnifeArbalestCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Defaults(
         self, other, frame,
@@ -70,7 +70,7 @@ ScriptValue* tsl_Script_BulletKnifeArbalestCreate(CInstance* self, CInstance* ot
 ScriptValue* tsl_Script_BulletKnifeArbalest(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace knife_arbalest;
-    script::Frame frame("tsl_Script_BulletKnifeArbalest");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, 4,

@@ -4,36 +4,36 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_knife_arbalest_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_knife_arbalest_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletKnifeArbalestCreate);
 }
 
 void tsl_Object_o_bullet_knife_arbalest_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_knife_arbalest_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletKnifeArbalest);
 }
 
 void tsl_Object_o_bullet_knife_arbalest_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_knife_arbalest_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_knife_arbalest_ground_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_knife_arbalest_ground_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_knife_arbalest_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_knife_arbalest_ground_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_knife_arbalest_wall_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_knife_arbalest_wall_Other_7");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_knife_arbalest_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_knife_arbalest_wall_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

@@ -134,7 +134,7 @@ inline bool PartEnds(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_BulletPoisonGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace poison_gun;
-    script::Frame frame("tsl_Script_BulletPoisonGunCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     // The frame's defaults without the flown distance and the hit flag,
     // which this bullet never reads.
@@ -160,7 +160,7 @@ ScriptValue* tsl_Script_BulletPoisonGunCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_BulletPoisonGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace poison_gun;
-    script::Frame frame("tsl_Script_BulletPoisonGun");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dtr = script::Dtr();

@@ -23,7 +23,7 @@ constexpr double kGone = 0.01;       // the scale at which a drop is no more
 ScriptValue* tsl_Script_BulletPoisonGunParticlesCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                        ScriptValue**) {
     using namespace poison_gun_particles;
-    script::Frame frame("tsl_Script_BulletPoisonGunParticlesCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_BulletPoisonGunParticlesCreate(CInstance* self, CInstanc
 ScriptValue* tsl_Script_BulletPoisonGunParticles(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                  ScriptValue**) {
     using namespace poison_gun_particles;
-    script::Frame frame("tsl_Script_BulletPoisonGunParticles");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dtr = script::Dtr();

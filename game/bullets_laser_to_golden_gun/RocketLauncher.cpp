@@ -63,7 +63,7 @@ inline bool SetOff(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_BulletRocketLauncherCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                    ScriptValue**) {
     using namespace rocket_launcher;
-    script::Frame frame("tsl_Script_BulletRocketLauncherCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Defaults(
         self, other, frame, [] {},
@@ -81,7 +81,7 @@ ScriptValue* tsl_Script_BulletRocketLauncherCreate(CInstance* self, CInstance* o
 ScriptValue* tsl_Script_BulletRocketLauncher(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace rocket_launcher;
-    script::Frame frame("tsl_Script_BulletRocketLauncher");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, 4,

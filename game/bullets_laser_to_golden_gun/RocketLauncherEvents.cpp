@@ -3,16 +3,16 @@
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_rocket_launcher_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_rocket_launcher_Create_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletRocketLauncherCreate);
 }
 
 void tsl_Object_o_bullet_rocket_launcher_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_rocket_launcher_Step_0");
+    script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletRocketLauncher);
 }
 
 void tsl_Object_o_bullet_rocket_launcher_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_rocket_launcher_PreCreate_0");
+    script::Frame frame(__func__);
     event_rows::Inherited(self, other, frame);
 }

@@ -28,7 +28,7 @@ struct Laser : bullet_frame::PlainWeapon {
 
 ScriptValue* tsl_Script_BulletTeenyTinyLaserCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                    ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletTeenyTinyLaserCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Defaults(self, other, frame);
     return result;
@@ -37,7 +37,7 @@ ScriptValue* tsl_Script_BulletTeenyTinyLaserCreate(CInstance* self, CInstance* o
 ScriptValue* tsl_Script_BulletTeenyTinyLaser(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace teeny_tiny_laser;
-    script::Frame frame("tsl_Script_BulletTeenyTinyLaser");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, 4,

@@ -136,7 +136,7 @@ ScriptValue* tsl_Script_BulletAcidGunCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BulletAcidGunCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
@@ -157,7 +157,7 @@ ScriptValue* tsl_Script_BulletAcidGunCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_BulletAcidGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace acid_gun;
-    Frame frame("tsl_Script_BulletAcidGun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -221,7 +221,7 @@ ScriptValue* tsl_Script_AcidGunPartCreate(CInstance* self, CInstance* other, Scr
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AcidGunPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     player_bullet::Inherited(self, other);
@@ -242,7 +242,7 @@ ScriptValue* tsl_Script_AcidGunPart(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AcidGunPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -258,7 +258,7 @@ ScriptValue* tsl_Script_AcidGunPart(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_AcidGunPartAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
                                           ScriptValue**) {
-    script::Frame frame("tsl_Script_AcidGunPartAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     player_bullet::End(self, other);
@@ -266,30 +266,30 @@ ScriptValue* tsl_Script_AcidGunPartAlarm0(CInstance* self, CInstance* other, Scr
 }
 
 void tsl_Object_o_bullet_acid_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_acid_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_bullet_acid_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_acid_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletAcidGunCreate);
 }
 void tsl_Object_o_bullet_acid_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_acid_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletAcidGun);
 }
 void tsl_Object_o_acid_gun_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_gun_part_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_acid_gun_part_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_gun_part_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidGunPartCreate);
 }
 void tsl_Object_o_acid_gun_part_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_gun_part_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidGunPart);
 }
 void tsl_Object_o_acid_gun_part_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_gun_part_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidGunPartAlarm0);
 }

@@ -168,7 +168,7 @@ ScriptValue* tsl_Script_BulletBlackMatterGunCreate(CInstance* self, CInstance* o
                                                    ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BulletBlackMatterGunCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     player_bullet::StartPausable(self, other, frame);
     player_bullet::ClearShot(self);
@@ -186,7 +186,7 @@ ScriptValue* tsl_Script_BulletBlackMatterGun(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BulletBlackMatterGun");
+    Frame frame(__func__);
     result->SetReal(0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -214,7 +214,7 @@ ScriptValue* tsl_Script_BulletBlackMatterExplode(CInstance* self, CInstance* oth
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_BulletBlackMatterExplode");
+    Frame frame(__func__);
     result->SetReal(0);
     const double x = Get(self, var::x), y = Get(self, var::y);
     frame.Line(1);
@@ -246,7 +246,7 @@ ScriptValue* tsl_Script_BulletBlackMatterExplode(CInstance* self, CInstance* oth
 ScriptValue* tsl_Script_BlackMatterGunBulletExplosionCreate(CInstance* self, CInstance* other, ScriptValue* result,
                                                             int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_BlackMatterGunBulletExplosionCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     player_bullet::StartPausable(self, other, frame);
     Set(self, game::var::exploded, 0);
@@ -259,7 +259,7 @@ ScriptValue* tsl_Script_BlackMatterGunBulletExplosion(CInstance* self, CInstance
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_BlackMatterGunBulletExplosion");
+    Frame frame(__func__);
     result->SetReal(0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -287,7 +287,7 @@ ScriptValue* tsl_Script_Bullet2BlackMatterGunCreate(CInstance* self, CInstance* 
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_Bullet2BlackMatterGunCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     player_bullet::StartPausable(self, other, frame);
     Set(self, var::dir, 0);
@@ -310,7 +310,7 @@ ScriptValue* tsl_Script_Bullet2BlackMatterGun(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_Bullet2BlackMatterGun");
+    Frame frame(__func__);
     result->SetReal(0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -332,7 +332,7 @@ ScriptValue* tsl_Script_BulletBlackMatterExplode2(CInstance* self, CInstance* ot
                                                   ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BulletBlackMatterExplode2");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     SetGlobal(var::ss_amp, 2);
@@ -347,50 +347,50 @@ ScriptValue* tsl_Script_BulletBlackMatterExplode2(CInstance* self, CInstance* ot
 
 // The objects' events: each runs its one script.
 void tsl_Object_o_bullet_black_matter_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_black_matter_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletBlackMatterGunCreate);
 }
 void tsl_Object_o_bullet_black_matter_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_black_matter_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletBlackMatterGun);
 }
 void tsl_Object_o_bullet_black_matter_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_black_matter_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet_explosion_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet_explosion_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlackMatterGunBulletExplosionCreate);
 }
 void tsl_Object_o_black_matter_gun_bullet_explosion_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet_explosion_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlackMatterGunBulletExplosion);
 }
 void tsl_Object_o_black_matter_gun_bullet_explosion_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet_explosion_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 void tsl_Object_o_black_matter_gun_bullet_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet_explosion_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet2_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Bullet2BlackMatterGunCreate);
 }
 void tsl_Object_o_black_matter_gun_bullet2_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Bullet2BlackMatterGun);
 }
 void tsl_Object_o_black_matter_gun_bullet2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet2_explosion_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_explosion_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 void tsl_Object_o_black_matter_gun_bullet2_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_explosion_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }

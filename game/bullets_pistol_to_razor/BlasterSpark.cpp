@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BlasterSparkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
@@ -22,7 +22,7 @@ ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_BlasterSpark(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BlasterSpark");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dt = GetGlobal(var::dtr);

@@ -129,7 +129,7 @@ ScriptValue* tsl_Script_BulletBlasterCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BulletBlasterCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartShot(self, other, frame);
     Set(self, var::distance, 0);
@@ -151,7 +151,7 @@ ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_BulletBlaster");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dt = GetGlobal(var::dtr);

@@ -345,7 +345,7 @@ ScriptValue* tsl_Script_BulletCrystalCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace bullet_crystal;
-    Frame frame("tsl_Script_BulletCrystalCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -378,7 +378,7 @@ ScriptValue* tsl_Script_BulletCrystalCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_BulletCrystal(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace bullet_crystal;
-    Frame frame("tsl_Script_BulletCrystal");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -390,7 +390,7 @@ ScriptValue* tsl_Script_BulletCrystal(CInstance* self, CInstance* other, ScriptV
 }
 
 ScriptValue* tsl_Script_BulletCrystalAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletCrystalAlarm1");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::Set(self, game::var::change_line_w, 1);
     return result;
@@ -398,7 +398,7 @@ ScriptValue* tsl_Script_BulletCrystalAlarm1(CInstance* self, CInstance*, ScriptV
 
 ScriptValue* tsl_Script_BulletCrystalAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletCrystalAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::Value r;
     script::Builtin(self, other, r, game::builtin::instance_destroy);
@@ -407,7 +407,7 @@ ScriptValue* tsl_Script_BulletCrystalAlarm0(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_BulletCrystalDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletCrystalDestroy");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::Value r;
     script::Builtin(self, other, r, game::builtin::ds_list_destroy, script::Get(self, game::var::enm_list));
@@ -415,36 +415,36 @@ ScriptValue* tsl_Script_BulletCrystalDestroy(CInstance* self, CInstance* other, 
 }
 
 void tsl_Object_o_bullet_crystal_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_crystal_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_bullet_crystal_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_crystal_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::BulletCrystalCreate);
 }
 void tsl_Object_o_bullet_crystal_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_crystal_Step_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::BulletCrystal);
 }
 void tsl_Object_o_bullet_crystal_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_crystal_Alarm_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::BulletCrystalAlarm0);
 }
 void tsl_Object_o_bullet_crystal_Alarm_1(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_crystal_Alarm_1");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::BulletCrystalAlarm1);
 }
 void tsl_Object_o_bullet_crystal_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_crystal_Destroy_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::BulletCrystalDestroy);
 }
 void tsl_Object_o_bullet_crystal_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_crystal_Draw_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::BulletCrystalDraw);
 }

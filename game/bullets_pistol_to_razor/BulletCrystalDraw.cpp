@@ -26,7 +26,7 @@ ScriptValue* tsl_Script_BulletCrystalDraw(CInstance* self, CInstance* other, Scr
     using namespace script;
     using namespace bullet_crystal_draw;
     using script::Element;
-    Frame frame("tsl_Script_BulletCrystalDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Ne(Get(self, var::first_time), 0)) return result;

@@ -218,7 +218,7 @@ inline void Step(CInstance* self, CInstance* other, script::Frame& frame, bool s
 }  // namespace BulletPistol
 
 ScriptValue* tsl_Script_BulletPistolCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletPistolCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     BulletPistol::Defaults(self, other, frame, false);
     return result;
@@ -226,7 +226,7 @@ ScriptValue* tsl_Script_BulletPistolCreate(CInstance* self, CInstance* other, Sc
 
 ScriptValue* tsl_Script_BulletPistol(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace BulletPistol;
-    script::Frame frame("tsl_Script_BulletPistol");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     Step(self, other, frame, false, [&] {
         player_bullet::StartHere(self);
@@ -245,7 +245,7 @@ ScriptValue* tsl_Script_BulletPistol(CInstance* self, CInstance* other, ScriptVa
 
 ScriptValue* tsl_Script_BulletPistolSpec2Create(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {
-    script::Frame frame("tsl_Script_BulletPistolSpec2Create");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     BulletPistol::Defaults(self, other, frame, true);
     return result;
@@ -253,7 +253,7 @@ ScriptValue* tsl_Script_BulletPistolSpec2Create(CInstance* self, CInstance* othe
 
 ScriptValue* tsl_Script_BulletPistolSpec2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace BulletPistol;
-    script::Frame frame("tsl_Script_BulletPistolSpec2");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     Step(self, other, frame, true, [&] {
         // The start point scatters up to 3 pixels each way from the line of

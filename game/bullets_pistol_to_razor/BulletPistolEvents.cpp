@@ -5,67 +5,67 @@
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_bullet_pistol_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::BulletPistolCreate);
 }
 
 void tsl_Object_o_bullet_pistol_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::BulletPistol);
 }
 
 void tsl_Object_o_bullet_pistol_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_bullet_pistol_ground_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_ground_Other_7");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_pistol_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_ground_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_bullet_pistol_wall_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_wall_Other_7");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_pistol_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_wall_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_bullet_pistol_spec2_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_spec2_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::BulletPistolSpec2Create);
 }
 
 void tsl_Object_o_bullet_pistol_spec2_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_spec2_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::BulletPistolSpec2);
 }
 
 void tsl_Object_o_bullet_pistol_spec2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_pistol_spec2_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }

@@ -108,7 +108,7 @@ inline void TestLevelObjects(CInstance* self, CInstance* other, Frame& frame) {
 ScriptValue* tsl_Script_BulletCompressorCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                ScriptValue**) {
     using namespace compressor;
-    Frame frame("tsl_Script_BulletCompressorCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartShot(self, other, frame);
     frame.Line(6);
@@ -124,7 +124,7 @@ ScriptValue* tsl_Script_BulletCompressorCreate(CInstance* self, CInstance* other
 ScriptValue* tsl_Script_BulletCompressor(CInstance* self, CInstance* other, ScriptValue* result, int,
                                          ScriptValue**) {
     using namespace compressor;
-    Frame frame("tsl_Script_BulletCompressor");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = GetGlobal(var::dtr);
     if (HeldByPause(self, other, frame)) return result;
@@ -153,7 +153,7 @@ ScriptValue* tsl_Script_BulletCompressor(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_BulletCompressorDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace compressor;
-    Frame frame("tsl_Script_BulletCompressorDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     player_bullet::FreeTargets(self, other);
@@ -161,26 +161,26 @@ ScriptValue* tsl_Script_BulletCompressorDestroy(CInstance* self, CInstance* othe
 }
 
 void tsl_Object_o_bullet_compressor_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_compressor_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_bullet_compressor_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_compressor_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletCompressorCreate);
 }
 
 void tsl_Object_o_bullet_compressor_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_compressor_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletCompressor);
 }
 
 void tsl_Object_o_bullet_compressor_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_compressor_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_bullet_compressor_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_compressor_Destroy_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletCompressorDestroy);
 }

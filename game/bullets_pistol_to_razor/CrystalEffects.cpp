@@ -17,7 +17,7 @@ constexpr double kEndSparkDepth = -997;
 
 ScriptValue* tsl_Script_BlueSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace crystal_effects;
-    Frame frame("tsl_Script_BlueSparkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
@@ -32,7 +32,7 @@ ScriptValue* tsl_Script_BlueSparkCreate(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_BlueSpark(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace crystal_effects;
-    Frame frame("tsl_Script_BlueSpark");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double dtr = GetGlobal(var::dtr);
@@ -55,7 +55,7 @@ ScriptValue* tsl_Script_BlueSpark(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_BlueExplosionCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace crystal_effects;
-    Frame frame("tsl_Script_BlueExplosionCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     player_bullet::StartPausable(self, other, frame);
@@ -75,7 +75,7 @@ ScriptValue* tsl_Script_BlueExplosionCreate(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_BlueExplosion(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace crystal_effects;
-    Frame frame("tsl_Script_BlueExplosion");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double dtr = GetGlobal(var::dtr);
@@ -102,7 +102,7 @@ ScriptValue* tsl_Script_BlueExplosion(CInstance* self, CInstance* other, ScriptV
 ScriptValue* tsl_Script_CrystalEndSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace crystal_effects;
-    Frame frame("tsl_Script_CrystalEndSparkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
@@ -117,7 +117,7 @@ ScriptValue* tsl_Script_CrystalEndSparkCreate(CInstance* self, CInstance* other,
 ScriptValue* tsl_Script_CrystalEndSpark(CInstance* self, CInstance* other, ScriptValue* result, int,
                                         ScriptValue**) {
     using namespace crystal_effects;
-    Frame frame("tsl_Script_CrystalEndSpark");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double dtr = GetGlobal(var::dtr);
@@ -133,46 +133,46 @@ ScriptValue* tsl_Script_CrystalEndSpark(CInstance* self, CInstance* other, Scrip
 }
 
 void tsl_Object_o_blue_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_blue_spark_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_blue_spark_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_blue_spark_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlueSparkCreate);
 }
 
 void tsl_Object_o_blue_spark_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_blue_spark_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlueSpark);
 }
 
 void tsl_Object_o_blue_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_blue_explosion_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_blue_explosion_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_blue_explosion_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlueExplosionCreate);
 }
 
 void tsl_Object_o_blue_explosion_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_blue_explosion_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlueExplosion);
 }
 
 void tsl_Object_o_crystal_end_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_crystal_end_spark_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_crystal_end_spark_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_crystal_end_spark_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::CrystalEndSparkCreate);
 }
 
 void tsl_Object_o_crystal_end_spark_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_crystal_end_spark_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::CrystalEndSpark);
 }

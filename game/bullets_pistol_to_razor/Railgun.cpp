@@ -195,7 +195,7 @@ inline double Colour(CInstance* self, CInstance* other, double red, double green
 
 ScriptValue* tsl_Script_RailgunCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace railgun;
-    Frame frame("tsl_Script_RailgunCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::Inherited(self, other);
     Set(self, var::pause_started, 0);
@@ -216,7 +216,7 @@ ScriptValue* tsl_Script_RailgunCreate(CInstance* self, CInstance* other, ScriptV
 
 ScriptValue* tsl_Script_Railgun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace railgun;
-    Frame frame("tsl_Script_Railgun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double d = GetGlobal(var::dtr);
@@ -230,7 +230,7 @@ ScriptValue* tsl_Script_Railgun(CInstance* self, CInstance* other, ScriptValue* 
 
 ScriptValue* tsl_Script_RailgunDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace railgun;
-    Frame frame("tsl_Script_RailgunDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (Ne(Get(self, var::first_time), 0)) return result;
     Value r;
@@ -269,7 +269,7 @@ ScriptValue* tsl_Script_RailgunDraw(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_RailgunDestroy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace railgun;
-    Frame frame("tsl_Script_RailgunDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double surf = Get(self, var::rail_surf);
     if (Truth(BuiltinReal(self, other, builtin::surface_exists, surf))) {
@@ -280,30 +280,30 @@ ScriptValue* tsl_Script_RailgunDestroy(CInstance* self, CInstance* other, Script
 }
 
 void tsl_Object_o_railgun_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_railgun_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RailgunCreate);
 }
 void tsl_Object_o_railgun_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_railgun_Destroy_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RailgunDestroy);
 }
 void tsl_Object_o_railgun_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_railgun_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Railgun);
 }
 void tsl_Object_o_railgun_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_railgun_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RailgunDraw);
 }
 void tsl_Object_o_railgun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_railgun_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_railgun_explosion_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_railgun_explosion_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 void tsl_Object_o_railgun_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_railgun_explosion_PreCreate_0");
+    script::Frame frame(__func__);
     player_bullet::Inherited(self, other);
 }

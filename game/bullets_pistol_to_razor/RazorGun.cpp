@@ -265,7 +265,7 @@ ScriptValue* tsl_Script_BulletRazorGunCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BulletRazorGunCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     razor_gun::Inherited(self, other);
     Set(self, var::pause_started, 0);
@@ -285,7 +285,7 @@ ScriptValue* tsl_Script_BulletRazorGunCreate(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_BulletRazorGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_BulletRazorGun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -321,7 +321,7 @@ ScriptValue* tsl_Script_BulletRazorGun(CInstance* self, CInstance* other, Script
 ScriptValue* tsl_Script_BulletRazorGunDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_BulletRazorGunDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::FreeTargets(self, other);
     return result;
@@ -330,7 +330,7 @@ ScriptValue* tsl_Script_BulletRazorGunDestroy(CInstance* self, CInstance* other,
 ScriptValue* tsl_Script_RazorGunHitWallCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_RazorGunHitWallCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     razor_gun::Inherited(self, other);
     Set(self, game::var::pause_started, 0);
@@ -343,7 +343,7 @@ ScriptValue* tsl_Script_RazorGunSparkCreate(CInstance* self, CInstance* other, S
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_RazorGunSparkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     razor_gun::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
@@ -362,7 +362,7 @@ ScriptValue* tsl_Script_RazorGunSpark(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_RazorGunSpark");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -377,65 +377,65 @@ ScriptValue* tsl_Script_RazorGunSpark(CInstance* self, CInstance* other, ScriptV
 ScriptValue* tsl_Script_RazorGunSparkAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_RazorGunSparkAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::End(self, other);
     return result;
 }
 
 void tsl_Object_o_bullet_razor_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_razor_PreCreate_0");
+    script::Frame frame(__func__);
     razor_gun::Inherited(self, other);
 }
 
 void tsl_Object_o_bullet_razor_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_razor_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletRazorGunCreate);
 }
 
 void tsl_Object_o_bullet_razor_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_razor_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletRazorGun);
 }
 
 void tsl_Object_o_bullet_razor_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_bullet_razor_Destroy_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletRazorGunDestroy);
 }
 
 void tsl_Object_o_razor_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_razor_gun_hit_wall_PreCreate_0");
+    script::Frame frame(__func__);
     razor_gun::Inherited(self, other);
 }
 
 void tsl_Object_o_razor_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_razor_gun_hit_wall_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RazorGunHitWallCreate);
 }
 
 // The flash's Step is the shared pause step of the pausable effects.
 
 void tsl_Object_o_razor_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_razor_gun_hit_wall_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_razor_gun_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_razor_gun_spark_PreCreate_0");
+    script::Frame frame(__func__);
     razor_gun::Inherited(self, other);
 }
 
 void tsl_Object_o_razor_gun_spark_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_razor_gun_spark_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RazorGunSparkCreate);
 }
 
 void tsl_Object_o_razor_gun_spark_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_razor_gun_spark_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RazorGunSpark);
 }
 
 void tsl_Object_o_razor_gun_spark_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_razor_gun_spark_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RazorGunSparkAlarm0);
 }

@@ -108,7 +108,7 @@ void LoadOne(CInstance* self, CInstance* other, const char* section, const std::
 
 ScriptValue* tsl_Script_CreateCollectibles(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     namespace here = collectible_counters;
-    script::Frame frame("tsl_Script_CreateCollectibles");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
         script::Set(self, *f.array, 0.0, script::Element(f.row, i));
@@ -119,7 +119,7 @@ ScriptValue* tsl_Script_CreateCollectibles(CInstance* self, CInstance*, ScriptVa
 ScriptValue* tsl_Script_ResetCollectibles(CInstance* self, CInstance* other, ScriptValue* result, int,
                                           ScriptValue**) {
     namespace here = collectible_counters;
-    script::Frame frame("tsl_Script_ResetCollectibles");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
         script::Value array, r;
@@ -133,7 +133,7 @@ ScriptValue* tsl_Script_ResetCollectibles(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_SaveCollectibles(CInstance* self, CInstance* other, ScriptValue* result, int,
                                          ScriptValue**) {
     namespace here = collectible_counters;
-    script::Frame frame("tsl_Script_SaveCollectibles");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
         here::SaveOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
@@ -147,7 +147,7 @@ ScriptValue* tsl_Script_SaveCollectibles(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_LoadCollectibles(CInstance* self, CInstance* other, ScriptValue* result, int,
                                          ScriptValue**) {
     namespace here = collectible_counters;
-    script::Frame frame("tsl_Script_LoadCollectibles");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
         here::LoadOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));

@@ -54,7 +54,7 @@ ScriptValue* tsl_Script_GetCollectibleInfo(CInstance*, CInstance*, ScriptValue* 
                                            ScriptValue** args) {
     namespace here = collectible_info;
     using collection_log::Is;
-    script::Frame frame("tsl_Script_GetCollectibleInfo");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
     // Every caller passes three; a missing one matches nothing.

@@ -110,7 +110,7 @@ void Foes(CInstance* self, CInstance* other, int32_t c) {
 
 ScriptValue* tsl_Script_GetLogStats(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     namespace here = log_stats;
-    script::Frame frame("tsl_Script_GetLogStats");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::Value grid;
     script::ReadGlobal(game::var::log_locked.slot, *grid);

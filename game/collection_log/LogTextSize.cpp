@@ -121,7 +121,7 @@ double Height(const ScriptValue* category, const ScriptValue* entry, const Scrip
 }  // namespace log_text_size
 
 ScriptValue* tsl_Script_GetLogTextSize(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_GetLogTextSize");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(log_text_size::Height(argc > 0 ? args[0] : nullptr, argc > 1 ? args[1] : nullptr,
                                           argc > 2 ? args[2] : nullptr));

@@ -119,7 +119,7 @@ ScriptValue* tsl_Script_MakeLogStrings(CInstance* self, CInstance* other, Script
     using namespace script;
     namespace here = make_log_strings;
     namespace var = game::var;
-    Frame frame("tsl_Script_MakeLogStrings");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
     if (argc < 2 || !args[0] || !args[1] || !IsNumber(*args[0]) || !IsNumber(*args[1])) return result;

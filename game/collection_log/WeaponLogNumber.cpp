@@ -41,7 +41,7 @@ const Row* Find(int argc, ScriptValue** args) {
 }  // namespace weapon_log
 
 ScriptValue* tsl_Script_WeaponLogNumber(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_WeaponLogNumber");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const weapon_log::Row* row = weapon_log::Find(argc, args);
@@ -51,7 +51,7 @@ ScriptValue* tsl_Script_WeaponLogNumber(CInstance*, CInstance*, ScriptValue* res
 }
 
 ScriptValue* tsl_Script_GetLogWeaponSprite(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_GetLogWeaponSprite");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const weapon_log::Row* row = weapon_log::Find(argc, args);

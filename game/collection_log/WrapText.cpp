@@ -18,7 +18,7 @@ ScriptValue* tsl_Script_WrapText(CInstance* self, CInstance* other, ScriptValue*
                                  ScriptValue** args) {
     using namespace script;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_WrapText");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value text, empty("");
     if (argc > 0 && args[0]) text->CopyFrom(*args[0]);

@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_AddToKillCounter(CInstance* self, CInstance* other, Scri
     namespace var = game::var;
     (void)self;
     (void)other;
-    Frame frame("tsl_Script_AddToKillCounter");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double causer = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;
     const VariableRefEntry* slots[] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};

@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_ArtefactWeightCalc(CInstance* self, CInstance* other, Sc
     using namespace script;
     namespace var = game::var;
     constexpr int32_t kController = artefact_weight_calc::kMainController;
-    Frame frame("tsl_Script_ArtefactWeightCalc");
+    Frame frame(__func__);
     result->SetReal(0);
     const double slot = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
     const double weight = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;

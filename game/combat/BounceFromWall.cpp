@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_BounceFromWall(CInstance* self, CInstance* other, Script
                                        ScriptValue** args) {
     using namespace script;
     using wall_face::Face;
-    Frame frame("tsl_Script_BounceFromWall");
+    Frame frame(__func__);
     result->SetReal(0);
     const auto arg = [argc, args](int i) { return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0; };
     const double a = arg(0);

@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_BounceFromWall_new(CInstance* self, CInstance* other, Sc
     using namespace script;
     using wall_face::Corner;
     using wall_face::Face;
-    Frame frame("tsl_Script_BounceFromWall_new");
+    Frame frame(__func__);
     result->SetReal(0);
     const double a = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
     frame.Line(1);

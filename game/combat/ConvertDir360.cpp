@@ -5,7 +5,7 @@
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_ConvertDir360(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_ConvertDir360");
+    script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     double d = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;

@@ -13,7 +13,7 @@ ScriptValue* tsl_Script_CurveMovement(CInstance* self, CInstance* other, ScriptV
                                       ScriptValue** args) {
     using namespace script;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_CurveMovement");
+    Frame frame(__func__);
     result->SetReal(0);
     const auto arg = [argc, args](int i) { return curve_movement::Arg(argc, args, i); };
     const double x0 = arg(0), y0 = arg(1), x1 = arg(2), y1 = arg(3), h = arg(4), total = arg(5), p = arg(6);

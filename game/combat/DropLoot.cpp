@@ -61,7 +61,7 @@ ScriptValue* tsl_Script_DropLoot(CInstance* self, CInstance* other, ScriptValue*
                                  ScriptValue** args) {
     using namespace script;
     using namespace combat_drop_loot;
-    Frame frame("tsl_Script_DropLoot");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     double tally = 0;

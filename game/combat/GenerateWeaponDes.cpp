@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_GenerateWeaponDes(CInstance* self, CInstance* other, Scr
                                           ScriptValue** args) {
     using namespace script;
     namespace here = generate_weapon_des;
-    Frame frame("tsl_Script_GenerateWeaponDes");
+    Frame frame(__func__);
     result->SetReal(0);
     const double weapon = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
     frame.Line(1);

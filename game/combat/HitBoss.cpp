@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_HitBoss(CInstance* self, CInstance* other, ScriptValue* 
                                 ScriptValue** args) {
     using namespace script;
     using namespace combat_hit;
-    Frame frame("tsl_Script_HitBoss");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double damage = Arg(argc, args, 1);
     const double causer = Causer(self, other, Arg(argc, args, 2));

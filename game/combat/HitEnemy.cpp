@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_HitEnemy(CInstance* self, CInstance* other, ScriptValue*
     using namespace script;
     using namespace combat_hit;
     using namespace combat_hit_enemy;
-    Frame frame("tsl_Script_HitEnemy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double damage = Arg(argc, args, 1), knock = Arg(argc, args, 2), fade = Arg(argc, args, 3);
     const double dir = Arg(argc, args, 4), alarm = Arg(argc, args, 5);

@@ -306,7 +306,7 @@ ScriptValue* tsl_Script_HitPlayer(CInstance* self, CInstance* other, ScriptValue
                                   ScriptValue** args) {
     using namespace script;
     using namespace combat_hit_player;
-    Frame frame("tsl_Script_HitPlayer");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // Private copies: lowering the damage never changes a caller's value.
     Value a[kArgs];

@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_HitStaticEnemy(CInstance* self, CInstance* other, Script
                                        ScriptValue** args) {
     using namespace script;
     using namespace combat_hit;
-    Frame frame("tsl_Script_HitStaticEnemy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double damage = Arg(argc, args, 1), splat = Arg(argc, args, 2), dir = Arg(argc, args, 3);
     const double alarm = Arg(argc, args, 4);

@@ -13,7 +13,7 @@ ScriptValue* tsl_Script_PickRandomPlayer(CInstance* self, CInstance* other, Scri
     using namespace script;
     namespace builtin = game::builtin;
     namespace here = pick_random_player;
-    Frame frame("tsl_Script_PickRandomPlayer");
+    Frame frame(__func__);
     result->SetReal(here::kNoOne);
     frame.Line(1);
     if (Le(GetGlobal(game::var::players), 1)) {

@@ -23,7 +23,7 @@ ScriptValue* tsl_Script_PickWeapon(CInstance* self, CInstance* other, ScriptValu
                                    ScriptValue** args) {
     using namespace script;
     namespace here = pick_weapon;
-    Frame frame("tsl_Script_PickWeapon");
+    Frame frame(__func__);
     result->SetReal(0);
     const double excluded = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
     frame.Line(1);

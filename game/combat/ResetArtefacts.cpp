@@ -82,7 +82,7 @@ ScriptValue* tsl_Script_ResetArtefacts(CInstance* self, CInstance* other, Script
                                        ScriptValue** args) {
     using namespace script;
     using namespace reset_artefacts;
-    Frame frame("tsl_Script_ResetArtefacts");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double first = Argument(argc, args, 0), last = Argument(argc, args, 1);
     frame.Line(1);

@@ -124,7 +124,7 @@ inline void ClearRegion(CInstance* self, CInstance* other, const VariableRefEntr
 ScriptValue* tsl_Script_ResetInventory(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace reset_inventory;
-    Frame frame("tsl_Script_ResetInventory");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
 

@@ -38,7 +38,7 @@ int32_t Kind(double kind) {
 ScriptValue* tsl_Script_ReturnCharSound(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
     namespace here = return_char_sound;
-    script::Frame frame("tsl_Script_ReturnCharSound");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
     const double skin = custom_hero::Arg(argc, args, 0);

@@ -31,7 +31,7 @@ int32_t Kind(double kind) {
 ScriptValue* tsl_Script_ReturnIngameCharSprite(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                                ScriptValue** args) {
     namespace here = return_ingame_char_sprite;
-    script::Frame frame("tsl_Script_ReturnIngameCharSprite");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
     const double skin = custom_hero::Arg(argc, args, 0), kind = custom_hero::Arg(argc, args, 1);

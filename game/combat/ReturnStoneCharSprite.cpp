@@ -16,7 +16,7 @@ constexpr double kSharedLocked = 3681;
 ScriptValue* tsl_Script_ReturnStoneCharSprite(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                               ScriptValue** args) {
     namespace here = return_stone_char_sprite;
-    script::Frame frame("tsl_Script_ReturnStoneCharSprite");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
     const double skin = custom_hero::Arg(argc, args, 0), locked = custom_hero::Arg(argc, args, 1);

@@ -27,7 +27,7 @@ Rgb Tint() {
 ScriptValue* tsl_Script_ShadowColor(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_ShadowColor");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     const shadow_color::Rgb c = shadow_color::Tint();

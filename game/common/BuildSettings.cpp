@@ -6,7 +6,7 @@
 // This build is sold without copy protection: the game's checks of drm_free
 // take their free path everywhere.
 ScriptValue* tsl_Script_BuildSettings(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_BuildSettings");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::SetGlobal(game::var::drm_free, 1.0);

@@ -285,7 +285,8 @@ double BuiltinReal(CInstance* self, CInstance* other, const BuiltinRefEntry& ref
 // ---------------------------------------------------------------------------
 // Stack trace: one frame per running compiled function, pushed on entry and
 // popped on every way out; Line marks the statement about to run, so an error
-// report names it.
+// report names it. A script or an event names itself by __func__ (its row's
+// function name); a helper that runs part of one names that script.
 class Frame {
 public:
     explicit Frame(const char* name) { StackTrace_Push(record_, name); }

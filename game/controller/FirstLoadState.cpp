@@ -186,7 +186,7 @@ void SecondPass(CInstance* self, CInstance* other, script::Frame& frame) {
 }  // namespace
 
 ScriptValue* tsl_Script_FirstLoadState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_FirstLoadState");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     if (!script::Eq(script::Get(self, var::mods_loaded), 1))
         FirstPass(self, other, frame);

@@ -31,7 +31,7 @@ ScriptValue* tsl_Script_GetDateAndTimeString(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_GetDateAndTimeString");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // The clock is read once per part.
     const auto part = [&](int32_t line, const BuiltinRefEntry& get) {

@@ -157,7 +157,7 @@ void GamepadPath(script::Frame& frame, CInstance* self, CInstance* other) {
 }  // namespace
 
 ScriptValue* tsl_Script_Input(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_Input");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     // The keyboard player never reads a pad, even one named in player_pad.
     if (script::Eq(script::GetGlobal(var::with_keyboard), script::Get(self, var::player_number)))

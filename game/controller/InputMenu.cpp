@@ -83,7 +83,7 @@ void ReadKeyboard(CInstance* self, CInstance* other) {
 }  // namespace
 
 ScriptValue* tsl_Script_InputMenu(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_InputMenu");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const double pad = script::Get(self, var::pad_num);
     if (script::Ne(pad, -1.0)) {

@@ -103,7 +103,7 @@ void Uncover(CInstance* self, CInstance* other, double step) {
 ScriptValue* tsl_Script_LoadingScreenTiles(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                            ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_LoadingScreenTiles");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // Without a mode only the build runs, as for any mode but 0 and 1.
     const double mode = argc > 0 ? ScriptValue_ToReal(*args[0]) : -1;

@@ -152,7 +152,7 @@ void StoryEnd(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_MainControllerAlarm4(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MainControllerAlarm4");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Ne(Get(self, var::state), kRunningLevel)) return result;

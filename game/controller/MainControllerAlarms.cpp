@@ -41,7 +41,7 @@ void EndScreenCue(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_MainControllerAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MainControllerAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double times = Get(self, var::steam_lb_upload_times);
@@ -62,7 +62,7 @@ ScriptValue* tsl_Script_MainControllerAlarm0(CInstance* self, CInstance* other, 
 }
 
 ScriptValue* tsl_Script_MainControllerAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_MainControllerAlarm1");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, var::show_fps, 1);
@@ -71,7 +71,7 @@ ScriptValue* tsl_Script_MainControllerAlarm1(CInstance* self, CInstance*, Script
 
 // The next vertical menu move may happen.
 ScriptValue* tsl_Script_MainControllerAlarm2(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_MainControllerAlarm2");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, var::switch_menu_item, 1);
@@ -80,7 +80,7 @@ ScriptValue* tsl_Script_MainControllerAlarm2(CInstance* self, CInstance*, Script
 
 // The next horizontal menu move and the next page of a popup dialog may happen.
 ScriptValue* tsl_Script_MainControllerAlarm3(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_MainControllerAlarm3");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, var::switch_menu_item_x, 1);
@@ -94,7 +94,7 @@ ScriptValue* tsl_Script_MainControllerAlarm3(CInstance* self, CInstance*, Script
 ScriptValue* tsl_Script_MainControllerAlarm5(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MainControllerAlarm5");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double before = Get(self, var::search_for_pos);
@@ -119,7 +119,7 @@ ScriptValue* tsl_Script_MainControllerAlarm5(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_MainControllerAlarm6(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MainControllerAlarm6");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

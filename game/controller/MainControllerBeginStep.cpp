@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_MainControllerBeginStep(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_MainControllerBeginStep");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // The division first, then the product, so the factor rounds as the

@@ -8,7 +8,7 @@
 
 ScriptValue* tsl_Script_MainControllerCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
-    script::Frame frame("tsl_Script_MainControllerCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(3);
     {

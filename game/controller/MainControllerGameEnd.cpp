@@ -163,7 +163,7 @@ void FreeLoadingSurface(CInstance* self) {
 ScriptValue* tsl_Script_MainControllerGameEnd(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MainControllerGameEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kMainController))) return result;

@@ -41,7 +41,7 @@ void DispatchState(CInstance* self, CInstance* other) {
 
 ScriptValue* tsl_Script_MainController(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MainController");
+    Frame frame(__func__);
     result->SetReal(0.0);
     StepLocals locals;
     frame.Line(1);

@@ -104,7 +104,7 @@ void Lost(script::Frame& frame, CInstance* self, CInstance* other, int32_t pad) 
 
 ScriptValue* tsl_Script_MainControllerSystem(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MainControllerSystem");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double map = Get(self, var::async_load);

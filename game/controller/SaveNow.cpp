@@ -33,7 +33,7 @@ void WriteNumber(CInstance* self, CInstance* other, const char* section, const s
 }  // namespace
 
 ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_SaveNow");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
 

@@ -8,7 +8,7 @@ ScriptValue* tsl_Script_ScreenShake(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_ScreenShake");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // With the option off a request waits: the amplitude is not used up.

@@ -35,7 +35,7 @@ ScriptValue* tsl_Script_AbilitySparkCreate(CInstance* self, CInstance* other, Sc
     using namespace script;
     using namespace effect_common;
     using namespace ability_spark;
-    Frame frame("tsl_Script_AbilitySparkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -64,7 +64,7 @@ ScriptValue* tsl_Script_AbilitySparkCreate(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_AbilitySpark(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace ability_spark;
-    Frame frame("tsl_Script_AbilitySpark");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_AimRingDraw(CInstance* self, CInstance* other, ScriptVal
     namespace var = game::var;
     namespace builtin = game::builtin;
     constexpr double kWhite = 16777215, kRadius = 80, kAlpha = 0.1;
-    Frame frame("tsl_Script_AimRingDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -29,7 +29,7 @@ ScriptValue* tsl_Script_BounceParticlesCreate(CInstance* self, CInstance*, Scrip
     using namespace script;
     namespace var = game::var;
     using bounce_particles::Argument;
-    Frame frame("tsl_Script_BounceParticlesCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::start_y, Get(self, var::y));
@@ -65,7 +65,7 @@ ScriptValue* tsl_Script_BounceParticles(CInstance* self, CInstance* other, Scrip
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_BounceParticles");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     bounce_particles::Hop h{Get(self, var::x),          Get(self, var::y),           Get(self, var::dir),

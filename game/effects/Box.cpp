@@ -95,7 +95,7 @@ ScriptValue* tsl_Script_BoxDrop(CInstance* self, CInstance* other, ScriptValue* 
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_BoxDrop");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     SetGlobal(var::start_drop_point, drop_box::kDropHeight);
@@ -129,7 +129,7 @@ ScriptValue* tsl_Script_BoxCreate(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_BoxCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -152,7 +152,7 @@ ScriptValue* tsl_Script_BoxCreate(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_Box(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_Box");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

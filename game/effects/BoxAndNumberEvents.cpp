@@ -5,96 +5,96 @@
 #include "game/effects/EffectCommon.h"
 
 void tsl_Object_o_box_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_box_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BoxCreate);
 }
 
 void tsl_Object_o_box_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Box);
 }
 
 void tsl_Object_o_box_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_box_shadow_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_shadow_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
 }
 
 void tsl_Object_o_chest_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_chest_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_chest_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_chest_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ChestCreate);
 }
 
 void tsl_Object_o_chest_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_chest_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ChestAlarm);
 }
 
 void tsl_Object_o_chest_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_chest_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ChestEnd);
 }
 
 void tsl_Object_o_chest_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_chest_Destroy_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ChestDestroy);
 }
 
 void tsl_Object_o_chest_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_chest_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_chest_shadow_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_chest_shadow_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
 }
 
 void tsl_Object_o_hitpoints_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hitpoints_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_hitpoints_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hitpoints_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::HitpointsCreate);
 }
 
 void tsl_Object_o_hitpoints_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hitpoints_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Hitpoints);
 }
 
 void tsl_Object_o_hitpoints_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hitpoints_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::HitpointsDraw);
 }
 
 void tsl_Object_o_enemy_hp_heart_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_enemy_hp_heart_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_enemy_hp_heart_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_enemy_hp_heart_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EnemyHPHeartCreate);
 }
 
 void tsl_Object_o_enemy_hp_heart_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_enemy_hp_heart_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EnemyHPHeart);
 }

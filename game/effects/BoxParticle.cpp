@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* othe
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_ExplosionParticleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -22,7 +22,7 @@ ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* othe
 
 ScriptValue* tsl_Script_ExplosionParticle(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_ExplosionParticle");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -32,7 +32,7 @@ ScriptValue* tsl_Script_ExplosionParticle(CInstance* self, CInstance* other, Scr
 }
 
 ScriptValue* tsl_Script_ExplosionParticleAlarm(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_ExplosionParticleAlarm");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::alarm_on, 0);

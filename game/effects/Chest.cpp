@@ -17,7 +17,7 @@ ScriptValue* tsl_Script_ChestCreate(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_ChestCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -36,7 +36,7 @@ ScriptValue* tsl_Script_ChestEnd(CInstance* self, CInstance* other, ScriptValue*
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_ChestEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_alarm, IrandomRange(self, other, 20, 100), 0);
@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_ChestEnd(CInstance* self, CInstance* other, ScriptValue*
 
 ScriptValue* tsl_Script_ChestAlarm(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_ChestAlarm");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::delta_image_speed, gun_chest::kIdleSpeed);
@@ -58,7 +58,7 @@ ScriptValue* tsl_Script_ChestDestroy(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_ChestDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_DuplicateEnemyGlowCreate(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DuplicateEnemyGlowCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -24,7 +24,7 @@ ScriptValue* tsl_Script_DuplicateEnemyGlow(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DuplicateEnemyGlow");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -57,7 +57,7 @@ ScriptValue* tsl_Script_DuplicateEnemyGlow(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_DuplicateEnemyGlowDraw(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_DuplicateEnemyGlowDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     constexpr double kSrcAlpha = 5, kOne = 2, kNormal = 0;  // bm_src_alpha, bm_one, bm_normal
     Value r;

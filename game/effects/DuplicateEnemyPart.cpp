@@ -8,7 +8,7 @@ ScriptValue* tsl_Script_DuplicateEnemyPartCreate(CInstance* self, CInstance* oth
     namespace var = game::var;
     using effect_common::Irandom;
     using effect_common::RandomRange;
-    Frame frame("tsl_Script_DuplicateEnemyPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -39,7 +39,7 @@ ScriptValue* tsl_Script_DuplicateEnemyPart(CInstance* self, CInstance* other, Sc
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_DuplicateEnemyPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

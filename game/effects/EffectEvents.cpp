@@ -13,71 +13,71 @@ inline void Inherited(CInstance* self, CInstance* other) {
 }  // namespace effect_events
 
 void tsl_Object_o_smoke_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_smoke_PreCreate_0");
+    script::Frame frame(__func__);
     effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_smoke_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_smoke_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SmokeCreate);
 }
 
 void tsl_Object_o_smoke_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_smoke_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Smoke);
 }
 
 void tsl_Object_o_smoke_small_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_smoke_small_PreCreate_0");
+    script::Frame frame(__func__);
     effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_smoke_small_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_smoke_small_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SmokeSmallCreate);
 }
 
 void tsl_Object_o_smoke_small_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_smoke_small_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Smoke);
 }
 
 void tsl_Object_o_run_dust_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_run_dust_PreCreate_0");
+    script::Frame frame(__func__);
     effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_run_dust_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_run_dust_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_player_hit_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_player_hit_PreCreate_0");
+    script::Frame frame(__func__);
     effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_player_hit_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_player_hit_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_items_effect_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_items_effect_PreCreate_0");
+    script::Frame frame(__func__);
     effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_items_effect_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_items_effect_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemsEffectCreate);
 }
 
 void tsl_Object_o_items_effect_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_items_effect_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemsEffect);
 }
 
 void tsl_Object_o_items_effect_Draw_64(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_items_effect_Draw_64");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemsEffectDrawGUI);
 }

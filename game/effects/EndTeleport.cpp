@@ -21,7 +21,7 @@ ScriptValue* tsl_Script_EndTeleportCreate(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     using namespace end_teleport;
-    Frame frame("tsl_Script_EndTeleportCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -37,7 +37,7 @@ ScriptValue* tsl_Script_EndTeleportCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_EndTeleport(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_EndTeleport");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -51,7 +51,7 @@ ScriptValue* tsl_Script_EndTeleportEnd(CInstance* self, CInstance* other, Script
     using namespace script;
     using namespace end_teleport;
     using effect_common::RandomRange;
-    Frame frame("tsl_Script_EndTeleportEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (!Eq(Get(self, var::sprite_index), kComing)) {

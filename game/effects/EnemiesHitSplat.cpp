@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemiesHitSplatCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -31,7 +31,7 @@ ScriptValue* tsl_Script_EnemiesHitSplat(CInstance* self, CInstance* other, Scrip
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_EnemiesHitSplat");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

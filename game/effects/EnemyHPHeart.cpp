@@ -8,7 +8,7 @@ ScriptValue* tsl_Script_EnemyHPHeartCreate(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemyHPHeartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -23,7 +23,7 @@ ScriptValue* tsl_Script_EnemyHPHeartCreate(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_EnemyHPHeart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemyHPHeart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

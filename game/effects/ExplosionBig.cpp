@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_ExplosionCreate(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_ExplosionCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -41,7 +41,7 @@ ScriptValue* tsl_Script_ExplosionBig(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_ExplosionBig");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -5,136 +5,136 @@
 #include "game/effects/EffectCommon.h"
 
 void tsl_Object_o_explosion_ring_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_ring_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_ring_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_ring_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionRingCreate);
 }
 
 void tsl_Object_o_explosion_ring_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_ring_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionRing);
 }
 
 void tsl_Object_o_explosion_ring_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_ring_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionRingDraw);
 }
 
 void tsl_Object_o_explosion_ring_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_ring_Destroy_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionRingDestroy);
 }
 
 void tsl_Object_o_explosion_glow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_glow_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_glow_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_glow_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionGlowCreate);
 }
 
 void tsl_Object_o_explosion_glow_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_glow_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionGlowDraw);
 }
 
 void tsl_Object_o_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_explosion_big_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_big_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_big_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_big_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionCreate);
 }
 
 void tsl_Object_o_explosion_big_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_big_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionBig);
 }
 
 void tsl_Object_o_explosion_big_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_big_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_box_particle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_particle_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_box_particle_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_particle_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionParticleCreate);
 }
 
 void tsl_Object_o_box_particle_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_particle_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionParticle);
 }
 
 void tsl_Object_o_box_particle_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_particle_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionParticleAlarm);
 }
 
 void tsl_Object_o_box_particle_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_box_particle_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_spark_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_spark_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_spark_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
 void tsl_Object_o_explosion_mark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_mark_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_mark_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_mark_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionMarkCreate);
 }
 
 void tsl_Object_o_explosion_fire_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_fire_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_fire_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_fire_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionFireCreate);
 }
 
 void tsl_Object_o_explosion_fire_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_fire_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionFireAlarm);
 }
 
 void tsl_Object_o_explosion_fire_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_explosion_fire_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionFireEnd);
 }

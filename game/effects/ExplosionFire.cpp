@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_ExplosionFireCreate(CInstance* self, CInstance* other, S
     using namespace effect_common;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_ExplosionFireCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -45,7 +45,7 @@ ScriptValue* tsl_Script_ExplosionFireEnd(CInstance* self, CInstance* other, Scri
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_ExplosionFireEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::sprite_index), explosion_fire::kFlareUp)) {
@@ -64,7 +64,7 @@ ScriptValue* tsl_Script_ExplosionFireEnd(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_ExplosionFireAlarm(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_ExplosionFireAlarm");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::sprite_index, explosion_fire::kDyingOut);

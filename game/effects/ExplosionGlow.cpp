@@ -2,7 +2,7 @@
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionGlowCreate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_ExplosionGlowCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::glow_alpha, 0);
@@ -11,7 +11,7 @@ ScriptValue* tsl_Script_ExplosionGlowCreate(CInstance* self, CInstance*, ScriptV
 
 ScriptValue* tsl_Script_ExplosionGlowDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_ExplosionGlowDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     constexpr double kSrcAlpha = 5, kOne = 2, kNormal = 0;  // bm_src_alpha, bm_one, bm_normal
     Value r;

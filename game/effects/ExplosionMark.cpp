@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_ExplosionMarkCreate(CInstance* self, CInstance* other, S
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_ExplosionMarkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3041, 3042, 3043, 3044, 3045, 3046));

@@ -261,7 +261,7 @@ inline void Enemies(CInstance* self, CInstance* other, const Blast& b) {
 ScriptValue* tsl_Script_ExplosionRingCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace explosion_ring;
-    Frame frame("tsl_Script_ExplosionRingCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -311,7 +311,7 @@ ScriptValue* tsl_Script_ExplosionRingCreate(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_ExplosionRing(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace explosion_ring;
-    Frame frame("tsl_Script_ExplosionRing");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -346,7 +346,7 @@ ScriptValue* tsl_Script_ExplosionRing(CInstance* self, CInstance* other, ScriptV
 
 ScriptValue* tsl_Script_ExplosionRingDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace explosion_ring;
-    Frame frame("tsl_Script_ExplosionRingDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::ignore_alpha), 1)) return result;
@@ -364,7 +364,7 @@ ScriptValue* tsl_Script_ExplosionRingDraw(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_ExplosionRingDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace explosion_ring;
-    Frame frame("tsl_Script_ExplosionRingDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -16,7 +16,7 @@ constexpr double kCentre = 1, kMiddle = 1;
 ScriptValue* tsl_Script_HitpointsCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_HitpointsCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -34,7 +34,7 @@ ScriptValue* tsl_Script_HitpointsCreate(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_Hitpoints(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_Hitpoints");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -73,7 +73,7 @@ ScriptValue* tsl_Script_HitpointsDraw(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_HitpointsDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_InfectionPartCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_InfectionPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -36,7 +36,7 @@ ScriptValue* tsl_Script_InfectionPart(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_InfectionPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -70,7 +70,7 @@ ScriptValue* tsl_Script_ItemsEffectCreate(CInstance* self, CInstance* other, Scr
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_ItemsEffectCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -106,7 +106,7 @@ ScriptValue* tsl_Script_ItemsEffectCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_ItemsEffect(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_ItemsEffect");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -130,7 +130,7 @@ ScriptValue* tsl_Script_ItemsEffectDrawGUI(CInstance* self, CInstance* other, Sc
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_ItemsEffectDrawGUI");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const int32_t passes = items_effect::Passes();

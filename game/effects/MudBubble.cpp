@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_MudBubbleCreate(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_MudBubbleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -25,7 +25,7 @@ ScriptValue* tsl_Script_MudBubbleCreate(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_MudBubbleEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_MudBubbleEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // Only an instance id names a puddle: a bubble no puddle started keeps

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     namespace var = game::var;
     using effect_common::RandomRange;
-    Frame frame("tsl_Script_MudPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -22,7 +22,7 @@ ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptV
 
 ScriptValue* tsl_Script_MudPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MudPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

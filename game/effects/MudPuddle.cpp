@@ -26,7 +26,7 @@ ScriptValue* tsl_Script_MudPuddleCreate(CInstance* self, CInstance* other, Scrip
     using namespace script;
     namespace var = game::var;
     using namespace mud_puddle;
-    Frame frame("tsl_Script_MudPuddleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -52,7 +52,7 @@ ScriptValue* tsl_Script_MudPuddle(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     namespace var = game::var;
     using namespace mud_puddle;
-    Frame frame("tsl_Script_MudPuddle");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

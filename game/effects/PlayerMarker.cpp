@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_PlayerMarkerCreate(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_PlayerMarkerCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -18,7 +18,7 @@ ScriptValue* tsl_Script_PlayerMarkerCreate(CInstance* self, CInstance* other, Sc
 }
 
 ScriptValue* tsl_Script_PlayerMarkerAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_PlayerMarkerAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::show, 0);

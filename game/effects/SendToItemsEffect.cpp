@@ -9,7 +9,7 @@ ScriptValue* tsl_Script_SendToItemsEffect(CInstance* self, CInstance* other, Scr
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_SendToItemsEffect");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     double a[5] = {0, 0, 0, 0, 0};

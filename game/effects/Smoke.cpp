@@ -42,7 +42,7 @@ inline void Create(CInstance* self, CInstance* other, script::Frame& frame, doub
 }  // namespace smoke
 
 ScriptValue* tsl_Script_SmokeCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_SmokeCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     static constexpr double kTurns[6] = {-5, -4, -3, 3, 4, 5};
     static constexpr double kSprites[6] = {3035, 3036, 3037, 3038, 3039, 3040};
@@ -52,7 +52,7 @@ ScriptValue* tsl_Script_SmokeCreate(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_SmokeSmallCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                          ScriptValue**) {
-    script::Frame frame("tsl_Script_SmokeSmallCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     static constexpr double kTurns[6] = {-3, -2, -1, 1, 2, 3};
     static constexpr double kSprites[3] = {3038, 3039, 3040};
@@ -64,7 +64,7 @@ ScriptValue* tsl_Script_Smoke(CInstance* self, CInstance* other, ScriptValue* re
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_Smoke");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

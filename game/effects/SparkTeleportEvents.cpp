@@ -4,76 +4,76 @@
 #include "game/effects/EffectCommon.h"
 
 void tsl_Object_o_ability_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ability_spark_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_ability_spark_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ability_spark_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilitySparkCreate);
 }
 
 void tsl_Object_o_ability_spark_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ability_spark_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilitySpark);
 }
 
 void tsl_Object_o_aim_ring_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_aim_ring_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_aim_ring_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_aim_ring_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AimRingDraw);
 }
 
 void tsl_Object_o_end_teleport_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_end_teleport_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_end_teleport_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_end_teleport_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EndTeleportCreate);
 }
 
 void tsl_Object_o_end_teleport_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_end_teleport_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EndTeleport);
 }
 
 void tsl_Object_o_end_teleport_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_end_teleport_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EndTeleportEnd);
 }
 
 void tsl_Object_o_player_marker_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_player_marker_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_player_marker_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_player_marker_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PlayerMarkerCreate);
 }
 
 void tsl_Object_o_player_marker_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_player_marker_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PlayerMarkerAlarm0);
 }
 
 void tsl_Object_o_vinette_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_vinette_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_dot_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_dot_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_valuable_items_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_valuable_items_PreCreate_0");
+    script::Frame frame(__func__);
     effect_common::Inherited(self, other);
 }

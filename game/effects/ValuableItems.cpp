@@ -4,7 +4,7 @@
 
 ScriptValue* tsl_Script_ValuableItemsCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
-    script::Frame frame("tsl_Script_ValuableItemsCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);

@@ -112,7 +112,7 @@ ScriptValue* tsl_Script_EnemyAlarm7(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     using namespace enemies_alarm7;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemyAlarm7");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A dead or frozen enemy ignores it (and kind 21 then gets no next charge).

@@ -25,7 +25,7 @@ inline ScriptValue* WriteFlag(const char* name, CInstance* self, const VariableR
 
 // No enemy script arms alarm 0; it is there to be counted like the others.
 ScriptValue* tsl_Script_EnemyAlarm0(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_EnemyAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     return result;
 }
@@ -39,7 +39,7 @@ ScriptValue* tsl_Script_EnemyAlarm2(CInstance* self, CInstance* other, ScriptVal
     using namespace enemies_alarms_code;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_EnemyAlarm2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A dead enemy ends the chain: no mark and no next try.
@@ -86,7 +86,7 @@ ScriptValue* tsl_Script_EnemyAlarm6(CInstance* self, CInstance*, ScriptValue* re
 ScriptValue* tsl_Script_EnemyAlarm8(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemyAlarm8");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::have_gun), 1) && Eq(Get(self, var::shot_delay), 1)) Set(self, var::shot_delay, 0);

@@ -170,7 +170,7 @@ inline void Raise(CInstance* self, const VariableRefEntry& v, double bonus) {
 ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace enemy_create;
-    Frame frame("tsl_Script_EnemyCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
 

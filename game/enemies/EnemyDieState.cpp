@@ -199,7 +199,7 @@ void ShortLivedCorpse(CInstance* self, CInstance* other, double dt) {
 ScriptValue* tsl_Script_EnemyDieState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace enemies_die_state;
-    Frame frame("tsl_Script_EnemyDieState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dt = GetGlobal(var::dtr);
     if (Eq(Get(self, var::die_frame_first), 1)) FirstStep(self, other, frame);

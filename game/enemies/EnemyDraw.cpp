@@ -17,7 +17,7 @@ ScriptValue* tsl_Script_EnemyDraw(CInstance* self, CInstance* other, ScriptValue
     using namespace enemies_draw;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_EnemyDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

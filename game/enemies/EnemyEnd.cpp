@@ -42,7 +42,7 @@ inline void RoamEnd(CInstance* self, CInstance* other) {
 
 ScriptValue* tsl_Script_EnemyEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_EnemyEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // Read once: a branch that moves the enemy on does not lead into another.
     const double state = Get(self, game::var::state);

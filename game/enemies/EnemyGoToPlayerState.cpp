@@ -140,7 +140,7 @@ ScriptValue* tsl_Script_EnemyGoToPlayerState(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace enemies_go_to_player_state;
-    Frame frame("tsl_Script_EnemyGoToPlayerState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Chase c{self, other, enemies_chase_walk::Target(self, other), 0, 0};

@@ -3,7 +3,7 @@
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_EnemyGunFlashEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_EnemyGunFlashEnd");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::visible, 0);

@@ -74,7 +74,7 @@ inline void ShrinkStack(CInstance* self) {
 ScriptValue* tsl_Script_EnemyHitState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace enemies_hit_state;
-    Frame frame("tsl_Script_EnemyHitState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (Ne(Get(self, var::hit_frame_first), 1)) return result;
     frame.Line(1);

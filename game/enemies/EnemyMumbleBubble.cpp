@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_EnemyMumbleBubbleCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemyMumbleBubbleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -21,7 +21,7 @@ ScriptValue* tsl_Script_EnemyMumbleBubbleCreate(CInstance* self, CInstance* othe
 }
 
 ScriptValue* tsl_Script_EnemyMumbleBubbleAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_EnemyMumbleBubbleAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::destroy, 1);
@@ -29,17 +29,17 @@ ScriptValue* tsl_Script_EnemyMumbleBubbleAlarm0(CInstance* self, CInstance*, Scr
 }
 
 void tsl_Object_o_enemy_mumble_bubble_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_enemy_mumble_bubble_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EnemyMumbleBubbleCreate);
 }
 
 void tsl_Object_o_enemy_mumble_bubble_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_enemy_mumble_bubble_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EnemyMumbleBubbleAlarm0);
 }
 
 void tsl_Object_o_enemy_mumble_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_enemy_mumble_bubble_PreCreate_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }

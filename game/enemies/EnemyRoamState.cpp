@@ -8,7 +8,7 @@ ScriptValue* tsl_Script_EnemyRoamState(CInstance* self, CInstance* other, Script
     using namespace script;
     using namespace enemies;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemyRoamState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     RoamLocals s(frame);
     s.dtr = Dtr();

@@ -109,7 +109,7 @@ inline void Walk(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_EnemyRunawayState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace enemies_runaway_state;
-    Frame frame("tsl_Script_EnemyRunawayState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::enemy_type), kAttackAtOnceKind)) Set(self, var::runaway, 0);

@@ -25,7 +25,7 @@ ScriptValue* tsl_Script_Enemy(CInstance* self, CInstance* other, ScriptValue* re
     using namespace script;
     using namespace enemies;
     namespace var = game::var;
-    Frame frame("tsl_Script_Enemy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     StepLocals s;
     s.dtr = GetGlobal(var::dtr);

@@ -19,7 +19,7 @@ ScriptValue* tsl_Script_EnemyTutorialState(CInstance* self, CInstance* other, Sc
     using namespace enemies_tutorial_state;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_EnemyTutorialState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dtr = Dtr();

@@ -36,7 +36,7 @@ constexpr Type kTypes[] = {
 ScriptValue* tsl_Script_EnemyAttackState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace enemy_attack_state;
-    Frame frame("tsl_Script_EnemyAttackState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     enemy_attacks::AttackStep s;

@@ -18,7 +18,7 @@ ScriptValue* tsl_Script_EnemyStaticAlarm0(CInstance* self, CInstance*, ScriptVal
     using namespace script;
     using namespace static_enemy_alarms;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemyStaticAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double type = Get(self, var::enemy_type);
@@ -37,7 +37,7 @@ ScriptValue* tsl_Script_EnemyStaticAlarm1(CInstance* self, CInstance*, ScriptVal
     using namespace script;
     using namespace static_enemy_alarms;
     namespace var = game::var;
-    Frame frame("tsl_Script_EnemyStaticAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::enemy_type), kCaster)) Set(self, var::attack_end, 1);
@@ -49,7 +49,7 @@ ScriptValue* tsl_Script_EnemyStaticAlarm2(CInstance* self, CInstance* other, Scr
     using namespace static_enemy_alarms;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_EnemyStaticAlarm2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A dead enemy ends the chain: no mark and no next try.

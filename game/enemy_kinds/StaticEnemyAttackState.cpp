@@ -6,7 +6,7 @@
 ScriptValue* tsl_Script_EnemyStaticAttackState(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_EnemyStaticAttackState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const static_enemy_states::Step s{self, other, GetGlobal(game::var::dtr)};

@@ -102,7 +102,7 @@ inline void TypeSetUp(CInstance* self, CInstance* other, double type) {
 ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace static_enemy_create;
-    Frame frame("tsl_Script_EnemyStaticCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
 

@@ -103,7 +103,7 @@ ScriptValue* tsl_Script_EnemyStaticDieState(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace static_enemy_die_state;
-    Frame frame("tsl_Script_EnemyStaticDieState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::die_frame_first), 1)) FirstStep(self, other, frame);

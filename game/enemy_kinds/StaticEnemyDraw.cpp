@@ -13,7 +13,7 @@ ScriptValue* tsl_Script_EnemyStaticDraw(CInstance* self, CInstance* other, Scrip
     using namespace static_enemy_draw;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_EnemyStaticDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

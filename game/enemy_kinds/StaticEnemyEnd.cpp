@@ -224,7 +224,7 @@ void AttackEnded(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_EnemyStaticEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace static_enemy_end;
-    Frame frame("tsl_Script_EnemyStaticEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // Read once: a branch that moves the enemy on does not lead into another.
     const double state = Get(self, var::state);

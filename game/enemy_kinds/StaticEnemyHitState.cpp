@@ -20,7 +20,7 @@ ScriptValue* tsl_Script_EnemyStaticHitState(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace static_enemy_hit_state;
-    Frame frame("tsl_Script_EnemyStaticHitState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Ne(Get(self, var::hit_frame_first), 1)) return result;

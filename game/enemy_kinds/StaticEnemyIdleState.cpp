@@ -18,7 +18,7 @@ ScriptValue* tsl_Script_EnemyStaticIdleState(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace static_enemy_idle_state;
-    Frame frame("tsl_Script_EnemyStaticIdleState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // Requests and permits wait, unserved, for the release.

@@ -60,7 +60,7 @@ inline void Label(CInstance* self) {
 ScriptValue* tsl_Script_EnemyStatic(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace static_enemy_step;
-    Frame frame("tsl_Script_EnemyStatic");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -350,7 +350,7 @@ void WriteKind(CInstance* self, CInstance* other, int kind, const char* suffix, 
 ScriptValue* tsl_Script_SwitchEnemy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_SwitchEnemy");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     frame.Line(2);

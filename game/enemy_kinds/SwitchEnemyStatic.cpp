@@ -92,7 +92,7 @@ void WriteType(CInstance* self, CInstance* other, const Type& t, const char* suf
 ScriptValue* tsl_Script_SwitchEnemyStatic(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_SwitchEnemyStatic");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const char* suffix = Eq(GetGlobal(var::lan_number), 1) ? "b" : "";

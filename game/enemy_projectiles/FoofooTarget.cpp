@@ -36,7 +36,7 @@ ScriptValue* tsl_Script_FoofooTargetCreate(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     using namespace foofoo_target;
-    Frame frame("tsl_Script_FoofooTargetCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;
@@ -50,7 +50,7 @@ ScriptValue* tsl_Script_FoofooTargetCreate(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_FoofooTarget(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace foofoo_target;
-    Frame frame("tsl_Script_FoofooTarget");
+    Frame frame(__func__);
     result->SetReal(0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

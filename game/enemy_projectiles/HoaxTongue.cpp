@@ -19,7 +19,7 @@ constexpr double kWidth = 3;
 ScriptValue* tsl_Script_HoaxTongueCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace hoax_tongue;
-    Frame frame("tsl_Script_HoaxTongueCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;
@@ -38,7 +38,7 @@ ScriptValue* tsl_Script_HoaxTongueCreate(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_HoaxTongueDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace hoax_tongue;
-    Frame frame("tsl_Script_HoaxTongueDraw");
+    Frame frame(__func__);
     result->SetReal(0);
     Value r;
     const double colour = Get(self, var::t_color);

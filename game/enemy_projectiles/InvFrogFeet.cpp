@@ -12,7 +12,7 @@ ScriptValue* tsl_Script_InvFrogFeetCreate(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_InvFrogFeetCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;
@@ -30,7 +30,7 @@ ScriptValue* tsl_Script_InvFrogFeetCreate(CInstance* self, CInstance* other, Scr
 
 ScriptValue* tsl_Script_InvFrogFeetAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_InvFrogFeetAlarm0");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Set(self, game::var::can_disappear, 1);
@@ -40,7 +40,7 @@ ScriptValue* tsl_Script_InvFrogFeetAlarm0(CInstance* self, CInstance*, ScriptVal
 ScriptValue* tsl_Script_InvFrogFeet(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_InvFrogFeet");
+    Frame frame(__func__);
     result->SetReal(0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -138,7 +138,7 @@ ScriptValue* tsl_Script_InvFrogProjectileCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     using namespace inv_frog_projectile;
-    Frame frame("tsl_Script_InvFrogProjectileCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     Value r;
     frame.Line(1);
@@ -168,7 +168,7 @@ ScriptValue* tsl_Script_InvFrogProjectile(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     using namespace inv_frog_projectile;
-    Frame frame("tsl_Script_InvFrogProjectile");
+    Frame frame(__func__);
     result->SetReal(0);
     StepLocals l;
     l.dt = Dtr();

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_InvFrogProjectileExplodeWallCreate(CInstance* self, CIns
                                                            int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_InvFrogProjectileExplodeWallCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;

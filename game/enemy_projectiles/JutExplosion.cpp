@@ -3,7 +3,7 @@
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_jut_explosion_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_jut_explosion_Other_7");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }

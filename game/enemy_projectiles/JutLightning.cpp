@@ -143,7 +143,7 @@ ScriptValue* tsl_Script_JutLightningCreate(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     using namespace jut_lightning;
-    Frame frame("tsl_Script_JutLightningCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -179,7 +179,7 @@ ScriptValue* tsl_Script_JutLightningCreate(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_JutLightning(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace jut_lightning;
-    Frame frame("tsl_Script_JutLightning");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // Until the level lets its enemies loose nothing runs, not even the pause.
@@ -202,7 +202,7 @@ ScriptValue* tsl_Script_JutLightningDraw(CInstance* self, CInstance* other, Scri
                                          ScriptValue**) {
     using namespace script;
     using namespace jut_lightning;
-    Frame frame("tsl_Script_JutLightningDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (Eq(Get(self, var::visible), 0)) return result;
     Value r;
@@ -228,26 +228,26 @@ ScriptValue* tsl_Script_JutLightningDraw(CInstance* self, CInstance* other, Scri
 }
 
 void tsl_Object_o_jut_lightning_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_jut_lightning_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }
 
 void tsl_Object_o_jut_lightning_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_jut_lightning_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::JutLightningCreate);
 }
 
 void tsl_Object_o_jut_lightning_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_jut_lightning_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::JutLightning);
 }
 
 void tsl_Object_o_jut_lightning_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_jut_lightning_Draw_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::JutLightningDraw);
 }

@@ -24,7 +24,7 @@ inline void Inherited(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_LumpLiquidCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace lump_liquid;
-    Frame frame("tsl_Script_LumpLiquidCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Inherited(self, other);
@@ -49,7 +49,7 @@ ScriptValue* tsl_Script_LumpLiquidCreate(CInstance* self, CInstance* other, Scri
 
 ScriptValue* tsl_Script_LumpLiquid(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_LumpLiquid");
+    Frame frame(__func__);
     result->SetReal(0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -59,16 +59,16 @@ ScriptValue* tsl_Script_LumpLiquid(CInstance* self, CInstance* other, ScriptValu
 }
 
 void tsl_Object_o_lump_liquid_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_lump_liquid_PreCreate_0");
+    script::Frame frame(__func__);
     lump_liquid::Inherited(self, other);
 }
 
 void tsl_Object_o_lump_liquid_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_lump_liquid_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::LumpLiquidCreate);
 }
 
 void tsl_Object_o_lump_liquid_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_lump_liquid_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::LumpLiquid);
 }

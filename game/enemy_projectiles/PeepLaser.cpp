@@ -129,7 +129,7 @@ inline void Burn(CInstance*& self, CInstance*& other, script::Frame& frame) {
 ScriptValue* tsl_Script_PeepLaserCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace peep_laser;
-    Frame frame("tsl_Script_PeepLaserCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;
@@ -158,7 +158,7 @@ ScriptValue* tsl_Script_PeepLaserCreate(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_PeepLaser(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace peep_laser;
-    Frame frame("tsl_Script_PeepLaser");
+    Frame frame(__func__);
     result->SetReal(0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -187,7 +187,7 @@ ScriptValue* tsl_Script_PeepLaser(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_PeepLaserDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace peep_laser;
-    Frame frame("tsl_Script_PeepLaserDraw");
+    Frame frame(__func__);
     result->SetReal(0);
     Value r;
     frame.Line(1);

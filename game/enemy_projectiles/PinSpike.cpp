@@ -149,7 +149,7 @@ inline void DestroySelf(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_PinSpikeCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pin_spike;
-    Frame frame("tsl_Script_PinSpikeCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -177,7 +177,7 @@ ScriptValue* tsl_Script_PinSpikeCreate(CInstance* self, CInstance* other, Script
 ScriptValue* tsl_Script_PinSpike(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pin_spike;
-    Frame frame("tsl_Script_PinSpike");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     const bool first = Eq(Get(self, var::first), 1);
@@ -200,7 +200,7 @@ ScriptValue* tsl_Script_PinSpike(CInstance* self, CInstance* other, ScriptValue*
 ScriptValue* tsl_Script_PinSpikeEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pin_spike;
-    Frame frame("tsl_Script_PinSpikeEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);
@@ -221,7 +221,7 @@ ScriptValue* tsl_Script_PinSpikeAlarm0(CInstance* self, CInstance* other, Script
                                        ScriptValue**) {
     using namespace script;
     using namespace pin_spike;
-    Frame frame("tsl_Script_PinSpikeAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);
@@ -245,7 +245,7 @@ ScriptValue* tsl_Script_PinSpikeDestroy(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     using namespace pin_spike;
-    Frame frame("tsl_Script_PinSpikeDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // The row's first spike gone, the pin may lay its next row.
@@ -261,38 +261,38 @@ ScriptValue* tsl_Script_PinSpikeDestroy(CInstance* self, CInstance* other, Scrip
 }
 
 void tsl_Object_o_pin_spike_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_pin_spike_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }
 
 void tsl_Object_o_pin_spike_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_pin_spike_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::PinSpikeCreate);
 }
 
 void tsl_Object_o_pin_spike_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_pin_spike_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::PinSpike);
 }
 
 void tsl_Object_o_pin_spike_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_pin_spike_Destroy_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::PinSpikeDestroy);
 }
 
 void tsl_Object_o_pin_spike_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_pin_spike_Alarm_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::PinSpikeAlarm0);
 }
 
 void tsl_Object_o_pin_spike_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_pin_spike_Other_7");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::PinSpikeEnd);
 }

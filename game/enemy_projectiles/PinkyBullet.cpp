@@ -273,7 +273,7 @@ inline void SlowDown(CInstance* self, CInstance* other, script::Frame& frame, do
 ScriptValue* tsl_Script_PinkyBulletCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pinky_bullet;
-    Frame frame("tsl_Script_PinkyBulletCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Inherited(self, other);
@@ -317,7 +317,7 @@ ScriptValue* tsl_Script_PinkyBulletCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_PinkyBullet(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pinky_bullet;
-    Frame frame("tsl_Script_PinkyBullet");
+    Frame frame(__func__);
     result->SetReal(0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -341,7 +341,7 @@ ScriptValue* tsl_Script_PinkyBullet(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_PinkyBulletEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pinky_bullet;
-    Frame frame("tsl_Script_PinkyBulletEnd");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Set(self, var::delta_image_speed, 0);

@@ -25,7 +25,7 @@ inline double Offset(CInstance* self, CInstance* other, const BuiltinRefEntry& f
 ScriptValue* tsl_Script_RavelPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace ravel_part;
-    Frame frame("tsl_Script_RavelPartCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     Value r;
     frame.Line(1);
@@ -51,7 +51,7 @@ ScriptValue* tsl_Script_RavelPartCreate(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_RavelPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace ravel_part;
-    Frame frame("tsl_Script_RavelPart");
+    Frame frame(__func__);
     result->SetReal(0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -156,7 +156,7 @@ ScriptValue* tsl_Script_SnowballSpiderBulletCreate(CInstance* self, CInstance* o
                                                    ScriptValue**) {
     using namespace script;
     using namespace snowball_spider_bullet;
-    Frame frame("tsl_Script_SnowballSpiderBulletCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;
@@ -183,7 +183,7 @@ ScriptValue* tsl_Script_SnowballSpiderBullet(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace snowball_spider_bullet;
-    Frame frame("tsl_Script_SnowballSpiderBullet");
+    Frame frame(__func__);
     result->SetReal(0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;

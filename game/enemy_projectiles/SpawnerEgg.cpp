@@ -51,7 +51,7 @@ inline bool LaidByLiveEnemy(CInstance* self, CInstance* other, double owner) {
 ScriptValue* tsl_Script_SpawnerEggCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace spawner_egg;
-    Frame frame("tsl_Script_SpawnerEggCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Inherited(self, other);
@@ -77,7 +77,7 @@ ScriptValue* tsl_Script_SpawnerEggCreate(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_SpawnerEggAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace spawner_egg;
-    Frame frame("tsl_Script_SpawnerEggAlarm0");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Set(self, var::sprite_index, kHatchSprite);
@@ -92,7 +92,7 @@ ScriptValue* tsl_Script_SpawnerEggAlarm0(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_SpawnerEggEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace spawner_egg;
-    Frame frame("tsl_Script_SpawnerEggEnd");
+    Frame frame(__func__);
     result->SetReal(0);
     // The resting egg's loop ends too: only the hatching's end bursts it.
     if (!Eq(Get(self, var::sprite_index), kHatchSprite)) return result;

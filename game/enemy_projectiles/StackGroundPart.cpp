@@ -25,7 +25,7 @@ ScriptValue* tsl_Script_StackGroundPartCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     using namespace stack_ground_part;
-    Frame frame("tsl_Script_StackGroundPartCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Inherited(self, other);
@@ -50,7 +50,7 @@ ScriptValue* tsl_Script_StackGroundPartCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_StackGroundPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_StackGroundPart");
+    Frame frame(__func__);
     result->SetReal(0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

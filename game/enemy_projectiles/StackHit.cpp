@@ -64,7 +64,7 @@ inline void HitPlayers(CInstance*& self, CInstance*& other, script::Frame& frame
 ScriptValue* tsl_Script_StackHitCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace stack_hit;
-    Frame frame("tsl_Script_StackHitCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Inherited(self, other);
@@ -83,7 +83,7 @@ ScriptValue* tsl_Script_StackHitCreate(CInstance* self, CInstance* other, Script
 ScriptValue* tsl_Script_StackHit(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace stack_hit;
-    Frame frame("tsl_Script_StackHit");
+    Frame frame(__func__);
     result->SetReal(0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;

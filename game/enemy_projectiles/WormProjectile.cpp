@@ -245,7 +245,7 @@ ScriptValue* tsl_Script_WormProjectileCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace worm_projectile;
-    Frame frame("tsl_Script_WormProjectileCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Inherited(self, other);
@@ -271,7 +271,7 @@ ScriptValue* tsl_Script_WormProjectileCreate(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace worm_projectile;
-    Frame frame("tsl_Script_WormProjectile");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     const double dt = Dtr();
@@ -314,26 +314,26 @@ ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, Script
 }
 
 void tsl_Object_o_worm_projectile_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_PreCreate_0");
+    script::Frame frame(__func__);
     worm_projectile::Inherited(self, other);
 }
 
 void tsl_Object_o_worm_projectile_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectileCreate);
 }
 
 void tsl_Object_o_worm_projectile_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectile);
 }
 
 void tsl_Object_o_worm_projectile_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     worm_projectile::Inherited(self, other);
 }
 
 void tsl_Object_o_worm_projectile_shadow_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_shadow_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
 }

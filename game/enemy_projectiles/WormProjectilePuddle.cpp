@@ -26,7 +26,7 @@ ScriptValue* tsl_Script_WormProjectilePuddleCreate(CInstance* self, CInstance* o
                                                    ScriptValue**) {
     using namespace script;
     using namespace worm_projectile_puddle;
-    Frame frame("tsl_Script_WormProjectilePuddleCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Inherited(self, other);
@@ -52,7 +52,7 @@ ScriptValue* tsl_Script_WormProjectilePuddle(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace worm_projectile_puddle;
-    Frame frame("tsl_Script_WormProjectilePuddle");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     const double dt = Dtr();
@@ -86,7 +86,7 @@ ScriptValue* tsl_Script_WormProjectilePuddle(CInstance* self, CInstance* other, 
 
 ScriptValue* tsl_Script_WormProjectilePuddleAlarm0(CInstance* self, CInstance*, ScriptValue* result, int,
                                                    ScriptValue**) {
-    script::Frame frame("tsl_Script_WormProjectilePuddleAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     script::Set(self, game::var::disappear, 1);
@@ -94,21 +94,21 @@ ScriptValue* tsl_Script_WormProjectilePuddleAlarm0(CInstance* self, CInstance*, 
 }
 
 void tsl_Object_o_worm_projectile_puddle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_puddle_PreCreate_0");
+    script::Frame frame(__func__);
     worm_projectile_puddle::Inherited(self, other);
 }
 
 void tsl_Object_o_worm_projectile_puddle_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_puddle_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectilePuddleCreate);
 }
 
 void tsl_Object_o_worm_projectile_puddle_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_puddle_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectilePuddle);
 }
 
 void tsl_Object_o_worm_projectile_puddle_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_worm_projectile_puddle_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectilePuddleAlarm0);
 }

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_DriedOutLakeBigCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeBigCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ambient_decor::Inherited(self, other);
@@ -25,7 +25,7 @@ ScriptValue* tsl_Script_DriedOutLakeBigAlarm0(CInstance* self, CInstance* other,
     using namespace script;
     using ambient_decor::Round;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeBigAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_alarm, Round(self, other, QfSpeed() * ambient_decor::RandomRange(self, other, 2, 6)), 0);

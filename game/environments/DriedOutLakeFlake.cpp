@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeFlakeCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ambient_decor::Inherited(self, other);
@@ -28,7 +28,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_DriedOutLakeFlake(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeFlake");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

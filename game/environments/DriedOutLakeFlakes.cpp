@@ -13,7 +13,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakesCreate(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeFlakesCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ambient_decor::Inherited(self, other);
@@ -30,7 +30,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakes(CInstance* self, CInstance* other, Sc
     using lake_flakes::kMiddleX;
     using lake_flakes::kMiddleY;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeFlakes");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

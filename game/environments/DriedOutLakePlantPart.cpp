@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_DriedOutLakePlantPart(CInstance* self, CInstance* other,
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_DriedOutLakePlantPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (!Eq(Get(self, var::first_time), 1)) {
         breakable::PartStep(self, other, "tsl_Script_DriedOutLakePlantPart");

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_DriedOutLakeSmallFlakeCreate(CInstance* self, CInstance*
                                                      ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeSmallFlakeCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ambient_decor::Inherited(self, other);
@@ -30,7 +30,7 @@ ScriptValue* tsl_Script_DriedOutLakeSmallFlake(CInstance* self, CInstance* other
                                                ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeSmallFlake");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     const double dt = Dtr();

@@ -12,7 +12,7 @@ ScriptValue* tsl_Script_DriedOutLakeWallAnimalCreate(CInstance* self, CInstance*
                                                      ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeWallAnimalCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ambient_decor::Inherited(self, other);
@@ -32,7 +32,7 @@ ScriptValue* tsl_Script_DriedOutLakeWallAnimalEnd(CInstance* self, CInstance* ot
                                                   ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeWallAnimalEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_image_speed, 0);
@@ -48,7 +48,7 @@ ScriptValue* tsl_Script_DriedOutLakeWallAnimalAlarm0(CInstance* self, CInstance*
                                                      ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DriedOutLakeWallAnimalAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_image_speed, lake_wall_animal::kPlaySpeed);

@@ -56,7 +56,7 @@ ScriptValue* tsl_Script_GraveyardFogCreate(CInstance* self, CInstance* other, Sc
     using namespace script;
     using namespace graveyard_fog;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_GraveyardFogCreate");
+    Frame frame(__func__);
     Value r;
     frame.Line(1);
     Builtin(self, other, r, builtin::event_inherited);
@@ -91,7 +91,7 @@ ScriptValue* tsl_Script_GraveyardFog(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     using namespace graveyard_fog;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_GraveyardFog");
+    Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     const double bound = -Get(self, var::fog_lenght, 0);

@@ -189,7 +189,7 @@ ScriptValue* tsl_Script_GraveyardGhostCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace graveyard_ghost;
-    Frame frame("tsl_Script_GraveyardGhostCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -230,7 +230,7 @@ ScriptValue* tsl_Script_GraveyardGhostCreate(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_GraveyardGhost(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace graveyard_ghost;
-    Frame frame("tsl_Script_GraveyardGhost");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -276,7 +276,7 @@ ScriptValue* tsl_Script_GhostSearchForTarget(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace graveyard_ghost;
-    Frame frame("tsl_Script_GhostSearchForTarget");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Candidates(self, other, kEnemy, 0, game::row::EnemyDieState, true);
@@ -298,7 +298,7 @@ ScriptValue* tsl_Script_GraveyardGhostEnd(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     using namespace graveyard_ghost;
-    Frame frame("tsl_Script_GraveyardGhostEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);
@@ -332,7 +332,7 @@ ScriptValue* tsl_Script_GraveyardGhostEnd(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_GraveyardGhostAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_GraveyardGhostAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::start_search, 1);

@@ -102,7 +102,7 @@ ScriptValue* tsl_Script_GraveyardStatue01Create(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     using namespace graveyard_statue;
-    Frame frame("tsl_Script_GraveyardStatue01Create");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -135,7 +135,7 @@ ScriptValue* tsl_Script_GraveyardStatue01(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     using namespace graveyard_statue;
-    Frame frame("tsl_Script_GraveyardStatue01");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -157,7 +157,7 @@ ScriptValue* tsl_Script_GraveyardStatue01Alarm0(CInstance* self, CInstance*, Scr
                                                 ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_GraveyardStatue01Alarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::alarm_ended, 1);
@@ -171,7 +171,7 @@ ScriptValue* tsl_Script_GraveyardStatue01FireCreate(CInstance* self, CInstance* 
                                                     ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_GraveyardStatue01FireCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -187,7 +187,7 @@ ScriptValue* tsl_Script_GraveyardStatue01FireEnd(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     using namespace graveyard_statue;
-    Frame frame("tsl_Script_GraveyardStatue01FireEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A flame made on its own names no statue, or itself: it has no ghost to show.

@@ -3,350 +3,350 @@
 #include "game/environments/EnvironmentEvents.h"
 
 void tsl_Object_o_driedoutlake_plant_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_plant_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_plant_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_plant_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakePlantCreate);
 }
 void tsl_Object_o_driedoutlake_plant_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_plant_Destroy_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakePlantDestroy);
 }
 void tsl_Object_o_driedoutlake_plant_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_plant_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_01_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_02_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_03_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_04_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_05_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_06_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_06_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_07_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_07_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_08_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_08_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_09_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_09_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_10_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_10_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_11_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_11_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_12_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_12_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_13_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_13_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bottom_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bottom_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bottom_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bottom_01_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bottom_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bottom_02_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bottom_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bottom_03_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bottom_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bottom_04_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bottom_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bottom_05_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bone_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bone_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bone_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bone_01_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_bone_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_bone_02_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_salt_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_salt_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_tree_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_tree_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_tree_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_tree_01_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_animal_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_animal_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_animal_00_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_animal_00_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeWallAnimalCreate);
 }
 void tsl_Object_o_driedoutlake_wall_animal_00_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_animal_00_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeWallAnimalAlarm0);
 }
 void tsl_Object_o_driedoutlake_wall_animal_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_animal_00_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_wall_animal_00_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_animal_00_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeWallAnimalEnd);
 }
 void tsl_Object_o_driedoutlake_big_2x2_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_2x2_00_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_00_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
 }
 void tsl_Object_o_driedoutlake_big_2x2_00_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_00_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigAlarm0);
 }
 void tsl_Object_o_driedoutlake_big_2x2_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_00_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_big_2x2_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_01_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_2x2_01_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_01_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
 }
 void tsl_Object_o_driedoutlake_big_2x2_01_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_01_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigAlarm0);
 }
 void tsl_Object_o_driedoutlake_big_2x2_01_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_01_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_big_2x2_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_02_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_2x2_02_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_02_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
 }
 void tsl_Object_o_driedoutlake_big_2x2_02_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_02_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigAlarm0);
 }
 void tsl_Object_o_driedoutlake_big_2x2_02_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_02_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_big_2x2_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_03_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_2x2_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_04_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_2x2_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_05_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_2x2_05_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_05_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
 }
 void tsl_Object_o_driedoutlake_big_2x2_05_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_05_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigAlarm0);
 }
 void tsl_Object_o_driedoutlake_big_2x2_05_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_05_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_big_3x2_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x2_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_3x2_00_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x2_00_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
 }
 void tsl_Object_o_driedoutlake_big_3x2_00_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x2_00_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigAlarm0);
 }
 void tsl_Object_o_driedoutlake_big_3x2_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x2_00_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_big_3x2_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x2_01_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_3x3_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_00_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_3x3_00_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_00_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
 }
 void tsl_Object_o_driedoutlake_big_3x3_00_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_00_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigAlarm0);
 }
 void tsl_Object_o_driedoutlake_big_3x3_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_00_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_big_3x3_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_01_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_3x3_01_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_01_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
 }
 void tsl_Object_o_driedoutlake_big_3x3_01_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_01_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigAlarm0);
 }
 void tsl_Object_o_driedoutlake_big_3x3_01_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_01_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_big_3x3_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_02_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_plant_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_plant_part_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_plant_part_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_plant_part_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakePlantPartCreate);
 }
 void tsl_Object_o_driedoutlake_plant_part_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_plant_part_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakePlantPart);
 }
 void tsl_Object_o_driedoutlake_wall_rock0_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_rock0_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_rock1_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_rock1_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_shell_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_shell_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_flakes_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_flakes_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_flakes_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_flakes_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeFlakesCreate);
 }
 void tsl_Object_o_driedoutlake_flakes_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_flakes_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeFlakes);
 }
 void tsl_Object_o_driedoutlake_flake_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_flake_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_flake_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_flake_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeFlakeCreate);
 }
 void tsl_Object_o_driedoutlake_flake_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_flake_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeFlake);
 }
 void tsl_Object_o_driedoutlake_small_flake_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_small_flake_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_small_flake_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_small_flake_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeSmallFlakeCreate);
 }
 void tsl_Object_o_driedoutlake_small_flake_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_small_flake_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeSmallFlake);
 }
 void tsl_Object_o_driedoutlake_area_column_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_area_column_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_area_column_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_area_column_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_driedoutlake_area_column_light_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_area_column_light_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_area_column_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_area_column_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_boss_floor_trail_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_boss_floor_trail_PreCreate_0");
+    script::Frame frame(__func__);
     environment_events::Inherited(self, other);
 }

@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_RedForestBig5x3_01Ceate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_RedForestBig5x3(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_RedForestBig5x3");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -72,7 +72,7 @@ ScriptValue* tsl_Script_RedForestBig5x3(CInstance* self, CInstance* other, Scrip
 }
 
 ScriptValue* tsl_Script_RedForestBig5x3Alarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_RedForestBig5x3Alarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // The next step drops the leaf and arms the alarm again.

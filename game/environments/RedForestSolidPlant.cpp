@@ -5,7 +5,7 @@
 ScriptValue* tsl_Script_RedForestSolidPlantCreate(CInstance* self, CInstance* other, ScriptValue* result,
                                                   int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_RedForestSolidPlantCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -29,7 +29,7 @@ constexpr double kCloudDepth = -2000, kPuffDepth = -999;
 ScriptValue* tsl_Script_RedForestSporeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace red_forest_spore;
-    Frame frame("tsl_Script_RedForestSporeCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -53,7 +53,7 @@ ScriptValue* tsl_Script_RedForestSporeCreate(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_RedForestSporeDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace red_forest_spore;
-    Frame frame("tsl_Script_RedForestSporeDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double state = ControllerState(self, other);

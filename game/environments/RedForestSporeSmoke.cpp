@@ -110,7 +110,7 @@ inline void HurtOthers(CInstance* self, CInstance* other, const Source& source) 
 ScriptValue* tsl_Script_RedForestSporeSmokeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                   ScriptValue**) {
     using namespace red_forest_spore_smoke;
-    Frame frame("tsl_Script_RedForestSporeSmokeCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -143,7 +143,7 @@ ScriptValue* tsl_Script_RedForestSporeSmokeCreate(CInstance* self, CInstance* ot
 ScriptValue* tsl_Script_RedForestSporeSmoke(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace red_forest_spore_smoke;
-    Frame frame("tsl_Script_RedForestSporeSmoke");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     const double d = Dtr();

@@ -50,7 +50,7 @@ inline double Place(CInstance* self, CInstance* other, double spacing, int32_t c
 ScriptValue* tsl_Script_RedForestSunlightCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace red_forest_sunlight;
-    Frame frame("tsl_Script_RedForestSunlightCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -82,7 +82,7 @@ ScriptValue* tsl_Script_RedForestSunlightCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_RedForestSunlight(CInstance* self, CInstance* other, ScriptValue* result, int,
                                           ScriptValue**) {
     using namespace red_forest_sunlight;
-    Frame frame("tsl_Script_RedForestSunlight");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

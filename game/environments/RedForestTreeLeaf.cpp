@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_RedForestTreeLeafCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_RedForestTreeLeafCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ambient_decor::Inherited(self, other);
@@ -34,7 +34,7 @@ ScriptValue* tsl_Script_RedForestTreeLeafCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_RedForestTreeLeaf(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_RedForestTreeLeaf");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -37,7 +37,7 @@ ScriptValue* tsl_Script_SwampButterflyCreate(CInstance* self, CInstance* other, 
     using namespace script;
     using namespace swamp_butterfly;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_SwampButterflyCreate");
+    Frame frame(__func__);
     Value r;
     frame.Line(1);
     Builtin(self, other, r, builtin::event_inherited);
@@ -67,7 +67,7 @@ ScriptValue* tsl_Script_SwampButterfly(CInstance* self, CInstance* other, Script
     using namespace script;
     using namespace swamp_butterfly;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_SwampButterfly");
+    Frame frame(__func__);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

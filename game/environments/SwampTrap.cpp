@@ -125,7 +125,7 @@ ScriptValue* tsl_Script_SwampTrapCreate(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace swamp_trap;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_SwampTrapCreate");
+    Frame frame(__func__);
     Value r;
     frame.Line(1);
     Builtin(self, other, r, builtin::event_inherited);
@@ -168,7 +168,7 @@ ScriptValue* tsl_Script_SwampTrap(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     using namespace swamp_trap;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_SwampTrap");
+    Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     if (Eq(Get(self, var::spikes_set), 0) && SomebodyOn(self, other)) {
@@ -185,7 +185,7 @@ ScriptValue* tsl_Script_SwampTrapAlarm0(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace swamp_trap;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_SwampTrapAlarm0");
+    Frame frame(__func__);
     frame.Line(1);
     SetSpikesFrame(self, kUp);
     Set(self, var::image_index, 1);
@@ -202,7 +202,7 @@ ScriptValue* tsl_Script_SwampTrapAlarm1(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace swamp_trap;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_SwampTrapAlarm1");
+    Frame frame(__func__);
     frame.Line(1);
     Set(self, var::image_index, 0);
     SetSpikesFrame(self, kDown);

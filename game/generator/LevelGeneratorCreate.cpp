@@ -15,7 +15,7 @@ ScriptValue* tsl_Script_LevelGeneratorCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     using namespace generator;
-    Frame frame("tsl_Script_LevelGeneratorCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     GenLocals locals;
@@ -66,7 +66,7 @@ ScriptValue* tsl_Script_LevelGeneratorCreate(CInstance* self, CInstance* other, 
 ScriptValue* tsl_Script_LevelGeneratorDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_LevelGeneratorDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r, grid, freeGrid, enemyGrid;
     Read(self, var::grid.slot, *grid);
@@ -82,19 +82,19 @@ ScriptValue* tsl_Script_LevelGeneratorDestroy(CInstance* self, CInstance* other,
 }
 
 void tsl_Object_o_LevelGenerator_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_LevelGenerator_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::LevelGeneratorCreate);
 }
 
 void tsl_Object_o_LevelGenerator_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_LevelGenerator_Destroy_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::LevelGeneratorDestroy);
 }
 
 void tsl_Object_o_LevelGenerator_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_LevelGenerator_PreCreate_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }

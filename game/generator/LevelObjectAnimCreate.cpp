@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_LevelObjectAnimCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_LevelObjectAnimCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -59,7 +59,7 @@ struct BigObject {
 ScriptValue* tsl_Script_PlaceBigObject(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_PlaceBigObject");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     BigObject b{self,

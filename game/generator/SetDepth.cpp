@@ -10,7 +10,7 @@ constexpr double kDepthOffset = 16;
 
 ScriptValue* tsl_Script_SetDepth(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_SetDepth");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -50,7 +50,7 @@ ScriptValue* tsl_Script_SpawnEntities(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     using namespace generator::spawn;
     namespace var = game::var;
-    Frame frame("tsl_Script_SpawnEntities");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const bool tournament = Eq(GetGlobal(var::t_on), 1);
     frame.Line(1);

@@ -7,7 +7,7 @@
 ScriptValue* tsl_Script_TournamentBoxesCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_TournamentBoxesCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -21,7 +21,7 @@ ScriptValue* tsl_Script_TournamentBoxesCreate(CInstance* self, CInstance* other,
 }
 
 ScriptValue* tsl_Script_TournamentBoxesAlarm0(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_TournamentBoxesAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::SetGlobal(game::var::can_drop, 1);
@@ -29,18 +29,18 @@ ScriptValue* tsl_Script_TournamentBoxesAlarm0(CInstance*, CInstance*, ScriptValu
 }
 
 void tsl_Object_o_tournament_boxes_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_tournament_boxes_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_tournament_boxes_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_tournament_boxes_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::TournamentBoxesCreate);
 }
 
 void tsl_Object_o_tournament_boxes_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_tournament_boxes_Alarm_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::TournamentBoxesAlarm0);
 }

@@ -26,7 +26,7 @@ double Number(int argc, ScriptValue** args, int i, double fallback) {
 ScriptValue* tsl_Script_DrawMenuHint(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_DrawMenuHint");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value label, r;
     if (argc > 1 && args[1])

@@ -37,7 +37,7 @@ void Box(CInstance* self, CInstance* other, const ScriptValue& text, double top,
 ScriptValue* tsl_Script_ItemDescription(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_ItemDescription");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value missing, r;
     const ScriptValue& text = argc >= 1 && args[0] ? *args[0] : missing.Get();

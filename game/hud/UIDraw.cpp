@@ -27,7 +27,7 @@ ScriptValue* tsl_Script_UIDraw(CInstance* self, CInstance* other, ScriptValue* r
     using namespace script;
     using hud::Call;
     using hud::HudLine;
-    Frame frame("tsl_Script_UIDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     HudLine(4);
     Call(self, other, builtin::draw_set_font, 0);

@@ -12,7 +12,7 @@ constexpr const char* kHeroKeys[custom_hero::kBuiltInHeroes] = {
 
 ScriptValue* tsl_Script_UIName(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_UIName");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     double id = -1;

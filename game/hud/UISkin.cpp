@@ -4,7 +4,7 @@
 
 ScriptValue* tsl_Script_UISkin(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_UISkin");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     double id = -1;

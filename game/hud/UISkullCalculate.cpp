@@ -8,7 +8,7 @@
 ScriptValue* tsl_Script_UISkullCalculate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_UISkullCalculate");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     const double now = Get(self, var::current_time);

@@ -5,7 +5,7 @@
 
 ScriptValue* tsl_Script_AreaSpecificArtefacts(CInstance*, CInstance*, ScriptValue* result,
                                               int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_AreaSpecificArtefacts");
+    script::Frame frame(__func__);
     frame.Line(1);
     double id = -1;
     const bool known = item_pools::IdArgument(argc, args, id);

@@ -4,7 +4,7 @@
 #include "game/items/ItemPools.h"
 
 ScriptValue* tsl_Script_AreaSpecificItems(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_AreaSpecificItems");
+    script::Frame frame(__func__);
     frame.Line(1);
     double id = -1;
     const bool known = item_pools::IdArgument(argc, args, id);

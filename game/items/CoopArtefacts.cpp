@@ -3,7 +3,7 @@
 #include "game/items/ItemPools.h"
 
 ScriptValue* tsl_Script_CoopArtefacts(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_CoopArtefacts");
+    script::Frame frame(__func__);
     frame.Line(1);
     double id = -1;
     const bool known = item_pools::IdArgument(argc, args, id);

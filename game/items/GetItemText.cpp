@@ -81,7 +81,7 @@ ScriptValue* tsl_Script_GetItemText(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     namespace here = get_item_text;
     namespace var = game::var;
-    Frame frame("tsl_Script_GetItemText");
+    Frame frame(__func__);
     result->SetReal(0);
     Value number;
     Read(self, var::item_number.slot, *number);

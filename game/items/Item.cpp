@@ -133,7 +133,7 @@ inline void EagleTile(Step& s) {
 ScriptValue* tsl_Script_Item(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace items_item;
-    Frame frame("tsl_Script_Item");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     Step s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};

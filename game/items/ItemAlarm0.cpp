@@ -2,7 +2,7 @@
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_ItemAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_ItemAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::scale_phase, 1);

@@ -49,7 +49,7 @@ inline void Crumble(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_ItemAlarm2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace items_item_alarm2;
-    Frame frame("tsl_Script_ItemAlarm2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::blink), 0)) {

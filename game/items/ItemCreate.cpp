@@ -72,7 +72,7 @@ inline double SpriteNamed(CInstance* self, CInstance* other, const std::string& 
 ScriptValue* tsl_Script_ItemCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace items_item_create;
-    Frame frame("tsl_Script_ItemCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -12,41 +12,41 @@ inline void Inherited(CInstance* self, CInstance* other) {
 }  // namespace item_events
 
 void tsl_Object_o_item_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_item_PreCreate_0");
+    script::Frame frame(__func__);
     item_events::Inherited(self, other);
 }
 
 void tsl_Object_o_item_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_item_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemCreate);
 }
 
 void tsl_Object_o_item_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_item_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Item);
 }
 
 void tsl_Object_o_item_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_item_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemAlarm0);
 }
 
 void tsl_Object_o_item_Alarm_1(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_item_Alarm_1");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemAlarm1);
 }
 
 void tsl_Object_o_item_Alarm_2(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_item_Alarm_2");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemAlarm2);
 }
 
 void tsl_Object_o_item_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_item_shadow_PreCreate_0");
+    script::Frame frame(__func__);
     item_events::Inherited(self, other);
 }
 
 void tsl_Object_o_item_shadow_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_item_shadow_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
 }

@@ -22,7 +22,7 @@ void Clear(CInstance* self, CInstance* other, const VariableRefEntry& pool) {
 
 ScriptValue* tsl_Script_ItemsAvailable(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     namespace var = game::var;
-    script::Frame frame("tsl_Script_ItemsAvailable");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Clear(self, other, var::items_available);

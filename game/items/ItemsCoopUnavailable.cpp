@@ -6,7 +6,7 @@
 ScriptValue* tsl_Script_ItemsCoopUnavailable(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     namespace var = game::var;
-    script::Frame frame("tsl_Script_ItemsCoopUnavailable");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     item_pools::Remove(self, other, var::items_available, {9, 29, 36, 63, 64, 69, 73, 76});

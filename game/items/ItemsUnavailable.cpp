@@ -16,7 +16,7 @@ ScriptValue* tsl_Script_ItemsUnavailable(CInstance* self, CInstance* other, Scri
     using namespace script;
     using item_pools::Remove;
     namespace var = game::var;
-    Frame frame("tsl_Script_ItemsUnavailable");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(GetGlobal(var::run), kChallengeRun)) {

@@ -2,7 +2,7 @@
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_LoopSpecificItems(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_LoopSpecificItems");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(1);
     return result;

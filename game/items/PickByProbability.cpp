@@ -170,7 +170,7 @@ ScriptValue* tsl_Script_PickByProbability(CInstance* self, CInstance* other, Scr
                                           ScriptValue** args) {
     using namespace script;
     namespace s = pick_by_probability;
-    Frame frame("tsl_Script_PickByProbability");
+    Frame frame(__func__);
     result->SetReal(s::kNone);
     if (argc < 5) return result;
     for (int i = 0; i < 5; ++i)

@@ -6,7 +6,7 @@
 ScriptValue* tsl_Script_ProbabilitiesItems(CInstance*, CInstance*, ScriptValue* result, int argc,
                                            ScriptValue** args) {
     using item_pools::IsOneOf;
-    script::Frame frame("tsl_Script_ProbabilitiesItems");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     double id = -1;

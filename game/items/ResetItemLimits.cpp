@@ -20,7 +20,7 @@ constexpr Limit kLimits[] = {{3, 2},  {4, 3},  {6, 4},  {17, 5}, {24, 2}, {31, 3
 ScriptValue* tsl_Script_ResetItemLimits(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     using namespace script;
     namespace here = reset_item_limits;
-    Frame frame("tsl_Script_ResetItemLimits");
+    Frame frame(__func__);
     result->SetReal(here::kNoLimit);
     int32_t id = 0;
     if (!items::WholeIdArgument(argc, args, id)) return result;

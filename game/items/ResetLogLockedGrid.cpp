@@ -18,7 +18,7 @@ void Lock(CInstance* self, CInstance* other, const script::Value& grid, int32_t 
 ScriptValue* tsl_Script_ResetLogLockedGrid(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_ResetLogLockedGrid");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value grid;
     ReadGlobal(game::var::log_locked.slot, *grid);

@@ -34,7 +34,7 @@ constexpr int32_t kArtefactIcons[75] = {
 ScriptValue* tsl_Script_SwitchInventory(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     using namespace script;
     namespace here = switch_inventory;
-    Frame frame("tsl_Script_SwitchInventory");
+    Frame frame(__func__);
     result->SetReal(0);
     int32_t id = 0;
     if (!items::WholeIdArgument(argc, args, id)) return result;

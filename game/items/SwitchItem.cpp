@@ -8,7 +8,7 @@
 ScriptValue* tsl_Script_SwitchItem(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_SwitchItem");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(2);
     Value number;

@@ -112,7 +112,7 @@ ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, Scr
                                           ScriptValue** args) {
     using namespace script;
     namespace s = switch_item_actions;
-    Frame frame("tsl_Script_SwitchItemActions");
+    Frame frame(__func__);
     result->SetReal(0);
     items::ActionCall call;
     call.self = self;

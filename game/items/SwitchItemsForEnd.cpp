@@ -23,7 +23,7 @@ constexpr int32_t kPictures[77] = {
 
 ScriptValue* tsl_Script_SwitchItemsForEnd(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_SwitchItemsForEnd");
+    Frame frame(__func__);
     result->SetReal(0);
     int32_t id = 0;
     if (!items::WholeIdArgument(argc, args, id)) return result;

@@ -30,7 +30,7 @@ bool CharacterIs(CInstance* self, CInstance* other, const script::Value& row, in
 ScriptValue* tsl_Script_AdditionalEnemyGridChanges(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                                    ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_AdditionalEnemyGridChanges");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double map = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
     Value grid, r;

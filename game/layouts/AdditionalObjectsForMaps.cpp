@@ -382,7 +382,7 @@ void PlaceForMap(const Maker& m, double map) {
 
 ScriptValue* tsl_Script_AdditionalObjectsForMaps(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                                  ScriptValue** args) {
-    script::Frame frame("tsl_Script_AdditionalObjectsForMaps");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     PlaceForMap(Maker{self, other}, argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0);

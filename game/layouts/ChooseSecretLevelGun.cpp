@@ -98,7 +98,7 @@ struct Choice {
 ScriptValue* tsl_Script_ChooseSecretLevelGun(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_ChooseSecretLevelGun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value list, r;
     frame.Line(1);

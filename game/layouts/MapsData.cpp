@@ -23,7 +23,7 @@ int SelectedLayout(const ScriptValue& layout) {
 }  // namespace
 
 ScriptValue* tsl_Script_MapsData(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_MapsData");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A call without its argument selects nothing, as a number outside the

@@ -27,7 +27,7 @@ double Arg(int argc, ScriptValue** args, int i) { return argc > i && args[i] ? S
 ScriptValue* tsl_Script_SecretLevelChestLoot(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                              ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_SecretLevelChestLoot");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double map = Arg(argc, args, 0), kind = Arg(argc, args, 1), r1 = Arg(argc, args, 2), r2 = Arg(argc, args, 3);
 

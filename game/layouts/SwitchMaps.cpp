@@ -149,7 +149,7 @@ void BoulderWalls(LayoutScan& s) {
 ScriptValue* tsl_Script_SwitchMaps(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                    ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_SwitchMaps");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     Value layout;

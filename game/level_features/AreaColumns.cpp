@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_DoorsAreaColumnCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DoorsAreaColumnCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -24,42 +24,42 @@ ScriptValue* tsl_Script_DoorsAreaColumnCreate(CInstance* self, CInstance* other,
 }
 
 void tsl_Object_o_swamp_doors_area_column_left_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_doors_area_column_left_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
 }
 void tsl_Object_o_swamp_doors_area_column_right_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_doors_area_column_right_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
 }
 void tsl_Object_o_graveyard_doors_area1_column_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_doors_area1_column_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
 }
 void tsl_Object_o_graveyard_doors_area2_column_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_doors_area2_column_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
 }
 void tsl_Object_o_redforest_area_column_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_redforest_area_column_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
 }
 void tsl_Object_o_driedoutlake_area_column_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_area_column_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
 }
 void tsl_Object_o_dungeon_doors_area_column_left_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_dungeon_doors_area_column_left_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
 }
 void tsl_Object_o_dungeon_doors_area_column_right_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_dungeon_doors_area_column_right_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
 }

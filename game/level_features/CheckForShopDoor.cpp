@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_CheckForShopDoor(CInstance* self, CInstance* other, Scri
     using namespace script;
     namespace builtin = game::builtin;
     constexpr int32_t kDoor = game::object::o_door;
-    Frame frame("tsl_Script_CheckForShopDoor");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     double found = 0;

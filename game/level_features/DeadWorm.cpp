@@ -19,7 +19,7 @@ ScriptValue* tsl_Script_DeadWormCreate(CInstance* self, CInstance* other, Script
     using namespace script;
     namespace var = game::var;
     using namespace dead_worm;
-    Frame frame("tsl_Script_DeadWormCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -36,7 +36,7 @@ ScriptValue* tsl_Script_DeadWormCreate(CInstance* self, CInstance* other, Script
 
 ScriptValue* tsl_Script_DeadWorm(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_DeadWorm");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -50,7 +50,7 @@ ScriptValue* tsl_Script_DeadWormEnd(CInstance* self, CInstance* other, ScriptVal
     namespace var = game::var;
     using namespace dead_worm;
     using effect_common::IrandomRange;
-    Frame frame("tsl_Script_DeadWormEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (!effect_common::Exists(self, other, kBottle)) {

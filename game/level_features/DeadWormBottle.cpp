@@ -20,7 +20,7 @@ ScriptValue* tsl_Script_DeadWormBottleCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DeadWormBottleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_DeadWormBottleDestroy(CInstance* self, CInstance* other,
     using namespace dead_worm_bottle;
     using effect_common::Create;
     using effect_common::IrandomRange;
-    Frame frame("tsl_Script_DeadWormBottleDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double state = prop_pieces::ControllerState(self, other);
     const double x = Get(self, var::x), y = Get(self, var::y);
@@ -90,7 +90,7 @@ ScriptValue* tsl_Script_DeadWormBottlePartCreate(CInstance* self, CInstance* oth
     using namespace script;
     namespace var = game::var;
     using effect_common::IrandomRange;
-    Frame frame("tsl_Script_DeadWormBottlePartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -109,7 +109,7 @@ ScriptValue* tsl_Script_DeadWormBottlePartCreate(CInstance* self, CInstance* oth
 
 ScriptValue* tsl_Script_DeadWormBottlePart(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {
-    script::Frame frame("tsl_Script_DeadWormBottlePart");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     prop_pieces::Step(self, other, frame);
     return result;

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_DoorAlarm0(CInstance* self, CInstance* other, ScriptValu
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_DoorAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -75,7 +75,7 @@ ScriptValue* tsl_Script_DoorCreate(CInstance* self, CInstance* other, ScriptValu
     using namespace level_features::door_create;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_DoorCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

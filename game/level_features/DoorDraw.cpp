@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_DoorDraw(CInstance* self, CInstance* other, ScriptValue*
     using namespace script;
     namespace builtin = game::builtin;
     constexpr double kSrcAlpha = 5, kOne = 2, kNormal = 0;  // bm_src_alpha, bm_one, bm_normal
-    Frame frame("tsl_Script_DoorDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

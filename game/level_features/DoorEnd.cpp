@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_DoorEnd(CInstance* self, CInstance* other, ScriptValue* 
     namespace var = game::var;
     namespace builtin = game::builtin;
     constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-    Frame frame("tsl_Script_DoorEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_image_speed, 0);

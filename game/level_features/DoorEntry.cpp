@@ -206,7 +206,7 @@ void Entry(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_Door(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features;
-    Frame frame("tsl_Script_Door");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double d = Dtr();

@@ -3,13 +3,13 @@
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_doors_glow_top_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_doors_glow_top_Draw_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorDraw);
 }
 
 void tsl_Object_o_doors_glow_bottom_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_doors_glow_bottom_Draw_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorDraw);
 }

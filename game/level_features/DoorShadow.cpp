@@ -2,7 +2,7 @@
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_door_shadow_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_door_shadow_Create_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorShadowCreate);
 }

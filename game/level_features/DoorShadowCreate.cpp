@@ -35,7 +35,7 @@ ScriptValue* tsl_Script_DoorShadowCreate(CInstance* self, CInstance* other, Scri
     using namespace script;
     namespace var = game::var;
     constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-    Frame frame("tsl_Script_DoorShadowCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

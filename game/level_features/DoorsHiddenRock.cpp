@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_DoorsHiddenRock(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DoorsHiddenRock");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -11,7 +11,7 @@ ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other,
         {17, 18, 19, 20, 21},      {109, 110, 111, 112, 113}, {193, 194, 195, 196, 197},
         {286, 287, 288, 289, 290}, {374, 375, 376, 377, 378}, {481, 482, 483, 484, 485},
     };
-    Frame frame("tsl_Script_DoorsHiddenRockCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

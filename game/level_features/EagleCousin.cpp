@@ -44,7 +44,7 @@ ScriptValue* tsl_Script_EagleCousinPMCreate(CInstance* self, CInstance* other, S
     using namespace script;
     using namespace eagle_cousin;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_EagleCousinPMCreate");
+    Frame frame(__func__);
     frame.Line(1);
     effect_common::Inherited(self, other);
     frame.Line(2);
@@ -71,7 +71,7 @@ ScriptValue* tsl_Script_EagleCousinPM(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     using namespace eagle_cousin;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_EagleCousinPM");
+    Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     SetOf(int32_t(Get(self, var::shadow)), var::image_index, Get(self, var::image_index));
@@ -113,7 +113,7 @@ ScriptValue* tsl_Script_EagleCousinPMEnd(CInstance* self, CInstance* other, Scri
     using namespace script;
     using namespace eagle_cousin;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_EagleCousinPMEnd");
+    Frame frame(__func__);
     Value r;
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);

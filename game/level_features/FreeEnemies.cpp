@@ -20,7 +20,7 @@ ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, Scr
     using namespace level_features_free_enemies_code;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_FreeEnemiesCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -51,7 +51,7 @@ ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_FreeEnemiesAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_free_enemies_code;
-    Frame frame("tsl_Script_FreeEnemiesAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -62,13 +62,13 @@ ScriptValue* tsl_Script_FreeEnemiesAlarm0(CInstance* self, CInstance* other, Scr
 }
 
 void tsl_Object_o_free_enemies_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_free_enemies_Create_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::FreeEnemiesCreate);
 }
 void tsl_Object_o_free_enemies_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_free_enemies_Alarm_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::FreeEnemiesAlarm0);

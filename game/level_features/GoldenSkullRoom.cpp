@@ -28,7 +28,7 @@ ScriptValue* tsl_Script_GoldenSkullCenterCreate(CInstance* self, CInstance* othe
     using namespace level_features_golden_skull_code;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_GoldenSkullCenterCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -62,7 +62,7 @@ ScriptValue* tsl_Script_GoldenSkullWallCreate(CInstance* self, CInstance* other,
     using namespace script;
     using namespace level_features_golden_skull_code;
     namespace var = game::var;
-    Frame frame("tsl_Script_GoldenSkullWallCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -78,7 +78,7 @@ ScriptValue* tsl_Script_GoldenSkullWall(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace level_features_golden_skull_code;
     namespace var = game::var;
-    Frame frame("tsl_Script_GoldenSkullWall");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     // The unpause puts back a sinking wall's speed before the test below, so
@@ -96,25 +96,25 @@ ScriptValue* tsl_Script_GoldenSkullWall(CInstance* self, CInstance* other, Scrip
 }
 
 void tsl_Object_o_goldenskull_center_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_goldenskull_center_Create_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::GoldenSkullCenterCreate);
 }
 void tsl_Object_o_goldenskull_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_goldenskull_wall_Create_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::GoldenSkullWallCreate);
 }
 void tsl_Object_o_goldenskull_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_goldenskull_wall_Step_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::GoldenSkullWall);
 }
 void tsl_Object_o_goldenskull_wall_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_goldenskull_wall_Other_7");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::AnimationEnd);

@@ -84,7 +84,7 @@ inline void SmokePuff(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_HatchCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_hatch_code;
-    Frame frame("tsl_Script_HatchCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -137,7 +137,7 @@ ScriptValue* tsl_Script_HatchCreate(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_HatchStep(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_hatch_code;
-    Frame frame("tsl_Script_HatchStep");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -149,7 +149,7 @@ ScriptValue* tsl_Script_HatchStep(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_HatchAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_hatch_code;
-    Frame frame("tsl_Script_HatchAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -196,7 +196,7 @@ ScriptValue* tsl_Script_HatchAlarm0(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_HatchEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_hatch_code;
-    Frame frame("tsl_Script_HatchEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double sprite = Get(self, var::sprite_index);
@@ -218,7 +218,7 @@ ScriptValue* tsl_Script_HatchEnd(CInstance* self, CInstance* other, ScriptValue*
 ScriptValue* tsl_Script_HatchAlarm2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_hatch_code;
-    Frame frame("tsl_Script_HatchAlarm2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Gt(Get(self, var::players_count), 1)) {
@@ -248,7 +248,7 @@ ScriptValue* tsl_Script_HatchAlarm2(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_HatchAlarm1(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_hatch_code;
-    Frame frame("tsl_Script_HatchAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -269,7 +269,7 @@ ScriptValue* tsl_Script_HatchAlarm1(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_HatchLightDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_hatch_code;
-    Frame frame("tsl_Script_HatchLightDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -283,43 +283,43 @@ ScriptValue* tsl_Script_HatchLightDraw(CInstance* self, CInstance* other, Script
 }
 
 void tsl_Object_o_hatch_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hatch_Create_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchCreate);
 }
 void tsl_Object_o_hatch_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hatch_Step_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchStep);
 }
 void tsl_Object_o_hatch_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hatch_Alarm_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchAlarm0);
 }
 void tsl_Object_o_hatch_Alarm_1(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hatch_Alarm_1");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchAlarm1);
 }
 void tsl_Object_o_hatch_Alarm_2(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hatch_Alarm_2");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchAlarm2);
 }
 void tsl_Object_o_hatch_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hatch_Other_7");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchEnd);
 }
 void tsl_Object_o_hatch_light_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hatch_light_Draw_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchLightDraw);

@@ -2,13 +2,13 @@
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_doors_hidden_rock_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_doors_hidden_rock_Create_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorsHiddenRockCreate);
 }
 
 void tsl_Object_o_doors_hidden_rock_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_doors_hidden_rock_Step_0");
+    script::Frame frame(__func__);
     frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorsHiddenRock);
 }

@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_HiddenDoorSparkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -22,7 +22,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_HiddenDoorSparkAlarm0(CInstance* self, CInstance*, ScriptValue* result, int,
                                               ScriptValue**) {
-    script::Frame frame("tsl_Script_HiddenDoorSparkAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::can_disappear, 1);
@@ -33,7 +33,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkEnd(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_HiddenDoorSparkEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (!Eq(Get(self, var::can_disappear), 1)) return result;

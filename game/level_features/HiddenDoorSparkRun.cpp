@@ -83,7 +83,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRunCreate(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_HiddenDoorSparkRunCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -104,7 +104,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRun(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     using namespace hidden_door_spark_run;
-    Frame frame("tsl_Script_HiddenDoorSparkRun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;

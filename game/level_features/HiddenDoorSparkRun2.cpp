@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRun2Create(CInstance* self, CInstance* ot
                                                   ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_HiddenDoorSparkRun2Create");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -24,7 +24,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRun2(CInstance* self, CInstance* other, S
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_HiddenDoorSparkRun2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -44,7 +44,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRun2(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_HiddenDoorSparkRun2End(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                ScriptValue**) {
-    script::Frame frame("tsl_Script_HiddenDoorSparkRun2End");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Destroy(self, other);

@@ -151,7 +151,7 @@ inline bool Ease(CInstance* self, CInstance* other, double target, double xStep,
 ScriptValue* tsl_Script_MachineCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_machine;
-    Frame frame("tsl_Script_MachineCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -198,7 +198,7 @@ ScriptValue* tsl_Script_MachineCreate(CInstance* self, CInstance* other, ScriptV
 
 ScriptValue* tsl_Script_MachineAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MachineAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::spawn_smoke, 1);
@@ -208,7 +208,7 @@ ScriptValue* tsl_Script_MachineAlarm0(CInstance* self, CInstance*, ScriptValue* 
 ScriptValue* tsl_Script_Machine(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_machine;
-    Frame frame("tsl_Script_Machine");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

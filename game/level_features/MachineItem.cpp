@@ -68,7 +68,7 @@ inline void Land(CInstance* self, CInstance* other) {
 
 ScriptValue* tsl_Script_MachineItemCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MachineItemCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -95,7 +95,7 @@ ScriptValue* tsl_Script_MachineItemCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_MachineItem(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace level_features_machine_item;
-    Frame frame("tsl_Script_MachineItem");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_NestChickenCreate(CInstance* self, CInstance* other, Scr
     using namespace script;
     using namespace nest_chicken;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_NestChickenCreate");
+    Frame frame(__func__);
     frame.Line(1);
     effect_common::Inherited(self, other);
     Set(self, var::pause_started, 0);
@@ -74,7 +74,7 @@ ScriptValue* tsl_Script_NestChicken(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     using namespace nest_chicken;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_NestChicken");
+    Frame frame(__func__);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -111,7 +111,7 @@ ScriptValue* tsl_Script_NestChickenEnd(CInstance* self, CInstance* other, Script
     using namespace script;
     using namespace nest_chicken;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_NestChickenEnd");
+    Frame frame(__func__);
     frame.Line(1);
     if (Eq(Get(self, var::sprite_index), kStanding)) {
         frame.Line(2);

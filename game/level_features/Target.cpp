@@ -37,7 +37,7 @@ void AppendDigit(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_TargetCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_TargetCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -58,7 +58,7 @@ ScriptValue* tsl_Script_TargetDestroy(CInstance* self, CInstance* other, ScriptV
     namespace var = game::var;
     namespace builtin = game::builtin;
     using effect_common::IrandomRange;
-    Frame frame("tsl_Script_TargetDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double state = prop_pieces::ControllerState(self, other);
@@ -102,7 +102,7 @@ ScriptValue* tsl_Script_TargetPartCreate(CInstance* self, CInstance* other, Scri
                                          ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_TargetPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -117,7 +117,7 @@ ScriptValue* tsl_Script_TargetPartCreate(CInstance* self, CInstance* other, Scri
 }
 
 ScriptValue* tsl_Script_TargetPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_TargetPart");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     prop_pieces::Step(self, other, frame);
     return result;

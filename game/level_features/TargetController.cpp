@@ -31,7 +31,7 @@ ScriptValue* tsl_Script_TargetControllerCreate(CInstance* self, CInstance* other
     using namespace script;
     namespace var = game::var;
     using namespace target_controller;
-    Frame frame("tsl_Script_TargetControllerCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -56,7 +56,7 @@ ScriptValue* tsl_Script_TargetController(CInstance* self, CInstance* other, Scri
     using namespace script;
     namespace var = game::var;
     using namespace target_controller;
-    Frame frame("tsl_Script_TargetController");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::first_time), 1)) {
@@ -94,7 +94,7 @@ ScriptValue* tsl_Script_TargetControllerAlarm0(CInstance* self, CInstance* other
     namespace var = game::var;
     using namespace target_controller;
     using effect_common::Create;
-    Frame frame("tsl_Script_TargetControllerAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double x = Get(self, var::x), y = Get(self, var::y);
     frame.Line(1);

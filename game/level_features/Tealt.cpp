@@ -48,7 +48,7 @@ ScriptValue* tsl_Script_TealtCreate(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     using namespace tealt;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_TealtCreate");
+    Frame frame(__func__);
     Value r;
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -83,7 +83,7 @@ ScriptValue* tsl_Script_Tealt(CInstance* self, CInstance* other, ScriptValue* re
     using namespace script;
     using namespace tealt;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_Tealt");
+    Frame frame(__func__);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -168,7 +168,7 @@ ScriptValue* tsl_Script_TealtEnd(CInstance* self, CInstance* other, ScriptValue*
     using namespace script;
     using namespace tealt;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_TealtEnd");
+    Frame frame(__func__);
     frame.Line(1);
     if (Ne(Get(self, var::reached_dest), 0)) {
         Set(self, var::sprite_index, kStanding);
@@ -197,7 +197,7 @@ ScriptValue* tsl_Script_TealtAlarm0(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     using namespace tealt;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_TealtAlarm0");
+    Frame frame(__func__);
     Value r;
     frame.Line(1);
     const double dir = effect_common::IrandomRange(self, other, kThrowMinDir, kThrowMaxDir);

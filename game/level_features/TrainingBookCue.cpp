@@ -6,7 +6,7 @@
 ScriptValue* tsl_Script_TrainingBookCueCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_TrainingBookCueCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -21,7 +21,7 @@ ScriptValue* tsl_Script_TrainingBookCue(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_TrainingBookCue");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

@@ -68,7 +68,7 @@ constexpr PageWriter kPages[] = {MainPage,       OptionsPage,      VideoAudioPag
 // writes nothing, so the texts of the page before stay.
 ScriptValue* tsl_Script_MainMenuContent(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     namespace content = menucontent;
-    script::Frame frame("tsl_Script_MainMenuContent");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const bool chinese = script::Eq(content::SettingOf(game::var::lan_number), content::kChineseLanguage);

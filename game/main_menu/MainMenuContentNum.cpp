@@ -82,7 +82,7 @@ void PutAll(CInstance* self, const Entry (&entries)[N], bool console) {
 ScriptValue* tsl_Script_MainMenuContentNum(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace main_menu_content_num;
-    Frame frame("tsl_Script_MainMenuContentNum");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const bool console = !Eq(GetGlobal(var::os_console), 0);

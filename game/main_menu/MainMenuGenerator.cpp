@@ -77,7 +77,7 @@ ScriptValue* tsl_Script_MainMenuGeneratorCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     using namespace main_menu_object;
-    Frame frame("tsl_Script_MainMenuGeneratorCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -158,7 +158,7 @@ ScriptValue* tsl_Script_MainMenuGeneratorCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_MainMenuGeneratorAlarm(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace main_menu_object;
-    Frame frame("tsl_Script_MainMenuGeneratorAlarm");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(GetOf(kController, var::set_start), 1)) SetOf(kController, var::get_start, 1);
@@ -168,7 +168,7 @@ ScriptValue* tsl_Script_MainMenuGeneratorAlarm(CInstance*, CInstance*, ScriptVal
 ScriptValue* tsl_Script_MainMenuGeneratorAlarm1(CInstance* self, CInstance*, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MainMenuGeneratorAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::credits_can_move, 1);
@@ -181,7 +181,7 @@ ScriptValue* tsl_Script_MainMenuGeneratorDestroy(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     using namespace main_menu_object;
-    Frame frame("tsl_Script_MainMenuGeneratorDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     FreeIfThere(self, other, var::menu_stone_surf);
@@ -194,32 +194,32 @@ ScriptValue* tsl_Script_MainMenuGeneratorDestroy(CInstance* self, CInstance* oth
 }
 
 void tsl_Object_o_MainMenuGenerator_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_MainMenuGenerator_PreCreate_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }
 
 void tsl_Object_o_MainMenuGenerator_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_MainMenuGenerator_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MainMenuGeneratorCreate);
 }
 
 void tsl_Object_o_MainMenuGenerator_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_MainMenuGenerator_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MainMenuGeneratorAlarm);
 }
 
 void tsl_Object_o_MainMenuGenerator_Alarm_1(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_MainMenuGenerator_Alarm_1");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MainMenuGeneratorAlarm1);
 }
 
 void tsl_Object_o_MainMenuGenerator_Draw_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_MainMenuGenerator_Draw_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MainMenuGeneratorDraw);
 }
 
 void tsl_Object_o_MainMenuGenerator_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_MainMenuGenerator_Destroy_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MainMenuGeneratorDestroy);
 }

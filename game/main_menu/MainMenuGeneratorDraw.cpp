@@ -138,7 +138,7 @@ void PlayerStones(CInstance* self, CInstance* other) {
 
 ScriptValue* tsl_Script_MainMenuGeneratorDraw(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
-    script::Frame frame("tsl_Script_MainMenuGeneratorDraw");
+    script::Frame frame(__func__);
     result->SetReal(0);
     main_menu_draw::tablets::Sign(self, other);
     main_menu_draw::tablets::CreditsWindow(self, other);

@@ -74,7 +74,7 @@ void ResetFigures(CInstance* self, script::Frame& frame) {
 ScriptValue* tsl_Script_MainMenuState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace main_menu_spine;
-    Frame frame("tsl_Script_MainMenuState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

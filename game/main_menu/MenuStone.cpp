@@ -94,7 +94,7 @@ ScriptValue* tsl_Script_MenuStoneContentSwitch(CInstance* self, CInstance*, Scri
                                                ScriptValue** args) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_MenuStoneContentSwitch");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     SetGlobal(var::menu_lock, 1);
@@ -111,7 +111,7 @@ ScriptValue* tsl_Script_MenuStoneContentSwitch(CInstance* self, CInstance*, Scri
 ScriptValue* tsl_Script_MenuStoneMovement(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace menu_stone;
-    Frame frame("tsl_Script_MenuStoneMovement");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double d = Dtr();

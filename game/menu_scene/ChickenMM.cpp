@@ -90,14 +90,14 @@ void PlayChickenSound(CInstance* self, CInstance* other, double sound) {
 }  // namespace chicken_mm
 
 ScriptValue* tsl_Script_ChickenMMCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_ChickenMMCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     chicken_mm::Create(self, other, frame, chicken_mm::kChickenOne, 0);
     return result;
 }
 
 ScriptValue* tsl_Script_Chicken2MMCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_Chicken2MMCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     chicken_mm::Create(self, other, frame, chicken_mm::kChickenTwo, 1);
     return result;
@@ -108,7 +108,7 @@ ScriptValue* tsl_Script_Chicken2MMCreate(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_ChickenMM(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace chicken_mm;
-    Frame frame("tsl_Script_ChickenMM");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Ne(Get(self, var::sprite_index), Get(self, var::a_idle)) || Ne(Get(self, var::idle_end), 1)) return result;
@@ -130,7 +130,7 @@ ScriptValue* tsl_Script_ChickenMM(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_ChickenMMEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace chicken_mm;
-    Frame frame("tsl_Script_ChickenMMEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::sprite_index), Get(self, var::a_idle))) return result;
@@ -143,7 +143,7 @@ ScriptValue* tsl_Script_ChickenMMEnd(CInstance* self, CInstance* other, ScriptVa
 }
 
 ScriptValue* tsl_Script_ChickenMMAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_ChickenMMAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::idle_end, 1);

@@ -74,7 +74,7 @@ ScriptValue* tsl_Script_DuckMMRunningCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace duck_mm;
-    Frame frame("tsl_Script_DuckMMRunningCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -124,7 +124,7 @@ ScriptValue* tsl_Script_DuckMMRunningCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_DuckMMRunning(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace duck_mm;
-    Frame frame("tsl_Script_DuckMMRunning");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::depth, -Get(self, var::y));
@@ -178,7 +178,7 @@ ScriptValue* tsl_Script_DuckMMRunning(CInstance* self, CInstance* other, ScriptV
 }
 
 ScriptValue* tsl_Script_DuckMMRunningAlarm(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_DuckMMRunningAlarm");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::create_dust, 1);
@@ -186,7 +186,7 @@ ScriptValue* tsl_Script_DuckMMRunningAlarm(CInstance* self, CInstance*, ScriptVa
 }
 
 ScriptValue* tsl_Script_DuckMMRunningAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_DuckMMRunningAlarm1");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::duck_can_run, 1);
@@ -198,7 +198,7 @@ ScriptValue* tsl_Script_DuckMMRunningAlarm1(CInstance* self, CInstance*, ScriptV
 ScriptValue* tsl_Script_DuckMMRunningEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace duck_mm;
-    Frame frame("tsl_Script_DuckMMRunningEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::duck_stops), 1) && Eq(Get(self, var::duck_can_run), 1)) {

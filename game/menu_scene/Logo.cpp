@@ -36,7 +36,7 @@ void RumbleEveryPad(CInstance* self, CInstance* other, double seconds) {
 ScriptValue* tsl_Script_LogoCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace logo;
-    Frame frame("tsl_Script_LogoCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -57,7 +57,7 @@ ScriptValue* tsl_Script_LogoCreate(CInstance* self, CInstance* other, ScriptValu
 ScriptValue* tsl_Script_LogoAlarm(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace logo;
-    Frame frame("tsl_Script_LogoAlarm");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::visible, 1);
@@ -71,7 +71,7 @@ ScriptValue* tsl_Script_LogoAlarm(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_LogoEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace logo;
-    Frame frame("tsl_Script_LogoEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -95,7 +95,7 @@ ScriptValue* tsl_Script_LogoEnd(CInstance* self, CInstance* other, ScriptValue* 
 ScriptValue* tsl_Script_LogoAlarm1(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace logo;
-    Frame frame("tsl_Script_LogoAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     SetOf(kController, var::cam_stops, 0);
@@ -107,7 +107,7 @@ ScriptValue* tsl_Script_LogoAlarm1(CInstance* self, CInstance* other, ScriptValu
 ScriptValue* tsl_Script_LogoAlarm2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace logo;
-    Frame frame("tsl_Script_LogoAlarm2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     SetOf(kController, var::stone_go, 1);

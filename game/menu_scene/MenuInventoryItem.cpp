@@ -6,7 +6,7 @@
 ScriptValue* tsl_Script_MenuInventoryItemCreate(CInstance* self, CInstance*, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_MenuInventoryItemCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::item_number, 0);

@@ -55,7 +55,7 @@ void MakeSurface(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_MenuWorldDustCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace menu_world_dust;
-    Frame frame("tsl_Script_MenuWorldDustCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -77,7 +77,7 @@ ScriptValue* tsl_Script_MenuWorldDustCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_MenuWorldDust(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace menu_world_dust;
-    Frame frame("tsl_Script_MenuWorldDust");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double t = Dtr();
     const double smallest = Get(self, var::dust_size_min), largest = Get(self, var::dust_size_max);
@@ -115,7 +115,7 @@ ScriptValue* tsl_Script_MenuWorldDust(CInstance* self, CInstance* other, ScriptV
 ScriptValue* tsl_Script_MenuWorldDustDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace menu_world_dust;
-    Frame frame("tsl_Script_MenuWorldDustDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double view = GetOf(kController, var::game_room_yview);
@@ -145,7 +145,7 @@ ScriptValue* tsl_Script_MenuWorldDustDraw(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_MenuWorldDustDestroy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace menu_world_dust;
-    Frame frame("tsl_Script_MenuWorldDustDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -32,7 +32,7 @@ double Look(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_PondAnimalsCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pond_animals;
-    Frame frame("tsl_Script_PondAnimalsCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -56,7 +56,7 @@ ScriptValue* tsl_Script_PondAnimalsCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_PondAnimalsEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pond_animals;
-    Frame frame("tsl_Script_PondAnimalsEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     MoveToSpot(self, other);

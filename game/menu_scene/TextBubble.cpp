@@ -112,7 +112,7 @@ void Topic(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_TextBubbleCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_TextBubbleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value r;
@@ -132,7 +132,7 @@ ScriptValue* tsl_Script_TextBubbleCreate(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_TextBubble(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace text_bubble;
-    Frame frame("tsl_Script_TextBubble");
+    Frame frame(__func__);
     result->SetReal(0.0);
     speech_bubble::Prologue(self, other, frame, 1);
     frame.Line(4);
@@ -147,7 +147,7 @@ ScriptValue* tsl_Script_TextBubble(CInstance* self, CInstance* other, ScriptValu
 
 ScriptValue* tsl_Script_TextBubbleDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_TextBubbleDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     static constexpr speech_bubble::FrameLook kFrame{3705, 3704, 0, -105, 37, -101, 136};
@@ -157,14 +157,14 @@ ScriptValue* tsl_Script_TextBubbleDraw(CInstance* self, CInstance* other, Script
 }
 
 ScriptValue* tsl_Script_TextBubbleAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_TextBubbleAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     speech_bubble::BobTick(self, frame);
     return result;
 }
 
 ScriptValue* tsl_Script_TextBubbleAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_TextBubbleAlarm1");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     speech_bubble::AppearTick(self, frame);
     return result;

@@ -49,7 +49,7 @@ ScriptValue* tsl_Script_TextBubble2Create(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_TextBubble2Create");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value r;
@@ -71,7 +71,7 @@ ScriptValue* tsl_Script_TextBubble2Create(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_TextBubble2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace text_bubble2;
-    Frame frame("tsl_Script_TextBubble2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     speech_bubble::Prologue(self, other, frame, 1);
     frame.Line(4);
@@ -116,7 +116,7 @@ ScriptValue* tsl_Script_TextBubble2Draw(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     using namespace text_bubble2;
-    Frame frame("tsl_Script_TextBubble2Draw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (speech_bubble::Lit(self, 2)) {
@@ -131,14 +131,14 @@ ScriptValue* tsl_Script_TextBubble2Draw(CInstance* self, CInstance* other, Scrip
 }
 
 ScriptValue* tsl_Script_TextBubble2Alarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_TextBubble2Alarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     speech_bubble::BobTick(self, frame);
     return result;
 }
 
 ScriptValue* tsl_Script_TextBubble2Alarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_TextBubble2Alarm1");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     speech_bubble::AppearTick(self, frame);
     return result;

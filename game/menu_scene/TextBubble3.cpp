@@ -20,7 +20,7 @@ ScriptValue* tsl_Script_TextBubble3Create(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_TextBubble3Create");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value r;
@@ -44,7 +44,7 @@ ScriptValue* tsl_Script_TextBubble3Create(CInstance* self, CInstance* other, Scr
 
 ScriptValue* tsl_Script_TextBubble3(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_TextBubble3");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     speech_bubble::Prologue(self, other, frame, 3);
@@ -55,7 +55,7 @@ ScriptValue* tsl_Script_TextBubble3Draw(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_TextBubble3Draw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (speech_bubble::Lit(self, 2)) {

@@ -48,7 +48,7 @@ void NewLookAndSpeed(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_WaterShimmerCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace water_shimmer;
-    Frame frame("tsl_Script_WaterShimmerCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -73,7 +73,7 @@ ScriptValue* tsl_Script_WaterShimmerCreate(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_WaterShimmerEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace water_shimmer;
-    Frame frame("tsl_Script_WaterShimmerEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A number outside the runs draws nothing and goes back to the last row.

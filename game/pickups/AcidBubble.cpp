@@ -10,7 +10,7 @@ ScriptValue* tsl_Script_AcidBubbeCreate(CInstance* self, CInstance* other, Scrip
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AcidBubbeCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -27,7 +27,7 @@ ScriptValue* tsl_Script_AcidBubbeCreate(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_AcidBubbleEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_AcidBubbleEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // Only an instance id names the puddle: a bubble nobody gave a puddle

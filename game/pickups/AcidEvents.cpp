@@ -14,101 +14,101 @@ inline void Inherited(CInstance* self, CInstance* other) {
 }  // namespace acid_events
 
 void tsl_Object_o_acid_puddle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_puddle_PreCreate_0");
+    script::Frame frame(__func__);
     acid_events::Inherited(self, other);
 }
 
 void tsl_Object_o_acid_puddle_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_puddle_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPuddleCreate);
 }
 
 void tsl_Object_o_acid_puddle_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_puddle_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPuddle);
 }
 
 void tsl_Object_o_acid_puddle_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_puddle_Alarm_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPuddleAlarm0);
 }
 
 void tsl_Object_o_acid_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_bubble_PreCreate_0");
+    script::Frame frame(__func__);
     acid_events::Inherited(self, other);
 }
 
 void tsl_Object_o_acid_bubble_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_bubble_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidBubbeCreate);
 }
 
 void tsl_Object_o_acid_bubble_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_bubble_Other_7");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidBubbleEnd);
 }
 
 void tsl_Object_o_acid_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_part_PreCreate_0");
+    script::Frame frame(__func__);
     acid_events::Inherited(self, other);
 }
 
 void tsl_Object_o_acid_part_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_part_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPartCreate);
 }
 
 void tsl_Object_o_acid_part_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_part_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPart);
 }
 
 void tsl_Object_o_acid_part2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_part2_PreCreate_0");
+    script::Frame frame(__func__);
     acid_events::Inherited(self, other);
 }
 
 void tsl_Object_o_acid_part2_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_part2_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPart2Create);
 }
 
 void tsl_Object_o_acid_part2_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_acid_part2_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPart);
 }
 
 void tsl_Object_o_ice_soft_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ice_soft_part_PreCreate_0");
+    script::Frame frame(__func__);
     acid_events::Inherited(self, other);
 }
 
 void tsl_Object_o_ice_soft_part_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ice_soft_part_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IceSoftPartCreate);
 }
 
 void tsl_Object_o_ice_soft_part_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ice_soft_part_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IceSoftPart);
 }
 
 void tsl_Object_o_ice_soft_big_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ice_soft_big_part_PreCreate_0");
+    script::Frame frame(__func__);
     acid_events::Inherited(self, other);
 }
 
 void tsl_Object_o_ice_soft_big_part_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ice_soft_big_part_Create_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IceSoftBigPartCreate);
 }
 
 void tsl_Object_o_ice_soft_big_part_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ice_soft_big_part_Step_0");
+    script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IceSoftPart);
 }
 
 void tsl_Object_o_ice_melting_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ice_melting_PreCreate_0");
+    script::Frame frame(__func__);
     acid_events::Inherited(self, other);
 }

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, Script
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AcidPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -26,7 +26,7 @@ ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, Script
 
 ScriptValue* tsl_Script_AcidPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_AcidPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

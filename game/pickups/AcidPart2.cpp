@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, Scrip
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_AcidPart2Create");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

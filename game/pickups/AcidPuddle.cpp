@@ -244,7 +244,7 @@ void BurnMonsters(Step& s) {
 ScriptValue* tsl_Script_AcidPuddleCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_acid_puddle;
-    Frame frame("tsl_Script_AcidPuddleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -288,7 +288,7 @@ ScriptValue* tsl_Script_AcidPuddleCreate(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_AcidPuddle(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_acid_puddle;
-    Frame frame("tsl_Script_AcidPuddle");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -312,7 +312,7 @@ ScriptValue* tsl_Script_AcidPuddle(CInstance* self, CInstance* other, ScriptValu
 }
 
 ScriptValue* tsl_Script_AcidPuddleAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_AcidPuddleAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::scale_down, 1);

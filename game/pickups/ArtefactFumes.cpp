@@ -18,7 +18,7 @@ ScriptValue* tsl_Script_ArtefactFumesCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace pickups_fumes;
-    Frame frame("tsl_Script_ArtefactFumesCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -42,7 +42,7 @@ ScriptValue* tsl_Script_ArtefactFumesCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_ArtefactFumes(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_fumes;
-    Frame frame("tsl_Script_ArtefactFumes");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -80,7 +80,7 @@ ScriptValue* tsl_Script_ArtefactParticlesMovement(CInstance* self, CInstance* ot
                                                   ScriptValue** args) {
     using namespace script;
     using namespace pickups_artefact_particles;
-    Frame frame("tsl_Script_ArtefactParticlesMovement");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     double a[9];
@@ -93,7 +93,7 @@ ScriptValue* tsl_Script_ArtefactParticlesCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     using namespace pickups_artefact_particles;
-    Frame frame("tsl_Script_ArtefactParticlesCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -116,7 +116,7 @@ ScriptValue* tsl_Script_ArtefactParticles(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     using namespace pickups_artefact_particles;
-    Frame frame("tsl_Script_ArtefactParticles");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -158,7 +158,7 @@ ScriptValue* tsl_Script_ArtefactParticlesSecondaryCreate(CInstance* self, CInsta
                                                          ScriptValue**) {
     using namespace script;
     using namespace pickups_artefact_particles;
-    Frame frame("tsl_Script_ArtefactParticlesSecondaryCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -175,7 +175,7 @@ ScriptValue* tsl_Script_ArtefactParticlesSecondary(CInstance* self, CInstance* o
                                                    ScriptValue**) {
     using namespace script;
     using namespace pickups_artefact_particles;
-    Frame frame("tsl_Script_ArtefactParticlesSecondary");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

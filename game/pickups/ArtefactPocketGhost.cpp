@@ -80,7 +80,7 @@ ScriptValue* tsl_Script_PocketGhostCreate(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     using namespace script;
     using namespace pickups_pocket_ghost;
-    Frame frame("tsl_Script_PocketGhostCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -110,7 +110,7 @@ ScriptValue* tsl_Script_PocketGhostCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_PocketGhost(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_pocket_ghost;
-    Frame frame("tsl_Script_PocketGhost");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -153,7 +153,7 @@ ScriptValue* tsl_Script_PocketGhost(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_PocketGhostAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_pocket_ghost;
-    Frame frame("tsl_Script_PocketGhostAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::can_follow, 1);
@@ -163,7 +163,7 @@ ScriptValue* tsl_Script_PocketGhostAlarm0(CInstance* self, CInstance*, ScriptVal
 ScriptValue* tsl_Script_PocketGhostDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_pocket_ghost;
-    Frame frame("tsl_Script_PocketGhostDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

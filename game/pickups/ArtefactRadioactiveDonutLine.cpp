@@ -19,7 +19,7 @@ ScriptValue* tsl_Script_ArtefactRadioactiveDonutLineCreate(CInstance* self, CIns
                                                            int, ScriptValue**) {
     using namespace script;
     using namespace pickups_donut_line;
-    Frame frame("tsl_Script_ArtefactRadioactiveDonutLineCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -35,7 +35,7 @@ ScriptValue* tsl_Script_ArtefactRadioactiveDonutLine(CInstance* self, CInstance*
                                                      ScriptValue**) {
     using namespace script;
     using namespace pickups_donut_line;
-    Frame frame("tsl_Script_ArtefactRadioactiveDonutLine");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;

@@ -61,7 +61,7 @@ ScriptValue* tsl_Script_ArtefactRedWireCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     using namespace pickups_red_wire;
-    Frame frame("tsl_Script_ArtefactRedWireCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -81,7 +81,7 @@ ScriptValue* tsl_Script_ArtefactRedWire(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     using namespace pickups_red_wire;
-    Frame frame("tsl_Script_ArtefactRedWire");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     Value r;
@@ -138,7 +138,7 @@ ScriptValue* tsl_Script_ArtefactRedWireDraw(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace pickups_red_wire;
-    Frame frame("tsl_Script_ArtefactRedWireDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double alpha = Get(self, var::red_wire_alpha);

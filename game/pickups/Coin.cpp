@@ -31,7 +31,7 @@ inline double BlinkTime(CInstance* self) {
 ScriptValue* tsl_Script_CoinCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_coin;
-    Frame frame("tsl_Script_CoinCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -73,7 +73,7 @@ ScriptValue* tsl_Script_CoinCreate(CInstance* self, CInstance* other, ScriptValu
 ScriptValue* tsl_Script_Coin(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_coin;
-    Frame frame("tsl_Script_Coin");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     Motion s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
@@ -115,7 +115,7 @@ ScriptValue* tsl_Script_Coin(CInstance* self, CInstance* other, ScriptValue* res
 ScriptValue* tsl_Script_CoinAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_coin;
-    Frame frame("tsl_Script_CoinAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (!Eq(Get(self, var::blink), 0)) return result;
@@ -128,7 +128,7 @@ ScriptValue* tsl_Script_CoinAlarm0(CInstance* self, CInstance*, ScriptValue* res
 ScriptValue* tsl_Script_CoinAlarm1(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_coin;
-    Frame frame("tsl_Script_CoinAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

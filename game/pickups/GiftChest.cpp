@@ -24,7 +24,7 @@ constexpr double kThrowSpeed = 3;
 ScriptValue* tsl_Script_GiftChestCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_gift_chest;
-    Frame frame("tsl_Script_GiftChestCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -70,7 +70,7 @@ ScriptValue* tsl_Script_GiftChestCreate(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_GiftChestAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_gift_chest;
-    Frame frame("tsl_Script_GiftChestAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round,
@@ -86,7 +86,7 @@ ScriptValue* tsl_Script_GiftChestAlarm0(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_GiftChestEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_gift_chest;
-    Frame frame("tsl_Script_GiftChestEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::sprite_index), kOpening)) {
@@ -106,7 +106,7 @@ ScriptValue* tsl_Script_GiftChestEnd(CInstance* self, CInstance*, ScriptValue* r
 ScriptValue* tsl_Script_GiftChestStep(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_gift_chest;
-    Frame frame("tsl_Script_GiftChestStep");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);

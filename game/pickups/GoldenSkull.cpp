@@ -232,7 +232,7 @@ inline void Countdown(CInstance* self, CInstance* other, double dt) {
 ScriptValue* tsl_Script_GoldenSkullCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_golden_skull;
-    Frame frame("tsl_Script_GoldenSkullCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -273,7 +273,7 @@ ScriptValue* tsl_Script_GoldenSkullCreate(CInstance* self, CInstance* other, Scr
 }
 
 ScriptValue* tsl_Script_GoldenSkullAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_GoldenSkullAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::spawn_fire, 1);
@@ -283,7 +283,7 @@ ScriptValue* tsl_Script_GoldenSkullAlarm0(CInstance* self, CInstance*, ScriptVal
 ScriptValue* tsl_Script_GoldenSkull(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_golden_skull;
-    Frame frame("tsl_Script_GoldenSkull");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (Eq(GetGlobal(var::levelend), 1)) return result;
     if (HeldByPause(self, other, frame)) return result;
@@ -319,7 +319,7 @@ ScriptValue* tsl_Script_GoldenSkullFireCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     using namespace script;
     using namespace pickups_golden_skull;
-    Frame frame("tsl_Script_GoldenSkullFireCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -338,7 +338,7 @@ ScriptValue* tsl_Script_GoldenSkullFireCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_GoldenSkullFire(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GoldenSkullFire");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -350,7 +350,7 @@ ScriptValue* tsl_Script_GoldenSkullFire(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_GoldenSkullFireEnd(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {
-    script::Frame frame("tsl_Script_GoldenSkullFireEnd");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::Value r;
     frame.Line(1);

@@ -27,7 +27,7 @@ constexpr double kBurstPriority = 10;
 ScriptValue* tsl_Script_HearthCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_hearth;
-    Frame frame("tsl_Script_HearthCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -73,7 +73,7 @@ ScriptValue* tsl_Script_HearthCreate(CInstance* self, CInstance* other, ScriptVa
 ScriptValue* tsl_Script_Hearth(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_hearth;
-    Frame frame("tsl_Script_Hearth");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     Motion s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
@@ -116,7 +116,7 @@ ScriptValue* tsl_Script_Hearth(CInstance* self, CInstance* other, ScriptValue* r
 ScriptValue* tsl_Script_HearthAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_hearth;
-    Frame frame("tsl_Script_HearthAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::sprite_index, kBurstSprite);
@@ -127,7 +127,7 @@ ScriptValue* tsl_Script_HearthAlarm0(CInstance* self, CInstance*, ScriptValue* r
 ScriptValue* tsl_Script_HearthAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_HearthAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::push, 0);
@@ -138,7 +138,7 @@ ScriptValue* tsl_Script_HearthAlarm1(CInstance* self, CInstance*, ScriptValue* r
 ScriptValue* tsl_Script_HearthEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_hearth;
-    Frame frame("tsl_Script_HearthEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (!Eq(Get(self, var::sprite_index), kBurstSprite)) return result;
@@ -162,7 +162,7 @@ ScriptValue* tsl_Script_HearthPartCreate(CInstance* self, CInstance* other, Scri
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_HearthPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -179,7 +179,7 @@ ScriptValue* tsl_Script_HearthPart(CInstance* self, CInstance* other, ScriptValu
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_HearthPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     const double d = Dtr();

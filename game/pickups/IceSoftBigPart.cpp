@@ -7,7 +7,7 @@ ScriptValue* tsl_Script_IceSoftBigPartCreate(CInstance* self, CInstance* other, 
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_IceSoftBigPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -6,7 +6,7 @@ ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, Scr
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_IceSoftPartCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -28,7 +28,7 @@ ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, Scr
 
 ScriptValue* tsl_Script_IceSoftPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_IceSoftPart");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;

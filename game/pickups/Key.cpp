@@ -25,7 +25,7 @@ inline double HopWait(CInstance* self) {
 ScriptValue* tsl_Script_KeyCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_key;
-    Frame frame("tsl_Script_KeyCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -54,7 +54,7 @@ ScriptValue* tsl_Script_KeyCreate(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_Key(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_key;
-    Frame frame("tsl_Script_Key");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     Motion s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
@@ -88,7 +88,7 @@ ScriptValue* tsl_Script_Key(CInstance* self, CInstance* other, ScriptValue* resu
 
 ScriptValue* tsl_Script_KeyAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_KeyAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::can_jump, 1);
@@ -98,7 +98,7 @@ ScriptValue* tsl_Script_KeyAlarm0(CInstance* self, CInstance*, ScriptValue* resu
 ScriptValue* tsl_Script_KeyEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_key;
-    Frame frame("tsl_Script_KeyEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (!Eq(Get(self, var::jump), 1) || !Eq(Get(self, var::sprite_index), kHopSprite)) return result;

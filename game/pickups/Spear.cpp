@@ -109,7 +109,7 @@ inline bool TakenBack(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_SpearCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_spear;
-    Frame frame("tsl_Script_SpearCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -142,7 +142,7 @@ ScriptValue* tsl_Script_SpearCreate(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_Spear(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace pickups_spear;
-    Frame frame("tsl_Script_Spear");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -198,7 +198,7 @@ ScriptValue* tsl_Script_Spear(CInstance* self, CInstance* other, ScriptValue* re
 }
 
 ScriptValue* tsl_Script_SpearEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_SpearEnd");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // The wobble plays once; the spear rests on its first frame.

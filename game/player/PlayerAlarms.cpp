@@ -146,7 +146,7 @@ void Split(CInstance* self, CInstance* other) {
 
 ScriptValue* tsl_Script_PlayerAlarm(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_PlayerAlarm");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // The die state keeps the gun hidden and keeps running.
     if (Eq(Get(self, var::state), kDieState)) return result;
@@ -163,7 +163,7 @@ ScriptValue* tsl_Script_PlayerAlarm(CInstance* self, CInstance*, ScriptValue* re
 }
 
 ScriptValue* tsl_Script_PlayerAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_PlayerAlarm1");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, var::run_dust, 1);
@@ -172,7 +172,7 @@ ScriptValue* tsl_Script_PlayerAlarm1(CInstance* self, CInstance*, ScriptValue* r
 
 ScriptValue* tsl_Script_PlayerAlarm2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_PlayerAlarm2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
@@ -199,7 +199,7 @@ ScriptValue* tsl_Script_PlayerAlarm2(CInstance* self, CInstance* other, ScriptVa
 }
 
 ScriptValue* tsl_Script_PlayerAlarm3(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_PlayerAlarm3");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, var::teleport_appear, 1);
@@ -208,7 +208,7 @@ ScriptValue* tsl_Script_PlayerAlarm3(CInstance* self, CInstance*, ScriptValue* r
 
 ScriptValue* tsl_Script_PlayerAlarm4(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_PlayerAlarm4");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double image = Get(self, var::image_index);
     if (Eq(image, 0)) {
@@ -242,7 +242,7 @@ ScriptValue* tsl_Script_PlayerAlarm4(CInstance* self, CInstance* other, ScriptVa
 }
 
 ScriptValue* tsl_Script_PlayerAlarm5(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_PlayerAlarm5");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, var::invincible, 0);
@@ -251,7 +251,7 @@ ScriptValue* tsl_Script_PlayerAlarm5(CInstance* self, CInstance*, ScriptValue* r
 }
 
 ScriptValue* tsl_Script_PlayerAlarm6(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_PlayerAlarm6");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, var::player_set_blink, 1);
@@ -260,7 +260,7 @@ ScriptValue* tsl_Script_PlayerAlarm6(CInstance* self, CInstance*, ScriptValue* r
 
 ScriptValue* tsl_Script_PlayerAlarm7(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_PlayerAlarm7");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::ability_shoot_fast, 1);
@@ -276,7 +276,7 @@ ScriptValue* tsl_Script_PlayerAlarm7(CInstance* self, CInstance* other, ScriptVa
 
 ScriptValue* tsl_Script_PlayerAlarm8(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_PlayerAlarm8");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (!(Gt(Get(self, var::player_lives), 0) && Truth(BuiltinReal(self, other, builtin::instance_exists, kEnemy))))
         return result;

@@ -164,7 +164,7 @@ void ClearBreakableUnderfoot(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_PlayerCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace player;
-    Frame frame("tsl_Script_PlayerCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     CreateLocals c;

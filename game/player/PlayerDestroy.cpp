@@ -7,7 +7,7 @@
 ScriptValue* tsl_Script_PlayerDestroy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_PlayerDestroy");
+    Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     const int32_t n = Real_ToInt32(Get(self, var::player_number));

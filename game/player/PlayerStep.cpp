@@ -25,7 +25,7 @@ void RunState(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_Player(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace player;
-    Frame frame("tsl_Script_Player");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     StepLocals s;

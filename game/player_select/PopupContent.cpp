@@ -65,7 +65,7 @@ void NamedThenBack(CInstance* self, CInstance* other, int32_t row, const char* k
 ScriptValue* tsl_Script_PopupContent(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace popup_content;
-    Frame frame("tsl_Script_PopupContent");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     switch (CaseOf(GetGlobal(var::popup_content), 7)) {

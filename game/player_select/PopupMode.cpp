@@ -68,7 +68,7 @@ void SlideOut(CInstance* self, CInstance* other, double d) {
 ScriptValue* tsl_Script_PopupMode(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace popup_frame;
-    Frame frame("tsl_Script_PopupMode");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     popup::PopupLocals s;

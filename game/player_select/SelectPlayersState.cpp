@@ -209,7 +209,7 @@ ScriptValue* tsl_Script_SelectPlayersState(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     using namespace select_players_state;
-    Frame frame("tsl_Script_SelectPlayersState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(GetGlobal(var::menu_lock), 0)) {

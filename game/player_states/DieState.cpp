@@ -273,7 +273,7 @@ void FrozenMirror(CInstance* self, CInstance* other, script::Frame& frame, int32
 ScriptValue* tsl_Script_PlayerDieState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace die_state;
-    Frame frame("tsl_Script_PlayerDieState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (Eq(Get(self, var::die_first_frame), 1)) {
         frame.Line(1);

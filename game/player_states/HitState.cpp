@@ -221,7 +221,7 @@ void FirstFrame(CInstance* self, CInstance* other, script::Frame& frame) {
 
 ScriptValue* tsl_Script_PlayerHitState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_PlayerHitState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (Eq(Get(self, game::var::hit_first_frame), 1)) player_states_hitstate::FirstFrame(self, other, frame);
     player_states::HitPose(self);

@@ -72,7 +72,7 @@ bool DoorsAllowed(CInstance* self) {
 ScriptValue* tsl_Script_PlayerMoveState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace player_states;
-    Frame frame("tsl_Script_PlayerMoveState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::player_freeze), 1)) return result;

@@ -63,7 +63,7 @@ ScriptValue* tsl_Script_PlayerAbilityState(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     using namespace slide_state;
-    Frame frame("tsl_Script_PlayerAbilityState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dt = Dtr();

@@ -78,7 +78,7 @@ void WriteController(const VariableRefEntry& v, int32_t k, const ScriptValue& va
 ScriptValue* tsl_Script_PlayerWinState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace win_state;
-    Frame frame("tsl_Script_PlayerWinState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Ne(Get(self, var::win_first_frame), 1)) return result;

@@ -9,7 +9,7 @@ ScriptValue* tsl_Script_GameState(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     using namespace runstate;
     namespace var = game::var;
-    Frame frame("tsl_Script_GameState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     GameStateLocals locals;
     Value r;

@@ -54,7 +54,7 @@ void Empty(CInstance* self, CInstance* other, int32_t list) {
 // emptied and the six pools refilled.
 ScriptValue* tsl_Script_ResetCustomMaps(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
-    script::Frame frame("tsl_Script_ResetCustomMaps");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double k = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;

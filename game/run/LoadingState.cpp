@@ -38,7 +38,7 @@ void LoadingPass(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_LoadingState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_LoadingState");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

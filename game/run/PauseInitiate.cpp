@@ -274,7 +274,7 @@ void TournamentContent(script::Frame& frame, CInstance* self, CInstance* other) 
 
 ScriptValue* tsl_Script_GamePauseInitiate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GamePauseInitiate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     frame.Line(1);

@@ -85,7 +85,7 @@ double ArgReal(int argc, ScriptValue** args, int i) { return i < argc && args[i]
 }  // namespace
 
 ScriptValue* tsl_Script_GeneratorProcessing(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_GeneratorProcessing");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetInt64(Step(self));
     return result;
@@ -93,7 +93,7 @@ ScriptValue* tsl_Script_GeneratorProcessing(CInstance* self, CInstance*, ScriptV
 
 ScriptValue* tsl_Script_InitiateGenerator(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
-    script::Frame frame("tsl_Script_InitiateGenerator");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Value none(0.0);
@@ -119,14 +119,14 @@ ScriptValue* tsl_Script_InitiateGenerator(CInstance* self, CInstance* other, Scr
 }
 
 ScriptValue* tsl_Script_irand(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_irand");
+    script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(Bounded(self, ArgReal(argc, args, 0)));
     return result;
 }
 
 ScriptValue* tsl_Script_irand_range(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_irand_range");
+    script::Frame frame(__func__);
     frame.Line(1);
     const double a = ArgReal(argc, args, 0);
     const double b = ArgReal(argc, args, 1);
@@ -138,7 +138,7 @@ ScriptValue* tsl_Script_irand_range(CInstance* self, CInstance*, ScriptValue* re
 
 ScriptValue* tsl_Script_ConvertSeedToText(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
-    script::Frame frame("tsl_Script_ConvertSeedToText");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value text;
     if (argc > 0 && args[0])
@@ -153,7 +153,7 @@ ScriptValue* tsl_Script_ConvertSeedToText(CInstance* self, CInstance* other, Scr
 }
 
 ScriptValue* tsl_Script_ConvertTextToSeed(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_ConvertTextToSeed");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     ScriptValue textValue;

@@ -5,7 +5,7 @@
 ScriptValue* tsl_Script_DeltaCreate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_DeltaCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_image_speed, 0.0);

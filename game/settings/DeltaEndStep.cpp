@@ -33,7 +33,7 @@ ScriptValue* tsl_Script_DeltaEndStep(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_DeltaEndStep");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // One frame time for the whole End Step, whatever an Alarm event does to dtr.
     frame.Line(1);

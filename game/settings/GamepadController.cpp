@@ -38,7 +38,7 @@ bool Touched(CInstance* self, CInstance* other, double pad) {
 }  // namespace
 
 ScriptValue* tsl_Script_GamepadControllerCreate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_GamepadControllerCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, var::pad_num, -1);
@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_GamepadControllerCreate(CInstance* self, CInstance*, Scr
 
 ScriptValue* tsl_Script_GamepadController(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using script::GetGlobal;
-    script::Frame frame("tsl_Script_GamepadController");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const double pad = script::Get(self, var::pad_num);
     frame.Line(1);
@@ -74,7 +74,7 @@ ScriptValue* tsl_Script_GamepadControllerDestroy(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using script::GetGlobal;
     using script::GetOf;
-    script::Frame frame("tsl_Script_GamepadControllerDestroy");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const double pad = script::Get(self, var::pad_num);
     frame.Line(1);
@@ -109,24 +109,24 @@ ScriptValue* tsl_Script_GamepadControllerDestroy(CInstance* self, CInstance* oth
 }
 
 void tsl_Object_o_GamepadController_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_GamepadController_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_GamepadController_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_GamepadController_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::GamepadControllerCreate);
 }
 
 void tsl_Object_o_GamepadController_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_GamepadController_Step_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::GamepadController);
 }
 
 void tsl_Object_o_GamepadController_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_GamepadController_Destroy_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::GamepadControllerDestroy);
 }

@@ -25,7 +25,7 @@ double ArgReal(int argc, ScriptValue** args, int i) {
 // (pad, seconds): rumble the pad for that long, when the vibration option is on.
 ScriptValue* tsl_Script_GamepadVibrate(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
-    script::Frame frame("tsl_Script_GamepadVibrate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const double pad = ArgReal(argc, args, 0), seconds = ArgReal(argc, args, 1);
     frame.Line(1);
@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_GamepadVibrate(CInstance* self, CInstance* other, Script
 }
 
 ScriptValue* tsl_Script_VibrationCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_VibrationCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Event_InheritedDirect(self, other);
@@ -63,7 +63,7 @@ ScriptValue* tsl_Script_VibrationCreate(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_Vibration(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using script::Get;
-    script::Frame frame("tsl_Script_Vibration");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double dt = script::Dtr();
@@ -84,18 +84,18 @@ ScriptValue* tsl_Script_Vibration(CInstance* self, CInstance* other, ScriptValue
 }
 
 void tsl_Object_o_vibration_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_vibration_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_vibration_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_vibration_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::VibrationCreate);
 }
 
 void tsl_Object_o_vibration_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_vibration_Step_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::Vibration);
 }

@@ -33,7 +33,7 @@ bool PlayerNumber(CInstance* self, CInstance* other, double id, int32_t* number)
 
 // Run by o_MainController.
 ScriptValue* tsl_Script_InputUsage(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_InputUsage");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const VariableRefEntry* slots[kPlayerSlots] = {&var::player0_id, &var::player1_id, &var::player2_id,
                                                    &var::player3_id};

@@ -34,7 +34,7 @@ const Binding kBindings[] = {
 }  // namespace
 
 ScriptValue* tsl_Script_KeyBinding(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_KeyBinding");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::Value map;
     script::ReadGlobal(var::key_map.slot, *map);
@@ -49,7 +49,7 @@ ScriptValue* tsl_Script_KeyBinding(CInstance* self, CInstance* other, ScriptValu
 
 // Run by o_MainController: each display variable gets its binding's key name.
 ScriptValue* tsl_Script_KeyBindingText(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_KeyBindingText");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(kBindings)); ++i) {
         frame.Line(i + 1);

@@ -45,7 +45,7 @@ const VariableRefEntry* const kBindings[] = {
 
 // (name): the key code of the name, compared byte for byte; -1 for a name not in the table.
 ScriptValue* tsl_Script_SetKeyNumber(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_SetKeyNumber");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const char* name = argc > 0 && args[0] ? args[0]->GetStringText() : nullptr;
@@ -62,7 +62,7 @@ ScriptValue* tsl_Script_SetKeyNumber(CInstance*, CInstance*, ScriptValue* result
 
 // (code): the name of the key code; ":(" for a code not in the table.
 ScriptValue* tsl_Script_SetKeyText(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_SetKeyText");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (argc > 0 && args[0] && IsNumber(*args[0])) {
@@ -80,7 +80,7 @@ ScriptValue* tsl_Script_SetKeyText(CInstance*, CInstance*, ScriptValue* result, 
 
 // (code): 1 when a binding other than the one being changed has the code.
 ScriptValue* tsl_Script_CheckDuplicateKey(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_CheckDuplicateKey");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const bool numeric = argc > 0 && args[0] && IsNumber(*args[0]);

@@ -11,7 +11,7 @@ ScriptValue* tsl_Script_LoadJSON(CInstance* self, CInstance* other, ScriptValue*
     using script::Builtin;
     using script::Value;
     namespace builtin = game::builtin;
-    script::Frame frame("tsl_Script_LoadJSON");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     Value name;
     if (argc > 0 && args[0]) name->CopyFrom(*args[0]);

@@ -64,7 +64,7 @@ void Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t li
 // which would end the game at the first text built from it. The map lan_map
 // held before is its caller's to destroy.
 ScriptValue* tsl_Script_LoadText(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_LoadText");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value texts;

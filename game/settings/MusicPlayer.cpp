@@ -32,7 +32,7 @@ bool IsVoice(double id) { return id >= kVoiceIdBase; }
 ScriptValue* tsl_Script_MusicCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using script::Set;
     using script::SetGlobal;
-    script::Frame frame("tsl_Script_MusicCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Event_InheritedDirect(self, other);
@@ -63,7 +63,7 @@ ScriptValue* tsl_Script_Music(CInstance* self, CInstance* other, ScriptValue* re
     using script::GetGlobal;
     using script::Set;
     using script::SetGlobal;
-    script::Frame frame("tsl_Script_Music");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::Value r;
     frame.Line(1);
@@ -142,18 +142,18 @@ ScriptValue* tsl_Script_Music(CInstance* self, CInstance* other, ScriptValue* re
 }
 
 void tsl_Object_o_music_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_music_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_music_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_music_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::MusicCreate);
 }
 
 void tsl_Object_o_music_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_music_Step_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::Music);
 }

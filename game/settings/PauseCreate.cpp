@@ -4,7 +4,7 @@
 
 ScriptValue* tsl_Script_PauseCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_PauseCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value r;

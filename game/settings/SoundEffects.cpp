@@ -49,7 +49,7 @@ void SetGain(CInstance* self, CInstance* other, double voice, double gain) {
 
 // (sound, priority, loop, pitch): one voice at the sound volume; the result is 0, never the voice.
 ScriptValue* tsl_Script_PlaySound(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    script::Frame frame("tsl_Script_PlaySound");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const double sound = ArgReal(argc, args, 0), priority = ArgReal(argc, args, 1), loop = ArgReal(argc, args, 2),
                  pitch = ArgReal(argc, args, 3);
@@ -66,7 +66,7 @@ ScriptValue* tsl_Script_PlaySound(CInstance* self, CInstance* other, ScriptValue
 // (sound, priority, pitch): a new o_sound that will play the sound; its id.
 ScriptValue* tsl_Script_PlayNewSound(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args) {
-    script::Frame frame("tsl_Script_PlayNewSound");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double id = script::BuiltinReal(self, other, builtin::instance_create_depth, 0.0, 0.0, 0.0, kSoundObject);
@@ -82,7 +82,7 @@ ScriptValue* tsl_Script_PlayNewSound(CInstance* self, CInstance* other, ScriptVa
 
 ScriptValue* tsl_Script_SoundCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using script::Set;
-    script::Frame frame("tsl_Script_SoundCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Event_InheritedDirect(self, other);
@@ -104,7 +104,7 @@ ScriptValue* tsl_Script_SoundCreate(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_Sound(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using script::Get;
     using script::Set;
-    script::Frame frame("tsl_Script_Sound");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::Value r;
     frame.Line(1);
@@ -166,7 +166,7 @@ ScriptValue* tsl_Script_Sound(CInstance* self, CInstance* other, ScriptValue* re
 
 // Whoever destroys an o_sound stops its own voice, and only that.
 ScriptValue* tsl_Script_SoundDestroy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_SoundDestroy");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double voice = script::Get(self, var::play);
@@ -178,24 +178,24 @@ ScriptValue* tsl_Script_SoundDestroy(CInstance* self, CInstance* other, ScriptVa
 }
 
 void tsl_Object_o_sound_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_sound_PreCreate_0");
+    script::Frame frame(__func__);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_sound_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_sound_Create_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::SoundCreate);
 }
 
 void tsl_Object_o_sound_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_sound_Step_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::Sound);
 }
 
 void tsl_Object_o_sound_Destroy_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_sound_Destroy_0");
+    script::Frame frame(__func__);
     script::Value r;
     script::Script(self, other, r, game::row::SoundDestroy);
 }

@@ -57,7 +57,7 @@ ScriptValue* tsl_Script_SwitchOptionsVars(CInstance* self, CInstance* other, Scr
                                           ScriptValue** args) {
     using script::GetGlobal;
     using script::SetGlobal;
-    script::Frame frame("tsl_Script_SwitchOptionsVars");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     const double option = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0.0;
     frame.Line(1);

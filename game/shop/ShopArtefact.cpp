@@ -71,7 +71,7 @@ ScriptValue* tsl_Script_ShopArtefactCreate(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     using namespace shop_artefact;
-    Frame frame("tsl_Script_ShopArtefactCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -103,7 +103,7 @@ ScriptValue* tsl_Script_ShopArtefactCreate(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_ShopArtefact(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_artefact;
-    Frame frame("tsl_Script_ShopArtefact");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;

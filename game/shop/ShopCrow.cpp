@@ -63,7 +63,7 @@ ScriptValue* tsl_Script_ShopCrowCreate(CInstance* self, CInstance* other, Script
     using namespace script;
     using namespace effect_common;
     using namespace shop_crow;
-    Frame frame("tsl_Script_ShopCrowCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -129,7 +129,7 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
     using namespace script;
     using namespace effect_common;
     using namespace shop_crow;
-    Frame frame("tsl_Script_ShopCrow");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     Value r;
@@ -210,7 +210,7 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
 }
 
 ScriptValue* tsl_Script_ShopCrowAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_ShopCrowAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::change_anim, 1);
@@ -220,7 +220,7 @@ ScriptValue* tsl_Script_ShopCrowAlarm0(CInstance* self, CInstance*, ScriptValue*
 ScriptValue* tsl_Script_ShopCrowAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_ShopCrowAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     shop_crow::Put(Get(self, var::text_bubble), var::show_text, 0);
@@ -231,7 +231,7 @@ ScriptValue* tsl_Script_ShopCrowAlarm1(CInstance* self, CInstance*, ScriptValue*
 ScriptValue* tsl_Script_ShopCrowAlarm2(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_crow;
-    Frame frame("tsl_Script_ShopCrowAlarm2");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::delta_alarm, QfSpeed(), 1);
@@ -263,7 +263,7 @@ ScriptValue* tsl_Script_ShopCrowAlarm2(CInstance* self, CInstance*, ScriptValue*
 ScriptValue* tsl_Script_ShopCrowEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_crow;
-    Frame frame("tsl_Script_ShopCrowEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Shows(self, kGive)) {

@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_ShopCrowTextBubbleCreate(CInstance* self, CInstance* oth
                                                  ScriptValue**) {
     using namespace script;
     using namespace shop_crow_text_bubble;
-    Frame frame("tsl_Script_ShopCrowTextBubbleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -79,7 +79,7 @@ ScriptValue* tsl_Script_ShopCrowTextBubble(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     using namespace script;
     using namespace shop_crow_text_bubble;
-    Frame frame("tsl_Script_ShopCrowTextBubble");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -125,7 +125,7 @@ ScriptValue* tsl_Script_ShopCrowTextBubbleAlarm1(CInstance* self, CInstance*, Sc
                                                  ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_ShopCrowTextBubbleAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double part = Get(self, var::appear_no);
@@ -141,7 +141,7 @@ ScriptValue* tsl_Script_ShopCrowTextBubbleAlarm0(CInstance* self, CInstance*, Sc
                                                  ScriptValue**) {
     using namespace script;
     using namespace shop_crow_text_bubble;
-    Frame frame("tsl_Script_ShopCrowTextBubbleAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::offset_move, 1);
@@ -158,7 +158,7 @@ ScriptValue* tsl_Script_ShopCrowTextBubbleDraw(CInstance* self, CInstance* other
                                                ScriptValue**) {
     using namespace script;
     using namespace shop_crow_text_bubble;
-    Frame frame("tsl_Script_ShopCrowTextBubbleDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double x = Get(self, var::x), y = Get(self, var::y);

@@ -43,7 +43,7 @@ ScriptValue* tsl_Script_ShopEagleTileCreate(CInstance* self, CInstance* other, S
     using namespace script;
     using namespace shop_eagle;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopEagleTileCreate");
+    Frame frame(__func__);
     frame.Line(1);
     effect_common::Inherited(self, other);
     frame.Line(2);
@@ -63,7 +63,7 @@ ScriptValue* tsl_Script_ShopEagleTileCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_ShopEagleTile(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopEagleTile");
+    Frame frame(__func__);
     frame.Line(1);
     // Lit while anyone stands on it.
     bool lit = false;
@@ -76,7 +76,7 @@ ScriptValue* tsl_Script_ShopEagleCreate(CInstance* self, CInstance* other, Scrip
     using namespace script;
     using namespace shop_eagle;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopEagleCreate");
+    Frame frame(__func__);
     frame.Line(1);
     effect_common::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
@@ -100,7 +100,7 @@ ScriptValue* tsl_Script_ShopEagle(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     using namespace shop_eagle;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopEagle");
+    Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     const double t = Get(self, var::steal_anim_frame) + kStealSpeed * Dtr();
@@ -110,7 +110,7 @@ ScriptValue* tsl_Script_ShopEagle(CInstance* self, CInstance* other, ScriptValue
 
 ScriptValue* tsl_Script_ShopEagleAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
-    script::Frame frame("tsl_Script_ShopEagleAlarm0");
+    script::Frame frame(__func__);
     frame.Line(1);
     // The change waits for the end of what is playing.
     script::Set(self, game::var::change_anim, 1);
@@ -121,7 +121,7 @@ ScriptValue* tsl_Script_ShopEagleEnd(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     using namespace shop_eagle;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopEagleEnd");
+    Frame frame(__func__);
     frame.Line(1);
     if (Eq(Get(self, var::change_anim), 1)) {
         frame.Line(2);

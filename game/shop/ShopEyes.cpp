@@ -71,7 +71,7 @@ void Appear(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_ShopEyesCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_eyes;
-    Frame frame("tsl_Script_ShopEyesCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -99,7 +99,7 @@ ScriptValue* tsl_Script_ShopEyesCreate(CInstance* self, CInstance* other, Script
 ScriptValue* tsl_Script_ShopEyesAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_eyes;
-    Frame frame("tsl_Script_ShopEyesAlarm0");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // Never the same face twice running; eyes whose faces are all the last
@@ -120,7 +120,7 @@ ScriptValue* tsl_Script_ShopEyesAlarm0(CInstance* self, CInstance* other, Script
 ScriptValue* tsl_Script_ShopEyesEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_eyes;
-    Frame frame("tsl_Script_ShopEyesEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);
@@ -145,7 +145,7 @@ ScriptValue* tsl_Script_SwitchShopEyes(CInstance* self, CInstance* other, Script
                                        ScriptValue** args) {
     using namespace script;
     using namespace shop_eyes;
-    Frame frame("tsl_Script_SwitchShopEyes");
+    Frame frame(__func__);
     result->SetReal(0.0);
     if (argc < 2 || !args[0] || !args[1]) return result;
     const double look = ScriptValue_ToReal(*args[0]), eyes = ScriptValue_ToReal(*args[1]);

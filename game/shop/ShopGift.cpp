@@ -89,7 +89,7 @@ inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
 ScriptValue* tsl_Script_ShopGiftCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_gift;
-    Frame frame("tsl_Script_ShopGiftCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -129,7 +129,7 @@ ScriptValue* tsl_Script_ShopGiftCreate(CInstance* self, CInstance* other, Script
 ScriptValue* tsl_Script_ShopGift(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_gift;
-    Frame frame("tsl_Script_ShopGift");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -163,7 +163,7 @@ ScriptValue* tsl_Script_ShopGift(CInstance* self, CInstance* other, ScriptValue*
 ScriptValue* tsl_Script_ShopGiftDestroy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_gift;
-    Frame frame("tsl_Script_ShopGiftDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(effect_common::ControllerState(self, other), kGameState) && Eq(GetGlobal(var::t_on), 0)) {

@@ -96,7 +96,7 @@ ScriptValue* tsl_Script_ShopGunCreate(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     namespace here = shop_gun;
     namespace var = game::var;
-    Frame frame("tsl_Script_ShopGunCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // The table compares the offer against this stand's own weapon ids.
@@ -123,7 +123,7 @@ ScriptValue* tsl_Script_ShopGun(CInstance* self, CInstance* other, ScriptValue* 
     using namespace script;
     namespace here = shop_gun;
     namespace var = game::var;
-    Frame frame("tsl_Script_ShopGun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const int32_t tag = int32_t(Get(self, var::price_obj));
     frame.Line(1);

@@ -59,7 +59,7 @@ ScriptValue* tsl_Script_ShopGunPriceCreate(CInstance* self, CInstance* other, Sc
     using namespace script;
     namespace here = shop_gun_price;
     namespace var = game::var;
-    Frame frame("tsl_Script_ShopGunPriceCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -91,7 +91,7 @@ ScriptValue* tsl_Script_ShopGunPrice(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     namespace here = shop_gun_price;
     namespace var = game::var;
-    Frame frame("tsl_Script_ShopGunPrice");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     if (Eq(Get(self, var::first_time), 1)) {
@@ -144,7 +144,7 @@ ScriptValue* tsl_Script_ShopGunPrice(CInstance* self, CInstance* other, ScriptVa
 }
 
 ScriptValue* tsl_Script_ShopGunPriceAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_ShopGunPriceAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::switch_price, 1);
@@ -155,7 +155,7 @@ ScriptValue* tsl_Script_ShopGunPriceDraw(CInstance* self, CInstance* other, Scri
                                          ScriptValue**) {
     using namespace script;
     using namespace shop_gun_price;
-    Frame frame("tsl_Script_ShopGunPriceDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double surface = Get(self, var::price_surf);
@@ -200,7 +200,7 @@ ScriptValue* tsl_Script_ShopGunPriceDraw(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_ShopGunPriceDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_ShopGunPriceDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double surface = Get(self, game::var::price_surf);

@@ -93,7 +93,7 @@ ScriptValue* tsl_Script_ShopGunsList(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     namespace here = shop_guns_list;
     namespace var = game::var;
-    Frame frame("tsl_Script_ShopGunsList");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const ScriptValue* mode = argc > 0 ? args[0] : nullptr;
     const bool standMode = mode && IsNumber(*mode) && Eq(ScriptValue_ToReal(*mode), 0);

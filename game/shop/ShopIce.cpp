@@ -109,7 +109,7 @@ ScriptValue* tsl_Script_ShopIceCreate(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     using namespace shop_ice;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopIceCreate");
+    Frame frame(__func__);
     frame.Line(1);
     effect_common::Inherited(self, other);
     const double y = Get(self, var::y);
@@ -154,7 +154,7 @@ ScriptValue* tsl_Script_ShopIceDraw(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     using namespace shop_ice;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopIceDraw");
+    Frame frame(__func__);
     frame.Line(1);
     Call(self, other, builtin::draw_self);
     frame.Line(2);
@@ -168,7 +168,7 @@ ScriptValue* tsl_Script_ShopIcePriceCreate(CInstance* self, CInstance*, ScriptVa
     using namespace script;
     namespace var = game::var;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopIcePriceCreate");
+    Frame frame(__func__);
     frame.Line(1);
     Set(self, var::ice_price_surf, -1);
     Set(self, var::price, 0);
@@ -183,7 +183,7 @@ ScriptValue* tsl_Script_ShopIcePrice(CInstance* self, CInstance* other, ScriptVa
     using namespace script;
     using namespace shop_ice;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopIcePrice");
+    Frame frame(__func__);
     frame.Line(1);
     if (IceCubeHeld(self, other)) {
         if (Ne(Get(self, var::sprite_index), kNoPriceTag)) {
@@ -210,7 +210,7 @@ ScriptValue* tsl_Script_ShopIcePriceDraw(CInstance* self, CInstance* other, Scri
     using namespace script;
     using namespace shop_ice;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopIcePriceDraw");
+    Frame frame(__func__);
     frame.Line(1);
     Call(self, other, builtin::draw_self);
     frame.Line(2);
@@ -251,7 +251,7 @@ ScriptValue* tsl_Script_ShopIcePriceDestroy(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopIcePriceDestroy");
+    Frame frame(__func__);
     frame.Line(1);
     const double surface = Get(self, game::var::ice_price_surf);
     if (Truth(BuiltinReal(self, other, game::builtin::surface_exists, surface)))
@@ -265,7 +265,7 @@ ScriptValue* tsl_Script_IcePartCreate(CInstance* self, CInstance* other, ScriptV
     using effect_common::IrandomRange;
     using effect_common::RandomRange;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_IcePartCreate");
+    Frame frame(__func__);
     frame.Line(1);
     effect_common::Inherited(self, other);
     Set(self, var::pause_started, 0);
@@ -285,7 +285,7 @@ ScriptValue* tsl_Script_IcePartCreate(CInstance* self, CInstance* other, ScriptV
 ScriptValue* tsl_Script_IcePart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_IcePart");
+    Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;

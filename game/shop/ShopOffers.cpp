@@ -171,7 +171,7 @@ int32_t StandSlot(double stand) {
 ScriptValue* tsl_Script_ShopChoosePool(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace shop_offers;
-    Frame frame("tsl_Script_ShopChoosePool");
+    Frame frame(__func__);
     result->SetReal(0.0);
     // The card counts once a living player holds it; every caller asks about
     // all four slots.
@@ -207,7 +207,7 @@ ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptV
                                       ScriptValue** args) {
     using namespace script;
     using namespace shop_offers;
-    Frame frame("tsl_Script_ShopAssignGun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double stand = Argument(argc, args, 0), pick = Argument(argc, args, 1);
     // Only the three stands have a slot; another number is drawn like stand 0.
@@ -239,7 +239,7 @@ ScriptValue* tsl_Script_ShopReassignGun(CInstance* self, CInstance* other, Scrip
                                         ScriptValue** args) {
     using namespace script;
     using namespace shop_offers;
-    Frame frame("tsl_Script_ShopReassignGun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double stand = Argument(argc, args, 0), pick = Argument(argc, args, 1);
     Value r;
@@ -280,7 +280,7 @@ ScriptValue* tsl_Script_ShopAssignRandomGun(CInstance* self, CInstance* other, S
                                             ScriptValue** args) {
     using namespace script;
     using namespace shop_offers;
-    Frame frame("tsl_Script_ShopAssignRandomGun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double who = Argument(argc, args, 0);
     frame.Line(1);

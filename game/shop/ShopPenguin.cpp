@@ -30,7 +30,7 @@ ScriptValue* tsl_Script_ShopPenguinCreate(CInstance* self, CInstance* other, Scr
     using namespace script;
     using namespace shop_penguin;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopPenguinCreate");
+    Frame frame(__func__);
     frame.Line(1);
     effect_common::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
@@ -54,7 +54,7 @@ ScriptValue* tsl_Script_ShopPenguin(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     using namespace shop_penguin;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopPenguin");
+    Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     // The ice breaks once the crack has passed its frame 7; it stays broken.
@@ -66,7 +66,7 @@ ScriptValue* tsl_Script_ShopPenguin(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_ShopPenguinAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
-    script::Frame frame("tsl_Script_ShopPenguinAlarm0");
+    script::Frame frame(__func__);
     frame.Line(1);
     // The change waits for the end of what is playing.
     script::Set(self, game::var::change_anim, 1);
@@ -77,7 +77,7 @@ ScriptValue* tsl_Script_ShopPenguinEnd(CInstance* self, CInstance* other, Script
     using namespace script;
     using namespace shop_penguin;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopPenguinEnd");
+    Frame frame(__func__);
     frame.Line(1);
     if (Eq(Get(self, var::change_anim), 1)) {
         frame.Line(2);
@@ -104,7 +104,7 @@ ScriptValue* tsl_Script_ShopPenguinEnd(CInstance* self, CInstance* other, Script
 ScriptValue* tsl_Script_ShopFanCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     result->SetReal(0.0);
-    Frame frame("tsl_Script_ShopFanCreate");
+    Frame frame(__func__);
     frame.Line(1);
     effect_common::Inherited(self, other);
     Set(self, game::var::pause_started, 0);

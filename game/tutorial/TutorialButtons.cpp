@@ -52,7 +52,7 @@ inline bool Code(int argc, ScriptValue** args, double* code) {
 ScriptValue* tsl_Script_GetTutorialButtonSprite(CInstance*, CInstance*, ScriptValue* result, int argc,
                                                 ScriptValue** args) {
     using namespace tutorial_buttons;
-    script::Frame frame("tsl_Script_GetTutorialButtonSprite");
+    script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     double code = 0;
@@ -72,7 +72,7 @@ ScriptValue* tsl_Script_GetTutorialButtonSprite(CInstance*, CInstance*, ScriptVa
 ScriptValue* tsl_Script_GetTutorialButtonWidth(CInstance*, CInstance*, ScriptValue* result, int argc,
                                                ScriptValue** args) {
     using namespace tutorial_buttons;
-    script::Frame frame("tsl_Script_GetTutorialButtonWidth");
+    script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     double code = 0;

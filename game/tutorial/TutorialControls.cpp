@@ -143,7 +143,7 @@ ScriptValue* tsl_Script_TutorialControlsCreate(CInstance* self, CInstance* other
                                                ScriptValue**) {
     using namespace script;
     using namespace tutorial_controls;
-    Frame frame("tsl_Script_TutorialControlsCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;
@@ -215,7 +215,7 @@ ScriptValue* tsl_Script_TutorialControlsCreate(CInstance* self, CInstance* other
 ScriptValue* tsl_Script_TutorialControls(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace tutorial_controls;
-    Frame frame("tsl_Script_TutorialControls");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     if (Ne(Get(self, var::os_type), kSplitConsole)) return result;
@@ -252,7 +252,7 @@ ScriptValue* tsl_Script_TutorialControls(CInstance* self, CInstance*, ScriptValu
 ScriptValue* tsl_Script_TutorialControlsAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace tutorial_controls;
-    Frame frame("tsl_Script_TutorialControlsAlarm0");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Set(self, var::delta_alarm, Seconds(kSwapSeconds), 0);

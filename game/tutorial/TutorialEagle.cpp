@@ -51,7 +51,7 @@ ScriptValue* tsl_Script_TutorialEagleCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace tutorial_eagle;
-    Frame frame("tsl_Script_TutorialEagleCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;
@@ -89,7 +89,7 @@ ScriptValue* tsl_Script_TutorialEagleCreate(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_TutorialEagle(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace tutorial_eagle;
-    Frame frame("tsl_Script_TutorialEagle");
+    Frame frame(__func__);
     result->SetReal(0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -151,7 +151,7 @@ ScriptValue* tsl_Script_TutorialEagleAlarm1(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace tutorial_eagle;
-    Frame frame("tsl_Script_TutorialEagleAlarm1");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     // Once the guide has been woken it murmurs no more.
@@ -167,7 +167,7 @@ ScriptValue* tsl_Script_TutorialEagleAlarm0(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     using namespace script;
     using namespace tutorial_eagle;
-    Frame frame("tsl_Script_TutorialEagleAlarm0");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Set(self, var::tutorial_phase, 5);
@@ -189,7 +189,7 @@ ScriptValue* tsl_Script_TutorialEagleAlarm0(CInstance* self, CInstance* other, S
 ScriptValue* tsl_Script_TutorialEagleEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace tutorial_eagle;
-    Frame frame("tsl_Script_TutorialEagleEnd");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     // Only the end of the talking animation moves the guide on.

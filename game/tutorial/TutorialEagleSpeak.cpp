@@ -5,7 +5,7 @@
 ScriptValue* tsl_Script_TutorialEagleSpeakCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                  ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_TutorialEagleSpeakCreate");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Value r;
@@ -23,7 +23,7 @@ ScriptValue* tsl_Script_TutorialEagleSpeakCreate(CInstance* self, CInstance* oth
 
 ScriptValue* tsl_Script_TutorialEagleSpeakEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_TutorialEagleSpeakEnd");
+    Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     Set(self, game::var::delta_image_speed, 0);

@@ -37,7 +37,7 @@ void CollectionAchievements(CInstance* self, CInstance* other, script::Frame& fr
 ScriptValue* tsl_Script_UnlockItems(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace unlocks;
-    Frame frame("tsl_Script_UnlockItems");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double run = GetGlobal(game::var::run);
     if ((Eq(run, 0) || Eq(run, kChallengeRun)) && Eq(GetGlobal(game::var::dont_unlock), 0)) {

@@ -146,7 +146,7 @@ ScriptValue* tsl_Script_UnlockLockCreate(CInstance* self, CInstance* other, Scri
                                          ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_UnlockLockCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -183,7 +183,7 @@ ScriptValue* tsl_Script_UnlockLockCreate(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_UnlockLock(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace unlock_lock;
-    Frame frame("tsl_Script_UnlockLock");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -200,7 +200,7 @@ ScriptValue* tsl_Script_UnlockLock(CInstance* self, CInstance* other, ScriptValu
 
 ScriptValue* tsl_Script_UnlockLockAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
                                          ScriptValue**) {
-    script::Frame frame("tsl_Script_UnlockLockAlarm0");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Set(self, game::var::can_unlock, 1);
@@ -212,7 +212,7 @@ ScriptValue* tsl_Script_UnlockLockAlarm0(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_UnlockLockAlarm1(CInstance* self, CInstance* other, ScriptValue* result, int,
                                          ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_UnlockLockAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::can_disappear, 1);

@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_UnlockLockCircleCreate(CInstance* self, CInstance* other
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_UnlockLockCircleCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -37,7 +37,7 @@ ScriptValue* tsl_Script_UnlockLockCircle(CInstance* self, CInstance* other, Scri
     using namespace script;
     using namespace unlock_lock_circle;
     namespace var = game::var;
-    Frame frame("tsl_Script_UnlockLockCircle");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -74,7 +74,7 @@ ScriptValue* tsl_Script_UnlockLockCircleDraw(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_UnlockLockCircleDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double colour = BuiltinReal(self, other, game::builtin::make_color_rgb, 38, 22, 56);

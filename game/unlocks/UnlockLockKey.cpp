@@ -3,7 +3,7 @@
 
 ScriptValue* tsl_Script_UnlockLockKeyCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
-    script::Frame frame("tsl_Script_UnlockLockKeyCreate");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -13,7 +13,7 @@ ScriptValue* tsl_Script_UnlockLockKeyCreate(CInstance* self, CInstance* other, S
 }
 
 ScriptValue* tsl_Script_UnlockLockKey(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_UnlockLockKey");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     script::HeldByPause(self, other, frame);
     return result;

@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_UnlockLockSparkCreate(CInstance* self, CInstance* other,
     using namespace script;
     using namespace effect_common;
     namespace var = game::var;
-    Frame frame("tsl_Script_UnlockLockSparkCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Inherited(self, other);
@@ -33,7 +33,7 @@ ScriptValue* tsl_Script_UnlockLockSpark(CInstance* self, CInstance* other, Scrip
                                         ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_UnlockLockSpark");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;

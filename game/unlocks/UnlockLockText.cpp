@@ -54,7 +54,7 @@ ScriptValue* tsl_Script_UnlockLockTextCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_UnlockLockTextCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     effect_common::Inherited(self, other);
@@ -75,7 +75,7 @@ ScriptValue* tsl_Script_UnlockLockText(CInstance* self, CInstance* other, Script
                                        ScriptValue**) {
     using namespace script;
     using namespace unlock_lock_text;
-    Frame frame("tsl_Script_UnlockLockText");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;
@@ -94,7 +94,7 @@ ScriptValue* tsl_Script_UnlockLockTextDraw(CInstance* self, CInstance* other, Sc
     using namespace script;
     using namespace unlock_lock_text;
     using unlock_common::Call;
-    Frame frame("tsl_Script_UnlockLockTextDraw");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double surface = Get(self, var::text_surf);
@@ -133,7 +133,7 @@ ScriptValue* tsl_Script_UnlockLockTextDraw(CInstance* self, CInstance* other, Sc
 ScriptValue* tsl_Script_UnlockLockTextDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_UnlockLockTextDestroy");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double surface = Get(self, game::var::text_surf);

@@ -13,7 +13,7 @@ constexpr double kPart = 2;  // pixels
 ScriptValue* tsl_Script_CheckBulletSpeed(CInstance* self, CInstance*, ScriptValue* result, int argc,
                                          ScriptValue** args) {
     using namespace script;
-    Frame frame("tsl_Script_CheckBulletSpeed");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double distance = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
 

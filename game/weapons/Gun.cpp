@@ -18,7 +18,7 @@ constexpr double kSilent = -1;
 
 ScriptValue* tsl_Script_GunCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value r;
@@ -69,7 +69,7 @@ ScriptValue* tsl_Script_GunCreate(CInstance* self, CInstance* other, ScriptValue
 
 ScriptValue* tsl_Script_Gun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_Gun");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     if (HeldByPause(self, other, frame)) return result;
@@ -100,7 +100,7 @@ ScriptValue* tsl_Script_Gun(CInstance* self, CInstance* other, ScriptValue* resu
 
 ScriptValue* tsl_Script_GunAlarm(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunAlarm");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::cooldown_end, 1);
@@ -113,7 +113,7 @@ ScriptValue* tsl_Script_GunAlarm(CInstance* self, CInstance*, ScriptValue* resul
 
 ScriptValue* tsl_Script_GunAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunAlarm1");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::shot_multi, 1);
@@ -121,31 +121,31 @@ ScriptValue* tsl_Script_GunAlarm1(CInstance* self, CInstance*, ScriptValue* resu
 }
 
 void tsl_Object_o_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::GunCreate);
 }
 
 void tsl_Object_o_gun_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::Gun);
 }
 
 void tsl_Object_o_gun_Alarm_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_Alarm_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::GunAlarm);
 }
 
 void tsl_Object_o_gun_Alarm_1(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_Alarm_1");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::GunAlarm1);
 }

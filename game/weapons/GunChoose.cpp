@@ -14,7 +14,7 @@ ScriptValue* tsl_Script_GunChoose(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
-    Frame frame("tsl_Script_GunChoose");
+    Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
     const double pool = Get(self, var::tournament_guns);

@@ -5,7 +5,7 @@
 
 ScriptValue* tsl_Script_GunFlashEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunFlashEnd");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::visible, 0);
@@ -13,27 +13,27 @@ ScriptValue* tsl_Script_GunFlashEnd(CInstance* self, CInstance*, ScriptValue* re
 }
 
 void tsl_Object_o_gun_flash_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_flash_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_flash_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_flash_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::PauseCreate);
 }
 
 void tsl_Object_o_gun_flash_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_flash_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::PauseStep);
 }
 
 void tsl_Object_o_gun_flash_Other_7(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_flash_Other_7");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::GunFlashEnd);

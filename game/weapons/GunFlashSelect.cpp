@@ -7,7 +7,7 @@
 ScriptValue* tsl_Script_GunFlashSelect(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    Frame frame("tsl_Script_GunFlashSelect");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const int32_t gun = static_cast<int32_t>(Get(self, var::player_gun));

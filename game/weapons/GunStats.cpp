@@ -48,7 +48,7 @@ int32_t HeldGun(CInstance* self) { return Real_ToInt32(script::Get(self, var::pl
 
 ScriptValue* tsl_Script_GunStats(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunStats");
+    Frame frame(__func__);
     result->SetReal(0.0);
 
     frame.Line(1);

@@ -4,20 +4,20 @@
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_gun_tip_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_tip_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_tip_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_tip_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::PauseCreate);
 }
 
 void tsl_Object_o_gun_tip_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_tip_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::PauseStep);

@@ -21,7 +21,7 @@ constexpr double kShrinkX = 0.3, kShrinkY = 0.2, kSmallest = 0.1;
 
 ScriptValue* tsl_Script_GunViewCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunViewCreate");
+    Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     Value r;
@@ -37,7 +37,7 @@ ScriptValue* tsl_Script_GunViewCreate(CInstance* self, CInstance* other, ScriptV
 
 ScriptValue* tsl_Script_GunView(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    Frame frame("tsl_Script_GunView");
+    Frame frame(__func__);
     result->SetReal(0.0);
     const double t = Dtr();
     Value r;
@@ -73,19 +73,19 @@ ScriptValue* tsl_Script_GunView(CInstance* self, CInstance* other, ScriptValue* 
 }
 
 void tsl_Object_o_gun_view_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_view_PreCreate_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_view_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_view_Create_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::GunViewCreate);
 }
 
 void tsl_Object_o_gun_view_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_view_Step_0");
+    script::Frame frame(__func__);
     frame.Line(1);
     script::ScriptReal(self, other, game::row::GunView);
 }

@@ -3,7 +3,7 @@
 #include "game/weapons/WeaponTable.h"
 
 ScriptValue* tsl_Script_GunsVarList(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    script::Frame frame("tsl_Script_GunsVarList");
+    script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     for (const weapons::Weapon& w : weapons::kWeapons) script::Set(self, *w.name, w.id);
