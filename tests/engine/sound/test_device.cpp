@@ -189,8 +189,20 @@ TEST_F(NullDeviceThreadTest, DeletingARunningDeviceEndsItsThread) {
     auto* device = new ALCdevice_null();
     device->StartPlayback();
     device->StartPlayback();  // a second start leaves the one thread running
+    ASSERT_NE(device->thread, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    delete device;  // returns: the thread saw its stop flag
+    EXPECT_TRUE(device->thread->m_running);
+    // The stop flag ends the worker's loop (it sleeps a millisecond a step):
+    // it returns within a bound, so the delete's join cannot hang. A worker
+    // that never stops fails here and is left running, not joined.
+    device->RequestStop();
+    bool stopped = false;
+    for (int i = 0; i < 5000 && !stopped; ++i) {
+        stopped = !device->thread->m_running;
+        if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(stopped) << "the device's thread still runs 5 s after its stop";
+    delete device;
 }
 
 TEST(ALDeviceTest, MixFormatsMapOntoOutputFormats) {
