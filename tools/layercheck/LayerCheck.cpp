@@ -2,9 +2,10 @@
 // only on the modules it declares. The description (written by CMake at
 // configure time) names each module's folder, its library, the libraries it
 // links and its sources. Two rules:
-//   - a file of a module includes project headers only of that module and of
-//     the modules it stands on (its declared libraries and theirs, down the
-//     stack), and never a header of the tests, the tools or the game;
+//   - a file of a module includes project headers (in either include form)
+//     only of that module and of the modules it stands on (its declared
+//     libraries and theirs, down the stack), and never a header of the tests,
+//     the tools or the game;
 //   - a module's library leaves undefined no symbol that only modules it
 //     does not stand on define (read with nm from the built libraries).
 // Prints every break and exits 1 when there is one, 0 when the layering
@@ -205,9 +206,10 @@ private:
         if (at == std::string::npos || line[at] != '#') return "";
         at = line.find_first_not_of(" \t", at + 1);
         if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
-        const size_t open = line.find('"', at + 7);
+        // Both forms: an include <engine/...> reaches up as far as a quoted one.
+        const size_t open = line.find_first_of("\"<", at + 7);
         if (open == std::string::npos) return "";
-        const size_t close = line.find('"', open + 1);
+        const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
         return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
     }
 

@@ -1,0 +1,32 @@
+#!/bin/bash
+# The layering check on a project of its own: two modules, low and high (high
+# stands on low). An include of high's header from low breaks the stack in
+# either include form, and names the file, the line and the header; high's
+# include of low's header holds.
+#   test_layercheck_includes.sh LAYERCHECK
+set -u
+check=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkdir -p "$dir/engine/low" "$dir/engine/high"
+printf '#pragma once\n' >"$dir/engine/low/Low.h"
+printf '#pragma once\n' >"$dir/engine/high/High.h"
+printf '#include <engine/low/Low.h>\n#include "engine/low/Low.h"\n' >"$dir/engine/high/High.cpp"
+describe() {
+  printf 'root %s\nnm true\n' "$dir"
+  printf 'module low\nfolder engine/low\nlibrary \nlinks \nsources engine/low/Low.cpp\n'
+  printf 'module high\nfolder engine/high\nlibrary \nlinks low\nsources engine/high/High.cpp\n'
+}
+describe >"$dir/layering.txt"
+fail=0
+for form in '<engine/high/High.h>' '"engine/high/High.h"'; do
+  printf '#include <vector>\n#include %s\n' "$form" >"$dir/engine/low/Low.cpp"
+  out=$("$check" "$dir/layering.txt"); code=$?
+  if [ "$code" != 1 ] || ! grep -q 'engine/low/Low.cpp:2: low includes engine/high/High.h of high' <<<"$out"; then
+    echo "an include $form from low was not refused (exit $code):"; echo "$out"; fail=1
+  fi
+done
+printf '#include <vector>\n' >"$dir/engine/low/Low.cpp"
+out=$("$check" "$dir/layering.txt"); code=$?
+if [ "$code" != 0 ]; then echo "the stack that holds was refused (exit $code):"; echo "$out"; fail=1; fi
+exit $fail
