@@ -1,7 +1,7 @@
 // The reload indicator (o_gun_reload): an opening animation played once, then
 // a loop, both at 0.3 frames a step and frozen while the game is paused. It
 // follows nothing and never removes itself.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The join menu's two smoke effects: a cloud of puffs and a short view shake
 // when a slot changes, and a few small puffs at a hero's feet when it jumps.
 // Both place their puffs by the slot number alone.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace select_smoke {

@@ -4,7 +4,7 @@
 // other slot shows.
 #include <cstdint>
 
-#include "engine/function/DsGrid.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 

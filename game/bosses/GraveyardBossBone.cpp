@@ -4,7 +4,7 @@
 // no shield of their own. The last bone of a throw leaves a trail of sparks.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss_bone {

@@ -3,7 +3,7 @@
 // away.
 #include <cmath>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 #include "game/effects/EffectCommon.h"
 

@@ -2,7 +2,7 @@
 // middle, spinning above its shadow, and hatches a walker where it lands.
 #include <cmath>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_zit_ball {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace harpoon_rope {

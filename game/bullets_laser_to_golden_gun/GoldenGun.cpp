@@ -4,7 +4,7 @@
 // stops without a hit it leaves a wall piece, and a coin bullet a gold burst.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/bullets_laser_to_golden_gun/BulletFrame.h"
 #include "game/common/GameScript.h"
 

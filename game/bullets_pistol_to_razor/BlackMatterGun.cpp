@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
 

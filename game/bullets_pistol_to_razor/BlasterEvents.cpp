@@ -1,6 +1,6 @@
 // The events of the blaster's bullet, its impact flash and its trail sparks:
 // each runs its script; the pre-creates only reach the parent's.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace BlasterEvents {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
 

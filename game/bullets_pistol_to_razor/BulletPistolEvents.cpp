@@ -1,7 +1,7 @@
 // The events of the pistol's bullets and of the marks they leave: each runs
 // its one script; the marks go when their animation has played once (their
 // pausing Create and Step are the shared ones of the pausable effects).
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_bullet_pistol_Create_0(CInstance* self, CInstance* other) {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/code/ValueConvert.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace collectible_counters {

@@ -4,7 +4,7 @@
 // texts, whose heights come from fixed tables.
 #include <cmath>
 
-#include "engine/function/DsGrid.h"
+#include "game/common/EngineParts.h"
 #include "game/collection_log/MakeLogStrings.h"
 
 namespace make_log_strings {

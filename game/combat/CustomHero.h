@@ -3,7 +3,7 @@
 // once) and the custom heroes' map entry for a suffix.
 #pragma once
 
-#include "engine/code/ValueOperators.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/GameText.h"
 

@@ -2,7 +2,7 @@
 // the credited player's modifiers, the loop, the difficulty and the challenge,
 // turned into a count by one seeded draw per kind (always six draws, in kind
 // order), and each pickup flung out from the drop point.
-#include "engine/code/ScriptValue.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace combat_drop_loot {

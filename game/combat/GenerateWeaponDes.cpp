@@ -1,6 +1,6 @@
 // A weapon's one-line stat description in the current language: bullets,
 // damage, reload, distance and speed, each label followed by its value.
-#include "engine/code/ValueOperators.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace generate_weapon_des {

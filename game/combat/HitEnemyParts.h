@@ -3,7 +3,7 @@
 // the other players when an enemy is down.
 #pragma once
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace combat_hit {

@@ -4,7 +4,7 @@
 // (and a death) is counted in the collection log against its causer's kind.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/weapons/HeldGun.h"
 

@@ -4,7 +4,7 @@
 // away, the enemies' lives multiplier is the product of the shares.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace reset_artefacts {

@@ -4,7 +4,7 @@
 // script's frame.
 #pragma once
 
-#include "engine/code/ScriptValue.h"
+#include "game/common/EngineParts.h"
 #include "game/common/ScriptSupport.h"
 
 class CInstance;

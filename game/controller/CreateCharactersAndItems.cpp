@@ -4,7 +4,7 @@
 // lists, the filled pools and the artefact-weight display of the two slots.
 #include <iterator>
 
-#include "engine/function/DsGrid.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreate.h"
 #include "game/controller/FirstValues.h"

@@ -4,7 +4,7 @@
 // level end, the per-player score slots and the language index.
 #include <string>
 
-#include "engine/function/DsMap.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreate.h"
 #include "game/controller/FirstValues.h"

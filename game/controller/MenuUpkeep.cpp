@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/object/Instance.h"
-#include "engine/room/InstanceBuiltins.h"
+#include "game/common/EngineParts.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/code/BuiltinTable.h"
+#include "game/common/EngineParts.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/controller/StepBlocks.h"

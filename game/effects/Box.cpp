@@ -4,8 +4,7 @@
 // on is hurt once.
 #include <cmath>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/effects/EffectCommon.h"
 
 namespace drop_box {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/effects/EffectCommon.h"
 
 namespace explosion_ring {

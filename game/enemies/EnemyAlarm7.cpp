@@ -5,7 +5,7 @@
 // winding up.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/enemies/AttackTarget.h"
 

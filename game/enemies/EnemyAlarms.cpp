@@ -3,7 +3,7 @@
 // every few seconds to hang a critical mark over the enemy.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace enemies_alarms_code {

@@ -4,7 +4,7 @@
 // by the step's own frame-time factor.
 #include <algorithm>
 
-#include "engine/room/InstanceBuiltins.h"
+#include "game/common/EngineParts.h"
 #include "game/enemies/EnemyStepParts.h"
 
 namespace enemies_status {

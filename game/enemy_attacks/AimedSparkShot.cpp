@@ -2,7 +2,7 @@
 // animation has played once (the animation end raises attack_now) one spark
 // slug leaves toward a player picked at that moment, and the release
 // animation's end sends the enemy back to roaming.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace enemy_attacks_aimed_spark_shot {

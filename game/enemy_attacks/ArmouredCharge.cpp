@@ -3,7 +3,7 @@
 // into whatever it meets until a solid wall stuns the charger.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace armoured_charge {

@@ -3,7 +3,7 @@
 // enemy's attack sprite sends it running afterwards.
 #include <cmath>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace bullet_fan {

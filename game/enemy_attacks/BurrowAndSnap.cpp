@@ -3,7 +3,7 @@
 // of dirt, snaps at every player it overlaps while it can itself be hurt, and
 // sinks again; the animation end moves it from surfacing to sinking and then
 // sends it running. A wall far from the goal makes it give up underground.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace enemy_attacks_burrow_and_snap {

@@ -1,6 +1,6 @@
 // Attack type 17: flee. Not an attack at all: the enemy turns its back on the
 // nearer of the first two players that is not dying and runs for two seconds.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/enemies/FleeFrom.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 

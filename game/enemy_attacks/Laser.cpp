@@ -3,7 +3,7 @@
 // looping laser sound plays, and runs away when the beam goes off.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace laser {

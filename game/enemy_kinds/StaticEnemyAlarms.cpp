@@ -4,7 +4,7 @@
 // seconds to hang a critical mark over a living enemy, until one hangs.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace static_enemy_alarms {

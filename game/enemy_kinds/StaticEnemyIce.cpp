@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/room/InstanceBuiltins.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
 namespace static_enemy_ice {

@@ -4,7 +4,7 @@
 // the touches. The label of the state is written last, paused or not.
 #include <cmath>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
 namespace static_enemy_step {

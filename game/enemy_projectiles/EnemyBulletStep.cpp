@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 
 namespace enemy_bullet {
 
@@ -21,7 +21,6 @@ constexpr int32_t kDestruct = game::object::o_Destruct;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr double kFirstInstanceId = 100000;
 constexpr double kGraveyard = 1;
 constexpr double kFrames = 4;  // a bullet's sprite
 constexpr double kShakeAmp = 3, kShakeFade = 0.2;

@@ -3,7 +3,7 @@
 // enemy then jumps to wherever it stands.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace foofoo_target {
@@ -12,7 +12,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr double kFirstInstanceId = 100000;
 constexpr int32_t kSteps = 50;
 constexpr double kStepSize = 1;
 constexpr double kNone = -1;

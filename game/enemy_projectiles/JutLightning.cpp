@@ -4,7 +4,7 @@
 // size while it holds one of the few places the crackles share.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace jut_lightning {

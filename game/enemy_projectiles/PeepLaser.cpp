@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/enemy_projectiles/ProjectileOwner.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace peep_laser {
@@ -17,7 +18,6 @@ namespace builtin = game::builtin;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoone = -4;
-constexpr double kFirstInstanceId = 100000;
 
 constexpr double kReachHard = 500, kReach = 230, kHardDifficulty = 2;
 constexpr double kProbeStep = 4;  // the wall search's stride in pixels

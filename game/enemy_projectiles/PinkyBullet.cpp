@@ -4,7 +4,7 @@
 // uncovers sets it off at once. The blast ring does the hurting.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pinky_bullet {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_projectiles/ProjectileHits.h"
 #include "game/common/GameScript.h"
 
@@ -19,7 +19,6 @@ constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr double kNoone = -4;
-constexpr double kFirstInstanceId = 100000;
 
 constexpr double kSpeed = 1.5;
 constexpr double kDepthAbove = 4;

@@ -3,7 +3,7 @@
 // the hatching ends. The burst's ring does the hurting, not the egg.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace spawner_egg {

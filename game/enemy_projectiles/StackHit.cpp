@@ -2,7 +2,7 @@
 // it hurts, once, every player it reaches, then it fades out and goes.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/common/GameScript.h"
 

@@ -3,7 +3,7 @@
 // heads alike and does all its work in the one step in which it lands.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace worm_projectile {
@@ -21,7 +21,6 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr double kNoone = -4;
-constexpr double kFirstInstanceId = 100000;
 
 constexpr double kLaunchHeight = 20;  // the throw leaves this far above the ground
 constexpr double kShortestFlight = 80, kFlightPerPixel = 0.25;

@@ -4,8 +4,7 @@
 // height, so the layer never piles up in one stripe.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace graveyard_fog {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -19,7 +19,6 @@ namespace builtin = game::builtin;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kFire = game::object::o_graveyard_ghost_statue_fire;
 constexpr int32_t kGhost = game::object::o_graveyard_ghost;
-constexpr double kFirstInstanceId = 100000;
 constexpr double kLighting = 121, kGoingOut = 122, kBurning = 123;
 constexpr double kFlameSpeed = 0.15;
 constexpr double kRestFrame = 4;

@@ -4,7 +4,7 @@
 // The burst itself hurts nobody; the clouds do.
 #include <cmath>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 

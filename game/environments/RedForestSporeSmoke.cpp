@@ -5,7 +5,7 @@
 // short ones.
 #include <cmath>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 

@@ -4,7 +4,7 @@
 // The shafts have no code: they show as their sprite at their alpha.
 #include <cmath>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 

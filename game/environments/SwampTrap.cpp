@@ -5,8 +5,7 @@
 // holds the cycle where it is.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace swamp_trap {

@@ -2,6 +2,7 @@
 // arena; otherwise the hatch and the players at it, then the enemies, the
 // layout's own on boss and special levels, random ones on area levels.
 // The enemy placement grid ends here on every path.
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/generator/Spawning.h"
 
@@ -14,7 +15,6 @@ namespace builtin = game::builtin;
 
 constexpr double kGridKind = 5;  // ds_exists kinds
 // Ids of instances start here; anything below would name an object.
-constexpr double kFirstInstanceId = 100000;
 
 }  // namespace
 

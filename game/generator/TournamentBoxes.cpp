@@ -1,7 +1,7 @@
 // The tournament boxes: one instance that times the drops of boxes in a
 // tournament round. Its alarm is armed from outside; when it runs out box
 // drops are allowed again. The Step is the shared pause step.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_TournamentBoxesCreate(CInstance* self, CInstance* other, ScriptValue* result, int,

@@ -2,8 +2,7 @@
 // scaled to the life left, the name over a dark-red shadow and one skull per
 // boss level after it, name and skulls centred together. The boss moves the
 // whole bar by its life_bar_y and hides it with life_bar_invisible.
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/hud/HudParts.h"
 
 namespace hud {

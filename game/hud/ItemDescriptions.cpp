@@ -3,7 +3,7 @@
 // the bottom centre. One player: one box with white text. Co-op: every such
 // player a row of their own, stacked upwards in slot order, all the boxes
 // first so that no box covers another row's text.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/hud/HudParts.h"
 
 namespace hud {

@@ -4,6 +4,7 @@
 // panel slides; the banner moves with it.
 #include <initializer_list>
 
+#include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -33,7 +34,6 @@ const Stat kStats[5] = {{&var::pause_weapon_bullets, 3438, 30, 113, 117},
                         {&var::pause_weapon_speed, 3442, 33, 160, 165}};
 constexpr double kCardX = 14, kCardY = 86, kGunX = 47, kGunY = 100, kValueX = 59;
 constexpr double kRightShift = 386;
-constexpr double kFirstInstanceId = 100000;
 constexpr double kPlayerObject = game::object::o_Player;
 
 // A built-in whose result is not used: a draw or a draw setting.

@@ -3,7 +3,7 @@
 // call of a frame.
 #pragma once
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/hud/HudParts.h"
 
 namespace hud::bar {

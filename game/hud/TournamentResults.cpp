@@ -3,6 +3,7 @@
 // player on the row of its place, so the leader is always on top. Fewer
 // players put the whole table lower. The title and the first place number
 // keep the vertical alignment the frame has by then.
+#include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -10,7 +11,6 @@ namespace hud {
 
 namespace {
 
-constexpr double kFirstInstanceId = 100000;  // ids below are objects and selectors
 
 namespace var = game::var;
 namespace builtin = game::builtin;

@@ -2,7 +2,7 @@
 // language: its number within its kind (log_number), its name (an
 // artefact's with its weight) and its description (a gun's is its stat
 // line, an ability's ends with its cooldown).
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 #include "game/items/ItemCatalogue.h"
 

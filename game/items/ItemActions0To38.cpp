@@ -1,7 +1,7 @@
 // Item action cases: the first items' effects on the taker, the partner and the run.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemActions.h"
 #include "game/items/ItemCaseSupport.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pick_by_probability {
@@ -16,7 +16,6 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kMainController = game::object::o_MainController;
-constexpr double kFirstInstanceId = 100000;
 constexpr double kNoLimit = 99999;  // the count of artefacts and abilities
 constexpr double kNone = -1;        // no id could ever pass: the caller makes nothing
 

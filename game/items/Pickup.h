@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace items_pickup {

@@ -1,6 +1,6 @@
 // How many pickups of an item a run may make: sixteen repeatable items are
 // held to a few, every other id to 99999 (no practical limit).
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemCatalogue.h"
 

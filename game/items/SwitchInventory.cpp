@@ -1,6 +1,6 @@
 // The pause screen's inventory icons: the sprite that shows an item or an
 // artefact in a player's strip, 0 for anything else.
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemCatalogue.h"
 

@@ -1,7 +1,7 @@
 // The catalogue script: for the id in self's item_number, writes its key,
 // its single-copy flag (not for guns) and an artefact's weight onto self.
 // A number that is no id writes nothing.
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemCatalogue.h"
 

@@ -4,8 +4,7 @@
 // one came from the world), and the entry counted in the collection log.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/weapons/HeldGun.h"
 #include "game/items/ItemActions.h"

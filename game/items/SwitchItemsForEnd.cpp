@@ -1,7 +1,7 @@
 // The results screen's item pictures: the sprite that shows an item in a
 // player's results grid, 0 for anything that is no item (the default a
 // caller can tell from a picture).
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemCatalogue.h"
 

@@ -3,7 +3,7 @@
 // made), so the cases follow the weapons' ids wherever those are defined.
 #include <cstdint>
 
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemActions.h"
 

@@ -3,7 +3,7 @@
 // still while the game is paused; it also starts the paranoia timers.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace level_features_free_enemies_code {

@@ -3,7 +3,7 @@
 // once the level's start countdown has run out.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace level_features_golden_skull_code {

@@ -4,7 +4,7 @@
 // the floor. The glow lies on it until it has closed.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace level_features_hatch_code {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/effects/EffectCommon.h"
 
 namespace hidden_door_spark_run {

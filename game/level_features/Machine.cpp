@@ -6,7 +6,7 @@
 // from the engine's own random numbers.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 

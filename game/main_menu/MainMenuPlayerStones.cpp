@@ -3,6 +3,7 @@
 // state and, on desktop, the input device.
 #include <cmath>
 
+#include "game/common/EngineParts.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuDrawParts.h"
 
@@ -14,7 +15,6 @@ namespace stones {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kFirstInstanceId = 100000;  // below it a number names an object
 constexpr double kClosedSlot = 3655;
 constexpr double kPadJoin[2] = {3452, 3453}, kKeyJoin[2] = {3446, 3447};
 constexpr double kNumberPlate[4] = {3659, 3656, 3657, 3658};

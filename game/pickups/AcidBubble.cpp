@@ -2,8 +2,7 @@
 // is gone, counting itself off its puddle when the puddle is still there.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_AcidBubbeCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {

@@ -6,8 +6,7 @@
 // its volume to its own size and, fading, hands it to a full-size puddle.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/pickups/PickupBlast.h"
 

@@ -4,7 +4,7 @@
 // with the hidden door's spark.
 #include <cmath>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pickups_artefact_particles {

@@ -1,8 +1,7 @@
 // The pocket ghost: it fades in at the room's edge, drifts straight at its
 // player and strikes any living, non-invincible player it touches; once it
 // has struck its own player, or that player is dead or leaving, it fades out.
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pickups_pocket_ghost {

@@ -1,7 +1,7 @@
 // The radioactive donut line: a timer that plays one player slot's donut
 // animation on the screen overlay, a quarter frame a step, and hides it
 // before it would reach frame 7.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pickups_donut_line {

@@ -3,8 +3,7 @@
 // pulled back to the hatch.
 #include <algorithm>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pickups_red_wire {

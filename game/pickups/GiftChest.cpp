@@ -4,7 +4,7 @@
 // the same chest of the same run always gives the same pieces.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pickups_gift_chest {

@@ -5,7 +5,7 @@
 // it cannot. A trail of flames rises from it.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pickups_golden_skull {

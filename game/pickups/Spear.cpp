@@ -4,7 +4,7 @@
 // player without a spear walks over it and takes it back.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace pickups_spear {

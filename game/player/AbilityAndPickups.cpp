@@ -5,7 +5,7 @@
 // that passes hearts on to a partner).
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/player/PlayerParts.h"
 #include "game/player/PlayerPickups.h"
 

@@ -4,8 +4,7 @@
 // the blink, the ability object's life and the splitter's chain).
 #include <cmath>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/room/InstanceBuiltins.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The player's Destroy: what the player of the same number at the next level
 // takes back (its gun, its ability and the time its cooldown still had to
 // run), then its list of tournament guns freed.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_PlayerDestroy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {

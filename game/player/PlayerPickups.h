@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace player_pickups {

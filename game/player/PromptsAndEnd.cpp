@@ -1,6 +1,6 @@
 // The hunting spear's gun and crosshair, the take-button prompt, blinking,
 // the level's end and the enigma hero's black-fire trail.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/player/PlayerParts.h"
 
 namespace player {

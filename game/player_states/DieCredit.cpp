@@ -1,7 +1,7 @@
 // The player's die state: the versus kill credit that closes the damage
 // block, then what every first frame does after it (survival points, the
 // golden skull let go, the rumble, the take prompt hidden).
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/DieStateParts.h"
 
 namespace player_states {

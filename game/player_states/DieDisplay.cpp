@@ -1,7 +1,7 @@
 // The player's die state: the blink and alpha put back on every first frame,
 // and what every step keeps (the die fire at the player, one skull marker
 // once the knockback is over, the gun, tip and crosshair hidden).
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/player/Companions.h"
 #include "game/player_states/DieStateParts.h"
 

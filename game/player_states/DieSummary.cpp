@@ -5,8 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/combat/CustomHero.h"
 #include "game/player_states/DieStateParts.h"
 #include "game/run/RunTexts.h"

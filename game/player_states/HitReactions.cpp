@@ -3,7 +3,7 @@
 // the hit pose of every step.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/HitStateParts.h"
 
 namespace player_states_hitreactions {

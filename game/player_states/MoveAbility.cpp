@@ -3,8 +3,7 @@
 // slide that the slide state (SlideState.cpp) carries out.
 #include <cmath>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

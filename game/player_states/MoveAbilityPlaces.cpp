@@ -2,7 +2,7 @@
 // teleporter's jump to the hatch and the egg bomb.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

@@ -1,7 +1,6 @@
 // The abilities that swap in a held object (the bubble shield, the teddy's
 // glow, the iron wings) and the trigger, which sets off coins and hearts.
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

@@ -1,7 +1,6 @@
 // The abilities that trade what the player carries: the fuser melts the
 // artefacts into a life, the absorber pulls the room's coins and hearts in.
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

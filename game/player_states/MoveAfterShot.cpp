@@ -1,8 +1,7 @@
 // After the shot's bullets: a spent magazine starts the reload, the gun
 // kicks, the screen shakes and the muzzle flashes, a doubled hit shows the
 // book's cue, and a special gun's bar pays for the magazine (or the jam).
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

@@ -2,8 +2,7 @@
 // keys or coins, and the item thrown in.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

@@ -1,6 +1,6 @@
 // The move state at the shop's crow: its prompt, the talk and refusal, and
 // the artefact deal.
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/effects/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 

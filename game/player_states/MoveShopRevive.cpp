@@ -1,6 +1,6 @@
 // The move state's revive offer at the shop's ice block, and the crack that
 // brings the frozen partner back.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/effects/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 

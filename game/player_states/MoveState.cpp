@@ -2,7 +2,7 @@
 // locals, then every section in a fixed order within one step. A section
 // whose condition fails skips its own block; the only early return is the
 // entry test. The sections live in the files MoveStateParts.h names.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

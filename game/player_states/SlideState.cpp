@@ -5,7 +5,7 @@
 // Gun, tip and take prompt stay hidden while the slide runs.
 #include <cmath>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace slide_state {

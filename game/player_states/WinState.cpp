@@ -5,10 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
-#include "engine/code/ValueOperators.h"
-#include "engine/object/Instance.h"
-#include "engine/object/VariableAccess.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/combat/CustomHero.h"
 #include "game/common/GameText.h"

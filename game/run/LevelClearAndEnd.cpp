@@ -2,7 +2,7 @@
 // the hand-over to loading for the next level, the count of living players
 // and spear holders, and the level's end with the one-time start of the
 // tournament round's or the story run's end.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 #include "game/run/PlayerSlots.h"

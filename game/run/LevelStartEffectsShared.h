@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace runstate::levelstart {
 
 inline constexpr int32_t kPlayerNumbers = 4;
-inline constexpr double kFirstInstanceId = 100000;
 
 // The live instance an id names, or -1: an empty slot (-1), no instance
 // (-4) or one already gone. -1 would otherwise address the controller itself.

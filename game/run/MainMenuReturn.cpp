@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/room/InstanceBuiltins.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
 #include "game/run/LoadingResets.h"

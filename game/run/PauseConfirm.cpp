@@ -2,7 +2,7 @@
 // page, continues the level, restarts the run or quits to the main menu.
 // Restart and quit bring the unlocks and the save file up to date first and
 // hand the controller to the loading state; the rest of the step still runs.
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 #include "game/run/PauseCommon.h"

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "engine/code/ValueOperators.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/GameText.h"
 #include "game/run/PlayerSlots.h"

@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/code/RuntimeError.h"
-#include "engine/code/ValueConvert.h"
+#include "game/common/EngineParts.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 

@@ -1,7 +1,7 @@
 // The running level's small upkeep of every unpaused step: the window after
 // which the frequent effects may play again, the level's ambient loop kept
 // sounding, and the clock and score texts of the daily line of the HUD.
-#include "engine/code/ValueOperators.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 

@@ -1,6 +1,7 @@
 // A tournament round's two extra rules: boxes drop into the arena one after
 // another with a cooldown between them, and in the spear mode no more spears
 // lie about than there are living players to hold them.
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 
@@ -17,7 +18,6 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kSpearMode = 4;
 constexpr double kSmokeDepth = -999;
-constexpr double kFirstInstanceId = 100000;
 
 }  // namespace
 

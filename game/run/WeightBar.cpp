@@ -1,6 +1,7 @@
 // The artefact weight bar of each HUD slot: a gain of weight is poured into
 // the bar in portions, with a fill sound, one level of 1.0 at a time; a full
 // bar counts a level, plays the level-up sound and waits before the next.
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 
@@ -12,7 +13,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kPlayerObject = game::object::o_Player;
-constexpr double kFirstInstanceId = 100000;
 constexpr int32_t kPlayerNumbers = 4;
 constexpr double kSecondsPerWeight = 0.6;
 constexpr double kLevelUpWait = 30;

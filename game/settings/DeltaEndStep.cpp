@@ -1,7 +1,6 @@
 // The End Step of every timed object: the animation follows the frame time,
 // and the delta alarms lose the frame's time and fire their Alarm events.
-#include "engine/code/RuntimeError.h"
-#include "engine/object/Instance.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // unassigned pad that is touched takes the first free player slot (in the
 // menu scene, when all are taken, the next slot in turn), and a pad that
 // goes away frees its slot and, in the menu scene, its joined menu slot.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 

@@ -1,7 +1,7 @@
 // Timed rumble: a call starts both motors of a pad at half strength at once,
 // and o_vibration switches them off when the time has run out, counting in
 // nominal frames by dtr in every step, paused or not.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {

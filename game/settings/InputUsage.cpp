@@ -1,6 +1,7 @@
 // Which devices the players of a run use, for the button hints beside the
 // controller's prompts: popup_use_keyboard when one of them is the keyboard
 // player, popup_use_controller when another has a gamepad.
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -9,7 +10,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kPlayerObject = game::object::o_Player;
-constexpr double kFirstInstanceId = 100000;
 constexpr int32_t kPlayerSlots = 4;
 
 // The player_number of the live o_Player the slot names, or false: an id

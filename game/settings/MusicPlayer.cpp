@@ -1,7 +1,7 @@
 // The music player o_music: the table of tracks, and in every step (paused
 // or not) the requests other code posts through globals: change the track,
 // fade out, fade in, apply the music volume, and keep the menu's track going.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {

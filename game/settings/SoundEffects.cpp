@@ -1,7 +1,7 @@
 // The game's sound effects: the fire-and-forget call at the sound volume, and
 // o_sound, which owns one voice that follows the pause, ends itself when a
 // one-shot is over and in loop mode follows its owner's loop_volume.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {

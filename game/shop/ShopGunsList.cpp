@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/code/ValueOperators.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace shop_guns_list {

@@ -5,7 +5,7 @@
 // once every weapon is collected and open.
 #include <iterator>
 
-#include "engine/object/VariableAccess.h"
+#include "game/common/EngineParts.h"
 #include "game/unlocks/UnlockRules.h"
 
 namespace unlocks {

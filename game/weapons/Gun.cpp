@@ -2,7 +2,7 @@
 // silent, sounds a shot one step after the firing code marked it, and its two
 // delta alarms end the cooldown and release the next shot of a burst. The
 // player places and turns it; the stat table fills in the weapon's numbers.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {

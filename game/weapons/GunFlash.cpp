@@ -1,6 +1,6 @@
 // The muzzle flash (o_gun_flash): it pauses with the game, and each time the
 // firing code shows it, it plays its animation once and hides again.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_GunFlashEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {

@@ -3,7 +3,7 @@
 // player. Run whenever the player's gun changes.
 #include <cstdint>
 
-#include "engine/code/IntegerHelpers.h"
+#include "game/common/EngineParts.h"
 #include "game/weapons/WeaponTable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // o_gun_tip's events: the tip only pauses with the game; the player's step
 // places and shows it, the tip selection gives it its look.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_gun_tip_PreCreate_0(CInstance* self, CInstance* other) {

@@ -1,7 +1,7 @@
 // The gun view (o_gun_view): a newly taken weapon's outline that rises while
 // it turns upright and swells, rests, then shrinks away and goes. Every
 // change follows the frame time; nothing moves while the game is paused.
-#include "engine/runner/Events.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {

@@ -7,7 +7,9 @@
 //     libraries and theirs, down the stack), and never a header of the tests,
 //     the tools or the game;
 //   - a module's library leaves undefined no symbol that only modules it
-//     does not stand on define (read with nm from the built libraries).
+//     does not stand on define (read with nm from the built libraries);
+//   - a file in a game folder (game/<folder>/) includes no engine or host
+//     header: the game reaches them only through game/common.
 // Prints every break and exits 1 when there is one, 0 when the layering
 // holds, 2 when the description or a library cannot be read.
 #include <cxxabi.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -120,6 +123,36 @@ public:
         }
         return breaks;
     }
+
+    // The game's rule: a game folder reaches the engine and the host layers
+    // only through game/common (the program's own files beside the folders
+    // are the runner, which stands on everything).
+    int CheckGameIncludes() {
+        const fs::path game = fs::path(m_d.root) / "game";
+        if (!fs::is_directory(game)) return 0;
+        int breaks = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(game)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            const fs::path relative = fs::relative(entry.path(), m_d.root);
+            auto part = relative.begin();
+            if (std::distance(relative.begin(), relative.end()) < 3 || (++part)->string() == "common") continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            int number = 0;
+            while (std::getline(in, line)) {
+                ++number;
+                const std::string target = IncludedPath(line);
+                if (!StartsWith(target, "engine/") && !StartsWith(target, "host/")) continue;
+                std::cout << relative.generic_string() << ":" << number << ": game/" << part->string() << " includes "
+                          << target << ", which the game reaches only through game/common\n";
+                ++breaks;
+            }
+            ++m_gameFiles;
+        }
+        return breaks;
+    }
+    size_t GameFileCount() const { return m_gameFiles; }
 
     // Symbol rule; -1 when a library cannot be read.
     int CheckSymbols() {
@@ -288,6 +321,7 @@ private:
     std::map<std::string, std::set<size_t>> m_files;         // file -> modules it belongs to
     std::map<std::string, std::set<size_t>> m_headerOwners;  // header -> modules it belongs to
     std::map<std::string, std::vector<size_t>> m_folders;
+    size_t m_gameFiles = 0;
 };
 
 }  // namespace
@@ -300,7 +334,7 @@ int main(int argc, char** argv) {
     Description description;
     if (!ReadDescription(argv[1], description)) return 2;
     Checker checker(description);
-    const int includeBreaks = checker.CheckIncludes();
+    const int includeBreaks = checker.CheckIncludes() + checker.CheckGameIncludes();
     const int symbolBreaks = checker.CheckSymbols();
     if (symbolBreaks < 0) return 2;
     if (includeBreaks + symbolBreaks > 0) {
@@ -309,6 +343,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "The layering holds: " << description.modules.size() << " modules, " << checker.FileCount()
-              << " files\n";
+              << " files, and " << checker.GameFileCount() << " files of the game's folders\n";
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The layering check on a project of its own: two modules, low and high (high
-# stands on low). An include of high's header from low breaks the stack in
-# either include form, and names the file, the line and the header; high's
-# include of low's header holds.
+# stands on low), and a game. An include of high's header from low breaks the
+# stack in either include form, and names the file, the line and the header;
+# high's include of low's header holds. A game folder's include of an engine
+# header breaks the game's rule; game/common's holds.
 #   test_layercheck_includes.sh LAYERCHECK
 set -u
 check=$1
@@ -27,6 +28,14 @@ for form in '<engine/high/High.h>' '"engine/high/High.h"'; do
   fi
 done
 printf '#include <vector>\n' >"$dir/engine/low/Low.cpp"
+mkdir -p "$dir/game/common" "$dir/game/hud"
+printf '#include "engine/low/Low.h"\n' >"$dir/game/common/Parts.h"
+printf '#include "game/common/Parts.h"\n' >"$dir/game/hud/Hud.cpp"
 out=$("$check" "$dir/layering.txt"); code=$?
 if [ "$code" != 0 ]; then echo "the stack that holds was refused (exit $code):"; echo "$out"; fail=1; fi
+printf '#include "game/common/Parts.h"\n#include <engine/low/Low.h>\n' >"$dir/game/hud/Hud.cpp"
+out=$("$check" "$dir/layering.txt"); code=$?
+if [ "$code" != 1 ] || ! grep -q 'game/hud/Hud.cpp:2: game/hud includes engine/low/Low.h' <<<"$out"; then
+  echo "a game folder's engine include was not refused (exit $code):"; echo "$out"; fail=1
+fi
 exit $fail
