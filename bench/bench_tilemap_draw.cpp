@@ -12,7 +12,7 @@
 #include "bench/RatioReporter.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Present.h"
-#include "engine/graphics/TilemapDraw.h"
+#include "engine/draw/TilemapDraw.h"
 #include "engine/graphics/ViewBounds.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/LayerElementTypes.h"

@@ -8,7 +8,7 @@
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Matrix.h"
-#include "engine/graphics/TilemapDraw.h"
+#include "engine/draw/TilemapDraw.h"
 #include "engine/graphics/Transform.h"
 #include "engine/object/Instance.h"
 #include "engine/object/InstanceTrail.h"

@@ -8,7 +8,7 @@
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/TextureGroups.h"
-#include "engine/graphics/TilemapDraw.h"
+#include "engine/draw/TilemapDraw.h"
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/particle/ParticleLayers.h"

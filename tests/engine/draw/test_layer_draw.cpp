@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/TilemapDraw.h"
+#include "engine/draw/TilemapDraw.h"
 #include "engine/room/Tilemaps.h"
 
 namespace test_layer_draw {

@@ -1,5 +1,5 @@
 // Tilemap and tile drawing.
-#include "engine/graphics/TilemapDraw.h"
+#include "engine/draw/TilemapDraw.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "engine/code/RunState.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DrawState.h"
-#include "engine/graphics/TilemapDraw.h"
+#include "engine/draw/TilemapDraw.h"
 #include "engine/graphics/Transform.h"
 #include "engine/graphics/ViewBounds.h"
 #include "engine/room/LayerResources.h"
