@@ -20,7 +20,7 @@ constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
 constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
 constexpr int32_t kHearth = game::object::o_hearth;
-constexpr int32_t kMainController = 861;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kAppearState = 681, kIdleState = 682, kAttackState = 683, kDieState = 684;
 constexpr double kIdleSprite = 2099, kSetUpSprite = 2100, kThrowSprite = 2101, kEatSprite = 2102;
 constexpr double kCloseSprite = 2103, kWaitSprite = 2104, kDeathSprite = 2105, kHitSprite = 2106;

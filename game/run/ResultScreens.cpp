@@ -14,8 +14,8 @@ namespace builtin = game::builtin;
 
 constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
 constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
-constexpr int32_t kUnlockLockText = 824;
-constexpr int32_t kEndCredits = 592;
+constexpr int32_t kUnlockLockText = game::object::o_unlock_lock_text;
+constexpr int32_t kEndCredits = game::object::o_end_credits;
 constexpr double kDailyRun = 2;
 constexpr int32_t kDailyRows = 10;
 

@@ -22,7 +22,7 @@ namespace var = game::var;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyShadow = game::object::o_Enemy_shadow;
 constexpr int32_t kEnemyGun = game::object::o_Enemy_gun;
-constexpr int32_t kEnemyGunFlash = 366;
+constexpr int32_t kEnemyGunFlash = game::object::o_Enemy_gun_flash;
 
 // A new enemy of `kind` at (x, y), made as every creator makes one; its id,
 // or -1. The creator may change its values as soon as this returns.

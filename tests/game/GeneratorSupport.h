@@ -25,10 +25,10 @@ using controllerstep::Controller;
 using controllerstep::Num;
 
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr int32_t kMainMenuGenerator = 863;
-constexpr int32_t kMusic = 865;
-constexpr int32_t kVibration = 866;
-constexpr int32_t kGamepadController = 368;
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
+constexpr int32_t kMusic = game::object::o_music;
+constexpr int32_t kVibration = game::object::o_vibration;
+constexpr int32_t kGamepadController = game::object::o_GamepadController;
 constexpr int32_t kGridWidth = 30;
 constexpr int32_t kGridHeight = 18;
 

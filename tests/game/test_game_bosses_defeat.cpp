@@ -30,7 +30,7 @@ using script::GetOf;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kSwampBoss = 661;
+constexpr int32_t kSwampBoss = game::object::o_swamp_boss;
 constexpr int32_t kSwampShadow = 662;
 constexpr int32_t kTongue = 665;
 constexpr int32_t kTongueTip = 666;
@@ -47,7 +47,7 @@ constexpr int32_t kGravePart = 682;
 constexpr int32_t kExplosionPart = 684;
 constexpr int32_t kGraveSplash = 685;
 constexpr int32_t kBump = 622;
-constexpr int32_t kSmoke = 830;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kController = 861;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 constexpr double kBx = 240, kBy = 150;

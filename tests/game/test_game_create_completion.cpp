@@ -30,9 +30,9 @@ namespace create_completion {
 using gameharness::GameHarness;
 namespace var = game::var;
 
-constexpr int32_t kMainMenuGenerator = 863;
-constexpr int32_t kMusic = 865;
-constexpr int32_t kVibration = 866;
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
+constexpr int32_t kMusic = game::object::o_music;
+constexpr int32_t kVibration = game::object::o_vibration;
 constexpr const char* kSeedServer = "QUILLFRAY_SEED_SERVER";
 constexpr const char* kSecondSeedServer = "QUILLFRAY_SEED_SERVER_SECOND";
 

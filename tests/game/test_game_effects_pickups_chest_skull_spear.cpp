@@ -33,7 +33,7 @@ constexpr int32_t kChest = 792, kChestShadow = 613, kCoin = 780, kKey = 649, kHe
 constexpr int32_t kSkull = 773, kSkullCentre = 405, kCircle = 614, kSkullShadow = 618, kFire = 615;
 constexpr int32_t kSpear = 776, kSpearShadow = 777, kSmokeSmall = 831, kGunView = 586;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;  // 16 x 16 from its top-left corner
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kMoveState = 289, kAbilityState = 290, kHitState = 291, kDieState = 292;
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }

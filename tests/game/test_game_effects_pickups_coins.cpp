@@ -26,7 +26,7 @@ constexpr int32_t kCoin = 780, kCoinShadow = 492, kHearth = 782, kHearthShadow =
 constexpr int32_t kKey = 649, kKeyShadow = 650;
 constexpr int32_t kSmoke = 830, kExplosionBig = 602, kExplosionMark = 606, kExplosionRing = 607;
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;  // a level object (16 x 16 from its corner)
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 CInstance* Find(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;

@@ -38,8 +38,8 @@ constexpr int32_t kProp = game::object::o_swamp_roots;            // a breakable
 constexpr int32_t kBareShadow = game::object::o_swamp_roots_shadow;      // no events, stands for a pickup's shadow
 constexpr int32_t kCoin = 780, kHearth = 782, kKey = 649, kChest = 490, kGiftChest = 792;
 constexpr int32_t kGoldenSkull = 773, kSkullPickup = 617, kGunView = 586, kTournamentBoxes = 412;
-constexpr int32_t kAcidPuddle = 795;
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kMoveState = 289, kAbilityState = 290, kHitState = 291;
 // A state whose row runs no code, so only the step's own phases act.
 constexpr double kOtherState = game::row::Unused1236;

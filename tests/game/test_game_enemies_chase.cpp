@@ -29,7 +29,7 @@ constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;          // an o_
 constexpr double kWallSprite = 5076;  // its 16 x 16 block, from its top-left corner
 constexpr int32_t kMarker = game::object::o_foofoo_target;
 constexpr int32_t kStaticEnemy = 656;
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kDirt = game::object::o_snapper_dirt_part;
 constexpr double kRoam = 616, kGoTo = 617, kRunaway = 618, kAttack = 619;
 constexpr double kEX = 240, kEY = 135;  // where each case's enemy stands

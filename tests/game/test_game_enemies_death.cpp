@@ -1145,7 +1145,7 @@ TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
         double hidden;    // a door's
         std::string expected;
     };
-    constexpr int32_t kDoor = 397;
+    constexpr int32_t kDoor = game::object::o_door;
     constexpr double kAlphaY = 6;
     const std::vector<Case> cases = {
         {"nothing", -1, 0, 0, 1, 0, "1"},

@@ -28,18 +28,18 @@ using script::SetGlobal;
 // A state that names no script: the step then runs its phases without any
 // state script, so a case sees the phases alone whatever the states do.
 constexpr double kNoState = -1;
-constexpr int32_t kPlayer = 432;
-constexpr int32_t kLevelObject = 403;
-constexpr int32_t kDestruct = 404;
-constexpr int32_t kHatch = 408;
-constexpr int32_t kIceMelting = 637;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kIceMelting = game::object::o_ice_melting;
 constexpr int32_t kFrogFeet = 642;
-constexpr int32_t kEnemyStatic = 656;
-constexpr int32_t kMudPuddle = 678;
-constexpr int32_t kPuffusBubble = 703;
-constexpr int32_t kPuffusPuddle = 707;
-constexpr int32_t kBoss = 770;
-constexpr int32_t kSmoke = 830;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
+constexpr int32_t kPuffusBubble = game::object::o_puffus_bubble;
+constexpr int32_t kPuffusPuddle = game::object::o_puffus_puddle;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kBlock16 = 29;  // a 16 x 16 sprite centred on its origin, whole mask
 
 // Rounds for a report line: 4 decimals are enough to tell the cases apart.

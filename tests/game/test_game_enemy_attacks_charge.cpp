@@ -29,7 +29,7 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr int32_t kSnailBullet = game::object::o_crystal_snail_bullet;
-constexpr int32_t kScarletBullet = 759;
+constexpr int32_t kScarletBullet = game::object::o_scarlet_bullet;
 
 inline double Make(CInstance* c, int32_t object, double x, double y) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, 0, object);

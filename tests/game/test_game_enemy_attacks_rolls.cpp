@@ -18,9 +18,9 @@ using script::Set;
 
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;          // an o_LevelObject
 constexpr double kWallSprite = 5076;  // its 16 x 16 block, from its top-left corner
-constexpr int32_t kLevelObject = 403;
-constexpr int32_t kSpurBullet = 778;
-constexpr int32_t kSmokeSmall = 831;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kSpurBullet = game::object::o_spur_bullet;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kRoller = 13, kDasher = 19;
 constexpr double kCurlUp = 1801, kUncurl = 1802;
 

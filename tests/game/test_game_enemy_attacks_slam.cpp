@@ -23,7 +23,7 @@ using script::Get;
 using script::Set;
 
 constexpr double kSlamKind = 24;
-constexpr int32_t kStackHit = 788;
+constexpr int32_t kStackHit = game::object::o_stack_hit;
 constexpr int32_t kWall = 5;  // a plain o_LevelObject, 16 by 16 from its top-left corner
 constexpr double kRunaway = game::row::EnemyRunawayState, kRoam = game::row::EnemyRoamState;
 constexpr double kAttack = game::row::EnemyAttackState;

@@ -32,7 +32,7 @@ constexpr int32_t kBush = 89, kBushShadow = 90, kLeaf = 91;
 constexpr int32_t kSolidPlant = 106;
 constexpr int32_t kForestPlant = 134, kForestShadow = 135, kForestPart = 149;
 constexpr int32_t kLakePlant = 158, kLakeShadow = 159, kLakePart = 198;
-constexpr int32_t kSmoke = 830;
+constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kCoin = 780, kKey = 649, kHeart = 782;
 constexpr double kGameState = 1210, kLoadingState = 1211;
 

@@ -39,7 +39,7 @@ constexpr int32_t kGhost = game::object::o_graveyard_ghost;
 constexpr int32_t kShadow = game::object::o_graveyard_ghost_shadow;
 constexpr int32_t kWall = game::object::o_graveyard_wall_00;            // a level object with a box
 constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;             // the object whose index is 0
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kPistolBullet = game::object::o_bullet_pistol;
 
 inline std::string N(double d) {

@@ -21,8 +21,8 @@ namespace generator_doors {
 using namespace gentest;
 using generator::GenLocals;
 
-constexpr int32_t kDoor = 397;
-constexpr int32_t kDoorShadow = 507;
+constexpr int32_t kDoor = game::object::o_door;
+constexpr int32_t kDoorShadow = game::object::o_door_shadow;
 
 // What the watched rows saw: each door and shadow as its Create ran, with
 // the generator's d_type at that moment, and the bound of every irand draw.

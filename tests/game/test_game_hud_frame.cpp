@@ -25,7 +25,7 @@ using controllerstep::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kFirstLoadState = 1209;
 constexpr double kSmallFont = 2;  // font_small in these runs, told apart from font 0
 constexpr int32_t kFrame = 6;     // the frame a situation is set up in

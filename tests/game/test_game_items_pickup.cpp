@@ -28,7 +28,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;  // a level object (16 x 16 from its top-left corner)
 constexpr int32_t kEagleTile = 355, kSmoke = 830, kSpark = 375, kFumes = 384;
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kTileSprite = 5076;  // a 16 x 16 picture about its middle, to give the eagle tile a mask
 constexpr double kGun = 600;          // the pistol as a pickup
 constexpr double kAbility = 805;

@@ -26,15 +26,15 @@ using namespace gentest;
 namespace code = generator::code;
 
 constexpr double kOwnRows = 999;  // no layout: the pass runs over the rows the test wrote
-constexpr int32_t kSwampTrap = 45;
-constexpr int32_t kSwampTrapSpikes = 46;
-constexpr int32_t kRedForestSpore = 136;
-constexpr int32_t kRedForestSporeShadow = 137;
-constexpr int32_t kGiftChest = 792;
-constexpr int32_t kGiftChestShadow = 613;
-constexpr int32_t kEnemy = 652;
-constexpr int32_t kEnemyStatic = 656;
-constexpr int32_t kDoor = 397;
+constexpr int32_t kSwampTrap = game::object::o_swamp_trap;
+constexpr int32_t kSwampTrapSpikes = game::object::o_swamp_trap_spikes;
+constexpr int32_t kRedForestSpore = game::object::o_redforest_spore;
+constexpr int32_t kRedForestSporeShadow = game::object::o_redforest_spore_shadow;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kGiftChestShadow = game::object::o_gift_chest_shadow;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kLayoutRows = 17;
 constexpr int32_t kRowLength = 28;
 

@@ -27,10 +27,10 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;
-constexpr int32_t kEnemy = 652;
-constexpr int32_t kEnemyStatic = 656;
-constexpr int32_t kItemsEffect = 845;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kItemsEffect = game::object::o_items_effect;
 constexpr double kUntouched = -7;  // a value the creation never writes
 
 std::string Text(const ScriptValue& v) {

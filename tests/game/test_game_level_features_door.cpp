@@ -26,16 +26,16 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kDoor = 397;
+constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kShadow = 507;
 constexpr int32_t kGlowBottom = 508;
 constexpr int32_t kGlowTop = 509;
 constexpr int32_t kRock = 510;
 constexpr int32_t kHint = 634;
 constexpr int32_t kSpark = 802;
-constexpr int32_t kSmoke = 830;
-constexpr int32_t kSmokeSmall = 831;
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 // The door's look the level's rules give: by kind, area (0-5, else none) and
 // the shop; -1 where the door keeps its own.

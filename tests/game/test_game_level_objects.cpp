@@ -23,8 +23,8 @@ using namespace gentest;
 using gridpicture::DrawLog;
 using gridpicture::Legend;
 
-constexpr int32_t kDestruct = 404;
-constexpr int32_t kTournamentBoxes = 412;
+constexpr int32_t kDestruct = game::object::o_Destruct;
+constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
 constexpr double kGridKind = 5;  // ds_exists' kind of a ds_grid
 
 // ---------------------------------------------------------------------------

@@ -25,7 +25,7 @@ using controllerstep::Num;
 using gameharness::LiveInstances;
 
 constexpr int32_t kGenerator = 863;
-constexpr int32_t kMusic = 865;
+constexpr int32_t kMusic = game::object::o_music;
 constexpr int32_t kShimmer = 848;
 constexpr int32_t kFisher = 858;
 constexpr int32_t kFigure = 433;

@@ -23,8 +23,8 @@ namespace builtin = game::builtin;
 using runstatetest::Num;
 using script::Element;
 
-constexpr int32_t kMainMenuGenerator = 863;
-constexpr int32_t kMusic = 865;
+constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
+constexpr int32_t kMusic = game::object::o_music;
 constexpr double kAmbient = 9;   // a level's ambient loop
 constexpr double kFillUp = 197;  // a looping sound standing for the bar's fill-up
 constexpr int32_t kFrames = 92;

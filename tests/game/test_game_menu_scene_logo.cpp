@@ -24,7 +24,7 @@ using gameharness::GameHarness;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLogo = 853;
+constexpr int32_t kLogo = game::object::o_logo;
 constexpr int32_t kPond = 847;
 constexpr int32_t kShimmer = 848;
 constexpr int32_t kDust = 854;

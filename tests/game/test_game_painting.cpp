@@ -20,8 +20,8 @@ using namespace gentest;
 namespace code = generator::code;
 namespace builtin = game::builtin;
 
-constexpr int32_t kSwampRoots = 1;
-constexpr int32_t kSwampTrap = 45;
+constexpr int32_t kSwampRoots = game::object::o_swamp_roots;
+constexpr int32_t kSwampTrap = game::object::o_swamp_trap;
 constexpr int32_t kGraveyardBush = 89;
 constexpr int32_t kGhostStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kShopWall = game::object::o_shop_wall_00;

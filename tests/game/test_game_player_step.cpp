@@ -26,11 +26,11 @@ using runstatetest::LevelRun;
 
 constexpr int32_t kDelta = game::object::o_Delta;
 constexpr int32_t kGun = 630, kGunFlash = 631, kGunTip = 633;
-constexpr int32_t kCrosshairRed = 495;
+constexpr int32_t kCrosshairRed = game::object::o_crosshair_red;
 constexpr int32_t kTakeButton = 441, kTakeButtonText = 442;
 constexpr int32_t kShadow = 761;
-constexpr int32_t kEndTeleport = 593;
-constexpr int32_t kEnigmaFire = 443;
+constexpr int32_t kEndTeleport = game::object::o_end_teleport;
+constexpr int32_t kEnigmaFire = game::object::o_enigma_fire;
 // Another state than the move state whose row runs no code, so that only the
 // player's step touches the gun and the prompt.
 constexpr double kOtherState = game::row::Unused1236;

@@ -29,9 +29,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kItem = game::object::o_item;
-constexpr int32_t kUnlockLock = 823;
-constexpr int32_t kUnlockLockText = 824;
-constexpr int32_t kEndCredits = 592;
+constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
+constexpr int32_t kUnlockLockText = game::object::o_unlock_lock_text;
+constexpr int32_t kEndCredits = game::object::o_end_credits;
 constexpr int32_t kTitleChime = 174;
 
 double NewInstance(CInstance* c, int32_t object) {

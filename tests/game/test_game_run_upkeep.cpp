@@ -19,11 +19,11 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kTitleChime = 174;
 constexpr int32_t kAmbientSound = 39;
-constexpr int32_t kTournamentBoxes = 412;
-constexpr int32_t kSpear = 776;
-constexpr int32_t kSpearShadow = 777;
-constexpr int32_t kSmoke = 830;
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
+constexpr int32_t kSpear = game::object::o_spear;
+constexpr int32_t kSpearShadow = game::object::o_spear_shadow;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 const VariableRefEntry* const kLimits[] = {&var::destruct_limit,  &var::inv_frog_proj_limit, &var::acid_zit_die_limit,
                                            &var::unfreeze_limit,  &var::boulder_hit_limit,   &var::piranha_en_hit_limit};

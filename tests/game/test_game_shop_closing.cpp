@@ -22,10 +22,10 @@ namespace shop_closing {
 using namespace gentest;
 using gridpicture::DrawLog;
 
-constexpr int32_t kShopGun = 353;
+constexpr int32_t kShopGun = game::object::o_shop_gun;
 constexpr int32_t kShopkeeper = 356;
-constexpr int32_t kGiftChest = 792;
-constexpr int32_t kShopEyes = 338;
+constexpr int32_t kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kShopEyes = game::object::o_shop_eyes;
 constexpr int32_t kVignette = 826;
 
 // The objects the closing steps make, by index: the shop's (but the painted

@@ -29,7 +29,7 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kMainController = 861;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kIce = game::object::o_shop_ice;
 constexpr int32_t kOutline = game::object::o_shop_ice_outline;
 constexpr int32_t kPenguin = game::object::o_shop_penguin;

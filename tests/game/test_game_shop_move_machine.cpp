@@ -448,7 +448,7 @@ TEST(MachinePair, TheFirstHeroInStepOrderPaysAndTheOtherFindsTheMachineBusyTheLa
 // looked at (no payment, its outline left as it was). Outside the shop the
 // same press pays the machine.
 TEST(MachinePair, AtTheCrowsCounterTheCrowsPromptComesFirstAndTheMachineIsLeftAlone) {
-    constexpr int32_t kShopCrow = 347;
+    constexpr int32_t kShopCrow = game::object::o_shop_crow;
     constexpr double kCounterX = 196, kCounterY = 201;
     MachineRun run;
     run.level.slots = {0};

@@ -34,7 +34,7 @@ constexpr int32_t kPenguin = game::object::o_shop_penguin;
 constexpr int32_t kTag = game::object::o_shop_ice_price;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kGenerator = 862;
-constexpr int32_t kMainController = 861;
+constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kEnter = 3;
 constexpr int32_t kFirstCase = 5;
 constexpr double kMove = 289, kHit = 291, kDie = 292;

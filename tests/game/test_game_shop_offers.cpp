@@ -19,8 +19,8 @@ namespace shop_offers_test {
 
 using namespace gentest;
 
-constexpr int32_t kShopEyes = 338;
-constexpr int32_t kShopGun = 353;
+constexpr int32_t kShopEyes = game::object::o_shop_eyes;
+constexpr int32_t kShopGun = game::object::o_shop_gun;
 constexpr double kWeaponColumn = 3;
 
 // The pools by weapon id, in list order.

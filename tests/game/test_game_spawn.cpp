@@ -25,10 +25,10 @@ using gridpicture::At;
 using gridpicture::DrawLog;
 namespace sp = generator::spawn;
 
-constexpr int32_t kHatch = 408;
-constexpr int32_t kPlayer = 432;
-constexpr int32_t kEnemy = 652;
-constexpr int32_t kEnemyStatic = 656;
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kTrap = 45;
 constexpr int32_t kSpikes = game::object::o_swamp_trap_spikes;
 constexpr int32_t kSkull = 405;

@@ -18,7 +18,7 @@ namespace tournament_boxes {
 namespace var = game::var;
 using controllerstep::Num;
 
-constexpr int32_t kTournamentBoxes = 412;
+constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
 
 std::string Alarms(CInstance* self) {
     std::string out;

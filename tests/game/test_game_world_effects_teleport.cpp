@@ -29,7 +29,7 @@ using script::SetGlobal;
 
 constexpr int32_t kSpark = 375, kAimRing = 383, kTeleport = 593, kSmoke = 830, kMarker = 698;
 constexpr int32_t kVignette = 826, kDot = 511, kValuables = 819;
-constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kComing = 3312, kBeaming = 3313;
 constexpr double kWhite = 16777215;
 
