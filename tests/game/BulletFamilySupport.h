@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "engine/code/BuiltinTable.h"
 #include "tests/game/BulletSupport.h"
 #include "tests/game/EnemySupport.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "engine/code/ValueConvert.h"
 #include "game/player_states/MoveStateParts.h"
 #include "tests/game/BulletSupport.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/BulletFamilySupport.h"
 
 namespace bullets_azure {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "engine/code/BuiltinTable.h"
 #include "tests/game/BulletSupport.h"
 #include "tests/game/EnemySupport.h"

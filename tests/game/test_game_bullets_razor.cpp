@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "game/player_states/MoveStateParts.h"
 #include "tests/game/BulletSupport.h"
 #include "tests/game/EnemySupport.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/runner/RunLoop.h"
 #include "tests/game/RunStateSupport.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/EnemySupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "engine/code/BuiltinTable.h"
 #include "tests/game/EnemySupport.h"
 #include "tests/game/StandIns.h"

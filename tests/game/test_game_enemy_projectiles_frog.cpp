@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/EnemySupport.h"
 #include "tests/game/StaticEnemySupport.h"
 

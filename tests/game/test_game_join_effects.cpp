@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/PlayerSelectSupport.h"
 #include "tests/game/RunStateSupport.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/runner/StepPasses.h"
 #include "tests/game/GeneratorSupport.h"

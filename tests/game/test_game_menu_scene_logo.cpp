@@ -13,6 +13,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/FrameFactorSupport.h"
 #include "tests/game/GameHarness.h"

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/StaticEnemySupport.h"
 
 namespace static_enemies_lightning_spike {

@@ -24,6 +24,7 @@
 #include "engine/datafile/SpriteTable.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
@@ -785,7 +786,7 @@ protected:
         }
         WriteText(dir_ + "/sources.txt", list);
         const std::string cmd = "'" + GeneratorProgram() + "' '" + dir_ + "' '" + dir_ + "/Table.cpp' '" + dir_ +
-                                "/Refs.h' '" + dir_ + "/sources.txt' 2>'" + dir_ + "/err.txt'";
+                                "/Refs.h' '" + dir_ + "/sources.txt' '" + dir_ + "/Media.h' 2>'" + dir_ + "/err.txt'";
         const int status = std::system(cmd.c_str());
         err = e2e::ReadFile(dir_ + "/err.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -801,13 +802,15 @@ TEST_F(GameTableProgram, WritesTheTableOfFunctionsThatNameRows) {
     const std::string table = e2e::ReadFile(dir_ + "/Table.cpp");
     EXPECT_NE(table.find("{\"tsl_Script_A\", tsl_Script_A, nullptr}"), std::string::npos);
     EXPECT_NE(table.find("{\"tsl_Script_S1\", PlaceholderScript, nullptr}"), std::string::npos);
-    const std::string refs = e2e::ReadFile(dir_ + "/Refs.h");
+    const std::string refs = e2e::ReadFile(dir_ + "/Refs.h"), media = e2e::ReadFile(dir_ + "/Media.h");
     EXPECT_NE(refs.find("namespace game::event"), std::string::npos);
-    // The assets by name, each in its kind's namespace, at the index its table gives.
-    for (const char* entry : {"namespace game::object {\ninline constexpr int32_t o_A = 0;\n}",
-                              "namespace game::sprite {\ninline constexpr int32_t s_A = 3;\n}",
+    // The assets by name, each in its kind's namespace, at the index its table
+    // gives: the objects with the rows, the sprites and sounds apart.
+    EXPECT_NE(refs.find("namespace game::object {\ninline constexpr int32_t o_A = 0;\n}"), std::string::npos) << refs;
+    EXPECT_EQ(refs.find("game::sprite"), std::string::npos);
+    for (const char* entry : {"namespace game::sprite {\ninline constexpr int32_t s_A = 3;\n}",
                               "namespace game::sound {\ninline constexpr int32_t snd_A = 2;\n}"})
-        EXPECT_NE(refs.find(entry), std::string::npos) << entry << "\n" << refs.substr(refs.find("game::event"));
+        EXPECT_NE(media.find(entry), std::string::npos) << entry << "\n" << media;
 }
 
 // An asset table whose rows do not give each asset an index and a name of its own is refused.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/ControllerAlarmSupport.h"
 #include "tests/game/ControllerStepSupport.h"

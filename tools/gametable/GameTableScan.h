@@ -75,6 +75,8 @@ std::string Ident(const std::string& name);
 // The generated GameCodeTable.cpp and GameCodeRefs.h texts.
 std::string WriteTableSource(const Manifest& m, const std::set<std::string>& defined);
 std::string WriteRefsHeader(const Manifest& m);
+// The generated GameMediaRefs.h text: the sprites' and sounds' names.
+std::string WriteMediaHeader(const Manifest& m);
 
 // Every built-in variable the engine registers, in byte order: the tail of
 // the game's variable table, so game code names any of them.

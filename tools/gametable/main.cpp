@@ -1,6 +1,6 @@
 // gametable: writes the game's compiled code table from the manifest.
 //
-//   gametable <manifest dir> <out .cpp> <out .h> <source list file>
+//   gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h>
 //
 // Reads scripts.tsv, events.tsv, variables.tsv, builtins.tsv and the names of
 // objects.tsv, sprites.tsv and sounds.tsv, scans the
@@ -10,7 +10,8 @@
 //     (a shared placeholder on every row without code), the variable and
 //     built-in reference entries and Game_FillLink;
 //   - the .h: the entries by name, and the script and event rows and the
-//     objects', sprites' and sounds' indices as constants, for the game's code.
+//     objects' indices as constants, for the game's code;
+//   - the media .h: the sprites' and sounds' indices as constants.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +61,7 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) Fail("usage: gametable <manifest dir> <out .cpp> <out .h> <source list file>");
+    if (argc != 6) Fail("usage: gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h>");
     const std::string dir = argv[1];
     std::string error;
     gametable::Manifest m;
@@ -82,5 +83,6 @@ int main(int argc, char** argv) {
     const std::string header = gametable::WriteRefsHeader(m);
     WriteIfChanged(argv[2], table);
     WriteIfChanged(argv[3], header);
+    WriteIfChanged(argv[5], gametable::WriteMediaHeader(m));
     return 0;
 }
