@@ -42,8 +42,8 @@
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
-#include "tests/game/GameHarness.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/common/GameHarness.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace {
 

@@ -41,7 +41,7 @@ endfunction()
 # engine_test(name sources... [SERIAL] [LOWER] [SHARDS n] [LIBS libs...]): a GoogleTest program registered with CTest;
 # SERIAL runs its tests with no other test beside them (they drive the shared X keyboard); SHARDS
 # registers the program as n entries, each running its share of the tests; LOWER counts a
-# program outside the engine's, host's and tools' folders among their tests (ENGINE_LOWER_TESTS).
+# program among the lower tests (ENGINE_LOWER_TESTS) wherever its folder lies.
 # Test files are compiled in batches (unity build), with gcc over one
 # precompiled header of GoogleTest and the standard library: most of a test
 # file's compile time is those headers. So helpers at file scope must have
@@ -152,7 +152,7 @@ function(engine_test name)
   set(left_out FALSE)
   if(NOT ENGINE_LOWER_TESTS)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-    if((T_LOWER OR folder MATCHES "^(engine|host|tools)(/|$)") AND NOT folder IN_LIST ENGINE_OPTIMISED_TEST_DIRS)
+    if(T_LOWER OR (folder MATCHES "^(engine|host|tools)(/|$)" AND NOT folder IN_LIST ENGINE_OPTIMISED_TEST_DIRS))
       set(left_out TRUE)
     endif()
   endif()

@@ -24,8 +24,8 @@
 #include "engine/sprite/Sprite.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
-#include "tests/game/ControllerStepSupport.h"
-#include "tests/game/GameHarness.h"
+#include "tests/game/controller/ControllerStepSupport.h"
+#include "tests/game/common/GameHarness.h"
 
 namespace pictureprobe {
 

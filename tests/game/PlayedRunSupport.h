@@ -17,9 +17,9 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
-#include "tests/game/ControllerStepSupport.h"
-#include "tests/game/GameHarness.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/controller/ControllerStepSupport.h"
+#include "tests/game/common/GameHarness.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace played_run_test {
 

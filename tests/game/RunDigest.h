@@ -47,8 +47,8 @@
 #include "engine/object/ScriptObject.h"
 #include "engine/object/SlotMap.h"
 #include "game/GameCodeRefs.h"
-#include "tests/game/GameHarness.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/common/GameHarness.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace rundigest {
 

@@ -15,7 +15,7 @@
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
-#include "tests/game/GameHarness.h"
+#include "tests/game/common/GameHarness.h"
 #include "tests/host/DisplayTestSupport.h"
 
 namespace windowrun {

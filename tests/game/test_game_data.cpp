@@ -4,7 +4,7 @@
 // controller, view and background layer, sprites keep the manifest's masks
 // and per-game-frame playback, and objects keep the parents that give them
 // the events they lack.
-#include "tests/game/RunnerGame.h"
+#include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +32,7 @@
 #include "engine/sound/AudioMain.h"
 #include "game/RunnerProgram.h"
 #include "host/gpu/RecordingGPUDevice.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace game_data {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/EndToEndSupport.h"
+#include "tests/engine/runner/startup/EndToEndSupport.h"
 #include "tools/datafile/WriteSounds.h"
 #include "tools/gamedata/Art.h"
 #include "tools/gamedata/GameData.h"

@@ -3,7 +3,7 @@
 // frames (creating an instance, calling a script by index), sound plays are
 // recorded, and stopping runs the Game End event. On the generated game, an
 // event an object lacks runs its parent's row.
-#include "tests/game/GameHarness.h"
+#include "tests/game/common/GameHarness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +17,10 @@
 #include "engine/runner/MainWindow.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
-#include "tests/game/GameTestSupport.h"
-#include "tests/game/RunnerGame.h"
-#include "tests/game/StandIns.h"
-#include "tests/game/PlayerSupport.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/engine/runner/startup/RunnerGame.h"
+#include "tests/game/common/StandIns.h"
+#include "tests/game/player/PlayerSupport.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
 

@@ -20,11 +20,11 @@
 #include "engine/room/InstanceLifecycle.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
-#include "tests/game/GameHarness.h"
-#include "tests/game/GameTestSupport.h"
-#include "tests/game/RunnerGame.h"
-#include "tests/game/StandIns.h"
-#include "tests/game/PlayerSupport.h"
+#include "tests/game/common/GameHarness.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/engine/runner/startup/RunnerGame.h"
+#include "tests/game/common/StandIns.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace game_harness_records {
 

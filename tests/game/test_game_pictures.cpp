@@ -40,12 +40,12 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/engine/graphics/PngTestSupport.h"
-#include "tests/game/ControllerStepSupport.h"
-#include "tests/game/GameTestSupport.h"
-#include "tests/game/ItemSupport.h"
-#include "tests/game/LoadingStateSupport.h"
+#include "tests/game/controller/ControllerStepSupport.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/items/ItemSupport.h"
+#include "tests/game/run/LoadingStateSupport.h"
 #include "tests/game/PictureProbeSupport.h"
-#include "tests/game/RunStateSupport.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/WindowRunSupport.h"
 
 namespace game_pictures {

@@ -22,9 +22,9 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
-#include "tests/game/ControllerStepSupport.h"
-#include "tests/game/GameHarness.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/controller/ControllerStepSupport.h"
+#include "tests/game/common/GameHarness.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/RunDigest.h"
 
 namespace game_replay_test {

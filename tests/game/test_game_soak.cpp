@@ -45,11 +45,11 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
-#include "tests/game/ControllerStepSupport.h"
-#include "tests/game/GameHarness.h"
-#include "tests/game/GameTestSupport.h"
-#include "tests/game/GeneratorSupport.h"
-#include "tests/game/InputTestSupport.h"
+#include "tests/game/controller/ControllerStepSupport.h"
+#include "tests/game/common/GameHarness.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/settings/InputTestSupport.h"
 #include "tests/game/PlayedRunSupport.h"
 
 namespace {

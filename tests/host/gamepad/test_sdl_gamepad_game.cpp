@@ -13,7 +13,7 @@
 #include "engine/system/AsyncEvents.h"
 #include "host/gamepad/SDLGamepadSystem.h"
 #include "tests/engine/function/DsMapTestValues.h"
-#include "tests/game/RunnerGame.h"
+#include "tests/engine/runner/startup/RunnerGame.h"
 #include "tests/host/gamepad/GamepadTestSupport.h"
 
 namespace test_sdl_gamepad_game {

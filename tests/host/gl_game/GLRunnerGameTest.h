@@ -24,7 +24,7 @@
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
-#include "tests/game/RunnerGame.h"
+#include "tests/engine/runner/startup/RunnerGame.h"
 #include "tests/host/gl/GLTestSupport.h"
 
 namespace gltest {

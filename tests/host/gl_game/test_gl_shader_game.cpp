@@ -5,7 +5,7 @@
 // shaders), and the fill around them is untouched.
 #include "tests/host/gl_game/GLRunnerGameTest.h"
 
-#include "tests/game/ShaderGameSupport.h"
+#include "tests/engine/runner/startup/ShaderGameSupport.h"
 
 namespace test_gl_shader_game {
 

@@ -1,0 +1,193 @@
+// The legacy sound layer, the music player, the CD rows and the audio debug
+// switches through the real start-up on writer-made games without the
+// new-audio option: a WAV sound of the SOND chunk plays on its wave slot's
+// sources and fades; an Ogg file named .mp3 plays as music and stops; a real
+// mp3 is refused; the host's CD back-end has no disc; the debug switches write
+// the overlay word the overlay draws from; -noaudio loads and plays nothing.
+#include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/datafile/LegacySoundTable.h"
+#include "engine/graphics/Display.h"
+#include "engine/runner/AudioLegacyServices.h"
+#include "engine/runstate/CommonServices.h"
+#include "engine/sound/CdAudio.h"
+#include "engine/sound/LegacyWaves.h"
+#include "engine/sound/MciMusic.h"
+#include "engine/sound/SoundHardware.h"
+#include "engine/sound/ZNOpenAL.h"
+#include "tests/engine/sound/OggToneSupport.h"
+#include "tools/datafile/WavImage.h"
+#include "tools/datafile/WriteSounds.h"
+
+namespace wiring_audio_legacy {
+
+enum Ref { kPlay, kLoop, kStop, kIsPlaying, kFade, kStopAll, kCdPresent, kCdNumber, kMci, kDebug, kSyncDebug, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {
+    {"sound_play", -7},    {"sound_loop", -7},      {"sound_stop", -7}, {"sound_isplaying", -7},
+    {"sound_fade", -7},    {"sound_stop_all", -7},  {"cd_present", -7}, {"cd_number", -7},
+    {"MCI_command", -7},   {"audio_debug", -7},     {"audio_sync_group_debug", -7},
+};
+
+double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    return rungame::CallBoundReal(g_refs[ref], self, args);
+}
+
+
+int32_t State(int32_t source) {
+    int32_t state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+class LegacyAudioWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        rungame::ResetFrameScript();
+        rungame::BindBuiltinRefs(g_refs);
+        OptionsDesc options;
+        options.newAudio = false;
+        desc.options = options;
+        DescriptionAudio(desc).legacyLayout = true;
+        AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
+        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+    }
+    void TearDown() override {
+        rungame::g_frameScript = nullptr;
+        RunnerGameTest::TearDown();
+    }
+    int32_t AddSound(const std::string& name, int32_t kind, const std::string& file, std::vector<uint8_t> data,
+                     bool preload = true) {
+        AudioDesc& audio = DescriptionAudio(desc);
+        SoundDesc s;
+        s.name = name;
+        s.kind = kind;
+        s.fileName = file;
+        s.extension = file.substr(file.rfind('.'));
+        s.data = std::move(data);
+        s.preload = preload;
+        audio.sounds.push_back(std::move(s));
+        return static_cast<int32_t>(audio.sounds.size() - 1);
+    }
+    void ExpectShutDown() {
+        EXPECT_FALSE(ZNOpenAL_IsOpen());
+        EXPECT_EQ(Sound_Count(), 0);
+        EXPECT_EQ(Wave_Count(), 0);
+        EXPECT_EQ(Sound_Hardware(), nullptr);
+        EXPECT_EQ(MP3_Alias(), 0);
+        EXPECT_FALSE(CD_HasBackend());
+    }
+};
+
+TEST_F(LegacyAudioWiring, AWavSoundAndAnOggMusicPlayThroughTheLegacyRows) {
+    const int32_t click = AddSound("snd_click", 0, "click.wav", Wav_Tone(440.0, 80000, 8000, 0.5));
+    const int32_t theme = AddSound("mus_theme", 1, "theme.mp3", {});
+    const int32_t bad = AddSound("mus_bad", 1, "real.mp3", {});
+    const std::vector<uint8_t>& tone = soundtest::OggTone(22050, 2, 330, 5.0);
+    ASSERT_FALSE(tone.empty());
+    WriteGameFile("theme.mp3", std::string(tone.begin(), tone.end()));
+    std::string mp3(2000, '\x11');
+    mp3[0] = '\xFF';
+    mp3[1] = '\xFB';
+    WriteGameFile("real.mp3", mp3);
+
+    struct Seen {
+        int32_t slot = -9, sourcesPlaying = -9, fadeSteps = -9;
+        double playing = -9, musicPlaying = -9, musicAfterStop = -9, clickAfterStopAll = -9;
+        std::string musicName;
+        double cdPresent = -9, cdNumber = -9;
+        std::string mci = "?";
+        uint32_t flagsAfterDebug = 99, flagsAfterSyncDebug = 99;
+        bool overlayInstalled = false, cdBackend = false;
+    } seen;
+    int musicFrame = 0;
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
+        if (frame == 1) {
+            Call(kPlay, self, {click});
+            const CLegacySound* s = Sound_Get(click);
+            seen.slot = s ? s->hardwareId : -1;
+            if (const SoundHardwareRecord* r = Wave_GetRecord(seen.slot)) {
+                seen.sourcesPlaying = 0;
+                for (int32_t source : r->sources) seen.sourcesPlaying += State(source) == AL_PLAYING;
+            }
+            seen.playing = Call(kIsPlaying, self, {click});
+            Call(kFade, self, {click, 0.0, 500});
+            if (const SoundHardwareRecord* r = Wave_GetRecord(seen.slot)) seen.fadeSteps = r->fadeSteps;
+            Call(kLoop, self, {theme});
+            seen.musicName = SoundHardware_MusicName();
+            Call(kPlay, self, {bad});  // refused; the music that played is stopped first
+            Call(kLoop, self, {theme});
+            seen.cdPresent = Call(kCdPresent, self, {});
+            seen.cdNumber = Call(kCdNumber, self, {});
+            ScriptValue reply = rungame::CallBound(g_refs[kMci], self, {"status cdaudio mode"});
+            seen.mci = reply.GetStringText() ? reply.GetStringText() : "";
+            reply.Free();
+            seen.cdBackend = CD_HasBackend();
+            Call(kDebug, self, {1});
+            seen.flagsAfterDebug = DebugFlags;
+            seen.overlayInstalled = Display_Host().debugOverlay == DebugOverlay_DrawAudioPages;
+            return false;
+        }
+        // The overlay draws the audio page for a few frames, then the sync page.
+        if (frame == 5) {
+            Call(kSyncDebug, self, {-1});
+            seen.flagsAfterSyncDebug = DebugFlags;
+        }
+        if (seen.musicPlaying != 1) {
+            seen.musicPlaying = Call(kIsPlaying, self, {theme});
+            if (seen.musicPlaying == 1) musicFrame = frame;
+            return false;
+        }
+        if (frame < musicFrame + 3) return false;
+        Call(kStop, self, {theme});
+        seen.musicAfterStop = Call(kIsPlaying, self, {theme});
+        Call(kStopAll, self, {});
+        seen.clickAfterStopAll = Call(kIsPlaying, self, {click});
+        return true;
+    };
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_GE(g_refs[kPlay].index, 0);
+    EXPECT_GE(seen.slot, 0);
+    EXPECT_EQ(seen.sourcesPlaying, 1);
+    EXPECT_EQ(seen.playing, 1);
+    EXPECT_EQ(seen.fadeSteps, 500);  // 1000 frames a second: a step a millisecond
+    EXPECT_EQ(seen.musicName, "theme.mp3");
+    EXPECT_EQ(seen.musicPlaying, 1);
+    EXPECT_EQ(seen.musicAfterStop, 0);
+    EXPECT_EQ(seen.clickAfterStopAll, 0);
+    EXPECT_NE(debugLog.find("error opening mp3 file " + dir_ + "/real.mp3 - "), std::string::npos) << debugLog;
+    EXPECT_EQ(seen.cdPresent, 0);
+    EXPECT_EQ(seen.cdNumber, 0);
+    EXPECT_EQ(seen.mci, "");
+    EXPECT_TRUE(seen.cdBackend);
+    EXPECT_EQ(seen.flagsAfterDebug, 16u);
+    EXPECT_EQ(seen.flagsAfterSyncDebug, 0u);
+    EXPECT_TRUE(seen.overlayInstalled);
+    EXPECT_EQ(debugLog.find("AL Error"), std::string::npos) << debugLog;
+    ExpectShutDown();
+}
+
+TEST_F(LegacyAudioWiring, WithNoAudioNothingLoadsOrPlays) {
+    const int32_t click = AddSound("snd_click", 0, "click.wav", Wav_Tone(440.0, 8000, 8000, 0.5));
+    double playing = -9;
+    int32_t slot = -9, waves = -9;
+    rungame::g_frameScript = [&](CInstance* self, int) {
+        Call(kPlay, self, {click});
+        playing = Call(kIsPlaying, self, {click});
+        slot = Sound_Get(click) ? Sound_Get(click)->hardwareId : -2;
+        waves = Wave_Count();
+        return true;
+    };
+    ASSERT_EQ(Run({"-noaudio"}), 0) << output;
+    EXPECT_EQ(playing, -99);  // the row returned at once
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(waves, 0);
+    ExpectShutDown();
+}
+
+}  // namespace wiring_audio_legacy

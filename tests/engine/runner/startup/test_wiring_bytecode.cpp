@@ -1,0 +1,376 @@
+// A game delivered as bytecode, written with the data-file writer and run
+// headless through the real start-up: its events and scripts run on the
+// interpreter (deep recursion, with over 0 to 3 instances, a throw caught
+// across a script call), -trace names what runs, and a corrupt block stops
+// the load naming its entry.
+#include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <sys/resource.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/datafile/GameHeader.h"
+#include "tools/datafile/BytecodeAssembler.h"
+#include "tools/datafile/WriteExtensions.h"
+
+namespace wiring_bytecode {
+
+// The object runtime's intrinsics are no identifiers for the assembler: the
+// listings call them by these names and the sites are renamed before linking.
+const std::map<std::string, std::string> kIntrinsics = {
+    {"TRYHOOK", "@@try_hook@@"}, {"THROW", "@@throw@@"}, {"FINISHCATCH", "@@finish_catch@@"}};
+
+// Script 0: depth(n) = n == 0 ? 0 : depth(n - 1) + 1, one bytecode call a level.
+const char* kDepth =
+    "push.v -13.#0\n"
+    "push.i 0\n"
+    "set.i.v eq\n"
+    "bf recurse\n"
+    "push.i 0\n"
+    "conv.i.v\n"
+    "ret.v\n"
+    "recurse:\n"
+    "push.v -13.#0\n"
+    "push.i 1\n"
+    "sub.i.v\n"
+    "call.i 100000(1)\n"
+    "push.i 1\n"
+    "add.i.v\n"
+    "ret.v\n";
+
+// Script 1: throws its argument.
+const char* kThrower =
+    "push.v -13.#0\n"
+    "call.i THROW(1)\n"
+    "popz.v\n"
+    "push.i 0\n"
+    "conv.i.v\n"
+    "ret.v\n";
+
+// o_main's Create: the recursion, the with block over o_thing (object 1)
+// counting its instances and summing their x, script 0 run again through the
+// script_execute built-in (a nested activation that gets its argument), then
+// a try whose catch gets the value script 1 throws. Line 900 marks the try,
+// 901 its catch.
+const char* kCreate =
+    "push.i 5000\n"
+    "conv.i.v\n"
+    "call.i 100000(1)\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "push.i 0\n"
+    "conv.i.v\n"
+    "pop.v.v local.#100001\n"
+    "push.i 0\n"
+    "conv.i.v\n"
+    "pop.v.v local.#100002\n"
+    "push.i 1\n"
+    "pushenv wend\n"
+    "wbody:\n"
+    "push.v local.#100001\n"
+    "push.i 1\n"
+    "add.i.v\n"
+    "pop.v.v local.#100001\n"
+    "push.v local.#100002\n"
+    "push.v self.x\n"
+    "add.v.v\n"
+    "pop.v.v local.#100002\n"
+    "wend:\n"
+    "popenv wbody\n"
+    "push.s \"with\"\n"
+    "conv.s.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "push.v local.#100001\n"
+    "push.i 1000\n"
+    "mul.i.v\n"
+    "push.v local.#100002\n"
+    "add.v.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "push.s \"execute\"\n"
+    "conv.s.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "push.i 12\n"
+    "conv.i.v\n"
+    "push.i 0\n"
+    "conv.i.v\n"
+    "call.i script_execute(2)\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    ".line 900\n"
+    "push.i -1\n"
+    "conv.i.v\n"
+    "push.i 0\n"
+    "conv.i.v\n"
+    "call.i TRYHOOK(2)\n"
+    "popz.v\n"
+    "push.i 5\n"
+    "conv.i.v\n"
+    "call.i 100001(1)\n"
+    "popz.v\n"
+    "push.s \"not caught\"\n"
+    "conv.s.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "b tend\n"
+    ".line 901\n"
+    "call.i FINISHCATCH(0)\n"
+    "popz.v\n"
+    "push.i 2\n"
+    "conv.i.v\n"
+    "add.v.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "tend:\n"
+    "push.s \"created\"\n"
+    "conv.s.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n";
+
+// o_main's Step: says so and ends the game.
+const char* kStep =
+    "push.s \"step\"\n"
+    "conv.s.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "call.i game_end(0)\n"
+    "popz.v\n";
+
+class BytecodeWiring : public rungame::BytecodeGameTest {
+protected:
+    // Assembles an entry; code index = its position (scripts first).
+    void Entry(const std::string& name, const std::string& text, uint16_t locals = 4, uint16_t args = 0) {
+        AsmResult r;
+        ASSERT_TRUE(Bytecode_Assemble(text, &r)) << name << ": " << r.error;
+        for (AsmSite& site : r.functions) {
+            auto it = kIntrinsics.find(site.name);
+            if (it != kIntrinsics.end()) site.name = it->second;
+        }
+        // The try statement's catch offset goes into its second push.
+        int32_t tryAt = -1, catchAt = -1;
+        for (const AsmLineMark& mark : r.lines) {
+            if (mark.line == 900) tryAt = static_cast<int32_t>(mark.offset);
+            if (mark.line == 901) catchAt = static_cast<int32_t>(mark.offset);
+        }
+        if (tryAt >= 0) std::memcpy(r.code.data() + tryAt + 16, &catchAt, 4);
+        r.lines.clear();
+        Bytecode_AddEntry(&link, name, r, locals, args);
+        rungame::g_rowNames.push_back(name);
+    }
+
+    // The standard game: the two scripts, o_main with Create and Step, and
+    // `things` instances of o_thing at x = 10, 20, 30.
+    void BuildGame(int things, const std::string& createFirst = "") {
+        resources.scripts.push_back(ScriptDesc{"depth", false, {}});
+        resources.scripts.push_back(ScriptDesc{"thrower", false, {}});
+        Entry("tsl_Script_depth", kDepth, 4, 1);
+        Entry("tsl_Script_thrower", kThrower, 4, 1);
+        Entry("tsl_Object_o_main_Create_0", createFirst + kCreate);
+        Entry("tsl_Object_o_main_Step_0", kStep);
+        ObjectDesc& main = AddObject("o_main");
+        On(main, kEventCreate, 0, "tsl_Object_o_main_Create_0");
+        On(main, kEventStep, 0, "tsl_Object_o_main_Step_0");
+        AddObject("o_thing");
+        RoomDesc& room = AddRoom("rm_start");
+        Place(room, "o_main", 0, 0);
+        for (int i = 0; i < things; ++i) Place(room, "o_thing", 10 * (i + 1), 5);
+        desc.bytecode = link;
+    }
+
+    // The lines the game printed, in order.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        const std::string all = output;
+        while (start < all.size()) {
+            size_t end = all.find('\n', start);
+            if (end == std::string::npos) end = all.size();
+            lines.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+    // The line after the first line equal to `label`, or "<none>".
+    std::string After(const std::string& label) const {
+        const std::vector<std::string> lines = Lines();
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == label) return lines[i + 1];
+        return "<none>";
+    }
+    bool Has(const std::string& line) const {
+        for (const std::string& l : Lines())
+            if (l == line) return true;
+        return false;
+    }
+
+};
+
+TEST_F(BytecodeWiring, EventsAndScriptsRunOnTheInterpreter) {
+    BuildGame(3);
+    EXPECT_EQ(Run(), 0) << output;
+    EXPECT_TRUE(Has("5000")) << output;        // 5000 nested bytecode calls
+    EXPECT_EQ(After("with"), "3060") << output;  // three instances, x summing to 60
+    EXPECT_EQ(After("execute"), "12") << output;  // through a built-in and back into bytecode
+    EXPECT_TRUE(Has("7")) << output;           // the thrown 5 caught, plus 2
+    EXPECT_FALSE(Has("not caught")) << output;
+    EXPECT_TRUE(Has("created")) << output;
+    EXPECT_TRUE(Has("step")) << output;
+    EXPECT_EQ(output.find("Failed to load the game"), std::string::npos) << output;
+}
+
+// argument0.., argument_count read the running bytecode script's arguments,
+// also after a nested call returned into it.
+TEST_F(BytecodeWiring, ArgumentVariablesReadTheRunningScriptsArguments) {
+    resources.scripts.push_back(ScriptDesc{"args", false, {}});
+    resources.scripts.push_back(ScriptDesc{"inner", false, {}});
+    // args(a, b): inner(9) first, then argument_count * 100 + argument1.
+    Entry("tsl_Script_args",
+          "push.i 9\nconv.i.v\ncall.i 100001(1)\npopz.v\n"
+          "push.v self.argument_count\npush.i 100\nmul.i.v\npush.v self.argument1\nadd.v.v\nret.v\n",
+          4, 2);
+    // inner(x): says argument_count * 100 + argument0.
+    Entry("tsl_Script_inner",
+          "push.v self.argument_count\npush.i 100\nmul.i.v\npush.v self.argument0\nadd.v.v\n"
+          "call.i show_debug_message(1)\npopz.v\npush.i 0\nconv.i.v\nret.v\n",
+          4, 1);
+    Entry("tsl_Object_o_main_Create_0",
+          "push.i 7\nconv.i.v\npush.i 3\nconv.i.v\ncall.i 100000(2)\ncall.i show_debug_message(1)\npopz.v\n"
+          "call.i game_end(0)\npopz.v\n");
+    ObjectDesc& main = AddObject("o_main");
+    On(main, kEventCreate, 0, "tsl_Object_o_main_Create_0");
+    RoomDesc& room = AddRoom("rm_start");
+    Place(room, "o_main", 0, 0);
+    desc.bytecode = link;
+    EXPECT_EQ(Run(), 0) << output;
+    EXPECT_TRUE(Has("109")) << output;  // inner: one argument, 9
+    EXPECT_TRUE(Has("207")) << output;  // args after inner returned: two arguments, the second 7
+}
+
+TEST_F(BytecodeWiring, WithVisitsEachInstanceOnceFromNoneToThree) {
+    for (int things = 0; things <= 3; ++things) {
+        SCOPED_TRACE(things);
+        if (things > 0) StartNewGame();
+        BuildGame(things);
+        EXPECT_EQ(Run(), 0) << output;
+        int sum = 0;
+        for (int i = 1; i <= things; ++i) sum += 10 * i;
+        EXPECT_EQ(After("with"), std::to_string(things * 1000 + sum)) << output;
+    }
+}
+
+TEST_F(BytecodeWiring, TraceNamesEveryCodeAndScriptCall) {
+    BuildGame(1);
+    EXPECT_EQ(Run({"-trace"}), 0) << output;
+    const std::string all = output + debugLog;
+    EXPECT_NE(all.find("script = tsl_Object_o_main_Create_0\n"), std::string::npos) << all;
+    // The called script by its name or its code entry's.
+    EXPECT_TRUE(all.find("script call = depth\n") != std::string::npos ||
+                all.find("script call = tsl_Script_depth\n") != std::string::npos)
+        << all;
+    EXPECT_NE(all.find("script = tsl_Object_o_main_Step_0\n"), std::string::npos) << all;
+}
+
+TEST_F(BytecodeWiring, TheOptionsFilesTraceKeyTracesToo) {
+    for (const char* value : {"0", "1"}) {
+        SCOPED_TRACE(value);
+        if (value[0] == '1') StartNewGame();
+        BuildGame(0);
+        const std::string ini = std::string("[DEFAULT]\nTrace=") + value + "\n";
+        FILE* f = std::fopen((dir_ + "/options.ini").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(ini.c_str(), f);
+        std::fclose(f);
+        EXPECT_EQ(Run(), 0) << output;
+        const std::string all = output + debugLog;
+        EXPECT_EQ(all.find("script = tsl_Object_o_main_Create_0\n") != std::string::npos, value[0] == '1') << all;
+    }
+}
+
+TEST_F(BytecodeWiring, ExtensionFunctionsAreCalledFromBytecode) {
+    // The test library beside the game, offering add2 as ext_add.
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = '\0';
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::copy_file(fs::path(exe).parent_path() / "../../system/ext_fixture/libdll_fixture.so",
+                  dir_ + "/libfixture.so", error);
+    ASSERT_FALSE(error) << error.message();
+    ExtensionFunctionDesc add;
+    add.name = "ext_add";
+    add.id = 5;
+    add.externalName = "add2";
+    add.argTypes = {0, 0};
+    ExtensionFileDesc file;
+    file.fileName = "libfixture.so";
+    file.functions = {add};
+    ExtensionPackageDesc package;
+    package.name = "Helpers";
+    package.files = {file};
+    desc.extraChunks.push_back(ExtensionChunk({package}));
+    // ext_add(2, 3.5): the first argument is on top.
+    BuildGame(0,
+              "push.s \"ext\"\nconv.s.v\ncall.i show_debug_message(1)\npopz.v\n"
+              "push.d 3.5\nconv.d.v\npush.d 2\nconv.d.v\ncall.i ext_add(2)\n"
+              "call.i show_debug_message(1)\npopz.v\n");
+    EXPECT_EQ(Run(), 0) << output;
+    EXPECT_EQ(After("ext"), "5.50") << output;  // numbers print with two decimals
+}
+
+TEST_F(BytecodeWiring, EndlessNativeRecursionEndsWithTheStackOverflowReport) {
+    // Script 0 runs itself through script_execute: every level is a native
+    // call into a new activation, so the native stack runs out.
+    resources.scripts.push_back(ScriptDesc{"forever", false, {}});
+    Entry("tsl_Script_forever", "push.i 0\nconv.i.v\ncall.i script_execute(1)\nret.v\n", 4, 0);
+    Entry("tsl_Object_o_main_Create_0", "push.i 0\nconv.i.v\ncall.i script_execute(1)\npopz.v\n");
+    On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
+    Place(AddRoom("rm_start"), "o_main", 0, 0);
+    desc.bytecode = link;
+    // In a process of its own with a small native stack, so the guard is
+    // reached after a few hundred levels rather than thousands.
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = 2 * 1024 * 1024;
+        ::setrlimit(RLIMIT_STACK, &limit);
+        ::_exit(RunInChild());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    output = e2e::ReadFile(OutputPath());
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("Stack overflow detected - tsl_Script_forever"), std::string::npos) << output;
+}
+
+TEST_F(BytecodeWiring, ACorruptBlockStopsTheLoadNamingItsEntry) {
+    BuildGame(1);
+    // The step event's block branches into the operand of its first push.
+    BytecodeDesc& step = desc.bytecode->entries[3];
+    ASSERT_EQ(step.name, "tsl_Object_o_main_Step_0");
+    const uint32_t branch = 0xB6000000u | 0x7FFFFFu;  // b to the word before: the push's operand
+    step.code.insert(step.code.begin() + 8, reinterpret_cast<const uint8_t*>(&branch),
+                     reinterpret_cast<const uint8_t*>(&branch) + 4);
+    for (auto& [offset, text] : step.strings)
+        if (offset >= 8) offset += 4;
+    for (VariableRefDesc& v : desc.bytecode->variables)
+        for (CodeSite& s : v.sites)
+            if (s.code == step.name && s.offset >= 8) s.offset += 4;
+    for (FunctionRefDesc& f : desc.bytecode->functions)
+        for (CodeSite& s : f.sites)
+            if (s.code == step.name && s.offset >= 8) s.offset += 4;
+    EXPECT_NE(Run(), 0) << output;
+    EXPECT_NE(output.find("Failed to load the game"), std::string::npos) << output;
+    EXPECT_NE(output.find("tsl_Object_o_main_Step_0"), std::string::npos) << output;
+    EXPECT_FALSE(Has("created")) << output;  // nothing ran
+}
+
+}  // namespace wiring_bytecode

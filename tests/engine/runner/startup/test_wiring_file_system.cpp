@@ -1,0 +1,131 @@
+// The file system and archive built-ins through the real start-up, by name:
+// a game tests and makes folders of its save area, copies a file of its own
+// folder there, finds files of both places once each, loads a CSV file into
+// a grid and unpacks an archive of its folder into the save area.
+#include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace wiring_file_system {
+
+enum Ref {
+    kFileExists,
+    kDirectoryExists,
+    kDirectoryCreate,
+    kFileCopy,
+    kFindFirst,
+    kFindNext,
+    kFindClose,
+    kLoadCsv,
+    kGridGet,
+    kGridWidth,
+    kZipUnzip,
+    kRefCount
+};
+BuiltinRefEntry g_refs[kRefCount] = {
+    {"file_exists", -7},     {"directory_exists", -7}, {"directory_create", -7}, {"file_copy", -7},
+    {"file_find_first", -7}, {"file_find_next", -7},   {"file_find_close", -7},  {"load_csv", -7},
+    {"ds_grid_get", -7},     {"ds_grid_width", -7},    {"zip_unzip", -7},
+};
+
+struct Seen {
+    int32_t steps = 0;
+    double levelExists = -9, modsBefore = -9, modsMade = -9, modsAfter = -9, copied = -9, copyExists = -9;
+    std::multiset<std::string> found;
+    double grid = -9, gridWidth = -9;
+    std::string cell;
+    double unzipped = -9;
+};
+Seen g_seen;
+
+std::string Text(ScriptValue r) {
+    std::string s = r.Kind() == kKindString && r.GetStringText() ? r.GetStringText() : "<not a string>";
+    r.Free();
+    return s;
+}
+double Real(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args = {}) {
+    return rungame::CallBoundReal(g_refs[ref], self, args);
+}
+
+void FilesStep(CInstance* self, CInstance*) {
+    ++g_seen.steps;
+    g_seen.levelExists = Real(kFileExists, self, {"level.txt"});
+    g_seen.modsBefore = Real(kDirectoryExists, self, {"mods"});
+    g_seen.modsMade = Real(kDirectoryCreate, self, {"mods/maps"});
+    g_seen.modsAfter = Real(kDirectoryExists, self, {"mods/maps"});
+    g_seen.copied = Real(kFileCopy, self, {"level.txt", "mods/maps/level.txt"});
+    g_seen.copyExists = Real(kFileExists, self, {"mods/maps/level.txt"});
+    for (std::string name = Text(rungame::CallBound(g_refs[kFindFirst], self, {"*.dat", 0})); !name.empty();
+         name = Text(rungame::CallBound(g_refs[kFindNext], self, {}))) {
+        g_seen.found.insert(name);
+        if (g_seen.found.size() > 10) break;
+    }
+    rungame::CallBound(g_refs[kFindClose], self, {}).Free();
+    g_seen.grid = Real(kLoadCsv, self, {"table.csv"});
+    g_seen.gridWidth = Real(kGridWidth, self, {g_seen.grid});
+    g_seen.cell = Text(rungame::CallBound(g_refs[kGridGet], self, {g_seen.grid, 1, 0}));
+    g_seen.unzipped = Real(kZipUnzip, self, {"pack.zip", "unpacked"});
+    rungame::EndGame(0);
+}
+
+class FileSystemWiring : public rungame::SaveAreaGameTest {
+protected:
+    void SetUp() override {
+        SaveAreaGameTest::SetUp();
+        g_seen = Seen{};
+        rungame::BindBuiltinRefs(g_refs);
+        saveArea_ = dir_ + "/wiring/";  // XDG_DATA_HOME and the game's name
+    }
+
+    std::string saveArea_;
+};
+
+TEST_F(FileSystemWiring, AGameWorksWithTheFilesOfItsFolderAndItsSaveArea) {
+    WriteGameFile("level.txt", "level one");
+    WriteGameFile("table.csv", "a,b,c\nd,e,f\n");
+    WriteGameFile("both.dat", "bundled");
+    WriteGameFile("game.dat", "bundled");
+    ASSERT_EQ(::mkdir(saveArea_.c_str(), 0700), 0);
+    std::ofstream(saveArea_ + "notes.dat") << "saved";
+    std::ofstream(saveArea_ + "both.dat") << "saved";
+    std::ofstream(saveArea_ + "level.txt") << "saved level";
+    {
+        int error = 0;
+        zip_t* archive = zip_open((dir_ + "/pack.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        static const char kData[] = "inside";
+        ASSERT_GE(zip_dir_add(archive, "sub/", ZIP_FL_ENC_UTF_8), 0);
+        zip_source_t* source = zip_source_buffer(archive, kData, sizeof kData - 1, 0);
+        ASSERT_GE(zip_file_add(archive, "sub/file.txt", source, ZIP_FL_ENC_UTF_8), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+
+    AddObject("o_files", {{kEventStep, 0, FilesStep}});
+    Place(AddRoom("rm_files"), "o_files", 0, 0);
+    desc.header.lastInstanceId += 1;
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_seen.steps, 1);
+    for (const BuiltinRefEntry& ref : g_refs) EXPECT_GE(ref.index, 0) << ref.name;
+
+    EXPECT_EQ(g_seen.levelExists, 1);
+    EXPECT_EQ(g_seen.modsBefore, 0);
+    EXPECT_EQ(g_seen.modsMade, 1);
+    EXPECT_EQ(g_seen.modsAfter, 1);
+    EXPECT_EQ(g_seen.copied, 0);
+    EXPECT_EQ(g_seen.copyExists, 1);
+    // The save area's copy is the one read first.
+    EXPECT_EQ(e2e::ReadFile(saveArea_ + "mods/maps/level.txt"), "saved level");
+    EXPECT_EQ(g_seen.found, (std::multiset<std::string>{"both.dat", "game.dat", "notes.dat"}));
+    EXPECT_GE(g_seen.grid, 0);
+    EXPECT_EQ(g_seen.gridWidth, 3);
+    EXPECT_EQ(g_seen.cell, "b");
+    EXPECT_EQ(g_seen.unzipped, 2);
+    EXPECT_EQ(e2e::ReadFile(saveArea_ + "unpacked/sub/file.txt"), "inside");
+}
+
+}  // namespace wiring_file_system

@@ -1,0 +1,313 @@
+// Saved games through the real start-up: a layer-format game whose rows save
+// the running game to a file with game_save (a room with a background, a
+// 2 x 3 tilemap and a tile element, a view camera, a persistent room left
+// earlier), change it, load the file with game_load (both built-ins called by
+// the indices bound to their names) and find everything back in the next
+// frame: values, instances and their ids, the id counter, cells, the camera
+// and the stored room. The saved file cut at every byte of its cameras and
+// rooms is refused without touching the running room.
+#include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/builtins/GameSave.h"
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/Calls.h"
+#include "engine/graphics/Camera.h"
+#include "engine/io/ByteStream.h"
+#include "engine/object/InstanceCaches.h"
+#include "engine/object/InstanceSave.h"
+#include "engine/object/RoomInstances.h"
+#include "engine/object/VariableAccess.h"
+#include "engine/room/InstanceBuiltins.h"
+#include "engine/room/InstanceLifecycle.h"
+#include "engine/room/Layers.h"
+#include "engine/room/RoomSwitch.h"
+#include "engine/variable/GameStateVariables.h"
+#include "engine/variable/VariableServices.h"
+
+namespace wiring_save_load {
+
+struct Seen {
+    int32_t stage = 0;
+    int32_t thingObject = -1;
+    int32_t thingId = -1;
+    int32_t savedCounter = 0;
+    size_t saveSize = 0;
+    int32_t cutsRefused = 0;
+    int32_t cutsTried = 0;
+    bool roomKeptThroughCuts = true;
+    // After the load
+    int32_t score = -1;
+    float saverX = -1, thingX = -1, cameraX = -1;
+    int32_t things = -1;
+    bool thingIdKept = false, laterThingGone = false;
+    int32_t cachedBeforeLoad = 0;
+    bool cacheHoldsOnlyLiveInstances = false;
+    int32_t nextId = -1;
+    uint32_t cell = 0;
+    int32_t backgrounds = 0, tiles = 0, tilemapWidth = 0, tilemapHeight = 0;
+    bool keptRoomStored = false;
+    float keeperXStored = -1;
+    std::string queuedTwice;
+    // Back in the persistent room
+    float keeperXBack = -1;
+    int32_t roomBack = -1;
+};
+Seen g_seen;
+int32_t g_laterThingId = -1;
+
+TilemapElement* FindTilemap() {
+    RoomLayer* layer = CurrentRoom ? Room_FindLayerByName(CurrentRoom, "Tiles") : nullptr;
+    for (LayerElement* e = layer ? layer->elements.first : nullptr; e; e = e->next)
+        if (e->kind == kLayerElementTilemap) return static_cast<TilemapElement*>(e);
+    return nullptr;
+}
+
+Camera* ViewCamera() { return CurrentRoom ? CameraManager_GetCamera(CurrentRoom->views[0].camera) : nullptr; }
+
+int32_t CountThings() {
+    int32_t n = 0;
+    for (CInstance* i = CurrentRoom->activeInstances.first; i; i = i->next)
+        if (i->objectIndex == g_seen.thingObject) ++n;
+    return n;
+}
+
+// The saved-game built-ins as compiled code reaches them: by the index bound
+// to their names at load.
+enum Ref { kGameSave, kGameLoad, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {{"game_save", -7}, {"game_load", -7}};
+
+void CallWithText(Ref ref, CInstance* self, const char* text) {
+    ScriptValue result, arg;
+    result.InitUnset();
+    arg.InitUnset();
+    arg.SetString(text);
+    ScriptValue* args[1] = {&arg};
+    CallBuiltinByIndex(self, self, result, 1, g_refs[ref].index, args);
+    arg.Free();
+    result.Free();
+}
+
+// The bytes of the saved file.
+std::vector<uint8_t> ReadSave(const char* name) {
+    const std::string path = std::string(VariableServices_Runner().SavePrefix()) + name;
+    const std::string text = e2e::ReadFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Loads every cut of the save from the start of its cameras to the end of its
+// rooms; each must be refused and leave the running room and this instance as
+// they are. (Cut in the virtual keys, the rooms before them are whole and
+// replace the running ones, as any section before a failure stays applied.)
+void TryCuts(CInstance* self, const std::vector<uint8_t>& bytes) {
+    // The header: 14 words, the 8-byte health and three captions (as saved).
+    size_t start = 14 * 4 + 8;
+    for (SharedString* c : {g_GameState.captionScore, g_GameState.captionLives, g_GameState.captionHealth})
+        start += (c && c->text ? std::strlen(c->text) : 0) + 1;
+    ByteStream stream;
+    ByteStreamSaveBuffer globals(stream, 0);
+    Variable_Global_Serialise(globals);
+    start += size_t(globals.End());
+    Room* room = CurrentRoom;
+    const size_t keys = bytes.size() - (8 + 128 * 44);  // the keys' tag, count and 128 slots
+    for (size_t n = start; n < keys; ++n) {
+        ++g_seen.cutsTried;
+        if (!SaveGame_LoadFromBytes(bytes.data(), n)) ++g_seen.cutsRefused;
+        if (CurrentRoom != room || InstanceHash::Find(self->id) != self || RoomWorkingCopies_Get(1) != room)
+            g_seen.roomKeptThroughCuts = false;
+    }
+}
+
+void KeeperStep(CInstance* self, CInstance*) {
+    if (g_seen.stage == 0) {
+        self->x = 77.0f;
+        g_seen.stage = 1;
+        Command_GotoRoom(1);
+    } else if (g_seen.stage == 4) {
+        g_seen.keeperXBack = self->x;
+        g_seen.roomBack = Runner_CurrentRoomIndex();
+        g_seen.stage = 5;
+        rungame::EndGame(0);
+    }
+}
+
+void SaverStep(CInstance* self, CInstance*) {
+    if (g_seen.stage == 1) {
+        g_GameState.score = 7;
+        self->x = 50.0f;
+        CInstance* thing = Command_CreateInstanceDepth(g_seen.thingObject, 10.0f, 20.0f, 0);
+        g_seen.thingId = thing ? thing->id : -1;
+        if (TilemapElement* map = FindTilemap()) map->cells[1] = 9;
+        if (Camera* camera = ViewCamera()) camera->viewX = 30.0f;
+        g_seen.savedCounter = InstanceIdCounter;
+        CallWithText(kGameSave, self, "save1.sav");
+        const std::vector<uint8_t> bytes = ReadSave("save1.sav");
+        g_seen.saveSize = bytes.size();
+        TryCuts(self, bytes);
+        g_seen.stage = 2;
+    } else if (g_seen.stage == 2) {
+        g_GameState.score = 99;
+        self->x = 200.0f;
+        if (CInstance* thing = InstanceHash::Find(g_seen.thingId)) thing->x = 500.0f;
+        CInstance* later = Command_CreateInstanceDepth(g_seen.thingObject, 1.0f, 1.0f, 0);
+        g_laterThingId = later ? later->id : -1;
+        if (TilemapElement* map = FindTilemap()) map->cells[1] = 3;
+        if (Camera* camera = ViewCamera()) camera->viewX = 90.0f;
+        // The activation cache now holds this room's instances, which the load frees.
+        g_seen.cachedBeforeLoad = InstanceCaches_Active().count;
+        CallWithText(kGameLoad, self, "save1.sav");
+        CallWithText(kGameLoad, self, "save1.sav");
+        g_seen.stage = 3;
+    } else if (g_seen.stage == 3) {
+        // The load was applied at the start of this frame: this is the saved saver.
+        g_seen.cacheHoldsOnlyLiveInstances = true;
+        for (int32_t i = 0; i < ActiveInstanceCache.list.count; ++i)
+            if (!CurrentRoom->activeInstances.Contains(ActiveInstanceCache.list.items[i]))
+                g_seen.cacheHoldsOnlyLiveInstances = false;
+        g_seen.score = g_GameState.score;
+        g_seen.saverX = self->x;
+        CInstance* thing = InstanceHash::Find(g_seen.thingId);
+        g_seen.thingIdKept = thing != nullptr && thing->objectIndex == g_seen.thingObject;
+        g_seen.thingX = thing ? thing->x : -1;
+        g_seen.laterThingGone = InstanceHash::Find(g_laterThingId) == nullptr;
+        g_seen.things = CountThings();
+        if (TilemapElement* map = FindTilemap()) {
+            g_seen.cell = map->cells[1];
+            g_seen.tilemapWidth = map->width;
+            g_seen.tilemapHeight = map->height;
+        }
+        for (RoomLayer* l = CurrentRoom->layers.first; l; l = l->next)
+            for (LayerElement* e = l->elements.first; e; e = e->next) {
+                if (e->kind == kLayerElementBackground) ++g_seen.backgrounds;
+                if (e->kind == kLayerElementTile) ++g_seen.tiles;
+            }
+        if (Camera* camera = ViewCamera()) g_seen.cameraX = camera->viewX;
+        if (Room* kept = RoomWorkingCopies_Get(0)) {
+            g_seen.keptRoomStored = kept != CurrentRoom;
+            if (kept->activeInstances.first) g_seen.keeperXStored = kept->activeInstances.first->x;
+        }
+        CInstance* next = Command_CreateInstanceDepth(g_seen.thingObject, 0.0f, 0.0f, 0);
+        g_seen.nextId = next ? next->id : -1;
+        g_seen.stage = 4;
+        Command_GotoRoom(0);
+    }
+}
+
+class SaveLoadWiring : public rungame::SaveAreaGameTest {
+protected:
+    void SetUp() override {
+        SaveAreaGameTest::SetUp();
+    }
+
+    void MakeGame() {
+        g_seen = Seen{};
+        g_laterThingId = -1;
+        rungame::BindBuiltinRefs(g_refs);
+        AddObject("o_keeper", {{kEventStep, 0, KeeperStep}});
+        AddObject("o_saver", {{kEventStep, 0, SaverStep}});
+        AddObject("o_thing");
+        g_seen.thingObject = IndexOf(resources.objects, "o_thing");
+
+        BackgroundDesc tileset;
+        tileset.name = "bg_tiles";
+        tileset.entryVersion = 2;
+        tileset.tileWidth = tileset.tileHeight = 16;
+        tileset.columns = 4;
+        tileset.framesPerTile = 1;
+        tileset.tileCount = 16;
+        tileset.frameTime = 66666;
+        for (int32_t i = 0; i < 16; ++i) tileset.tileIds.push_back(i);
+        resources.backgrounds.push_back(tileset);
+
+        RoomDesc& keep = AddRoom("rm_keep");
+        keep.persistent = true;
+        keep.roomFormat = 2;
+        RoomLayerDesc keepLayer;
+        keepLayer.name = "Inst";
+        keepLayer.id = 1;
+        keepLayer.instanceIds = {Place(keep, "o_keeper", 5, 5).id};
+        keep.layers = {keepLayer};
+
+        RoomDesc& save = AddRoom("rm_save", 640, 480);
+        save.roomFormat = 2;
+        save.flags = kRoomFlagViewsEnabled;
+        RoomViewDesc view;
+        view.visible = true;
+        view.width = 320;
+        view.height = 200;
+        save.views.push_back(view);
+        RoomLayerDesc backdrop;
+        backdrop.name = "Back";
+        backdrop.id = 10;
+        backdrop.type = kLayerTypeBackground;
+        backdrop.depth = 1000;
+        backdrop.background.sprite = ResourceRef::Index(-1);
+        RoomLayerDesc tiles;
+        tiles.name = "Tiles";
+        tiles.id = 11;
+        tiles.type = kLayerTypeTiles;
+        tiles.depth = 200;
+        tiles.tileSet = "bg_tiles";
+        tiles.width = 2;
+        tiles.height = 3;
+        tiles.cells = {1, 2, 3, 4, 5, 6};
+        RoomLayerDesc assets;
+        assets.name = "Assets";
+        assets.id = 12;
+        assets.type = kLayerTypeAssets;
+        assets.depth = 100;
+        assets.tiles.resize(1);
+        assets.tiles[0].sprite = ResourceRef::Index(0);
+        RoomLayerDesc instances;
+        instances.name = "Inst";
+        instances.id = 13;
+        instances.instanceIds = {Place(save, "o_saver", 40, 40).id};
+        save.layers = {backdrop, tiles, assets, instances};
+        // Ids made at run time follow the placed ones.
+        desc.header.lastInstanceId += 10;
+    }
+};
+
+TEST_F(SaveLoadWiring, AGameSavedToAFileIsBackInTheFrameAfterItsLoad) {
+    MakeGame();
+    ASSERT_GE(desc.header.majorVersion, 2u);
+    ASSERT_EQ(Run(), 0) << output;
+    for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;
+    ASSERT_EQ(g_seen.stage, 5) << output;
+    EXPECT_TRUE(e2e::ReadFile(dir_ + "/wiring/save1.sav").size() == g_seen.saveSize) << "saved in the save area";
+    EXPECT_GT(g_seen.saveSize, 0u);
+
+    // Every cut from the cameras on was refused, the running room untouched.
+    EXPECT_GT(g_seen.cutsTried, 100);
+    EXPECT_EQ(g_seen.cutsRefused, g_seen.cutsTried);
+    EXPECT_TRUE(g_seen.roomKeptThroughCuts);
+
+    // The second load in the same frame was ignored with its warning.
+    EXPECT_NE(output.find("WARNING: Load game being ignored due to load game already queued\n"), std::string::npos)
+        << output;
+
+    EXPECT_EQ(g_seen.cachedBeforeLoad, 3);
+    EXPECT_TRUE(g_seen.cacheHoldsOnlyLiveInstances) << "the load left no freed instance in the activation cache";
+    EXPECT_EQ(g_seen.score, 7);
+    EXPECT_EQ(g_seen.saverX, 50.0f);
+    EXPECT_TRUE(g_seen.thingIdKept);
+    EXPECT_EQ(g_seen.thingX, 10.0f);
+    EXPECT_TRUE(g_seen.laterThingGone) << output;
+    EXPECT_EQ(g_seen.things, 1);
+    EXPECT_EQ(g_seen.nextId, g_seen.savedCounter + 1) << "the next id follows the saved counter";
+    EXPECT_EQ(g_seen.cell, 9u);
+    EXPECT_EQ(g_seen.tilemapWidth, 2);
+    EXPECT_EQ(g_seen.tilemapHeight, 3);
+    EXPECT_EQ(g_seen.backgrounds, 1);
+    EXPECT_EQ(g_seen.tiles, 1);
+    EXPECT_EQ(g_seen.cameraX, 30.0f);
+    EXPECT_TRUE(g_seen.keptRoomStored) << "the persistent room comes back as a stored room";
+    EXPECT_EQ(g_seen.keeperXStored, 77.0f);
+    EXPECT_EQ(g_seen.roomBack, 0);
+    EXPECT_EQ(g_seen.keeperXBack, 77.0f);
+}
+
+}  // namespace wiring_save_load

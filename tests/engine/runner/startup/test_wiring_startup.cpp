@@ -1,0 +1,161 @@
+// The runner's start-up as a game sees it: a writer-made game run through the
+// real entry, its rows checking the engine from the inside.
+#include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/code/RunState.h"
+#include "engine/room/RoomEvents.h"
+#include "engine/runner/GraphicsDevice.h"
+#include "engine/runner/MainWindow.h"
+#include "engine/runstate/CommonServices.h"
+#include "engine/runstate/RunnerHost.h"
+
+namespace wiring_startup {
+
+int g_frames = 0;
+
+void CountAndEnd(CInstance*, CInstance*) {
+    if (++g_frames == 5) rungame::EndGame(3);
+}
+
+class StartUpWiring : public rungame::RunnerGameTest {};
+
+TEST_F(StartUpWiring, AGameRunsFramesUntilItEndsWithItsExitCode) {
+    g_frames = 0;
+    AddObject("o_ticker", {{kEventStep, 0, CountAndEnd}});
+    Place(AddRoom("rm_one"), "o_ticker", 10, 10);
+    EXPECT_EQ(Run(), 3) << output;
+    EXPECT_EQ(g_frames, 5);
+    EXPECT_TRUE(e2e::InOrder(debugLog, {"Run_Start", "Entering main loop."})) << debugLog;
+}
+
+// A window the display refuses a number of times before it is made, as a
+// display server that is resetting does.
+class RefusingWindow final : public IRunnerWindow {
+public:
+    bool Create(int32_t, int32_t) override {
+        ++tries;
+        return tries > refusals;
+    }
+    const char* CreateFailure() override { return "the display is resetting"; }
+    int32_t refusals = 0;
+    int32_t tries = 0;
+};
+
+class WindowStartUpWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_frames = 0;
+        RunnerDisplayPlatform platform;
+        platform.window = &window_;
+        Runner_SetDisplayPlatform(&platform);
+        AddObject("o_ticker", {{kEventStep, 0, CountAndEnd}});
+        Place(AddRoom("rm_one"), "o_ticker", 10, 10);
+    }
+    void TearDown() override {
+        Runner_SetDisplayPlatform(nullptr);
+        RunnerGameTest::TearDown();
+    }
+    RefusingWindow window_;
+};
+
+TEST_F(WindowStartUpWiring, AWindowRefusedAFewTimesIsTriedAgainAndTheGameRuns) {
+    window_.refusals = kWindowCreateAttempts - 1;
+    EXPECT_EQ(Run({}, false), 3) << output;
+    EXPECT_EQ(window_.tries, kWindowCreateAttempts);
+    EXPECT_EQ(g_frames, 5);
+    EXPECT_EQ(output.find("Failed to create mainwindow"), std::string::npos) << output;
+}
+
+TEST_F(WindowStartUpWiring, WithoutAWindowTheGameStopsWithExitCodeOne) {
+    window_.refusals = 1000;
+    EXPECT_EQ(Run({}, false), 1) << output;
+    EXPECT_EQ(window_.tries, kWindowCreateAttempts);
+    EXPECT_EQ(g_frames, 0);  // not a frame runs unseen
+    const std::string stop = "Failed to create mainwindow\nThe game stops: its window could not be opened after " +
+                             std::to_string(kWindowCreateAttempts) + " tries (the display is resetting).\n";
+    EXPECT_NE(output.find(stop), std::string::npos) << output;
+    EXPECT_EQ(output.find("Entering main loop."), std::string::npos) << output;
+}
+
+TEST_F(WindowStartUpWiring, AHeadlessRunAsksForNoWindow) {
+    window_.refusals = 1000;
+    EXPECT_EQ(Run(), 3) << output;
+    EXPECT_EQ(window_.tries, 0);
+    EXPECT_EQ(g_frames, 5);
+}
+
+// A game that would run for ever unless told to quit: each step prints its
+// frame, and the step of frame 3 gets the process a quit signal.
+void QuitAtFrameThree(CInstance*, CInstance*) {
+    std::printf("frame %d\n", ++g_frames);
+    if (g_frames == 3) ::raise(SIGTERM);
+    if (g_frames == 500) rungame::EndGame(7);  // the signal was lost
+}
+void SayRoomEnd(CInstance*, CInstance*) { std::printf("room ended\n"); }
+void QuitOnCreate(CInstance*, CInstance*) { ::raise(SIGINT); }
+void CountToFiveAndEnd(CInstance*, CInstance*) {
+    std::printf("frame %d\n", ++g_frames);
+    if (g_frames == 5) rungame::EndGame(7);
+}
+// Game code that never gives the run loop back.
+void QuitAndHang(CInstance*, CInstance*) {
+    ::raise(SIGTERM);
+    for (;;) ::pause();
+}
+void QuitTwiceAndHang(CInstance*, CInstance*) {
+    ::raise(SIGTERM);
+    ::raise(SIGTERM);
+    std::printf("still running\n");
+    for (;;) ::pause();
+}
+
+class QuitSignalWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_frames = 0;
+    }
+    void TearDown() override {
+        RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
+        RunnerGameTest::TearDown();
+    }
+    void Build(std::initializer_list<Handler> events) {
+        AddObject("o_quitter", events);
+        Place(AddRoom("rm_quit"), "o_quitter", 10, 10);
+    }
+};
+
+TEST_F(QuitSignalWiring, AQuitSignalEndsAHeadlessRunAtTheNextFrameWithTheSignalsExitCode) {
+    Build({{kEventStep, 0, QuitAtFrameThree}, {kEventOther, kOtherRoomEnd, SayRoomEnd}});
+    EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
+    // The run ended in order: the game's room ended as the game did.
+    EXPECT_TRUE(e2e::InOrder(output, {"frame 3\n", "room ended\n"})) << output;
+    EXPECT_EQ(output.find("frame 4\n"), std::string::npos) << output;
+}
+
+TEST_F(QuitSignalWiring, AQuitSignalDuringStartUpRunsNoFrame) {
+    Build({{kEventCreate, 0, QuitOnCreate}, {kEventStep, 0, CountToFiveAndEnd}});
+    EXPECT_EQ(RunInChild(), 128 + SIGINT) << output;
+    EXPECT_EQ(output.find("frame 1\n"), std::string::npos) << output;
+}
+
+TEST_F(QuitSignalWiring, GameCodeThatNeverReturnsEndsWhenTheGraceTimeIsOver) {
+    RunnerHost_SetQuitGraceSeconds(1);  // the child inherits it
+    Build({{kEventStep, 0, QuitAndHang}});
+    EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
+}
+
+TEST_F(QuitSignalWiring, ASecondQuitSignalEndsTheProcessAtOnce) {
+    RunnerHost_SetQuitGraceSeconds(0);  // only the second signal can end it
+    Build({{kEventStep, 0, QuitTwiceAndHang}});
+    EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
+    EXPECT_EQ(output.find("still running"), std::string::npos) << output;
+}
+
+}  // namespace wiring_startup

@@ -1,0 +1,105 @@
+// What every test of the game needs beside the harness: the build's
+// generated data file, the game's code table in the harness with its written
+// rows guarded, rows by their names, an object's live instances by its name
+// and a language chosen as the language option chooses it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/datafile/ObjectDef.h"
+#include "engine/function/DsMap.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "game/settings/LanguageLayout.h"
+#include "tests/game/common/GameHarness.h"
+
+namespace gametest {
+
+// The build's game/data.win: the test programs sit in <build>/tests/game.
+inline std::string GeneratedDataFile() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
+    return exe + "/game/data.win";
+}
+
+// The game's table in the harness: the rows with the game's own code refuse stand-ins.
+inline void UseGameTable(gameharness::GameHarness& harness) { harness.UseTable(Game_FillLink, g_GameCodeRowDefined); }
+
+// The row of a script or an object event in the game's table by its full name
+// (tsl_Script_<Name>, tsl_Object_<object>_<Event>_<number>), for names built at run time;
+// game::row and game::event name the rows at compile time. A name no row has fails the test and gives -1.
+inline int32_t Row(const std::string& name) {
+    for (int32_t i = 0; i < kGameCodeRows; ++i)
+        if (g_GameCodeTable[i].name && name == g_GameCodeTable[i].name) return i;
+    ADD_FAILURE() << "no row of the game's table is named " << name;
+    return -1;
+}
+// Whether the row holds the game's own code (not the placeholder of an unwritten row).
+inline bool RowHasCode(int32_t row) { return row >= 0 && row < kGameCodeRows && g_GameCodeRowDefined[row]; }
+
+// The ids of the live instances of the object so named and of its
+// descendants, as instance_find counts them; a name no object has fails the test.
+inline std::vector<int32_t> LiveInstances(const std::string& objectName) {
+    const int32_t object = Object_FindIndex(objectName.c_str());
+    if (object < 0) {
+        ADD_FAILURE() << "no object is named " << objectName;
+        return {};
+    }
+    return gameharness::LiveInstances(object);
+}
+
+// Sets an environment variable (or removes it, for a null value) for the
+// object's life; the child runs inherit it.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    EnvSetting(const char* name, const std::string& value) : EnvSetting(name, value.c_str()) {}
+    EnvSetting(const EnvSetting&) = delete;
+    EnvSetting& operator=(const EnvSetting&) = delete;
+    ~EnvSetting() {
+        if (hadOld_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+// The language chosen as the language option applies it: the texts of the
+// one before destroyed, the language's loaded, its layout (the fonts and
+// positions it draws with) set on the globals and on the controller.
+inline void UseLanguage(CInstance* controller, double language) {
+    script::SetGlobal(game::var::lan_number, language);
+    ScriptValue texts;
+    texts.InitUnset();
+    script::ReadGlobal(game::var::lan_map.slot, texts);
+    DsMap_Destroy(static_cast<int32_t>(ScriptValue_ToReal(texts)));
+    texts.Free();
+    script::Value loaded;
+    script::Script(controller, controller, loaded, game::row::LoadText, language);
+    settings::ApplyLanguageLayout(controller);
+}
+
+}  // namespace gametest

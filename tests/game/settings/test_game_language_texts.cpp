@@ -1,0 +1,159 @@
+// The game's text loading, run from the generated code table's rows with the
+// game's reference entries, on a writer-made game whose folder holds language
+// files of the test's own.
+#include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <map>
+
+#include "engine/datafile/ObjectDef.h"
+#include "game/common/GameScript.h"
+
+namespace language_texts {
+
+using namespace script;
+namespace var = game::var;
+
+using Texts = std::map<std::string, std::string>;
+
+// What each LoadText call of the run left in lan_map (non-text values as "?").
+std::vector<Texts> g_loaded;
+std::vector<ScriptValue> g_indices;  // the arguments, one call each
+bool g_destroyBetween = false;
+
+Texts ReadLanMap() {
+    Texts texts;
+    ScriptValue handle;
+    handle.InitUnset();
+    if (!ReadGlobal(var::lan_map.slot, handle)) return texts;
+    const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
+    handle.Free();
+    if (!map) {
+        texts["<no map>"] = "";
+        return texts;
+    }
+    for (const DsMapEntry* e = map->FindFirst(); e; e = map->FindNext(e->key)) {
+        const char* key = e->key.GetStringText();
+        const char* text = e->value.GetStringText();
+        texts[key ? key : "?"] = text ? text : "?";
+    }
+    return texts;
+}
+
+void ControllerCreate(CInstance* self, CInstance* other) {
+    for (ScriptValue& index : g_indices) {
+        if (g_destroyBetween && !g_loaded.empty()) {
+            ScriptValue handle;
+            handle.InitUnset();
+            ReadGlobal(var::lan_map.slot, handle);
+            DsMap_Destroy(static_cast<int32_t>(ScriptValue_ToReal(handle)));
+            handle.Free();
+        }
+        Value result;
+        Script(self, other, result, game::row::LoadText, index);
+        g_loaded.push_back(ReadLanMap());
+    }
+    rungame::EndGame(0);
+}
+
+class LanguageTextsGame : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_loaded.clear();
+        g_destroyBetween = false;
+        rungame::g_variableRefs = g_GameVariableRefs;
+        rungame::g_builtinRefs = g_GameBuiltinRefs;
+        rungame::g_linkVariableCount = kGameVariableCount;
+        for (int32_t r = 0; r < kGameScriptRows; ++r)
+            Script(std::string(g_GameCodeTable[r].name).substr(11), g_GameCodeTable[r].script);
+        AddObject("o_controller", {{kEventCreate, 0, ControllerCreate}});
+        Place(AddRoom("rm_texts"), "o_controller", 0, 0);
+        WriteGameFile("en.txt", R"({"root": {"back": "Back", "options": "Options", "swamp": "Swamp"}})");
+    }
+    void TearDown() override {
+        for (ScriptValue& v : g_indices) v.Free();
+        g_indices.clear();
+        RunnerGameTest::TearDown();
+    }
+    static void Numbers(std::initializer_list<double> indices) {
+        for (double d : indices) {
+            ScriptValue v;
+            v.InitUnset();
+            v.SetReal(d);
+            g_indices.push_back(v);
+        }
+    }
+};
+
+const Texts kEnglish = {{"back", "Back"}, {"options", "Options"}, {"swamp", "Swamp"}};
+
+TEST_F(LanguageTextsGame, AnIndexOutsideTheLanguagesOrNotANumberLoadsEnglish) {
+    WriteGameFile("ru.txt", R"({"root": {"back": "Nazad"}})");
+    Numbers({0, 11, -1, 0.5});
+    ScriptValue text;
+    text.InitUnset();
+    text.SetString("1");
+    g_indices.push_back(text);
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_loaded.size(), 5u);
+    for (size_t i = 0; i < g_loaded.size(); ++i) EXPECT_EQ(g_loaded[i], kEnglish) << "call " << i;
+}
+
+// Each index opens its own file; what a translation lacks, or a missing
+// translation entirely, reads as English, so no text the game shows is undefined.
+TEST_F(LanguageTextsGame, EachIndexOpensItsFileAndMissingTextsAreEnglish) {
+    WriteGameFile("ru.txt", R"({"root": {"back": "Nazad", "options": "Nastroyki", "swamp": "Boloto"}})");
+    WriteGameFile("pt-br.txt", "\xEF\xBB\xBF{\"root\": {\"back\": \"Voltar\"}, \"options\": \"top level\"}");
+    WriteGameFile("jp.txt", std::string(R"({"root": {"swamp": "Numa"}})") + '\0' + "trailing bytes {");
+    Numbers({1, 4, 9, 10});  // ko.txt is absent
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_loaded.size(), 4u);
+    EXPECT_EQ(g_loaded[0], (Texts{{"back", "Nazad"}, {"options", "Nastroyki"}, {"swamp", "Boloto"}}));
+    // The mark at the start is skipped; members beside "root" stay out.
+    EXPECT_EQ(g_loaded[1], (Texts{{"back", "Voltar"}, {"options", "Options"}, {"swamp", "Swamp"}}));
+    EXPECT_EQ(g_loaded[2], kEnglish);
+    // The bytes after the first NUL are not read.
+    EXPECT_EQ(g_loaded[3], (Texts{{"back", "Back"}, {"options", "Options"}, {"swamp", "Numa"}}));
+}
+
+// A second language after the first map was destroyed: keys only the first
+// file had are gone, and the map is a new one.
+TEST_F(LanguageTextsGame, ASecondLanguageHoldsOnlyItsOwnTextsAndEnglish) {
+    WriteGameFile("ru.txt", R"({"root": {"back": "Nazad", "ru_only": "Tolko"}})");
+    WriteGameFile("de.txt", R"({"root": {"options": "Optionen"}})");
+    g_destroyBetween = true;
+    Numbers({1, 2});
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_loaded.size(), 2u);
+    EXPECT_EQ(g_loaded[0], (Texts{{"back", "Nazad"}, {"options", "Options"}, {"ru_only", "Tolko"}, {"swamp", "Swamp"}}));
+    EXPECT_EQ(g_loaded[1], (Texts{{"back", "Back"}, {"options", "Optionen"}, {"swamp", "Swamp"}}));
+}
+
+// A file that is not one JSON object with "root" holding an object gives
+// no texts of its own: every text reads as English, and the game goes on.
+TEST_F(LanguageTextsGame, AFileWithoutRootReadsAsEnglish) {
+    WriteGameFile("ru.txt", "not json at all");
+    WriteGameFile("de.txt", "");
+    WriteGameFile("tr.txt", R"({"texts": {"back": "Geri"}})");
+    WriteGameFile("pl.txt", R"({"root": "Wstecz"})");
+    WriteGameFile("es.txt", R"({"root": {"back": "Volver"}})");
+    Numbers({1, 2, 3, 5, 7});
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_loaded.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g_loaded[i], kEnglish) << "call " << i;
+    EXPECT_EQ(g_loaded[4], (Texts{{"back", "Volver"}, {"options", "Options"}, {"swamp", "Swamp"}}));
+}
+
+// Without an English file there is nothing to stand in: the maps stay empty.
+TEST_F(LanguageTextsGame, WithoutAnEnglishFileMissingTextsStayMissing) {
+    std::remove((dir_ + "/en.txt").c_str());
+    WriteGameFile("ru.txt", R"({"root": {"back": "Nazad"}})");
+    Numbers({0, 3, 1});
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_loaded.size(), 3u);
+    EXPECT_EQ(g_loaded[0], Texts{});
+    EXPECT_EQ(g_loaded[1], Texts{});
+    EXPECT_EQ(g_loaded[2], (Texts{{"back", "Nazad"}}));
+}
+
+}  // namespace language_texts

@@ -1,0 +1,1177 @@
+// gamedata.sav through the real start-up in a save area of the test's own:
+// the bytes a save writes (against a golden file), values that survive a
+// restart, the reader's cases one by one on the controller of a running
+// game, damaged files copied aside, and every prefix of a valid file and
+// seeded garbage loading to saved or default values.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/code/ValueConvert.h"
+#include "engine/function/DsGrid.h"
+#include "engine/function/DsList.h"
+#include "engine/function/DsMap.h"
+#include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaFile.h"
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "game/controller/ControllerCreateLate.h"
+#include "tests/game/common/GameHarness.h"
+#include "tests/game/common/GameTestSupport.h"
+
+namespace savefiletest {
+
+using gameharness::GameHarness;
+namespace var = game::var;
+namespace fs = std::filesystem;
+
+constexpr const char* kDamaged = "gamedata.sav.damaged-";
+
+using gametest::EnvSetting;
+
+// The collection log's counter rows, watched: how often each ran in this
+// start-up (the child's own copy).
+struct CollectiblesSeen {
+    int32_t creates = 0;
+    int32_t loads = 0;
+    int32_t saves = 0;
+};
+CollectiblesSeen g_collectibles;
+
+// A scratch save area: in memory where the system has such a folder, since
+// every save and copy is synced to the disk.
+std::string ScratchFolder() {
+    std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/save_file_XXXXXX");
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+struct SaveRun {
+    std::string folder = ScratchFolder();
+    EnvSetting dataHome{"XDG_DATA_HOME", folder};
+    EnvSetting locale{"LC_ALL", "C"};
+    GameHarness harness;
+
+    SaveRun() {
+        EXPECT_FALSE(folder.empty());
+        gametest::UseGameTable(harness);
+        harness.WatchScript(game::row::SaveCollectibles, [](CInstance*, CInstance*, int, ScriptValue**) {
+            ++g_collectibles.saves;
+        });
+        harness.WatchScript(game::row::LoadCollectibles, [](CInstance*, CInstance*, int, ScriptValue**) {
+            ++g_collectibles.loads;
+        });
+        harness.WatchScript(game::row::CreateCollectibles, [](CInstance*, CInstance*, int, ScriptValue**) {
+            ++g_collectibles.creates;
+        });
+    }
+    ~SaveRun() {
+        std::error_code ignored;
+        if (!folder.empty()) fs::remove_all(folder, ignored);
+    }
+    SaveRun(const SaveRun&) = delete;
+    SaveRun& operator=(const SaveRun&) = delete;
+
+    // Runs one start-up of `frames` frames in a child; its report. An error
+    // the engine reports fails the run.
+    std::string Run(int32_t frames = 1) {
+        harness.report.clear();
+        const int code = harness.RunInChild(gametest::GeneratedDataFile(), frames);
+        EXPECT_EQ(code, 0) << harness.output;
+        EXPECT_EQ(harness.output.find("Trying to"), std::string::npos) << harness.output;
+        return harness.report;
+    }
+    // The files below the save area, by their names.
+    std::vector<fs::path> Files(const std::string& prefix) const {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& e : fs::recursive_directory_iterator(folder, error))
+            if (e.is_regular_file() && e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path());
+        return found;
+    }
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string FixturePath(const char* name) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    return exe.erase(exe.rfind('/')) + "/data/" + name;
+}
+
+std::string Num(double d) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", d);
+    return text;
+}
+
+std::string Show(const ScriptValue& v) {
+    switch (v.Kind()) {
+        case kKindReal:
+        case kKindInt32:
+        case kKindInt64:
+        case kKindBool:
+            return Num(ScriptValue_ToReal(v));
+        case kKindString:
+            return std::string("\"") + (v.GetStringText() ? v.GetStringText() : "") + "\"";
+        case kKindUndefined:
+            return "undefined";
+        default:
+            return "unset";
+    }
+}
+
+CInstance* Controller() {
+    const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
+    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
+}
+
+// --- In the child ----------------------------------------------------------
+
+std::string SaveName(CInstance* self) {
+    script::Value folder;
+    script::Read(self, var::working_directory.slot, *folder);
+    return std::string(folder->GetStringText() ? folder->GetStringText() : "") + "gamedata.sav";
+}
+std::string SavePath(CInstance* self) {
+    char path[4096];
+    LoadSave_ResolveSavePath(path, sizeof path, SaveName(self).c_str());
+    return path;
+}
+void WriteSave(CInstance* self, const std::string& bytes) {
+    if (!LoadSave_WriteSaveFile(SaveName(self).c_str(), bytes.data(), bytes.size()))
+        ADD_FAILURE() << "could not write the save file";
+}
+void RemoveSave(CInstance* self) { std::remove(SavePath(self).c_str()); }
+std::vector<fs::path> DamagedCopies(CInstance* self) {
+    std::vector<fs::path> found;
+    const fs::path folder = fs::path(SavePath(self)).parent_path();
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folder, error))
+        if (e.path().filename().string().rfind(kDamaged, 0) == 0) found.push_back(e.path());
+    return found;
+}
+void RemoveCopies(CInstance* self) {
+    for (const fs::path& p : DamagedCopies(self)) fs::remove(p);
+}
+
+// Lines of an ini text, each ended by CR LF.
+std::string Ini(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* l : lines) text += std::string(l) + "\r\n";
+    return text;
+}
+
+int32_t Handle(const VariableRefEntry& v) { return int32_t(script::GetGlobal(v)); }
+
+std::string ListText(const VariableRefEntry& v) {
+    const CDS_List* list = DsList_Find(Handle(v));
+    if (!list) return "no list";
+    std::string text = "[";
+    for (int32_t i = 0; i < list->Size(); ++i) text += (i ? "," : "") + Show(*list->GetItem(i));
+    return text + "]";
+}
+void ClearList(CInstance* self, const VariableRefEntry& v) {
+    script::Value list, r;
+    script::ReadGlobal(v.slot, *list);
+    script::Builtin(self, self, r, game::builtin::ds_list_clear, list);
+}
+void FillList(CInstance* self, const VariableRefEntry& v, std::initializer_list<double> numbers) {
+    ClearList(self, v);
+    script::Value list, r;
+    script::ReadGlobal(v.slot, *list);
+    for (double n : numbers) script::Builtin(self, self, r, game::builtin::ds_list_add, list, n);
+}
+std::string MapValue(const VariableRefEntry& map, const char* key) {
+    script::Value handle, value;
+    script::ReadGlobal(map.slot, *handle);
+    script::Builtin(nullptr, nullptr, value, game::builtin::ds_map_find_value, handle, key);
+    return Show(value.Get());
+}
+void SetMapValue(CInstance* self, const VariableRefEntry& map, const char* key, double value) {
+    script::Value handle, r;
+    script::ReadGlobal(map.slot, *handle);
+    script::Builtin(self, self, r, game::builtin::ds_map_set, handle, key, value);
+}
+std::string Cell(int32_t x, int32_t y) {
+    script::Value v;
+    DsGrid_GetDirect(*v, Handle(var::log_locked), x, y);
+    return Show(v.Get());
+}
+void SetCell(int32_t x, int32_t y, double d) {
+    script::Value v(d);
+    DsGrid_SetDirect(Handle(var::log_locked), x, y, *v);
+}
+std::string Global(const VariableRefEntry& v, int32_t element = NoArrayIndex) {
+    script::Value value;
+    script::ReadGlobal(v.slot, *value, element);
+    return Show(value.Get());
+}
+std::string Own(CInstance* self, const VariableRefEntry& v) {
+    script::Value value;
+    script::Read(self, v.slot, *value);
+    return Show(value.Get());
+}
+void SetOwnText(CInstance* self, const VariableRefEntry& v, const char* text) {
+    script::Value t(text);
+    script::Write(self, v.slot, *t);
+}
+
+// The eleven binding variables as the next save writes them.
+void SetBindings(std::initializer_list<double> codes) {
+    const VariableRefEntry* bindings[] = {&var::bind_key_up,        &var::bind_key_down,      &var::bind_key_left,
+                                          &var::bind_key_right,     &var::bind_key_action,    &var::bind_key_aim_up,
+                                          &var::bind_key_aim_down,  &var::bind_key_aim_left,  &var::bind_key_aim_right,
+                                          &var::bind_key_nmm_fire,  &var::bind_key_nmm_ability};
+    size_t i = 0;
+    for (double c : codes) script::SetGlobal(*bindings[i++], c);
+}
+
+const char kFortyChars[] = "Bird_of_the_marsh_who_sings_at_dawn_1234";  // 40 characters
+
+// Settings and progress unlike every default, as the golden file holds them.
+void SetSavedValues(CInstance* self) {
+    const double general[] = {3, 0, 2, 7, 15};
+    for (int32_t i = 0; i < 5; ++i) script::SetGlobal(var::menu_general_index, general[i], i);
+    const double controls[] = {1, 0, 5};
+    for (int32_t i = 0; i < 3; ++i) script::SetGlobal(var::menu_controls_index, controls[i], i);
+    script::SetGlobal(var::lan_number, 4);
+    const double aim[] = {1, 2.5, 7, 10};
+    for (int32_t i = 0; i < 4; ++i) script::SetGlobal(var::autoaim, aim[i], i);
+    script::SetGlobal(var::items_effect, 4);
+    script::SetGlobal(var::settings_hearts, 5);
+    script::SetGlobal(var::settings_rounds, 2);
+    script::SetGlobal(var::settings_area, 2);
+    const double skins[] = {0, 3, -1, 8};
+    for (int32_t i = 0; i < 4; ++i) script::SetGlobal(var::menu_p_skin, skins[i], i);
+    {
+        ClearList(self, var::maps_list);
+        script::Value list, r;
+        script::ReadGlobal(var::maps_list.slot, *list);
+        script::Builtin(self, self, r, game::builtin::ds_list_add, list, "A");
+        script::Builtin(self, self, r, game::builtin::ds_list_add, list, "C");
+    }
+    FillList(self, var::log_unlocked_items, {1, 2});
+    FillList(self, var::log_unlocked_artefacts, {});
+    FillList(self, var::log_unlocked_abilities, {4, 7});
+    FillList(self, var::log_unlocked_weapons, {0});
+    FillList(self, var::log_unlocked_characters, {299});
+    script::SetGlobal(var::tutorial, 0);
+    script::Set(self, var::create_custom_mod, 0);
+    {
+        script::Value seed;
+        seed->SetInt64(999999999);
+        script::WriteGlobal(var::seed_use.slot, *seed);
+    }
+    script::Set(self, var::difficulty_menu, 2);
+    script::SetGlobal(var::challenge, 3);
+    SetMapValue(self, var::challenges_completed, "0_0", 1);
+    SetOwnText(self, var::user_name, kFortyChars);
+    SetOwnText(self, var::df_user_id, "user-42");
+    SetBindings({81, 83, 65, 68, 69, 73, 75, 74, 76, 32, 16});  // Q for up
+    script::Set(self, var::col_count, 7, script::Element(0, 0));  // the first item's count
+}
+
+// The first item's count on the controller, the counter the saved values carry.
+std::string ItemCount(CInstance* c) { return Num(script::Get(c, var::col_count, script::Element(0, 0))); }
+
+// The run seed a save writes, as the completion of creation sets it.
+void SetSeedUse(CInstance*) {
+    script::Value seed;
+    seed->SetInt64(123456789);
+    script::WriteGlobal(var::seed_use.slot, *seed);
+}
+
+void SaveNow(CInstance* self) {
+    script::Value r;
+    script::Script(self, self, r, game::row::SaveNow);
+}
+
+// The save file's bytes as they are now, copied to `to`: the game end saves
+// again when the run closes, so what one save wrote is kept aside in the child.
+void KeepBytes(CInstance* self, const std::string& to) {
+    std::ofstream(to, std::ios::binary | std::ios::trunc) << ReadFile(SavePath(self));
+}
+
+double Load(CInstance* self) {
+    script::Frame frame("test");
+    return controller::LoadSaveFile(self, self, frame);
+}
+
+// --- Bytes -----------------------------------------------------------------
+
+// The first save on an empty save area writes exactly the golden file: every
+// number with six decimals, the seed as digits, lists and the map as base64,
+// the user name whole, the sections and keys in the order the engine keeps.
+// The bytes are taken right after that save, before the game end's own save
+// reads them back and writes them again.
+TEST(SaveFile, TheFirstSaveWritesTheGoldenBytes) {
+    SaveRun run;
+    const std::string firstSave = run.folder + "/first_save_bytes";
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report(fs::exists(SavePath(c)) ? "a save file before the first save" : "no save file");
+        SetSavedValues(c);
+        SaveNow(c);
+        KeepBytes(c, firstSave);
+        run.harness.Report("saves " + std::to_string(g_collectibles.saves));
+    };
+    EXPECT_EQ(run.Run(), "no save file\nsaves 1\n");
+    EXPECT_EQ(run.Files("gamedata.sav").size(), 1u);
+    const std::string golden = ReadFile(FixturePath("gamedata_golden.sav"));
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ReadFile(firstSave), golden);
+}
+
+// A save keeps what it does not write (the daily runs' list, a key of its
+// own), replaces the file whole (no temporary file stays) and changes no
+// variable.
+TEST(SaveFile, ASaveKeepsTheDailyListAndOtherKeysAndLeavesNoTemporaryFile) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        SetSavedValues(c);
+        WriteSave(c, Ini({"[game]", "list=\"kept-list\"", "username=\"old\"", "[extra]", "mine=\"1\""}));
+        const std::string before = Own(c, var::user_name) + " " + ListText(var::maps_list);
+        SaveNow(c);
+        const std::string after = Own(c, var::user_name) + " " + ListText(var::maps_list);
+        run.harness.Report(before == after ? "unchanged" : "changed: " + before + " -> " + after);
+        script::Value r, list, mine, user;
+        script::Builtin(c, c, r, game::builtin::ini_open, SaveName(c).c_str());
+        script::Builtin(c, c, list, game::builtin::ini_read_string, "game", "list", "");
+        script::Builtin(c, c, mine, game::builtin::ini_read_string, "extra", "mine", "");
+        script::Builtin(c, c, user, game::builtin::ini_read_string, "game", "username", "");
+        script::Builtin(c, c, r, game::builtin::ini_close);
+        run.harness.Report("list " + Show(list.Get()) + ", mine " + Show(mine.Get()) + ", username " + Show(user.Get()));
+    };
+    EXPECT_EQ(run.Run(), std::string("unchanged\nlist \"kept-list\", mine \"1\", username \"") + kFortyChars + "\"\n");
+    std::vector<std::string> names;
+    for (const fs::path& p : run.Files("")) names.push_back(p.filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"gamedata.sav"});
+}
+
+// A save that fails before its new file takes the old one's name leaves the
+// old file whole and no temporary file beside it: the engine's ini writer
+// replaces the file in one step.
+TEST(SaveFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        const std::string old = Ini({"[game]", "hearts=\"2.000000\""});
+        WriteSave(c, old);
+        SetSavedValues(c);
+        const SaveWriteStepHook before = LoadSave_SetBeforeCommitHook([] { return false; });
+        SaveNow(c);
+        LoadSave_SetBeforeCommitHook(before);
+        run.harness.Report(ReadFile(SavePath(c)) == old ? "old file kept" : "old file changed");
+        SaveNow(c);
+        run.harness.Report(ReadFile(SavePath(c)).find("hearts=\"5.000000\"") != std::string::npos ? "saved" : "not saved");
+    };
+    EXPECT_EQ(run.Run(), "old file kept\nsaved\n");
+    std::vector<std::string> names;
+    for (const fs::path& p : run.Files("")) names.push_back(p.filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"gamedata.sav"});
+}
+
+// --- A restart -------------------------------------------------------------
+
+// What the reader left, one line per group.
+std::string Loaded(CInstance* c, const std::string& count) {
+    std::string t;
+    t += "general " + Global(var::menu_general_index, 0);
+    for (int32_t i = 1; i < 5; ++i) t += "," + Global(var::menu_general_index, i);
+    t += " controls " + Global(var::menu_controls_index, 0);
+    for (int32_t i = 1; i < 3; ++i) t += "," + Global(var::menu_controls_index, i);
+    t += " language " + Global(var::lan_number) + " aim " + Global(var::autoaim, 0);
+    for (int32_t i = 1; i < 4; ++i) t += "," + Global(var::autoaim, i);
+    t += " items_effect " + Global(var::items_effect) + "\n";
+    t += "hearts " + Global(var::settings_hearts) + " rounds " + Global(var::settings_rounds) + " area " +
+         Global(var::settings_area) + " skins " + Global(var::menu_p_skin, 0);
+    for (int32_t i = 1; i < 4; ++i) t += "," + Global(var::menu_p_skin, i);
+    t += "\n";
+    t += "maps " + ListText(var::maps_list) + count + " locked " + Global(var::map_locked, 0);
+    for (int32_t i = 1; i < 6; ++i) t += "," + Global(var::map_locked, i);
+    t += "\n";
+    t += "log " + ListText(var::log_unlocked_items) + ListText(var::log_unlocked_artefacts) +
+         ListText(var::log_unlocked_abilities) + ListText(var::log_unlocked_weapons) +
+         ListText(var::log_unlocked_characters) + " cells " + Cell(0, 1) + Cell(0, 2) + Cell(2, 4) + Cell(2, 7) +
+         Cell(3, 0) + Cell(4, 299) + " daily " + ListText(var::daily_played_list) + "\n";
+    t += "tutorial " + Global(var::tutorial) + "," + Global(var::tutorial_level) + "," + Global(var::tutorial_shop) +
+         " custom " + Own(c, var::create_custom_mod) + " seed " + Global(var::seed) + " difficulty " +
+         Global(var::difficulty) + "," + Own(c, var::difficulty_menu) + " challenge " + Global(var::challenge) +
+         " 0_0 " + MapValue(var::challenges_completed, "0_0") + "\n";
+    t += "user " + Own(c, var::user_name) + " id " + Own(c, var::df_user_id) + "\n";
+    t += "keys";
+    for (const char* k : {"bind_key_up", "bind_key_down", "bind_key_left", "bind_key_right", "bind_key_action",
+                          "bind_key_aim_up", "bind_key_aim_down", "bind_key_aim_left", "bind_key_aim_right",
+                          "bind_key_nmm_fire", "bind_key_nmm_ability"})
+        t += " " + MapValue(var::key_map, k);
+    t += "\n";
+    return t;
+}
+
+// Two real start-ups on one save area: the first (no file) saves, the second
+// reads back every value, the user name cut to 35 characters, the
+// screen-shake 2 kept, the seed whole, the collection log's counter through
+// its own sections.
+TEST(SaveFile, ValuesSurviveARestart) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report("creates " + std::to_string(g_collectibles.creates) + " loads " +
+                           std::to_string(g_collectibles.loads));
+        SetSavedValues(c);
+        script::Set(c, var::col_count, 12, script::Element(0, 0));
+        SaveNow(c);
+    };
+    EXPECT_EQ(run.Run(), "creates 1 loads 0\n");
+
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report("creates " + std::to_string(g_collectibles.creates) + " loaded " + ItemCount(c));
+        run.harness.Report(Loaded(c, ""));
+        // The creation does not keep the count; the same file read again gives it.
+        run.harness.Report(Loaded(c, " count " + Num(Load(c))));
+    };
+    const std::string expected =
+        "general 3,0,2,7,15 controls 1,0,5 language 4 aim 1,2.5,7,10 items_effect 4\n"
+        "hearts 5 rounds 2 area 2 skins 0,3,-1,8\n"
+        "maps [\"A\",\"C\"]%s locked 0,1,0,1,1,1\n"
+        "log [1,2][][4,7][0][299] cells 000000 daily []\n"
+        "tutorial 0,0,0 custom 0 seed 999999999 difficulty 2,2 challenge 3 0_0 1\n"
+        "user \"Bird_of_the_marsh_who_sings_at_dawn\" id \"user-42\"\n"
+        "keys 81 83 65 68 69 73 75 74 76 32 16\n";
+    const auto with = [&](const std::string& count) {
+        std::string e = expected;
+        return e.replace(e.find("%s"), 2, count);
+    };
+    EXPECT_EQ(run.Run(), "creates 0 loaded 12\n" + with("") + "\n" + with(" count 2") + "\n");
+}
+
+// --- The reader's cases ----------------------------------------------------
+
+// The values the reader may change, as creation left them, put back before
+// each case so that what a case shows comes from its own file.
+struct Creation {
+    std::vector<double> numbers;
+    std::string userName;
+    std::string dfUserId;
+    double firstChallenge = 0;
+    std::vector<double> cells;
+};
+struct Number {
+    const VariableRefEntry* v;
+    int32_t element;
+    bool own;  // on the controller
+};
+const std::vector<Number>& Numbers() {
+    static const std::vector<Number> numbers = [] {
+        std::vector<Number> n;
+        for (int32_t i = 0; i < 5; ++i) n.push_back({&var::menu_general_index, i, false});
+        for (int32_t i = 0; i < 3; ++i) n.push_back({&var::menu_controls_index, i, false});
+        n.push_back({&var::lan_number, NoArrayIndex, false});
+        for (int32_t i = 0; i < 4; ++i) n.push_back({&var::autoaim, i, false});
+        n.push_back({&var::items_effect, NoArrayIndex, false});
+        n.push_back({&var::settings_hearts, NoArrayIndex, false});
+        n.push_back({&var::settings_rounds, NoArrayIndex, false});
+        n.push_back({&var::settings_area, NoArrayIndex, false});
+        for (int32_t i = 0; i < 4; ++i) n.push_back({&var::menu_p_skin, i, false});
+        for (int32_t i = 0; i < 6; ++i) n.push_back({&var::map_locked, i, false});
+        n.push_back({&var::tutorial, NoArrayIndex, false});
+        n.push_back({&var::tutorial_level, NoArrayIndex, false});
+        n.push_back({&var::tutorial_shop, NoArrayIndex, false});
+        n.push_back({&var::create_custom_mod, NoArrayIndex, true});
+        n.push_back({&var::difficulty, NoArrayIndex, false});
+        n.push_back({&var::difficulty_menu, NoArrayIndex, true});
+        n.push_back({&var::challenge, NoArrayIndex, false});
+        return n;
+    }();
+    return numbers;
+}
+// The lock cells the saved lists unlock, and one of a dropped id.
+const int32_t kCells[][2] = {{0, 1}, {0, 2}, {2, 4}, {2, 7}, {3, 0}, {4, 299}, {1, 5}};
+
+Creation Capture(CInstance* c) {
+    Creation k;
+    for (const Number& n : Numbers())
+        k.numbers.push_back(n.own ? script::Get(c, *n.v, n.element) : script::GetGlobal(*n.v, n.element));
+    script::Value user, id;
+    script::Read(c, var::user_name.slot, *user);
+    k.userName = user->GetStringText() ? user->GetStringText() : "";
+    k.dfUserId = Own(c, var::df_user_id);
+    script::Value handle, first;
+    script::ReadGlobal(var::challenges_completed.slot, *handle);
+    script::Builtin(c, c, first, game::builtin::ds_map_find_value, handle, "0_0");
+    k.firstChallenge = first.Real();
+    for (const auto& cell : kCells) {
+        script::Value v;
+        DsGrid_GetDirect(*v, Handle(var::log_locked), cell[0], cell[1]);
+        k.cells.push_back(v.Real());
+    }
+    return k;
+}
+void Restore(CInstance* c, const Creation& k) {
+    for (size_t i = 0; i < Numbers().size(); ++i) {
+        const Number& n = Numbers()[i];
+        if (n.own)
+            script::Set(c, *n.v, k.numbers[i], n.element);
+        else
+            script::SetGlobal(*n.v, k.numbers[i], n.element);
+    }
+    SetOwnText(c, var::user_name, k.userName.c_str());
+    script::Set(c, var::df_user_id, 0);  // creation's number
+    SetMapValue(c, var::challenges_completed, "0_0", k.firstChallenge);
+    for (size_t i = 0; i < std::size(kCells); ++i) SetCell(kCells[i][0], kCells[i][1], k.cells[i]);
+    for (const VariableRefEntry* v : {&var::maps_list, &var::log_unlocked_items, &var::log_unlocked_artefacts,
+                                      &var::log_unlocked_abilities, &var::log_unlocked_weapons,
+                                      &var::log_unlocked_characters, &var::daily_played_list})
+        ClearList(c, *v);
+    g_collectibles = CollectiblesSeen{};
+    script::Set(c, var::col_count, 0, script::Element(0, 0));  // creation's count
+}
+
+// The base64 of a list's text form: texts quoted with ', the rest numbers.
+std::string EncodedList(CInstance* c, std::initializer_list<const char*> entries) {
+    script::Value list, r, text, out;
+    script::Builtin(c, c, list, game::builtin::ds_list_create);
+    for (const char* e : entries) {
+        if (e[0] == '\'')
+            script::Builtin(c, c, r, game::builtin::ds_list_add, list, e + 1);
+        else
+            script::Builtin(c, c, r, game::builtin::ds_list_add, list, std::strtod(e, nullptr));
+    }
+    script::Builtin(c, c, text, game::builtin::ds_list_write, list);
+    script::Builtin(c, c, r, game::builtin::ds_list_destroy, list);
+    script::Builtin(c, c, out, game::builtin::base64_encode, text);
+    return out->GetStringText();
+}
+std::string EncodedMap(CInstance* c, const char* key, double value) {
+    script::Value map, r, text, out;
+    script::Builtin(c, c, map, game::builtin::ds_map_create);
+    script::Builtin(c, c, r, game::builtin::ds_map_set, map, key, value);
+    script::Builtin(c, c, text, game::builtin::ds_map_write, map);
+    script::Builtin(c, c, r, game::builtin::ds_map_destroy, map);
+    script::Builtin(c, c, out, game::builtin::base64_encode, text);
+    return out->GetStringText();
+}
+
+std::string Keys(std::initializer_list<const char*> names) {
+    std::string t;
+    for (const char* k : names) t += (t.empty() ? "" : " ") + MapValue(var::key_map, k);
+    return t;
+}
+std::string MapsLine(double count) {
+    std::string t = ListText(var::maps_list) + " count " + Num(count) + " locked " + Global(var::map_locked, 0);
+    for (int32_t i = 1; i < 6; ++i) t += "," + Global(var::map_locked, i);
+    return t;
+}
+std::string SeedLine() {
+    script::Value seed;
+    script::ReadGlobal(var::seed.slot, *seed);
+    const double d = ScriptValue_ToReal(*seed);
+    const bool fresh = seed->Kind() == kKindInt64 && d >= 0 && d <= 999999999 && d == std::floor(d);
+    return fresh ? "int64 " + Num(d) : "not a seed: " + Show(seed.Get());
+}
+
+struct Case {
+    const char* name;
+    std::function<std::string(CInstance*)> file;  // null: no file
+    std::function<std::string(CInstance*, double count)> probe;
+    std::string expected;
+};
+
+const std::string k50 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";  // 50 characters
+
+std::vector<Case> Cases() {
+    const auto text = [](std::string t) { return [t](CInstance*) { return t; }; };
+    return {
+        {"only options", text(Ini({"[options]", "display=\"4.000000\"", "sound=\"5.000000\""})),
+         [](CInstance* c, double count) {
+             return Global(var::menu_general_index, 0) + " " + Global(var::menu_general_index, 3) + " | " +
+                    Global(var::settings_hearts) + " " + Global(var::settings_rounds) + " " + Global(var::settings_area) +
+                    " " + Global(var::menu_p_skin, 0) + " | " + MapsLine(count) + " | " + Global(var::tutorial) + " " +
+                    Own(c, var::create_custom_mod) + " " + Global(var::difficulty) + " " + Global(var::challenge) +
+                    " | " + Own(c, var::user_name) + " | " + Keys({"bind_key_up", "bind_key_nmm_ability"}) +
+                    " | loads " + std::to_string(g_collectibles.loads) + " | " + SeedLine().substr(0, 5);
+         },
+         "4 5 | 3 0 0 -1 | [\"A\"] count 1 locked 0,1,1,1,1,1 | 1 1 1 0 | \"Anonymous\" | 87 16 | loads 1 | int64"},
+        {"no tournament_maps", text(Ini({"[game]", "hearts=\"2.000000\""})),
+         [](CInstance*, double count) { return Global(var::settings_hearts) + " " + MapsLine(count); },
+         "2 [\"A\"] count 1 locked 0,1,1,1,1,1"},
+        {"maps C A X",
+         [](CInstance* c) {
+             return Ini({"[game]", ("tournament_maps=\"" + EncodedList(c, {"'C", "'A", "'X"}) + "\"").c_str()});
+         },
+         [](CInstance*, double count) { return MapsLine(count); },
+         "[\"A\",\"C\",\"X\"] count 2 locked 0,1,0,1,1,1"},
+        {"a letter twice counts twice",
+         [](CInstance* c) {
+             return Ini({"[game]", ("tournament_maps=\"" + EncodedList(c, {"'B", "'A", "'B"}) + "\"").c_str()});
+         },
+         [](CInstance*, double count) { return MapsLine(count); },
+         "[\"A\",\"B\",\"B\"] count 3 locked 0,0,1,1,1,1"},
+        {"maps without A get it",
+         [](CInstance* c) {
+             return Ini({"[game]", ("tournament_maps=\"" + EncodedList(c, {"'F", "3"}) + "\"").c_str()});
+         },
+         [](CInstance*, double count) { return MapsLine(count); },
+         "[\"A\",3,\"F\"] count 2 locked 0,1,1,1,1,0"},
+        {"area 3 while D is locked", text(Ini({"[game]", "area=\"3.000000\""})),
+         [](CInstance*, double count) { return Global(var::settings_area) + " " + MapsLine(count); },
+         "3 [\"A\"] count 1 locked 0,1,1,1,1,1"},
+        {"log lists",
+         [](CInstance* c) {
+             return Ini({"[game]", ("unlocked_0=\"" + EncodedList(c, {"-1"}) + "\"").c_str(),
+                         ("unlocked_1=\"" + EncodedList(c, {"-1", "5", "2.5", "300", "'x", "-0.5"}) + "\"").c_str(),
+                         ("unlocked_2=\"" + EncodedList(c, {"4", "7"}) + "\"").c_str(), "unlocked_3=\"not a list\""});
+         },
+         [](CInstance*, double) {
+             return ListText(var::log_unlocked_items) + ListText(var::log_unlocked_artefacts) +
+                    ListText(var::log_unlocked_abilities) + ListText(var::log_unlocked_weapons) + " cells " +
+                    Cell(2, 4) + Cell(2, 7) + Cell(1, 5);
+         },
+         "[][5][4,7][] cells 000"},
+        {"screen shake 1", text(Ini({"[options]", "screenshake=\"1.000000\""})),
+         [](CInstance*, double) { return Global(var::menu_general_index, 2); }, "0"},
+        {"screen shake 2", text(Ini({"[options]", "screenshake=\"2.000000\""})),
+         [](CInstance*, double) { return Global(var::menu_general_index, 2); }, "2"},
+        {"user name of 50", text(Ini({"[game]", ("username=\"" + k50 + "\"").c_str()})),
+         [](CInstance* c, double) { return Own(c, var::user_name); }, "\"" + k50.substr(0, 35) + "\""},
+        {"iddf missing", text(Ini({"[game]", "hearts=\"3.000000\""})),
+         [](CInstance* c, double) { return Own(c, var::df_user_id); }, "0"},
+        {"iddf 0", text(Ini({"[game]", "iddf=\"0\""})), [](CInstance* c, double) { return Own(c, var::df_user_id); },
+         "0"},
+        {"iddf", text(Ini({"[game]", "iddf=\"dXNlci00Mg==\""})),
+         [](CInstance* c, double) { return Own(c, var::df_user_id); }, "\"user-42\""},
+        {"keys with only up", text(Ini({"[keys]", "up=\"Q\""})),
+         [](CInstance*, double) {
+             return Keys({"bind_key_up", "bind_key_down", "bind_key_left", "bind_key_right", "bind_key_action",
+                          "bind_key_aim_up", "bind_key_aim_down", "bind_key_aim_left", "bind_key_aim_right",
+                          "bind_key_nmm_fire", "bind_key_nmm_ability"});
+         },
+         "81 83 65 68 69 73 75 74 76 32 16"},
+        {"an unknown key name", text(Ini({"[keys]", "action=\"NOPE\""})),
+         [](CInstance*, double) { return Keys({"bind_key_action"}); }, "-1"},
+        {"artefact_t 0", text(Ini({"[game]", "artefact_t=\"0.000000\""})),
+         [](CInstance*, double) {
+             return Global(var::tutorial) + Global(var::tutorial_level) + Global(var::tutorial_shop);
+         },
+         "000"},
+        {"difficulty copied", text(Ini({"[game]", "difficulty=\"0.000000\""})),
+         [](CInstance* c, double) { return Global(var::difficulty) + Own(c, var::difficulty_menu); }, "00"},
+        {"seed of nine nines", text(Ini({"[game]", "seed=\"999999999\""})),
+         [](CInstance*, double) { return SeedLine(); }, "int64 999999999"},
+        {"a map without 0_0", [](CInstance* c) { return Ini({"[game]", ("challenges=\"" + EncodedMap(c, "x", 5) + "\"").c_str()}); },
+         [](CInstance*, double) { return MapValue(var::challenges_completed, "0_0") + " " + MapValue(var::challenges_completed, "x"); },
+         "0 undefined"},
+        {"a map with 0_0", [](CInstance* c) { return Ini({"[game]", ("challenges=\"" + EncodedMap(c, "0_0", 1) + "\"").c_str()}); },
+         [](CInstance*, double) { return MapValue(var::challenges_completed, "0_0"); }, "1"},
+        {"a challenges text that is no map", text(Ini({"[game]", "challenges=\"!!!!\""})),
+         [](CInstance*, double) { return MapValue(var::challenges_completed, "0_0"); }, "0"},
+        {"no file", nullptr,
+         [](CInstance*, double count) {
+             return MapsLine(count) + " | creates " + std::to_string(g_collectibles.creates) + " loads " +
+                    std::to_string(g_collectibles.loads) + " | " +
+                    Keys({"bind_key_up", "bind_key_down", "bind_key_left", "bind_key_right", "bind_key_action",
+                          "bind_key_aim_up", "bind_key_aim_down", "bind_key_aim_left", "bind_key_aim_right",
+                          "bind_key_nmm_fire", "bind_key_nmm_ability"}) +
+                    " | " + SeedLine().substr(0, 5);
+         },
+         "[\"A\"] count 1 locked 0,1,1,1,1,1 | creates 1 loads 0 | 87 83 65 68 69 73 75 74 76 32 16 | int64"},
+    };
+}
+
+// Each case of the format and of the reader on the controller of a running
+// game: its own file, creation's values put back before it.
+TEST(SaveFile, TheReadersCases) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        const Creation creation = Capture(c);
+        for (const Case& k : Cases()) {
+            Restore(c, creation);
+            if (k.file)
+                WriteSave(c, k.file(c));
+            else
+                RemoveSave(c);
+            const double count = Load(c);
+            const std::string seen = k.probe(c, count);
+            if (seen != k.expected) run.harness.Report(std::string(k.name) + ": " + seen);
+            if (!DamagedCopies(c).empty()) run.harness.Report(std::string(k.name) + ": a copy was made");
+        }
+        run.harness.Report("cases done");
+    };
+    EXPECT_EQ(run.Run(), "cases done\n");
+}
+
+// A value outside what the game uses takes its key's default; the ends of
+// each range are kept.
+struct Range {
+    const char* section;
+    const char* key;
+    const char* stored;
+    const VariableRefEntry* v;
+    int32_t element;
+    double expected;
+};
+const Range kRanges[] = {
+    {"options", "display", "6", &var::menu_general_index, 0, 0},
+    {"options", "display", "5", &var::menu_general_index, 0, 5},
+    {"options", "fixed_fps", "2", &var::menu_general_index, 1, 1},
+    {"options", "fixed_fps", "0", &var::menu_general_index, 1, 0},
+    {"options", "screenshake", "-1", &var::menu_general_index, 2, 0},
+    {"options", "screenshake", "3", &var::menu_general_index, 2, 0},
+    {"options", "sound", "21", &var::menu_general_index, 3, 20},
+    {"options", "sound", "0", &var::menu_general_index, 3, 0},
+    {"options", "music", "-0.5", &var::menu_general_index, 4, 12},
+    {"options", "music", "20", &var::menu_general_index, 4, 20},
+    {"options", "nomouse", "2", &var::menu_controls_index, 0, 0},
+    {"options", "nomouse", "1", &var::menu_controls_index, 0, 1},
+    {"options", "vibrate", "5", &var::menu_controls_index, 1, 1},
+    {"options", "vibrate", "0", &var::menu_controls_index, 1, 0},
+    {"options", "crosshair", "8", &var::menu_controls_index, 2, 3},
+    {"options", "crosshair", "7", &var::menu_controls_index, 2, 7},
+    {"options", "language", "11", &var::lan_number, NoArrayIndex, 0},
+    {"options", "language", "10", &var::lan_number, NoArrayIndex, 10},
+    {"options", "p1_aim_assist", "11", &var::autoaim, 0, 0},
+    {"options", "p4_aim_assist", "10", &var::autoaim, 3, 10},
+    {"options", "p2_aim_assist", "-1", &var::autoaim, 1, 0},
+    {"options", "items_effect", "5", &var::items_effect, NoArrayIndex, 2},
+    {"options", "items_effect", "0", &var::items_effect, NoArrayIndex, 0},
+    {"game", "hearts", "7", &var::settings_hearts, NoArrayIndex, 3},
+    {"game", "hearts", "6", &var::settings_hearts, NoArrayIndex, 6},
+    {"game", "hearts", "nan", &var::settings_hearts, NoArrayIndex, 3},
+    {"game", "hearts", "words", &var::settings_hearts, NoArrayIndex, 0},
+    {"game", "rounds", "5", &var::settings_rounds, NoArrayIndex, 0},
+    {"game", "rounds", "4", &var::settings_rounds, NoArrayIndex, 4},
+    {"game", "area", "7", &var::settings_area, NoArrayIndex, 0},
+    {"game", "area", "-2", &var::settings_area, NoArrayIndex, 0},
+    {"game", "area", "6", &var::settings_area, NoArrayIndex, 6},
+    {"game", "player1_type", "-2", &var::menu_p_skin, 0, -1},
+    {"game", "player2_type", "20", &var::menu_p_skin, 1, 20},
+    {"game", "artefact_t", "2", &var::tutorial, NoArrayIndex, 1},
+    {"game", "difficulty", "3", &var::difficulty, NoArrayIndex, 1},
+    {"game", "difficulty", "2", &var::difficulty, NoArrayIndex, 2},
+    {"game", "challenge", "5", &var::challenge, NoArrayIndex, 0},
+    {"game", "challenge", "4", &var::challenge, NoArrayIndex, 4},
+};
+
+TEST(SaveFile, ValuesOutsideTheirRangeTakeTheDefault) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        const Creation creation = Capture(c);
+        int32_t n = 0;
+        for (const Range& k : kRanges) {
+            Restore(c, creation);
+            WriteSave(c, Ini({(std::string("[") + k.section + "]").c_str(),
+                              (std::string(k.key) + "=\"" + k.stored + "\"").c_str()}));
+            Load(c);
+            const double seen = script::GetGlobal(*k.v, k.element);
+            if (seen != k.expected) run.harness.Report(std::string(k.key) + " " + k.stored + ": " + Num(seen));
+            ++n;
+        }
+        // The custom-mod flag is the controller's; a seed that is no run seed gets a fresh one.
+        Restore(c, creation);
+        WriteSave(c, Ini({"[game]", "create_custom_mod=\"-1\""}));
+        Load(c);
+        run.harness.Report("create_custom_mod -1: " + Own(c, var::create_custom_mod));
+        for (const char* seed : {"1000000000", "12.5", "-3", "x"}) {
+            WriteSave(c, Ini({"[game]", (std::string("seed=\"") + seed + "\"").c_str()}));
+            Load(c);
+            const std::string line = SeedLine();
+            const bool kept = line == "int64 " + std::string(seed) || (std::string(seed) == "x" && line == "int64 0");
+            run.harness.Report(std::string("seed ") + seed + ": " + line.substr(0, 5) + (kept ? " kept" : ""));
+        }
+        run.harness.Report("ranges " + std::to_string(n));
+    };
+    EXPECT_EQ(run.Run(), "create_custom_mod -1: 1\nseed 1000000000: int64\nseed 12.5: int64\nseed -3: int64\nseed x: int64 kept\n"
+                         "ranges " + std::to_string(std::size(kRanges)) + "\n");
+}
+
+// --- Damaged files ---------------------------------------------------------
+
+std::string Branch() {
+    const auto& seen = g_collectibles;
+    return seen.loads == 1 && seen.creates == 0 ? "file" : seen.creates == 1 && seen.loads == 0 ? "none" : "both?";
+}
+// The damaged copies: how many, and whether the one there holds `bytes`.
+std::string CopyLine(CInstance* c, const std::string& bytes) {
+    const std::vector<fs::path> copies = DamagedCopies(c);
+    std::string t = "copies " + std::to_string(copies.size());
+    if (copies.size() == 1) t += ReadFile(copies[0]) == bytes ? " same" : " different";
+    return t;
+}
+
+struct Damage {
+    const char* name;
+    std::string bytes;
+    std::string expected;  // branch, display and sound, copies
+};
+
+// A damaged file is copied aside with its bytes; a corrupt one (empty, a
+// NUL, none of the game's sections) is then taken as no file, a cut one is
+// read without its last line. The next save keeps the copy as it was and
+// writes a file the next start reads whole.
+TEST(SaveFile, ADamagedFileIsCopiedAsideBeforeItIsReadOrPassedOver) {
+    const std::string valid = Ini({"[options]", "display=\"4.000000\"", "sound=\"5.000000\""});
+    std::string withNul = valid;
+    withNul[12] = '\0';
+    const std::vector<Damage> damages = {
+        {"whole", valid, "file 4 5 copies 0"},
+        {"empty", "", "none 0 20 copies 1 same"},
+        {"a NUL", withNul, "none 0 20 copies 1 same"},
+        {"none of its sections", "[log]\r\nY291bnRz=\"Nw==\"\r\n", "none 0 20 copies 1 same"},
+        {"plain text", "hello\r\nworld\r\n", "none 0 20 copies 1 same"},
+        {"one cut line", "[options]", "none 0 20 copies 1 same"},
+        {"cut in the last line", valid.substr(0, valid.size() - 7), "file 4 20 copies 1 same"},
+        {"cut in a line end", valid.substr(0, valid.size() - 1), "file 4 20 copies 1 same"},
+        {"cut in a header", valid + "[ga", "file 4 5 copies 1 same"},
+    };
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        const Creation creation = Capture(c);
+        SetSeedUse(c);
+        for (const Damage& d : damages) {
+            Restore(c, creation);
+            RemoveCopies(c);
+            WriteSave(c, d.bytes);
+            Load(c);
+            const std::string seen = Branch() + " " + Global(var::menu_general_index, 0) + " " +
+                                     Global(var::menu_general_index, 3) + " " + CopyLine(c, d.bytes);
+            if (seen != d.expected) run.harness.Report(std::string(d.name) + ": " + seen);
+            SaveNow(c);
+            const std::string afterSave = CopyLine(c, d.bytes);
+            Restore(c, creation);
+            Load(c);
+            const std::string reread = Branch() + " " + Global(var::menu_general_index, 0) + " " + CopyLine(c, d.bytes);
+            const std::string copies = d.expected.substr(d.expected.find("copies"));
+            const std::string display = d.expected.substr(5, d.expected.find(' ', 5) - 5);
+            if (afterSave != copies || reread != "file " + display + " " + copies)
+                run.harness.Report(std::string(d.name) + " after a save: " + afterSave + ", then " + reread);
+        }
+        RemoveCopies(c);
+        run.harness.Report("damages done");
+    };
+    EXPECT_EQ(run.Run(), "damages done\n");
+}
+
+// The local time of a moment at full width, "YYYYMMDD_HHMMSS".
+std::string Stamp(time_t t) {
+    tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
+    return text;
+}
+
+// The copy's name carries the moment it was made with every part at its full
+// width (17:13:03 as 171303, never 17133), whatever the moment.
+TEST(SaveFile, TheCopyOfADamagedFileIsNamedWithTheFullDateAndTime) {
+    struct Moment {
+        double year, month, day, hour, minute, second;
+        const char* stamp;
+    };
+    const Moment moments[] = {
+        {2026, 12, 29, 17, 13, 3, "20261229_171303"},  {2026, 12, 29, 17, 1, 33, "20261229_170133"},
+        {2026, 1, 2, 3, 4, 5, "20260102_030405"},      {2027, 1, 1, 0, 0, 0, "20270101_000000"},
+        {2024, 2, 29, 23, 59, 59, "20240229_235959"},
+    };
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        for (const Moment& m : moments) {
+            script::Value date;
+            script::Builtin(c, c, date, game::builtin::date_create_datetime, m.year, m.month, m.day, m.hour, m.minute,
+                            m.second);
+            const std::string stamp = controller::DamagedCopyStamp(c, c, date.Real());
+            if (stamp != m.stamp) run.harness.Report(std::string(m.stamp) + " came out as " + stamp);
+        }
+        RemoveCopies(c);
+        WriteSave(c, "cut");
+        const time_t before = std::time(nullptr);
+        Load(c);
+        const time_t after = std::time(nullptr);
+        const std::vector<fs::path> copies = DamagedCopies(c);
+        if (copies.size() != 1) return run.harness.Report("copies " + std::to_string(copies.size()));
+        const std::string name = copies[0].filename().string();
+        bool matched = false;
+        for (time_t t = before; t <= after; ++t) matched = matched || name == kDamaged + Stamp(t);
+        const std::string stamp = name.substr(std::strlen(kDamaged));
+        const bool digits = stamp.size() == 15 && stamp[8] == '_' &&
+                            std::all_of(stamp.begin(), stamp.end(), [](char ch) { return ch == '_' || std::isdigit(ch); });
+        run.harness.Report(std::string(matched ? "the moment" : "not the moment: " + name) +
+                           (digits ? ", full width" : ", not full width"));
+        RemoveCopies(c);
+    };
+    EXPECT_EQ(run.Run(), "the moment, full width\n");
+}
+
+// The copy never replaces a file: names already taken for this second are
+// passed over, and what they hold stays.
+TEST(SaveFile, TheCopyOfADamagedFileNeverReplacesAFile) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        // This second's names and the next one's, should the load fall there.
+        const time_t now = std::time(nullptr);
+        for (time_t t = now; t <= now + 1; ++t) {
+            const std::string stem = SaveName(c) + ".damaged-" + Stamp(t);
+            for (const std::string& name : {stem, stem + "-2"})
+                if (!LoadSave_WriteSaveFile(name.c_str(), "older", 5)) run.harness.Report("could not write " + name);
+        }
+        WriteSave(c, "cut");
+        Load(c);
+        int32_t older = 0, copies = 0;
+        std::string copyName;
+        for (const fs::path& p : DamagedCopies(c)) {
+            const std::string bytes = ReadFile(p);
+            older += bytes == "older";
+            copies += bytes == "cut";
+            if (bytes == "cut") copyName = p.filename().string();
+        }
+        const bool third = copyName.size() > 2 && copyName.compare(copyName.size() - 2, 2, "-3") == 0;
+        run.harness.Report("older " + std::to_string(older) + ", copies " + std::to_string(copies) +
+                           (third ? ", the third name" : ", named " + copyName));
+        RemoveCopies(c);
+    };
+    EXPECT_EQ(run.Run(), "older 4, copies 1, the third name\n");
+}
+
+// --- Every prefix and seeded garbage ---------------------------------------
+
+// What the reader leaves, field by field (the seed apart: its default is random).
+std::vector<std::string> State(CInstance* c, double count) {
+    std::vector<std::string> s;
+    for (const Number& n : Numbers())
+        s.push_back(Num(n.own ? script::Get(c, *n.v, n.element) : script::GetGlobal(*n.v, n.element)));
+    s.push_back(Own(c, var::user_name));
+    s.push_back(Own(c, var::df_user_id));
+    s.push_back(MapValue(var::challenges_completed, "0_0"));
+    for (const auto& cell : kCells) s.push_back(Cell(cell[0], cell[1]));
+    for (const VariableRefEntry* v : {&var::maps_list, &var::log_unlocked_items, &var::log_unlocked_artefacts,
+                                      &var::log_unlocked_abilities, &var::log_unlocked_weapons,
+                                      &var::log_unlocked_characters, &var::daily_played_list})
+        s.push_back(ListText(*v));
+    for (const char* k : {"bind_key_up", "bind_key_down", "bind_key_left", "bind_key_right", "bind_key_action",
+                          "bind_key_aim_up", "bind_key_aim_down", "bind_key_aim_left", "bind_key_aim_right",
+                          "bind_key_nmm_fire", "bind_key_nmm_ability"})
+        s.push_back(MapValue(var::key_map, k));
+    s.push_back(Num(count));
+    s.push_back(ItemCount(c));
+    return s;
+}
+
+// Whether the reader takes the bytes whole: no NUL, a last line end and one of
+// the game's sections.
+bool ReadWhole(const std::string& bytes) {
+    if (bytes.empty() || bytes.find('\0') != std::string::npos || bytes.back() != '\n') return false;
+    for (const char* section : {"[options]", "[game]", "[keys]"})
+        if (bytes.find(section) != std::string::npos) return true;
+    return false;
+}
+
+// Every prefix of a saved file, that file with garbage lines put in or a NUL,
+// and plain garbage: each loads without an error, every value is the saved
+// one, the key's default or creation's, a damaged one is copied with its bytes
+// and the copy is still those bytes after the next save. In one start-up,
+// loading through the creation's reader.
+TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        GameHarness& h = run.harness;
+        const Creation creation = Capture(c);
+        // A small valid file: the challenge map down to its first key.
+        SetSavedValues(c);
+        {
+            script::Value map, r;
+            script::ReadGlobal(var::challenges_completed.slot, *map);
+            script::Builtin(c, c, r, game::builtin::ds_map_clear, map);
+            SetMapValue(c, var::challenges_completed, "0_0", 1);
+        }
+        RemoveSave(c);
+        SaveNow(c);
+        const std::string valid = ReadFile(SavePath(c));
+        const auto loadOf = [&](const std::string* bytes) {
+            Restore(c, creation);
+            RemoveCopies(c);
+            if (bytes)
+                WriteSave(c, *bytes);
+            else
+                RemoveSave(c);
+            return State(c, Load(c));
+        };
+        const std::string keysOnly = "[keys]\r\n";
+        const std::vector<std::string> none = loadOf(nullptr), defaults = loadOf(&keysOnly), saved = loadOf(&valid);
+        int32_t reported = 0, tried = 0;
+        const auto fail = [&](const std::string& what, const std::string& line) {
+            if (++reported <= 12) h.Report(what + ": " + line);
+        };
+        const auto tryBytes = [&](const std::string& what, const std::string& bytes) {
+            ++tried;
+            const std::vector<std::string> seen = loadOf(&bytes);
+            for (size_t i = 0; i < seen.size(); ++i)
+                if (seen[i] != saved[i] && seen[i] != defaults[i] && seen[i] != none[i])
+                    fail(what, "field " + std::to_string(i) + " " + seen[i] + " (saved " + saved[i] + ")");
+            const std::string seed = SeedLine();
+            if (seed.rfind("int64 ", 0) != 0) fail(what, seed);
+            const std::string copies = CopyLine(c, bytes);
+            const std::string expected = ReadWhole(bytes) ? "copies 0" : "copies 1 same";
+            if (copies != expected) fail(what, copies);
+            if (expected == "copies 0") return;
+            SaveNow(c);
+            if (CopyLine(c, bytes) != expected) fail(what, "after the next save " + CopyLine(c, bytes));
+        };
+        // Every prefix up to the collection log's sections; within their few
+        // hundred lines of one shape, the cuts at and beside each line end.
+        const size_t logFrom = valid.find("[log]");
+        const auto nearLineEnd = [&valid](size_t n) {
+            for (size_t k = n >= 2 ? n - 2 : 0; k <= n + 1 && k < valid.size(); ++k)
+                if (valid[k] == '\n') return true;
+            return n == valid.size();
+        };
+        for (size_t n = 0; n <= valid.size(); ++n)
+            if (logFrom == std::string::npos || n <= logFrom + 1 || nearLineEnd(n))
+                tryBytes("prefix " + std::to_string(n), valid.substr(0, n));
+
+        std::mt19937 random(66);
+        const auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+        std::vector<size_t> lineStarts = {0};
+        for (size_t i = 0; i + 1 < valid.size(); ++i)
+            if (valid[i] == '\n') lineStarts.push_back(i + 1);
+        for (int32_t k = 0; k < 30; ++k) {
+            std::string bytes(below(400) + 1, '\0');
+            for (char& b : bytes) b = char(below(256));
+            tryBytes("garbage " + std::to_string(k), bytes);
+        }
+        for (int32_t k = 0; k < 30; ++k) {
+            std::string bytes = valid;
+            // Put in from the last place to the first, so each lands at a line start of the saved file.
+            std::vector<size_t> at;
+            for (uint32_t lines = below(3) + 1; lines > 0; --lines) at.push_back(lineStarts[below(uint32_t(lineStarts.size()))]);
+            std::sort(at.rbegin(), at.rend());
+            for (size_t place : at) {
+                std::string line(below(40) + 1, ' ');
+                for (char& b : line) b = char(below(255) + 1);
+                for (char& b : line)
+                    if (b == '\n') b = 'x';
+                if (line[0] == '[') line[0] = 'y';
+                bytes.insert(place, line + "\r\n");
+            }
+            tryBytes("garbage lines " + std::to_string(k), bytes);
+        }
+        for (int32_t k = 0; k < 20; ++k) {
+            std::string bytes = valid;
+            bytes.insert(below(uint32_t(bytes.size())), 1, '\0');
+            tryBytes("a NUL " + std::to_string(k), bytes);
+        }
+        RemoveCopies(c);
+        h.Report("tried " + std::to_string(tried) + " of " + std::to_string(valid.size() + 81) + ", " +
+                 std::to_string(reported) + " wrong");
+    };
+    const std::string report = run.Run();
+    EXPECT_NE(report.find(", 0 wrong\n"), std::string::npos) << report;
+    EXPECT_EQ(report.substr(0, 6), "tried ") << report;
+}
+
+// --- Damaged files through the start-up ------------------------------------
+
+// A saved file cut in its last line (display, the last key written) and then
+// one with a NUL, each met by a real start-up: the cut one is read without its
+// last line, the other taken as no file; both are copied aside with their
+// bytes, and the copy stays as it is after the next save.
+TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
+    SaveRun run;
+    // The bytes of one save, which puts display last, kept before the game
+    // end saves them again in the other order.
+    const std::string firstSave = run.folder + "/first_save_bytes";
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        SetSavedValues(c);
+        SaveNow(c);
+        KeepBytes(c, firstSave);
+    };
+    EXPECT_EQ(run.Run(), "");
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    ASSERT_EQ(saves.size(), 1u);
+    const fs::path save = saves[0];
+    const std::string whole = ReadFile(firstSave);
+    ASSERT_EQ(whole.substr(whole.size() - 20), "display=\"3.000000\"\r\n");
+    const std::string cut = whole.substr(0, whole.size() - 2);
+    std::string withNul = whole;
+    withNul[withNul.size() / 2] = '\0';
+
+    for (const std::string* damaged : std::initializer_list<const std::string*>{&cut, &withNul}) {
+        SCOPED_TRACE(damaged == &cut ? "cut" : "a NUL");
+        for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
+        { std::ofstream(save, std::ios::binary | std::ios::trunc) << *damaged; }
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 0) return;
+            CInstance* c = Controller();
+            if (!c) return run.harness.Report("no controller");
+            run.harness.Report(Branch() + " display " + Global(var::menu_general_index, 0) + " sound " +
+                               Global(var::menu_general_index, 3) + " hearts " + Global(var::settings_hearts) +
+                               " maps " + ListText(var::maps_list) + " " + CopyLine(c, *damaged));
+            SetSeedUse(c);
+            SaveNow(c);
+            run.harness.Report("after the save " + CopyLine(c, *damaged));
+        };
+        const std::string expected = damaged == &cut
+                                         ? "file display 0 sound 7 hearts 5 maps [\"A\",\"C\"] copies 1 same\n"
+                                         : "none display 0 sound 20 hearts 3 maps [\"A\"] copies 1 same\n";
+        EXPECT_EQ(run.Run(), expected + "after the save copies 1 same\n");
+        EXPECT_EQ(run.Files(kDamaged).size(), 1u);
+        const std::string next = ReadFile(save);
+        EXPECT_TRUE(ReadWhole(next)) << next;
+    }
+}
+
+}  // namespace savefiletest
