@@ -237,7 +237,7 @@ inline bool SegmentMeetsBox(Point a, Point b, const InstanceBBox& box) {
     return false;
 }
 
-inline CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline Point At(CInstance* i) { return {script::Get(i, var::x), script::Get(i, var::y)}; }
 // The middle of an instance's box (a door's origin is its corner).
 inline Point Middle(CInstance* i) {

@@ -21,9 +21,7 @@ inline std::string F(double d) {
     std::string s = text;
     return s == "-0.0000" ? "0.0000" : s;
 }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, game::builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Make;
 inline void DestroyAll(CInstance* by, int32_t object) {
     script::BuiltinReal(by, by, game::builtin::instance_destroy, object);
 }

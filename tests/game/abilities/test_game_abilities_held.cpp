@@ -55,9 +55,7 @@ inline CInstance* Live(double id) {
 }
 // The same, also when it was destroyed in this frame (it is swept at the next one's start).
 inline CInstance* Found(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth) {
-    return script::BuiltinReal(by, by, game::builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Make;
 inline bool Near(double a, double b, double within = 1e-6) { return std::fabs(a - b) <= within; }
 inline std::string Rounded(double d, double unit) { return Num(std::round(d / unit) * unit); }
 

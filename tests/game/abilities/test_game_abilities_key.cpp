@@ -43,7 +43,7 @@ constexpr double kX = 200, kY = 120;
 constexpr int32_t kOtherPlayer = 2;  // a player number nobody has in these runs
 constexpr double kSlideSprite = 3001, kSkullSlideSprite = 3002;  // two distinct sprites for the hero's slides
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Find(Get(p, v)); }
 
 // The movement input a device-less player's step leaves: the axes and the

@@ -15,6 +15,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace weapons_aim {
 
@@ -51,7 +52,7 @@ inline std::string G(double d) {
     return text;
 }
 
-inline CInstance* Find(double id) { return id >= kFirstInstanceId ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 
 inline double Number(CInstance* self, const VariableRefEntry& v) {
     script::Value value;

@@ -18,6 +18,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace bosses_defeat {
 
@@ -52,10 +53,8 @@ constexpr int32_t kController = 861;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 constexpr double kBx = 240, kBy = 150;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline void Sweep(CInstance* by, int32_t object) { script::BuiltinReal(by, by, builtin::instance_destroy, object); }
 inline std::vector<CInstance*> Live(int32_t object) {
     std::vector<CInstance*> found;
@@ -66,10 +65,7 @@ inline std::vector<CInstance*> Live(int32_t object) {
 inline double Arg(int argc, ScriptValue** args, int i) {
     return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
 }
-inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? "missing" : it->second;
-}
+using gametest::Text;
 inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
     auto it = lines.find(key);
     return it == lines.end() ? -99999 : std::stod(it->second);

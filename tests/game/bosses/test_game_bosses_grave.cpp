@@ -18,6 +18,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace bosses_grave {
 
@@ -40,10 +41,8 @@ constexpr double kArenaLayout = 7;
 constexpr double kBossX = 272, kBossY = 192;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline CInstance* First(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);
     return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
@@ -75,10 +74,7 @@ inline std::vector<std::string> Words(const std::string& text) {
     }
     return words;
 }
-inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? "missing" : it->second;
-}
+using gametest::Text;
 inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
     auto it = lines.find(key);
     return it == lines.end() ? -99999 : std::stod(it->second);

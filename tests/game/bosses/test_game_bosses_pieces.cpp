@@ -21,6 +21,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace boss_pieces {
 
@@ -50,20 +51,15 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kLoadingState = 1211;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline double Arg(int argc, ScriptValue** args, int i) {
     return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
 }
 inline double SpriteNamed(CInstance* by, const std::string& name) {
     return script::BuiltinReal(by, by, builtin::asset_get_index, name.c_str());
 }
-inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? "missing" : it->second;
-}
+using gametest::Text;
 inline bool Near(double a, double b, double eps = 1e-6) { return std::fabs(a - b) <= eps; }
 // Positions are kept in single precision and the frame time of a step is
 // within a few millionths of its nominal one.

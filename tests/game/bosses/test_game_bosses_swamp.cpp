@@ -22,6 +22,7 @@
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace bosses_swamp {
 
@@ -42,17 +43,14 @@ constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 // delta alarms count down by the whole 2).
 constexpr double kHalfRateDtr = 60.0 * 33333 / 1000000;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline CInstance* MakeBoss(CInstance* by, double x, double y) {
     return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, -y, kBoss));
 }
 inline double Arg(int argc, ScriptValue** args, int i) {
     return argc > i && args[i] && args[i]->Kind() != kKindUnset ? ScriptValue_ToReal(*args[i]) : -99999;
 }
-inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? "missing" : it->second;
-}
+using gametest::Text;
 inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
     auto it = lines.find(key);
     return it == lines.end() ? -99999 : std::stod(it->second);

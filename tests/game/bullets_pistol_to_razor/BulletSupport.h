@@ -11,6 +11,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace bullettest {
 
@@ -54,7 +55,7 @@ inline double Fire(CInstance* shooter, int32_t object, double x, double y, const
     return id;
 }
 
-inline CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 
 // A running level with players (LevelRun) in which bullets fly.
 struct BulletRun : runstatetest::LevelRun {

@@ -18,6 +18,7 @@
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace bullets_black_matter {
 
@@ -49,9 +50,7 @@ inline bool Mine(const CInstance* i) {
                  i->objectIndex == kSmallBurst);
 }
 
-inline double Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Make;
 inline void Destroy(CInstance* c, double selector) {
     script::Value r;
     script::Builtin(c, c, r, builtin::instance_destroy, selector);

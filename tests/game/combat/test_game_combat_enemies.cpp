@@ -13,6 +13,7 @@
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace combat_enemies {
 
@@ -29,10 +30,8 @@ constexpr int32_t kHitSplat = 594, kHpHeart = 596, kEnemyStatic = 656;
 constexpr int32_t kCoin = 780, kKey = 649, kHearth = 782, kItem = 785;
 constexpr double kNone = -1;
 
-inline CInstance* Find(double id) { return enemytest::Find(id); }
-inline double Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline void Destroy(CInstance* c, double id) {
     script::Value r;
     script::Builtin(c, c, r, builtin::instance_destroy, id);

@@ -1,7 +1,8 @@
 // What every test of the game needs beside the harness: the build's
 // generated data file, the game's code table in the harness with its written
-// rows guarded, rows by their names, an object's live instances by its name
-// and a language chosen as the language option chooses it.
+// rows guarded, rows by their names, an object's live instances by its name,
+// instances made and found by id, recorded lines by key and a language
+// chosen as the language option chooses it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,11 +12,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/datafile/ObjectDef.h"
 #include "engine/function/DsMap.h"
+#include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/settings/LanguageLayout.h"
@@ -46,6 +49,26 @@ inline int32_t Row(const std::string& name) {
 }
 // Whether the row holds the game's own code (not the placeholder of an unwritten row).
 inline bool RowHasCode(int32_t row) { return row >= 0 && row < kGameCodeRows && g_GameCodeRowDefined[row]; }
+
+// The instance an id held as a number names; null for noone and gone ids.
+inline CInstance* Find(double id) { return id >= kFirstInstanceId ? InstanceHash::Find(int32_t(id)) : nullptr; }
+// As Find, and null too for an instance already marked for destruction.
+inline CInstance* FindLive(double id) {
+    CInstance* i = Find(id);
+    return i && !i->IsMarked() ? i : nullptr;
+}
+
+// Makes an instance as the game's instance_create_depth does (its Create
+// runs at once, by `by`); the new id.
+inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
+    return script::BuiltinReal(by, by, game::builtin::instance_create_depth, x, y, depth, object);
+}
+
+// The line recorded under a key, or "missing".
+inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
+    auto it = lines.find(key);
+    return it == lines.end() ? "missing" : it->second;
+}
 
 // The ids of the live instances of the object so named and of its
 // descendants, as instance_find counts them; a name no object has fails the test.

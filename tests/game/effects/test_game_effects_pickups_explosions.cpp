@@ -16,6 +16,7 @@
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace explosions_test {
 
@@ -31,12 +32,8 @@ constexpr int32_t kRing = 607, kGlow = 605, kBig = 602, kParticle = 407, kSpark 
 constexpr int32_t kBoss = 770, kDecor = 1 /* o_swamp_roots */, kStatue = 53, kDoor = 397, kWall = 5;
 constexpr double kBoxSprite = game::sprite::s_swamp_wall_00;  // a 16 px box for the bare targets
 
-inline CInstance* Find(double id) {
-    return enemytest::Find(id);
-}
-inline double Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline void Destroy(CInstance* c, double id) {
     script::Value r;
     script::Builtin(c, c, r, builtin::instance_destroy, id);

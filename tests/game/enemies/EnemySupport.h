@@ -14,6 +14,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace enemytest {
 
@@ -33,7 +34,7 @@ inline double Make(CInstance* creator, double kind, double x, double y, double d
     return script::BuiltinReal(creator, creator, game::builtin::instance_create_depth, x, y, depth, kEnemy);
 }
 
-inline CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 
 // An enemy's state as the reports name it.
 inline std::string StateName(double s) {

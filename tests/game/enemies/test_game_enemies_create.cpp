@@ -11,6 +11,7 @@
 
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace enemies_create {
 
@@ -61,7 +62,7 @@ struct Level {
     double CreationSeed() const { return loop * 10000 + world * 100 + level + number * 995; }
 };
 
-inline CInstance* Find(double id) { return enemytest::Find(id); }
+using gametest::Find;
 inline bool IsSet(CInstance* self, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
     script::Value got;
     return script::Read(self, v.slot, *got, element) && got->Kind() != kKindUnset;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/game/enemies/EnemySupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace enemies_death {
 
@@ -28,7 +29,7 @@ constexpr int32_t kSmoke = 830, kSmokeSmall = 831, kAcidPuddle = 795, kAcidPart 
 inline double Make(CInstance* c, double object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }
-inline CInstance* Find(double id) { return enemytest::Find(id); }
+using gametest::Find;
 inline bool Exists(double id) { return Find(id) != nullptr && !Find(id)->IsMarked(); }
 
 // What the enemy's creation may have given it that a case does not want:

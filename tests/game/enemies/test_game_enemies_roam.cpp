@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/game/enemies/EnemySupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace enemies_roam {
 
@@ -112,9 +113,7 @@ inline CInstance* Ready(CInstance* c, double kind, double x = kX, double y = kY)
 }
 
 inline void Destroy(CInstance* c, double id) { Call(c, "instance_destroy", {id}); }
-inline double Make(CInstance* c, int32_t object, double x, double y) {
-    return script::BuiltinReal(c, c, game::builtin::instance_create_depth, x, y, 0, object);
-}
+using gametest::Make;
 
 // ---------------------------------------------------------------------------
 // The player check

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/game/enemies/EnemySupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace enemy_attacks_charge {
 
@@ -31,9 +32,7 @@ constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr int32_t kSnailBullet = game::object::o_crystal_snail_bullet;
 constexpr int32_t kScarletBullet = game::object::o_scarlet_bullet;
 
-inline double Make(CInstance* c, int32_t object, double x, double y) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, 0, object);
-}
+using gametest::Make;
 inline void Destroy(CInstance* c, double selector) {
     script::Value r;
     script::Builtin(c, c, r, builtin::instance_destroy, selector);

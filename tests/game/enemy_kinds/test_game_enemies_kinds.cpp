@@ -16,6 +16,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace enemies_kinds {
 
@@ -424,10 +425,8 @@ inline std::set<Key> AllKeys(double qf) {
     return all;
 }
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, 0, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline bool Written(CInstance* self, const VariableRefEntry& v, int element, ScriptValue& out) {
     return script::Read(self, v.slot, out, element < 0 ? NoArrayIndex : element) && out.Kind() != kKindUnset;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace static_enemies_hit_death {
 
@@ -33,7 +34,7 @@ constexpr int32_t kEnemy = 652, kSmoke = 830, kIceBlock = 637, kZitEggPart = 868
                   kHearth = 782, kItem = 785;
 constexpr int32_t kInert = 2;  // an object with no events: stands for a companion or a non-player
 
-inline CInstance* Find(double id) { return staticenemytest::Find(id); }
+using gametest::Find;
 inline bool Exists(double id) { return Find(id) != nullptr && !Find(id)->IsMarked(); }
 inline double Make(CInstance* c, double object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);

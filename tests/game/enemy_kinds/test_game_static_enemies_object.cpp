@@ -15,6 +15,7 @@
 
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace static_enemies_object {
 
@@ -41,7 +42,7 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kNoState = -1;
 constexpr double kLogEntry[5] = {2, 9, 14, 19, 23};
 
-inline CInstance* Find(double id) { return staticenemytest::Find(id); }
+using gametest::Find;
 
 inline std::string TextOf(const ScriptValue& v) {
     if (v.Kind() == kKindString) return v.GetStringText() ? v.GetStringText() : "";

@@ -22,6 +22,7 @@
 #include "engine/code/BuiltinTable.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace enemy_projectiles_bullets {
 
@@ -124,7 +125,7 @@ inline std::string P(double d) {
     std::snprintf(text, sizeof text, "%.3f", std::fabs(d) < 0.0005 ? 0.0 : d);
     return text;
 }
-inline CInstance* Find(double id) { return enemytest::Find(id); }
+using gametest::Find;
 inline double Made(CInstance* creator, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(creator, creator, builtin::instance_create_depth, x, y, depth, object);
 }

@@ -15,6 +15,7 @@
 
 #include "engine/object/Instance.h"
 #include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace env_ambient {
 
@@ -42,10 +43,8 @@ constexpr int32_t kStillLakeBigs[] = {190, 191, 194, 197};
 constexpr int32_t kBuild = 3;  // the level is built in this frame's controller step
 constexpr int32_t kFirst = kBuild + 1;  // the first step of what the build made
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
 inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 inline bool Near(double a, double b, double tolerance = 1e-6) { return std::fabs(a - b) <= tolerance; }

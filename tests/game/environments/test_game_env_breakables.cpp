@@ -16,6 +16,7 @@
 
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace env_breakables {
 
@@ -36,7 +37,7 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kCoin = 780, kKey = 649, kHeart = 782;
 constexpr double kGameState = 1210, kLoadingState = 1211;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline CInstance* Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
     return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object));
 }

@@ -21,6 +21,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace env_ghost {
 
@@ -51,7 +52,7 @@ inline std::string N(double d) {
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
 }
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline CInstance* Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
     return Find(Call(c, "instance_create_depth", {x, y, depth, double(object)}));
 }

@@ -23,6 +23,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace sporetest {
 
@@ -42,10 +43,8 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr double kGameState = 1210, kLoadingState = 1211;
 
-inline CInstance* Find(double id) { return id >= kFirstInstanceId ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline void Destroy(CInstance* by, double id) { script::BuiltinReal(by, by, builtin::instance_destroy, id); }
 inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
 inline double GridCell(CInstance* by, double grid, double column, double row) {

@@ -12,6 +12,7 @@
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace env_trap {
 
@@ -30,7 +31,7 @@ constexpr int32_t kFog = game::object::o_graveyard_fog;
 constexpr int32_t kBand = game::object::o_graveyard_fog_part;
 constexpr double kAmbienceDepth = -14990;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline CInstance* Make(CInstance* by, int32_t object, double x, double y, double depth) {
     return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object));
 }

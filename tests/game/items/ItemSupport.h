@@ -13,6 +13,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace itemtest {
 
@@ -36,7 +37,7 @@ inline double MakePickup(CInstance* creator, double kind, double x, double y, do
     return BuiltinReal(creator, creator, game::builtin::instance_create_depth, x, y, 0, kItem);
 }
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 
 // The player takes the entry as the move state does (origin 0, the player
 // its own self), or is handed it (origin 1).

@@ -19,6 +19,7 @@
 #include "engine/code/ValueConvert.h"
 #include "tests/game/items/ItemSupport.h"
 #include "tests/game/run/NewRunSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace pools_test {
 
@@ -86,7 +87,7 @@ double FirstLoopOf(double id) { return id == 1052 ? 2 : 1; }
 // ---------------------------------------------------------------------------
 // In the game's process
 
-CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 
 CInstance* Make(CInstance* c, int32_t object) {
     return Find(script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, object));

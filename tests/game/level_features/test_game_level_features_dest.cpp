@@ -16,6 +16,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace level_features_dest {
 
@@ -41,10 +42,8 @@ constexpr double kX = 200, kY = 120;    // where the player stands
 constexpr double kFar = 2000;           // a door nobody stands on
 constexpr double kLongAlarm = 100000;   // a door's opening check that does not come during a case
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline double Count(CInstance* by, int32_t object) { return script::BuiltinReal(by, by, builtin::instance_number, object); }
 inline void DestroyAll(CInstance* by, int32_t object) { script::BuiltinReal(by, by, builtin::instance_destroy, object); }
 

@@ -13,6 +13,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace level_features_hatch {
 
@@ -43,7 +44,7 @@ std::string F(double d) {
 double Make(CInstance* c, double x, double y, double depth, int32_t object) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }
-CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 int32_t Frame(const gameharness::GameHarness& h) { return h.FramesStarted() - 1; }
 
 // --- The hatch's timetable --------------------------------------------------

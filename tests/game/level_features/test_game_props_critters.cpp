@@ -17,6 +17,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace props_critters {
 
@@ -41,10 +42,8 @@ constexpr double kNoone = -4;
 constexpr double kNearLayout = 49, kNestLayout = 59, kTealtLayout = 60;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline std::vector<CInstance*> Live(int32_t object) {
     std::vector<CInstance*> found;
     for (int32_t id : gameharness::LiveInstances(object))
@@ -68,10 +67,7 @@ inline double Number(const std::map<std::string, std::string>& lines, const std:
     auto it = lines.find(key);
     return it == lines.end() ? -99999 : std::stod(it->second);
 }
-inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? "missing" : it->second;
-}
+using gametest::Text;
 
 // A sound the critters asked for: which, its pitch argument, the frame.
 struct Sound {

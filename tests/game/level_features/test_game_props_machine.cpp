@@ -15,6 +15,7 @@
 #include "engine/object/Instance.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace props_machine {
 
@@ -40,7 +41,7 @@ constexpr int32_t kPrize = game::object::o_item;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kSingleLayout = 3; // a level of one hand-made layout
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-4; }
 // Positions and scales are kept in single precision: a step's sums drift a little.
 inline bool Close(double a, double b) { return std::fabs(a - b) < 2e-3; }

@@ -16,6 +16,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace props_sparks {
 
@@ -40,10 +41,8 @@ constexpr double kGlitterFrames = 8, kMoteFrames = 5;
 constexpr double kEps = 1e-6;
 constexpr double kPi = 3.14159265358979323846;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 // Alive as the game sees it: a destroyed instance may linger until the frame lets it go.
 inline bool Alive(double id) {
     CInstance* i = Find(id);

@@ -12,6 +12,7 @@
 #include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace props_targets {
 
@@ -43,10 +44,8 @@ constexpr int32_t kAcidSplash = game::object::o_acid_part;
 constexpr int32_t kItem = game::object::o_item;
 constexpr double kGameState = 1210, kLoadingState = 1211, kOtherState = 1212;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline void DestroyAll(CInstance* by, int32_t object) {
     script::BuiltinReal(by, by, builtin::instance_destroy, object);
 }

@@ -19,6 +19,7 @@
 #include "engine/runner/RunLoop.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace pickups_chest_skull_spear {
 
@@ -37,7 +38,7 @@ constexpr int32_t kWall = game::object::o_dungeon_wall_00;  // 16 x 16 from its 
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kMoveState = 289, kAbilityState = 290, kHitState = 291, kDieState = 292;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline double Made(CInstance* c, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }

@@ -15,6 +15,7 @@
 #include "tests/game/pickups/NoticeSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace pickups_coins_test {
 
@@ -28,10 +29,7 @@ constexpr int32_t kSmoke = 830, kExplosionBig = 602, kExplosionMark = 606, kExpl
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;  // a level object (16 x 16 from its corner)
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
-CInstance* Find(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && !i->IsMarked() ? i : nullptr;
-}
+CInstance* Find(double id) { return gametest::FindLive(id); }
 
 std::string R(double d) { return Num(std::round(d * 100) / 100); }
 

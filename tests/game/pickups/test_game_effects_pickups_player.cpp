@@ -27,6 +27,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace pickups_player {
 
@@ -52,10 +53,7 @@ std::string Fmt(double d) {
 }
 
 // The instance while it stands (not yet swept after its destruction).
-CInstance* Find(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && !i->IsMarked() ? i : nullptr;
-}
+CInstance* Find(double id) { return gametest::FindLive(id); }
 
 double Make(CInstance* by, double x, double y, double depth, int32_t object) {
     return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);

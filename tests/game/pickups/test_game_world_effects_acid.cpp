@@ -31,10 +31,8 @@ constexpr double kPool = 3085;       // the 16 px pool: its mask reaches 7 px le
 constexpr double kBoxSprite = 5079;  // a 16 px box for the bare boss
 constexpr double kSizzle = 391;
 
-inline CInstance* Find(double id) { return enemytest::Find(id); }
-inline double Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline bool Exists(CInstance* c, double id) {
     return script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id));
 }

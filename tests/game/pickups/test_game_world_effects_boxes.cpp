@@ -28,10 +28,8 @@ constexpr int32_t kHeart = 596, kBig = 602, kMark = 606, kRing = 607, kSmoke = 8
 constexpr int32_t kGenerator = 862;
 constexpr double kThud = 359, kPop = 360;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline bool Exists(CInstance* c, double id) {
     return script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id));
 }

@@ -34,13 +34,8 @@ constexpr double kComing = 3312, kBeaming = 3313;
 constexpr double kWhite = 16777215;
 
 // The instance while it stands (not yet swept after its destruction).
-inline CInstance* Find(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & kInstanceMarkedForDestruction) == 0 ? i : nullptr;
-}
-inline double Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+CInstance* Find(double id) { return gametest::FindLive(id); }
+using gametest::Make;
 inline void Seed(CInstance* c, double seed) {
     script::Value r;
     script::Builtin(c, c, r, builtin::random_set_seed, seed);

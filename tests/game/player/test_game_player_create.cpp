@@ -14,6 +14,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace player_create {
 
@@ -35,7 +36,7 @@ constexpr int32_t kDelta = game::object::o_Delta;
 
 const VariableRefEntry* const kSlots[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
 
-CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 CInstance* Field(CInstance* p, const VariableRefEntry& v) { return Find(script::Get(p, v)); }
 std::string Xy(const CInstance* i) { return i ? Num(i->x) + "," + Num(i->y) : "none"; }
 

@@ -17,6 +17,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace player_step {
 
@@ -42,7 +43,7 @@ std::string Fmt(double d) {
     return text;
 }
 
-CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 
 bool Exists(CInstance* by, double id) {
     return id >= 100000 && script::Truth(script::BuiltinReal(by, by, game::builtin::instance_exists, id));

@@ -12,6 +12,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace player_states_move {
 
@@ -40,10 +41,8 @@ inline std::string F(double d) {
     return s == "-0.0000" ? "0.0000" : s;
 }
 
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, game::builtin::instance_create_depth, x, y, depth, object);
-}
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Make;
+using gametest::Find;
 inline double Count(CInstance* by, int32_t object) {
     return script::BuiltinReal(by, by, game::builtin::instance_number, object);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace level_clear_end {
 
@@ -27,7 +28,7 @@ constexpr int32_t kItem = game::object::o_item;
 double Create(CInstance* c, int32_t object) {
     return script::BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, 0, object);
 }
-CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 
 std::string Name(const char* text) {
     std::string name;

@@ -16,6 +16,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace shop_crow_test {
 
@@ -35,17 +36,12 @@ constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 constexpr double kCrowX = 194, kCrowY = 177;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Find;
+using gametest::Make;
 inline double Arg(int argc, ScriptValue** args, int i) {
     return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
 }
-inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? "missing" : it->second;
-}
+using gametest::Text;
 inline double Cell(CInstance* c, double column, double row) {
     return script::BuiltinReal(c, c, builtin::ds_grid_get, script::GetGlobal(var::artefacts_grid), column, row);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/object/Instance.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace shop_gifts {
 
@@ -34,7 +35,7 @@ constexpr int32_t kShadow = game::object::o_shop_gift_shadow;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kController = 861;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline CInstance* Make(CInstance* by, double x, double y, double depth, int32_t object) {
     return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object));
 }

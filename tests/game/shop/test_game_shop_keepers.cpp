@@ -18,6 +18,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace shop_keepers {
 
@@ -40,7 +41,7 @@ constexpr int32_t kTag = game::object::o_shop_ice_price;
 constexpr int32_t kTagShadow = game::object::o_shop_ice_price_shadow;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline std::vector<CInstance*> Live(int32_t object) {
     std::vector<CInstance*> found;
     for (int32_t id : gameharness::LiveInstances(object))
@@ -51,9 +52,7 @@ inline CInstance* First(int32_t object) {
     std::vector<CInstance*> all = Live(object);
     return all.empty() ? nullptr : all[0];
 }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Make;
 inline void DestroyAll(CInstance* by, int32_t object) {
     script::BuiltinReal(by, by, builtin::instance_destroy, object);
 }
@@ -61,10 +60,7 @@ inline double Number(const std::map<std::string, std::string>& lines, const std:
     auto it = lines.find(key);
     return it == lines.end() ? -99999 : std::stod(it->second);
 }
-inline std::string Text(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? "missing" : it->second;
-}
+using gametest::Text;
 inline std::string Round2(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);

@@ -19,6 +19,7 @@
 #include "game/player_states/MoveStateParts.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace shop_move_crow {
 
@@ -36,10 +37,7 @@ constexpr int32_t kShopGift = game::object::o_shop_gift;
 constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 constexpr double kSpotX = 196, kSpotY = 201;  // the counter
 
-inline CInstance* Find(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & kInstanceMarkedForDestruction) == 0 ? i : nullptr;
-}
+CInstance* Find(double id) { return gametest::FindLive(id); }
 inline std::string G(double d) {
     char text[40];
     std::snprintf(text, sizeof text, "%.10g", d + 0.0);

@@ -18,6 +18,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace shop_stands {
 
@@ -35,10 +36,7 @@ constexpr int32_t kTag = game::object::o_shop_gun_price;
 constexpr int32_t kEagle = game::object::o_shop_eagle;
 
 // A live instance of that id: one destroyed this frame counts as gone.
-inline CInstance* Find(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && !(i->instanceFlags & kInstanceMarkedForDestruction) ? i : nullptr;
-}
+CInstance* Find(double id) { return gametest::FindLive(id); }
 
 // A stand as the generator makes one: its offer handed over in
 // shop_select_gun just before.

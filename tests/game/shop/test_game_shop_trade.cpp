@@ -16,6 +16,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace shop_trade_test {
 
@@ -29,7 +30,7 @@ constexpr int32_t kCrow = game::object::o_shop_crow;
 constexpr int32_t kShopArtefact = game::object::o_shop_artefact;
 constexpr int32_t kShopGift = game::object::o_shop_gift;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline double Cell(CInstance* c, double column, double row) {
     return script::BuiltinReal(c, c, builtin::ds_grid_get, script::GetGlobal(var::artefacts_grid), column, row);
 }

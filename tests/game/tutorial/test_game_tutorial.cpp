@@ -15,6 +15,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 
 namespace tutorial_test {
 
@@ -31,14 +32,12 @@ using script::SetGlobal;
 constexpr int32_t kBoard = 813, kEagle = 814, kShadow = 815, kSpeak = 816, kItem = 817, kWall = 818;
 constexpr int32_t kBubble = 857, kEnemy = 652, kPickup = 785;
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 inline CInstance* First(int32_t object) {
     std::vector<int32_t> ids = gameharness::LiveInstances(object);
     return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
 }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Make;
 inline void DestroyAll(CInstance* by, int32_t object) { script::BuiltinReal(by, by, builtin::instance_destroy, object); }
 
 inline std::string Lines(const std::vector<std::string>& lines) {

@@ -60,7 +60,7 @@ inline int32_t Make(int32_t object, double x = 0, double y = 0) {
     return int32_t(script::BuiltinReal(nullptr, nullptr, builtin::instance_create_depth, x, y, 0.0, double(object)));
 }
 
-inline CInstance* Find(double id) { return id >= kFirstInstanceId ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Find;
 
 inline std::string At(int32_t f) { return "@" + std::to_string(f); }
 
