@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/abilities/AbilityObjectSupport.h"
+#include "game/common/EventRows.h"
 
 namespace ability_marker {
 
@@ -11,7 +12,7 @@ inline void Create(CInstance* self, CInstance* other, script::Frame& frame, doub
     using namespace script;
     namespace var = game::var;
     frame.Line(1);
-    ability_objects::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);

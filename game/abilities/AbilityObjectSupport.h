@@ -40,10 +40,6 @@ inline void Destroy(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::instance_destroy);
 }
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
 inline double LengthdirX(CInstance* self, CInstance* other, double len, double dir) {
     return script::BuiltinReal(self, other, game::builtin::lengthdir_x, len, dir);
 }

@@ -2,6 +2,7 @@
 // bits, and the first player it touches uses it up; its owner gains a life
 // if it is alive and below its most.
 #include "game/abilities/AbilityObjectSupport.h"
+#include "game/common/EventRows.h"
 
 namespace additional_hp {
 
@@ -18,7 +19,7 @@ ScriptValue* tsl_Script_AdditionalHpCreate(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ability_objects::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

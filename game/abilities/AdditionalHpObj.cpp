@@ -2,6 +2,7 @@
 // the hearts its player bought one at a time, charging each, faster the more
 // are left, and goes when none are.
 #include "game/abilities/AbilityObjectSupport.h"
+#include "game/common/EventRows.h"
 
 namespace additional_hp_obj {
 
@@ -39,7 +40,7 @@ ScriptValue* tsl_Script_AdditionalHpObjCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ability_objects::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

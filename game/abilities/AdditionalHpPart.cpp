@@ -1,6 +1,7 @@
 // A bit shed by a flying heart: it turns a little once, then drifts, spins
 // and shrinks until it is gone.
 #include "game/abilities/AbilityObjectSupport.h"
+#include "game/common/EventRows.h"
 
 ScriptValue* tsl_Script_AdditionalHpPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                ScriptValue**) {
@@ -11,7 +12,7 @@ ScriptValue* tsl_Script_AdditionalHpPartCreate(CInstance* self, CInstance* other
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ability_objects::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,22 +1,8 @@
 // The event rows of the objects a hero carries while an ability lasts, the
 // abilities' one-shot effects and the enigma's black fire: each event runs
-// its one script for self and other, and each pre-create runs the parent's.
+// its one script for self and other.
 // The carried objects' Step is the shared pausable one, kept with the others.
 #include "game/common/GameScript.h"
-
-namespace held_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace held_events
-
-void tsl_Object_o_ability_iron_wings_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
-}
 
 void tsl_Object_o_ability_iron_wings_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -26,11 +12,6 @@ void tsl_Object_o_ability_iron_wings_Create_0(CInstance* self, CInstance* other)
 void tsl_Object_o_ability_iron_wings_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilityIronWingsEnd);
-}
-
-void tsl_Object_o_ability_teddy_glow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
 }
 
 void tsl_Object_o_ability_teddy_glow_Create_0(CInstance* self, CInstance* other) {
@@ -43,11 +24,6 @@ void tsl_Object_o_ability_teddy_glow_Other_7(CInstance* self, CInstance* other) 
     script::ScriptReal(self, other, game::row::AbilityTeddyGlowEnd);
 }
 
-void tsl_Object_o_ability_fuser_x_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
-}
-
 void tsl_Object_o_ability_fuser_x_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilityFuserXCreate);
@@ -58,11 +34,6 @@ void tsl_Object_o_ability_fuser_x_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AbilityFuserXEnd);
 }
 
-void tsl_Object_o_ability_fuser_add_hp_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
-}
-
 void tsl_Object_o_ability_fuser_add_hp_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilityFuserAddHpCreate);
@@ -71,11 +42,6 @@ void tsl_Object_o_ability_fuser_add_hp_Create_0(CInstance* self, CInstance* othe
 void tsl_Object_o_ability_fuser_add_hp_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilityFuserAddHpEnd);
-}
-
-void tsl_Object_o_propeller_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
 }
 
 void tsl_Object_o_propeller_Create_0(CInstance* self, CInstance* other) {
@@ -93,11 +59,6 @@ void tsl_Object_o_propeller_Draw_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::PropellerDraw);
 }
 
-void tsl_Object_o_ability_nails_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
-}
-
 void tsl_Object_o_ability_nails_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilityNailsCreate);
@@ -113,19 +74,9 @@ void tsl_Object_o_ability_nails_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AbilityNailsEnd);
 }
 
-void tsl_Object_o_ability_nails_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
-}
-
 void tsl_Object_o_ability_nails_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_ability_assist_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
 }
 
 void tsl_Object_o_ability_assist_Create_0(CInstance* self, CInstance* other) {
@@ -143,11 +94,6 @@ void tsl_Object_o_ability_assist_Draw_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AbilityAssistDraw);
 }
 
-void tsl_Object_o_ability_teddy_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
-}
-
 void tsl_Object_o_ability_teddy_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilityTeddyCreate);
@@ -161,11 +107,6 @@ void tsl_Object_o_ability_teddy_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_ability_teddy_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilityTeddyDraw);
-}
-
-void tsl_Object_o_enigma_fire_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    held_events::Inherited(self, other);
 }
 
 void tsl_Object_o_enigma_fire_Create_0(CInstance* self, CInstance* other) {

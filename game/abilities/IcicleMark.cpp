@@ -1,6 +1,7 @@
 // The icicle's mark on the ground: it plays once, holds its third frame and
 // fades out.
 #include "game/abilities/AbilityObjectSupport.h"
+#include "game/common/EventRows.h"
 
 namespace icicle_mark {
 constexpr double kFrames = 0.8, kHeldFrame = 2, kFade = 0.01;
@@ -13,7 +14,7 @@ ScriptValue* tsl_Script_IcicleMarkCreate(CInstance* self, CInstance* other, Scri
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ability_objects::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

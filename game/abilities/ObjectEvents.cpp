@@ -1,13 +1,8 @@
 // The event rows of the enemy markers, the bought hearts and their dispenser, the bubble shield, the icicle mark,
-// the wormhole and the teleport leftover: each event runs its one script for self and other, and each pre-create
-// runs the parent's. The Steps that are only the pause protocol, and the wormhole's Create and Step, are kept with
+// the wormhole and the teleport leftover: each event runs its one script for self and other.
+// The Steps that are only the pause protocol, and the wormhole's Create and Step, are kept with
 // the other pausable effects.
 #include "game/abilities/AbilityObjectSupport.h"
-
-void tsl_Object_o_ability_plus_item_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
-}
 
 void tsl_Object_o_ability_plus_item_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -17,11 +12,6 @@ void tsl_Object_o_ability_plus_item_Create_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_ability_plus_item_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AbilityPlusItemAlarm0);
-}
-
-void tsl_Object_o_ability_critical_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
 }
 
 void tsl_Object_o_ability_critical_Create_0(CInstance* self, CInstance* other) {
@@ -34,11 +24,6 @@ void tsl_Object_o_ability_critical_Alarm_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AbilityCriticalAlarm0);
 }
 
-void tsl_Object_o_additional_hp_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
-}
-
 void tsl_Object_o_additional_hp_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AdditionalHpCreate);
@@ -49,11 +34,6 @@ void tsl_Object_o_additional_hp_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AdditionalHp);
 }
 
-void tsl_Object_o_additional_hp_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
-}
-
 void tsl_Object_o_additional_hp_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AdditionalHpPartCreate);
@@ -62,11 +42,6 @@ void tsl_Object_o_additional_hp_part_Create_0(CInstance* self, CInstance* other)
 void tsl_Object_o_additional_hp_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AdditionalHpPart);
-}
-
-void tsl_Object_o_additional_hp_obj_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
 }
 
 void tsl_Object_o_additional_hp_obj_Create_0(CInstance* self, CInstance* other) {
@@ -82,11 +57,6 @@ void tsl_Object_o_additional_hp_obj_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_additional_hp_obj_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AdditionalHpObjAlarm0);
-}
-
-void tsl_Object_o_ability_shield_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
 }
 
 void tsl_Object_o_ability_shield_Create_0(CInstance* self, CInstance* other) {
@@ -109,11 +79,6 @@ void tsl_Object_o_ability_shield_Draw_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AbilityShieldDraw);
 }
 
-void tsl_Object_o_icicle_mark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
-}
-
 void tsl_Object_o_icicle_mark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IcicleMarkCreate);
@@ -129,19 +94,9 @@ void tsl_Object_o_icicle_mark_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::IcicleMarkEnd);
 }
 
-void tsl_Object_o_teleporter_wormhole_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
-}
-
 void tsl_Object_o_teleporter_wormhole_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_teleport_leftover_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ability_objects::Inherited(self, other);
 }
 
 void tsl_Object_o_teleport_leftover_Create_0(CInstance* self, CInstance* other) {

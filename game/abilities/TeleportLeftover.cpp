@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/abilities/AbilityObjectSupport.h"
+#include "game/common/EventRows.h"
 
 namespace teleport_leftover {
 constexpr double kFade = 0.1, kSqueeze = 0.15, kThinnest = 0.1;
@@ -18,7 +19,7 @@ ScriptValue* tsl_Script_TeleportLeftoverCreate(CInstance* self, CInstance* other
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ability_objects::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -26,18 +27,13 @@ void Run(CInstance* self, CInstance* other, int32_t row) {
     Script(self, other, r, row);
 }
 
-void Inherited(CInstance* self, CInstance* other) {
-    Value r;
-    Builtin(self, other, r, game::builtin::event_inherited);
-}
-
 }  // namespace
 
 ScriptValue* tsl_Script_CrosshairCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);
@@ -66,10 +62,6 @@ ScriptValue* tsl_Script_CrosshairCreate(CInstance* self, CInstance* other, Scrip
     return result;
 }
 
-void tsl_Object_o_crosshair_red_PreCreate_0(CInstance* self, CInstance* other) {
-    Frame frame(__func__);
-    Inherited(self, other);
-}
 void tsl_Object_o_crosshair_red_Create_0(CInstance* self, CInstance* other) {
     Frame frame(__func__);
     Run(self, other, game::row::CrosshairCreate);
@@ -77,11 +69,6 @@ void tsl_Object_o_crosshair_red_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_crosshair_red_Step_0(CInstance* self, CInstance* other) {
     Frame frame(__func__);
     Run(self, other, game::row::PauseStep);
-}
-
-void tsl_Object_o_crosshair_blue_PreCreate_0(CInstance* self, CInstance* other) {
-    Frame frame(__func__);
-    Inherited(self, other);
 }
 void tsl_Object_o_crosshair_blue_Create_0(CInstance* self, CInstance* other) {
     Frame frame(__func__);
@@ -92,10 +79,6 @@ void tsl_Object_o_crosshair_blue_Step_0(CInstance* self, CInstance* other) {
     Run(self, other, game::row::PauseStep);
 }
 
-void tsl_Object_o_crosshair_green_PreCreate_0(CInstance* self, CInstance* other) {
-    Frame frame(__func__);
-    Inherited(self, other);
-}
 void tsl_Object_o_crosshair_green_Create_0(CInstance* self, CInstance* other) {
     Frame frame(__func__);
     Run(self, other, game::row::CrosshairCreate);
@@ -103,11 +86,6 @@ void tsl_Object_o_crosshair_green_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_crosshair_green_Step_0(CInstance* self, CInstance* other) {
     Frame frame(__func__);
     Run(self, other, game::row::PauseStep);
-}
-
-void tsl_Object_o_crosshair_yellow_PreCreate_0(CInstance* self, CInstance* other) {
-    Frame frame(__func__);
-    Inherited(self, other);
 }
 void tsl_Object_o_crosshair_yellow_Create_0(CInstance* self, CInstance* other) {
     Frame frame(__func__);

@@ -1,7 +1,6 @@
 // The reload indicator (o_gun_reload): an opening animation played once, then
 // a loop, both at 0.3 frames a step and frozen while the game is paused. It
 // follows nothing and never removes itself.
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -52,12 +51,6 @@ ScriptValue* tsl_Script_GunReloadEnd(CInstance* self, CInstance*, ScriptValue* r
         Set(self, var::delta_image_speed, kSpeed);
     }
     return result;
-}
-
-void tsl_Object_o_gun_reload_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_reload_Create_0(CInstance* self, CInstance* other) {

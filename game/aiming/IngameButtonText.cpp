@@ -150,8 +150,3 @@ void tsl_Object_o_ingame_button_text_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IngameButtonTextDraw);
 }
-
-void tsl_Object_o_ingame_button_text_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    ingame_button_text::Call0(self, other, game::builtin::event_inherited);
-}

@@ -46,11 +46,6 @@ double CapOf(double key) {
     return kNoCap;
 }
 
-void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
 }  // namespace interact_button
 
 ScriptValue* tsl_Script_SetInteractButtonSprite(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
@@ -72,9 +67,4 @@ void tsl_Object_o_ingame_button_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_ingame_button_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
-}
-
-void tsl_Object_o_ingame_button_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    interact_button::Inherited(self, other);
 }

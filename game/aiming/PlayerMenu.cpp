@@ -4,6 +4,7 @@
 // its place, idles, jumps once when ready and trails the enigma's fire.
 #include <cstdint>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -231,11 +232,6 @@ void Fire(CInstance* self, CInstance* other, double d) {
     Builtin(self, other, r, builtin::instance_create_depth, fx, fy, Get(self, var::depth) + 1, kEnigmaFire);
 }
 
-void Inherited(CInstance* self, CInstance* other) {
-    Value r;
-    Builtin(self, other, r, builtin::event_inherited);
-}
-
 void Run(CInstance* self, CInstance* other, int32_t row) {
     Value r;
     Script(self, other, r, row);
@@ -251,7 +247,7 @@ ScriptValue* tsl_Script_PlayerMenuCreate(CInstance* self, CInstance* other, Scri
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    here::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::visible, 0);
@@ -361,10 +357,6 @@ ScriptValue* tsl_Script_PlayerMenuEnd(CInstance* self, CInstance*, ScriptValue* 
     return result;
 }
 
-void tsl_Object_o_PlayerMenu_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_menu::Inherited(self, other);
-}
 void tsl_Object_o_PlayerMenu_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     player_menu::Run(self, other, game::row::PlayerMenuCreate);

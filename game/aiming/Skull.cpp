@@ -77,9 +77,3 @@ void tsl_Object_o_skull_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Skull);
 }
-
-void tsl_Object_o_skull_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}

@@ -1,11 +1,7 @@
-// The event rows of the bosses' remains and spit: each pre-create runs the
-// parent's, each other event its one script.
+// The event rows of the bosses' remains and spit: each event runs its one
+// script.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_swamp_boss_zit_ball_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_swamp_boss_zit_ball_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossZitBallCreate);
@@ -14,17 +10,9 @@ void tsl_Object_o_swamp_boss_zit_ball_Step_0(CInstance* self, CInstance* other) 
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossZitBall);
 }
-void tsl_Object_o_swamp_boss_zit_ball_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_swamp_boss_zit_ball_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_swamp_boss_drop_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_swamp_boss_drop_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -38,45 +26,21 @@ void tsl_Object_o_swamp_boss_drop_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossDropDestroy);
 }
-void tsl_Object_o_swamp_boss_light_spot_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_swamp_boss_light_spot_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossLightSpotCreate);
-}
-void tsl_Object_o_swamp_boss_dark_spot_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_swamp_boss_dark_spot_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossDarkSpotCreate);
 }
-void tsl_Object_o_swamp_boss_die_splash_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_swamp_boss_die_splash_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
-void tsl_Object_o_swamp_boss_body_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_swamp_boss_body_part_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_swamp_boss_body_part_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_graveyard_boss_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -86,17 +50,9 @@ void tsl_Object_o_graveyard_boss_part_Step_0(CInstance* self, CInstance* other) 
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossPart);
 }
-void tsl_Object_o_graveyard_boss_part_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_graveyard_boss_part_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_graveyard_boss_explosion_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_explosion_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -105,10 +61,6 @@ void tsl_Object_o_graveyard_boss_explosion_part_Create_0(CInstance* self, CInsta
 void tsl_Object_o_graveyard_boss_explosion_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossExplosionPart);
-}
-void tsl_Object_o_graveyard_boss_spash_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_spash_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

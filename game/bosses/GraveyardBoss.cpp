@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameText.h"
 #include "game/effects/EffectCommon.h"
 
@@ -197,7 +198,7 @@ ScriptValue* tsl_Script_GraveyardBossCreate(CInstance* self, CInstance* other, S
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 3);
     Set(self, var::pause_started, 0);

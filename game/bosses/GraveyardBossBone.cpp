@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss_bone {
@@ -153,7 +154,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneCreate(CInstance* self, CInstance* othe
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     const double x = Get(self, var::x), y = Get(self, var::y);
     Set(self, var::pause_started, 0);
@@ -202,7 +203,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneSparkCreate(CInstance* self, CInstance*
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, game::var::pause_started, 0);
     Set(self, game::var::delta_image_speed, 0.15);

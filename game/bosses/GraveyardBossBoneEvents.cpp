@@ -1,11 +1,7 @@
 // The event rows of the graveyard boss's bones and their sparks: each
-// pre-create runs the parent's, each other event its one script.
+// event runs its one script.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_graveyard_boss_bone_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_graveyard_boss_bone_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossBoneCreate);
@@ -13,10 +9,6 @@ void tsl_Object_o_graveyard_boss_bone_Create_0(CInstance* self, CInstance* other
 void tsl_Object_o_graveyard_boss_bone_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossBone);
-}
-void tsl_Object_o_graveyard_boss_bone_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_bone_spark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

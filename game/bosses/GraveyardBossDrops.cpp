@@ -1,5 +1,6 @@
 // The graveyard boss's flung blobs: one arc each, a splat where they end
 // while the level is played; and the splats, stains that stay for the room.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss_drops {
@@ -21,7 +22,7 @@ ScriptValue* tsl_Script_GraveyardBossDropCreate(CInstance* self, CInstance* othe
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

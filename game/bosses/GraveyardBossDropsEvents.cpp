@@ -1,22 +1,10 @@
 // The event rows of the graveyard boss's mound, drops and splats: each
-// pre-create runs the parent's, each other event its one script.
+// event runs its one script.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_graveyard_boss_bump_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_graveyard_boss_bump_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_graveyard_boss_bump_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_graveyard_boss_drop_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_drop_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -29,10 +17,6 @@ void tsl_Object_o_graveyard_boss_drop_Step_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_graveyard_boss_drop_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossDropDestroy);
-}
-void tsl_Object_o_graveyard_boss_splat_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_splat_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

@@ -1,11 +1,7 @@
-// The graveyard boss's and its shadow's event rows: each pre-create runs the
-// parent's, each other event its one script.
+// The graveyard boss's and its shadow's event rows: each event runs its one
+// script.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_graveyard_boss_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_graveyard_boss_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossCreate);
@@ -29,10 +25,6 @@ void tsl_Object_o_graveyard_boss_Alarm_1(CInstance* self, CInstance* other) {
 void tsl_Object_o_graveyard_boss_Alarm_2(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::GraveyardBossAlarm2);
-}
-void tsl_Object_o_graveyard_boss_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_graveyard_boss_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameText.h"
 #include "game/effects/EffectCommon.h"
 
@@ -37,7 +38,7 @@ ScriptValue* tsl_Script_GraveyardBossPartCreate(CInstance* self, CInstance* othe
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);
@@ -114,7 +115,7 @@ ScriptValue* tsl_Script_GraveyardBossExplosionPartCreate(CInstance* self, CInsta
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/bosses/SwampBossCommon.h"
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace swamp_boss {
@@ -190,7 +191,7 @@ ScriptValue* tsl_Script_SwampBossCreate(CInstance* self, CInstance* other, Scrip
     Frame frame(__func__);
     Value r;
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 7);
     Set(self, var::pause_started, 0);

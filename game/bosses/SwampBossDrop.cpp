@@ -1,5 +1,6 @@
 // What the burst swamp boss leaves: goo drops that hop once and leave a spot
 // and maybe a piece of the boss where they end, and the spots on the floor.
+#include "game/common/EventRows.h"
 #include "game/common/GameText.h"
 #include "game/effects/EffectCommon.h"
 
@@ -43,7 +44,7 @@ ScriptValue* tsl_Script_SwampBossDropCreate(CInstance* self, CInstance* other, S
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::part_number, 0);

@@ -1,11 +1,7 @@
-// The swamp boss's event rows and its shadow's: each pre-create runs the
-// parent's, each other event its one script.
+// The swamp boss's event rows and its shadow's: each event runs its one
+// script.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_swamp_boss_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_swamp_boss_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossCreate);
@@ -49,10 +45,6 @@ void tsl_Object_o_swamp_boss_Other_7(CInstance* self, CInstance* other) {
 void tsl_Object_o_swamp_boss_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SwampBossDraw);
-}
-void tsl_Object_o_swamp_boss_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_swamp_boss_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

@@ -4,6 +4,7 @@
 // fight queues the barbed wire for unlocking.
 #include <string>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -102,7 +103,7 @@ ScriptValue* tsl_Script_SwampBossTongueCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_zit_ball {
@@ -60,7 +61,7 @@ ScriptValue* tsl_Script_SwampBossZitBallCreate(CInstance* self, CInstance* other
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,6 +1,7 @@
 // The logs of the swamp boss's arena: level objects the tongue can stick in,
 // sorted by their lower edge, with a shadow each; a log wobbles once when a
 // tongue attack is announced and comes to rest on its first frame.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -18,7 +19,7 @@ ScriptValue* tsl_Script_SwampLogCreate(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,5 +1,5 @@
 // The events of the azure's shot and its reduce, wall and ground effects: each runs
-// its one script, or the parent's handler; an effect goes when its animation
+// its one script; an effect goes when its animation
 // has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
@@ -11,11 +11,6 @@ void tsl_Object_o_bullet_azure_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_bullet_azure_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletAzure);
-}
-
-void tsl_Object_o_bullet_azure_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_azure_reduce_Create_0(CInstance* self, CInstance* other) {
@@ -33,11 +28,6 @@ void tsl_Object_o_bullet_azure_reduce_Other_7(CInstance* self, CInstance* other)
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_azure_reduce_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_azure_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
@@ -53,11 +43,6 @@ void tsl_Object_o_bullet_azure_wall_Other_7(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_azure_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_azure_ground_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
@@ -71,9 +56,4 @@ void tsl_Object_o_bullet_azure_ground_Step_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_bullet_azure_ground_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_azure_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

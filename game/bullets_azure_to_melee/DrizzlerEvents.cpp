@@ -1,5 +1,5 @@
 // The events of the drizzler's shot:
-// each runs its one script, or the parent's handler.
+// each runs its one script.
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_drizzler_Create_0(CInstance* self, CInstance* other) {
@@ -20,9 +20,4 @@ void tsl_Object_o_bullet_drizzler_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_bullet_drizzler_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_drizzler_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -1,5 +1,5 @@
 // The events of the harpoon and its hit effects: each runs
-// its one script, or the parent's handler; an effect goes when its animation
+// its one script; an effect goes when its animation
 // has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
@@ -23,11 +23,6 @@ void tsl_Object_o_bullet_harpoon_Draw_0(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::BulletHarpoonDraw);
 }
 
-void tsl_Object_o_bullet_harpoon_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_harpoon_hit_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
@@ -43,11 +38,6 @@ void tsl_Object_o_bullet_harpoon_hit_wall_Other_7(CInstance* self, CInstance* ot
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_harpoon_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_harpoon_hit_ground_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
@@ -61,9 +51,4 @@ void tsl_Object_o_bullet_harpoon_hit_ground_Step_0(CInstance* self, CInstance* o
 void tsl_Object_o_bullet_harpoon_hit_ground_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_harpoon_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

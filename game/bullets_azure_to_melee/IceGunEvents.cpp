@@ -1,5 +1,5 @@
 // The events of the ice gun's shot and its motes:
-// each runs its one script, or the parent's handler.
+// each runs its one script.
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_ice_gun_Create_0(CInstance* self, CInstance* other) {
@@ -12,11 +12,6 @@ void tsl_Object_o_bullet_ice_gun_Step_0(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::BulletIceGun);
 }
 
-void tsl_Object_o_bullet_ice_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_ice_gun_particle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletIceGunParticleCreate);
@@ -25,9 +20,4 @@ void tsl_Object_o_bullet_ice_gun_particle_Create_0(CInstance* self, CInstance* o
 void tsl_Object_o_bullet_ice_gun_particle_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletIceGunParticle);
-}
-
-void tsl_Object_o_bullet_ice_gun_particle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

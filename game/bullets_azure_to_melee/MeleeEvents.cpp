@@ -1,5 +1,5 @@
 // The events of the four melee swings (crowbar, pickaxe, chain, mace):
-// each runs its one script, or the parent's handler.
+// each runs its one script.
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_crowbar_Create_0(CInstance* self, CInstance* other) {
@@ -22,11 +22,6 @@ void tsl_Object_o_bullet_crowbar_Other_7(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_crowbar_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_pickaxe_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletMeleeCreate);
@@ -45,11 +40,6 @@ void tsl_Object_o_bullet_pickaxe_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_bullet_pickaxe_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_pickaxe_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_chain_Create_0(CInstance* self, CInstance* other) {
@@ -72,11 +62,6 @@ void tsl_Object_o_bullet_chain_Other_7(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_chain_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_mace_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletMeleeCreate);
@@ -95,9 +80,4 @@ void tsl_Object_o_bullet_mace_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_bullet_mace_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_mace_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -1,5 +1,5 @@
 // The events of the nail gun's nails, their shadow and their hit effects: each runs
-// its one script, or the parent's handler; an effect goes when its animation
+// its one script; an effect goes when its animation
 // has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
@@ -13,19 +13,9 @@ void tsl_Object_o_bullet_nail_gun_Step_0(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::BulletNailGun);
 }
 
-void tsl_Object_o_bullet_nail_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_nail_gun_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-
-void tsl_Object_o_bullet_nail_gun_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_nail_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
@@ -43,11 +33,6 @@ void tsl_Object_o_bullet_nail_gun_hit_ground_Other_7(CInstance* self, CInstance*
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_nail_gun_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_nail_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
@@ -61,9 +46,4 @@ void tsl_Object_o_bullet_nail_gun_hit_wall_Step_0(CInstance* self, CInstance* ot
 void tsl_Object_o_bullet_nail_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_nail_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -1,5 +1,5 @@
 // The events of the plasma gun's shots, their sparks and their hit effects: each runs
-// its one script, or the parent's handler; an effect goes when its animation
+// its one script; an effect goes when its animation
 // has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
@@ -11,11 +11,6 @@ void tsl_Object_o_bullet_plasma_gun_Create_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_bullet_plasma_gun_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPlasmaGun);
-}
-
-void tsl_Object_o_bullet_plasma_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_plasma_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
@@ -33,11 +28,6 @@ void tsl_Object_o_bullet_plasma_gun_hit_wall_Other_7(CInstance* self, CInstance*
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_plasma_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_plasma_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
@@ -53,11 +43,6 @@ void tsl_Object_o_bullet_plasma_gun_hit_ground_Other_7(CInstance* self, CInstanc
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_plasma_gun_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_plasma_gun_particle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPlasmaGunParticleCreate);
@@ -66,9 +51,4 @@ void tsl_Object_o_bullet_plasma_gun_particle_Create_0(CInstance* self, CInstance
 void tsl_Object_o_bullet_plasma_gun_particle_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPlasmaGunParticle);
-}
-
-void tsl_Object_o_bullet_plasma_gun_particle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -1,5 +1,5 @@
 // The events of the snowball cannon's shot, its snow and its hit effects: each runs
-// its one script, or the parent's handler; an effect goes when its animation
+// its one script; an effect goes when its animation
 // has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
@@ -11,11 +11,6 @@ void tsl_Object_o_bullet_snowball_cannon_Create_0(CInstance* self, CInstance* ot
 void tsl_Object_o_bullet_snowball_cannon_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletSnowballCannon);
-}
-
-void tsl_Object_o_bullet_snowball_cannon_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_snowball_cannon_hit_wall_Create_0(CInstance* self, CInstance* other) {
@@ -33,11 +28,6 @@ void tsl_Object_o_bullet_snowball_cannon_hit_wall_Other_7(CInstance* self, CInst
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_snowball_cannon_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_snowball_cannon_hit_ground_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
@@ -53,11 +43,6 @@ void tsl_Object_o_bullet_snowball_cannon_hit_ground_Other_7(CInstance* self, CIn
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_snowball_cannon_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_snowball_cannon_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SnowballCannonPartCreate);
@@ -66,9 +51,4 @@ void tsl_Object_o_snowball_cannon_part_Create_0(CInstance* self, CInstance* othe
 void tsl_Object_o_snowball_cannon_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SnowballCannonPart);
-}
-
-void tsl_Object_o_snowball_cannon_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

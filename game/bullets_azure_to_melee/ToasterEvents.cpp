@@ -1,5 +1,5 @@
 // The events of the toaster's shot and its hit effects: each runs
-// its one script, or the parent's handler; an effect goes when its animation
+// its one script; an effect goes when its animation
 // has played once (its Create and Step are the shared pausing ones).
 #include "game/common/EventRows.h"
 
@@ -11,11 +11,6 @@ void tsl_Object_o_bullet_toaster_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_bullet_toaster_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletToaster);
-}
-
-void tsl_Object_o_bullet_toaster_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_bullet_toaster_hit_wall_Create_0(CInstance* self, CInstance* other) {
@@ -33,11 +28,6 @@ void tsl_Object_o_bullet_toaster_hit_wall_Other_7(CInstance* self, CInstance* ot
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_toaster_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_toaster_hit_ground_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseCreate);
@@ -51,9 +41,4 @@ void tsl_Object_o_bullet_toaster_hit_ground_Step_0(CInstance* self, CInstance* o
 void tsl_Object_o_bullet_toaster_hit_ground_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_toaster_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace golden_gun_effects {
@@ -25,7 +26,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticleCreate(CInstance* self, CInstance
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    player_bullet::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);

@@ -1,5 +1,5 @@
 // The events of the grenade launcher's grenade and of its shadow: each runs
-// its one script or the parent's handler; the shadow, moved by the grenade,
+// its one script; the shadow, moved by the grenade,
 // only draws itself in the area's shade.
 #include "game/common/EventRows.h"
 
@@ -18,17 +18,7 @@ void tsl_Object_o_bullet_granade_launcher_Other_7(CInstance* self, CInstance* ot
     event_rows::Run(self, other, frame, game::row::BulletGranadeLauncherEnd);
 }
 
-void tsl_Object_o_bullet_granade_launcher_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_granade_launcher_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-
-void tsl_Object_o_bullet_granade_launcher_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -1,5 +1,5 @@
 // The events of the poison gun's bullet and of its poison drops: each runs
-// its one script or the parent's handler.
+// its one script.
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_poison_gun_Create_0(CInstance* self, CInstance* other) {
@@ -12,11 +12,6 @@ void tsl_Object_o_bullet_poison_gun_Step_0(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::BulletPoisonGun);
 }
 
-void tsl_Object_o_bullet_poison_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_poison_gun_particles_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPoisonGunParticlesCreate);
@@ -25,9 +20,4 @@ void tsl_Object_o_bullet_poison_gun_particles_Create_0(CInstance* self, CInstanc
 void tsl_Object_o_bullet_poison_gun_particles_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletPoisonGunParticles);
-}
-
-void tsl_Object_o_bullet_poison_gun_particles_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

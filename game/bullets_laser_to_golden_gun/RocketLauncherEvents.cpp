@@ -1,5 +1,5 @@
 // The events of the rocket launcher's bullet: its Create and Step run its two
-// scripts, its pre-create the parent's handler.
+// scripts.
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_bullet_rocket_launcher_Create_0(CInstance* self, CInstance* other) {
@@ -10,9 +10,4 @@ void tsl_Object_o_bullet_rocket_launcher_Create_0(CInstance* self, CInstance* ot
 void tsl_Object_o_bullet_rocket_launcher_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::BulletRocketLauncher);
-}
-
-void tsl_Object_o_bullet_rocket_launcher_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

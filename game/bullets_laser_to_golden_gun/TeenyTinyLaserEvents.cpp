@@ -1,5 +1,5 @@
 // The events of the teeny-tiny laser's bullet and of its two marks: each runs
-// its one script or the parent's handler; the marks go when their animation
+// its one script; the marks go when their animation
 // has played once (their pausing Create and Step are the shared ones).
 #include "game/common/EventRows.h"
 
@@ -13,27 +13,12 @@ void tsl_Object_o_bullet_teeny_tiny_laser_Step_0(CInstance* self, CInstance* oth
     event_rows::Run(self, other, frame, game::row::BulletTeenyTinyLaser);
 }
 
-void tsl_Object_o_bullet_teeny_tiny_laser_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_teeny_tiny_laser_ground_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_teeny_tiny_laser_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_bullet_teeny_tiny_laser_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_teeny_tiny_laser_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

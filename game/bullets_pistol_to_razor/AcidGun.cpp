@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace acid_gun {
@@ -224,7 +225,7 @@ ScriptValue* tsl_Script_AcidGunPartCreate(CInstance* self, CInstance* other, Scr
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    player_bullet::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
@@ -265,10 +266,6 @@ ScriptValue* tsl_Script_AcidGunPartAlarm0(CInstance* self, CInstance* other, Scr
     return result;
 }
 
-void tsl_Object_o_bullet_acid_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
-}
 void tsl_Object_o_bullet_acid_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletAcidGunCreate);
@@ -276,10 +273,6 @@ void tsl_Object_o_bullet_acid_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_bullet_acid_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletAcidGun);
-}
-void tsl_Object_o_acid_gun_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_acid_gun_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

@@ -353,10 +353,6 @@ void tsl_Object_o_bullet_black_matter_Step_0(CInstance* self, CInstance* other) 
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletBlackMatterGun);
 }
-void tsl_Object_o_bullet_black_matter_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
-}
 void tsl_Object_o_black_matter_gun_bullet_explosion_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlackMatterGunBulletExplosionCreate);
@@ -369,10 +365,6 @@ void tsl_Object_o_black_matter_gun_bullet_explosion_Other_7(CInstance* self, CIn
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
-void tsl_Object_o_black_matter_gun_bullet_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
-}
 void tsl_Object_o_black_matter_gun_bullet2_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Bullet2BlackMatterGunCreate);
@@ -381,15 +373,7 @@ void tsl_Object_o_black_matter_gun_bullet2_Step_0(CInstance* self, CInstance* ot
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Bullet2BlackMatterGun);
 }
-void tsl_Object_o_black_matter_gun_bullet2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
-}
 void tsl_Object_o_black_matter_gun_bullet2_explosion_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-void tsl_Object_o_black_matter_gun_bullet2_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
 }

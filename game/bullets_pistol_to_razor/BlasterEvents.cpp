@@ -1,6 +1,5 @@
 // The events of the blaster's bullet, its impact flash and its trail sparks:
-// each runs its script; the pre-creates only reach the parent's.
-#include "game/common/EngineParts.h"
+// each runs its script.
 #include "game/common/GameScript.h"
 
 namespace BlasterEvents {
@@ -12,12 +11,6 @@ inline void Run(const char* name, CInstance* self, CInstance* other, int32_t row
     script::Script(self, other, r, row);
 }
 
-inline void Inherit(const char* name, CInstance* self, CInstance* other) {
-    script::Frame frame(name);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
-}
-
 }  // namespace BlasterEvents
 
 void tsl_Object_o_bullet_blaster_Create_0(CInstance* self, CInstance* other) {
@@ -26,16 +19,10 @@ void tsl_Object_o_bullet_blaster_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_bullet_blaster_Step_0(CInstance* self, CInstance* other) {
     BlasterEvents::Run("tsl_Object_o_bullet_blaster_Step_0", self, other, game::row::BulletBlaster);
 }
-void tsl_Object_o_bullet_blaster_PreCreate_0(CInstance* self, CInstance* other) {
-    BlasterEvents::Inherit("tsl_Object_o_bullet_blaster_PreCreate_0", self, other);
-}
 
 // The flash's Create and Step are the shared pausable effects' ones.
 void tsl_Object_o_bullet_blaster_wall_Other_7(CInstance* self, CInstance* other) {
     BlasterEvents::Run("tsl_Object_o_bullet_blaster_wall_Other_7", self, other, game::row::AnimationEnd);
-}
-void tsl_Object_o_bullet_blaster_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    BlasterEvents::Inherit("tsl_Object_o_bullet_blaster_wall_PreCreate_0", self, other);
 }
 
 void tsl_Object_o_blaster_spark_Create_0(CInstance* self, CInstance* other) {
@@ -46,7 +33,4 @@ void tsl_Object_o_blaster_spark_Step_0(CInstance* self, CInstance* other) {
 }
 void tsl_Object_o_blaster_spark_Other_7(CInstance* self, CInstance* other) {
     BlasterEvents::Run("tsl_Object_o_blaster_spark_Other_7", self, other, game::row::AnimationEnd);
-}
-void tsl_Object_o_blaster_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    BlasterEvents::Inherit("tsl_Object_o_blaster_spark_PreCreate_0", self, other);
 }

@@ -414,10 +414,6 @@ ScriptValue* tsl_Script_BulletCrystalDestroy(CInstance* self, CInstance* other, 
     return result;
 }
 
-void tsl_Object_o_bullet_crystal_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
-}
 void tsl_Object_o_bullet_crystal_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;

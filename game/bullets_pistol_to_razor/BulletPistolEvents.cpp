@@ -1,7 +1,6 @@
 // The events of the pistol's bullets and of the marks they leave: each runs
 // its one script; the marks go when their animation has played once (their
 // pausing Create and Step are the shared ones of the pausable effects).
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_bullet_pistol_Create_0(CInstance* self, CInstance* other) {
@@ -18,12 +17,6 @@ void tsl_Object_o_bullet_pistol_Step_0(CInstance* self, CInstance* other) {
     script::Script(self, other, r, game::row::BulletPistol);
 }
 
-void tsl_Object_o_bullet_pistol_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
-}
-
 void tsl_Object_o_bullet_pistol_ground_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
@@ -31,23 +24,11 @@ void tsl_Object_o_bullet_pistol_ground_Other_7(CInstance* self, CInstance* other
     script::Script(self, other, r, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_bullet_pistol_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
-}
-
 void tsl_Object_o_bullet_pistol_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_bullet_pistol_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_bullet_pistol_spec2_Create_0(CInstance* self, CInstance* other) {
@@ -62,10 +43,4 @@ void tsl_Object_o_bullet_pistol_spec2_Step_0(CInstance* self, CInstance* other) 
     frame.Line(1);
     script::Value r;
     script::Script(self, other, r, game::row::BulletPistolSpec2);
-}
-
-void tsl_Object_o_bullet_pistol_spec2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
 }

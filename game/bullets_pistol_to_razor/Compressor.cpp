@@ -160,11 +160,6 @@ ScriptValue* tsl_Script_BulletCompressorDestroy(CInstance* self, CInstance* othe
     return result;
 }
 
-void tsl_Object_o_bullet_compressor_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
-}
-
 void tsl_Object_o_bullet_compressor_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletCompressorCreate);

@@ -132,11 +132,6 @@ ScriptValue* tsl_Script_CrystalEndSpark(CInstance* self, CInstance* other, Scrip
     return result;
 }
 
-void tsl_Object_o_blue_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
-}
-
 void tsl_Object_o_blue_spark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlueSparkCreate);
@@ -147,11 +142,6 @@ void tsl_Object_o_blue_spark_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::BlueSpark);
 }
 
-void tsl_Object_o_blue_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
-}
-
 void tsl_Object_o_blue_explosion_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlueExplosionCreate);
@@ -160,11 +150,6 @@ void tsl_Object_o_blue_explosion_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_blue_explosion_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BlueExplosion);
-}
-
-void tsl_Object_o_crystal_end_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_crystal_end_spark_Create_0(CInstance* self, CInstance* other) {

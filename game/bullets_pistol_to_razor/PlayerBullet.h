@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace player_bullet {
@@ -22,17 +23,11 @@ constexpr double kMoveState = 289;  // tsl_Script_PlayerMoveState
 constexpr double kNoone = -4;
 constexpr double kSoundPriority = 12;
 
-// The parent object's event of the same kind.
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
 // The head of a pausable object's Create: the parent's Create (statement 1),
 // then no pause under way yet (statement 2).
 inline void StartPausable(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     script::Set(self, game::var::pause_started, 0);
 }

@@ -3,12 +3,13 @@
 // one target, sounds once and leaves an explosion at the tip; afterwards it
 // only fades (the tail runs to the tip, the core narrows, the wavy trail
 // straightens) and ends when the tail reaches the tip. Also the explosion's
-// own animation end and the pre-create rows of both objects.
+// own animation end.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace railgun {
@@ -197,7 +198,7 @@ ScriptValue* tsl_Script_RailgunCreate(CInstance* self, CInstance* other, ScriptV
     using namespace railgun;
     Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     Set(self, var::depth, -997);
     player_bullet::ClearShot(self);
@@ -295,15 +296,7 @@ void tsl_Object_o_railgun_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RailgunDraw);
 }
-void tsl_Object_o_railgun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
-}
 void tsl_Object_o_railgun_explosion_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-void tsl_Object_o_railgun_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    player_bullet::Inherited(self, other);
 }

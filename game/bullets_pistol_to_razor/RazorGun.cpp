@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace razor_gun {
@@ -28,8 +29,6 @@ constexpr double kSparkSprites[2] = {1136, 1137};
 constexpr double kEndSound = 455;
 constexpr double kSoundPriority = 12;
 constexpr double kNoone = -4;
-
-using player_bullet::Inherited;
 
 inline int32_t Id(double id) { return static_cast<int32_t>(id); }
 
@@ -267,7 +266,7 @@ ScriptValue* tsl_Script_BulletRazorGunCreate(CInstance* self, CInstance* other, 
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    razor_gun::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     player_bullet::ClearShot(self);
     player_bullet::Silence(self);
@@ -332,7 +331,7 @@ ScriptValue* tsl_Script_RazorGunHitWallCreate(CInstance* self, CInstance* other,
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    razor_gun::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, game::var::pause_started, 0);
     Set(self, game::var::delta_image_speed, 0.3);
     return result;
@@ -345,7 +344,7 @@ ScriptValue* tsl_Script_RazorGunSparkCreate(CInstance* self, CInstance* other, S
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    razor_gun::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
     Set(self, var::dir, 0);
@@ -383,11 +382,6 @@ ScriptValue* tsl_Script_RazorGunSparkAlarm0(CInstance* self, CInstance* other, S
     return result;
 }
 
-void tsl_Object_o_bullet_razor_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    razor_gun::Inherited(self, other);
-}
-
 void tsl_Object_o_bullet_razor_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::BulletRazorGunCreate);
@@ -403,11 +397,6 @@ void tsl_Object_o_bullet_razor_Destroy_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::BulletRazorGunDestroy);
 }
 
-void tsl_Object_o_razor_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    razor_gun::Inherited(self, other);
-}
-
 void tsl_Object_o_razor_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RazorGunHitWallCreate);
@@ -418,11 +407,6 @@ void tsl_Object_o_razor_gun_hit_wall_Create_0(CInstance* self, CInstance* other)
 void tsl_Object_o_razor_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_razor_gun_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    razor_gun::Inherited(self, other);
 }
 
 void tsl_Object_o_razor_gun_spark_Create_0(CInstance* self, CInstance* other) {

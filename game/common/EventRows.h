@@ -1,14 +1,13 @@
-// What the rows of objects whose events hold no logic of their own share: a
-// pre-create runs the parent's handler under line 1; any other event runs its
-// one script under line 2 and lets go of whatever the script returned.
+// What event functions share: the parent's handler of the running event
+// (event_inherited), and an event that runs its one script under line 2 and
+// lets go of whatever the script returned.
 #pragma once
 
 #include "game/common/GameScript.h"
 
 namespace event_rows {
 
-inline void Inherited(CInstance* self, CInstance* other, script::Frame& frame) {
-    frame.Line(1);
+inline void Inherited(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }

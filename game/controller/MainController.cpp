@@ -16,13 +16,6 @@ void tsl_Object_o_MainController_Step_1(CInstance* self, CInstance* other) {
     script::Script(self, other, r, game::row::MainControllerBeginStep);
 }
 
-void tsl_Object_o_MainController_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
 void tsl_Object_o_MainController_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);

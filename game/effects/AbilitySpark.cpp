@@ -2,6 +2,7 @@
 // towards straight up, slows, spins, and once slow shrinks away.
 #include <cmath>
 
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace ability_spark {
@@ -38,7 +39,7 @@ ScriptValue* tsl_Script_AbilitySparkCreate(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

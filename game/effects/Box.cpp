@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace drop_box {
@@ -131,7 +132,7 @@ ScriptValue* tsl_Script_BoxCreate(CInstance* self, CInstance* other, ScriptValue
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     const double y = Get(self, var::y), fall = GetGlobal(var::start_drop_point);
     Set(self, var::start_drop_y, y);

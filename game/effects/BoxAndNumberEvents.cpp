@@ -1,13 +1,7 @@
 // The event rows of the drop box, the gun chest, their shadows, the damage
-// number and the heal heart: each event runs its one script, each pre-create
-// runs the parent's. The chest's Step is the shared pause step, kept with the
+// number and the heal heart: each event runs its one script. The chest's Step is the shared pause step, kept with the
 // other pausable ones.
 #include "game/effects/EffectCommon.h"
-
-void tsl_Object_o_box_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
 
 void tsl_Object_o_box_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -19,19 +13,9 @@ void tsl_Object_o_box_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::Box);
 }
 
-void tsl_Object_o_box_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_box_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_chest_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_chest_Create_0(CInstance* self, CInstance* other) {
@@ -54,19 +38,9 @@ void tsl_Object_o_chest_Destroy_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::ChestDestroy);
 }
 
-void tsl_Object_o_chest_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_chest_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_hitpoints_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_hitpoints_Create_0(CInstance* self, CInstance* other) {
@@ -82,11 +56,6 @@ void tsl_Object_o_hitpoints_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_hitpoints_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::HitpointsDraw);
-}
-
-void tsl_Object_o_enemy_hp_heart_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_enemy_hp_heart_Create_0(CInstance* self, CInstance* other) {

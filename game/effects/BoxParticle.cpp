@@ -1,5 +1,6 @@
 // A piece of blast debris: it hops away on the shared bounce motion and ends
 // with its animation or its last bounce.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -10,7 +11,7 @@ ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* othe
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
     Set(self, var::delta_image_speed, RandomRange(self, other, 0.1, 0.15));

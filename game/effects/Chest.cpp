@@ -1,6 +1,7 @@
 // A gun chest left by a burst box: it plays its idle animation, rests on its
 // first frame for 20 to 100 units, and plays again until a player opens it;
 // the opener frees its cell, the chest takes its shadow along.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace gun_chest {
@@ -20,7 +21,7 @@ ScriptValue* tsl_Script_ChestCreate(CInstance* self, CInstance* other, ScriptVal
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
     const double x = Get(self, var::x), y = Get(self, var::y);

@@ -1,5 +1,6 @@
 // The glow of a duplicated enemy: swells to full size, then fades out by a
 // tenth a step, drawn additively so that it brightens what lies beneath.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_DuplicateEnemyGlowCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_DuplicateEnemyGlowCreate(CInstance* self, CInstance* oth
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,5 +1,6 @@
 // A piece of the burst around a duplicated enemy: flies off, spins, brakes
 // and shrinks until it is too small to see.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_DuplicateEnemyPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -11,7 +12,7 @@ ScriptValue* tsl_Script_DuplicateEnemyPartCreate(CInstance* self, CInstance* oth
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -71,9 +71,5 @@ inline void Destroy(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::instance_destroy);
 }
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
 
 }  // namespace effect_common

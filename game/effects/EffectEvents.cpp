@@ -1,21 +1,7 @@
 // The event rows of the smoke puffs, the run dust, the hit flash and the picked-items overlay: each event runs its one
-// script for self and other, and each pre-create runs the parent's. The dust's and the flash's Create
+// script for self and other. The dust's and the flash's Create
 // and Step are the shared pausable ones, kept with the others.
 #include "game/common/GameScript.h"
-
-namespace effect_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace effect_events
-
-void tsl_Object_o_smoke_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_events::Inherited(self, other);
-}
 
 void tsl_Object_o_smoke_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -25,11 +11,6 @@ void tsl_Object_o_smoke_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_smoke_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::Smoke);
-}
-
-void tsl_Object_o_smoke_small_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_smoke_small_Create_0(CInstance* self, CInstance* other) {
@@ -42,29 +23,14 @@ void tsl_Object_o_smoke_small_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::Smoke);
 }
 
-void tsl_Object_o_run_dust_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_events::Inherited(self, other);
-}
-
 void tsl_Object_o_run_dust_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_player_hit_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_events::Inherited(self, other);
-}
-
 void tsl_Object_o_player_hit_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_items_effect_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_items_effect_Create_0(CInstance* self, CInstance* other) {

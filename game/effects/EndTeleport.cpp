@@ -1,6 +1,7 @@
 // The beam that carries a player away at the end of a tournament level: it
 // comes down, then beams (the player hides from then on) with a puff of
 // smoke and a shake, and goes when the beam has played.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace end_teleport {
@@ -24,7 +25,7 @@ ScriptValue* tsl_Script_EndTeleportCreate(CInstance* self, CInstance* other, Scr
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,5 +1,6 @@
 // A hit enemy's splat: flies off opposite its knock-back, brakes, spins, and
 // once slow shrinks until it is gone. Pure decoration; nothing reads it.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -2,6 +2,7 @@
 // drifts off with the hit's knock-off and fades out from age 50.
 #include <cmath>
 
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_EnemyHPHeartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -11,7 +12,7 @@ ScriptValue* tsl_Script_EnemyHPHeartCreate(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     Set(self, var::frame, 0);
     Set(self, var::hp_x, 0);

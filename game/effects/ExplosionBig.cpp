@@ -1,6 +1,7 @@
 // The visible blast: an animation that throws a few bouncing debris parts
 // when it appears and scatters sparks over its first two frames; both are
 // budgeted by how many are alive already.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace explosion_big {
@@ -17,7 +18,7 @@ ScriptValue* tsl_Script_ExplosionCreate(CInstance* self, CInstance* other, Scrip
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     Set(self, var::delta_image_speed, 0.25);
     Set(self, var::explosions, Count(self, other, kExplosionBig));

@@ -1,13 +1,8 @@
 // The event rows of the explosions: the blast ring and its glow, the visible
 // blasts, their debris and sparks, the scorch mark and its flames. Each event
-// runs its one script for self and other; each pre-create runs the parent's.
+// runs its one script for self and other.
 // The flame's and the spark's pause steps are with the other pausable effects.
 #include "game/effects/EffectCommon.h"
-
-void tsl_Object_o_explosion_ring_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
 
 void tsl_Object_o_explosion_ring_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -29,11 +24,6 @@ void tsl_Object_o_explosion_ring_Destroy_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::ExplosionRingDestroy);
 }
 
-void tsl_Object_o_explosion_glow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_explosion_glow_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionGlowCreate);
@@ -44,19 +34,9 @@ void tsl_Object_o_explosion_glow_Draw_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::ExplosionGlowDraw);
 }
 
-void tsl_Object_o_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_explosion_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_explosion_big_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_big_Create_0(CInstance* self, CInstance* other) {
@@ -72,11 +52,6 @@ void tsl_Object_o_explosion_big_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_explosion_big_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_box_particle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_box_particle_Create_0(CInstance* self, CInstance* other) {
@@ -99,29 +74,14 @@ void tsl_Object_o_box_particle_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_spark_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_explosion_mark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_explosion_mark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ExplosionMarkCreate);
-}
-
-void tsl_Object_o_explosion_fire_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_fire_Create_0(CInstance* self, CInstance* other) {

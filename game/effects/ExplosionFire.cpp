@@ -1,5 +1,6 @@
 // One small flame of a scorch mark: it flares up, burns for 1.5 to 6 seconds
 // and dies out; it never stands inside a wall.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace explosion_fire {
@@ -17,7 +18,7 @@ ScriptValue* tsl_Script_ExplosionFireCreate(CInstance* self, CInstance* other, S
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
     Set(self, var::delta_image_speed, 0.1);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace explosion_ring {
@@ -264,7 +265,7 @@ ScriptValue* tsl_Script_ExplosionRingCreate(CInstance* self, CInstance* other, S
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     const std::pair<const VariableRefEntry*, double> start[] = {{&var::circle_size_start, -1},
                                                                 {&var::circle_size, -1},

@@ -3,6 +3,7 @@
 // gone after 60. Only the drawn text rises; the instance keeps its y.
 #include <cmath>
 
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace hit_number {
@@ -19,7 +20,7 @@ ScriptValue* tsl_Script_HitpointsCreate(CInstance* self, CInstance* other, Scrip
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     Set(self, var::hitpoint_frame, 0);
     Set(self, var::hitpoint_x, 0);

@@ -1,6 +1,7 @@
 // A speck of infection: hidden on the step it is made, then drifts up,
 // spins, slows and shrinks away. A part given an owner takes one of the
 // infection pictures; one without keeps its own.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_InfectionPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -10,7 +11,7 @@ ScriptValue* tsl_Script_InfectionPartCreate(CInstance* self, CInstance* other, S
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,5 +1,6 @@
 // A bubble of a mud puddle: plays its animation once, then gives its place
 // back to the puddle that started it, if that puddle is still there.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_MudBubbleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_MudBubbleCreate(CInstance* self, CInstance* other, Scrip
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

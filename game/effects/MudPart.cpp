@@ -1,5 +1,6 @@
 // A blob of mud thrown up in one arc: it shrinks as it flies and is gone
 // where it lands.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptV
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

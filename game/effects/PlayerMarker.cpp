@@ -1,5 +1,6 @@
 // The sign above a player at a level's start: the player moves it and
 // takes it away; its one alarm only says that it may go.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_PlayerMarkerCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_PlayerMarkerCreate(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);

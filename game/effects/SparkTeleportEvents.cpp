@@ -1,12 +1,7 @@
 // The event rows of the ability sparks, the aim ring, the end-of-level teleport, the player marker and the
 // objects without behaviour of their own (vignette, dot, valuable items): each event runs its one script
-// for self and other, and each pre-create runs the parent's.
+// for self and other.
 #include "game/effects/EffectCommon.h"
-
-void tsl_Object_o_ability_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
 
 void tsl_Object_o_ability_spark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -18,19 +13,9 @@ void tsl_Object_o_ability_spark_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AbilitySpark);
 }
 
-void tsl_Object_o_aim_ring_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_aim_ring_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AimRingDraw);
-}
-
-void tsl_Object_o_end_teleport_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_end_teleport_Create_0(CInstance* self, CInstance* other) {
@@ -48,11 +33,6 @@ void tsl_Object_o_end_teleport_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::EndTeleportEnd);
 }
 
-void tsl_Object_o_player_marker_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_player_marker_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PlayerMarkerCreate);
@@ -61,19 +41,4 @@ void tsl_Object_o_player_marker_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_player_marker_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PlayerMarkerAlarm0);
-}
-
-void tsl_Object_o_vinette_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
-void tsl_Object_o_dot_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
-void tsl_Object_o_valuable_items_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }

@@ -1,12 +1,7 @@
 // The event rows of the enemy hit splats, the mud puddles with their bubbles and parts, the duplication burst and
-// the infection parts: each event runs its one script for self and other, and each pre-create runs the parent's.
+// the infection parts: each event runs its one script for self and other.
 // The bubble's Step and the burst animation's Create and Step are the shared pausable ones, kept with the others.
 #include "game/effects/EffectCommon.h"
-
-void tsl_Object_o_enemies_hit_splat_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
 
 void tsl_Object_o_enemies_hit_splat_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -16,11 +11,6 @@ void tsl_Object_o_enemies_hit_splat_Create_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_enemies_hit_splat_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EnemiesHitSplat);
-}
-
-void tsl_Object_o_mud_puddle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_mud_puddle_Create_0(CInstance* self, CInstance* other) {
@@ -33,11 +23,6 @@ void tsl_Object_o_mud_puddle_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::MudPuddle);
 }
 
-void tsl_Object_o_mud_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_mud_bubble_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MudBubbleCreate);
@@ -46,11 +31,6 @@ void tsl_Object_o_mud_bubble_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_mud_bubble_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MudBubbleEnd);
-}
-
-void tsl_Object_o_mud_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_mud_part_Create_0(CInstance* self, CInstance* other) {
@@ -63,19 +43,9 @@ void tsl_Object_o_mud_part_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::MudPart);
 }
 
-void tsl_Object_o_duplicate_enemy_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
-}
-
 void tsl_Object_o_duplicate_enemy_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_duplicate_enemy_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_duplicate_enemy_part_Create_0(CInstance* self, CInstance* other) {
@@ -86,11 +56,6 @@ void tsl_Object_o_duplicate_enemy_part_Create_0(CInstance* self, CInstance* othe
 void tsl_Object_o_duplicate_enemy_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DuplicateEnemyPart);
-}
-
-void tsl_Object_o_duplicate_enemy_glow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_duplicate_enemy_glow_Create_0(CInstance* self, CInstance* other) {
@@ -106,11 +71,6 @@ void tsl_Object_o_duplicate_enemy_glow_Step_0(CInstance* self, CInstance* other)
 void tsl_Object_o_duplicate_enemy_glow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DuplicateEnemyGlowDraw);
-}
-
-void tsl_Object_o_infection_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_infection_part_Create_0(CInstance* self, CInstance* other) {

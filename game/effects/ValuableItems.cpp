@@ -1,5 +1,6 @@
 // The valuable items that the enemies' deaths look for: no behaviour of
 // their own. Nothing runs this Create; it is kept as the object's.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_ValuableItemsCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -7,6 +8,6 @@ ScriptValue* tsl_Script_ValuableItemsCreate(CInstance* self, CInstance* other, S
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     return result;
 }

@@ -1,21 +1,5 @@
-// o_Enemy and its companions: each event runs its one script; a PreCreate
-// only performs the parent's.
+// o_Enemy and its companions: each event runs its one script.
 #include "game/common/GameScript.h"
-
-namespace enemies_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace enemies_events
-
-
-void tsl_Object_o_Enemy_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemies_events::Inherited(self, other);
-}
 
 void tsl_Object_o_Enemy_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -87,24 +71,9 @@ void tsl_Object_o_Enemy_Draw_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::EnemyDraw);
 }
 
-void tsl_Object_o_Enemy_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemies_events::Inherited(self, other);
-}
-
 void tsl_Object_o_Enemy_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_Enemy_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemies_events::Inherited(self, other);
-}
-
-void tsl_Object_o_Enemy_gun_flash_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemies_events::Inherited(self, other);
 }
 
 void tsl_Object_o_Enemy_gun_flash_Other_7(CInstance* self, CInstance* other) {

@@ -37,9 +37,3 @@ void tsl_Object_o_enemy_mumble_bubble_Alarm_0(CInstance* self, CInstance* other)
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EnemyMumbleBubbleAlarm0);
 }
-
-void tsl_Object_o_enemy_mumble_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}

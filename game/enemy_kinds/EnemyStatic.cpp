@@ -1,20 +1,5 @@
-// o_EnemyStatic and its shadow: each event runs its one script; a PreCreate
-// only performs the parent's.
+// o_EnemyStatic and its shadow: each event runs its one script.
 #include "game/common/GameScript.h"
-
-namespace static_enemy_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace static_enemy_events
-
-void tsl_Object_o_EnemyStatic_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    static_enemy_events::Inherited(self, other);
-}
 
 void tsl_Object_o_EnemyStatic_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -49,11 +34,6 @@ void tsl_Object_o_EnemyStatic_Other_7(CInstance* self, CInstance* other) {
 void tsl_Object_o_EnemyStatic_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::EnemyStaticDraw);
-}
-
-void tsl_Object_o_EnemyStatic_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    static_enemy_events::Inherited(self, other);
 }
 
 void tsl_Object_o_EnemyStatic_shadow_Draw_0(CInstance* self, CInstance* other) {

@@ -227,13 +227,6 @@ ScriptValue* tsl_Script_JutLightningDraw(CInstance* self, CInstance* other, Scri
     return result;
 }
 
-void tsl_Object_o_jut_lightning_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
 void tsl_Object_o_jut_lightning_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);

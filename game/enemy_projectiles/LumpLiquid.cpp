@@ -1,5 +1,6 @@
 // A drop of the lump's liquid: one of the blobs that burst out when a lump
 // dies, hopping off in a direction of its own until it is gone.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace lump_liquid {
@@ -14,11 +15,6 @@ constexpr double kBounces = 1, kHopHeight = 28, kRemovesItself = 1, kShrink = 0.
 constexpr double kSlowest = 0.2, kFastest = 0.5;
 constexpr double kRiseLeast = 0.9, kRiseMost = 0.92, kFallLeast = 1.08, kFallMost = 1.12;
 
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
-
 }  // namespace lump_liquid
 
 ScriptValue* tsl_Script_LumpLiquidCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -27,7 +23,7 @@ ScriptValue* tsl_Script_LumpLiquidCreate(CInstance* self, CInstance* other, Scri
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);
@@ -56,11 +52,6 @@ ScriptValue* tsl_Script_LumpLiquid(CInstance* self, CInstance* other, ScriptValu
     Value r;
     Script(self, other, r, game::row::BounceParticles);
     return result;
-}
-
-void tsl_Object_o_lump_liquid_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    lump_liquid::Inherited(self, other);
 }
 
 void tsl_Object_o_lump_liquid_Create_0(CInstance* self, CInstance* other) {

@@ -260,13 +260,6 @@ ScriptValue* tsl_Script_PinSpikeDestroy(CInstance* self, CInstance* other, Scrip
     return result;
 }
 
-void tsl_Object_o_pin_spike_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
 void tsl_Object_o_pin_spike_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);

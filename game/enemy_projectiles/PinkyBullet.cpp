@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace pinky_bullet {
@@ -41,11 +42,6 @@ constexpr double kSmokeDepth = -999, kSmokeSlowest = 0.3, kSmokeFastest = 0.6;
 constexpr double kRingSize = 30, kMarkDepth = 3;
 constexpr double kShakeAmp = 3, kShakeFade = 0.1;
 constexpr double kReboundSound = 787, kStopSound = 786, kBlastSound = 467, kSoundPriority = 12;
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
 
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));
@@ -276,7 +272,7 @@ ScriptValue* tsl_Script_PinkyBulletCreate(CInstance* self, CInstance* other, Scr
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::owner, -1);

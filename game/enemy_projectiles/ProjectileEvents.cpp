@@ -1,22 +1,7 @@
 // The event rows of the enemy projectiles, their effects, shadows and ground
-// marks: each event runs its one script for self and other, and each
-// pre-create runs the parent's. Objects whose events are written with their
+// marks: each event runs its one script for self and other. Objects whose events are written with their
 // scripts keep them there.
 #include "game/common/GameScript.h"
-
-namespace enemy_projectile_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace enemy_projectile_events
-
-void tsl_Object_o_turnip_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
 
 void tsl_Object_o_turnip_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -26,11 +11,6 @@ void tsl_Object_o_turnip_bullet_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_turnip_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::TurnipBullet);
-}
-
-void tsl_Object_o_fake_penguin_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_fake_penguin_bullet_Create_0(CInstance* self, CInstance* other) {
@@ -43,11 +23,6 @@ void tsl_Object_o_fake_penguin_bullet_Step_0(CInstance* self, CInstance* other) 
     script::ScriptReal(self, other, game::row::FakePenguinBullet);
 }
 
-void tsl_Object_o_crystal_snail_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_crystal_snail_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::CrystalSnailBulletCreate);
@@ -56,11 +31,6 @@ void tsl_Object_o_crystal_snail_bullet_Create_0(CInstance* self, CInstance* othe
 void tsl_Object_o_crystal_snail_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::CrystalSnailBullet);
-}
-
-void tsl_Object_o_fat_fly_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_fat_fly_part_Create_0(CInstance* self, CInstance* other) {
@@ -73,11 +43,6 @@ void tsl_Object_o_fat_fly_part_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::FatFlyPart);
 }
 
-void tsl_Object_o_zit_egg_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_zit_egg_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ZitEggPartCreate);
@@ -86,11 +51,6 @@ void tsl_Object_o_zit_egg_part_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_zit_egg_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ZitEggPart);
-}
-
-void tsl_Object_o_inv_frog_projectile_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_inv_frog_projectile_Create_0(CInstance* self, CInstance* other) {
@@ -103,11 +63,6 @@ void tsl_Object_o_inv_frog_projectile_Step_0(CInstance* self, CInstance* other) 
     script::ScriptReal(self, other, game::row::InvFrogProjectile);
 }
 
-void tsl_Object_o_inv_frog_projectile_explode_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_inv_frog_projectile_explode_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::InvFrogProjectileExplodeCreate);
@@ -118,11 +73,6 @@ void tsl_Object_o_inv_frog_projectile_explode_Other_7(CInstance* self, CInstance
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_inv_frog_projectile_explode_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_inv_frog_projectile_explode_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::InvFrogProjectileExplodeWallCreate);
@@ -131,11 +81,6 @@ void tsl_Object_o_inv_frog_projectile_explode_wall_Create_0(CInstance* self, CIn
 void tsl_Object_o_inv_frog_projectile_explode_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_inv_frog_feet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_inv_frog_feet_Create_0(CInstance* self, CInstance* other) {
@@ -153,11 +98,6 @@ void tsl_Object_o_inv_frog_feet_Alarm_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::InvFrogFeetAlarm0);
 }
 
-void tsl_Object_o_scarlet_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_scarlet_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ScarletBulletCreate);
@@ -166,11 +106,6 @@ void tsl_Object_o_scarlet_bullet_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_scarlet_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ScarletBullet);
-}
-
-void tsl_Object_o_spawner_egg_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_spawner_egg_Create_0(CInstance* self, CInstance* other) {
@@ -188,11 +123,6 @@ void tsl_Object_o_spawner_egg_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::SpawnerEggEnd);
 }
 
-void tsl_Object_o_worm_projectile_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_worm_projectile_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectilePartCreate);
@@ -201,11 +131,6 @@ void tsl_Object_o_worm_projectile_part_Create_0(CInstance* self, CInstance* othe
 void tsl_Object_o_worm_projectile_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectilePart);
-}
-
-void tsl_Object_o_worm_projectile_puddle_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_worm_projectile_puddle_part_Create_0(CInstance* self, CInstance* other) {
@@ -218,11 +143,6 @@ void tsl_Object_o_worm_projectile_puddle_part_Step_0(CInstance* self, CInstance*
     script::ScriptReal(self, other, game::row::WormProjectilePuddlePart);
 }
 
-void tsl_Object_o_worm_ground_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_worm_ground_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormGroundPartCreate);
@@ -231,11 +151,6 @@ void tsl_Object_o_worm_ground_part_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_worm_ground_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormGroundPart);
-}
-
-void tsl_Object_o_worm_explosion_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_worm_explosion_part_Create_0(CInstance* self, CInstance* other) {
@@ -248,11 +163,6 @@ void tsl_Object_o_worm_explosion_part_Step_0(CInstance* self, CInstance* other) 
     script::ScriptReal(self, other, game::row::WormExplosionPart);
 }
 
-void tsl_Object_o_jut_explosion_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_jut_explosion_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::JutExplosionPartCreate);
@@ -261,11 +171,6 @@ void tsl_Object_o_jut_explosion_part_Create_0(CInstance* self, CInstance* other)
 void tsl_Object_o_jut_explosion_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::JutExplosionPart);
-}
-
-void tsl_Object_o_puffus_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_puffus_bullet_Create_0(CInstance* self, CInstance* other) {
@@ -278,11 +183,6 @@ void tsl_Object_o_puffus_bullet_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::PuffusBullet);
 }
 
-void tsl_Object_o_puffus_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_puffus_bubble_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PuffusBubbleCreate);
@@ -291,11 +191,6 @@ void tsl_Object_o_puffus_bubble_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_puffus_bubble_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PuffusBubble);
-}
-
-void tsl_Object_o_foofoo_target_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_foofoo_target_Create_0(CInstance* self, CInstance* other) {
@@ -308,11 +203,6 @@ void tsl_Object_o_foofoo_target_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::FoofooTarget);
 }
 
-void tsl_Object_o_spur_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_spur_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SpurBulletCreate);
@@ -321,11 +211,6 @@ void tsl_Object_o_spur_bullet_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_spur_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SpurBullet);
-}
-
-void tsl_Object_o_snapper_dirt_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_snapper_dirt_part_Create_0(CInstance* self, CInstance* other) {
@@ -338,11 +223,6 @@ void tsl_Object_o_snapper_dirt_part_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::SnapperDritPart);
 }
 
-void tsl_Object_o_snapper_body_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_snapper_body_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SnapperBodyPartCreate);
@@ -351,11 +231,6 @@ void tsl_Object_o_snapper_body_part_Create_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_snapper_body_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SnapperBodyPart);
-}
-
-void tsl_Object_o_snapper_drop_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_snapper_drop_Create_0(CInstance* self, CInstance* other) {
@@ -368,11 +243,6 @@ void tsl_Object_o_snapper_drop_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::SnapperDrop);
 }
 
-void tsl_Object_o_pin_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_pin_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PinPartCreate);
@@ -383,11 +253,6 @@ void tsl_Object_o_pin_part_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::PinPart);
 }
 
-void tsl_Object_o_dart_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_dart_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DartBulletCreate);
@@ -396,11 +261,6 @@ void tsl_Object_o_dart_bullet_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_dart_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DartBullet);
-}
-
-void tsl_Object_o_pinky_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_pinky_bullet_Create_0(CInstance* self, CInstance* other) {
@@ -418,11 +278,6 @@ void tsl_Object_o_pinky_bullet_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::PinkyBulletEnd);
 }
 
-void tsl_Object_o_muck_fly_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_muck_fly_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MuckFlyPartCreate);
@@ -431,11 +286,6 @@ void tsl_Object_o_muck_fly_part_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_muck_fly_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MuckFlyPart);
-}
-
-void tsl_Object_o_rat_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_rat_bullet_Create_0(CInstance* self, CInstance* other) {
@@ -448,11 +298,6 @@ void tsl_Object_o_rat_bullet_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::RatBullet);
 }
 
-void tsl_Object_o_spark_slug_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_spark_slug_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SparkSlugBulletCreate);
@@ -461,11 +306,6 @@ void tsl_Object_o_spark_slug_bullet_Create_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_spark_slug_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SparkSlugBullet);
-}
-
-void tsl_Object_o_snowball_spider_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_snowball_spider_bullet_Create_0(CInstance* self, CInstance* other) {
@@ -478,11 +318,6 @@ void tsl_Object_o_snowball_spider_bullet_Step_0(CInstance* self, CInstance* othe
     script::ScriptReal(self, other, game::row::SnowballSpiderBullet);
 }
 
-void tsl_Object_o_hoax_tongue_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_hoax_tongue_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::HoaxTongueCreate);
@@ -491,11 +326,6 @@ void tsl_Object_o_hoax_tongue_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_hoax_tongue_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::HoaxTongueDraw);
-}
-
-void tsl_Object_o_stack_hit_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_stack_hit_Create_0(CInstance* self, CInstance* other) {
@@ -508,11 +338,6 @@ void tsl_Object_o_stack_hit_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::StackHit);
 }
 
-void tsl_Object_o_stack_ground_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_stack_ground_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::StackGroundPartCreate);
@@ -521,11 +346,6 @@ void tsl_Object_o_stack_ground_part_Create_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_stack_ground_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::StackGroundPart);
-}
-
-void tsl_Object_o_peep_laser_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_peep_laser_Create_0(CInstance* self, CInstance* other) {
@@ -543,11 +363,6 @@ void tsl_Object_o_peep_laser_Draw_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::PeepLaserDraw);
 }
 
-void tsl_Object_o_moss_projectile_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_moss_projectile_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MossProjectileCreate);
@@ -556,11 +371,6 @@ void tsl_Object_o_moss_projectile_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_moss_projectile_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MossProjectile);
-}
-
-void tsl_Object_o_ravel_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_ravel_part_Create_0(CInstance* self, CInstance* other) {
@@ -573,19 +383,9 @@ void tsl_Object_o_ravel_part_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::RavelPart);
 }
 
-void tsl_Object_o_turnip_bullet_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_turnip_bullet_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_fake_penguin_bullet_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_fake_penguin_bullet_wall_Other_7(CInstance* self, CInstance* other) {
@@ -593,19 +393,9 @@ void tsl_Object_o_fake_penguin_bullet_wall_Other_7(CInstance* self, CInstance* o
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_crystal_snail_bullet_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_crystal_snail_bullet_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_scarlet_bullet_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_scarlet_bullet_wall_Other_7(CInstance* self, CInstance* other) {
@@ -613,24 +403,9 @@ void tsl_Object_o_scarlet_bullet_wall_Other_7(CInstance* self, CInstance* other)
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_jut_explosion_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
-void tsl_Object_o_puffus_bullet_hit_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_puffus_bullet_hit_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_puffus_bullet_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_puffus_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
@@ -638,19 +413,9 @@ void tsl_Object_o_puffus_bullet_hit_wall_Other_7(CInstance* self, CInstance* oth
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_spur_bullet_hit_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_spur_bullet_hit_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_dart_bullet_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_dart_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
@@ -658,19 +423,9 @@ void tsl_Object_o_dart_bullet_hit_wall_Other_7(CInstance* self, CInstance* other
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_lump_splash_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_lump_splash_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_rat_bullet_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_rat_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
@@ -678,19 +433,9 @@ void tsl_Object_o_rat_bullet_hit_wall_Other_7(CInstance* self, CInstance* other)
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_rat_bullet_hit_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_rat_bullet_hit_ground_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_spark_slug_bullet_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_spark_slug_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
@@ -698,19 +443,9 @@ void tsl_Object_o_spark_slug_bullet_hit_wall_Other_7(CInstance* self, CInstance*
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_snowball_spider_bullet_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_snowball_spider_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_stack_hit_fx_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }
 
 void tsl_Object_o_stack_hit_fx_Other_7(CInstance* self, CInstance* other) {
@@ -718,42 +453,12 @@ void tsl_Object_o_stack_hit_fx_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_moss_projectile_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_moss_projectile_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
 }
 
-void tsl_Object_o_spawner_egg_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
 void tsl_Object_o_spawner_egg_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_worm_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
-void tsl_Object_o_puffus_puddle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
-void tsl_Object_o_pin_ground_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
-}
-
-void tsl_Object_o_enemy_bullet_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    enemy_projectile_events::Inherited(self, other);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace spawner_egg {
@@ -31,11 +32,6 @@ constexpr double kRingSize = 50;
 constexpr double kOwnDamage = 2, kOwnKnockoff = 3.5, kOwnKnockoffFade = 0.1;
 constexpr double kShakeAmp = 4, kShakeFade = 0.1;
 
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
-
 // Whether the egg's layer is a walking enemy that is still there. A layer
 // that has gone (or never was) counts as none: reading a gone instance would
 // stop the game, so such an egg bursts with the ring's own values.
@@ -54,7 +50,7 @@ ScriptValue* tsl_Script_SpawnerEggCreate(CInstance* self, CInstance* other, Scri
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);

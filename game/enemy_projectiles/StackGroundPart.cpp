@@ -1,5 +1,6 @@
 // A piece of the ground thrown up by the stack attack's hit: it hops twice,
 // shrinks and is gone, by the shared hop of the debris.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace stack_ground_part {
@@ -14,11 +15,6 @@ constexpr double kBounces = 2, kHopHeight = 14, kRemovesItself = 0, kShrink = 0.
 constexpr double kSlowest = 0.6, kFastest = 1;
 constexpr double kRiseLeast = 0.87, kRiseMost = 0.9, kFallLeast = 1.08, kFallMost = 1.12;
 
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
-
 }  // namespace stack_ground_part
 
 ScriptValue* tsl_Script_StackGroundPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -28,7 +24,7 @@ ScriptValue* tsl_Script_StackGroundPartCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     frame.Line(2);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, kLook0, kLook1));

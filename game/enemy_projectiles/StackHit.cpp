@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/common/GameScript.h"
 
@@ -18,11 +19,6 @@ constexpr double kHeadCut = 8;  // a player's top pixels stand above the ground 
 constexpr double kJitter = 15;  // degrees each way
 constexpr double kStartAlpha = 2, kAlphaDown = 0.07;
 constexpr double kShakeAmp = 3, kShakeFade = 0.2;
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
 
 // The damage step: every living, vulnerable player whose box below its head
 // meets the circle is hit, each pushed its own jittered way.
@@ -67,7 +63,7 @@ ScriptValue* tsl_Script_StackHitCreate(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::first_time, 1);

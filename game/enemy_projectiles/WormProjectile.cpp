@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace worm_projectile {
@@ -233,11 +234,6 @@ inline void Land(CInstance*& self, CInstance*& other, script::Frame& frame) {
     if (Live(self, other, shadow)) Builtin(self, other, r, builtin::instance_destroy, shadow);
 }
 
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
-
 }  // namespace worm_projectile
 
 ScriptValue* tsl_Script_WormProjectileCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -247,7 +243,7 @@ ScriptValue* tsl_Script_WormProjectileCreate(CInstance* self, CInstance* other, 
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     for (const VariableRefEntry* v :
@@ -312,11 +308,6 @@ ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, Script
     return result;
 }
 
-void tsl_Object_o_worm_projectile_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    worm_projectile::Inherited(self, other);
-}
-
 void tsl_Object_o_worm_projectile_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectileCreate);
@@ -325,11 +316,6 @@ void tsl_Object_o_worm_projectile_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_worm_projectile_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::WormProjectile);
-}
-
-void tsl_Object_o_worm_projectile_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    worm_projectile::Inherited(self, other);
 }
 
 void tsl_Object_o_worm_projectile_shadow_Draw_0(CInstance* self, CInstance* other) {

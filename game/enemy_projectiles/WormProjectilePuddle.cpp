@@ -2,6 +2,7 @@
 // its size, lies a while and shrinks away. It only shows.
 #include <cstdint>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace worm_projectile_puddle {
@@ -15,11 +16,6 @@ constexpr double kGrowth = 0.2,
 constexpr double kLiesLeast = 0.7, kLiesMost = 2.5;  // seconds
 constexpr double kLook0 = 1749, kLook1 = 1750, kLook2 = 1751, kLook3 = 1752;
 
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
-
 }  // namespace worm_projectile_puddle
 
 ScriptValue* tsl_Script_WormProjectilePuddleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -29,7 +25,7 @@ ScriptValue* tsl_Script_WormProjectilePuddleCreate(CInstance* self, CInstance* o
     Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);
@@ -91,11 +87,6 @@ ScriptValue* tsl_Script_WormProjectilePuddleAlarm0(CInstance* self, CInstance*, 
     frame.Line(1);
     script::Set(self, game::var::disappear, 1);
     return result;
-}
-
-void tsl_Object_o_worm_projectile_puddle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    worm_projectile_puddle::Inherited(self, other);
 }
 
 void tsl_Object_o_worm_projectile_puddle_Create_0(CInstance* self, CInstance* other) {

@@ -17,11 +17,10 @@ constexpr int32_t kFlakes = game::object::o_driedoutlake_flakes;
 constexpr int32_t kFlake = game::object::o_driedoutlake_flake;
 constexpr int32_t kSmallFlake = game::object::o_driedoutlake_small_flake;
 
-// The random numbers, making, destroying and the parent's event: the
-// effects' own one-line calls.
+// The random numbers, making and destroying: the effects' own one-line
+// calls.
 using effect_common::Create;
 using effect_common::Destroy;
-using effect_common::Inherited;
 using effect_common::Irandom;
 using effect_common::IrandomRange;
 using effect_common::RandomRange;

@@ -1,5 +1,6 @@
 // The lake's living big blocks: each sheds a small flake from its face every
 // 2 to 6 seconds on its delta alarm, the first one soon after it appears.
+#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 ScriptValue* tsl_Script_DriedOutLakeBigCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_DriedOutLakeBigCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ambient_decor::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);

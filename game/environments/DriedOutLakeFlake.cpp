@@ -1,5 +1,6 @@
 // A still speck of dust on the lake's floor: it waits a moment, fades slowly
 // where it lies, and when it is gone the emitter owes a new one elsewhere.
+#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* othe
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ambient_decor::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,6 +1,7 @@
 // The lake's dust emitter: it keeps eight still flakes on the floor, one new
 // flake a step while any are owed, never near the middle of the level and
 // squeezed toward the nearer side wall the nearer they lie to the top or bottom.
+#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 namespace lake_flakes {
@@ -16,7 +17,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakesCreate(CInstance* self, CInstance* oth
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ambient_decor::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,5 +1,6 @@
 // A small flake shed by a lake block: it fades in, then climbs slowly while it
 // sways from side to side, turns, shrinks and fades out.
+#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 ScriptValue* tsl_Script_DriedOutLakeSmallFlakeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_DriedOutLakeSmallFlakeCreate(CInstance* self, CInstance*
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ambient_decor::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -1,5 +1,6 @@
 // The little animal in the lake's walls: it plays its animation once, rests on
 // its first frame for 0.1 to 10 seconds, and plays again.
+#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 namespace lake_wall_animal {
@@ -15,7 +16,7 @@ ScriptValue* tsl_Script_DriedOutLakeWallAnimalCreate(CInstance* self, CInstance*
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ambient_decor::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);

@@ -1,11 +1,6 @@
-// The dried-out lake's objects: each event runs its one script for self and other, and each
-// pre-create runs the parent's. The door columns' Create is the areas' shared one (level features).
-#include "game/environments/EnvironmentEvents.h"
+// The dried-out lake's objects: each event runs its one script for self and other. The door columns' Create is the areas' shared one (level features).
+#include "game/common/GameScript.h"
 
-void tsl_Object_o_driedoutlake_plant_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_driedoutlake_plant_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakePlantCreate);
@@ -13,118 +8,6 @@ void tsl_Object_o_driedoutlake_plant_Create_0(CInstance* self, CInstance* other)
 void tsl_Object_o_driedoutlake_plant_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakePlantDestroy);
-}
-void tsl_Object_o_driedoutlake_plant_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_06_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_07_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_08_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_09_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_10_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_11_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_12_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_13_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bottom_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bottom_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bottom_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bottom_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bottom_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bottom_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bone_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bone_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_bone_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_salt_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_tree_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_tree_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_animal_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_wall_animal_00_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -142,10 +25,6 @@ void tsl_Object_o_driedoutlake_wall_animal_00_Other_7(CInstance* self, CInstance
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeWallAnimalEnd);
 }
-void tsl_Object_o_driedoutlake_big_2x2_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_driedoutlake_big_2x2_00_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
@@ -157,10 +36,6 @@ void tsl_Object_o_driedoutlake_big_2x2_00_Alarm_0(CInstance* self, CInstance* ot
 void tsl_Object_o_driedoutlake_big_2x2_00_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_2x2_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_2x2_01_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -174,10 +49,6 @@ void tsl_Object_o_driedoutlake_big_2x2_01_Step_0(CInstance* self, CInstance* oth
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_driedoutlake_big_2x2_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_driedoutlake_big_2x2_02_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
@@ -189,18 +60,6 @@ void tsl_Object_o_driedoutlake_big_2x2_02_Alarm_0(CInstance* self, CInstance* ot
 void tsl_Object_o_driedoutlake_big_2x2_02_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_2x2_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_big_2x2_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_big_2x2_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_2x2_05_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -214,10 +73,6 @@ void tsl_Object_o_driedoutlake_big_2x2_05_Step_0(CInstance* self, CInstance* oth
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_driedoutlake_big_3x2_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_driedoutlake_big_3x2_00_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
@@ -229,14 +84,6 @@ void tsl_Object_o_driedoutlake_big_3x2_00_Alarm_0(CInstance* self, CInstance* ot
 void tsl_Object_o_driedoutlake_big_3x2_00_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_3x2_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_big_3x3_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_big_3x3_00_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -250,10 +97,6 @@ void tsl_Object_o_driedoutlake_big_3x3_00_Step_0(CInstance* self, CInstance* oth
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_driedoutlake_big_3x3_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_driedoutlake_big_3x3_01_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeBigCreate);
@@ -266,14 +109,6 @@ void tsl_Object_o_driedoutlake_big_3x3_01_Step_0(CInstance* self, CInstance* oth
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_driedoutlake_big_3x3_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_plant_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_driedoutlake_plant_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakePlantPartCreate);
@@ -281,22 +116,6 @@ void tsl_Object_o_driedoutlake_plant_part_Create_0(CInstance* self, CInstance* o
 void tsl_Object_o_driedoutlake_plant_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakePlantPart);
-}
-void tsl_Object_o_driedoutlake_wall_rock0_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_rock1_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_wall_shell_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_flakes_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_flakes_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -306,10 +125,6 @@ void tsl_Object_o_driedoutlake_flakes_Step_0(CInstance* self, CInstance* other) 
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeFlakes);
 }
-void tsl_Object_o_driedoutlake_flake_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_driedoutlake_flake_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeFlakeCreate);
@@ -317,10 +132,6 @@ void tsl_Object_o_driedoutlake_flake_Create_0(CInstance* self, CInstance* other)
 void tsl_Object_o_driedoutlake_flake_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeFlake);
-}
-void tsl_Object_o_driedoutlake_small_flake_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_driedoutlake_small_flake_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -330,23 +141,7 @@ void tsl_Object_o_driedoutlake_small_flake_Step_0(CInstance* self, CInstance* ot
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::DriedOutLakeSmallFlake);
 }
-void tsl_Object_o_driedoutlake_area_column_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_driedoutlake_area_column_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_area_column_light_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_area_column_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_driedoutlake_boss_floor_trail_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }

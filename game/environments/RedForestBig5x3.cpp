@@ -1,5 +1,6 @@
 // The red forest's 5 by 3 trees: each drops a falling leaf from its crown in
 // its first unpaused step and then once every 0.7 seconds, on its delta alarm.
+#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 namespace red_forest_big_5x3 {
@@ -11,7 +12,7 @@ void Start(CInstance* self, CInstance* other, const char* name, double posX, dou
     namespace var = game::var;
     Frame frame(name);
     frame.Line(1);
-    ambient_decor::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);

@@ -1,19 +1,6 @@
-// The red forest's objects: each event runs its one script for self and other, and each
-// pre-create runs the parent's. The door columns' Create is the areas' shared one (level features).
-#include "game/environments/EnvironmentEvents.h"
+// The red forest's objects: each event runs its one script for self and other. The door columns' Create is the areas' shared one (level features).
+#include "game/common/GameScript.h"
 
-void tsl_Object_o_redforest_solid_rock_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_solid_rock_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_solid_plant_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_redforest_solid_plant_00_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestSolidPlantCreate);
@@ -21,118 +8,6 @@ void tsl_Object_o_redforest_solid_plant_00_Create_0(CInstance* self, CInstance* 
 void tsl_Object_o_redforest_solid_plant_00_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_redforest_wall_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_06_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_07_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_08_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_09_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_10_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_11_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_12_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_13_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bottom_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bottom_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bottom_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bottom_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bottom_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bottom_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bush_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bush_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bush_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_bush_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_crystal_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_rock_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_wall_rock_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_plant_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_redforest_plant_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -142,14 +17,6 @@ void tsl_Object_o_redforest_plant_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestPlantDestroy);
 }
-void tsl_Object_o_redforest_plant_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_spore_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_redforest_spore_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestSporeCreate);
@@ -157,50 +24,6 @@ void tsl_Object_o_redforest_spore_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_redforest_spore_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestSporeDestroy);
-}
-void tsl_Object_o_redforest_spore_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_2x2_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_2x2_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_2x2_02_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_2x2_03_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_2x2_04_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_2x2_05_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_2x2_06_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_3x3_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_3x3_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_big_5x3_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_redforest_big_5x3_00_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -214,10 +37,6 @@ void tsl_Object_o_redforest_big_5x3_00_Step_0(CInstance* self, CInstance* other)
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestBig5x3);
 }
-void tsl_Object_o_redforest_big_5x3_01_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_redforest_big_5x3_01_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestBig5x3_01Ceate);
@@ -230,10 +49,6 @@ void tsl_Object_o_redforest_big_5x3_01_Step_0(CInstance* self, CInstance* other)
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestBig5x3);
 }
-void tsl_Object_o_redforest_plant_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_redforest_plant_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestPlantPartCreate);
@@ -241,10 +56,6 @@ void tsl_Object_o_redforest_plant_part_Create_0(CInstance* self, CInstance* othe
 void tsl_Object_o_redforest_plant_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestPlantPart);
-}
-void tsl_Object_o_redforest_tree_leaf_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_redforest_tree_leaf_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -254,10 +65,6 @@ void tsl_Object_o_redforest_tree_leaf_Step_0(CInstance* self, CInstance* other) 
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestTreeLeaf);
 }
-void tsl_Object_o_redforest_sunlight_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_redforest_sunlight_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestSunlightCreate);
@@ -265,14 +72,6 @@ void tsl_Object_o_redforest_sunlight_Create_0(CInstance* self, CInstance* other)
 void tsl_Object_o_redforest_sunlight_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestSunlight);
-}
-void tsl_Object_o_redforest_sunlight_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_spore_smoke_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }
 void tsl_Object_o_redforest_spore_smoke_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -282,23 +81,7 @@ void tsl_Object_o_redforest_spore_smoke_Step_0(CInstance* self, CInstance* other
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::RedForestSporeSmoke);
 }
-void tsl_Object_o_redforest_area_column_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
 void tsl_Object_o_redforest_area_column_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_redforest_area_column_light_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_area_column_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
-}
-void tsl_Object_o_redforest_boss_floor_rocks_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    environment_events::Inherited(self, other);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -32,7 +33,7 @@ ScriptValue* tsl_Script_RedForestSporeCreate(CInstance* self, CInstance* other, 
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     const double look = BuiltinReal(self, other, builtin::choose, kLookA, kLookB);
     Set(self, var::sprite_index, look);

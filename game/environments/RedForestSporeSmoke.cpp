@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -113,7 +114,7 @@ ScriptValue* tsl_Script_RedForestSporeSmokeCreate(CInstance* self, CInstance* ot
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::smoke_spd, RandomRange(self, other, 0.06, 0.15));

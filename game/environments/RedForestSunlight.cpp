@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -53,7 +54,7 @@ ScriptValue* tsl_Script_RedForestSunlightCreate(CInstance* self, CInstance* othe
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::sunlight_number, 0);

@@ -1,5 +1,6 @@
 // A leaf fallen from a red forest tree: it fades in while it drifts down and
 // to the right near its tree, fades out once it has drifted off, and goes.
+#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 ScriptValue* tsl_Script_RedForestTreeLeafCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_RedForestTreeLeafCreate(CInstance* self, CInstance* othe
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    ambient_decor::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);

@@ -92,9 +92,3 @@ void tsl_Object_o_LevelGenerator_Destroy_0(CInstance* self, CInstance* other) {
     script::Value r;
     script::Script(self, other, r, game::row::LevelGeneratorDestroy);
 }
-
-void tsl_Object_o_LevelGenerator_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}

@@ -14,9 +14,3 @@ void tsl_Object_o_LevelObject_Anim_Step_2(CInstance* self, CInstance* other) {
     script::Value r;
     script::Script(self, other, r, game::row::DeltaEndStep);
 }
-
-void tsl_Object_o_LevelObject_Anim_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}

@@ -1,7 +1,6 @@
 // The tournament boxes: one instance that times the drops of boxes in a
 // tournament round. Its alarm is armed from outside; when it runs out box
 // drops are allowed again. The Step is the shared pause step.
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_TournamentBoxesCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -26,11 +25,6 @@ ScriptValue* tsl_Script_TournamentBoxesAlarm0(CInstance*, CInstance*, ScriptValu
     frame.Line(1);
     script::SetGlobal(game::var::can_drop, 1);
     return result;
-}
-
-void tsl_Object_o_tournament_boxes_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_tournament_boxes_Create_0(CInstance* self, CInstance* other) {

@@ -1,20 +1,6 @@
 // The event rows of the pickup and its shadow: each event runs its one
-// script, and each pre-create runs the parent's.
+// script.
 #include "game/common/GameScript.h"
-
-namespace item_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace item_events
-
-void tsl_Object_o_item_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    item_events::Inherited(self, other);
-}
 
 void tsl_Object_o_item_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -39,11 +25,6 @@ void tsl_Object_o_item_Alarm_1(CInstance* self, CInstance* other) {
 void tsl_Object_o_item_Alarm_2(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemAlarm2);
-}
-
-void tsl_Object_o_item_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    item_events::Inherited(self, other);
 }
 
 void tsl_Object_o_item_shadow_Draw_0(CInstance* self, CInstance* other) {

@@ -1,6 +1,7 @@
 // The dead worm: it animates, and while its bottle is whole the bottle shows
 // the worm's frame, so the two move together; once the bottle is broken the
 // worm drips acid where the bottle's neck was at each end of its animation.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -22,7 +23,7 @@ ScriptValue* tsl_Script_DeadWormCreate(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::delta_image_speed, 0.2);

@@ -1,6 +1,7 @@
 // The dead worm's bottle: a breakable whose Destroy sounds within the shared
 // budget, throws one item of its seeded stream the way the blow went, and
 // spills acid puddles, splashes, glass pieces and smoke.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 #include "game/level_features/PropPieces.h"
@@ -23,7 +24,7 @@ ScriptValue* tsl_Script_DeadWormBottleCreate(CInstance* self, CInstance* other, 
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     // The run's place alone: the one bottle of its level pays the same item for a seed.
     Value r;
@@ -93,7 +94,7 @@ ScriptValue* tsl_Script_DeadWormBottlePartCreate(CInstance* self, CInstance* oth
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     frame.Line(2);
     Set(self, var::x, Get(self, var::x) + IrandomRange(self, other, -6, 6));

@@ -1,6 +1,7 @@
 // The eagle cousin: a friendly critter of a few hand-made layouts that plays
 // through its looks and, the first time a player comes near, turns to them
 // with its giving look and throws two hearts their way, once in its life.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -46,7 +47,7 @@ ScriptValue* tsl_Script_EagleCousinPMCreate(CInstance* self, CInstance* other, S
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::delta_image_speed, kAnimation);

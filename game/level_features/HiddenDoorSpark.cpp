@@ -1,6 +1,7 @@
 // The glitter on a hidden door: while it loops, a shot may uncover the door;
 // once its countdown has run out it goes out at the end of a loop and the
 // window closes.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_HiddenDoorSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -10,7 +11,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace hidden_door_spark_run {
@@ -86,7 +87,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRunCreate(CInstance* self, CInstance* oth
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::door, effect_common::kNoOne);
     Set(self, var::pause_started, 0);

@@ -1,5 +1,6 @@
 // The runner's trail mote: it drifts slowly off the runner's heading and is
 // gone when its animation has played once.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_HiddenDoorSparkRun2Create(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRun2Create(CInstance* self, CInstance* ot
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::delta_image_speed, 0.2);

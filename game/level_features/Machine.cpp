@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -155,7 +156,7 @@ ScriptValue* tsl_Script_MachineCreate(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);

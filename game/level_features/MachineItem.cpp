@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
 #include "game/effects/EffectCommon.h"
@@ -71,7 +72,7 @@ ScriptValue* tsl_Script_MachineItemCreate(CInstance* self, CInstance* other, Scr
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     namespace var = game::var;
     Set(self, var::dest_x, 0);

@@ -1,6 +1,7 @@
 // The nest's chickens: living decor that mostly stands, now and then walks
 // off in a slow curve, takes a new heading when something is in the way and
 // faces the way it walks, its shadow under it.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -49,7 +50,7 @@ ScriptValue* tsl_Script_NestChickenCreate(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     frame.Line(2);
     Set(self, var::delta_image_speed, kStandAnimation);

@@ -1,55 +1,7 @@
 // The event rows of the props, the target puzzle and the small characters:
-// each pre-create runs the parent's, each other event its one script.
+// each event runs its one script.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_artefact_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_green_pipe1_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_green_pipe1_puddle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_green_pipe2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_green_pipe_steps_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_poop_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_poop_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_swamp_rock_fester_center_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_swamp_rock_fester_left_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_swamp_rock_fester_right_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_swamp_rock_fester_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_target_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_target_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TargetCreate);
@@ -58,17 +10,9 @@ void tsl_Object_o_target_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TargetDestroy);
 }
-void tsl_Object_o_target_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_target_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_target_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_target_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -77,10 +21,6 @@ void tsl_Object_o_target_part_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_target_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TargetPart);
-}
-void tsl_Object_o_target_controller_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_target_controller_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -94,14 +34,6 @@ void tsl_Object_o_target_controller_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TargetController);
 }
-void tsl_Object_o_target_broken_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_eagle_cousin_pm_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_eagle_cousin_pm_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::EagleCousinPMCreate);
@@ -114,17 +46,9 @@ void tsl_Object_o_eagle_cousin_pm_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::EagleCousinPMEnd);
 }
-void tsl_Object_o_eagle_causin_pm_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_eagle_causin_pm_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_dead_worm_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_dead_worm_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -138,17 +62,9 @@ void tsl_Object_o_dead_worm_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::DeadWormEnd);
 }
-void tsl_Object_o_dead_worm_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_dead_worm_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_dead_worm_bottle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_dead_worm_bottle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -158,17 +74,9 @@ void tsl_Object_o_dead_worm_bottle_Destroy_0(CInstance* self, CInstance* other) 
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::DeadWormBottleDestroy);
 }
-void tsl_Object_o_dead_worm_bottle_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_dead_worm_bottle_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_dead_worm_bottle_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_dead_worm_bottle_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -178,21 +86,9 @@ void tsl_Object_o_dead_worm_bottle_part_Step_0(CInstance* self, CInstance* other
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::DeadWormBottlePart);
 }
-void tsl_Object_o_nest_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_nest_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_nest_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_nest_chicken_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_nest_chicken_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -206,17 +102,9 @@ void tsl_Object_o_nest_chicken_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::NestChickenEnd);
 }
-void tsl_Object_o_nest_chicken_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_nest_chicken_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_tealt_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_tealt_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -234,35 +122,11 @@ void tsl_Object_o_tealt_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TealtEnd);
 }
-void tsl_Object_o_tealt_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_tealt_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
 }
-void tsl_Object_o_wheelbarrow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_wheelbarrow_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_wheelbarrow_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_redforest_hole0_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_redforest_hole1_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_redforest_hole2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -1,11 +1,7 @@
 // The event rows of the training book's cue, the hidden door's sparks and the
-// item machine: each pre-create runs the parent's, each other event its one script.
+// item machine: each event runs its one script.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_training_book_cue_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_training_book_cue_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TrainingBookCueCreate);
@@ -17,10 +13,6 @@ void tsl_Object_o_training_book_cue_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_training_book_cue_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::AnimationEnd);
-}
-void tsl_Object_o_hidden_door_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_hidden_door_spark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -38,10 +30,6 @@ void tsl_Object_o_hidden_door_spark_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::HiddenDoorSparkEnd);
 }
-void tsl_Object_o_hidden_door_spark_run_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_hidden_door_spark_run_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::HiddenDoorSparkRunCreate);
@@ -49,10 +37,6 @@ void tsl_Object_o_hidden_door_spark_run_Create_0(CInstance* self, CInstance* oth
 void tsl_Object_o_hidden_door_spark_run_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::HiddenDoorSparkRun);
-}
-void tsl_Object_o_hidden_door_spark_run2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_hidden_door_spark_run2_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -66,10 +50,6 @@ void tsl_Object_o_hidden_door_spark_run2_Other_7(CInstance* self, CInstance* oth
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::HiddenDoorSparkRun2End);
 }
-void tsl_Object_o_machine_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_machine_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::MachineCreate);
@@ -82,21 +62,9 @@ void tsl_Object_o_machine_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::Machine);
 }
-void tsl_Object_o_machine_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_machine_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShadowColor);
-}
-void tsl_Object_o_machine_outline_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_machine_item_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_machine_item_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -105,8 +73,4 @@ void tsl_Object_o_machine_item_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_machine_item_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::MachineItem);
-}
-void tsl_Object_o_machine_collider_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

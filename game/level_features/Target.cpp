@@ -2,6 +2,7 @@
 // shadow, pieces and smoke, and tells the trial's controller its digit.
 #include <cstdio>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 #include "game/level_features/PropPieces.h"
@@ -40,7 +41,7 @@ ScriptValue* tsl_Script_TargetCreate(CInstance* self, CInstance* other, ScriptVa
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     const double x = Get(self, var::x), y = Get(self, var::y);
     Set(self, var::depth, -y);
@@ -105,7 +106,7 @@ ScriptValue* tsl_Script_TargetPartCreate(CInstance* self, CInstance* other, Scri
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     frame.Line(2);
     Set(self, var::rot_speed, prop_pieces::Spin(self, other));

@@ -3,6 +3,7 @@
 // second later the players get a gift chest if they broke them in the
 // order of their digits, else a coin. The controller keeps no pause, so
 // its reward timer runs on through one.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 #include "game/level_features/PropPieces.h"
@@ -34,7 +35,7 @@ ScriptValue* tsl_Script_TargetControllerCreate(CInstance* self, CInstance* other
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);

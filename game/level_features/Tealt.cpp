@@ -1,6 +1,7 @@
 // The tealt: a small critter that stands, now and then scurries a short way,
 // trots after a living player who comes close for as long as it sees them,
 // and once led to the first hole settles there and throws out one item.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -51,7 +52,7 @@ ScriptValue* tsl_Script_TealtCreate(CInstance* self, CInstance* other, ScriptVal
     Frame frame(__func__);
     Value r;
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);

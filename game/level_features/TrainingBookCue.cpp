@@ -1,6 +1,7 @@
 // The training book's cue: drawn over the muzzle flash of a shot whose
 // bullet was doubled, it rides on the flash until its animation ends.
 #include "game/common/EngineParts.h"
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_TrainingBookCueCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,7 +10,7 @@ ScriptValue* tsl_Script_TrainingBookCueCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, game::var::pause_started, 0);
     frame.Line(3);

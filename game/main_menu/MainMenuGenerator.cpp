@@ -193,12 +193,6 @@ ScriptValue* tsl_Script_MainMenuGeneratorDestroy(CInstance* self, CInstance* oth
     return result;
 }
 
-void tsl_Object_o_MainMenuGenerator_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
 void tsl_Object_o_MainMenuGenerator_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::MainMenuGeneratorCreate);

@@ -2,10 +2,6 @@
 // bubble runs the second menu bubble's alarm scripts.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_text_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_text_bubble_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TextBubbleCreate);
@@ -26,10 +22,6 @@ void tsl_Object_o_text_bubble_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TextBubbleAlarm1);
 }
-void tsl_Object_o_text_bubble2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_text_bubble2_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TextBubble2Create);
@@ -49,10 +41,6 @@ void tsl_Object_o_text_bubble2_Alarm_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_text_bubble2_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::TextBubble2Alarm1);
-}
-void tsl_Object_o_text_bubble3_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_text_bubble3_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

@@ -1,22 +1,7 @@
 // The event rows of the menu scene's fisher, background, stone base, duck
 // with its shadow, the two chickens and the pause screen's inventory item:
-// each event runs its one script, each pre-create the parent's.
+// each event runs its one script.
 #include "game/common/EventRows.h"
-
-void tsl_Object_o_main_menu_stone_bottom_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
-void tsl_Object_o_shadow_mainmenu_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
-void tsl_Object_o_duck_mm_running_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 
 void tsl_Object_o_duck_mm_running_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -43,11 +28,6 @@ void tsl_Object_o_duck_mm_running_Other_7(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::DuckMMRunningEnd);
 }
 
-void tsl_Object_o_chicken1_mm_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_chicken1_mm_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ChickenMMCreate);
@@ -68,11 +48,6 @@ void tsl_Object_o_chicken1_mm_Other_7(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, game::row::ChickenMMEnd);
 }
 
-void tsl_Object_o_chicken2_mm_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
 void tsl_Object_o_chicken2_mm_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::Chicken2MMCreate);
@@ -91,21 +66,6 @@ void tsl_Object_o_chicken2_mm_Alarm_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_chicken2_mm_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ChickenMMEnd);
-}
-
-void tsl_Object_o_fisher_mm_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
-void tsl_Object_o_main_menu_background_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
-void tsl_Object_o_menu_inventory_item_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 
 void tsl_Object_o_menu_inventory_item_Create_0(CInstance* self, CInstance* other) {

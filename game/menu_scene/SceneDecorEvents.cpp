@@ -1,5 +1,5 @@
 // The event rows of the pond creature, the water glints, the title logo and
-// the world dust: each event runs its one script, each pre-create the parent's.
+// the world dust: each event runs its one script.
 #include "game/common/EventRows.h"
 
 namespace {
@@ -8,10 +8,6 @@ namespace row = game::row;
 
 }  // namespace
 
-void tsl_Object_o_pond_animals_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_pond_animals_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, row::PondAnimalsCreate);
@@ -21,10 +17,6 @@ void tsl_Object_o_pond_animals_Other_7(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, row::PondAnimalsEnd);
 }
 
-void tsl_Object_o_water_shimmer_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_water_shimmer_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, row::WaterShimmerCreate);
@@ -32,11 +24,6 @@ void tsl_Object_o_water_shimmer_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_water_shimmer_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, row::WaterShimmerEnd);
-}
-
-void tsl_Object_o_logo_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_logo_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -59,10 +46,6 @@ void tsl_Object_o_logo_Other_7(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, row::LogoEnd);
 }
 
-void tsl_Object_o_menu_world_dust_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_menu_world_dust_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, row::MenuWorldDustCreate);

@@ -1,22 +1,7 @@
 // The event rows of the acid puddle and its bubbles, the acid and soft-ice
-// debris and the ice block: each event runs its one script, and each
-// pre-create runs the parent's. The bubble's Step is the shared pausable one,
+// debris and the ice block: each event runs its one script. The bubble's Step is the shared pausable one,
 // kept with the others.
 #include "game/common/GameScript.h"
-
-namespace acid_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace acid_events
-
-void tsl_Object_o_acid_puddle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    acid_events::Inherited(self, other);
-}
 
 void tsl_Object_o_acid_puddle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -33,11 +18,6 @@ void tsl_Object_o_acid_puddle_Alarm_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AcidPuddleAlarm0);
 }
 
-void tsl_Object_o_acid_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    acid_events::Inherited(self, other);
-}
-
 void tsl_Object_o_acid_bubble_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidBubbeCreate);
@@ -46,11 +26,6 @@ void tsl_Object_o_acid_bubble_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_acid_bubble_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidBubbleEnd);
-}
-
-void tsl_Object_o_acid_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    acid_events::Inherited(self, other);
 }
 
 void tsl_Object_o_acid_part_Create_0(CInstance* self, CInstance* other) {
@@ -63,11 +38,6 @@ void tsl_Object_o_acid_part_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::AcidPart);
 }
 
-void tsl_Object_o_acid_part2_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    acid_events::Inherited(self, other);
-}
-
 void tsl_Object_o_acid_part2_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPart2Create);
@@ -76,11 +46,6 @@ void tsl_Object_o_acid_part2_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_acid_part2_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AcidPart);
-}
-
-void tsl_Object_o_ice_soft_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    acid_events::Inherited(self, other);
 }
 
 void tsl_Object_o_ice_soft_part_Create_0(CInstance* self, CInstance* other) {
@@ -93,11 +58,6 @@ void tsl_Object_o_ice_soft_part_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::IceSoftPart);
 }
 
-void tsl_Object_o_ice_soft_big_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    acid_events::Inherited(self, other);
-}
-
 void tsl_Object_o_ice_soft_big_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IceSoftBigPartCreate);
@@ -106,9 +66,4 @@ void tsl_Object_o_ice_soft_big_part_Create_0(CInstance* self, CInstance* other) 
 void tsl_Object_o_ice_soft_big_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::IceSoftPart);
-}
-
-void tsl_Object_o_ice_melting_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    acid_events::Inherited(self, other);
 }

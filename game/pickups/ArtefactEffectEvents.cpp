@@ -1,21 +1,7 @@
 // The event rows of the red wire, the radioactive donut line, the artefact
 // fumes, the pocket ghost and the artefact particles with their sparkles:
-// each event runs its one script, and each pre-create runs the parent's.
+// each event runs its one script.
 #include "game/common/GameScript.h"
-
-namespace artefact_effect_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace artefact_effect_events
-
-void tsl_Object_o_artefact_red_wire_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    artefact_effect_events::Inherited(self, other);
-}
 
 void tsl_Object_o_artefact_red_wire_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -32,11 +18,6 @@ void tsl_Object_o_artefact_red_wire_Draw_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::ArtefactRedWireDraw);
 }
 
-void tsl_Object_o_artefact_radioactive_donut_line_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    artefact_effect_events::Inherited(self, other);
-}
-
 void tsl_Object_o_artefact_radioactive_donut_line_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ArtefactRadioactiveDonutLineCreate);
@@ -47,11 +28,6 @@ void tsl_Object_o_artefact_radioactive_donut_line_Step_0(CInstance* self, CInsta
     script::ScriptReal(self, other, game::row::ArtefactRadioactiveDonutLine);
 }
 
-void tsl_Object_o_artefact_fumes_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    artefact_effect_events::Inherited(self, other);
-}
-
 void tsl_Object_o_artefact_fumes_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ArtefactFumesCreate);
@@ -60,11 +36,6 @@ void tsl_Object_o_artefact_fumes_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_artefact_fumes_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ArtefactFumes);
-}
-
-void tsl_Object_o_artefact_pocket_ghost_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    artefact_effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_artefact_pocket_ghost_Create_0(CInstance* self, CInstance* other) {
@@ -87,11 +58,6 @@ void tsl_Object_o_artefact_pocket_ghost_Draw_0(CInstance* self, CInstance* other
     script::ScriptReal(self, other, game::row::PocketGhostDraw);
 }
 
-void tsl_Object_o_artefact_particles_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    artefact_effect_events::Inherited(self, other);
-}
-
 void tsl_Object_o_artefact_particles_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ArtefactParticlesCreate);
@@ -100,11 +66,6 @@ void tsl_Object_o_artefact_particles_Create_0(CInstance* self, CInstance* other)
 void tsl_Object_o_artefact_particles_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ArtefactParticles);
-}
-
-void tsl_Object_o_artefact_particles_secondary_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    artefact_effect_events::Inherited(self, other);
 }
 
 void tsl_Object_o_artefact_particles_secondary_Create_0(CInstance* self, CInstance* other) {

@@ -1,22 +1,7 @@
 // The event rows of the coin, the heart (and its small hearts), the key, the
 // gift chest, the golden skull and the spear, with their shadows, circle,
-// flames and pickup flash: each event runs its one script, and each
-// pre-create runs the parent's.
+// flames and pickup flash: each event runs its one script.
 #include "game/common/GameScript.h"
-
-namespace pickup_events {
-
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}
-
-}  // namespace pickup_events
-
-void tsl_Object_o_coin_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
-}
 
 void tsl_Object_o_coin_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -38,19 +23,9 @@ void tsl_Object_o_coin_Alarm_1(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::CoinAlarm1);
 }
 
-void tsl_Object_o_coin_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
-}
-
 void tsl_Object_o_coin_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_hearth_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
 }
 
 void tsl_Object_o_hearth_Create_0(CInstance* self, CInstance* other) {
@@ -73,19 +48,9 @@ void tsl_Object_o_hearth_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::HearthEnd);
 }
 
-void tsl_Object_o_hearth_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
-}
-
 void tsl_Object_o_hearth_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_hearth_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
 }
 
 void tsl_Object_o_hearth_part_Create_0(CInstance* self, CInstance* other) {
@@ -96,11 +61,6 @@ void tsl_Object_o_hearth_part_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_hearth_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::HearthPart);
-}
-
-void tsl_Object_o_key_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
 }
 
 void tsl_Object_o_key_Create_0(CInstance* self, CInstance* other) {
@@ -123,19 +83,9 @@ void tsl_Object_o_key_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::KeyEnd);
 }
 
-void tsl_Object_o_key_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
-}
-
 void tsl_Object_o_key_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_gift_chest_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
 }
 
 void tsl_Object_o_gift_chest_Create_0(CInstance* self, CInstance* other) {
@@ -158,19 +108,9 @@ void tsl_Object_o_gift_chest_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::GiftChestEnd);
 }
 
-void tsl_Object_o_gift_chest_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
-}
-
 void tsl_Object_o_gift_chest_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_goldenskull_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
 }
 
 void tsl_Object_o_goldenskull_Create_0(CInstance* self, CInstance* other) {
@@ -188,24 +128,9 @@ void tsl_Object_o_goldenskull_Alarm_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::GoldenSkullAlarm0);
 }
 
-void tsl_Object_o_goldenskull_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
-}
-
 void tsl_Object_o_goldenskull_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ShadowColor);
-}
-
-void tsl_Object_o_goldenskull_circle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
-}
-
-void tsl_Object_o_goldenskull_fire_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
 }
 
 void tsl_Object_o_goldenskull_fire_Create_0(CInstance* self, CInstance* other) {
@@ -223,19 +148,9 @@ void tsl_Object_o_goldenskull_fire_Other_7(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::GoldenSkullFireEnd);
 }
 
-void tsl_Object_o_goldenskull_pickup_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
-}
-
 void tsl_Object_o_goldenskull_pickup_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::AnimationEnd);
-}
-
-void tsl_Object_o_spear_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
 }
 
 void tsl_Object_o_spear_Create_0(CInstance* self, CInstance* other) {
@@ -251,11 +166,6 @@ void tsl_Object_o_spear_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_spear_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::SpearEnd);
-}
-
-void tsl_Object_o_spear_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    pickup_events::Inherited(self, other);
 }
 
 void tsl_Object_o_spear_shadow_Draw_0(CInstance* self, CInstance* other) {

@@ -1,14 +1,6 @@
-// o_Player's events: each runs one script of the player; the pre-create runs
-// the parent's. Every event it does not define, the End Step's delta-alarm
+// o_Player's events: each runs one script of the player. Every event it does not define, the End Step's delta-alarm
 // countdown among them, comes from its parent o_Delta.
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-
-void tsl_Object_o_Player_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
-}
 
 void tsl_Object_o_Player_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

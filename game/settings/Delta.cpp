@@ -13,9 +13,3 @@ void tsl_Object_o_Delta_Step_2(CInstance* self, CInstance* other) {
     script::Value r;
     script::Script(self, other, r, game::row::DeltaEndStep);
 }
-
-void tsl_Object_o_Delta_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-}

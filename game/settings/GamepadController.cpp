@@ -2,7 +2,6 @@
 // unassigned pad that is touched takes the first free player slot (in the
 // menu scene, when all are taken, the next slot in turn), and a pad that
 // goes away frees its slot and, in the menu scene, its joined menu slot.
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -106,11 +105,6 @@ ScriptValue* tsl_Script_GamepadControllerDestroy(CInstance* self, CInstance* oth
         }
     }
     return result;
-}
-
-void tsl_Object_o_GamepadController_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_GamepadController_Create_0(CInstance* self, CInstance* other) {

@@ -83,11 +83,6 @@ ScriptValue* tsl_Script_Vibration(CInstance* self, CInstance* other, ScriptValue
     return result;
 }
 
-void tsl_Object_o_vibration_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
-}
-
 void tsl_Object_o_vibration_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;

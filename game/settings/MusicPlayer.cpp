@@ -141,11 +141,6 @@ ScriptValue* tsl_Script_Music(CInstance* self, CInstance* other, ScriptValue* re
     return result;
 }
 
-void tsl_Object_o_music_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
-}
-
 void tsl_Object_o_music_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;

@@ -177,11 +177,6 @@ ScriptValue* tsl_Script_SoundDestroy(CInstance* self, CInstance* other, ScriptVa
     return result;
 }
 
-void tsl_Object_o_sound_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    Event_InheritedDirect(self, other);
-}
-
 void tsl_Object_o_sound_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;

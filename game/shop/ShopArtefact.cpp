@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
 #include "game/effects/EffectCommon.h"
@@ -74,7 +75,7 @@ ScriptValue* tsl_Script_ShopArtefactCreate(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::dest_x, kDestX);

@@ -1,6 +1,7 @@
 // The crow keeper: idles with a second idle now and then, keeps its shadow
 // and outline on its own frames, takes a player's artefacts one by one when a
 // deal is written onto it, and after the last has landed gives a gift.
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace shop_crow {
@@ -66,7 +67,7 @@ ScriptValue* tsl_Script_ShopCrowCreate(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 3);
     Set(self, var::pause_started, 0);
     frame.Line(2);

@@ -3,6 +3,7 @@
 // and all of it vanishes at once when the crow stops talking.
 #include <cstdio>
 
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace shop_crow_text_bubble {
@@ -50,7 +51,7 @@ ScriptValue* tsl_Script_ShopCrowTextBubbleCreate(CInstance* self, CInstance* oth
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 2);
     Set(self, var::pause_started, 0);
     frame.Line(2);

@@ -2,6 +2,7 @@
 // stands: a tile lights while a player stands on it; the eagle idles, plays
 // its looks (never the same one twice running) and keeps the frame counter
 // the price tags' steal icon runs on.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -45,7 +46,7 @@ ScriptValue* tsl_Script_ShopEagleTileCreate(CInstance* self, CInstance* other, S
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     // A tile made outside the shop's building has no number.
     const double number = GeneratorValue(self, other, var::eagle_tile_number, -1);
@@ -78,7 +79,7 @@ ScriptValue* tsl_Script_ShopEagleCreate(CInstance* self, CInstance* other, Scrip
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
     frame.Line(2);

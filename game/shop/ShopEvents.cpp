@@ -1,67 +1,6 @@
-// The shop's event rows: each pre-create runs the parent's, each other event
-// its one script.
+// The shop's event rows: each event runs its one script.
 #include "game/common/EventRows.h"
 
-void tsl_Object_o_shop_wall_00_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_wall_bottom_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_wall_left_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_wall_right_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_wall_top_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_lamp_right_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_lamp_right_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_lamp_left_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_lamp_left_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_lamp_top_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_lamp_top_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_lamp_light_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_crow_chair_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_crow_things_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_fan_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_shop_fan_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopFanCreate);
@@ -69,10 +8,6 @@ void tsl_Object_o_shop_fan_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_shop_fan_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::PauseStep);
-}
-void tsl_Object_o_shop_eyes_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_shop_eyes_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -90,14 +25,6 @@ void tsl_Object_o_shop_eyes_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopEyesEnd);
 }
-void tsl_Object_o_shop_ice_puddle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_ice_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_shop_ice_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopIceCreate);
@@ -106,29 +33,9 @@ void tsl_Object_o_shop_ice_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopIceDraw);
 }
-void tsl_Object_o_shop_ice_outline_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_penguin_chair_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_shop_penguin_chair_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::SetDepth);
-}
-void tsl_Object_o_shop_penguin_chair_handle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_penguin_chair_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_penguin_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_shop_penguin_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -146,10 +53,6 @@ void tsl_Object_o_shop_penguin_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopPenguinEnd);
 }
-void tsl_Object_o_ice_part_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_ice_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::IcePartCreate);
@@ -157,10 +60,6 @@ void tsl_Object_o_ice_part_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_ice_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::IcePart);
-}
-void tsl_Object_o_shop_crow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_shop_crow_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -186,30 +85,6 @@ void tsl_Object_o_shop_crow_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopCrowEnd);
 }
-void tsl_Object_o_shop_crow_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_crow_outline_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_eagle_table_bottom_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_eagle_table_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_eagle_table_top_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_shop_gun_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopGunCreate);
@@ -217,10 +92,6 @@ void tsl_Object_o_shop_gun_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_shop_gun_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopGun);
-}
-void tsl_Object_o_shop_gun_price_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_shop_gun_price_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -242,10 +113,6 @@ void tsl_Object_o_shop_gun_price_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopGunPriceDraw);
 }
-void tsl_Object_o_shop_eagle_tile_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_shop_eagle_tile_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopEagleTileCreate);
@@ -253,10 +120,6 @@ void tsl_Object_o_shop_eagle_tile_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_shop_eagle_tile_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopEagleTile);
-}
-void tsl_Object_o_shop_eagle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_shop_eagle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -274,10 +137,6 @@ void tsl_Object_o_shop_eagle_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopEagleEnd);
 }
-void tsl_Object_o_shop_ice_price_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_shop_ice_price_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopIcePriceCreate);
@@ -293,14 +152,6 @@ void tsl_Object_o_shop_ice_price_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_shop_ice_price_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopIcePriceDraw);
-}
-void tsl_Object_o_shop_ice_price_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_shop_crow_text_bubble_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_shop_crow_text_bubble_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -322,10 +173,6 @@ void tsl_Object_o_shop_crow_text_bubble_Draw_0(CInstance* self, CInstance* other
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopCrowTextBubbleDraw);
 }
-void tsl_Object_o_shop_artefact_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_shop_artefact_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopArtefactCreate);
@@ -333,10 +180,6 @@ void tsl_Object_o_shop_artefact_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_shop_artefact_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopArtefact);
-}
-void tsl_Object_o_shop_gift_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_shop_gift_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -349,8 +192,4 @@ void tsl_Object_o_shop_gift_Destroy_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_shop_gift_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::ShopGift);
-}
-void tsl_Object_o_shop_gift_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -4,6 +4,7 @@
 // Their places and faces come from the engine's draws: no seed holds them.
 #include <cstdint>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -74,7 +75,7 @@ ScriptValue* tsl_Script_ShopEyesCreate(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
     Set(self, var::look, 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EventRows.h"
 #include "game/effects/EffectCommon.h"
 
 namespace shop_gun_price {
@@ -62,7 +63,7 @@ ScriptValue* tsl_Script_ShopGunPriceCreate(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::price_surf, -1);

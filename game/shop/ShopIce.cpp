@@ -3,6 +3,7 @@
 // penguin cracks it the block bursts into spinning shards.
 #include <cstdio>
 
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -111,7 +112,7 @@ ScriptValue* tsl_Script_ShopIceCreate(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     const double y = Get(self, var::y);
     Set(self, var::depth, -y - 16);
     Set(self, var::revive_char_sprite, kNoFrozenHero);
@@ -267,7 +268,7 @@ ScriptValue* tsl_Script_IcePartCreate(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::pause_started, 0);
     frame.Line(2);
     Set(self, var::x, Get(self, var::x) + IrandomRange(self, other, -6, 6));

@@ -1,6 +1,7 @@
 // The penguin behind the ice counter: it idles, now and then plays one of
 // its looks, and while it cracks the ice it tells the buyer the moment the
 // ice breaks. Its fan beside it only turns.
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/effects/EffectCommon.h"
 
@@ -32,7 +33,7 @@ ScriptValue* tsl_Script_ShopPenguinCreate(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
     Set(self, var::depth, -Get(self, var::y) - 10);
@@ -106,7 +107,7 @@ ScriptValue* tsl_Script_ShopFanCreate(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     Set(self, game::var::pause_started, 0);
     Set(self, game::var::delta_image_speed, 0.25);
     return result;

@@ -1,14 +1,8 @@
-// The tutorial's event rows: each pre-create runs the parent's, each other
-// event its one script.
+// The tutorial's event rows: each event runs its one script.
 #include "game/common/EventRows.h"
 
 namespace {
 namespace row = game::row;
-}
-
-void tsl_Object_o_tutorial_controls_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_tutorial_controls_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -21,15 +15,6 @@ void tsl_Object_o_tutorial_controls_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_tutorial_controls_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, row::TutorialControlsAlarm0);
-}
-void tsl_Object_o_tutorial_item_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-
-void tsl_Object_o_tutorial_eagle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_tutorial_eagle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -52,10 +37,6 @@ void tsl_Object_o_tutorial_eagle_Other_7(CInstance* self, CInstance* other) {
     event_rows::Run(self, other, frame, row::TutorialEagleEnd);
 }
 
-void tsl_Object_o_tutorial_eagle_speak_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_tutorial_eagle_speak_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, row::TutorialEagleSpeakCreate);
@@ -64,15 +45,7 @@ void tsl_Object_o_tutorial_eagle_speak_Other_7(CInstance* self, CInstance* other
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, row::TutorialEagleSpeakEnd);
 }
-void tsl_Object_o_tutorial_eagle_shadow_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_tutorial_eagle_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, row::ShadowColor);
-}
-void tsl_Object_o_tutorial_wall_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -1,5 +1,5 @@
-// The unlock ceremony's event rows: each pre-create runs the parent's, each
-// other event its one script.
+// The unlock ceremony's event rows: each event runs its one
+// script.
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_unlock_lock_spark_Create_0(CInstance* self, CInstance* other) {
@@ -10,10 +10,6 @@ void tsl_Object_o_unlock_lock_spark_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::UnlockLockSpark);
 }
-void tsl_Object_o_unlock_lock_spark_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_unlock_lock_key_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::UnlockLockKeyCreate);
@@ -21,10 +17,6 @@ void tsl_Object_o_unlock_lock_key_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_unlock_lock_key_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::UnlockLockKey);
-}
-void tsl_Object_o_unlock_lock_key_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_unlock_lock_circle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -37,10 +29,6 @@ void tsl_Object_o_unlock_lock_circle_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_unlock_lock_circle_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::UnlockLockCircleDraw);
-}
-void tsl_Object_o_unlock_lock_circle_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }
 void tsl_Object_o_unlock_lock_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
@@ -58,10 +46,6 @@ void tsl_Object_o_unlock_lock_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::UnlockLock);
 }
-void tsl_Object_o_unlock_lock_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
 void tsl_Object_o_unlock_lock_text_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::UnlockLockTextCreate);
@@ -77,12 +61,4 @@ void tsl_Object_o_unlock_lock_text_Step_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_unlock_lock_text_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     event_rows::Run(self, other, frame, game::row::UnlockLockTextDraw);
-}
-void tsl_Object_o_unlock_lock_text_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
-}
-void tsl_Object_o_unlock_lock_bg_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    event_rows::Inherited(self, other, frame);
 }

@@ -1,6 +1,7 @@
 // The lock that shows one unlock message: it pops up, settles, waits, springs
 // open with sparks while its text drops out, waits again, swells and shrinks
 // away, and then asks the controller for the next message.
+#include "game/common/EventRows.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock {
@@ -149,7 +150,7 @@ ScriptValue* tsl_Script_UnlockLockCreate(CInstance* self, CInstance* other, Scri
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    effect_common::Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 2);
     Set(self, var::pause_started, 0);

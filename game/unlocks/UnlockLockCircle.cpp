@@ -1,5 +1,6 @@
 // A dark disc that grows to a random radius, then drifts, slows and shrinks
 // away, telling its owner (if it has one) when it is gone.
+#include "game/common/EventRows.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock_circle {
@@ -17,7 +18,7 @@ ScriptValue* tsl_Script_UnlockLockCircleCreate(CInstance* self, CInstance* other
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::owner, unlock_common::kNoOne);

@@ -1,5 +1,6 @@
 // One of the sparks that fly off an opening lock: it spins, slows and
 // shrinks away.
+#include "game/common/EventRows.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock_spark {
@@ -17,7 +18,7 @@ ScriptValue* tsl_Script_UnlockLockSparkCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Inherited(self, other);
+    event_rows::Inherited(self, other);
     frame.Line(2);
     Set(self, var::pause_started, 0);
     Set(self, var::size, RandomRange(self, other, 0.8, 1));

@@ -2,7 +2,6 @@
 // silent, sounds a shot one step after the firing code marked it, and its two
 // delta alarms end the cooldown and release the next shot of a burst. The
 // player places and turns it; the stat table fills in the weapon's numbers.
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -118,12 +117,6 @@ ScriptValue* tsl_Script_GunAlarm1(CInstance* self, CInstance*, ScriptValue* resu
     frame.Line(1);
     Set(self, var::shot_multi, 1);
     return result;
-}
-
-void tsl_Object_o_gun_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_Create_0(CInstance* self, CInstance* other) {

@@ -1,6 +1,5 @@
 // The muzzle flash (o_gun_flash): it pauses with the game, and each time the
 // firing code shows it, it plays its animation once and hides again.
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_GunFlashEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
@@ -10,12 +9,6 @@ ScriptValue* tsl_Script_GunFlashEnd(CInstance* self, CInstance*, ScriptValue* re
     frame.Line(1);
     Set(self, game::var::visible, 0);
     return result;
-}
-
-void tsl_Object_o_gun_flash_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_flash_Create_0(CInstance* self, CInstance* other) {

@@ -1,13 +1,6 @@
 // o_gun_tip's events: the tip only pauses with the game; the player's step
 // places and shows it, the tip selection gives it its look.
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-
-void tsl_Object_o_gun_tip_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
-}
 
 void tsl_Object_o_gun_tip_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

@@ -1,7 +1,6 @@
 // The gun view (o_gun_view): a newly taken weapon's outline that rises while
 // it turns upright and swells, rests, then shrinks away and goes. Every
 // change follows the frame time; nothing moves while the game is paused.
-#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -70,12 +69,6 @@ ScriptValue* tsl_Script_GunView(CInstance* self, CInstance* other, ScriptValue* 
         }
     }
     return result;
-}
-
-void tsl_Object_o_gun_view_PreCreate_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    frame.Line(1);
-    Event_InheritedDirect(self, other);
 }
 
 void tsl_Object_o_gun_view_Create_0(CInstance* self, CInstance* other) {

@@ -2,7 +2,8 @@
 // other code calls by number, the placeholders of rows without code, the
 // variable and built-in reference tables, and how they bind in the real
 // start-up. The generator's own parts (manifest checks, the definition scan,
-// the check of the fixed indices) are tested on small texts.
+// the refusal of an event that only runs its parent's, the check of the fixed
+// indices) are tested on small texts.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -431,6 +432,52 @@ TEST(GameTableScan, FindsDefinitionsOnly) {
     }
 }
 
+// An event function whose whole body only runs the parent's event holds a
+// row for nothing (the engine runs the parent's handler for an object without
+// the event), so the generator refuses it; one that does more is kept.
+TEST(GameTableScan, FindsTheEventsThatOnlyRunTheirParents) {
+    struct Case {
+        const char* what;
+        const char* source;
+        std::vector<std::string> forwarders;
+    };
+    const Case cases[] = {
+        {"the built-in under a line mark",
+         "void tsl_Object_o_A_PreCreate_0(CInstance* self, CInstance* other) {\n"
+         "    script::Frame frame(__func__);\n    frame.Line(1);\n    script::Value r;\n"
+         "    script::Builtin(self, other, r, game::builtin::event_inherited);\n}\n",
+         {"tsl_Object_o_A_PreCreate_0"}},
+        {"the shared helper", "void tsl_Object_o_A_Draw_0(CInstance* self, CInstance* other) { event_rows::Inherited(self, other); }",
+         {"tsl_Object_o_A_Draw_0"}},
+        {"a helper of the folder",
+         "void tsl_Object_o_A_Step_0(CInstance* self, CInstance* other) {\n    Frame frame(\"tsl_Object_o_A_Step_0\");\n"
+         "    here::Inherit(\"x\", self, other);\n}\n",
+         {"tsl_Object_o_A_Step_0"}},
+        {"the engine's call", "void tsl_Object_o_A_Create_0(CInstance* self, CInstance* other) { Event_InheritedDirect(self, other); }",
+         {"tsl_Object_o_A_Create_0"}},
+        {"the parent's event and more",
+         "void tsl_Object_o_A_Create_0(CInstance* self, CInstance* other) {\n    event_rows::Inherited(self, other);\n"
+         "    script::Set(self, game::var::pause_started, 0);\n}\n",
+         {}},
+        {"under a condition",
+         "void tsl_Object_o_A_Step_0(CInstance* self, CInstance* other) { if (Ready(self)) { event_rows::Inherited(self, other); } }",
+         {}},
+        {"its one script", "void tsl_Object_o_A_Step_0(CInstance* self, CInstance* other) { event_rows::Run(self, other, frame, 7); }", {}},
+        {"a script that runs the parent's first",
+         "ScriptValue* tsl_Script_A(CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {\n"
+         "    event_rows::Inherited(self, other);\n}\n",
+         {}},
+        {"a commented-out call",
+         "void tsl_Object_o_A_Step_0(CInstance* self, CInstance* other) {\n    // event_rows::Inherited(self, other);\n"
+         "    Work(self);\n}\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(gametable::FindParentForwarders(c.source), c.forwarders);
+    }
+}
+
 // A small manifest: scripts tsl_Script_A, tsl_Script_S1 ..., events tsl_Object_o_A_Step_<row>, one variable and
 // one built-in.
 gametable::Manifest SmallManifest() {
@@ -838,7 +885,7 @@ TEST(GameTableAssets, EveryRowNeedsAnIndexAndANameOfItsOwn) {
     EXPECT_EQ(names, (std::vector<std::pair<std::string, int>>{{"o_A", 0}, {"o_B", 5}}));
 }
 
-TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwice) {
+TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwiceOrOnlyRunsItsParentsEvent) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> sources;
@@ -852,6 +899,10 @@ TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwice) {
         {"twice",
          {{"One.cpp", script}, {"Two.cpp", script}},
          {"tsl_Script_A is defined 2 times", "/One.cpp and ", "/Two.cpp"}},
+        {"only the parent's event",
+         {{"Parent.cpp", "void tsl_Object_o_A_Step_1470(CInstance* self, CInstance* other) {\n"
+                         "    script::Frame frame(__func__);\n    event_rows::Inherited(self, other);\n}\n"}},
+         {"/Parent.cpp: tsl_Object_o_A_Step_1470 only runs its parent's event", "make its row Unused"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

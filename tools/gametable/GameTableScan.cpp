@@ -206,8 +206,10 @@ bool LoadManifest(const std::string& dir, Manifest& out, std::string& error) {
            ParseAssetNames(text[6], files[6], out.sounds, error);
 }
 
-void FindDefinitions(const std::string& src, const std::string& file, Definitions& found) {
-    // Blank out comments and texts first so names inside them are not seen.
+namespace {
+
+// The source with its comments and texts blanked out, so names inside them are not seen.
+std::string Blanked(const std::string& src) {
     std::string s = src;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '/') {
@@ -228,6 +230,13 @@ void FindDefinitions(const std::string& src, const std::string& file, Definition
             }
         }
     }
+    return s;
+}
+
+// Calls `each(name, open)` for every tsl_Script_ / tsl_Object_ function the
+// blanked text defines, `open` being the position of its body's brace.
+template <typename Each>
+void ForEachDefinition(const std::string& s, Each each) {
     for (size_t pos = s.find("tsl_"); pos != std::string::npos; pos = s.find("tsl_", pos + 1)) {
         if (pos > 0 && IsIdentChar(s[pos - 1])) continue;
         size_t end = pos;
@@ -246,8 +255,72 @@ void FindDefinitions(const std::string& src, const std::string& file, Definition
         ++i;
         // A body follows the parameter list (possibly after noexcept or an attribute-free qualifier).
         while (i < s.size() && (std::isspace(static_cast<unsigned char>(s[i])) || IsIdentChar(s[i]))) ++i;
-        if (i < s.size() && s[i] == '{') found[name].push_back(file);
+        if (i < s.size() && s[i] == '{') each(name, i);
     }
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const size_t n = std::char_traits<char>::length(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// A statement that only sets up the frame, marks its line, declares a value
+// or names a namespace.
+bool IsFrameWork(const std::string& compact) {
+    const auto starts = [&](const char* head) { return compact.rfind(head, 0) == 0; };
+    return compact.empty() || starts("script::Frame") || starts("Frame") || starts("using") ||
+           compact.find(".Line(") != std::string::npos ||
+           ((starts("script::Value") || starts("Value")) && compact.find('(') == std::string::npos);
+}
+
+// A statement that runs the parent's event: it names event_inherited or a
+// helper named for it.
+bool RunsParentsEvent(const std::string& statement) {
+    for (size_t i = 0; i < statement.size();) {
+        if (!IsIdentChar(statement[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < statement.size() && IsIdentChar(statement[end])) ++end;
+        const std::string word = statement.substr(i, end - i);
+        if (word == "event_inherited" || word == "Inherit" || EndsWith(word, "Inherited") ||
+            EndsWith(word, "InheritedDirect"))
+            return true;
+        i = end;
+    }
+    return false;
+}
+
+}  // namespace
+
+void FindDefinitions(const std::string& src, const std::string& file, Definitions& found) {
+    ForEachDefinition(Blanked(src), [&](const std::string& name, size_t) { found[name].push_back(file); });
+}
+
+std::vector<std::string> FindParentForwarders(const std::string& src) {
+    std::vector<std::string> forwarders;
+    const std::string s = Blanked(src);
+    ForEachDefinition(s, [&](const std::string& name, size_t open) {
+        if (name.rfind("tsl_Object_", 0) != 0) return;
+        const size_t close = s.find('}', open);
+        if (close == std::string::npos) return;
+        const std::string body = s.substr(open + 1, close - open - 1);
+        if (body.find('{') != std::string::npos) return;  // a block holds more than one call
+        int calls = 0;
+        bool parents = false;
+        std::istringstream statements(body);
+        for (std::string statement; std::getline(statements, statement, ';');) {
+            std::string compact;
+            for (char c : statement)
+                if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
+            if (IsFrameWork(compact)) continue;
+            ++calls;
+            parents = RunsParentsEvent(statement);
+        }
+        if (calls == 1 && parents) forwarders.push_back(name);
+    });
+    return forwarders;
 }
 
 bool BindDefinitions(const Manifest& m, const Definitions& found, std::set<std::string>& defined,

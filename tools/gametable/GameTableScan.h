@@ -62,6 +62,13 @@ using Definitions = std::map<std::string, std::vector<std::string>>;
 // comments, texts and declarations are skipped.
 void FindDefinitions(const std::string& source, const std::string& file, Definitions& found);
 
+// The event functions (tsl_Object_) the source text defines whose whole body
+// only runs the parent's event: besides its frame, line marks and values, one
+// call of event_inherited or of a helper named for it (Inherit, ...Inherited,
+// ...InheritedDirect). The engine runs the parent's handler for an object
+// without the event, so such a function only holds a row the game needs.
+std::vector<std::string> FindParentForwarders(const std::string& source);
+
 // The rows that have code. A function that names no row would silently leave
 // its row a placeholder, and two for one row would leave the build to pick
 // one, so either is refused: false with a line per fault naming the file(s)

@@ -12,6 +12,8 @@
 //   - the .h: the entries by name, and the script and event rows and the
 //     objects' indices as constants, for the game's code;
 //   - the media .h: the sprites' and sounds' indices as constants.
+// An event function that only runs its parent's event is refused: the engine
+// already runs the parent's handler for an object without the event.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -69,14 +71,21 @@ int main(int argc, char** argv) {
     if (!gametable::CheckFixedIndexFiles(dir, m, error)) Fail(error);  // the fixed indices
 
     gametable::Definitions found;
+    std::string forwarders;
     {
         std::istringstream list(ReadFile(argv[4]));
         std::string path;
         while (std::getline(list, path)) {
             if (path.empty()) continue;
-            gametable::FindDefinitions(ReadFile(path), path, found);
+            const std::string source = ReadFile(path);
+            gametable::FindDefinitions(source, path, found);
+            for (const std::string& name : gametable::FindParentForwarders(source))
+                forwarders += path + ": " + name +
+                              " only runs its parent's event, which the engine runs for an object without the "
+                              "event: make its row Unused in events.tsv\n";
         }
     }
+    if (!forwarders.empty()) Fail(forwarders);
     std::set<std::string> defined;
     if (!gametable::BindDefinitions(m, found, defined, error)) Fail(error);
     const std::string table = gametable::WriteTableSource(m, defined);

@@ -1,7 +1,8 @@
 // The third gun family's 36 objects and their events: each made as its
 // creator makes it, its events performed on it one by one; every event runs
-// its one script (the effects the shared pause and animation-end scripts,
-// the pre-creates the parent's handler), and no row of theirs is without code.
+// its one script (the effects the shared pause and animation-end scripts),
+// none is a pre-create (each takes its parents' events), and no row of theirs
+// is without code.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -59,7 +60,7 @@ TEST(BulletsFamily3Events, EachObjectsEventsRunTheirOneScript) {
     const std::string expected = eventbinding::ExpectedLines(Bindings(), &functions);
     EXPECT_EQ(eventbinding::RunAll(Bindings(), [](CInstance*) {}), expected);
     EXPECT_EQ(Bindings().size(), 36u);
-    EXPECT_EQ(functions, 137u);
+    EXPECT_EQ(functions, 101u);
 }
 
 }  // namespace bullets_family3_events

@@ -578,8 +578,10 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
         const double d = std::hypot(Get(g, var::x) - startX, Get(g, var::y) - startY);
         if (d > 104 && d <= 132.01) ++within;
     });
-    run.harness.WatchEvent(game::event::o_bullet_nail_gun_shadow_PreCreate_0,
-                           [&](CInstance*, CInstance*) { ++shadows; });
+    // A made shadow runs the Create it takes from o_Delta.
+    run.harness.WatchEvent(game::event::o_Delta_Create_0, [&](CInstance* self, CInstance*) {
+        if (self && self->objectIndex == kShadow) ++shadows;
+    });
     bulletfamily::Shots shots(run, kNail, game::event::o_bullet_nail_gun_Step_0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);

@@ -2,8 +2,9 @@
 // their own share: each object is made in a running level as its creator
 // makes it (instance_create_depth, nothing set afterwards) and each of its
 // own events is performed on it; a line per object names each event with the
-// script its own event function called (and that function's line), and the
-// pre-create with the line under which it reached the parent's handler.
+// script its own event function called (and that function's line). An
+// object has no pre-create of its own: it takes its parents' events from
+// the engine's merge, which the line's notes would name otherwise.
 #pragma once
 
 #include <cstdint>
@@ -29,14 +30,14 @@ inline CInstance* Live(double id) {
 }
 
 // An object with the scripts its own events run ("Create_0", "Alarm_2",
-// "Draw_0", "Other_7": the animation end); no events: its pre-create only.
+// "Draw_0", "Other_7": the animation end); no events: its parents' only.
 struct Binding {
     const char* object;
     std::vector<std::pair<std::string, std::string>> events;
 };
 
 inline std::string ExpectedLine(const Binding& b) {
-    std::string line = std::string(b.object) + ": PreCreate_0 line 1";
+    std::string line = std::string(b.object) + ":";
     for (const char* event : {"Create_0", "Step_0", "Step_2", "Alarm_0", "Alarm_1", "Alarm_2", "Draw_0", "Destroy_0", "Other_7"})
         for (const auto& [e, script] : b.events)
             if (e == event) line += " " + e + "=" + script + " line 2";
@@ -81,7 +82,8 @@ inline void NotedInherited(ScriptValue& result, CInstance* self, CInstance* othe
 
 // Makes each object of the group in a running level (`prepare` readies it,
 // with the controller) and performs each of its own events on it. Noted
-// besides: an event row of another name or without code.
+// besides: an event row of another name or without code, and what it does not
+// take from its parents as the engine merges them (a pre-create among them).
 inline std::string RunGroup(const std::vector<const Binding*>& group, const std::function<void(CInstance*)>& prepare) {
     runstatetest::LevelRun run;
     auto seen = std::make_shared<Seen>();
@@ -119,7 +121,7 @@ inline std::string RunGroup(const std::vector<const Binding*>& group, const std:
                 }
                 return ran;
             };
-            std::string notes;
+            std::string notes = objectevents::InheritanceNotes(def, index);
             seen->object = index;
             seen->id = -1;
             seen->calls.clear();
@@ -132,11 +134,10 @@ inline std::string RunGroup(const std::vector<const Binding*>& group, const std:
                 line += " " + event;
                 if (rowName(e.code) != prefix + event) notes += " (" + event + " row " + rowName(e.code) + ")";
                 if (!gametest::RowHasCode(e.code)) notes += " (" + event + " row has no code)";
-                if (e.type == 14 || e.type == 0) {
+                if (e.type == 0) {
                     seen->calls = creation;
                     const std::string ran = ranBy(event);
-                    // The pre-create's own call of the parent's handler.
-                    line += e.type == 14 ? ran.substr(ran.find(" line ")) : (ran.empty() ? "" : "=" + ran);
+                    line += ran.empty() ? "" : "=" + ran;
                     continue;
                 }
                 CInstance* self = Live(id);
@@ -173,7 +174,7 @@ inline std::string ExpectedLines(const std::vector<Binding>& bindings, size_t* f
     *functions = 0;
     for (const Binding& b : bindings) {
         expected += ExpectedLine(b) + "\n";
-        *functions += 1 + b.events.size();
+        *functions += b.events.size();
     }
     return expected;
 }

@@ -1,6 +1,7 @@
 // What the event-binding tests share: the events an object of the game data
 // file has of its own (not inherited), with their code rows, in the order the
-// tests' lines name them, and each event's name as its row spells it.
+// tests' lines name them, each event's name as its row spells it, and what
+// the object takes from its parents.
 #pragma once
 
 #include <algorithm>
@@ -56,6 +57,34 @@ inline std::vector<OwnEvent> OwnEvents(const ObjectDef* def, int32_t index) {
         return std::make_pair(EventRank(a.type), a.number) < std::make_pair(EventRank(z.type), z.number);
     });
     return own;
+}
+
+// What is amiss in what the object takes from its parents, "" when nothing:
+// every event an ancestor defines and no nearer object does is the
+// ancestor's own handler in the object's map (the engine merges them at
+// load, so an object without the event runs its parent's), and making it
+// finds no pre-create, of its own or inherited (no object of the game
+// defines one: each ran only its parent's, which the merge does anyway).
+inline std::string InheritanceNotes(const ObjectDef* def, int32_t index) {
+    std::string notes;
+    if (const ObjectEvent* pre = def->FindEvent(14, 0))
+        notes += " (pre-create of object " + std::to_string(pre->definingObject) + ")";
+    std::vector<int32_t> nearer = {index};
+    for (const ObjectDef* a = def->parent; a; a = a->parent) {
+        int cursor = 0;
+        int32_t type = 0, number = 0;
+        ObjectEvent* event = nullptr;
+        while (a->Events().Next(cursor, &type, &number, &event)) {
+            if (!event || event->definingObject != a->Index()) continue;
+            const ObjectEvent* found = def->FindEvent(type, number);
+            const bool ownOrNearer =
+                found && std::find(nearer.begin(), nearer.end(), found->definingObject) != nearer.end();
+            if (found != event && !ownOrNearer)
+                notes += std::string(" (lacks ") + (a->Name() ? a->Name() : "?") + "'s " + EventName(type, number) + ")";
+        }
+        nearer.push_back(a->Index());
+    }
+    return notes;
 }
 
 }  // namespace objectevents

@@ -430,7 +430,7 @@ const std::vector<const char*>& EffectObjects() {
     return effects;
 }
 // The ground marks and the family's common object: nothing of their own.
-const std::vector<const char*>& PreCreateOnly() {
+const std::vector<const char*>& WithoutEventsOfTheirOwn() {
     static const std::vector<const char*> marks = {"o_worm_ground", "o_puffus_puddle", "o_pin_ground",
                                                    "o_enemy_bullet"};
     return marks;
@@ -507,7 +507,7 @@ const std::vector<Binding>& Bindings() {
             b.push_back({effect, {{"Create_0", "PauseCreate"}, {"Step_0", "PauseStep"}, {"Other_7", "AnimationEnd"}}});
         for (const char* shadow : {"o_spawner_egg_shadow", "o_worm_projectile_shadow"})
             b.push_back({shadow, {{"Draw_0", "ShadowColor"}}});
-        for (const char* mark : PreCreateOnly()) b.push_back({mark, {}});
+        for (const char* mark : WithoutEventsOfTheirOwn()) b.push_back({mark, {}});
         return b;
     }();
     return bindings;
@@ -516,9 +516,9 @@ const std::vector<Binding>& Bindings() {
 using objectevents::EventName;
 
 // A line per object as the binding test writes it: its own events in order,
-// each with the script it ran (the pre-create with none).
+// each with the script it ran.
 inline std::string ExpectedLine(const Binding& b) {
-    std::string line = std::string(b.object) + ": PreCreate_0";
+    std::string line = std::string(b.object) + ":";
     for (const char* event : {"Create_0", "Step_0", "Alarm_0", "Draw_0", "Destroy_0", "Other_7"})
         for (const auto& [e, script] : b.events)
             if (std::string(e) == event) line += std::string(" ") + e + "=" + script;
@@ -546,8 +546,8 @@ inline std::vector<std::vector<const Binding*>> BindingRuns() {
 // Makes each object of the run in a level and performs each of its own
 // events: the line names the events the object has of its own and, for each,
 // the script its event function called (for the Create, while it was made).
-// Noted besides: a pre-create that did not run first or did not reach the
-// parent's, an event row of another name, and an object with an alarm or an
+// Noted besides: what it does not take from its parents (a pre-create among
+// them), an event row of another name, and an object with an alarm or an
 // animation end but no delta End Step in its parent chain.
 inline std::string RunBindings(const std::vector<const Binding*>& objects) {
     enemytest::EnemyRun run;
@@ -571,14 +571,6 @@ inline std::string RunBindings(const std::vector<const Binding*>& objects) {
                                     seen->calls.emplace_back(head && head->name ? head->name : "?",
                                                              script + (argc ? " with arguments" : ""));
                                 });
-    run.harness.WatchEvent(game::event::o_Delta_PreCreate_0, [seen, mine](CInstance* self, CInstance*) {
-        if (mine(self)) seen->calls.emplace_back("", "parent's pre-create");
-    });
-    for (const Binding* b : objects)
-        run.harness.WatchEvent(gametest::Row(std::string("tsl_Object_") + b->object + "_PreCreate_0"),
-                               [seen, mine](CInstance* self, CInstance*) {
-                                   if (mine(self)) seen->calls.emplace_back("", "pre-create");
-                               });
     run.beforeStep = [&run, &objects, seen](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         const auto rowName = [&run](int32_t code) { return objectevents::RowName(run.harness.Rows(), code); };
@@ -597,22 +589,13 @@ inline std::string RunBindings(const std::vector<const Binding*>& objects) {
                     if (caller == prefix + event) ran += (ran.empty() ? "" : "+") + what;
                 return ran;
             };
-            const auto order = [&]() {
-                std::string text;
-                for (const auto& [caller, what] : seen->calls) text += (text.empty() ? "" : ", ") + what;
-                return text;
-            };
             seen->object = index;
             seen->id = -1;
             seen->calls.clear();
             const double id = Make(c, 240, 100, 0, b->object);
             seen->id = id;
             const auto creation = seen->calls;
-            std::string line = std::string(b->object) + ":", notes;
-            // Made: its pre-create first, reaching its parent's, then its Create.
-            const std::string made = order();
-            const std::string preFirst = def->parent ? "pre-create, parent's pre-create" : "pre-create";
-            if (made.rfind(preFirst, 0) != 0) notes += " (made: " + made + ")";
+            std::string line = std::string(b->object) + ":", notes = objectevents::InheritanceNotes(def, index);
             for (const objectevents::OwnEvent& e : own) {
                 const std::string name = EventName(e.type, e.number);
                 line += " " + name;
@@ -631,11 +614,6 @@ inline std::string RunBindings(const std::vector<const Binding*>& objects) {
                 seen->calls.clear();
                 Call(self, "event_perform", {double(e.type), double(e.number)});
                 const std::string ran = ranBy(name);
-                if (e.type == 14) {
-                    if (!ran.empty()) notes += " (pre-create ran " + ran + ")";
-                    if (order() != preFirst) notes += " (pre-create: " + order() + ")";
-                    continue;
-                }
                 line += ran.empty() ? "" : "=" + ran;
             }
             const bool timed = def->FindOwnEvent(2, 0) || def->FindOwnEvent(7, 7);
@@ -652,12 +630,12 @@ inline std::string RunBindings(const std::vector<const Binding*>& objects) {
     return run.Run(6);
 }
 
-// Every object of the family, made in a level: its pre-create runs first and
-// only reaches its parent's, and each of its own events runs exactly its one
-// script, called by the event's own function with no arguments; no object
-// has an event more or less. The alarms and animation ends have the delta
+// Every object of the family, made in a level: it has no pre-create, its
+// parents' events where it has none of its own, and each of its own events
+// runs exactly its one script, called by the event's own function with no
+// arguments; no object has an event more or less. The alarms and animation ends have the delta
 // End Step from the parent chain that runs them. The totals follow.
-TEST(EnemyProjectileEvents, EachObjectsEventsRunTheirOneScriptAndItsPreCreateOnlyItsParents) {
+TEST(EnemyProjectileEvents, EachObjectsEventsRunTheirOneScriptAndItTakesItsParentsEvents) {
     std::string got, expected;
     for (const Binding& b : Bindings()) expected += ExpectedLine(b) + "\n";
     for (const auto& objects : BindingRuns()) got += RunBindings(objects);
@@ -667,7 +645,7 @@ TEST(EnemyProjectileEvents, EachObjectsEventsRunTheirOneScriptAndItsPreCreateOnl
         const size_t end = got.find('\n', at);
         const std::string line = got.substr(at, end - at);
         for (const char* event :
-             {"PreCreate_0", "Create_0=", "Step_0=", "Alarm_0=", "Draw_0=", "Destroy_0=", "Other_7="})
+             {"Create_0=", "Step_0=", "Alarm_0=", "Draw_0=", "Destroy_0=", "Other_7="})
             for (size_t k = line.find(event); k != std::string::npos; k = line.find(event, k + 1)) ++counts[event];
         for (const char* shared : {"=PauseStep", "=AnimationEnd", "=PauseCreate", "=ShadowColor"})
             for (size_t k = line.find(shared); k != std::string::npos; k = line.find(shared, k + 1))
@@ -678,7 +656,7 @@ TEST(EnemyProjectileEvents, EachObjectsEventsRunTheirOneScriptAndItsPreCreateOnl
     for (const auto& [what, n] : counts) totals += what + " " + std::to_string(n) + "; ";
     EXPECT_EQ(totals,
               "=AnimationEnd 18; =PauseCreate 16; =PauseStep 20; =ShadowColor 2; Alarm_0= 4; Create_0= 57; Destroy_0= "
-              "1; Draw_0= 5; Other_7= 21; PreCreate_0 63; Step_0= 57; ");
+              "1; Draw_0= 5; Other_7= 21; Step_0= 57; ");
 }
 
 // The effects, each made as a projectile makes one (in a step, its
@@ -759,21 +737,21 @@ TEST(EnemyProjectileEvents, AnEffectPlaysItsAnimationOnceAndGoesAndAPauseHoldsIt
 
 // The ground marks and the family's common object, made in a level, neither
 // move nor end on their own, paused or not.
-TEST(EnemyProjectileEvents, TheObjectsWithOnlyAPreCreateStayWhereTheyAreMade) {
+TEST(EnemyProjectileEvents, TheObjectsWithoutEventsOfTheirOwnStayWhereTheyAreMade) {
     constexpr int32_t kMade = 4, kLast = 64;
     enemytest::EnemyRun run;
     auto ids = std::make_shared<std::vector<double>>();
     run.beforeStep = [ids](int32_t frame, CInstance* c) {
         script::SetGlobal(var::paused, frame >= 30 && frame < 35 ? 1 : 0);
         if (frame != kMade) return;
-        for (size_t k = 0; k < PreCreateOnly().size(); ++k)
-            ids->push_back(Make(c, 120 + 60 * double(k), 200, k % 2 ? 1 : -1, PreCreateOnly()[k]));
+        for (size_t k = 0; k < WithoutEventsOfTheirOwn().size(); ++k)
+            ids->push_back(Make(c, 120 + 60 * double(k), 200, k % 2 ? 1 : -1, WithoutEventsOfTheirOwn()[k]));
     };
     run.afterStep = [&run, ids](int32_t frame, CInstance*) {
         if (frame != kLast) return;
         for (size_t k = 0; k < ids->size(); ++k) {
             CInstance* self = Live((*ids)[k]);
-            run.harness.Report(std::string(PreCreateOnly()[k]) + ": " +
+            run.harness.Report(std::string(WithoutEventsOfTheirOwn()[k]) + ": " +
                                (self ? "at " + Num(script::Get(self, var::x)) + "," + Num(script::Get(self, var::y)) +
                                            " angle " + Num(script::Get(self, var::image_angle)) + " scale " +
                                            Num(script::Get(self, var::image_xscale))

@@ -1,6 +1,6 @@
 // The four areas' objects (swamp, graveyard, red forest, dried-out lake):
 // their indices and names, the events each has of its own, each event running
-// its one script and each pre-create walking its parent chain; the animated
+// its one script and every other event its parents'; the animated
 // decor's start frames and speeds; and a pause that freezes every one of them.
 // Objects are made in a running level as their creators make them
 // (instance_create_depth, nothing set afterwards).
@@ -34,7 +34,7 @@ inline CInstance* Live(double id) {
     return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
 }
 
-// An object's events of its own besides the pre-create: "Create_0" and so on,
+// An object's events of its own: "Create_0" and so on,
 // each with the script it runs.
 using Events = std::vector<std::pair<std::string, std::string>>;
 
@@ -130,7 +130,7 @@ const std::vector<std::string>& Names() {
     return names;
 }
 
-// The objects that have events of their own besides the pre-create.
+// The objects that have events of their own.
 const std::map<std::string, Events>& OwnEvents() {
     static const std::map<std::string, Events> events = [] {
         const Events column = {{"Create_0", "DoorsAreaColumnCreate"}, {"Step_0", "PauseStep"}};
@@ -201,10 +201,10 @@ const std::map<std::string, Events>& OwnEvents() {
 
 using objectevents::EventName;
 
-// The line the binding run writes for an object: index, name, its parent
-// chain as the pre-create walked it, then each event with the script it ran.
-inline std::string ExpectedLine(int32_t index, const std::string& name, const std::string& chain) {
-    std::string line = std::to_string(index) + " " + name + ": PreCreate_0" + chain;
+// The line the binding run writes for an object: index, name, then each
+// event with the script it ran.
+inline std::string ExpectedLine(int32_t index, const std::string& name) {
+    std::string line = std::to_string(index) + " " + name + ":";
     const auto it = OwnEvents().find(name);
     if (it == OwnEvents().end()) return line;
     for (const char* event : {"Create_0", "Step_0", "Alarm_0", "Alarm_1", "Destroy_0", "Other_7"})
@@ -234,11 +234,11 @@ inline std::vector<std::vector<int32_t>> BindingGroups() {
 }
 
 // Makes each object of the group in a running level and performs each of
-// its own events on it: the line names what its pre-create reached (the
-// parents whose pre-create ran, in order) and the script each event's own
-// function called for it. Noted besides: an object of another name, an
-// event row of another name or without code. A "chain" line gives the
-// parent chain the data file holds.
+// its own events on it: the line names the script each event's own function
+// called for it. Noted besides: an object of another name, an event row of
+// another name or without code, and what it does not take from its parents
+// (a pre-create among them). A "chain" line gives the parent chain the data
+// file holds.
 inline std::string RunGroup(const std::vector<int32_t>& group) {
     runstatetest::LevelRun run;
     struct Seen {
@@ -264,11 +264,6 @@ inline std::string RunGroup(const std::vector<int32_t>& group) {
                                     seen->calls.emplace_back(head && head->name ? head->name : "?",
                                                              script + (argc ? " with arguments" : ""));
                                 });
-    for (const char* parent : {"o_Delta", "o_Destruct", "o_LevelObject", "o_LevelObject_Anim"})
-        run.harness.WatchEvent(gametest::Row(std::string("tsl_Object_") + parent + "_PreCreate_0"),
-                               [seen, mine, parent](CInstance* self, CInstance*) {
-                                   if (mine(self)) seen->calls.emplace_back("", parent);
-                               });
     run.setUp = [&run, &group, seen](int32_t, CInstance* c) {
         const auto rowName = [&run](int32_t code) { return objectevents::RowName(run.harness.Rows(), code); };
         for (int32_t index : group) {
@@ -289,7 +284,7 @@ inline std::string RunGroup(const std::vector<int32_t>& group) {
                     if (caller == prefix + event) ran += (ran.empty() ? "" : "+") + what;
                 return ran;
             };
-            std::string notes;
+            std::string notes = objectevents::InheritanceNotes(def, index);
             if (std::string(def->Name()) != name) notes += std::string(" (named ") + def->Name() + ")";
             seen->object = index;
             seen->id = -1;
@@ -297,11 +292,6 @@ inline std::string RunGroup(const std::vector<int32_t>& group) {
             const double id = Call(c, "instance_create_depth", {240, 150, 0, double(index)});
             seen->id = id;
             const auto creation = seen->calls;
-            // The parents' pre-creates ran first, in the chain's order.
-            std::string reached;
-            for (const auto& [caller, what] : creation)
-                if (caller.empty()) reached += ">" + what;
-                else break;
             std::string line = std::to_string(index) + " " + name + ":";
             for (const objectevents::OwnEvent& e : own) {
                 const int32_t t = e.type, n = e.number, code = e.code;
@@ -309,10 +299,6 @@ inline std::string RunGroup(const std::vector<int32_t>& group) {
                 line += " " + event;
                 if (rowName(code) != prefix + event) notes += " (" + event + " row " + rowName(code) + ")";
                 if (!gametest::RowHasCode(code)) notes += " (" + event + " row has no code)";
-                if (t == 14) {
-                    line += reached;
-                    continue;
-                }
                 if (t == 0) {
                     seen->calls = creation;
                     const std::string ran = ranBy(event);
@@ -339,11 +325,11 @@ inline std::string RunGroup(const std::vector<int32_t>& group) {
 }
 
 // Every one of the 209 objects has its index and name, and the events the
-// catalogue gives it: its pre-create runs first and walks exactly its parent
-// chain, and each of its other events runs its one script, called by the
-// event's own function with no arguments. Events that belong to no object
-// of the catalogue would show as a line of their own.
-TEST(EnvironmentCatalogue, EachObjectsEventsRunTheirOneScriptAndItsPreCreateItsParents) {
+// catalogue gives it: each runs its one script, called by the event's own
+// function with no arguments, and every event of its parent chain it has
+// none of its own of is the parents' (no pre-create among them). Events that
+// belong to no object of the catalogue would show as a line of their own.
+TEST(EnvironmentCatalogue, EachObjectsEventsRunTheirOneScriptAndItTakesItsParentsEvents) {
     ASSERT_EQ(Names().size(), size_t(kLast - kFirst + 1));
     std::string got, expected;
     std::map<int32_t, std::string> chains;
@@ -359,26 +345,26 @@ TEST(EnvironmentCatalogue, EachObjectsEventsRunTheirOneScriptAndItsPreCreateItsP
         }
     }
     for (int32_t index = kFirst; index <= kLast; ++index)
-        expected += ExpectedLine(index, Names()[size_t(index)], chains[index]) + "\n";
+        expected += ExpectedLine(index, Names()[size_t(index)]) + "\n";
     EXPECT_EQ(got, expected);
     // What breaks lies under the breakable decor's parent.
     for (int32_t breakable : {1, 89, 134, 136, 158})
         EXPECT_EQ(chains[breakable], ">o_Destruct>o_LevelObject_Anim>o_LevelObject") << breakable;
-    // The handler counts the catalogues state: the lake's 88 (51 pre-creates
-    // and 37 more), and the script-running events of all four areas (the
-    // swamp 16, the graveyard 24, the red forest 22, the lake 37).
+    // The handler counts the catalogues state: the script-running events of
+    // all four areas (the swamp 16, the graveyard 24, the red forest 22, the
+    // lake 37).
     int32_t lakeEvents = 0, events = 0;
     for (size_t at = 0; at < got.size();) {
         const size_t end = got.find('\n', at);
         const std::string line = got.substr(at, end - at);
         const int32_t index = std::atoi(line.c_str());
         int32_t n = 0;
-        for (size_t k = line.find(" PreCreate_0"); k != std::string::npos; k = line.find('=', k + 1)) ++n;
+        for (size_t k = line.find('='); k != std::string::npos; k = line.find('=', k + 1)) ++n;
         if (index >= 158) lakeEvents += n;
-        events += n - 1;
+        events += n;
         at = end == std::string::npos ? got.size() : end + 1;
     }
-    EXPECT_EQ(lakeEvents, 88);
+    EXPECT_EQ(lakeEvents, 37);
     EXPECT_EQ(events, 99);
 }
 

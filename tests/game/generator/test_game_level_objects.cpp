@@ -593,16 +593,18 @@ TEST(BreakableDecor, EachDecorObjectIsFoundAtItsCellsCentreAndNotAtTheNextCells)
 // ---------------------------------------------------------------------------
 // The generator's and the tournament boxes' event rows
 
-// Each PreCreate runs only its parent's: the chain from the made object up.
-TEST(GeneratorObjectEvents, EachEventRunsItsOneScriptAndEachPreCreateItsParents) {
+// A made object runs its parents' handler of each event it has none of its
+// own of: the Create chain from the made object up, each parent's Create
+// reached through event_inherited. No object has a pre-create: each ran only
+// its parent's, which the engine does for an object without one.
+TEST(GeneratorObjectEvents, EachEventRunsItsOneScriptAndAMadeObjectItsParentsCreates) {
     struct Watch {
         int32_t row;
         const char* name;
     };
-    const Watch preCreates[] = {{game::event::o_Delta_PreCreate_0, "o_Delta"},
-                                {game::event::o_LevelObject_PreCreate_0, "o_LevelObject"},
-                                {game::event::o_LevelObject_Anim_PreCreate_0, "o_LevelObject_Anim"},
-                                {game::event::o_Destruct_PreCreate_0, "o_Destruct"}};
+    const Watch creates[] = {{game::event::o_Delta_Create_0, "o_Delta"},
+                             {game::event::o_LevelObject_Create_0, "o_LevelObject"},
+                             {game::event::o_LevelObject_Anim_Create_0, "o_LevelObject_Anim"}};
     const Watch scripts[] = {{game::row::LevelGeneratorCreate, "LevelGeneratorCreate"},
                              {game::row::LevelGeneratorDestroy, "LevelGeneratorDestroy"},
                              {game::row::TournamentBoxesCreate, "TournamentBoxesCreate"},
@@ -613,7 +615,7 @@ TEST(GeneratorObjectEvents, EachEventRunsItsOneScriptAndEachPreCreateItsParents)
     std::string seen;
     int32_t watched = -1;  // the object whose events are noted
     GeneratorRun run;
-    for (const Watch& w : preCreates)
+    for (const Watch& w : creates)
         run.harness.WatchEvent(w.row, [&, name = w.name](CInstance* self, CInstance*) {
             if (self && self->objectIndex == watched) seen += std::string(" ") + name;
         });
@@ -650,13 +652,13 @@ TEST(GeneratorObjectEvents, EachEventRunsItsOneScriptAndEachPreCreateItsParents)
     };
     EXPECT_EQ(run.Go(),
               "o_LevelObject made: o_LevelObject SetDepth\n"
-              "o_LevelObject_Anim made: o_LevelObject_Anim o_LevelObject LevelObjectAnimCreate SetDepth\n"
-              "o_Destruct made: o_Destruct o_LevelObject_Anim o_LevelObject LevelObjectAnimCreate SetDepth\n"
-              "o_swamp_roots made: o_Destruct o_LevelObject_Anim o_LevelObject LevelObjectAnimCreate SetDepth\n"
-              "boxes made: o_Delta TournamentBoxesCreate\n"
+              "o_LevelObject_Anim made: o_LevelObject_Anim LevelObjectAnimCreate o_LevelObject SetDepth\n"
+              "o_Destruct made: o_LevelObject_Anim LevelObjectAnimCreate o_LevelObject SetDepth\n"
+              "o_swamp_roots made: o_LevelObject_Anim LevelObjectAnimCreate o_LevelObject SetDepth\n"
+              "boxes made: TournamentBoxesCreate o_Delta\n"
               "boxes' alarm 0: TournamentBoxesAlarm0\n"
               "boxes' step: PauseStep\n"
-              "generator made: o_Delta LevelGeneratorCreate\n"
+              "generator made: LevelGeneratorCreate\n"
               "generator destroyed: LevelGeneratorDestroy\n");
 }
 

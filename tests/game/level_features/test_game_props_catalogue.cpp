@@ -1,6 +1,6 @@
 // The level features' and props' 55 objects: the events each has of its own,
-// each running its one script under line 2 of its event function, each
-// pre-create reaching its parent's under line 1, and a script's result let go
+// each running its one script under line 2 of its event function, none a
+// pre-create (each takes its parents' events), and a script's result let go
 // by the event function. Objects are made in a running level as their
 // creators make them (instance_create_depth, nothing set afterwards).
 #include <gtest/gtest.h>
@@ -80,18 +80,18 @@ const std::vector<Binding>& Bindings() {
     return bindings;
 }
 
-// Every object has the events the catalogue gives it and no more: its
-// pre-create calls the parent's handler under line 1 (also where the parent
-// has none), and each other event runs exactly its one script, with no
-// arguments, under line 2 of the event's own function. 132 functions in all.
-TEST(PropEventRows, EachObjectsEventsRunTheirOneScriptUnderLineTwoAndItsPreCreateTheParentsUnderLineOne) {
+// Every object has the events the catalogue gives it and no more: no
+// pre-create of its own or inherited, its parents' events where it has none of
+// its own, and each event runs exactly its one script, with no arguments,
+// under line 2 of the event's own function. 77 functions in all.
+TEST(PropEventRows, EachObjectsEventsRunTheirOneScriptUnderLineTwoAndItTakesItsParentsEvents) {
     size_t functions = 0;
     const std::string expected = eventbinding::ExpectedLines(Bindings(), &functions);
     // A level the generator built, whose generator the doors read as they are made.
     EXPECT_EQ(eventbinding::RunAll(Bindings(), [](CInstance* c) { gentest::Build(c, gentest::Spec(7, 1, 0, 1)); }),
               expected);
     EXPECT_EQ(Bindings().size(), 55u);
-    EXPECT_EQ(functions, 132u);
+    EXPECT_EQ(functions, 77u);
 }
 
 // What an event's script returns is let go by the event function: a text

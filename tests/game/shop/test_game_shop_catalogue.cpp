@@ -1,6 +1,6 @@
 // The shop's 40 objects: the events each has of its own, each running its
-// one script under line 2 of its event function, and each pre-create
-// reaching its parent's under line 1. The objects are made in the shop room
+// one script under line 2 of its event function, and none a pre-create
+// (each takes its parents' events). The objects are made in the shop room
 // the real generator built, as their creators make them.
 #include <gtest/gtest.h>
 
@@ -62,15 +62,15 @@ const std::vector<Binding>& Bindings() {
     return bindings;
 }
 
-// Every object has the events the catalogue gives it and no more; 88
-// functions in all (40 pre-creates and 48 script events).
-TEST(ShopEventRows, EachObjectsEventsRunTheirOneScriptUnderLineTwoAndItsPreCreateTheParentsUnderLineOne) {
+// Every object has the events the catalogue gives it and no more, and its
+// parents' where it has none of its own; 48 functions in all, each a script event.
+TEST(ShopEventRows, EachObjectsEventsRunTheirOneScriptUnderLineTwoAndItTakesItsParentsEvents) {
     size_t functions = 0;
     const std::string expected = eventbinding::ExpectedLines(Bindings(), &functions);
     EXPECT_EQ(eventbinding::RunAll(Bindings(), [](CInstance* c) { gentest::Build(c, gentest::Spec(7, 1, 0, 2, 2)); }),
               expected);
     EXPECT_EQ(Bindings().size(), 40u);
-    EXPECT_EQ(functions, 88u);
+    EXPECT_EQ(functions, 48u);
 }
 
 }  // namespace shop_catalogue

@@ -360,8 +360,8 @@ TEST(UnlockCeremony, TheSparksAndTheDrawnTextAndLock) {
 }
 
 // The six objects' events: each runs its one script under line 2 of its
-// event function, and each pre-create reaches the parent's under line 1;
-// the background has its pre-create only.
+// event function, none is a pre-create (each takes its parents' events); the
+// background has none of its own.
 TEST(UnlockCeremonyEventRows, EachObjectsEventsRunTheirOneScript) {
     const std::vector<eventbinding::Binding> bindings = {
         {"o_unlock_lock_spark", {{"Create_0", "UnlockLockSparkCreate"}, {"Step_0", "UnlockLockSpark"}}},
@@ -379,7 +379,7 @@ TEST(UnlockCeremonyEventRows, EachObjectsEventsRunTheirOneScript) {
     size_t functions = 0;
     const std::string expected = eventbinding::ExpectedLines(bindings, &functions);
     EXPECT_EQ(eventbinding::RunAll(bindings, [](CInstance*) {}), expected);
-    EXPECT_EQ(functions, 21u);
+    EXPECT_EQ(functions, 15u);
 }
 
 // Pieces nothing in the game places, made by the test (frame 3, stepping
