@@ -1,6 +1,6 @@
 // The null GPU device: CPU copies of every resource, reference-counted objects
 // and the bound state, with failures only where a test asks for them.
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 
 #include <algorithm>
 #include <atomic>
