@@ -26,7 +26,7 @@
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
-#include "host/net/NetHost.h"
+#include "engine/net/NetHost.h"
 
 namespace {
 

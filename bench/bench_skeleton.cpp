@@ -19,7 +19,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/Sprite.h"
-#include "host/skeleton/SkeletonText.h"
+#include "engine/skeleton/SkeletonText.h"
 #include "tools/datafile/PngImage.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "bench/BenchDeviceLayer.h"
 #include "bench/RatioReporter.h"
-#include "engine/builtins/VertexBufferBuiltins.h"
+#include "engine/graphics/VertexBufferBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/Batch.h"

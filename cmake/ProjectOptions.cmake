@@ -327,7 +327,8 @@ endfunction()
 
 # engine_write_layering(file): describes every library of engine/ and host/
 # for the layering check (tools/layercheck): its folder, its built library, the
-# libraries it links and its sources. Called once every folder has been read.
+# libraries it links and its sources, and the engine modules the host layers
+# may stand on (host/CMakeLists.txt). Called once every folder has been read.
 function(engine_collect_libraries dir out)
   set(found "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -348,7 +349,8 @@ endfunction()
 function(engine_write_layering file)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/engine engine_libs)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/host host_libs)
-  set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\n")
+  get_property(host_interfaces GLOBAL PROPERTY ENGINE_HOST_INTERFACES)
+  set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\nhostinterfaces ${host_interfaces}\n")
   foreach(t ${engine_libs} ${host_libs})
     get_target_property(type ${t} TYPE)
     get_target_property(dir ${t} SOURCE_DIR)

@@ -18,7 +18,7 @@
 #include <ctime>
 
 #include "engine/builtins/FileBuiltins.h"
-#include "engine/builtins/FileFind.h"
+#include "engine/io/FileFind.h"
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Console.h"

@@ -1,3 +1,5 @@
+// The text and binary file built-ins: the numbered text and binary files and
+// the one legacy text file.
 #include "engine/builtins/FileTextBuiltins.h"
 
 #include <cstdio>

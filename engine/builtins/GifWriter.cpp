@@ -1,3 +1,5 @@
+// The GIF recorder: the open-GIF table, frames quantised or mapped onto the
+// fixed palette, giflib writing into each GIF's buffer, and the gif_* routines.
 #include "engine/builtins/GifWriter.h"
 
 #include <gif_lib.h>
@@ -9,7 +11,7 @@
 
 #include "engine/buffer/Buffer.h"
 #include "engine/buffer/BufferTable.h"
-#include "engine/builtins/GifQuantiser.h"
+#include "engine/graphics/GifQuantiser.h"
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"

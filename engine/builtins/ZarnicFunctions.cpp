@@ -1,3 +1,4 @@
+// The platform-facing built-ins of ZarnicFunctions.h.
 #include "engine/builtins/ZarnicFunctions.h"
 
 #include <cmath>
@@ -7,7 +8,7 @@
 
 #include "engine/builtins/GraphicsArrays.h"
 #include "engine/builtins/ServiceStubs.h"
-#include "engine/builtins/VertexBufferBuiltins.h"
+#include "engine/graphics/VertexBufferBuiltins.h"
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"

@@ -2,8 +2,9 @@
 // a Direct3D 11 device, its immediate context and the window's swap chain,
 // with Direct3D's numbers for formats, flags and results, so the device code
 // above it (and its error texts) reads the same on every back-end. The
-// back-ends live in host/: OpenGL 3.3 core, a null device for headless runs
-// and a recording device for tests.
+// back-ends: OpenGL 3.3 core (host/gl), the null device of headless runs
+// (NullGPUDevice.h, beside this interface) and a recording device for tests
+// (host/gpu).
 //
 // Objects are created through the device and owned by whoever created them;
 // Release() destroys one. Creation calls return a GPUResult (negative =

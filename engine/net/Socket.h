@@ -1,5 +1,5 @@
 // One network socket of the engine: client and server-side operations over
-// the host socket layer, the engine's packet protocol and handshake, and
+// the socket layer (NetHost.h), the engine's packet protocol and handshake, and
 // WebSocket framing. Sockets are non-blocking and polled once a frame from
 // the main thread; results reach scripts as networking events (Network.h).
 // Peer bytes are untrusted: every length read from them is checked against
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/net/NetHost.h"
+#include "engine/net/NetHost.h"
 
 class IBuffer;
 class znServer;

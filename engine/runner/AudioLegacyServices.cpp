@@ -19,7 +19,7 @@
 #include "engine/sound/CdAudio.h"
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sound/SoundHardware.h"
-#include "host/media/NullCdDrive.h"
+#include "engine/sound/NullCdDrive.h"
 
 namespace {
 

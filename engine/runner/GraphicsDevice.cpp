@@ -36,7 +36,7 @@
 #include "engine/system/Dialogs.h"
 #include "engine/system/WindowState.h"
 #include "engine/variable/VariableServices.h"
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 
 namespace {
 

@@ -196,6 +196,7 @@ bool CreateOnce(uint32_t options, int32_t width, int32_t height) {
     tagIConsole* trace = Console_Trace();
     trace->Output("AdjustWindowRectEx\n");
     window.SetCreateOptions(g_state.options);
+    RunnerHost_SetWindowProcedure(Window_Proc);
     trace->Output("RegisterClassEx\n");
     trace->Output("CreateWindowEx\n");
     if (!window.Create(width, height)) {

@@ -2,18 +2,14 @@
 // screen, style from the game's option bits), the window procedure that turns
 // the platform's messages into input, focus, size and activation handling,
 // and the focus query. The host's window (RunnerHost_Window) translates its
-// own events into WindowMessage and hands each to Window_Proc, so everything
-// here runs the same under any back-end and in tests. Main thread only.
+// own events into WindowMessage (WindowMessage.h) and sends each to the
+// procedure installed there, Window_Proc from the first creation on, so
+// everything here runs the same under any back-end and in tests. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-// The window option bits of the game's header.
-inline constexpr uint32_t kWindowOptionFullscreen = 0x1;
-inline constexpr uint32_t kWindowOptionKeepAspect = 0x10;
-inline constexpr uint32_t kWindowOptionShowCursor = 0x20;
-inline constexpr uint32_t kWindowOptionSizeable = 0x40;
-inline constexpr uint32_t kWindowOptionBorderless = 0x4000;
+#include "engine/runstate/WindowMessage.h"
 
 // Frames between a size change and the display reset it schedules.
 inline constexpr int32_t kWindowResetFrames = 10;
@@ -64,55 +60,8 @@ const MainWindowState& Window_MainState();
 // Back to the state before creation (shut-down, tests).
 void Window_ResetMainState();
 
-// One platform message, in the terms the window procedure needs. Key codes
-// are virtual-key codes; Shift, Control and Alt come as 16, 17 and 18 with
-// `right` telling the side.
-enum class WindowMessageKind : int32_t {
-    kKeyDown,        // key, repeat, system (Alt held), right
-    kKeyUp,          // key, system, right
-    kChar,           // code: one code point
-    kMouseMove,      // x, y: client coordinates
-    kButtonDown,     // button 1..3, x, y
-    kButtonUp,       // button 1..3, x, y, nonClient
-    kWheel,          // delta: above 0 up, below 0 down
-    kSetFocus,
-    kKillFocus,
-    kActivateApp,    // active: the application was activated or deactivated
-    kActivate,       // active; false with otherApp: lost to another application's window
-    kSize,           // width, height of the client; sizeKind
-    kSizing,         // a size-move began
-    kExitSizeMove,   // width, height
-    kNonClientActivate,  // active
-    kClose,
-    kDestroy,
-    kAltEnter,       // the system's keyboard-menu command for Alt+Enter
-    kDeviceChange,
-    kTouchDown,      // device 1..9, x, y: a touch after the first
-    kTouchUp,        // device, x, y
-    kTouchMove,      // device, x, y
-};
-
-enum class WindowSizeKind : int32_t { kRestored, kMinimised, kMaximised };
-
-struct WindowMessage {
-    WindowMessageKind kind = WindowMessageKind::kKeyDown;
-    int32_t key = 0;
-    bool repeat = false;
-    bool system = false;
-    bool right = false;
-    uint32_t code = 0;
-    int32_t x = 0, y = 0;
-    int32_t button = 0;
-    int32_t device = 0;
-    bool nonClient = false;
-    int32_t delta = 0;
-    bool active = false;
-    bool otherApp = false;
-    int32_t width = 0, height = 0;
-    WindowSizeKind sizeKind = WindowSizeKind::kRestored;
-};
-
-// Handles one message. False when the message asks the application to quit
+// Handles one message; every creation of the window installs it as the
+// window procedure. False when the message asks the application to quit
 // (close, destroy, Alt+F4 without an exit target): the pump reports quit.
 // Shift, Control and Alt go to the input state as their shared code and then
 // their side's code (160..165); on release the shared code goes up only when

@@ -1,4 +1,4 @@
-// The null platform services and ProcessMessages.
+// The null platform services, the window procedure slot and ProcessMessages.
 #include "engine/runstate/RunnerHost.h"
 
 #include <signal.h>
@@ -10,6 +10,7 @@
 #include "engine/code/RunState.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runstate/CommonServices.h"
+#include "engine/runstate/WindowMessage.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ IRunnerInput g_nullInput;
 IRunnerWindow* g_window = &g_nullWindow;
 IRunnerGraphics* g_graphics = &g_nullGraphics;
 IRunnerInput* g_input = &g_nullInput;
+WindowProcedure g_windowProcedure = nullptr;
 
 // Where the null device lets the final blit write its vertices.
 alignas(16) unsigned char g_scratchVertices[4096];
@@ -123,6 +125,16 @@ void RunnerHost_CatchQuitSignals(bool on) {
 
 int RunnerHost_QuitSignal() { return g_quitSignal; }
 void RunnerHost_SetQuitGraceSeconds(unsigned seconds) { g_quitGraceSeconds = seconds; }
+
+WindowProcedure RunnerHost_SetWindowProcedure(WindowProcedure procedure) {
+    const WindowProcedure old = g_windowProcedure;
+    g_windowProcedure = procedure;
+    return old;
+}
+
+bool RunnerHost_SendWindowMessage(const WindowMessage& message) {
+    return !g_windowProcedure || g_windowProcedure(message);
+}
 
 int ProcessMessages() {
     if (!Thread_IsMainThread()) return 0;

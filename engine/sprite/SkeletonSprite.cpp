@@ -23,7 +23,7 @@
 #include "engine/object/RoomInstances.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/variable/VariableServices.h"
-#include "host/skeleton/SkeletonText.h"
+#include "engine/skeleton/SkeletonText.h"
 
 namespace {
 

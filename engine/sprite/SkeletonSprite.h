@@ -1,5 +1,5 @@
 // Skeleton sprites: the engine's layer over the skeleton runtime
-// (host/skeleton). CSkeletonSprite is a sprite's shared skeleton data and
+// (engine/skeleton). CSkeletonSprite is a sprite's shared skeleton data and
 // atlas; CSkeletonAnimation is the pose and animation state of one instance
 // (or of one draw). Frame numbers become animation time here, poses follow an
 // instance's position, scale and angle, attachments draw through the batcher,
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
-#include "host/skeleton/Skeleton.h"
+#include "engine/skeleton/Skeleton.h"
 
 class CSprite;
 class CSkeletonAnimation;

@@ -163,7 +163,7 @@ bool SDLRunnerWindow::PumpMessages() {
         bool quit = false;
         const int32_t count = Translate(event, messages, &quit);
         for (int32_t i = 0; i < count; ++i)
-            if (!Window_Proc(messages[i])) running = false;
+            if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
         if (quit) running = false;
     }
     return running;

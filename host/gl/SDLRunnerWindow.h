@@ -2,14 +2,14 @@
 // hidden with the GL attributes the device's 3.3 core context needs and the
 // style of the game's window options, and registered as the window the next
 // GL device is made for. Its pump turns SDL's events into the engine's
-// window messages (MainWindow.h) and hands each to Window_Proc.
+// window messages (WindowMessage.h) and sends each to the window procedure.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "engine/runner/MainWindow.h"
 #include "engine/runstate/RunnerHost.h"
+#include "engine/runstate/WindowMessage.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -41,8 +41,8 @@ public:
     void Show() override;
     void Focus() override;
     void PostQuit() override;
-    // Every waiting event through Translate and Window_Proc; false when one
-    // asked to quit (SDL's quit, or a message Window_Proc answers false).
+    // Every waiting event through Translate and the window procedure; false
+    // when one asked to quit (SDL's quit, or a message the procedure answers false).
     bool PumpMessages() override;
     bool IsActive() override;
     void ClientSize(int32_t* width, int32_t* height) override;

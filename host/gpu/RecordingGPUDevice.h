@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 
 enum class GPURecordKind : int32_t {
     CreateTexture2D,

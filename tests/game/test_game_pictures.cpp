@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/Screenshot.h"
+#include "engine/system/Screenshot.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/object/Instance.h"
 #include "engine/runstate/RunnerHost.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/skeleton/SkeletonText.h"
+#include "engine/skeleton/SkeletonText.h"
 
 namespace {
 

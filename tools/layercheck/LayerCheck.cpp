@@ -1,11 +1,16 @@
 // layercheck LAYERING.txt: checks that every engine and host module stands
 // only on the modules it declares. The description (written by CMake at
 // configure time) names each module's folder, its library, the libraries it
-// links and its sources. Two rules:
+// links and its sources, and which engine modules the host layers may stand
+// on. The rules:
 //   - a file of a module includes project headers (in either include form)
 //     only of that module and of the modules it stands on (its declared
 //     libraries and theirs, down the stack), and never a header of the tests,
 //     the tools or the game;
+//   - the host is one floor: an engine module neither includes a host header
+//     nor links a host layer (the program installs the host's back-ends), and
+//     a host layer includes and links, of the engine, only the modules the
+//     description names as the host's interfaces;
 //   - a module's library leaves undefined no symbol that only modules it
 //     does not stand on define (read with nm from the built libraries);
 //   - a file in a game folder (game/<folder>/) includes no engine or host
@@ -41,6 +46,7 @@ struct Module {
 struct Description {
     std::string root;
     std::string nm;
+    std::vector<std::string> hostInterfaces;  // the engine modules a host layer may stand on
     std::vector<Module> modules;
 };
 
@@ -78,6 +84,8 @@ bool ReadDescription(const char* path, Description& out) {
             out.root = value;
         } else if (key == "nm") {
             out.nm = value;
+        } else if (key == "hostinterfaces") {
+            out.hostInterfaces = SplitList(value);
         } else if (key == "module") {
             out.modules.push_back(Module{value, "", "", {}, {}});
         } else if (out.modules.empty() || key.empty()) {
@@ -101,7 +109,7 @@ bool ReadDescription(const char* path, Description& out) {
 
 class Checker {
 public:
-    explicit Checker(const Description& d) : m_d(d) {
+    explicit Checker(const Description& d) : m_d(d), m_hostInterfaces(d.hostInterfaces.begin(), d.hostInterfaces.end()) {
         for (size_t i = 0; i < d.modules.size(); ++i) m_index[d.modules[i].name] = i;
         for (size_t i = 0; i < d.modules.size(); ++i) m_below.push_back(StandsOn(i));
         AssignFiles();
@@ -119,6 +127,27 @@ public:
                 const std::string target = IncludedPath(line);
                 if (target.empty()) continue;
                 for (size_t owner : owners) breaks += CheckInclude(file, number, owner, target);
+            }
+        }
+        return breaks;
+    }
+
+    // The host's floor in the declared links: no engine module links a host
+    // layer, and a host layer links of the engine only the host's interfaces.
+    int CheckHostLinks() const {
+        int breaks = 0;
+        for (const Module& m : m_d.modules) {
+            for (const std::string& link : m.links) {
+                auto it = m_index.find(link);
+                if (it == m_index.end()) continue;
+                const Module& to = m_d.modules[it->second];
+                if (IsEngine(m) && IsHost(to)) {
+                    std::cout << m.name << " links the host layer " << to.name << "; the engine stands on no host layer\n";
+                    ++breaks;
+                } else if (IsHost(m) && IsEngine(to) && !m_hostInterfaces.count(to.name)) {
+                    std::cout << m.name << " links " << to.name << ", which is not among the host's engine interfaces\n";
+                    ++breaks;
+                }
             }
         }
         return breaks;
@@ -247,6 +276,8 @@ private:
     }
 
     static bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+    static bool IsEngine(const Module& m) { return StartsWith(m.folder, "engine/"); }
+    static bool IsHost(const Module& m) { return StartsWith(m.folder, "host/"); }
 
     int CheckInclude(const std::string& file, int line, size_t owner, const std::string& target) {
         const Module& m = m_d.modules[owner];
@@ -256,6 +287,11 @@ private:
             return 1;
         }
         if (!StartsWith(target, "engine/") && !StartsWith(target, "host/")) return 0;
+        if (IsEngine(m) && StartsWith(target, "host/")) {
+            std::cout << file << ":" << line << ": " << m.name << " includes " << target
+                      << ", a host header; the engine never includes one\n";
+            return 1;
+        }
         std::set<size_t> owners;
         auto header = m_headerOwners.find(target);
         if (header != m_headerOwners.end()) {
@@ -264,6 +300,15 @@ private:
             auto folder = m_folders.find(fs::path(target).parent_path().generic_string());
             if (folder == m_folders.end()) return 0;  // a folder that holds no module
             owners.insert(folder->second.begin(), folder->second.end());
+        }
+        if (IsHost(m) && StartsWith(target, "engine/")) {
+            bool interface = false;
+            for (size_t o : owners) interface = interface || m_hostInterfaces.count(m_d.modules[o].name);
+            if (!interface) {
+                std::cout << file << ":" << line << ": " << m.name << " includes " << target << " of " << Names(owners)
+                          << ", which is not among the host's engine interfaces\n";
+                return 1;
+            }
         }
         for (size_t o : owners)
             if (o == owner || m_below[owner].count(o)) return 0;
@@ -316,6 +361,7 @@ private:
     }
 
     const Description& m_d;
+    const std::set<std::string> m_hostInterfaces;
     std::map<std::string, size_t> m_index;
     std::vector<std::set<size_t>> m_below;
     std::map<std::string, std::set<size_t>> m_files;         // file -> modules it belongs to
@@ -335,11 +381,13 @@ int main(int argc, char** argv) {
     if (!ReadDescription(argv[1], description)) return 2;
     Checker checker(description);
     const int includeBreaks = checker.CheckIncludes() + checker.CheckGameIncludes();
+    const int linkBreaks = checker.CheckHostLinks();
     const int symbolBreaks = checker.CheckSymbols();
     if (symbolBreaks < 0) return 2;
-    if (includeBreaks + symbolBreaks > 0) {
-        std::cout << includeBreaks << " include" << (includeBreaks == 1 ? "" : "s") << " and " << symbolBreaks
-                  << " symbol" << (symbolBreaks == 1 ? "" : "s") << " reach a module that is not below\n";
+    if (includeBreaks + linkBreaks + symbolBreaks > 0) {
+        std::cout << includeBreaks << " include" << (includeBreaks == 1 ? "" : "s") << ", " << linkBreaks << " link"
+                  << (linkBreaks == 1 ? "" : "s") << " and " << symbolBreaks << " symbol"
+                  << (symbolBreaks == 1 ? "" : "s") << " break the layering\n";
         return 1;
     }
     std::cout << "The layering holds: " << description.modules.size() << " modules, " << checker.FileCount()

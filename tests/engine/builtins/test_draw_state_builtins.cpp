@@ -15,7 +15,7 @@
 
 #include "engine/builtins/DrawBuiltins.h"
 #include "engine/builtins/GraphicsBuiltins.h"
-#include "engine/builtins/Screenshot.h"
+#include "engine/system/Screenshot.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"

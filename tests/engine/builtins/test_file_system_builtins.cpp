@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/builtins/FileBuiltins.h"
-#include "engine/builtins/FileFind.h"
+#include "engine/io/FileFind.h"
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/ShaderBuiltins.h"
+#include "engine/graphics/ShaderBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"

@@ -28,7 +28,7 @@
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
-#include "tests/host/skeleton/SkeletonFixtures.h"
+#include "tests/engine/skeleton/SkeletonFixtures.h"
 
 namespace test_skeleton_builtins {
 

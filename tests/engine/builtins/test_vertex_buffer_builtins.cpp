@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/builtins/VertexBufferBuiltins.h"
+#include "engine/graphics/VertexBufferBuiltins.h"
 #include "engine/builtins/ZarnicFunctions.h"
 #include "engine/code/Console.h"
 #include "engine/graphics/Batch.h"

@@ -29,7 +29,7 @@
 #include "engine/runner/RunLoop.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/system/WindowState.h"
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/builtins/GraphicsRegistrationTestSupport.h"
 

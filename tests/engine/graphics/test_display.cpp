@@ -20,7 +20,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
 
 namespace test_surface_display {

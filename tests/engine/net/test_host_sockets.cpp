@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/net/NetHost.h"
+#include "engine/net/NetHost.h"
 #include "tests/engine/net/NetTestSupport.h"
 
 namespace test_host_sockets {

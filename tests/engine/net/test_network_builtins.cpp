@@ -30,7 +30,7 @@
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
-#include "host/net/NetHost.h"
+#include "engine/net/NetHost.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/net/NetTestSupport.h"

@@ -20,7 +20,7 @@
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runstate/RunnerHost.h"
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
 
 namespace test_graphics_device {

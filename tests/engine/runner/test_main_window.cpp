@@ -219,7 +219,10 @@ TEST(MainWindowClamp, TheOptionBitsComeFromTheHeaderFlags) {
 
 TEST_F(MainWindowTest, CreationFitsTheScreenStylesTitlesAndShowsTheCursor) {
     const uint32_t options = kWindowOptionKeepAspect | kWindowOptionShowCursor | kWindowOptionSizeable;
+    RunnerHost_SetWindowProcedure(nullptr);
     ASSERT_TRUE(Window_CreateWithOptions(options, 1280, 720));
+    // The host's pump sends its messages to the engine's window procedure.
+    EXPECT_EQ(RunnerHost_SetWindowProcedure(nullptr), &Window_Proc);
     // 1024 wide: 720 * 1024 / 1280 = 576 rows, within 768 - 20 - 8.
     EXPECT_EQ(window.createdWidth, 1024);
     EXPECT_EQ(window.createdHeight, 576);

@@ -1,5 +1,6 @@
 // The message pump: the window's quit message and the process's quit signals
-// end the run loop; only the main thread pumps.
+// end the run loop; only the main thread pumps; the window's messages reach
+// the installed window procedure.
 #include "engine/runstate/RunnerHost.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "engine/code/RunState.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runstate/CommonServices.h"
+#include "engine/runstate/WindowMessage.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace runner_host {
@@ -136,6 +138,25 @@ TEST_F(RunnerHostTest, NoGraceTimerOutlivesTheCaughtSignals) {
                   ::_exit(RunnerHost_QuitSignal());
               }),
               0);
+}
+
+TEST(WindowProcedure, AMessageReachesTheInstalledProcedureAndItsAnswerIsTheSenders) {
+    static int32_t s_keys = 0;
+    WindowMessage close;
+    close.kind = WindowMessageKind::kClose;
+    WindowMessage key;
+    key.key = 65;
+    // None installed: nothing handles the message, and the pump goes on.
+    const WindowProcedure previous = RunnerHost_SetWindowProcedure(nullptr);
+    EXPECT_TRUE(RunnerHost_SendWindowMessage(close));
+    RunnerHost_SetWindowProcedure([](const WindowMessage& m) {
+        s_keys += m.kind == WindowMessageKind::kKeyDown ? m.key : 0;
+        return m.kind != WindowMessageKind::kClose;
+    });
+    EXPECT_TRUE(RunnerHost_SendWindowMessage(key));
+    EXPECT_FALSE(RunnerHost_SendWindowMessage(close));
+    EXPECT_EQ(s_keys, 65);
+    RunnerHost_SetWindowProcedure(previous);
 }
 
 TEST(NullWindow, AMessageBoxWithoutAWindowPrintsOnTheNormalConsole) {

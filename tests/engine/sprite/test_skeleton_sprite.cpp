@@ -26,11 +26,11 @@
 #include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/variable/VariableServices.h"
-#include "host/skeleton/SkeletonText.h"
+#include "engine/skeleton/SkeletonText.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/StateManagerTestSupport.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
-#include "tests/host/skeleton/SkeletonFixtures.h"
+#include "tests/engine/skeleton/SkeletonFixtures.h"
 
 namespace test_skeleton_sprite {
 

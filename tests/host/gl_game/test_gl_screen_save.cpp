@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/Screenshot.h"
+#include "engine/system/Screenshot.h"
 #include "engine/graphics/Display.h"
 #include "engine/room/Room.h"
 #include "engine/runstate/RunnerHost.h"

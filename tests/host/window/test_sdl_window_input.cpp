@@ -36,6 +36,9 @@ protected:
         IO_Init();
         Window_ResetMainState();
         m_oldWindow = RunnerHost_SetWindow(&window);
+        // The window is made here rather than by Window_Create, which installs
+        // the engine's window procedure; the test installs it itself.
+        m_oldProcedure = RunnerHost_SetWindowProcedure(Window_Proc);
         ASSERT_TRUE(window.Create(160, 120));
         window.Show();
         SDL_SysWMinfo info;
@@ -56,6 +59,7 @@ protected:
         if (HasWindowSystem()) {
             window.Destroy();
             RunnerHost_SetWindow(m_oldWindow);
+            RunnerHost_SetWindowProcedure(m_oldProcedure);
             IO_Shutdown();
             Window_ResetMainState();
         }
@@ -107,6 +111,7 @@ protected:
 
 private:
     IRunnerWindow* m_oldWindow = nullptr;
+    WindowProcedure m_oldProcedure = nullptr;
     std::vector<KeySym> m_held;
 };
 

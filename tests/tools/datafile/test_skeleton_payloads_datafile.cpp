@@ -9,7 +9,7 @@
 
 #include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/Sprite.h"
-#include "tests/host/skeleton/SkeletonFixtures.h"
+#include "tests/engine/skeleton/SkeletonFixtures.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 #include "tools/datafile/PngImage.h"
 

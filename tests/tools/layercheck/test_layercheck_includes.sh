@@ -1,41 +1,59 @@
 #!/bin/bash
 # The layering check on a project of its own: two modules, low and high (high
-# stands on low), and a game. An include of high's header from low breaks the
-# stack in either include form, and names the file, the line and the header;
-# high's include of low's header holds. A game folder's include of an engine
-# header breaks the game's rule; game/common's holds.
+# stands on low), a host layer, back, whose one engine interface is low, and a
+# game. An include of high's header from low breaks the stack in either include
+# form, and names the file, the line and the header; high's include of low's
+# header holds. The host is one floor: an engine include of a host header, an
+# engine link of a host layer, and a host layer's include or link of an engine
+# module that is not among the host's interfaces break it; back's include of
+# low's header holds. A game folder's include of an engine header breaks the
+# game's rule; game/common's holds.
 #   test_layercheck_includes.sh LAYERCHECK
 set -u
 check=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-mkdir -p "$dir/engine/low" "$dir/engine/high"
+mkdir -p "$dir/engine/low" "$dir/engine/high" "$dir/host/back"
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
 printf '#pragma once\n' >"$dir/engine/high/High.h"
+printf '#pragma once\n' >"$dir/host/back/Back.h"
 printf '#include <engine/low/Low.h>\n#include "engine/low/Low.h"\n' >"$dir/engine/high/High.cpp"
+printf '#include "engine/low/Low.h"\n' >"$dir/host/back/Back.cpp"
+# describe [HIGH'S LINKS [BACK'S LINKS]]
 describe() {
-  printf 'root %s\nnm true\n' "$dir"
+  printf 'root %s\nnm true\nhostinterfaces low\n' "$dir"
   printf 'module low\nfolder engine/low\nlibrary \nlinks \nsources engine/low/Low.cpp\n'
-  printf 'module high\nfolder engine/high\nlibrary \nlinks low\nsources engine/high/High.cpp\n'
+  printf 'module high\nfolder engine/high\nlibrary \nlinks %s\nsources engine/high/High.cpp\n' "${1:-low}"
+  printf 'module back\nfolder host/back\nlibrary \nlinks %s\nsources host/back/Back.cpp\n' "${2:-low}"
 }
 describe >"$dir/layering.txt"
 fail=0
+# refuses WHAT EXPECTED: the check exits 1 and prints the EXPECTED line.
+refuses() {
+  out=$("$check" "$dir/layering.txt"); code=$?
+  if [ "$code" != 1 ] || ! grep -qF "$2" <<<"$out"; then echo "$1 was not refused (exit $code):"; echo "$out"; fail=1; fi
+}
 for form in '<engine/high/High.h>' '"engine/high/High.h"'; do
   printf '#include <vector>\n#include %s\n' "$form" >"$dir/engine/low/Low.cpp"
-  out=$("$check" "$dir/layering.txt"); code=$?
-  if [ "$code" != 1 ] || ! grep -q 'engine/low/Low.cpp:2: low includes engine/high/High.h of high' <<<"$out"; then
-    echo "an include $form from low was not refused (exit $code):"; echo "$out"; fail=1
-  fi
+  refuses "an include $form from low" 'engine/low/Low.cpp:2: low includes engine/high/High.h of high'
 done
+printf '#include <vector>\n#include "host/back/Back.h"\n' >"$dir/engine/low/Low.cpp"
+refuses "an engine include of a host header" 'engine/low/Low.cpp:2: low includes host/back/Back.h, a host header'
 printf '#include <vector>\n' >"$dir/engine/low/Low.cpp"
+describe 'low;back' >"$dir/layering.txt"
+refuses "an engine link of a host layer" 'high links the host layer back'
+describe low 'low;high' >"$dir/layering.txt"
+printf '#include "engine/high/High.h"\n' >"$dir/host/back/Back.cpp"
+refuses "a host include of an engine module that is no interface" \
+  "host/back/Back.cpp:1: back includes engine/high/High.h of high, which is not among the host's engine interfaces"
+refuses "a host link of an engine module that is no interface" "back links high, which is not among the host's engine interfaces"
+printf '#include "engine/low/Low.h"\n' >"$dir/host/back/Back.cpp"
+describe >"$dir/layering.txt"
 mkdir -p "$dir/game/common" "$dir/game/hud"
 printf '#include "engine/low/Low.h"\n' >"$dir/game/common/Parts.h"
 printf '#include "game/common/Parts.h"\n' >"$dir/game/hud/Hud.cpp"
 out=$("$check" "$dir/layering.txt"); code=$?
 if [ "$code" != 0 ]; then echo "the stack that holds was refused (exit $code):"; echo "$out"; fail=1; fi
 printf '#include "game/common/Parts.h"\n#include <engine/low/Low.h>\n' >"$dir/game/hud/Hud.cpp"
-out=$("$check" "$dir/layering.txt"); code=$?
-if [ "$code" != 1 ] || ! grep -q 'game/hud/Hud.cpp:2: game/hud includes engine/low/Low.h' <<<"$out"; then
-  echo "a game folder's engine include was not refused (exit $code):"; echo "$out"; fail=1
-fi
+refuses "a game folder's engine include" 'game/hud/Hud.cpp:2: game/hud includes engine/low/Low.h'
 exit $fail

@@ -15,7 +15,7 @@
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
 #include "tools/datafile/WriteTextureGroups.h"
 

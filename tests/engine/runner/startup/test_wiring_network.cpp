@@ -16,7 +16,7 @@
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
 #include "engine/system/AsyncEvents.h"
-#include "host/net/NetHost.h"
+#include "engine/net/NetHost.h"
 #include "tests/engine/function/DsMapTestValues.h"
 
 namespace wiring_network {

@@ -15,7 +15,7 @@
 #include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
 #include "tests/engine/graphics/PngTestSupport.h"
-#include "tests/host/skeleton/SkeletonFixtures.h"
+#include "tests/engine/skeleton/SkeletonFixtures.h"
 
 namespace wiring_skeleton {
 

@@ -1,7 +1,7 @@
 // The screenshot command over a fake window and device: the name checks, the
 // read at the window's size, and the saved file holding the read pixels with
 // red and blue swapped.
-#include "engine/builtins/Screenshot.h"
+#include "engine/system/Screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // their result unset.
 #include <cstdint>
 
-#include "engine/builtins/ShaderBuiltins.h"
+#include "engine/graphics/ShaderBuiltins.h"
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"

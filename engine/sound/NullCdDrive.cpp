@@ -1,4 +1,5 @@
-#include "host/media/NullCdDrive.h"
+// The CD back-end with no drive: every command's reply is empty.
+#include "engine/sound/NullCdDrive.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The file search's name list: each name once, in the order first found,
 // never "." or "..", the read position left alone.
-#include "engine/builtins/FileFind.h"
+#include "engine/io/FileFind.h"
 
 #include <gtest/gtest.h>
 

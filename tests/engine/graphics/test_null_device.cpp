@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 
 namespace test_null_device {
 

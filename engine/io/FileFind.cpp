@@ -1,5 +1,5 @@
 // The file search's list of found names.
-#include "engine/builtins/FileFind.h"
+#include "engine/io/FileFind.h"
 
 #include <dirent.h>
 #include <fcntl.h>

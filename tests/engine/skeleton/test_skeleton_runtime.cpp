@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/skeleton/Skeleton.h"
-#include "host/skeleton/SkeletonText.h"
-#include "tests/host/skeleton/SkeletonFixtures.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonText.h"
+#include "tests/engine/skeleton/SkeletonFixtures.h"
 
 namespace {
 

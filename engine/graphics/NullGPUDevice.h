@@ -1,5 +1,8 @@
 // A GPU device that draws nothing: the back-end of headless runs and the base
-// of the recording device the graphics tests use.
+// of the recording device the graphics tests use. It lives beside the device
+// interface rather than among the host's back-ends because it stands in for no
+// platform: a headless run is the engine's own mode, chosen by the runner
+// itself, so the engine never reaches a host folder for it.
 //
 // Every call succeeds unless a test asks for a failure. Resources keep their
 // contents on the CPU, so what the graphics layer uploads, copies, resolves,

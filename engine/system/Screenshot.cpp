@@ -1,5 +1,5 @@
 // The screenshot command.
-#include "engine/builtins/Screenshot.h"
+#include "engine/system/Screenshot.h"
 
 #include <cstdint>
 

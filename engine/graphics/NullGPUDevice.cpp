@@ -1,6 +1,6 @@
 // The null GPU device: CPU copies of every resource, reference-counted objects
 // and the bound state, with failures only where a test asks for them.
-#include "host/gpu/NullGPUDevice.h"
+#include "engine/graphics/NullGPUDevice.h"
 
 #include <algorithm>
 #include <atomic>
@@ -135,7 +135,7 @@ public:
 };
 
 // Names of the vertex inputs (in_<SEMANTIC><index>) as semantic and index.
-struct ShaderInput {
+struct NullShaderInput {
     char semantic[32];
     uint32_t index;
 };
@@ -145,7 +145,7 @@ class NullVertexShader final : public NullObject<DevVertexShader> {
 public:
     ~NullVertexShader() override { MM_FREE(text); }
     char* text = nullptr;
-    ShaderInput inputs[kMaxShaderInputs] = {};
+    NullShaderInput inputs[kMaxShaderInputs] = {};
     int32_t inputCount = 0;
 };
 class NullPixelShader final : public NullObject<DevPixelShader> {
@@ -254,7 +254,7 @@ void ReadShaderInputs(NullVertexShader* shader, const char* text, size_t length)
         // Trailing digits are the semantic index (0 when there are none).
         size_t end = i;
         while (end > start + 3 && std::isdigit(static_cast<unsigned char>(text[end - 1]))) --end;
-        ShaderInput& input = shader->inputs[shader->inputCount];
+        NullShaderInput& input = shader->inputs[shader->inputCount];
         const size_t nameLength = std::min<size_t>(end - (start + 3), sizeof input.semantic - 1);
         std::memcpy(input.semantic, text + start + 3, nameLength);
         input.semantic[nameLength] = '\0';

@@ -1,4 +1,6 @@
-#include "engine/builtins/GifQuantiser.h"
+// The colour quantiser: the network's learning over a sample of a frame's
+// pixels, and the palette it leaves behind.
+#include "engine/graphics/GifQuantiser.h"
 
 #include <cfloat>
 #include <cmath>

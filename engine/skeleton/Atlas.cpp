@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/skeleton/Skeleton.h"
+#include "engine/skeleton/Skeleton.h"
 
 namespace skel {
 

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/net/NetHost.h"
+#include "engine/net/NetHost.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // non-blocking, results shaped like the engine expects (-1 on failure, with
 // the failure's code in the engine's error numbering through NetHost_LastError).
 // The calls go through one replaceable table, so tests can stand in for name
-// lookup and broadcasts.
+// lookup and broadcasts. POSIX sockets are this platform's own interface, not
+// a stand-in for another one, so the layer is the network module's own code
+// (PosixSockets.cpp) rather than a host back-end the program installs.
 #pragma once
 
 #include <cstddef>

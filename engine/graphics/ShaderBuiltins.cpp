@@ -1,5 +1,5 @@
 // The shader built-ins and the module's registrar.
-#include "engine/builtins/ShaderBuiltins.h"
+#include "engine/graphics/ShaderBuiltins.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/skeleton/Skeleton.h"
+#include "engine/skeleton/Skeleton.h"
 
 namespace skel {
 

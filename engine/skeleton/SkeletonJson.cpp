@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/skeleton/Skeleton.h"
+#include "engine/skeleton/Skeleton.h"
 
 namespace skel {
 

@@ -2,7 +2,7 @@
 // stride, learning through the vector contest matching the plain one, the
 // sorted map and its green index finding the nearest colour, and the
 // remembered colours of the pixel mapping.
-#include "engine/builtins/GifQuantiser.h"
+#include "engine/graphics/GifQuantiser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The vertex_* built-ins.
-#include "engine/builtins/VertexBufferBuiltins.h"
+#include "engine/graphics/VertexBufferBuiltins.h"
 
 #include <algorithm>
 #include <cstdint>
