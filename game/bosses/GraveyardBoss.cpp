@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss {
 

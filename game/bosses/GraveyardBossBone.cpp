@@ -4,8 +4,8 @@
 // no shield of their own. The last bone of a throw leaves a trail of sparks.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss_bone {
 

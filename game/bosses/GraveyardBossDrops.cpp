@@ -1,6 +1,6 @@
 // The graveyard boss's flung blobs: one arc each, a splat where they end
 // while the level is played; and the splats, stains that stay for the room.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_drops {
 namespace {

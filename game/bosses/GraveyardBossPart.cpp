@@ -3,9 +3,9 @@
 // away.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss_part {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/bosses/SwampBossCommon.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace swamp_boss {
 

@@ -1,7 +1,7 @@
 // What the burst swamp boss leaves: goo drops that hop once and leave a spot
 // and maybe a piece of the boss where they end, and the spots on the floor.
+#include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_drop {
 

@@ -4,8 +4,8 @@
 // fight queues the barbed wire for unlocking.
 #include <string>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_tongue {
 

@@ -2,8 +2,8 @@
 // middle, spinning above its shadow, and hatches a walker where it lands.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_zit_ball {
 

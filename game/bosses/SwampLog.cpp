@@ -1,8 +1,8 @@
 // The logs of the swamp boss's arena: level objects the tongue can stick in,
 // sorted by their lower edge, with a shadow each; a log wobbles once when a
 // tongue attack is announced and comes to rest on its first frame.
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_log {
 

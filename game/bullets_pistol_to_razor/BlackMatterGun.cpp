@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace bullets_pistol_to_razor_black_matter_gun {
 

@@ -1,7 +1,7 @@
 // A spark of the blaster bullet's trail (o_blaster_spark): it drifts at a
 // steady speed in the direction the bullet gave it until its animation ends.
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {

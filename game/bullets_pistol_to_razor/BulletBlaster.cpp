@@ -2,8 +2,8 @@
 // aiming line with a slightly shortened range, drops a spark every 20 to 30
 // pixels of flight, and leaves an impact flash wherever it ends without
 // hurting an enemy, a static enemy or a boss.
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace BulletBlaster {
 

@@ -5,8 +5,8 @@
 // holds ends it, with a wall or ground mark where it met nothing to hurt.
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace BulletPistol {
 

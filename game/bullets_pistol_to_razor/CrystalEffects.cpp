@@ -1,8 +1,8 @@
 // The crystal gun's effects: blue sparks off the muzzle, blue explosions where
 // the beam ends on something, and the spinning end sparks each explosion
 // brings. The engine draws them with the scale, angle and alpha set here.
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace crystal_effects {
 

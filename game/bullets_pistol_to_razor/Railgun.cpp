@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace railgun {
 

@@ -2,7 +2,7 @@
 // towards straight up, slows, spins, and once slow shrinks away.
 #include <cmath>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace ability_spark {
 

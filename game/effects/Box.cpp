@@ -4,8 +4,8 @@
 // on is hurt once.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/effects/EffectCommon.h"
 
 namespace drop_box {
 

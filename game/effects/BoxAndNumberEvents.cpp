@@ -2,7 +2,7 @@
 // number and the heal heart: each event runs its one script, each pre-create
 // runs the parent's. The chest's Step is the shared pause step, kept with the
 // other pausable ones.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 void tsl_Object_o_box_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

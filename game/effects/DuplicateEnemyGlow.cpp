@@ -1,6 +1,6 @@
 // The glow of a duplicated enemy: swells to full size, then fades out by a
 // tenth a step, drawn additively so that it brightens what lies beneath.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_DuplicateEnemyGlowCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                  ScriptValue**) {

@@ -1,6 +1,6 @@
 // A piece of the burst around a duplicated enemy: flies off, spins, brakes
 // and shrinks until it is too small to see.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_DuplicateEnemyPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                  ScriptValue**) {

@@ -1,7 +1,7 @@
 // The beam that carries a player away at the end of a tournament level: it
 // comes down, then beams (the player hides from then on) with a puff of
 // smoke and a shake, and goes when the beam has played.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace end_teleport {
 

@@ -1,6 +1,6 @@
 // A hit enemy's splat: flies off opposite its knock-back, brakes, spins, and
 // once slow shrinks until it is gone. Pure decoration; nothing reads it.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {

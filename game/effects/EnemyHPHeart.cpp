@@ -2,7 +2,7 @@
 // drifts off with the hit's knock-off and fades out from age 50.
 #include <cmath>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_EnemyHPHeartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {

@@ -1,7 +1,7 @@
 // The visible blast: an animation that throws a few bouncing debris parts
 // when it appears and scatters sparks over its first two frames; both are
 // budgeted by how many are alive already.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace explosion_big {
 

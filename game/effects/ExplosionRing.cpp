@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/effects/EffectCommon.h"
 
 namespace explosion_ring {
 

@@ -3,7 +3,7 @@
 // gone after 60. Only the drawn text rises; the instance keeps its y.
 #include <cmath>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace hit_number {
 

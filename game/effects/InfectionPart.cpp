@@ -1,7 +1,7 @@
 // A speck of infection: hidden on the step it is made, then drifts up,
 // spins, slows and shrinks away. A part given an owner takes one of the
 // infection pictures; one without keeps its own.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_InfectionPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {

@@ -1,6 +1,6 @@
 // A bubble of a mud puddle: plays its animation once, then gives its place
 // back to the puddle that started it, if that puddle is still there.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_MudBubbleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                         ScriptValue**) {

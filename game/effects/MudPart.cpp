@@ -1,6 +1,6 @@
 // A blob of mud thrown up in one arc: it shrinks as it flies and is gone
 // where it lands.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;

@@ -1,7 +1,7 @@
 // A mud puddle: grows in from a tenth of its size, then now and then starts
 // a bubble at a spot within its picture, as many at once as it began with.
 // Walkers slow themselves down on it; the puddle touches none of them.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace mud_puddle {
 

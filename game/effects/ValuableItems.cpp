@@ -1,6 +1,6 @@
 // The valuable items that the enemies' deaths look for: no behaviour of
 // their own. Nothing runs this Create; it is kept as the object's.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_ValuableItemsCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {

@@ -1,7 +1,7 @@
 // What the area objects' event rows share: a pre-create runs its parent's.
 #pragma once
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace environment_events {
 

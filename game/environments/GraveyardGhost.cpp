@@ -5,8 +5,8 @@
 // hovers; when the players leave the level it fades away for good.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_ghost {
 

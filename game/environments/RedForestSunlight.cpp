@@ -4,9 +4,9 @@
 // The shafts have no code: they show as their sprite at their alpha.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace red_forest_sunlight {
 

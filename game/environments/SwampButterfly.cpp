@@ -4,8 +4,8 @@
 // engine's generator: only how many there are follows the run seed.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_butterfly {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
-#include "game/weapons/HeldGun.h"
+#include "game/common/HeldGun.h"
 #include "game/items/ArtefactChanges.h"
 #include "game/items/ItemActions.h"
 

@@ -1,8 +1,8 @@
 // The dead worm: it animates, and while its bottle is whole the bottle shows
 // the worm's frame, so the two move together; once the bottle is broken the
 // worm drips acid where the bottle's neck was at each end of its animation.
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace dead_worm {
 

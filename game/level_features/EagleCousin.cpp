@@ -1,8 +1,8 @@
 // The eagle cousin: a friendly critter of a few hand-made layouts that plays
 // through its looks and, the first time a player comes near, turns to them
 // with its giving look and throws two hearts their way, once in its life.
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace eagle_cousin {
 

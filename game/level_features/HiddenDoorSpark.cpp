@@ -1,7 +1,7 @@
 // The glitter on a hidden door: while it loops, a shot may uncover the door;
 // once its countdown has run out it goes out at the end of a loop and the
 // window closes.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_HiddenDoorSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/effects/EffectCommon.h"
 
 namespace hidden_door_spark_run {
 

@@ -1,6 +1,6 @@
 // The runner's trail mote: it drifts slowly off the runner's heading and is
 // gone when its animation has played once.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_HiddenDoorSparkRun2Create(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                   ScriptValue**) {

@@ -2,8 +2,8 @@
 // shadow, pieces and smoke, and tells the trial's controller its digit.
 #include <cstdio>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 #include "game/level_features/PropPieces.h"
 
 namespace target {

@@ -1,8 +1,8 @@
 // The tealt: a small critter that stands, now and then scurries a short way,
 // trots after a living player who comes close for as long as it sees them,
 // and once led to the first hole settles there and throws out one item.
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace tealt {
 

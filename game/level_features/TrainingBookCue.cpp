@@ -1,7 +1,7 @@
 // The training book's cue: drawn over the muzzle flash of a shot whose
 // bullet was doubled, it rides on the flash until its animation ends.
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_TrainingBookCueCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {

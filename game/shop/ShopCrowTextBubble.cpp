@@ -3,7 +3,7 @@
 // and all of it vanishes at once when the crow stops talking.
 #include <cstdio>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace shop_crow_text_bubble {
 

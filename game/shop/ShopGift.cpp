@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_gift {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace shop_gun_price {
 

@@ -3,8 +3,8 @@
 // penguin cracks it the block bursts into spinning shards.
 #include <cstdio>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_ice {
 

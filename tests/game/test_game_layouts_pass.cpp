@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/function/RandomSeed.h"
-#include "game/generator/TileCodes.h"
+#include "game/common/TileCodes.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/StandIns.h"
 

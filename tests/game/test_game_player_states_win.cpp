@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/RunTexts.h"
+#include "game/common/RunTexts.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
 

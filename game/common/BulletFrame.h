@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/PlayerBullet.h"
 #include "game/common/GameScript.h"
 
 namespace bullet_frame {
