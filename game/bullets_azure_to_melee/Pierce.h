@@ -165,7 +165,7 @@ template <typename Attack>
 inline void Step(CInstance* self, CInstance* other, script::Frame& frame, Attack& a) {
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return;
     frame.Line(bullet_frame::kLineFirstStep);
     if (script::Eq(script::Get(self, var::first_time), 1)) {
         a.First(self, other);

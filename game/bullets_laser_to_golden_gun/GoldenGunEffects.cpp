@@ -84,7 +84,7 @@ ScriptValue* tsl_Script_BulletGoldenGunWallCreate(CInstance* self, CInstance* ot
     using namespace golden_gun_effects;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     double r = 2;
     frame.Line(4);

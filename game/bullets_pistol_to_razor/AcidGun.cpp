@@ -138,7 +138,7 @@ ScriptValue* tsl_Script_BulletAcidGunCreate(CInstance* self, CInstance* other, S
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     player_bullet::ClearShot(self);
     player_bullet::Silence(self);

@@ -155,7 +155,7 @@ ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     frame.Line(1);
     const double dt = GetGlobal(var::dtr);
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 4);
 

@@ -187,7 +187,7 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double 
 
 // The pause gate and the depth, shared by both Steps; false while paused.
 inline bool Awake(CInstance* self, CInstance* other, script::Frame& frame) {
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return false;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return false;
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 4);
     return true;

@@ -172,11 +172,7 @@ ScriptValue* tsl_Script_GraveyardStatue01FireCreate(CInstance* self, CInstance* 
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::statue_id, double(self->id));
     return result;
