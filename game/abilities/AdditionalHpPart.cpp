@@ -10,10 +10,7 @@ ScriptValue* tsl_Script_AdditionalHpPartCreate(CInstance* self, CInstance* other
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    ability_objects::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::first_time, 1);
     frame.Line(4);

@@ -12,10 +12,7 @@ ScriptValue* tsl_Script_IcicleMarkCreate(CInstance* self, CInstance* other, Scri
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    ability_objects::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, icicle_mark::kFrames);
     frame.Line(4);

@@ -36,10 +36,7 @@ void Inherited(CInstance* self, CInstance* other) {
 ScriptValue* tsl_Script_CrosshairCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::player_number, 0);
     frame.Line(4);

@@ -201,10 +201,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneSparkCreate(CInstance* self, CInstance*
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, game::var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, game::var::delta_image_speed, 0.15);
     Set(self, game::var::dir, 0);
     Set(self, game::var::spd, 2);

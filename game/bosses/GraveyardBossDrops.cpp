@@ -20,10 +20,7 @@ ScriptValue* tsl_Script_GraveyardBossDropCreate(CInstance* self, CInstance* othe
     using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2095.0, 2096.0, 2097.0));
     frame.Line(4);

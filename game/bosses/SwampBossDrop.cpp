@@ -42,10 +42,7 @@ ScriptValue* tsl_Script_SwampBossDropCreate(CInstance* self, CInstance* other, S
     using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::part_number, 0);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2044.0, 2045.0, 2046.0));

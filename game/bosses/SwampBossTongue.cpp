@@ -101,10 +101,7 @@ ScriptValue* tsl_Script_SwampBossTongueCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     const char* suffix = Eq(GetGlobal(var::lan_number), 1) ? "b" : "";
     frame.Line(4);

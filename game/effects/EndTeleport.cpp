@@ -23,10 +23,7 @@ ScriptValue* tsl_Script_EndTeleportCreate(CInstance* self, CInstance* other, Scr
     using namespace end_teleport;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Value r;
     const double sound = BuiltinReal(self, other, game::builtin::choose, kSounds[0], kSounds[1]);

@@ -8,10 +8,7 @@ ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // The creator sets the flight right after the Create.
     Set(self, var::dir, 0);

@@ -9,10 +9,7 @@ ScriptValue* tsl_Script_InfectionPartCreate(CInstance* self, CInstance* other, S
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::owner, effect_common::kNoOne);
     frame.Line(4);

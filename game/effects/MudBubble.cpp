@@ -8,10 +8,7 @@ ScriptValue* tsl_Script_MudBubbleCreate(CInstance* self, CInstance* other, Scrip
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // The puddle names itself right after the Create.
     Set(self, var::puddle_id, 0);

@@ -28,10 +28,7 @@ ScriptValue* tsl_Script_MudPuddleCreate(CInstance* self, CInstance* other, Scrip
     using namespace mud_puddle;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     const double sprite = BuiltinReal(self, other, game::builtin::choose, kLargeSprite, kMiddleSprite, kSmallSprite);
     Set(self, var::sprite_index, sprite);

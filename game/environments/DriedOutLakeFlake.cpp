@@ -8,10 +8,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* othe
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    ambient_decor::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 303, 304, 305, 306, 307, 308));
     frame.Line(4);

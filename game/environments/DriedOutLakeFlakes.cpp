@@ -15,10 +15,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakesCreate(CInstance* self, CInstance* oth
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    ambient_decor::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::flakes_create, 8);
     return result;

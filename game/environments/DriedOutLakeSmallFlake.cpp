@@ -8,10 +8,7 @@ ScriptValue* tsl_Script_DriedOutLakeSmallFlakeCreate(CInstance* self, CInstance*
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    ambient_decor::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::start_x, Get(self, var::x));
     Set(self, var::start_y, Get(self, var::y));

@@ -52,10 +52,7 @@ ScriptValue* tsl_Script_RedForestSunlightCreate(CInstance* self, CInstance* othe
     using namespace red_forest_sunlight;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::sunlight_number, 0);
     for (int32_t j = 0; j < kShafts; ++j) {
         Set(self, var::alpha_spd_a, kFadeIn[j], j);

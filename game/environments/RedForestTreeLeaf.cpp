@@ -8,10 +8,7 @@ ScriptValue* tsl_Script_RedForestTreeLeafCreate(CInstance* self, CInstance* othe
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    ambient_decor::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // Both turns are drawn, whichever is chosen.
     const double clockwise = ambient_decor::RandomRange(self, other, 1.5, 3);

@@ -21,10 +21,7 @@ ScriptValue* tsl_Script_DeadWormCreate(CInstance* self, CInstance* other, Script
     using namespace dead_worm;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::delta_image_speed, 0.2);
     const double x = Get(self, var::x), y = Get(self, var::y);
     frame.Line(3);

@@ -45,10 +45,7 @@ ScriptValue* tsl_Script_EagleCousinPMCreate(CInstance* self, CInstance* other, S
     using namespace eagle_cousin;
     result->SetReal(0.0);
     Frame frame(__func__);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::delta_image_speed, kAnimation);
     frame.Line(3);
     for (int32_t k = 0; k < 4; ++k) {

@@ -8,10 +8,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRun2Create(CInstance* self, CInstance* ot
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::delta_image_speed, 0.2);
     Set(self, var::first_time, 1);
     Set(self, var::dir, 0);

@@ -8,10 +8,7 @@ ScriptValue* tsl_Script_TrainingBookCueCreate(CInstance* self, CInstance* other,
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, game::var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, game::var::owner, effect_common::kNoOne);
     return result;

@@ -5,10 +5,7 @@ ScriptValue* tsl_Script_UnlockLockKeyCreate(CInstance* self, CInstance* other, S
                                             ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    script::Set(self, game::var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     return result;
 }
 

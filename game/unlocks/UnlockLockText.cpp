@@ -56,10 +56,7 @@ ScriptValue* tsl_Script_UnlockLockTextCreate(CInstance* self, CInstance* other, 
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::text_surf, -1);
     Value blank(" ");
     Write(self, var::show_text.slot, blank.Get());
