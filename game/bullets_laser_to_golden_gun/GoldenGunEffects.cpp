@@ -24,11 +24,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticleCreate(CInstance* self, CInstance
     using namespace golden_gun_effects;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    player_bullet::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::dir, 0);
     Set(self, var::spd, 2);
     frame.Line(3);

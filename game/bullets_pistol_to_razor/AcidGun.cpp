@@ -223,11 +223,7 @@ ScriptValue* tsl_Script_AcidGunPartCreate(CInstance* self, CInstance* other, Scr
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    player_bullet::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::dir, 0);
     frame.Line(3);
     Set(self, var::rot_spd, BuiltinReal(self, other, builtin::random_range, -5, 5));

@@ -22,12 +22,14 @@ inline bool Paused() { return Ne(GetGlobal(game::var::paused), 0.0); }
 // Step is o_Delta's DeltaEndStep, which it inherits.
 
 // The head of a pausable object's Create: the parent's Create (statement 1,
-// reaching o_Delta's set-up), then no pause under way yet (statement 2).
-inline void StartPausable(CInstance* self, CInstance* other, Frame& frame) {
+// reaching o_Delta's set-up), then (statement 2) the number of delta alarms
+// it counts down, when it uses any, and no pause under way yet.
+inline void StartPausable(CInstance* self, CInstance* other, Frame& frame, int32_t alarms = 0) {
     Value r;
     frame.Line(1);
     Builtin(self, other, r, game::builtin::event_inherited);
     frame.Line(2);
+    if (alarms > 0) Set(self, game::var::delta_alarms, alarms);
     Set(self, game::var::pause_started, 0);
 }
 

@@ -9,11 +9,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::door, effect_common::kNoOne);
     Set(self, var::delta_image_speed, 0.2);
     Set(self, var::can_disappear, 0);

@@ -50,11 +50,7 @@ ScriptValue* tsl_Script_TealtCreate(CInstance* self, CInstance* other, ScriptVal
     result->SetReal(0.0);
     Frame frame(__func__);
     Value r;
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     frame.Line(3);
     Script(self, other, r, game::row::InitiateGenerator,
            GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number));

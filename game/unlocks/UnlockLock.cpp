@@ -148,11 +148,7 @@ ScriptValue* tsl_Script_UnlockLockCreate(CInstance* self, CInstance* other, Scri
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    effect_common::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 2);
     Set(self, var::delta_image_speed, 0);
     // Still from its first frame on: the end step that sets the speed from
     // delta_image_speed comes only after the first frame's animation.
