@@ -19,7 +19,9 @@ inline bool Paused() { return Ne(GetGlobal(game::var::paused), 0.0); }
 
 // The pause protocol every pausable object follows: its Create starts with
 // StartPausable, its Step with HeldByPause (or HeldByPauseAt), and its End
-// Step is o_Delta's DeltaEndStep, which it inherits.
+// Step is o_Delta's DeltaEndStep, which it inherits. The pause and unpause
+// scripts and o_Delta's events are beside this file (PauseGame.cpp,
+// UnpauseGame.cpp, Delta*.cpp).
 
 // The head of a pausable object's Create: the parent's Create (statement 1,
 // reaching o_Delta's set-up), then (statement 2) the number of delta alarms

@@ -1,7 +1,8 @@
 // layercheck LAYERING.txt: checks that every engine and host module stands
-// only on the modules it declares. The description (written by CMake at
-// configure time) names each module's folder, its library, the libraries it
-// links and its sources. Two rules:
+// only on the modules it declares, and that the game's folders stand only on
+// game/common. The description (written by CMake at configure time) names
+// each module's folder, its library, the libraries it links and its sources.
+// The rules:
 //   - a file of a module includes project headers (in either include form)
 //     only of that module and of the modules it stands on (its declared
 //     libraries and theirs, down the stack), and never a header of the tests,
