@@ -22,11 +22,7 @@ ScriptValue* tsl_Script_AbilityAssistCreate(CInstance* self, CInstance* other, S
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // The creator turns it towards the partner.
     Set(self, var::dir, 0);

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "game/abilities/AbilityObjectSupport.h"
-#include "game/common/EventRows.h"
 
 namespace ability_shield {
 
@@ -41,10 +40,7 @@ ScriptValue* tsl_Script_AbilityShieldCreate(CInstance* self, CInstance* other, S
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::owner, -1);
     frame.Line(4);

@@ -16,11 +16,7 @@ ScriptValue* tsl_Script_AbilityTeddyCreate(CInstance* self, CInstance* other, Sc
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::alpha, 0.6);
     frame.Line(4);

@@ -2,7 +2,6 @@
 // bits, and the first player it touches uses it up; its owner gains a life
 // if it is alive and below its most.
 #include "game/abilities/AbilityObjectSupport.h"
-#include "game/common/EventRows.h"
 
 namespace additional_hp {
 
@@ -18,10 +17,7 @@ ScriptValue* tsl_Script_AdditionalHpCreate(CInstance* self, CInstance* other, Sc
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::owner, -1);
     frame.Line(4);

@@ -2,7 +2,6 @@
 // the hearts its player bought one at a time, charging each, faster the more
 // are left, and goes when none are.
 #include "game/abilities/AbilityObjectSupport.h"
-#include "game/common/EventRows.h"
 
 namespace additional_hp_obj {
 
@@ -39,10 +38,7 @@ ScriptValue* tsl_Script_AdditionalHpObjCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::owner, -1);
     frame.Line(4);

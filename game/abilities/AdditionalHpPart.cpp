@@ -1,7 +1,6 @@
 // A bit shed by a flying heart: it turns a little once, then drifts, spins
 // and shrinks until it is gone.
 #include "game/abilities/AbilityObjectSupport.h"
-#include "game/common/EventRows.h"
 
 ScriptValue* tsl_Script_AdditionalHpPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                ScriptValue**) {
@@ -11,10 +10,7 @@ ScriptValue* tsl_Script_AdditionalHpPartCreate(CInstance* self, CInstance* other
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::first_time, 1);
     frame.Line(4);

@@ -17,11 +17,7 @@ ScriptValue* tsl_Script_EnigmaFireCreate(CInstance* self, CInstance* other, Scri
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::spd, BuiltinReal(self, other, builtin::random_range, 0.35, 0.55));
     frame.Line(4);

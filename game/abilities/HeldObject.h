@@ -23,11 +23,7 @@ inline CInstance* Live(double id) {
 // The Create: the parent's first, then the pause flag and the speed.
 inline void Create(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, game::var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, game::var::delta_image_speed, kAnimationSpeed);
 }

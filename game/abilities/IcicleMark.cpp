@@ -1,7 +1,6 @@
 // The icicle's mark on the ground: it plays once, holds its third frame and
 // fades out.
 #include "game/abilities/AbilityObjectSupport.h"
-#include "game/common/EventRows.h"
 
 namespace icicle_mark {
 constexpr double kFrames = 0.8, kHeldFrame = 2, kFade = 0.01;
@@ -13,10 +12,7 @@ ScriptValue* tsl_Script_IcicleMarkCreate(CInstance* self, CInstance* other, Scri
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, icicle_mark::kFrames);
     frame.Line(4);

@@ -32,11 +32,7 @@ ScriptValue* tsl_Script_PropellerCreate(CInstance* self, CInstance* other, Scrip
     namespace here = propeller;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, here::var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     for (const here::Ring& ring : here::kRings) Set(self, *ring.alpha, ring.startAlpha);
     frame.Line(4);

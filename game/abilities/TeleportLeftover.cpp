@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "game/abilities/AbilityObjectSupport.h"
-#include "game/common/EventRows.h"
 
 namespace teleport_leftover {
 constexpr double kFade = 0.1, kSqueeze = 0.15, kThinnest = 0.1;
@@ -18,10 +17,7 @@ ScriptValue* tsl_Script_TeleportLeftoverCreate(CInstance* self, CInstance* other
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, 0);
     frame.Line(4);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -32,10 +31,7 @@ void Run(CInstance* self, CInstance* other, int32_t row) {
 ScriptValue* tsl_Script_CrosshairCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::player_number, 0);
     frame.Line(4);

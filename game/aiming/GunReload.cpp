@@ -17,11 +17,7 @@ ScriptValue* tsl_Script_GunReloadCreate(CInstance* self, CInstance* other, Scrip
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Value r;
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, kSpeed);
     return result;
@@ -31,12 +27,7 @@ ScriptValue* tsl_Script_GunReload(CInstance* self, CInstance* other, ScriptValue
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Value r;
-    if (Paused())
-        Script(self, other, r, game::row::PauseGame);
-    else
-        Script(self, other, r, game::row::UnpauseGame);
+    HeldByPauseAt(self, other, frame, 1);
     return result;
 }
 

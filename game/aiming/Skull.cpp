@@ -17,11 +17,7 @@ ScriptValue* tsl_Script_SkullCreate(CInstance* self, CInstance* other, ScriptVal
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::speed_y, 0.2);
     Set(self, var::frame, 0);
     // It starts unseen and grows.

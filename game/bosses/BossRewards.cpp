@@ -1,7 +1,7 @@
 // The rewards every boss's defeat gives out the same way.
 #include "game/bosses/BossRewards.h"
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace boss_rewards {
 namespace {

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss {
 
@@ -197,11 +196,7 @@ ScriptValue* tsl_Script_GraveyardBossCreate(CInstance* self, CInstance* other, S
     Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 3);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 3);
     frame.Line(3);
     Script(self, other, r, game::row::InitiateGenerator,
            10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number));

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/bosses/GraveyardBossRoll.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_attack_state {
 

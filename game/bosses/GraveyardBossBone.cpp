@@ -4,9 +4,9 @@
 // no shield of their own. The last bone of a throw leaves a trail of sparks.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss_bone {
 
@@ -202,10 +202,7 @@ ScriptValue* tsl_Script_GraveyardBossBoneSparkCreate(CInstance* self, CInstance*
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, game::var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, game::var::delta_image_speed, 0.15);
     Set(self, game::var::dir, 0);
     Set(self, game::var::spd, 2);

@@ -3,7 +3,7 @@
 // the boss goes and the seagull hero is queued for unlocking.
 #include "game/bosses/BossRewards.h"
 #include "game/common/Achievement.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_defeat {
 namespace {

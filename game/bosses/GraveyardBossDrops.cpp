@@ -1,7 +1,6 @@
 // The graveyard boss's flung blobs: one arc each, a splat where they end
 // while the level is played; and the splats, stains that stay for the room.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_drops {
 namespace {
@@ -21,10 +20,7 @@ ScriptValue* tsl_Script_GraveyardBossDropCreate(CInstance* self, CInstance* othe
     using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2095.0, 2096.0, 2097.0));
     frame.Line(4);

@@ -3,10 +3,9 @@
 // away.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
 #include "game/common/GameText.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_boss_part {
 
@@ -37,10 +36,7 @@ ScriptValue* tsl_Script_GraveyardBossPartCreate(CInstance* self, CInstance* othe
     using namespace graveyard_boss_part;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // Straight away from the boss while it is there.
     const double x = Get(self, var::x), y = Get(self, var::y);
@@ -114,10 +110,7 @@ ScriptValue* tsl_Script_GraveyardBossExplosionPartCreate(CInstance* self, CInsta
     using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // Scattered about the burst, mostly upwards.
     Set(self, var::x, Get(self, var::x) + IrandomRange(self, other, -20, 20));

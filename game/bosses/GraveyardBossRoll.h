@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_roll {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_states {
 

@@ -5,8 +5,7 @@
 #include <cmath>
 
 #include "game/bosses/SwampBossCommon.h"
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace swamp_boss {
 
@@ -190,11 +189,7 @@ ScriptValue* tsl_Script_SwampBossCreate(CInstance* self, CInstance* other, Scrip
     result->SetReal(0);
     Frame frame(__func__);
     Value r;
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 7);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 7);
     frame.Line(3);
     Script(self, other, r, game::row::InitiateGenerator,
            GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100);

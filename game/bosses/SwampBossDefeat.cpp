@@ -5,7 +5,7 @@
 
 #include "game/bosses/BossRewards.h"
 #include "game/common/Achievement.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace swamp_boss_defeat {
 namespace {

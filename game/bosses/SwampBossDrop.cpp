@@ -1,8 +1,7 @@
 // What the burst swamp boss leaves: goo drops that hop once and leave a spot
 // and maybe a piece of the boss where they end, and the spots on the floor.
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_drop {
 
@@ -43,10 +42,7 @@ ScriptValue* tsl_Script_SwampBossDropCreate(CInstance* self, CInstance* other, S
     using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::part_number, 0);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2044.0, 2045.0, 2046.0));

@@ -4,9 +4,8 @@
 // fight queues the barbed wire for unlocking.
 #include <string>
 
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_tongue {
 
@@ -102,10 +101,7 @@ ScriptValue* tsl_Script_SwampBossTongueCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     const char* suffix = Eq(GetGlobal(var::lan_number), 1) ? "b" : "";
     frame.Line(4);

@@ -2,9 +2,8 @@
 // middle, spinning above its shadow, and hatches a walker where it lands.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_boss_zit_ball {
 
@@ -60,10 +59,7 @@ ScriptValue* tsl_Script_SwampBossZitBallCreate(CInstance* self, CInstance* other
     using namespace swamp_boss_zit_ball;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     const double x = Get(self, var::x), y = Get(self, var::y);
     Set(self, var::shadow, effect_common::Create(self, other, x, y + kLift, 0, kShadow));

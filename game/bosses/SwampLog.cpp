@@ -1,9 +1,8 @@
 // The logs of the swamp boss's arena: level objects the tongue can stick in,
 // sorted by their lower edge, with a shadow each; a log wobbles once when a
 // tongue attack is announced and comes to rest on its first frame.
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_log {
 
@@ -18,10 +17,7 @@ ScriptValue* tsl_Script_SwampLogCreate(CInstance* self, CInstance* other, Script
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     const double x = Get(self, var::x), y = Get(self, var::y);
     Set(self, var::depth, -y - 2);

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace bounce {
 

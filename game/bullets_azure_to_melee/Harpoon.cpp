@@ -3,7 +3,7 @@
 // so what it hurts is pulled back toward the shooter. Its rope: HarpoonRope.cpp.
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace harpoon {

@@ -3,7 +3,7 @@
 // frost motes as it flies and bursts into ice wherever it ends.
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace ice_gun {

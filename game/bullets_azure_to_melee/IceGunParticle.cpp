@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace ice_gun_particle {
 
@@ -26,7 +26,7 @@ ScriptValue* tsl_Script_BulletIceGunParticleCreate(CInstance* self, CInstance* o
     using script::Set;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::dir, 0);
     frame.Line(4);
@@ -45,7 +45,7 @@ ScriptValue* tsl_Script_BulletIceGunParticle(CInstance* self, CInstance* other, 
     result->SetReal(0.0);
     frame.Line(1);
     const double dtr = script::Dtr();
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     player_bullet::Move(self, other, Get(self, var::spd) * dtr, Get(self, var::dir));
     frame.Line(4);

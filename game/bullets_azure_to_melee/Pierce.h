@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace pierce {
 
@@ -165,7 +165,7 @@ template <typename Attack>
 inline void Step(CInstance* self, CInstance* other, script::Frame& frame, Attack& a) {
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return;
     frame.Line(bullet_frame::kLineFirstStep);
     if (script::Eq(script::Get(self, var::first_time), 1)) {
         a.First(self, other);

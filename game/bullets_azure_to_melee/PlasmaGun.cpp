@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/bullets_azure_to_melee/Bounce.h"
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace plasma_gun {
@@ -193,7 +193,7 @@ ScriptValue* tsl_Script_BulletPlasmaGunParticleCreate(CInstance* self, CInstance
     using namespace plasma_gun;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, kSparks[0], kSparks[1]));
     frame.Line(4);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace snowball_cannon {
@@ -153,7 +153,7 @@ ScriptValue* tsl_Script_SnowballCannonPartCreate(CInstance* self, CInstance* oth
     using namespace snowball_cannon;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index,
         BuiltinReal(self, other, builtin::choose, kChunkSprites[0], kChunkSprites[1], kChunkSprites[2],
@@ -178,7 +178,7 @@ ScriptValue* tsl_Script_SnowballCannonPart(CInstance* self, CInstance* other, Sc
     result->SetReal(0.0);
     frame.Line(1);
     const double dtr = script::Dtr();
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     player_bullet::Move(self, other, Get(self, var::spd) * dtr, Get(self, var::dir));
     frame.Line(4);

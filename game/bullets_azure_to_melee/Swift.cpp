@@ -3,7 +3,7 @@
 // ahead, a boss that takes no damage getting one above everything.
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace swift {

@@ -3,7 +3,7 @@
 // at a wall it cannot get past or at a breakable; its hits point back home.
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace toaster {

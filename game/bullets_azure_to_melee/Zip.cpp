@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/bullets_azure_to_melee/Bounce.h"
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace zip {

@@ -4,8 +4,8 @@
 // stops without a hit it leaves a wall piece, and a coin bullet a gold burst.
 #include <cstdint>
 
+#include "game/common/BulletFrame.h"
 #include "game/common/EngineParts.h"
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace golden_gun {

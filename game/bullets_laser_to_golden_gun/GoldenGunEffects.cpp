@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace golden_gun_effects {
 
@@ -25,11 +24,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticleCreate(CInstance* self, CInstance
     using namespace golden_gun_effects;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::dir, 0);
     Set(self, var::spd, 2);
     frame.Line(3);
@@ -85,7 +80,7 @@ ScriptValue* tsl_Script_BulletGoldenGunWallCreate(CInstance* self, CInstance* ot
     using namespace golden_gun_effects;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     double r = 2;
     frame.Line(4);

@@ -3,7 +3,7 @@
 // fan; every mark it leaves lies 5 pixels ahead of it, with a small smoke.
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace knife_arbalest {

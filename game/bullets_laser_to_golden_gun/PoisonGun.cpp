@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace poison_gun {

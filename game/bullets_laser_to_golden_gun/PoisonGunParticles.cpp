@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace poison_gun_particles {
 
@@ -25,7 +25,7 @@ ScriptValue* tsl_Script_BulletPoisonGunParticlesCreate(CInstance* self, CInstanc
     using namespace poison_gun_particles;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.5, 0.8));
     frame.Line(4);
@@ -51,7 +51,7 @@ ScriptValue* tsl_Script_BulletPoisonGunParticles(CInstance* self, CInstance* oth
     result->SetReal(0.0);
     frame.Line(1);
     const double dtr = script::Dtr();
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     const double age = Get(self, var::frame) + dtr;
     Set(self, var::frame, age);

@@ -3,7 +3,7 @@
 // up at the first target, wall or range end; its blast ring does the damage.
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace rocket_launcher {

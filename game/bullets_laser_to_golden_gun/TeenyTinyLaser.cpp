@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_laser_to_golden_gun/BulletFrame.h"
+#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
 namespace teeny_tiny_laser {

@@ -4,9 +4,8 @@
 // combat rules.
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace acid_gun {
 
@@ -139,7 +138,7 @@ ScriptValue* tsl_Script_BulletAcidGunCreate(CInstance* self, CInstance* other, S
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     player_bullet::ClearShot(self);
     player_bullet::Silence(self);
@@ -224,11 +223,7 @@ ScriptValue* tsl_Script_AcidGunPartCreate(CInstance* self, CInstance* other, Scr
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::dir, 0);
     frame.Line(3);
     Set(self, var::rot_spd, BuiltinReal(self, other, builtin::random_range, -5, 5));

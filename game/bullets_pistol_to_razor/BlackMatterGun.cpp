@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace bullets_pistol_to_razor_black_matter_gun {
 
@@ -169,7 +169,7 @@ ScriptValue* tsl_Script_BulletBlackMatterGunCreate(CInstance* self, CInstance* o
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     player_bullet::ClearShot(self);
     player_bullet::Silence(self);
     Set(self, var::first_time, 1);
@@ -247,7 +247,7 @@ ScriptValue* tsl_Script_BlackMatterGunBulletExplosionCreate(CInstance* self, CIn
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     Set(self, game::var::exploded, 0);
     Set(self, game::var::bullet_id, 0);
     return result;
@@ -288,7 +288,7 @@ ScriptValue* tsl_Script_Bullet2BlackMatterGunCreate(CInstance* self, CInstance* 
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     Set(self, var::dir, 0);
     Set(self, var::spd, 3);
     // Both sides are drawn, left first, before the choice between them.

@@ -1,7 +1,7 @@
 // A spark of the blaster bullet's trail (o_blaster_spark): it drifts at a
 // steady speed in the direction the bullet gave it until its animation ends.
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {
@@ -9,7 +9,7 @@ ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, Sc
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, 0.2);
     frame.Line(4);
@@ -26,7 +26,7 @@ ScriptValue* tsl_Script_BlasterSpark(CInstance* self, CInstance* other, ScriptVa
     result->SetReal(0.0);
     frame.Line(1);
     const double dt = GetGlobal(var::dtr);
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y));
     frame.Line(4);

@@ -2,8 +2,8 @@
 // aiming line with a slightly shortened range, drops a spark every 20 to 30
 // pixels of flight, and leaves an impact flash wherever it ends without
 // hurting an enemy, a static enemy or a boss.
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace BulletBlaster {
 
@@ -155,7 +155,7 @@ ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     frame.Line(1);
     const double dt = GetGlobal(var::dtr);
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return result;
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 4);
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "game/common/EngineParts.h"
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace bullet_crystal {
 

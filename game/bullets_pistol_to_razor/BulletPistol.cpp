@@ -5,8 +5,8 @@
 // holds ends it, with a wall or ground mark where it met nothing to hurt.
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace BulletPistol {
 
@@ -187,7 +187,7 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double 
 
 // The pause gate and the depth, shared by both Steps; false while paused.
 inline bool Awake(CInstance* self, CInstance* other, script::Frame& frame) {
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return false;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return false;
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 4);
     return true;

@@ -1,8 +1,8 @@
 // The crystal gun's effects: blue sparks off the muzzle, blue explosions where
 // the beam ends on something, and the spinning end sparks each explosion
 // brings. The engine draws them with the scale, angle and alpha set here.
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace crystal_effects {
 
@@ -19,7 +19,7 @@ ScriptValue* tsl_Script_BlueSparkCreate(CInstance* self, CInstance* other, Scrip
     using namespace crystal_effects;
     Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // The creator gives the direction; left alone the spark flies along +x.
     Set(self, var::dir, 0);
@@ -58,7 +58,7 @@ ScriptValue* tsl_Script_BlueExplosionCreate(CInstance* self, CInstance* other, S
     Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::frame, 0);
     Set(self, var::circle_size, 0);
@@ -104,7 +104,7 @@ ScriptValue* tsl_Script_CrystalEndSparkCreate(CInstance* self, CInstance* other,
     using namespace crystal_effects;
     Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::spin_dir, BuiltinReal(self, other, builtin::choose, -1, 1));
     frame.Line(4);

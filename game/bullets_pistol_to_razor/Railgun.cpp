@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace railgun {
 
@@ -221,7 +221,7 @@ ScriptValue* tsl_Script_Railgun(CInstance* self, CInstance* other, ScriptValue* 
     result->SetReal(0.0);
     frame.Line(1);
     const double d = GetGlobal(var::dtr);
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
+    if (script::HeldByPauseAt(self, other, frame, 2)) return result;
     if (Eq(Get(self, var::first_time), 1))
         Trace(self, other, frame);
     else

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/common/PlayerBullet.h"
 
 namespace razor_gun {
 

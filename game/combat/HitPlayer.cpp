@@ -6,7 +6,7 @@
 
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/weapons/HeldGun.h"
+#include "game/common/HeldGun.h"
 
 namespace combat_hit_player {
 

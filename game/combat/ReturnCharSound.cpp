@@ -1,6 +1,6 @@
 // One of a hero's nine sounds: the built-in heroes from their table, custom
 // heroes from the mods' map; a kind outside 0 to 8 has no sound.
-#include "game/combat/CustomHero.h"
+#include "game/common/CustomHero.h"
 
 namespace return_char_sound {
 

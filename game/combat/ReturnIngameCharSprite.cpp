@@ -1,6 +1,6 @@
 // A hero's in-game sprite for one of its ten animations: the built-in heroes
 // from their table, custom heroes from the mods' map.
-#include "game/combat/CustomHero.h"
+#include "game/common/CustomHero.h"
 
 namespace return_ingame_char_sprite {
 

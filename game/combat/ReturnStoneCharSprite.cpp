@@ -1,6 +1,6 @@
 // A hero's stone figure on the main-menu scene, unlocked or locked: the
 // built-in heroes from their table, custom heroes from the mods' map.
-#include "game/combat/CustomHero.h"
+#include "game/common/CustomHero.h"
 
 namespace return_stone_char_sprite {
 

@@ -2,8 +2,7 @@
 // towards straight up, slows, spins, and once slow shrinks away.
 #include <cmath>
 
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace ability_spark {
 
@@ -38,10 +37,7 @@ ScriptValue* tsl_Script_AbilitySparkCreate(CInstance* self, CInstance* other, Sc
     using namespace ability_spark;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, 0);
     frame.Line(4);

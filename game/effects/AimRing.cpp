@@ -1,5 +1,5 @@
 // The aim ring: a faint white circle around its own place.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_AimRingDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;

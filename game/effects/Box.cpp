@@ -4,9 +4,9 @@
 // on is hurt once.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace drop_box {
 

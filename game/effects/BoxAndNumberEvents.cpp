@@ -1,7 +1,7 @@
 // The event rows of the drop box, the gun chest, their shadows, the damage
 // number and the heal heart: each event runs its one script. The chest's Step is the shared pause step, kept with the
 // other pausable ones.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 void tsl_Object_o_box_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

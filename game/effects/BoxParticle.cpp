@@ -1,7 +1,7 @@
 // A piece of blast debris: it hops away on the shared bounce motion and ends
 // with its animation or its last bounce.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {

@@ -1,8 +1,8 @@
 // A gun chest left by a burst box: it plays its idle animation, rests on its
 // first frame for 20 to 100 units, and plays again until a player opens it;
 // the opener frees its cell, the chest takes its shadow along.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace gun_chest {
 

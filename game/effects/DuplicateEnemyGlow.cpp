@@ -1,7 +1,6 @@
 // The glow of a duplicated enemy: swells to full size, then fades out by a
 // tenth a step, drawn additively so that it brightens what lies beneath.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_DuplicateEnemyGlowCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                  ScriptValue**) {
@@ -9,10 +8,7 @@ ScriptValue* tsl_Script_DuplicateEnemyGlowCreate(CInstance* self, CInstance* oth
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::scale_up, 1);
     frame.Line(4);

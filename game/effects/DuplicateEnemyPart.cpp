@@ -1,7 +1,6 @@
 // A piece of the burst around a duplicated enemy: flies off, spins, brakes
 // and shrinks until it is too small to see.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_DuplicateEnemyPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                  ScriptValue**) {
@@ -11,10 +10,7 @@ ScriptValue* tsl_Script_DuplicateEnemyPartCreate(CInstance* self, CInstance* oth
     using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3304.0, 3305.0, 3306.0));
     frame.Line(4);

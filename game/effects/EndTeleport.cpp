@@ -1,8 +1,7 @@
 // The beam that carries a player away at the end of a tournament level: it
 // comes down, then beams (the player hides from then on) with a puff of
 // smoke and a shake, and goes when the beam has played.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace end_teleport {
 
@@ -24,10 +23,7 @@ ScriptValue* tsl_Script_EndTeleportCreate(CInstance* self, CInstance* other, Scr
     using namespace end_teleport;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Value r;
     const double sound = BuiltinReal(self, other, game::builtin::choose, kSounds[0], kSounds[1]);

@@ -1,7 +1,6 @@
 // A hit enemy's splat: flies off opposite its knock-back, brakes, spins, and
 // once slow shrinks until it is gone. Pure decoration; nothing reads it.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
@@ -9,10 +8,7 @@ ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // The creator sets the flight right after the Create.
     Set(self, var::dir, 0);

@@ -2,8 +2,8 @@
 // drifts off with the hit's knock-off and fades out from age 50.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_EnemyHPHeartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {

@@ -1,8 +1,8 @@
 // The visible blast: an animation that throws a few bouncing debris parts
 // when it appears and scatters sparks over its first two frames; both are
 // budgeted by how many are alive already.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace explosion_big {
 

@@ -2,7 +2,7 @@
 // blasts, their debris and sparks, the scorch mark and its flames. Each event
 // runs its one script for self and other.
 // The flame's and the spark's pause steps are with the other pausable effects.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 void tsl_Object_o_explosion_ring_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

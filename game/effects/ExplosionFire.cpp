@@ -1,7 +1,7 @@
 // One small flame of a scorch mark: it flares up, burns for 1.5 to 6 seconds
 // and dies out; it never stands inside a wall.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace explosion_fire {
 

@@ -1,5 +1,5 @@
 // A blast ring's glow: an additive soft disc the ring scales and removes.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionGlowCreate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);

@@ -1,6 +1,6 @@
 // The scorch mark a blast leaves on the floor, with a few flames around it;
 // fewer flames when many already burn.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionMarkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {

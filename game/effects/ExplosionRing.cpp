@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace explosion_ring {
 

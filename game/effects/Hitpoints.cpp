@@ -3,8 +3,8 @@
 // gone after 60. Only the drawn text rises; the instance keeps its y.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace hit_number {
 

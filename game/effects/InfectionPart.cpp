@@ -1,8 +1,7 @@
 // A speck of infection: hidden on the step it is made, then drifts up,
 // spins, slows and shrinks away. A part given an owner takes one of the
 // infection pictures; one without keeps its own.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_InfectionPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
@@ -10,10 +9,7 @@ ScriptValue* tsl_Script_InfectionPartCreate(CInstance* self, CInstance* other, S
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::owner, effect_common::kNoOne);
     frame.Line(4);

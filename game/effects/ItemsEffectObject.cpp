@@ -72,11 +72,7 @@ ScriptValue* tsl_Script_ItemsEffectCreate(CInstance* self, CInstance* other, Scr
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::items_list0, BuiltinReal(self, other, builtin::ds_list_create));
     Set(self, var::items_list1, BuiltinReal(self, other, builtin::ds_list_create));

@@ -1,7 +1,6 @@
 // A bubble of a mud puddle: plays its animation once, then gives its place
 // back to the puddle that started it, if that puddle is still there.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_MudBubbleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                         ScriptValue**) {
@@ -9,10 +8,7 @@ ScriptValue* tsl_Script_MudBubbleCreate(CInstance* self, CInstance* other, Scrip
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // The puddle names itself right after the Create.
     Set(self, var::puddle_id, 0);

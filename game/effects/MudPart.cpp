@@ -1,7 +1,6 @@
 // A blob of mud thrown up in one arc: it shrinks as it flies and is gone
 // where it lands.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
@@ -9,10 +8,7 @@ ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptV
     using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3297.0, 3298.0));
     frame.Line(4);

@@ -1,8 +1,7 @@
 // A mud puddle: grows in from a tenth of its size, then now and then starts
 // a bubble at a spot within its picture, as many at once as it began with.
 // Walkers slow themselves down on it; the puddle touches none of them.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace mud_puddle {
 
@@ -29,10 +28,7 @@ ScriptValue* tsl_Script_MudPuddleCreate(CInstance* self, CInstance* other, Scrip
     using namespace mud_puddle;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     const double sprite = BuiltinReal(self, other, game::builtin::choose, kLargeSprite, kMiddleSprite, kSmallSprite);
     Set(self, var::sprite_index, sprite);

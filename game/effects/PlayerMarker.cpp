@@ -1,7 +1,7 @@
 // The sign above a player at a level's start: the player moves it and
 // takes it away; its one alarm only says that it may go.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_PlayerMarkerCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {

@@ -12,11 +12,7 @@ namespace builtin = game::builtin;
 inline void Create(CInstance* self, CInstance* other, script::Frame& frame, double spdLow, double spdHigh,
                    const double (&turns)[6], const double* sprites, int32_t looks) {
     using namespace script;
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, spdLow, spdHigh));
     frame.Line(4);

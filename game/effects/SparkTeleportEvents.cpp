@@ -1,7 +1,7 @@
 // The event rows of the ability sparks, the aim ring, the end-of-level teleport, the player marker and the
 // objects without behaviour of their own (vignette, dot, valuable items): each event runs its one script
-// for self and other.
-#include "game/effects/EffectCommon.h"
+// for self and other, and each pre-create runs the parent's.
+#include "game/common/EffectCommon.h"
 
 void tsl_Object_o_ability_spark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

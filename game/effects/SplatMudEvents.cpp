@@ -1,7 +1,7 @@
 // The event rows of the enemy hit splats, the mud puddles with their bubbles and parts, the duplication burst and
 // the infection parts: each event runs its one script for self and other.
 // The bubble's Step and the burst animation's Create and Step are the shared pausable ones, kept with the others.
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 void tsl_Object_o_enemies_hit_splat_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

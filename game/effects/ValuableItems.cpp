@@ -1,7 +1,7 @@
 // The valuable items that the enemies' deaths look for: no behaviour of
 // their own. Nothing runs this Create; it is kept as the object's.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_ValuableItemsCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {

@@ -5,9 +5,9 @@
 // winding up.
 #include <cstdint>
 
+#include "game/common/EnemyAttackTarget.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/enemies/AttackTarget.h"
 
 namespace enemies_alarm7 {
 

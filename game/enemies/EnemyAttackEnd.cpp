@@ -1,8 +1,8 @@
 // The end of an attack animation: for some kinds a step of the attack (the
 // next attack sprite, a ground slam, another moss shot), for others the end
 // of it, sending the enemy off running away or roaming with fresh timers.
+#include "game/common/EnemyMumble.h"
 #include "game/enemies/EnemyEndParts.h"
-#include "game/enemies/Mumble.h"
 
 namespace enemies_attack_end {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/common/EnemyRewards.h"
 #include "game/common/GameScript.h"
-#include "game/enemies/EnemyRewards.h"
 
 namespace enemy_create {
 

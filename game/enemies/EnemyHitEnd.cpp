@@ -4,8 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "game/common/EnemyFleeFrom.h"
 #include "game/enemies/EnemyEndParts.h"
-#include "game/enemies/FleeFrom.h"
 
 namespace enemies_hit_end {
 

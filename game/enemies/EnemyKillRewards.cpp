@@ -3,8 +3,8 @@
 // the collection log.
 #include <cmath>
 
+#include "game/common/EnemyRewards.h"
 #include "game/enemies/EnemyDieParts.h"
-#include "game/enemies/EnemyRewards.h"
 
 namespace enemies_kill_rewards {
 

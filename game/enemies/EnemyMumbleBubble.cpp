@@ -9,12 +9,7 @@ ScriptValue* tsl_Script_EnemyMumbleBubbleCreate(CInstance* self, CInstance* othe
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::sound, -1);
     Set(self, var::destroy, 0);
     return result;

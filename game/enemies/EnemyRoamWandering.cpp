@@ -2,8 +2,8 @@
 // with the speech mumble that may come with it, then every run one walking
 // step along the heading, bouncing off walls, or, standing, the regrowth of
 // the stacked kind 24.
+#include "game/common/EnemyMumble.h"
 #include "game/enemies/EnemyRoamStateParts.h"
-#include "game/enemies/Mumble.h"
 
 namespace enemies_roam_wandering {
 

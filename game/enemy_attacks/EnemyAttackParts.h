@@ -3,9 +3,9 @@
 // file named after it.
 #pragma once
 
+#include "game/common/EnemyAttackTarget.h"
+#include "game/common/EnemyMumble.h"
 #include "game/common/GameScript.h"
-#include "game/enemies/AttackTarget.h"
-#include "game/enemies/Mumble.h"
 
 namespace enemy_attacks {
 

@@ -1,7 +1,7 @@
 // Attack type 17: flee. Not an attack at all: the enemy turns its back on the
 // nearer of the first two players that is not dying and runs for two seconds.
+#include "game/common/EnemyFleeFrom.h"
 #include "game/common/EngineParts.h"
-#include "game/enemies/FleeFrom.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace enemy_attacks_flee {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/common/EnemyRewards.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/enemies/EnemyRewards.h"
 
 namespace static_enemy_create {
 

@@ -3,8 +3,8 @@
 // the type in the collection log. A killer gone by now counts as none.
 #include <cmath>
 
+#include "game/common/EnemyRewards.h"
 #include "game/enemy_kinds/StaticEnemyDieParts.h"
-#include "game/enemies/EnemyRewards.h"
 
 namespace static_enemy_kill_credit {
 

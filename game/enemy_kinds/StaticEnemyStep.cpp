@@ -62,18 +62,12 @@ ScriptValue* tsl_Script_EnemyStatic(CInstance* self, CInstance* other, ScriptVal
     using namespace static_enemy_step;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
     frame.Line(1);
     static_enemies::StepLocals s;
     s.dtr = Dtr();
     frame.Line(2);
     if (Lt(Get(self, var::enemy_lives), 0)) Set(self, var::enemy_lives, 0);
-    frame.Line(3);
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-    } else {
-        frame.Line(4);
-        Script(self, other, r, game::row::UnpauseGame);
+    if (!HeldByPause(self, other, frame, 3, 4)) {
         RunState(self, other);
         frame.Line(5);
         DamageCooldown(self, other, s);

@@ -157,15 +157,9 @@ inline ScriptValue* Step(Member member, CInstance* self, CInstance* other, Scrip
     }
     frame.Line(1);
     const double dt = Dtr();  // the frame's time as the step began, whatever the hop does to it
-    frame.Line(2);
-    Value r;
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    frame.Line(3);
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPause(self, other, frame, 2, 3)) return result;
     frame.Line(4);
+    Value r;
     Script(self, other, r, game::row::BounceParticles);
     // Also in the step whose hop has just removed the piece: it is not drawn again.
     frame.Line(5);

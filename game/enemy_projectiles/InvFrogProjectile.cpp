@@ -140,11 +140,7 @@ ScriptValue* tsl_Script_InvFrogProjectileCreate(CInstance* self, CInstance* othe
     using namespace inv_frog_projectile;
     Frame frame(__func__);
     result->SetReal(0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::delta_image_speed, kImageSpeed);
     Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, kFrames));
     frame.Line(3);

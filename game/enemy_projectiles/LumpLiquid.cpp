@@ -1,6 +1,5 @@
 // A drop of the lump's liquid: one of the blobs that burst out when a lump
 // dies, hopping off in a direction of its own until it is gone.
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace lump_liquid {
@@ -22,10 +21,7 @@ ScriptValue* tsl_Script_LumpLiquidCreate(CInstance* self, CInstance* other, Scri
     using namespace lump_liquid;
     Frame frame(__func__);
     result->SetReal(0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::irandom_range, -kJitter, kJitter));
     Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::irandom_range, -kJitter, kJitter));

@@ -151,12 +151,7 @@ ScriptValue* tsl_Script_PinSpikeCreate(CInstance* self, CInstance* other, Script
     using namespace pin_spike;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::delta_image_speed, kStageSpeed);
     frame.Line(3);
     Set(self, var::owner, kNoone);

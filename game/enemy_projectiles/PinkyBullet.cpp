@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace pinky_bullet {
@@ -271,10 +270,7 @@ ScriptValue* tsl_Script_PinkyBulletCreate(CInstance* self, CInstance* other, Scr
     using namespace pinky_bullet;
     Frame frame(__func__);
     result->SetReal(0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::owner, -1);
     Set(self, var::spd, kThrowSpeed);
     Set(self, var::dir, 0);

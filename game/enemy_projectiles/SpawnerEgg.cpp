@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace spawner_egg {
@@ -49,11 +48,7 @@ ScriptValue* tsl_Script_SpawnerEggCreate(CInstance* self, CInstance* other, Scri
     using namespace spawner_egg;
     Frame frame(__func__);
     result->SetReal(0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     frame.Line(3);
     // The egg never moves, so its depth is set once.
     Set(self, var::depth, -Get(self, var::y) - kDepthAbove);

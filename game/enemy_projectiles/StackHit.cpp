@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
 #include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/common/GameScript.h"
 
@@ -62,10 +61,7 @@ ScriptValue* tsl_Script_StackHitCreate(CInstance* self, CInstance* other, Script
     using namespace stack_hit;
     Frame frame(__func__);
     result->SetReal(0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::first_time, 1);
     Set(self, var::owner, kNoone);
     Set(self, var::damage, 0);

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace worm_projectile {
@@ -242,10 +241,7 @@ ScriptValue* tsl_Script_WormProjectileCreate(CInstance* self, CInstance* other, 
     using namespace worm_projectile;
     Frame frame(__func__);
     result->SetReal(0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     for (const VariableRefEntry* v :
          {&var::dest_x, &var::dest_y, &var::spd, &var::dir, &var::real_y, &var::loc, &var::dist, &var::max_height})
         Set(self, *v, 0);

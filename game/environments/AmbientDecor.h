@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace ambient_decor {
 

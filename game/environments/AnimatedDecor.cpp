@@ -11,11 +11,7 @@ inline void Start(CInstance* self, CInstance* other, const char* name, double sp
     using namespace script;
     namespace var = game::var;
     Frame frame(name);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, speed);
     frame.Line(4);

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace breakable {
 
@@ -165,10 +165,7 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
     namespace builtin = game::builtin;
     Frame frame(name);
     Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::irandom_range, -6, 6));
     Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::irandom_range, -6, 6));

@@ -1,6 +1,5 @@
 // A still speck of dust on the lake's floor: it waits a moment, fades slowly
 // where it lies, and when it is gone the emitter owes a new one elsewhere.
-#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,10 +8,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* othe
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 303, 304, 305, 306, 307, 308));
     frame.Line(4);

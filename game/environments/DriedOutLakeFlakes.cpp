@@ -1,7 +1,6 @@
 // The lake's dust emitter: it keeps eight still flakes on the floor, one new
 // flake a step while any are owed, never near the middle of the level and
 // squeezed toward the nearer side wall the nearer they lie to the top or bottom.
-#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 namespace lake_flakes {
@@ -16,10 +15,7 @@ ScriptValue* tsl_Script_DriedOutLakeFlakesCreate(CInstance* self, CInstance* oth
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::flakes_create, 8);
     return result;

@@ -1,6 +1,5 @@
 // A small flake shed by a lake block: it fades in, then climbs slowly while it
 // sways from side to side, turns, shrinks and fades out.
-#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 ScriptValue* tsl_Script_DriedOutLakeSmallFlakeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,10 +8,7 @@ ScriptValue* tsl_Script_DriedOutLakeSmallFlakeCreate(CInstance* self, CInstance*
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::start_x, Get(self, var::x));
     Set(self, var::start_y, Get(self, var::y));

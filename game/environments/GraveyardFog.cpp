@@ -56,11 +56,7 @@ ScriptValue* tsl_Script_GraveyardFogCreate(CInstance* self, CInstance* other, Sc
     using namespace graveyard_fog;
     result->SetReal(0.0);
     Frame frame(__func__);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::fog_number, 0);
     frame.Line(3);
     Set(self, var::fog_lenght, kLength, 0);

@@ -5,8 +5,8 @@
 // hovers; when the players leave the level it fades away for good.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_ghost {
 
@@ -191,12 +191,7 @@ ScriptValue* tsl_Script_GraveyardGhostCreate(CInstance* self, CInstance* other, 
     using namespace graveyard_ghost;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     frame.Line(3);
     const double x = Get(self, var::x), y = Get(self, var::y);
     Set(self, var::depth, -y - 2);

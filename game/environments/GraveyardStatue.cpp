@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace graveyard_statue {
 
@@ -103,12 +103,7 @@ ScriptValue* tsl_Script_GraveyardStatue01Create(CInstance* self, CInstance* othe
     using namespace graveyard_statue;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     frame.Line(3);
     double marked = 0;
     OfGenerator(self, other, var::graveyard_with_ghost, marked);
@@ -172,11 +167,7 @@ ScriptValue* tsl_Script_GraveyardStatue01FireCreate(CInstance* self, CInstance* 
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::statue_id, double(self->id));
     return result;

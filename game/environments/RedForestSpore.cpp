@@ -4,10 +4,10 @@
 // The burst itself hurts nobody; the clouds do.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace red_forest_spore {
 

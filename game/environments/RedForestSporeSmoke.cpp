@@ -5,10 +5,9 @@
 // short ones.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace red_forest_spore_smoke {
 
@@ -113,10 +112,7 @@ ScriptValue* tsl_Script_RedForestSporeSmokeCreate(CInstance* self, CInstance* ot
     using namespace red_forest_spore_smoke;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::smoke_spd, RandomRange(self, other, 0.06, 0.15));
     Set(self, var::smoke_dir, Irandom(self, other, 360));
     const double turnA = RandomRange(self, other, 0.05, 0.15), turnB = RandomRange(self, other, -0.05, -0.15);

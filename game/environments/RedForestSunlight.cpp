@@ -4,10 +4,9 @@
 // The shafts have no code: they show as their sprite at their alpha.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace red_forest_sunlight {
 
@@ -53,10 +52,7 @@ ScriptValue* tsl_Script_RedForestSunlightCreate(CInstance* self, CInstance* othe
     using namespace red_forest_sunlight;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::sunlight_number, 0);
     for (int32_t j = 0; j < kShafts; ++j) {
         Set(self, var::alpha_spd_a, kFadeIn[j], j);

@@ -1,6 +1,5 @@
 // A leaf fallen from a red forest tree: it fades in while it drifts down and
 // to the right near its tree, fades out once it has drifted off, and goes.
-#include "game/common/EventRows.h"
 #include "game/environments/AmbientDecor.h"
 
 ScriptValue* tsl_Script_RedForestTreeLeafCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,10 +8,7 @@ ScriptValue* tsl_Script_RedForestTreeLeafCreate(CInstance* self, CInstance* othe
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // Both turns are drawn, whichever is chosen.
     const double clockwise = ambient_decor::RandomRange(self, other, 1.5, 3);

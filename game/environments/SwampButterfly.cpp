@@ -4,8 +4,8 @@
 // engine's generator: only how many there are follows the run seed.
 #include <cmath>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace swamp_butterfly {
 
@@ -38,11 +38,7 @@ ScriptValue* tsl_Script_SwampButterflyCreate(CInstance* self, CInstance* other, 
     using namespace swamp_butterfly;
     result->SetReal(0.0);
     Frame frame(__func__);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     const double x = IrandomRange(self, other, kLeft, kRight);
     Set(self, var::x, x);

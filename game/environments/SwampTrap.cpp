@@ -125,12 +125,7 @@ ScriptValue* tsl_Script_SwampTrapCreate(CInstance* self, CInstance* other, Scrip
     using namespace swamp_trap;
     result->SetReal(0.0);
     Frame frame(__func__);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 2);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, kPlates[0], kPlates[1], kPlates[2],
                                              kPlates[3]));

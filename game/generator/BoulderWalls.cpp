@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

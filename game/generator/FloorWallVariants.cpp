@@ -2,8 +2,8 @@
 // One pass from the top: the cell above already has its final code, the
 // cell below still holds what the outline left.
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 #include "game/generator/WallGrid.h"
 
 namespace generator {

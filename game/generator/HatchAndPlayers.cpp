@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/Spawning.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator::spawn {
 

@@ -2,8 +2,8 @@
 // area level, the layout for boss and single-layout levels, the shop's
 // rectangle; then the free grid, the arena bounds and the door grid.
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

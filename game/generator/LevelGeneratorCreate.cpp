@@ -2,8 +2,8 @@
 // step, before the event returns. Its grids stay with the generator until
 // its Destroy.
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Which hand-made layout a boss, tutorial, secret or locked level uses, with
 // the locked levels' rotation.
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
 #include "game/generator/Painting.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

@@ -2,9 +2,9 @@
 // graveyard's walls, graves, statues and big objects, and at most one ghost
 // statue a level.
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/PaintCodes.h"
 #include "game/generator/Painting.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

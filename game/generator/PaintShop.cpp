@@ -2,9 +2,9 @@
 // wall on every wall cell, whatever the wall's shape; the shaped walls come
 // with the shop's furniture after the pass. The shop has no cover tile.
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/PaintCodes.h"
 #include "game/generator/Painting.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/PaintCodes.h"
 #include "game/generator/Painting.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

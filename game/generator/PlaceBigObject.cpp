@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "game/common/GameScript.h"
-#include "game/generator/TileCodes.h"
+#include "game/common/TileCodes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

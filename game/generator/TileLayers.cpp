@@ -1,8 +1,8 @@
 // The level's two tile layers with their tilemaps, and the room
 // background's colour by area.
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 
 namespace generator {
 

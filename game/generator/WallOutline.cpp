@@ -1,7 +1,7 @@
 // The wall around the floor, the pillars, the box spots and the solids.
 #include "game/common/GameScript.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 #include "game/generator/WallGrid.h"
 
 namespace generator {

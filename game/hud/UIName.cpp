@@ -1,6 +1,6 @@
 // The display name of a player slot's hero: a built-in hero's name in the
 // current language, a custom hero's the English name its mod gave.
-#include "game/combat/CustomHero.h"
+#include "game/common/CustomHero.h"
 #include "game/hud/SlotPlayer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // way out of a wall it lies in (or goes back where it was made), keeps its
 // shadow under it, gives off sparks or fumes, pulses while it rests, and is
 // pushed once away from a door and off the shop's eagle tile.
-#include "game/items/Pickup.h"
+#include "game/common/Pickup.h"
 
 namespace items_item {
 

@@ -25,12 +25,12 @@ struct ActionCall {
     double abilityNumber = 0, abilityCooldown = 0, abilitySprite = 0, abilityUseTime = 0;
 };
 
-// The case groups; `id` is the whole-number entry the dispatch matched.
-void ItemActions0To38(ActionCall& call, int32_t id);
-void ItemActions39To76(ActionCall& call, int32_t id);
+// The case groups, one per kind of entry (items 0 to 76, guns 600 to 656,
+// abilities 800 to 813, artefacts 1000 to 1074), each in the file of its
+// name; `id` is the whole-number entry the dispatch matched.
+void ItemActions(ActionCall& call, int32_t id);
 void WeaponActions(ActionCall& call, int32_t id);
 void AbilityActions(ActionCall& call, int32_t id);
-void ArtefactActions1000To1039(ActionCall& call, int32_t id);
-void ArtefactActions1040To1074(ActionCall& call, int32_t id);
+void ArtefactActions(ActionCall& call, int32_t id);
 
 }  // namespace items

@@ -1,7 +1,7 @@
 // The pickup's alarm 2: a lying artefact crumbles to dust once "dust" is in
 // play. It blinks three times, then leaves a little smoke, and the first
 // player who holds "dust" is told.
-#include "game/items/Pickup.h"
+#include "game/common/Pickup.h"
 
 namespace items_item_alarm2 {
 

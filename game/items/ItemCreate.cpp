@@ -4,7 +4,7 @@
 // when it was made inside a wall.
 #include <string>
 
-#include "game/items/Pickup.h"
+#include "game/common/Pickup.h"
 
 namespace items_item_create {
 

@@ -6,7 +6,7 @@
 
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/weapons/HeldGun.h"
+#include "game/common/HeldGun.h"
 #include "game/items/ItemActions.h"
 #include "game/items/ItemCaseSupport.h"
 #include "game/items/ItemCatalogue.h"
@@ -23,12 +23,10 @@ constexpr double kNoone = -4;
 // The case group of a whole-number entry, or none between the ranges.
 using Group = void (*)(items::ActionCall&, int32_t);
 inline Group GroupOf(int32_t id) {
-    if (id >= 0 && id <= 38) return items::ItemActions0To38;
-    if (id >= 39 && id <= 76) return items::ItemActions39To76;
+    if (id >= 0 && id <= 76) return items::ItemActions;
     if (id >= 600 && id <= 656) return items::WeaponActions;
     if (id >= 800 && id <= 813) return items::AbilityActions;
-    if (id >= 1000 && id <= 1039) return items::ArtefactActions1000To1039;
-    if (id >= 1040 && id <= 1074) return items::ArtefactActions1040To1074;
+    if (id >= 1000 && id <= 1074) return items::ArtefactActions;
     return nullptr;
 }
 

@@ -6,7 +6,7 @@
 // cells into dirt codes; 6 places the layout's enemies; 7 the dungeon's
 // boulder walls.
 #include "game/common/GameScript.h"
-#include "game/generator/TileCodes.h"
+#include "game/common/TileCodes.h"
 #include "game/layouts/LayoutScan.h"
 
 namespace layouts {

@@ -9,11 +9,7 @@ ScriptValue* tsl_Script_DoorsAreaColumnCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, 0.2);
     frame.Line(4);

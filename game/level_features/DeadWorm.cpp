@@ -1,9 +1,8 @@
 // The dead worm: it animates, and while its bottle is whole the bottle shows
 // the worm's frame, so the two move together; once the bottle is broken the
 // worm drips acid where the bottle's neck was at each end of its animation.
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace dead_worm {
 
@@ -22,10 +21,7 @@ ScriptValue* tsl_Script_DeadWormCreate(CInstance* self, CInstance* other, Script
     using namespace dead_worm;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::delta_image_speed, 0.2);
     const double x = Get(self, var::x), y = Get(self, var::y);
     frame.Line(3);

@@ -1,9 +1,9 @@
 // The dead worm's bottle: a breakable whose Destroy sounds within the shared
 // budget, throws one item of its seeded stream the way the blow went, and
 // spills acid puddles, splashes, glass pieces and smoke.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 #include "game/level_features/PropPieces.h"
 
 namespace dead_worm_bottle {

@@ -78,11 +78,7 @@ ScriptValue* tsl_Script_DoorCreate(CInstance* self, CInstance* other, ScriptValu
     Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     frame.Line(3);
     const double world = GetGlobal(var::world_number);
     const double x = Get(self, var::x), y = Get(self, var::y);

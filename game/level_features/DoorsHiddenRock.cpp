@@ -8,14 +8,8 @@ ScriptValue* tsl_Script_DoorsHiddenRock(CInstance* self, CInstance* other, Scrip
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
     Value r;
-    frame.Line(1);
-    if (Ne(GetGlobal(var::paused), 0)) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    frame.Line(2);
-    Script(self, other, r, game::row::UnpauseGame);
     Script(self, other, r, game::row::BounceParticles);
     Set(self, var::depth, Get(self, var::depth) - 5);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * GetGlobal(var::dtr));

@@ -14,10 +14,7 @@ ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::image_angle, BuiltinReal(self, other, builtin::irandom, 359));
     frame.Line(4);

@@ -1,9 +1,8 @@
 // The eagle cousin: a friendly critter of a few hand-made layouts that plays
 // through its looks and, the first time a player comes near, turns to them
 // with its giving look and throws two hearts their way, once in its life.
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace eagle_cousin {
 
@@ -46,10 +45,7 @@ ScriptValue* tsl_Script_EagleCousinPMCreate(CInstance* self, CInstance* other, S
     using namespace eagle_cousin;
     result->SetReal(0.0);
     Frame frame(__func__);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::delta_image_speed, kAnimation);
     frame.Line(3);
     for (int32_t k = 0; k < 4; ++k) {

@@ -23,11 +23,7 @@ ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, Scr
     Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     frame.Line(3);
     if (Eq(GetGlobal(var::inv_cloak), 0)) {
         Set(self, var::delta_alarm, QfSpeed(), 0);

@@ -86,12 +86,7 @@ ScriptValue* tsl_Script_HatchCreate(CInstance* self, CInstance* other, ScriptVal
     using namespace level_features_hatch_code;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 3);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 3);
     frame.Line(3);
     const double world = GetGlobal(var::world_number);
     const double location = GetGlobal(var::level_location);

@@ -1,8 +1,7 @@
 // The glitter on a hidden door: while it loops, a shot may uncover the door;
 // once its countdown has run out it goes out at the end of a loop and the
 // window closes.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_HiddenDoorSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
@@ -10,11 +9,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::door, effect_common::kNoOne);
     Set(self, var::delta_image_speed, 0.2);
     Set(self, var::can_disappear, 0);

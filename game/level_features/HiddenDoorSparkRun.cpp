@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace hidden_door_spark_run {
 

@@ -1,7 +1,6 @@
 // The runner's trail mote: it drifts slowly off the runner's heading and is
 // gone when its animation has played once.
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_HiddenDoorSparkRun2Create(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                   ScriptValue**) {
@@ -9,10 +8,7 @@ ScriptValue* tsl_Script_HiddenDoorSparkRun2Create(CInstance* self, CInstance* ot
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::delta_image_speed, 0.2);
     Set(self, var::first_time, 1);
     Set(self, var::dir, 0);

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
-#include "game/effects/EffectCommon.h"
 
 namespace level_features_machine_item {
 

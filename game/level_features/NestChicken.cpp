@@ -1,9 +1,9 @@
 // The nest's chickens: living decor that mostly stands, now and then walks
 // off in a slow curve, takes a new heading when something is in the way and
 // faces the way it walks, its shadow under it.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace nest_chicken {
 

@@ -3,8 +3,8 @@
 // a step that holds in a pause and turns the piece by the frame time.
 #pragma once
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace prop_pieces {
 

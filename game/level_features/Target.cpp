@@ -2,9 +2,9 @@
 // shadow, pieces and smoke, and tells the trial's controller its digit.
 #include <cstdio>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 #include "game/level_features/PropPieces.h"
 
 namespace target {

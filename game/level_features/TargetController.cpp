@@ -3,9 +3,9 @@
 // second later the players get a gift chest if they broke them in the
 // order of their digits, else a coin. The controller keeps no pause, so
 // its reward timer runs on through one.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 #include "game/level_features/PropPieces.h"
 
 namespace target_controller {

@@ -1,9 +1,8 @@
 // The tealt: a small critter that stands, now and then scurries a short way,
 // trots after a living player who comes close for as long as it sees them,
 // and once led to the first hole settles there and throws out one item.
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace tealt {
 
@@ -51,11 +50,7 @@ ScriptValue* tsl_Script_TealtCreate(CInstance* self, CInstance* other, ScriptVal
     result->SetReal(0.0);
     Frame frame(__func__);
     Value r;
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     frame.Line(3);
     Script(self, other, r, game::row::InitiateGenerator,
            GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number));

@@ -1,18 +1,14 @@
 // The training book's cue: drawn over the muzzle flash of a shot whose
 // bullet was doubled, it rides on the flash until its animation ends.
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_TrainingBookCueCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, game::var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, game::var::owner, effect_common::kNoOne);
     return result;

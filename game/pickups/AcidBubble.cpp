@@ -11,11 +11,7 @@ ScriptValue* tsl_Script_AcidBubbeCreate(CInstance* self, CInstance* other, Scrip
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::puddle_id, 0);
     Set(self, var::depth, -Get(self, var::y));
     Set(self, var::delta_image_speed, BuiltinReal(self, other, builtin::random_range, 0.1, 0.3));

@@ -9,10 +9,7 @@ ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3087.0, 3088.0, 3089.0));
     frame.Line(3);
     // Drawn in the order of the set-up's arguments.

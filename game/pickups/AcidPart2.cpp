@@ -9,10 +9,7 @@ ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, Scrip
     Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3087.0, 3088.0, 3089.0));
     frame.Line(3);
     const double dir = BuiltinReal(self, other, builtin::irandom_range, 350.0, 300.0);

@@ -245,12 +245,7 @@ ScriptValue* tsl_Script_AcidPuddleCreate(CInstance* self, CInstance* other, Scri
     using namespace pickups_acid_puddle;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, kPools[0], kPools[1]));
     Set(self, var::image_xscale, kStartScale);
     Set(self, var::image_yscale, Get(self, var::image_xscale));

@@ -20,11 +20,7 @@ ScriptValue* tsl_Script_ArtefactFumesCreate(CInstance* self, CInstance* other, S
     using namespace pickups_fumes;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::spd, BuiltinReal(self, other, builtin::random_range, 0.5, 0.6));
     Set(self, var::spd_x, 1);
     Set(self, var::start_x, Get(self, var::x));

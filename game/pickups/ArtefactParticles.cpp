@@ -95,11 +95,7 @@ ScriptValue* tsl_Script_ArtefactParticlesCreate(CInstance* self, CInstance* othe
     using namespace pickups_artefact_particles;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::start_x, Get(self, var::x));
     Set(self, var::start_y, Get(self, var::y));
     for (const VariableRefEntry* v : {&var::dest_x, &var::dest_y, &var::to_side_x, &var::to_side_y, &var::loc,
@@ -160,11 +156,7 @@ ScriptValue* tsl_Script_ArtefactParticlesSecondaryCreate(CInstance* self, CInsta
     using namespace pickups_artefact_particles;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::first_time, 1);
     Set(self, var::dir, 0);
     Set(self, var::spd, BuiltinReal(self, other, builtin::random_range, 0.1, 1));

@@ -81,12 +81,7 @@ ScriptValue* tsl_Script_PocketGhostCreate(CInstance* self, CInstance* other, Scr
     using namespace pickups_pocket_ghost;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 1);
     Set(self, var::delta_image_speed, 0.15);
     Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 7));
     Set(self, var::follow, kNoone);

@@ -21,11 +21,7 @@ ScriptValue* tsl_Script_ArtefactRadioactiveDonutLineCreate(CInstance* self, CIns
     using namespace pickups_donut_line;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::current_frame, 0);
     Set(self, var::num, -1);
     return result;

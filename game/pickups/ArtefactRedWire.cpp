@@ -62,11 +62,7 @@ ScriptValue* tsl_Script_ArtefactRedWireCreate(CInstance* self, CInstance* other,
     using namespace pickups_red_wire;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::pl, -4, 0);
     Set(self, var::pl, -4, 1);
     Set(self, var::red_wire_alpha, 0);

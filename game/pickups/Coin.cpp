@@ -2,7 +2,7 @@
 // cell, flies to the player who draws it in, and left lying it blinks four
 // times and vanishes (exploding when armed or with explosive gold; taking a
 // rope-loop holder's coins either way).
-#include "game/items/Pickup.h"
+#include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
 
 namespace pickups_coin {

@@ -2,7 +2,7 @@
 // a player who draws it in while that player could use a life, and left
 // lying it bursts into small hearts (an explosion too when armed or with an
 // explosive heart held).
-#include "game/items/Pickup.h"
+#include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
 
 namespace pickups_hearth {

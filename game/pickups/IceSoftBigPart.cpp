@@ -10,10 +10,7 @@ ScriptValue* tsl_Script_IceSoftBigPartCreate(CInstance* self, CInstance* other, 
     Frame frame(__func__);
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3098.0, 3099.0, 3096.0));
     frame.Line(3);
     const double turn = BuiltinReal(self, other, builtin::irandom_range, 4.0, 10.0);

@@ -1,6 +1,6 @@
 // The key: thrown out, it slides, bounces and settles as the heart does,
 // then lies for good, hopping in place every one to three seconds.
-#include "game/items/Pickup.h"
+#include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
 
 namespace pickups_key {

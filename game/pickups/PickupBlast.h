@@ -7,7 +7,7 @@
 
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/items/Pickup.h"
+#include "game/common/Pickup.h"
 
 namespace pickups_blast {
 

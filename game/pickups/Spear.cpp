@@ -111,11 +111,7 @@ ScriptValue* tsl_Script_SpearCreate(CInstance* self, CInstance* other, ScriptVal
     using namespace pickups_spear;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     for (const VariableRefEntry* v : {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_hitpoints,
                                       &var::player_hit_knockoff, &var::player_hit_knockoff_fade, &var::bullet_count,
                                       &var::bullet_number})

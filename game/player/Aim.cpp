@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/player/Companions.h"
+#include "game/common/PlayerCompanions.h"
 #include "game/player/PlayerParts.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // recoil, angle and facing; then the gun, shadow, hit flash and marker follow.
 #include <cmath>
 
-#include "game/player/Companions.h"
+#include "game/common/PlayerCompanions.h"
 #include "game/player/PlayerParts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The gun tip and muzzle flash glued to the muzzle, and the reload meter.
 #include <algorithm>
 
-#include "game/player/Companions.h"
+#include "game/common/PlayerCompanions.h"
 #include "game/player/PlayerParts.h"
 
 namespace {

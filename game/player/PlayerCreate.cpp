@@ -169,11 +169,7 @@ ScriptValue* tsl_Script_PlayerCreate(CInstance* self, CInstance* other, ScriptVa
     Value r;
     CreateLocals c;
     c.story = !Eq(GetGlobal(var::t_on), 1);
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 9);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 9);
     frame.Line(3);
     // The instance's own seeded generator: its draws repeat for the run's seed and level.
     Script(self, other, r, game::row::InitiateGenerator,

@@ -35,12 +35,7 @@ ScriptValue* tsl_Script_Player(CInstance* self, CInstance* other, ScriptValue* r
     frame.Line(2);
     // Input is read before the pause test, so a paused frame reads it too.
     if (s.device) Script(self, other, r, game::row::Input);
-    frame.Line(3);
-    if (!Eq(GetGlobal(var::paused), 0)) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPauseAt(self, other, frame, 3)) return result;
     frame.Line(4);
     StepTimers(self, other, s);
     frame.Line(5);

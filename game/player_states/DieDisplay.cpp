@@ -2,7 +2,7 @@
 // and what every step keeps (the die fire at the player, one skull marker
 // once the knockback is over, the gun, tip and crosshair hidden).
 #include "game/common/EngineParts.h"
-#include "game/player/Companions.h"
+#include "game/common/PlayerCompanions.h"
 #include "game/player_states/DieStateParts.h"
 
 namespace player_states {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "game/common/CustomHero.h"
 #include "game/common/EngineParts.h"
-#include "game/combat/CustomHero.h"
+#include "game/common/RunTexts.h"
 #include "game/player_states/DieStateParts.h"
-#include "game/run/RunTexts.h"
 
 namespace player_states {
 namespace die_summary {

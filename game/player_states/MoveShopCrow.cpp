@@ -1,7 +1,7 @@
 // The move state at the shop's crow: its prompt, the talk and refusal, and
 // the artefact deal.
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/effects/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace move_shop_guns {

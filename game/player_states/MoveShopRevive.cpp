@@ -1,7 +1,7 @@
 // The move state's revive offer at the shop's ice block, and the crack that
 // brings the frozen partner back.
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/effects/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/CustomHero.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/combat/CustomHero.h"
 #include "game/common/GameText.h"
 
 namespace win_state {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game/common/GameScript.h"
+#include "game/common/RunTexts.h"
 #include "game/common/ServerSettings.h"
 #include "game/run/GameStateBlocks.h"
-#include "game/run/RunTexts.h"
 
 namespace runstate {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/common/GameScript.h"
+#include "game/common/RunTexts.h"
 #include "game/run/LoadingPass.h"
-#include "game/run/RunTexts.h"
 
 namespace runstate {
 

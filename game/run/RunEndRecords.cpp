@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/common/GameScript.h"
+#include "game/common/RunTexts.h"
 #include "game/run/GameStateBlocks.h"
 #include "game/run/PlayerSlots.h"
-#include "game/run/RunTexts.h"
 
 namespace runstate {
 

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_artefact {
 
@@ -74,10 +73,7 @@ ScriptValue* tsl_Script_ShopArtefactCreate(CInstance* self, CInstance* other, Sc
     using namespace shop_artefact;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::dest_x, kDestX);
     Set(self, var::dest_y, kDestY);
     Set(self, var::start_x, Get(self, var::x));

@@ -1,8 +1,8 @@
 // The crow keeper: idles with a second idle now and then, keeps its shadow
 // and outline on its own frames, takes a player's artefacts one by one when a
 // deal is written onto it, and after the last has landed gives a gift.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_crow {
 

@@ -3,8 +3,8 @@
 // and all of it vanishes at once when the crow stops talking.
 #include <cstdio>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_crow_text_bubble {
 

@@ -2,9 +2,9 @@
 // stands: a tile lights while a player stands on it; the eagle idles, plays
 // its looks (never the same one twice running) and keeps the frame counter
 // the price tags' steal icon runs on.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_eagle {
 

@@ -4,9 +4,9 @@
 // Their places and faces come from the engine's draws: no seed holds them.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_eyes {
 

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_gift {
 
@@ -92,10 +91,7 @@ ScriptValue* tsl_Script_ShopGiftCreate(CInstance* self, CInstance* other, Script
     using namespace shop_gift;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     // Each gift of a level its own stream: a replayed seed pays the same deals alike.
     Value r;

@@ -4,7 +4,7 @@
 // restocks it or asks it to re-price.
 #include <cstdint>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace shop_gun {
 

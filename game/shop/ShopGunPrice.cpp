@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_gun_price {
 

@@ -3,9 +3,9 @@
 // penguin cracks it the block bursts into spinning shards.
 #include <cstdio>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_ice {
 

@@ -1,9 +1,9 @@
 // The penguin behind the ice counter: it idles, now and then plays one of
 // its looks, and while it cracks the ice it tells the buyer the moment the
 // ice breaks. Its fan beside it only turns.
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/effects/EffectCommon.h"
 
 namespace shop_penguin {
 

@@ -7,11 +7,7 @@ ScriptValue* tsl_Script_TutorialEagleSpeakCreate(CInstance* self, CInstance* oth
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0);
-    frame.Line(1);
-    Value r;
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, game::var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, game::var::delta_image_speed, 0);
     // A new instance animates at speed 1 until its first End Step turns the

@@ -44,13 +44,10 @@ ScriptValue* tsl_Script_UnlockItems(CInstance* self, CInstance* other, ScriptVal
         frame.Line(1);
         const bool egg = Locked(self, other, kEgg.category, kEgg.number) && Gt(GetGlobal(game::var::loop_number), 1);
         CharacterAndGun(self, other, egg, kEgg, &kGun27);
-        Rules2To7(self, other, frame);
-        Rules8To14(self, other, frame);
-        Rules15To21(self, other, frame);
-        Rules22To27(self, other, frame);
-        Rules28To34(self, other, frame);
+        HeroRules(self, other, frame);
+        KeyedRules(self, other, frame);
     }
-    const bool allWeapons = Rules35To40(self, other, frame);
+    const bool allWeapons = CounterRules(self, other, frame);
     CollectionAchievements(self, other, frame, allWeapons);
     return result;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/effects/EffectCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace unlock_common {
 

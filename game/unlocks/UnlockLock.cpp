@@ -1,7 +1,6 @@
 // The lock that shows one unlock message: it pops up, settles, waits, springs
 // open with sparks while its text drops out, waits again, swells and shrinks
 // away, and then asks the controller for the next message.
-#include "game/common/EventRows.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock {
@@ -149,11 +148,7 @@ ScriptValue* tsl_Script_UnlockLockCreate(CInstance* self, CInstance* other, Scri
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame, 2);
     Set(self, var::delta_image_speed, 0);
     // Still from its first frame on: the end step that sets the speed from
     // delta_image_speed comes only after the first frame's animation.

@@ -1,6 +1,5 @@
 // A dark disc that grows to a random radius, then drifts, slows and shrinks
 // away, telling its owner (if it has one) when it is gone.
-#include "game/common/EventRows.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock_circle {
@@ -17,10 +16,7 @@ ScriptValue* tsl_Script_UnlockLockCircleCreate(CInstance* self, CInstance* other
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::owner, unlock_common::kNoOne);
     Set(self, var::radius, 0);
     Set(self, var::max_radius, IrandomRange(self, other, 15, 25));

@@ -1,6 +1,5 @@
 // One of the sparks that fly off an opening lock: it spins, slows and
 // shrinks away.
-#include "game/common/EventRows.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock_spark {
@@ -17,10 +16,7 @@ ScriptValue* tsl_Script_UnlockLockSparkCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::size, RandomRange(self, other, 0.8, 1));
     Set(self, var::image_angle, Irandom(self, other, 359));
     Set(self, var::rot, BuiltinReal(self, other, game::builtin::choose, -3, -2, 2, 3));

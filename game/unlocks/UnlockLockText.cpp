@@ -1,7 +1,6 @@
 // An unlock message under its lock: it drops out once the lock opens, springs
 // back a little, waits and fades when the lock goes. Drawn white over a black
 // copy through a surface of its own; what runs past the surface is cut.
-#include "game/common/EventRows.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock_text {
@@ -57,10 +56,7 @@ ScriptValue* tsl_Script_UnlockLockTextCreate(CInstance* self, CInstance* other, 
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     Set(self, var::text_surf, -1);
     Value blank(" ");
     Write(self, var::show_text.slot, blank.Get());

@@ -74,16 +74,16 @@ void CharacterAndGun(CInstance* self, CInstance* other, bool condition, const En
 // Gun 27, the rule inside the egg's (rule 1's) condition.
 extern const Entry kGun27;
 
-// The rule groups, in chain order (rule 1 is the chain's own).
-void Rules2To7(CInstance* self, CInstance* other, script::Frame& frame);
-void Rules8To14(CInstance* self, CInstance* other, script::Frame& frame);
-void Rules15To21(CInstance* self, CInstance* other, script::Frame& frame);
-void Rules22To27(CInstance* self, CInstance* other, script::Frame& frame);
-void Rules28To34(CInstance* self, CInstance* other, script::Frame& frame);
-// Rules 35 to 40, outside the chain's guard; true when every weapon counts
-// as collected (or artefact 42 is already open), which the collector's
+// The rule groups, in chain order (rule 1 is the chain's own): the heroes
+// and the guns that come with them (rules 2 to 7, HeroRules.cpp), then the
+// rules a pending key or one run counter opens (8 to 34, KeyedRules.cpp).
+void HeroRules(CInstance* self, CInstance* other, script::Frame& frame);
+void KeyedRules(CInstance* self, CInstance* other, script::Frame& frame);
+// Rules 35 to 40, the entries the collection log's counters earn, outside
+// the chain's guard (CounterRules.cpp); true when every weapon counts as
+// collected (or artefact 42 is already open), which the collector's
 // achievement needs.
-bool Rules35To40(CInstance* self, CInstance* other, script::Frame& frame);
+bool CounterRules(CInstance* self, CInstance* other, script::Frame& frame);
 void CollectionAchievements(CInstance* self, CInstance* other, script::Frame& frame, bool allWeapons);
 
 }  // namespace unlocks

@@ -22,11 +22,7 @@ ScriptValue* tsl_Script_GunViewCreate(CInstance* self, CInstance* other, ScriptV
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Value r;
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::gun_view_frame, 0);
     frame.Line(4);

@@ -1,8 +1,8 @@
 // layercheck LAYERING.txt: checks that every engine and host module stands
-// only on the modules it declares. The description (written by CMake at
-// configure time) names each module's folder, its library, the libraries it
-// links and its sources, and which engine modules the host layers may stand
-// on. The rules:
+// only on the modules it declares, and that the game's folders stand only on
+// game/common. The description (written by CMake at configure time) names
+// each module's folder, its library, the libraries it links and its sources,
+// and which engine modules the host layers may stand on. The rules:
 //   - a file of a module includes project headers (in either include form)
 //     only of that module and of the modules it stands on (its declared
 //     libraries and theirs, down the stack), and never a header of the tests,
@@ -14,7 +14,11 @@
 //   - a module's library leaves undefined no symbol that only modules it
 //     does not stand on define (read with nm from the built libraries);
 //   - a file in a game folder (game/<folder>/) includes no engine or host
-//     header: the game reaches them only through game/common.
+//     header: the game reaches them only through game/common;
+//   - a file in a game folder includes of the game only its own folder's
+//     headers, game/common's and the tables the build generates beside the
+//     folders (game/GameCodeRefs.h, ...); game/common includes of the game
+//     only its own and those tables.
 // Prints every break and exits 1 when there is one, 0 when the layering
 // holds, 2 when the description or a library cannot be read.
 #include <cxxabi.h>
@@ -153,9 +157,10 @@ public:
         return breaks;
     }
 
-    // The game's rule: a game folder reaches the engine and the host layers
-    // only through game/common (the program's own files beside the folders
-    // are the runner, which stands on everything).
+    // The game's rules: a game folder reaches the engine and the host layers
+    // only through game/common, and of the game only its own folder,
+    // game/common and the generated tables (the program's own files beside
+    // the folders are the runner, which stands on everything).
     int CheckGameIncludes() {
         const fs::path game = fs::path(m_d.root) / "game";
         if (!fs::is_directory(game)) return 0;
@@ -165,16 +170,25 @@ public:
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             const fs::path relative = fs::relative(entry.path(), m_d.root);
             auto part = relative.begin();
-            if (std::distance(relative.begin(), relative.end()) < 3 || (++part)->string() == "common") continue;
+            if (std::distance(relative.begin(), relative.end()) < 3) continue;
+            const std::string folder = (++part)->string();
             std::ifstream in(entry.path());
             std::string line;
             int number = 0;
             while (std::getline(in, line)) {
                 ++number;
                 const std::string target = IncludedPath(line);
-                if (!StartsWith(target, "engine/") && !StartsWith(target, "host/")) continue;
-                std::cout << relative.generic_string() << ":" << number << ": game/" << part->string() << " includes "
-                          << target << ", which the game reaches only through game/common\n";
+                std::string why;
+                if (folder != "common" && (StartsWith(target, "engine/") || StartsWith(target, "host/")))
+                    why = "which the game reaches only through game/common";
+                else if (StartsWith(target, "game/") && !GameIncludeHolds(game, folder, target))
+                    why = folder == "common" ? "which game/common, under every game folder, does not stand on"
+                                             : "which is not of game/" + folder +
+                                                   ", game/common or the generated tables: what game folders "
+                                                   "share lives in game/common";
+                if (why.empty()) continue;
+                std::cout << relative.generic_string() << ":" << number << ": game/" << folder << " includes "
+                          << target << ", " << why << "\n";
                 ++breaks;
             }
             ++m_gameFiles;
@@ -278,6 +292,16 @@ private:
     static bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
     static bool IsEngine(const Module& m) { return StartsWith(m.folder, "engine/"); }
     static bool IsHost(const Module& m) { return StartsWith(m.folder, "host/"); }
+
+    // A game header a file of `folder` may include: one of its own folder or
+    // of game/common, or a table the build writes beside the folders (a
+    // game/<name>.h the sources do not hold).
+    static bool GameIncludeHolds(const fs::path& game, const std::string& folder, const std::string& target) {
+        const fs::path path = fs::path(target).lexically_normal();
+        if (std::distance(path.begin(), path.end()) == 2) return !fs::exists(game / path.filename());
+        const std::string into = std::next(path.begin())->string();
+        return into == folder || into == "common";
+    }
 
     int CheckInclude(const std::string& file, int line, size_t owner, const std::string& target) {
         const Module& m = m_d.modules[owner];

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
 #include "game/generator/Painting.h"
-#include "game/generator/TileCodes.h"
 #include "tests/game/generator/GeneratorSupport.h"
 
 namespace generator_dungeon {

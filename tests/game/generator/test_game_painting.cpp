@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
+#include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
-#include "game/generator/TileCodes.h"
 #include "tests/game/generator/GeneratorSupport.h"
 
 namespace painting {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/function/RandomSeed.h"
-#include "game/generator/TileCodes.h"
-#include "tests/game/generator/GeneratorSupport.h"
+#include "game/common/TileCodes.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/generator/GeneratorSupport.h"
 
 namespace layouts_pass {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/RunTexts.h"
+#include "game/common/RunTexts.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
 

@@ -7,7 +7,10 @@
 # engine link of a host layer, and a host layer's include or link of an engine
 # module that is not among the host's interfaces break it; back's include of
 # low's header holds. A game folder's include of an engine header breaks the
-# game's rule; game/common's holds.
+# game's rule; game/common's holds. A game folder includes of the game its own
+# folder, game/common and the generated tables; another folder's header, or a
+# game header of the sources beside the folders, breaks the rule, as does
+# game/common's include of a game folder.
 #   test_layercheck_includes.sh LAYERCHECK
 set -u
 check=$1
@@ -49,11 +52,26 @@ refuses "a host include of an engine module that is no interface" \
 refuses "a host link of an engine module that is no interface" "back links high, which is not among the host's engine interfaces"
 printf '#include "engine/low/Low.h"\n' >"$dir/host/back/Back.cpp"
 describe >"$dir/layering.txt"
-mkdir -p "$dir/game/common" "$dir/game/hud"
-printf '#include "engine/low/Low.h"\n' >"$dir/game/common/Parts.h"
-printf '#include "game/common/Parts.h"\n' >"$dir/game/hud/Hud.cpp"
+mkdir -p "$dir/game/common" "$dir/game/hud" "$dir/game/effects"
+printf '#include "engine/low/Low.h"\n#include "game/GameCodeRefs.h"\n' >"$dir/game/common/Parts.h"
+printf '#pragma once\n' >"$dir/game/hud/HudParts.h"
+printf '#pragma once\n' >"$dir/game/effects/Smoke.h"
+printf '#pragma once\n' >"$dir/game/Program.h"
+printf '#include "game/common/Parts.h"\n#include "game/hud/HudParts.h"\n#include <game/GameCodeRefs.h>\n' \
+  >"$dir/game/hud/Hud.cpp"
 out=$("$check" "$dir/layering.txt"); code=$?
 if [ "$code" != 0 ]; then echo "the stack that holds was refused (exit $code):"; echo "$out"; fail=1; fi
 printf '#include "game/common/Parts.h"\n#include <engine/low/Low.h>\n' >"$dir/game/hud/Hud.cpp"
 refuses "a game folder's engine include" 'game/hud/Hud.cpp:2: game/hud includes engine/low/Low.h'
+# file, include, the break it must print
+while IFS='|' read -r file include expected; do
+  printf '#include "game/common/Parts.h"\n#include %s\n' "$include" >"$dir/$file"
+  refuses "$file's include $include" "$expected"
+  rm "$dir/$file"
+done <<'CASES'
+game/hud/Hud.cpp|"game/effects/Smoke.h"|game/hud/Hud.cpp:2: game/hud includes game/effects/Smoke.h, which is not of game/hud, game/common
+game/hud/Hud.cpp|<game/effects/Smoke.h>|game/hud/Hud.cpp:2: game/hud includes game/effects/Smoke.h, which is not of game/hud, game/common
+game/hud/Hud.cpp|"game/Program.h"|game/hud/Hud.cpp:2: game/hud includes game/Program.h, which is not of game/hud, game/common
+game/common/Shared.h|"game/hud/HudParts.h"|game/common/Shared.h:2: game/common includes game/hud/HudParts.h, which game/common
+CASES
 exit $fail

@@ -1,7 +1,7 @@
 // Un-parks the calling instance after a pause: the saved delta alarms and
 // animation speed come back exactly; nothing happens when it is not parked.
 #include "game/common/GameScript.h"
-#include "game/settings/PauseSlots.h"
+#include "game/common/PauseSlots.h"
 
 ScriptValue* tsl_Script_UnpauseGame(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;

@@ -1,5 +1,6 @@
-// What the pickup's creation, step and alarms share: the objects it meets
-// and the one look at the level generator's grid under a point.
+// What the item pickup's and the coins', hearts' and keys' creation, step
+// and alarms share: the objects they meet, the one look at the level
+// generator's grid under a point, and the flight and rest of a pickup.
 #pragma once
 
 #include <cmath>

@@ -23,32 +23,9 @@ constexpr double kMoveState = 289;  // tsl_Script_PlayerMoveState
 constexpr double kNoone = -4;
 constexpr double kSoundPriority = 12;
 
-// The head of a pausable object's Create: the parent's Create (statement 1),
-// then no pause under way yet (statement 2).
-inline void StartPausable(CInstance* self, CInstance* other, script::Frame& frame) {
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    frame.Line(2);
-    script::Set(self, game::var::pause_started, 0);
-}
-
 inline void End(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::instance_destroy);
-}
-
-// The pause gate of a Step that reads the frame time first (statement 1):
-// while paused the pause script holds the instance (statement 2); otherwise
-// the unpause script lets it go on. True when the step must end.
-inline bool HeldAfterDtr(CInstance* self, CInstance* other, script::Frame& frame) {
-    script::Value r;
-    frame.Line(2);
-    if (script::Paused()) {
-        script::Script(self, other, r, game::row::PauseGame);
-        return true;
-    }
-    script::Script(self, other, r, game::row::UnpauseGame);
-    return false;
 }
 
 // The values the gun hands over, all 0 until it does. Some bullets clear the
@@ -73,7 +50,7 @@ inline void Silence(CInstance* self) {
 // start (1, 2), the gun's values cleared (3), no sounds (4), its first step
 // still to come (5).
 inline void StartShot(CInstance* self, CInstance* other, script::Frame& frame, bool staticFirst = false) {
-    StartPausable(self, other, frame);
+    script::StartPausable(self, other, frame);
     frame.Line(3);
     ClearShot(self, staticFirst);
     frame.Line(4);

@@ -6,10 +6,6 @@ ScriptValue* tsl_Script_PauseCreate(CInstance* self, CInstance* other, ScriptVal
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Value r;
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, game::var::pause_started, 0.0);
+    StartPausable(self, other, frame);
     return result;
 }

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/PlayerBullet.h"
 #include "game/common/GameScript.h"
 
 namespace bullet_frame {
@@ -90,7 +90,7 @@ inline void HiddenShot(CInstance* self, CInstance* other, script::Frame& frame) 
 // The pause gate and depth from y (steps 2 and 3): false while paused, when
 // the step does nothing else. The depth is taken before this step's move.
 inline bool Awake(CInstance* self, CInstance* other, script::Frame& frame, double depthBehind) {
-    if (player_bullet::HeldAfterDtr(self, other, frame)) return false;
+    if (script::HeldByPauseAt(self, other, frame, kLinePause)) return false;
     frame.Line(kLineDepth);
     script::Set(self, game::var::depth, -Y(self) - depthBehind);
     return true;
@@ -152,7 +152,7 @@ inline void StepAs(CInstance* self, CInstance* other, script::Frame& frame, doub
                    First&& first, Before&& before, Part&& part) {
     frame.Line(kLinePause);
     const double dtr = script::Dtr();
-    if (kind.depthFromY ? !Awake(self, other, frame, depthBehind) : player_bullet::HeldAfterDtr(self, other, frame))
+    if (kind.depthFromY ? !Awake(self, other, frame, depthBehind) : script::HeldByPauseAt(self, other, frame, kLinePause))
         return;
     frame.Line(kLineFirstStep);
     if (script::Eq(script::Get(self, game::var::first_time), 1)) {

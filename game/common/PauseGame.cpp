@@ -2,7 +2,7 @@
 // speed are saved and held at -1 and 0; once per pause, so a second call
 // keeps what the first one saved.
 #include "game/common/GameScript.h"
-#include "game/settings/PauseSlots.h"
+#include "game/common/PauseSlots.h"
 
 ScriptValue* tsl_Script_PauseGame(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;

@@ -1,5 +1,7 @@
-// What the explosion scripts share: the objects they make or look for, and
-// the engine's random numbers and instance built-ins in one line each.
+// What the effects share with the code that makes them or looks for them
+// (bosses, level features, the shop, the environments, the player states,
+// the unlocks): the objects they make or look for, and the engine's random
+// numbers and instance built-ins in one line each.
 #pragma once
 
 #include <cstdint>

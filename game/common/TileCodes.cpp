@@ -1,4 +1,6 @@
-#include "game/generator/TileCodes.h"
+// The level grid's tile codes written into the generator's instance
+// variables of their names, which other objects read.
+#include "game/common/TileCodes.h"
 
 #include "game/common/GameScript.h"
 

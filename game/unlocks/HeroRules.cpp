@@ -27,7 +27,7 @@ const CharacterRule kRules[] = {
 
 }  // namespace
 
-void Rules2To7(CInstance* self, CInstance* other, script::Frame& frame) {
+void HeroRules(CInstance* self, CInstance* other, script::Frame& frame) {
     for (const CharacterRule& rule : kRules) {
         frame.Line(rule.rule);
         const bool condition = Locked(self, other, rule.character.category, rule.character.number) &&

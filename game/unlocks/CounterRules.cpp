@@ -93,7 +93,7 @@ double WeaponsCounted(CInstance* self, CInstance* other, double weapons) {
 
 }  // namespace
 
-bool Rules35To40(CInstance* self, CInstance* other, script::Frame& frame) {
+bool CounterRules(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
     RunKeyedRules(self, other, frame, kRules, static_cast<int32_t>(std::size(kRules)));
 
