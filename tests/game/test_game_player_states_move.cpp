@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
@@ -721,7 +722,7 @@ inline void Busy(CInstance* p) {
     Set(p, var::image_xscale, 1);
     Set(p, var::mud_mp, 0.5);
     Set(p, var::delta_image_speed, 0);
-    Set(p, var::sprite_index, 104);
+    Set(p, var::sprite_index, game::sprite::spr_104);
 }
 
 // Frozen, nothing happens in the step: no facing, no move (the speeds
