@@ -22,7 +22,8 @@ constexpr double kCrosshairDepth = -15000, kMarkerDepth = -1000;
 constexpr double kCrosshairDistance = 50;
 
 // Each player's colour: red, blue, green, yellow.
-constexpr double kCrosshairObjects[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
+constexpr double kCrosshairObjects[4] = {game::object::o_crosshair_red, game::object::o_crosshair_blue,
+                                         game::object::o_crosshair_green, game::object::o_crosshair_yellow};
 constexpr double kMarkerSprites[4] = {3031, 3032, 3033, 3034};
 
 // The player's number as an index of the per-player tables, or -1 outside them.
