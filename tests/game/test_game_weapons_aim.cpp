@@ -33,7 +33,8 @@ constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;               // an o_LevelObject
 constexpr double kWallSprite = game::sprite::s_swamp_solid_rock_00;       // its 16 x 16 block, from its corner
 constexpr int32_t kPlayerBullet = game::object::o_player_bullet;
-constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
+constexpr int32_t kCrosshairs[4] = {game::object::o_crosshair_red, game::object::o_crosshair_blue,
+                                    game::object::o_crosshair_green, game::object::o_crosshair_yellow};
 
 // Two decimals, without a negative zero.
 inline std::string F(double d) {
