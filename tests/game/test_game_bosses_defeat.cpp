@@ -239,7 +239,8 @@ struct DefeatRun : runstatetest::LevelRun {
         std::string sounds;
         for (const std::string& s : calls.sounds) sounds += s + "; ";
         harness.Report(n + " sounds = " + sounds);
-        harness.Report(n + " kills = " + Num(GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 0)) - kills0) + " " +
+        harness.Report(n + " kills = " +
+                       Num(GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 0)) - kills0) + " " +
                        Num(GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 1)) - kills1));
         harness.Report(n + " daily score = " + Num(GetOf(game::object::o_MainController, var::daily_score)));
         std::string achievements;

@@ -603,8 +603,8 @@ TEST_P(GoldenSkullHome, WalksOrFollowsThePathAndSettles) {
         CInstance* s = Find(*skull);
         if (!s || f < kFrom) return;
         CInstance* shadow = Find(Get(s, var::shadow));
-        const bool inWall =
-            script::BuiltinReal(s, s, builtin::collision_circle, Get(s, var::x), Get(s, var::y), 1, game::object::o_LevelObject, 0, 1) != -4;
+        const bool inWall = script::BuiltinReal(s, s, builtin::collision_circle, Get(s, var::x), Get(s, var::y), 1,
+                                                game::object::o_LevelObject, 0, 1) != -4;
         run.harness.Report("at " + Num(f - kFrom) + " " + Num(Get(s, var::x)) + " " + Num(Get(s, var::y)) + " kick " +
                            Num(Get(s, var::kick_off)) + " path " + Num(Get(s, var::on_the_path)) + " waiting " +
                            Num(Get(s, var::waiting)) + " shadow " + Num(shadow ? Get(shadow, var::x) : -1) + " " +

@@ -959,7 +959,9 @@ TEST(EnemyChaseInALevel, StaysOutOfTheWallsOfABuiltLevel) {
         std::vector<std::pair<double, double>> free;
         for (double y = 8; y < 270; y += 8)
             for (double x = 8; x < 480; x += 8)
-                if (!script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, game::object::o_LevelObject))) free.push_back({x, y});
+                if (!script::Truth(
+                        script::BuiltinReal(e, e, builtin::place_meeting, x, y, game::object::o_LevelObject)))
+                    free.push_back({x, y});
         if (free.size() < 2) return run.harness.Report("no room");
         const double ax = free[free.size() / 3].first, ay = free[free.size() / 3].second;
         std::pair<double, double> far = free[0];

@@ -570,8 +570,8 @@ inline std::vector<Scene> Scenes(const Kind& k) {
                      Set(Find(x.players[p]), var::y, 150);
                  }
                  x.bullet = Fire(x.c, k, 300, 150, 0, x.enemy);
-                 const double found =
-                     script::BuiltinReal(Find(x.bullet), x.c, builtin::instance_place, 300, 150, game::object::o_Player);
+                 const double found = script::BuiltinReal(Find(x.bullet), x.c, builtin::instance_place, 300, 150,
+                                                          game::object::o_Player);
                  const size_t slot = found == x.players[0] ? 0 : 1;
                  x.names.of[int32_t(x.players[slot])] = "the one found";
                  x.names.of[int32_t(x.players[1 - slot])] = "the other";

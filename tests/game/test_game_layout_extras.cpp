@@ -319,7 +319,8 @@ TEST(LayoutExtras, TheDungeonArenaRingsItsHoleWithLarvae) {
                     ring += Num(i->x) + "," + Num(i->y) + " ";
                 }
                 // The hole comes before the ring, the boss after it.
-                if (made.empty() || made.front()->objectIndex != game::object::o_dungeon_boss_hole) faults += " hole not first";
+                if (made.empty() || made.front()->objectIndex != game::object::o_dungeon_boss_hole)
+                    faults += " hole not first";
                 for (size_t k = 1; k <= size_t(larvae) && k < made.size(); ++k)
                     if (made[k]->objectIndex != kLarva) faults += " ring not next";
                 counts.insert(larvae);

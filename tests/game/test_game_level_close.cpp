@@ -213,8 +213,8 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
     run.harness.WatchEvent(game::event::o_unlock_lock_text_Destroy_0, [](CInstance*, CInstance*) { ++g_destroys[2]; });
     auto kept = std::make_shared<std::string>();
     const auto keptCounts = [](CInstance* ctl) {
-        return Num(Count(ctl, game::object::o_MainController)) + " " + Num(Count(ctl, kMusic)) + " " + Num(Count(ctl, kVibration)) +
-               " " + Num(Count(ctl, kGamepadController));
+        return Num(Count(ctl, game::object::o_MainController)) + " " + Num(Count(ctl, kMusic)) + " " +
+               Num(Count(ctl, kVibration)) + " " + Num(Count(ctl, kGamepadController));
     };
     run.setUp = [&run, kept, keptCounts](int32_t, CInstance* ctl) {
         levelclosetest::ReadyLevelExit();

@@ -642,7 +642,8 @@ inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
             if (frame > run.enterFrame + 1 && frame <= run.enterFrame + 21 && p) {
                 ++seen.walledChecks;
                 // Dropped and taken up again in one step: its run starts over each step.
-                if (Get(seen.walled, var::follow) == Get(p, var::id) && Get(seen.walled, var::sprite_index) == game::sprite::spr_721 &&
+                if (Get(seen.walled, var::follow) == Get(p, var::id) &&
+                    Get(seen.walled, var::sprite_index) == game::sprite::spr_721 &&
                     Get(seen.walled, var::image_index) == 0 && Get(seen.walled, var::can_move) == 1)
                     ++seen.walledKept;
             }

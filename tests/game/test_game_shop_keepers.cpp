@@ -152,7 +152,8 @@ TEST(ShopIce, TheLowestDeadSlotIsFrozenAndTheLowestLivingOnePays) {
     };
     gentest::GeneratorRun run;
     run.body = [&cases, &run](CInstance* c) {
-        run.Report("built-in heroes = " + Num(script::GetOf(game::object::o_MainController, var::collectibles_count, 4)));
+        run.Report("built-in heroes = " +
+                   Num(script::GetOf(game::object::o_MainController, var::collectibles_count, 4)));
         const double map = script::BuiltinReal(c, c, builtin::ds_map_create);
         SetGlobal(var::custom_characters, map);
         for (int32_t n = 0; n < 2; ++n) {

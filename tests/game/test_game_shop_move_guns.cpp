@@ -116,7 +116,8 @@ struct ShopRun : runstatetest::LevelRun {
         harness.WatchScript(game::row::ShopReassignGun, [this](CInstance* self, CInstance*, int argc, ScriptValue** a) {
             if (argc > 1)
                 reassigns.push_back(Num(ScriptValue_ToReal(*a[0])) + " " + Num(ScriptValue_ToReal(*a[1])) +
-                                    (self && self->objectIndex == game::object::o_LevelGenerator ? " by the generator" : " by another"));
+                                    (self && self->objectIndex == game::object::o_LevelGenerator ? " by the generator"
+                                                                                                 : " by another"));
         });
         harness.WatchScript(game::row::AchievementSetBerserk,
                             [this](CInstance*, CInstance*, int, ScriptValue**) { ++berserks; });

@@ -386,8 +386,8 @@ TEST(ShopMoveRevive, APaymentAsksForTheAchievementAndStopsTheHum) {
                                           SetGlobal(var::drm_free, g.drmFree);
                                           if (g.hum) {
                                               script::Value r;
-                                              script::Builtin(shop.p[0], shop.p[0], r, builtin::audio_play_sound, game::sound::snd_45,
-                                                              1, 0);
+                                              script::Builtin(shop.p[0], shop.p[0], r, builtin::audio_play_sound,
+                                                              game::sound::snd_45, 1, 0);
                                           }
                                           shop.mark = shop.run.harness.soundChanges.size();
                                           shop.Press(0);

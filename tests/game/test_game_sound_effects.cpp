@@ -103,7 +103,8 @@ TEST(GameSoundEffects, AOneShotPlaysOnceAtItsStartVolumeAndEndsWithItsVoice) {
     int32_t shot = -1, silent = -1;
     run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
         if (frame == 1) {
-            shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_0, 11, -1));  // a 0.2 s tone
+            shot = int32_t(
+                script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_0, 11, -1));  // a 0.2 s tone
             silent = int32_t(script::ScriptReal(self, other, row::PlayNewSound, -1, 10, -1));
             run.harness.Report("created " + Num(script::GetOf(shot, var::sound)) + " " +
                                Num(script::GetOf(shot, var::priority)) + " " + Num(script::GetOf(shot, var::pitch)) +
@@ -182,7 +183,8 @@ TEST(GameSoundEffects, APausedOneShotKeepsItsVoiceAndResumesIt) {
     run.sndVolume = 0.5;
     int32_t shot = -1;
     run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
-        if (frame == 1) shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_883, 12, 0));  // 12 s
+        if (frame == 1)
+            shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_883, 12, 0));  // 12 s
         if (frame == 3) script::SetGlobal(var::paused, 1);
         if (frame == 6) script::SetGlobal(var::paused, 0);
     };

@@ -417,8 +417,9 @@ TEST(WeaponsGun, ThePlayersTipAndFlashTakeTheLookOfTheWeaponAndFlashesShareTheir
         CInstance* f0 = Of(run.PlayerIn(0), var::gun_flash);
         CInstance* f1 = Of(run.PlayerIn(1), var::gun_flash);
         return (f0 ? N(Get(f0, var::sprite_index)) : "none") + " " + (f1 ? N(Get(f1, var::sprite_index)) : "none") +
-               " | " + N(SpriteOrigin(game::sprite::spr_1018, true)) + " " + N(SpriteOrigin(game::sprite::spr_1018, false)) + " | " +
-               N(SpriteOrigin(game::sprite::spr_1045, true)) + " " + N(SpriteOrigin(game::sprite::spr_1045, false));
+               " | " + N(SpriteOrigin(game::sprite::spr_1018, true)) + " " +
+               N(SpriteOrigin(game::sprite::spr_1018, false)) + " | " + N(SpriteOrigin(game::sprite::spr_1045, true)) +
+               " " + N(SpriteOrigin(game::sprite::spr_1045, false));
     };
     const auto tipLine = [&](CInstance* tip) {
         return tip ? N(Get(tip, var::sprite_index)) + " " + F(Get(tip, var::delta_image_speed)) + " " +

@@ -971,8 +971,8 @@ TEST(RadioactiveDonutLine, AHitOnADonutHolderStartsTheLineOfItsSlot) {
             line += " line at " + R(script::Get(l, var::x)) + "," + R(script::Get(l, var::y)) + " num " +
                     Num(script::Get(l, var::num)) + " frame " + R(script::Get(l, var::current_frame));
         }
-        line += " shown " + Num(script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_show, 1)) + " at " +
-                R(script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_frame, 1));
+        line += " shown " + Num(script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_show, 1)) +
+                " at " + R(script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_frame, 1));
         run.harness.Report(line);
         if (step == 2) run.harness.FinishAfterThisFrame();
     };
