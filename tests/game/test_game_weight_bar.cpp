@@ -17,7 +17,7 @@ using runstatetest::Num;
 namespace var = game::var;
 
 constexpr int32_t kFillSound = game::sound::snd_386;
-constexpr int32_t kTitleChime = 174;
+constexpr int32_t kTitleChime = game::sound::snd_174;
 constexpr int32_t kBystanderSound = game::sound::snd_39;
 
 // A slot's bar as the loading or a pickup leaves it: change 1, nothing planned.

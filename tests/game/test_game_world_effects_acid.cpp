@@ -33,7 +33,7 @@ constexpr int32_t kAcidPart = game::object::o_acid_part, kAcidPart2 = game::obje
                   kIceBlock = game::object::o_ice_melting;
 constexpr double kPool = game::sprite::spr_3085;  // the 16 px pool: its mask reaches 7 px left and up, 6 right and down
 constexpr double kBoxSprite = game::sprite::s_swamp_wall_00;  // a 16 px box for the bare boss
-constexpr double kSizzle = 391;
+constexpr double kSizzle = game::sound::snd_391;
 
 inline CInstance* Find(double id) { return enemytest::Find(id); }
 inline double Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
