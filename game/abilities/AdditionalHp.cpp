@@ -1,12 +1,13 @@
 // A bought heart: it flies to its player ever faster, shedding spinning
 // bits, and the first player it touches uses it up; its owner gains a life
 // if it is alive and below its most.
+#include "game/GameMediaRefs.h"
 #include "game/abilities/AbilityObjectSupport.h"
 
 namespace additional_hp {
 
-constexpr double kPopUpSprite = 3062, kPopUpDepth = -5000, kPopUpRise = 13;
-constexpr double kSoundA = 367, kSoundB = 368, kSoundPriority = 10;
+constexpr double kPopUpSprite = game::sprite::spr_3062, kPopUpDepth = -5000, kPopUpRise = 13;
+constexpr double kSoundA = game::sound::snd_367, kSoundB = game::sound::snd_368, kSoundPriority = 10;
 constexpr double kPartDepth = -998;
 
 }  // namespace additional_hp

@@ -1,14 +1,16 @@
 // The reload indicator (o_gun_reload): an opening animation played once, then
 // a loop, both at 0.3 frames a step and frozen while the game is paused. It
 // follows nothing and never removes itself.
+#include "game/GameMediaRefs.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {
 
 namespace var = game::var;
 
-constexpr double kOpening = 988;  // sprite of the opening animation
-constexpr double kLoop = 987;     // sprite of the loop
+constexpr double kOpening = game::sprite::spr_988;  // sprite of the opening animation
+constexpr double kLoop = game::sprite::spr_987;     // sprite of the loop
 constexpr double kSpeed = 0.3;
 
 }  // namespace

@@ -4,6 +4,7 @@
 // its place, idles, jumps once when ready and trails the enigma's fire.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
@@ -18,8 +19,9 @@ constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kEnigmaFire = game::object::o_enigma_fire;
 constexpr int32_t kHeroes = 4;            // collectibles_count's entry of the heroes
 constexpr double kEnigma = 8;
-constexpr double kSoundJoin = 182, kSoundLeave = 183, kSoundUnready = 194, kSoundDevice = 198;
-constexpr double kSoundSwitch = 7, kSoundReady = 8;  // the hero's menu sounds
+constexpr double kSoundJoin = game::sound::snd_182, kSoundLeave = game::sound::snd_183,
+                 kSoundUnready = game::sound::snd_194, kSoundDevice = game::sound::snd_198;
+constexpr double kSoundSwitch = game::sound::snd_7, kSoundReady = game::sound::snd_8;  // the hero's menu sounds
 constexpr double kPlaces[4][2] = {{126, 756}, {220, 695}, {330, 695}, {419, 756}};
 
 void Sound(CInstance* self, CInstance* other, double sound) {

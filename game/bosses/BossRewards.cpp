@@ -1,4 +1,5 @@
 // The rewards every boss's defeat gives out the same way.
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BossRewards.h"
 
 #include "game/common/EffectCommon.h"
@@ -13,7 +14,7 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kLivesCap = 99;
 constexpr double kBerserkLives = 15;
-constexpr double kRubyIcon = 2626, kBucketIcon = 2650;
+constexpr double kRubyIcon = game::sprite::spr_2626, kBucketIcon = game::sprite::spr_2650;
 constexpr double kIconSeconds = 4;
 constexpr double kDailyRun = 2;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
 
@@ -21,11 +22,16 @@ constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
 constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kMainController = game::object::o_MainController;
-constexpr double kAppearState = 681, kIdleState = 682, kAttackState = 683, kDieState = 684;
-constexpr double kIdleSprite = 2099, kSetUpSprite = 2100, kThrowSprite = 2101, kEatSprite = 2102;
-constexpr double kCloseSprite = 2103, kWaitSprite = 2104, kDeathSprite = 2105, kHitSprite = 2106;
-constexpr double kKillerSprite = 3370;
-constexpr double kBumpSound = 242, kRollSound = 255, kRollHitSound = 256, kCloseSound = 251, kDeathSound = 239;
+constexpr double kAppearState = game::row::GraveyardBossAppearState, kIdleState = game::row::GraveyardBossIdleState,
+                 kAttackState = game::row::GraveyardBossAttackState, kDieState = game::row::GraveyardBossDieState;
+constexpr double kIdleSprite = game::sprite::spr_2099, kSetUpSprite = game::sprite::spr_2100,
+                 kThrowSprite = game::sprite::spr_2101, kEatSprite = game::sprite::spr_2102;
+constexpr double kCloseSprite = game::sprite::spr_2103, kWaitSprite = game::sprite::spr_2104,
+                 kDeathSprite = game::sprite::spr_2105, kHitSprite = game::sprite::spr_2106;
+constexpr double kKillerSprite = game::sprite::s_killedby_graveyard_boss;
+constexpr double kBumpSound = game::sound::snd_242, kRollSound = game::sound::snd_255,
+                 kRollHitSound = game::sound::snd_256, kCloseSound = game::sound::snd_251,
+                 kDeathSound = game::sound::snd_239;
 constexpr double kInstantDeathDamage = 999;
 
 inline void Anim(CInstance* self, double sprite, double speed, double frame = 0) {

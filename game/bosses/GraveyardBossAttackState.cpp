@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/bosses/GraveyardBossRoll.h"
 #include "game/common/EffectCommon.h"
 
@@ -15,7 +16,8 @@ using effect_common::IrandomRange;
 
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr double kSetUpSprite = 2100, kThrowSprite = 2101, kEatSprite = 2102;
+constexpr double kSetUpSprite = game::sprite::spr_2100, kThrowSprite = game::sprite::spr_2101,
+                 kEatSprite = game::sprite::spr_2102;
 
 inline void Choose(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
@@ -43,7 +45,7 @@ inline void Choose(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::sprite_index, kSetUpSprite);
     Set(self, var::delta_image_speed, 0.15);
     Set(self, var::image_index, 0);
-    ScriptReal(self, other, game::row::PlayNewSound, 243, 15, -1);
+    ScriptReal(self, other, game::row::PlayNewSound, game::sound::snd_243, 15, -1);
 }
 
 // Where the bone goes: at the target give or take 10 degrees, or, for the

@@ -4,6 +4,7 @@
 // no shield of their own. The last bone of a throw leaves a trail of sparks.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -105,7 +106,7 @@ inline void HitPlayers(CInstance*& self, CInstance*& other, CInstance* boss) {
         Value r;
         Script(self, other, r, game::row::HitPlayer, player, 2 * GetGlobal(var::mp_enemies_damage), 3, 0.1, from,
                attacker, name, sprite, GetGlobal(var::boss_id));
-        ScriptReal(self, other, game::row::PlayNewSound, 247, 15, -1);
+        ScriptReal(self, other, game::row::PlayNewSound, game::sound::snd_247, 15, -1);
     });
 }
 

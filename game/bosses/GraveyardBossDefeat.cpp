@@ -1,6 +1,7 @@
 // The graveyard boss's last alarm: it bursts into a splash, splats,
 // explosion parts, drops, body parts and smoke, the players are rewarded,
 // the boss goes and the seagull hero is queued for unlocking.
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BossRewards.h"
 #include "game/common/Achievement.h"
 #include "game/common/EffectCommon.h"
@@ -18,7 +19,7 @@ constexpr int32_t kExplosionPart = game::object::o_graveyard_boss_explosion_part
 constexpr int32_t kSplash = game::object::o_graveyard_boss_spash;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kKillColumn = 1;       // the graveyard boss in the boss log
-constexpr double kBurstSound = 240;
+constexpr double kBurstSound = game::sound::snd_240;
 constexpr const char* kUnlock = "seagull";
 
 // Makes `count` instances of `object`, each `spread` px about the boss at most.

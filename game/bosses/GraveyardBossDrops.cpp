@@ -8,7 +8,7 @@ namespace {
 namespace var = game::var;
 
 constexpr int32_t kSplat = game::object::o_graveyard_boss_splat;
-constexpr double kGameState = 1210;   // tsl_Script_GameState
+constexpr double kGameState = game::row::GameState;
 
 }  // namespace
 }  // namespace graveyard_boss_drops

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_roll {
@@ -16,7 +17,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
-constexpr double kRollSprite = 2107, kIdleSprite = 2099;
+constexpr double kRollSprite = game::sprite::spr_2107, kIdleSprite = game::sprite::spr_2099;
 constexpr double kIdleState = game::row::GraveyardBossIdleState;
 constexpr double kCentreX = 272, kCentreY = 192;
 constexpr double kStartSpeed = 0.2, kSpinUp = 1.05, kSlowDown = 0.1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_states {
@@ -16,8 +17,8 @@ using effect_common::kBoss;
 constexpr double kBumpSpeed = 0.4;
 constexpr double kArrived = 10;
 constexpr double kOutFrame = 10;
-constexpr double kEmergeSound = 241;
-constexpr double kAttackState = 683;
+constexpr double kEmergeSound = game::sound::snd_241;
+constexpr double kAttackState = game::row::GraveyardBossAttackState;
 
 inline void DestroyInstance(CInstance* self, CInstance* other, int32_t id) {
     CInstance* in = self;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/bosses/SwampBossCommon.h"
 #include "game/common/EffectCommon.h"
 
@@ -14,7 +15,7 @@ namespace builtin = game::builtin;
 using namespace swamp_boss_common;
 using effect_common::Create;
 
-constexpr double kHitFlash = 2053;
+constexpr double kHitFlash = game::sprite::spr_2053;
 constexpr double kKnock = 2, kKnockFade = 0.1;
 constexpr double kLethalDamage = 999;
 
@@ -102,7 +103,7 @@ void HitReaction(CInstance* self, CInstance* other) {
     if (deathUnheard) {
         Set(self, var::boss_died_hit, 1);
         Value r;
-        Script(self, other, r, game::row::PlayNewSound, 230, 14, -1);
+        Script(self, other, r, game::row::PlayNewSound, game::sound::snd_230, 14, -1);
     }
     Set(self, var::sprite_index, kHitFlash);
     Set(self, var::delta_alarm, QfSpeed() * 0.1, 3);
@@ -202,14 +203,14 @@ ScriptValue* tsl_Script_SwampBossCreate(CInstance* self, CInstance* other, Scrip
     Set(self, var::shadow, shadow);
     Set(self, var::tongue, Create(self, other, x, y, -1000, kTongue));
     Set(self, var::tongue_tip, Create(self, other, x, y, 0, kTongueTip));
-    SetOf(shadow, var::sprite_index, 2059);
+    SetOf(shadow, var::sprite_index, game::sprite::spr_2059);
     SetOf(shadow, var::delta_image_speed, 0);
     SetOf(shadow, var::image_index, 0);
     frame.Line(6);
     Set(self, var::state, game::row::SwampBossAppearState);
     Set(self, var::delta_alarm,
         BuiltinReal(self, other, builtin::round, effect_common::RandomRange(self, other, 2, 3) * QfSpeed()), 5);
-    Set(self, var::sprite_index, 2058);
+    Set(self, var::sprite_index, game::sprite::spr_2058);
     Set(self, var::delta_image_speed, 0.08);
     Set(self, var::image_index, 0);
     frame.Line(7);

@@ -2,6 +2,7 @@
 // its attacks and its death together.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/bosses/SwampBossCommon.h"
 
 namespace swamp_boss_alarms {
@@ -45,7 +46,7 @@ void AttackOver(CInstance* self, CInstance* other) {
     Set(self, var::start_hit, 0);
     if (Ne(Get(self, var::boss_died), 0)) {
         Set(self, var::state, game::row::SwampBossDieState);
-        Set(self, var::sprite_index, 2055);
+        Set(self, var::sprite_index, game::sprite::spr_2055);
         Set(self, var::image_index, 0);
         Set(self, var::delta_image_speed, 0.1);
         return;
@@ -111,7 +112,7 @@ ScriptValue* tsl_Script_SwampBossAlarm3(CInstance* self, CInstance* other, Scrip
     frame.Line(1);
     // Only a tongue still out goes back to its stuck look.
     if (Eq(Get(self, var::attack_cycle), 2) && Eq(Get(self, var::tongue_go_back), 0)) {
-        Set(self, var::sprite_index, 2052);
+        Set(self, var::sprite_index, game::sprite::spr_2052);
         SwapSprite(self, other, Get(self, var::tongue), kHitToTongue);
         SwapSprite(self, other, Get(self, var::tongue_tip), kHitToTip);
     }
@@ -137,7 +138,7 @@ ScriptValue* tsl_Script_SwampBossAlarm6(CInstance* self, CInstance* other, Scrip
     frame.Line(1);
     Show(self, 2057, 0.12);
     frame.Line(2);
-    ShowShadow(self, other, 2062);
+    ShowShadow(self, other, game::sprite::spr_2062);
     frame.Line(3);
     // The music and the shake come with the first finale only.
     if (Eq(Get(self, var::boss_music_playing), 0)) {
@@ -160,8 +161,8 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
         frame.Line(1);
         if (!Eq(Get(self, var::appear_sprite_on), 1)) return result;
         Show(self, 2056, 0.08);
-        ShowShadow(self, other, 2061);
-        Script(self, other, r, game::row::PlaySound, 217, 14, 0, -1);
+        ShowShadow(self, other, game::sprite::spr_2061);
+        Script(self, other, r, game::row::PlaySound, game::sound::snd_217, 14, 0, -1);
     } else if (Eq(sprite, 2056)) {
         frame.Line(2);
         Set(self, var::delta_image_speed, 0);
@@ -171,14 +172,15 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
         frame.Line(3);
         Set(self, var::state, game::row::SwampBossIdleState);
         Show(self, 2047, 0.08);
-        ShowShadow(self, other, 2060);
+        ShowShadow(self, other, game::sprite::spr_2060);
         Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.3), 0);
     } else if (Eq(sprite, 2048)) {
         frame.Line(4);
         Set(self, var::attack, 1);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::image_index, 3);
-        Script(self, other, r, game::row::PlayNewSound, Eq(Get(self, var::attack_type), 0) ? 223 : 219, 14, -1);
+        Script(self, other, r, game::row::PlayNewSound,
+               Eq(Get(self, var::attack_type), 0) ? game::sound::snd_223 : game::sound::snd_219, 14, -1);
     } else if (Eq(sprite, 2052) || Eq(sprite, 2053)) {
         frame.Line(5);
         Script(self, other, r, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 227, 228, 229), 14,

@@ -1,6 +1,7 @@
 // The swamp boss's attack state: one pass is one attack. The boss picks the
 // zit spray or the tongue, winds up, opens its mouth, performs the pattern
 // and closes its mouth; the animation end then chooses the next state.
+#include "game/GameMediaRefs.h"
 #include "game/bosses/SwampBossTongueAttack.h"
 
 namespace swamp_boss_attack {
@@ -81,7 +82,7 @@ inline void Choice(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::delta_alarm, hold, 1);
     frame.Line(7);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, 218, 14, -1);
+    Script(self, other, r, game::row::PlayNewSound, game::sound::snd_218, 14, -1);
 }
 
 // The first log in instance order within 12 degrees of the facing becomes

@@ -3,6 +3,7 @@
 // rewarded.
 #include <string>
 
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BossRewards.h"
 #include "game/common/Achievement.h"
 #include "game/common/EffectCommon.h"
@@ -24,7 +25,7 @@ constexpr int32_t kKillColumn = 0;         // the swamp boss in the boss log
 constexpr int32_t kBodyParts = 5;          // parts 00-04 burst out; the drops carry the rest
 constexpr int32_t kDrops = 35;
 constexpr double kFirstCarriedPart = 5, kLastCarriedPart = 13;
-constexpr double kBurstSound = 231;
+constexpr double kBurstSound = game::sound::snd_231;
 
 void DestroyIfAny(CInstance* self, CInstance* other, const VariableRefEntry& companion) {
     CInstance* in = self;

@@ -11,7 +11,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kLightSpot = game::object::o_swamp_boss_light_spot;
 constexpr int32_t kBodyPart = game::object::o_swamp_boss_body_part;
 constexpr int32_t kBodyPartShadow = game::object::o_swamp_boss_body_part_shadow;
-constexpr double kGameState = 1210;        // tsl_Script_GameState: a level is running
+constexpr double kGameState = game::row::GameState;        // tsl_Script_GameState: a level is running
 constexpr double kSoundPriority = 13;
 
 // The sprite named for a body part: the number in two digits, then the

@@ -1,5 +1,6 @@
 // The swamp boss's appear, idle, move and die states, each run by its step
 // through `state`.
+#include "game/GameMediaRefs.h"
 #include "game/bosses/SwampBossCommon.h"
 
 namespace swamp_boss_states {
@@ -35,7 +36,7 @@ ScriptValue* tsl_Script_SwampBossIdleState(CInstance* self, CInstance*, ScriptVa
     frame.Line(1);
     if (!Eq(Get(self, var::idle), 0)) return result;
     Set(self, var::idle, 1);
-    Set(self, var::sprite_index, 2047);
+    Set(self, var::sprite_index, game::sprite::spr_2047);
     Set(self, var::delta_image_speed, 0.08);
     Set(self, var::image_index, 0);
     return result;
@@ -51,7 +52,7 @@ ScriptValue* tsl_Script_SwampBossMoveState(CInstance* self, CInstance* other, Sc
     frame.Line(1);
     if (Eq(Get(self, var::walk), 0)) {
         Set(self, var::walk, 1);
-        Set(self, var::sprite_index, 2054);
+        Set(self, var::sprite_index, game::sprite::spr_2054);
         Set(self, var::delta_image_speed, 0.1);
         Set(self, var::image_index, 0);
     }

@@ -4,6 +4,7 @@
 // fight queues the barbed wire for unlocking.
 #include <string>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -25,7 +26,7 @@ inline bool Touches(CInstance* who, double tongue) {
 
 inline void HitSound(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, 225, 14, -1);
+    script::Script(self, other, r, game::row::PlayNewSound, game::sound::snd_225, 14, -1);
 }
 
 inline void HurtPlayers(CInstance* self, CInstance* other) {

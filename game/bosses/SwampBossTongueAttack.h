@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -19,11 +20,11 @@ constexpr int32_t kZitBall = game::object::o_swamp_boss_zit_ball;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kNoOne = -4;
 
-constexpr double kMouthOpenSprite = 2048;
-constexpr double kMouthCloseSprite = 2049;
-constexpr double kZitPoseSprite = 2050;
-constexpr double kTonguePoseSprite = 2051;
-constexpr double kHookedSprite = 2052;
+constexpr double kMouthOpenSprite = game::sprite::spr_2048;
+constexpr double kMouthCloseSprite = game::sprite::spr_2049;
+constexpr double kZitPoseSprite = game::sprite::spr_2050;
+constexpr double kTonguePoseSprite = game::sprite::spr_2051;
+constexpr double kHookedSprite = game::sprite::spr_2052;
 
 // How far the reach is searched when a line meets no level object: the
 // tongue then ends there as at a wall.

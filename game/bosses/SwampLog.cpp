@@ -1,6 +1,7 @@
 // The logs of the swamp boss's arena: level objects the tongue can stick in,
 // sorted by their lower edge, with a shadow each; a log wobbles once when a
 // tongue attack is announced and comes to rest on its first frame.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -26,8 +27,8 @@ ScriptValue* tsl_Script_SwampLogCreate(CInstance* self, CInstance* other, Script
     Set(self, var::shadow, shadow);
     frame.Line(5);
     const bool left = Lt(x, swamp_log::kMiddle);
-    Set(self, var::sprite_index, left ? 2064 : 2065);
-    SetOf(shadow, var::sprite_index, left ? 2066 : 2067);
+    Set(self, var::sprite_index, left ? game::sprite::spr_2064 : game::sprite::spr_2065);
+    SetOf(shadow, var::sprite_index, left ? game::sprite::spr_2066 : game::sprite::spr_2067);
     frame.Line(6);
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
@@ -23,7 +24,7 @@ constexpr double kEffectSpeed = 0.3;
 constexpr double kImpacts[] = {482, 483, 484};
 constexpr double kImpactPriority = 10;
 constexpr double kRandomPitch = 0;  // the sound script's pitch argument for a drawn pitch
-constexpr int32_t kLineHitSound = 9;
+constexpr int32_t kLineHitSound = game::sound::snd_9;
 
 // The fan: the nails of a volley spread evenly over the gun's spread around
 // the aim, the gap and the half-width each rounded; a lone nail keeps it.

@@ -3,6 +3,7 @@
 // hit, at a boss it cannot hurt or when its path over every leg reaches its range.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/bullets_azure_to_melee/Bounce.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
@@ -21,7 +22,7 @@ constexpr int32_t kGround = game::object::o_bullet_plasma_gun_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_plasma_gun_hit_wall;
 constexpr int32_t kParticle = game::object::o_bullet_plasma_gun_particle;
 constexpr double kSparks[] = {5278, 5279};  // s_bullet_plasma_gun_spark_0, _1
-constexpr double kBounceSound = 495;
+constexpr double kBounceSound = game::sound::snd_495;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
 constexpr double kWallAhead = 3, kBurstAhead = 4, kGroundAhead = 4;
 constexpr int32_t kBurst = 3;

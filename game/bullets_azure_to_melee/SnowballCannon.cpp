@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
@@ -27,7 +28,8 @@ constexpr double kFirstChunkAfter = 10;
 // The chunks: s_snowball_cannon_chunk_0 to _3, sent at 0.7 of the bullet's
 // speed, slowing to 0.95 of it and shrinking by 0.05 each step at dtr 1; no
 // chunk is left at 0.2 or smaller.
-constexpr double kChunkSprites[] = {5280, 5281, 5282, 5283};
+constexpr double kChunkSprites[] = {game::sprite::s_snowball_cannon_chunk_0, game::sprite::s_snowball_cannon_chunk_1,
+                                    game::sprite::s_snowball_cannon_chunk_2, game::sprite::s_snowball_cannon_chunk_3};
 constexpr double kChunkSpeed = 0.7;
 constexpr double kChunkSlowing = 0.95;
 constexpr double kChunkShrink = 0.05;

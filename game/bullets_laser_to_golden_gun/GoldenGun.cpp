@@ -4,6 +4,7 @@
 // stops without a hit it leaves a wall piece, and a coin bullet a gold burst.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -18,10 +19,10 @@ using script::Set;
 
 constexpr int32_t kParticle = game::object::o_bullet_golden_gun_particle;
 constexpr int32_t kWall = game::object::o_bullet_golden_gun_wall;
-constexpr double kCoinSprite = 1184;
+constexpr double kCoinSprite = game::sprite::spr_1184;
 constexpr double kCoinFactor = 6;
-constexpr double kCoinHitSound = 474;
-constexpr double kCoinStopSound = 475;
+constexpr double kCoinHitSound = game::sound::snd_474;
+constexpr double kCoinStopSound = game::sound::snd_475;
 
 inline bool Coin(CInstance* self) { return script::Eq(Get(self, var::coin_bullet), 1); }
 

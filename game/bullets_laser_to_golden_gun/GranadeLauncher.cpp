@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
@@ -24,7 +25,7 @@ constexpr double kBehind = 2;      // how far back the grenade looks to know it 
 constexpr double kSlowFrom = 0.9;  // of the range
 constexpr double kSlowdown = 0.95, kStopAt = 0.2;
 constexpr double kFuseFrame = 1, kFuseSpeed = 0.2, kBurntFrame = 6;
-constexpr double kStopSound = 468, kBlastSound = 467;
+constexpr double kStopSound = game::sound::snd_468, kBlastSound = game::sound::snd_467;
 
 // The grenade's own steps after the frame's, by number.
 enum Line : int32_t {

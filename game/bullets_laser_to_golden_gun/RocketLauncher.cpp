@@ -3,6 +3,7 @@
 // up at the first target, wall or range end; its blast ring does the damage.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
@@ -17,7 +18,7 @@ using script::Set;
 constexpr double kPuffBehind = 12;
 constexpr double kPuffDepth = -999;
 constexpr double kFirstPuffDistance = 60;
-constexpr double kBlastSound = 470;
+constexpr double kBlastSound = game::sound::snd_470;
 // The trail follows the move; the blast is the rocket's end effect.
 constexpr int32_t kLineTrail = bullet_frame::kLineMove;
 constexpr int32_t kLineBlast = 9;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/PlayerBullet.h"
@@ -24,7 +25,8 @@ constexpr int32_t kBurst = game::object::o_black_matter_gun_bullet_explosion;
 
 constexpr double kNoone = -4;
 constexpr double kSoundPriority = 12;
-constexpr double kBlastSound = 447, kSecondHitSound = 448, kSecondWallSound = 449;
+constexpr double kBlastSound = game::sound::snd_447, kSecondHitSound = game::sound::snd_448,
+                 kSecondWallSound = game::sound::snd_449;
 constexpr double kPushReach = 100, kPush = 3, kPushFade = 0.1;
 constexpr double kRingBullets = 6, kRingStep = 60, kRingRadius = 5;
 

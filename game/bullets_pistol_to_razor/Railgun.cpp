@@ -27,7 +27,7 @@ constexpr int32_t kDestruct = game::object::o_Destruct;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kExplosion = game::object::o_railgun_explosion;
-constexpr double kMoveState = 289;          // tsl_Script_PlayerMoveState
+constexpr double kMoveState = game::row::PlayerMoveState;
 // No room is this wide: a march this long found a gap in the walls and ends
 // there as at a wall.
 constexpr double kLongestMarch = 1000;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/common/PlayerBullet.h"
@@ -24,9 +25,9 @@ constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kHitWall = game::object::o_razor_gun_hit_wall;
 constexpr int32_t kSpark = game::object::o_razor_gun_spark;
-constexpr double kMoveState = 289;      // tsl_Script_PlayerMoveState
+constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr double kSparkSprites[2] = {1136, 1137};
-constexpr double kEndSound = 455;
+constexpr double kEndSound = game::sound::snd_455;
 constexpr double kSoundPriority = 12;
 constexpr double kNoone = -4;
 

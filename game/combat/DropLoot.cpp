@@ -11,7 +11,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kCoin = 780, kKey = 649, kHearth = 782, kItem = 785;
+constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHearth = game::object::o_hearth,
+                  kItem = game::object::o_item;
 
 inline double Arg(int argc, ScriptValue** args, int i) {
     return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0;

@@ -3,6 +3,7 @@
 // the other players when an enemy is down.
 #pragma once
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -14,9 +15,10 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr int32_t kHpHeart = game::object::o_enemy_hp_heart;
-constexpr double kLossSprite = 2898;  // what the picked-items overlay shows for the toll
-constexpr double kDieState = 621, kHitState = 620, kAttackState = 619;
-constexpr double kStaticHitState = 542, kStaticDieState = 543;
+constexpr double kLossSprite = game::sprite::spr_2898;  // what the picked-items overlay shows for the toll
+constexpr double kDieState = game::row::EnemyDieState, kHitState = game::row::EnemyHitState,
+                 kAttackState = game::row::EnemyAttackState;
+constexpr double kStaticHitState = game::row::EnemyStaticHitState, kStaticDieState = game::row::EnemyStaticDieState;
 
 inline double Arg(int argc, ScriptValue** args, int i) {
     return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0;

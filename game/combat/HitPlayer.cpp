@@ -4,6 +4,7 @@
 // (and a death) is counted in the collection log against its causer's kind.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/HeldGun.h"
@@ -23,10 +24,12 @@ constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 
 // The icons the items-effect overlay shows for each reacting item.
-constexpr double kSlagIcon = 3023, kHelmetIcon = 2446, kBubbleWrapIcon = 2494, kGoldenHeartIcon = 2542,
-                 kBlackPotatoIcon = 2746, kIceCreamIcon = 2682, kCoilIcon = 2710, kGreedIcon = 3006,
-                 kDonutIcon = 2978, kSickleDiskIcon = 2886;
-constexpr double kDonutSound = 388;
+constexpr double kSlagIcon = game::sprite::spr_3023, kHelmetIcon = game::sprite::spr_2446,
+                 kBubbleWrapIcon = game::sprite::spr_2494, kGoldenHeartIcon = game::sprite::spr_2542,
+                 kBlackPotatoIcon = game::sprite::spr_2746, kIceCreamIcon = game::sprite::spr_2682,
+                 kCoilIcon = game::sprite::spr_2710, kGreedIcon = game::sprite::spr_3006,
+                 kDonutIcon = game::sprite::spr_2978, kSickleDiskIcon = game::sprite::spr_2886;
+constexpr double kDonutSound = game::sound::snd_388;
 
 constexpr double kBluebird = 2, kSlacker = 9;
 constexpr double kSkullKeeper = 3;

@@ -6,6 +6,7 @@
 // arrays of all four slots come into being on the first call.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace reset_inventory {
@@ -18,7 +19,7 @@ constexpr int32_t kSlots = 4;
 constexpr int32_t kLimitRows = 300;  // items_limit's rows
 constexpr double kNoLimit = 99999;
 constexpr double kAbilityCooldown = 0.63;
-constexpr double kAbilityIcon = 3211;
+constexpr double kAbilityIcon = game::sprite::spr_3211;
 
 struct Reset {
     const VariableRefEntry* v;

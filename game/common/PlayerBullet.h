@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
 namespace player_bullet {
@@ -19,7 +18,7 @@ constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kDoor = game::object::o_door;
 }  // namespace object
 
-constexpr double kMoveState = 289;  // tsl_Script_PlayerMoveState
+constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr double kNoone = -4;
 constexpr double kSoundPriority = 12;
 

@@ -3,6 +3,7 @@
 // items; in its second the title logo and chime, then the main menu.
 #include <string>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace builtin = game::builtin;
 namespace row = game::row;
 
 constexpr double kLogo = game::object::o_logo;
-constexpr double kTitleChime = 174;  // the title sound
+constexpr double kTitleChime = game::sound::snd_174;  // the title sound
 constexpr double kCharactersCategory = 4;
 
 // The maker's page on mods, named in the template's settings file; a setting

@@ -4,6 +4,7 @@
 // the timing lives here; the GUI draw paints the tiles from these arrays.
 // It runs every step of a transition, so it keeps no state of its own and
 // allocates nothing.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -17,8 +18,8 @@ constexpr double kPitch = 32;
 constexpr double kRowTop = 7;
 constexpr double kColumnLeft = 16;
 constexpr double kDelayPerTile = 10;  // (i + j) / 10 of progress
-constexpr double kCoverSound = 195;
-constexpr double kUncoverSound = 196;
+constexpr double kCoverSound = game::sound::snd_195;
+constexpr double kUncoverSound = game::sound::snd_196;
 constexpr int32_t kLastRow = kRows - 1;
 constexpr int32_t kLastColumn = kColumns;
 

@@ -16,7 +16,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kRunningLevel = 1210;  // tsl_Script_GameState
+constexpr double kRunningLevel = game::row::GameState;
 constexpr double kChallengeRun = 3;
 constexpr int32_t kSlots = 4;
 constexpr const char* kReportPath = "/qf/submit.php?";

@@ -2,6 +2,7 @@
 // leaderboard retry, the display flag, the menus' repeat flags, the rank
 // reveal of a tournament round and the chain of a run's end screens. Alarm 4,
 // the level end, has a file of its own.
+#include "game/GameMediaRefs.h"
 #include "game/controller/ControllerAlarms.h"
 
 #include "game/common/GameScript.h"
@@ -13,7 +14,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kDaily = game::object::o_Daily;
 constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
-constexpr int32_t kThud = 405;
+constexpr int32_t kThud = game::sound::snd_405;
 constexpr int32_t kSlots = 4;
 constexpr double kDailyRun = 2;
 constexpr double kUploadRetries = 3;

@@ -4,6 +4,7 @@
 // player who plays on it goes away.
 #include <cstring>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -15,10 +16,10 @@ constexpr int32_t kGamepadController = game::object::o_GamepadController;
 constexpr int32_t kLogo = game::object::o_logo;
 constexpr double kNoone = -4;
 constexpr double kWatcherDepth = 100;
-constexpr double kMainMenuState = 1212;
-constexpr double kGameState = 1210;
-constexpr double kConnectSound = 412;
-constexpr double kDisconnectSound = 413;
+constexpr double kMainMenuState = game::row::MainMenuState;
+constexpr double kGameState = game::row::GameState;
+constexpr double kConnectSound = game::sound::snd_412;
+constexpr double kDisconnectSound = game::sound::snd_413;
 constexpr double kPadSoundPriority = 14;
 constexpr int32_t kPlaces = 4;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
@@ -19,9 +20,9 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMenuAmbience = 197;  // the menu's ambience loop
-constexpr int32_t kMainMenuState = 1212;
-constexpr int32_t kSelectPlayersState = 1224;
+constexpr int32_t kMenuAmbience = game::sound::snd_197;  // the menu's ambience loop
+constexpr int32_t kMainMenuState = game::row::MainMenuState;
+constexpr int32_t kSelectPlayersState = game::row::SelectPlayersState;
 using menuscene::kMenuPlayers;
 
 using menuscene::Generator;

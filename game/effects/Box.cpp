@@ -4,6 +4,7 @@
 // on is hurt once.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -22,9 +23,9 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kDropHeight = 300;
 constexpr double kCellSize = 16, kCellOffset = 39;
-constexpr double kLandedShadow = 992;
+constexpr double kLandedShadow = game::sprite::spr_992;
 constexpr double kLastFallingShadowFrame = 8;
-constexpr double kThud = 359, kSoundPriority = 11;
+constexpr double kThud = game::sound::snd_359, kSoundPriority = 11;
 constexpr double kBurstFrame = 9;
 constexpr double kHitWindow = 15, kHitReach = 10;
 

@@ -1,6 +1,7 @@
 // A gun chest left by a burst box: it plays its idle animation, rests on its
 // first frame for 20 to 100 units, and plays again until a player opens it;
 // the opener frees its cell, the chest takes its shadow along.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 
@@ -8,9 +9,9 @@ namespace gun_chest {
 
 constexpr int32_t kChestShadow = game::object::o_chest_shadow;
 constexpr int32_t kMainController = game::object::o_MainController;
-constexpr int32_t kGameState = 1210;      // tsl_Script_GameState
+constexpr int32_t kGameState = game::row::GameState;
 constexpr double kIdleSpeed = 0.4;
-constexpr double kPop = 360, kSoundPriority = 11;
+constexpr double kPop = game::sound::snd_360, kSoundPriority = 11;
 
 }  // namespace gun_chest
 

@@ -1,13 +1,14 @@
 // The beam that carries a player away at the end of a tournament level: it
 // comes down, then beams (the player hides from then on) with a puff of
 // smoke and a shake, and goes when the beam has played.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 namespace end_teleport {
 
 namespace var = game::var;
 
-constexpr double kComing = 3312, kBeaming = 3313;  // its two phases' pictures
+constexpr double kComing = game::sprite::spr_3312, kBeaming = game::sprite::spr_3313;  // its two phases' pictures
 constexpr double kSounds[2] = {410, 411};
 constexpr double kSoundPriority = 11;
 constexpr int32_t kSmoke = game::object::o_smoke;

@@ -1,11 +1,13 @@
 // One small flame of a scorch mark: it flares up, burns for 1.5 to 6 seconds
 // and dies out; it never stands inside a wall.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 
 namespace explosion_fire {
 
-constexpr double kFlareUp = 3311, kBurning = 3309, kDyingOut = 3310;
+constexpr double kFlareUp = game::sprite::spr_3311, kBurning = game::sprite::spr_3309,
+                 kDyingOut = game::sprite::spr_3310;
 
 }  // namespace explosion_fire
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -18,7 +19,7 @@ using namespace effect_common;
 
 constexpr double kGlowDepth = -14000;
 constexpr double kMinimumRadius = 8;
-constexpr double kExplosionSprite = 3378;
+constexpr double kExplosionSprite = game::sprite::s_killedby_explosion;
 
 // Where the blast is and what it has hit, read once per step.
 struct Blast {

@@ -1,12 +1,14 @@
 // A mud puddle: grows in from a tenth of its size, then now and then starts
 // a bubble at a spot within its picture, as many at once as it began with.
 // Walkers slow themselves down on it; the puddle touches none of them.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 namespace mud_puddle {
 
 constexpr int32_t kMudBubble = game::object::o_mud_bubble;
-constexpr double kLargeSprite = 3293, kMiddleSprite = 3294, kSmallSprite = 3295;
+constexpr double kLargeSprite = game::sprite::spr_3293, kMiddleSprite = game::sprite::spr_3294,
+                 kSmallSprite = game::sprite::spr_3295;
 
 // How many bubbles a puddle may have at once, and how far from its middle
 // they start, by its picture: the larger the puddle the more and the wider.

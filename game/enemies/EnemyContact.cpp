@@ -3,6 +3,7 @@
 // needle item that hurts an enemy touching its carrier, and the burst of a
 // kind 10 corpse a player steps on. Each section decides its gate once, then
 // visits every player (the player as self, the enemy as other).
+#include "game/GameMediaRefs.h"
 #include "game/enemies/EnemyStepParts.h"
 
 namespace enemies_contact {
@@ -14,10 +15,10 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kPuffusPuddle = game::object::o_puffus_puddle;
 constexpr int32_t kPuffusBubble = game::object::o_puffus_bubble;
-constexpr double kDyingRingSprite = 1690;  // kind 5 still deadly while it shows this
+constexpr double kDyingRingSprite = game::sprite::spr_1690;  // kind 5 still deadly while it shows this
 constexpr double kFrogHidden1 = 1716;      // kind 8 below ground
 constexpr double kFrogHidden2 = 1717;
-constexpr double kBurstSprite = 1774;
+constexpr double kBurstSprite = game::sprite::spr_1774;
 constexpr double kInstantDeathDamage = 999;
 
 // The player's bounding box less its top 8 pixels meets the enemy's hitbox.

@@ -1,6 +1,7 @@
 // Two heroes' kills do more: the penguin may bring the dead enemy back as a
 // copy knocked along the blow, and an enemy carrying the seagull's bomb
 // explodes when the seagull kills it.
+#include "game/GameMediaRefs.h"
 #include "game/enemies/EnemyDieParts.h"
 
 namespace enemies_copy_and_bomb {
@@ -48,7 +49,7 @@ void MakeCopy(CInstance* self, CInstance* other) {
     for (double i = 0; Lt(i, parts); ++i)
         Builtin(self, other, r, builtin::instance_create_depth, x, y, depth - 3, kDuplicatePart);
     Builtin(self, other, r, builtin::instance_create_depth, x, y, -14000, kDuplicateGlow);
-    Script(self, other, r, game::row::PlayNewSound, 420, 13, -1);
+    Script(self, other, r, game::row::PlayNewSound, game::sound::snd_420, 13, -1);
 }
 
 void Bomb(CInstance* self, CInstance* other) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/GameScript.h"
 
@@ -24,7 +25,7 @@ constexpr int32_t kFoofooTarget = game::object::o_foofoo_target;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 constexpr double kRift = 5, kBossLevel = 1;
-constexpr double kPlusItemSprite = 963, kPlusItemSpriteOther = 964;
+constexpr double kPlusItemSprite = game::sprite::spr_963, kPlusItemSpriteOther = game::sprite::spr_964;
 
 // The collection log numbers the enemies apart from their kinds.
 constexpr int32_t kKinds = 29;

@@ -3,6 +3,7 @@
 // attack had left running (charge sounds, a tongue, a laser, a looping sound).
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/enemies/EnemyDieParts.h"
 
 namespace enemies_death_effects {
@@ -117,8 +118,8 @@ void MudPuddles(const Body& b, double n) {
 
 void Muck(const Body& b) {
     using namespace script;
-    SetOf(int32_t(Get(b.self, var::enemy_shadow)), var::sprite_index, 3322);
-    Set(b.self, var::sprite_index, 3322);
+    SetOf(int32_t(Get(b.self, var::enemy_shadow)), var::sprite_index, game::sprite::spr_3322);
+    Set(b.self, var::sprite_index, game::sprite::spr_3322);
     Set(b.self, var::self_destroy_in_a_moment, 1);
     b.Shake(2);
     const double n = b.Range(1, 2);
@@ -194,7 +195,7 @@ void DeathEffects(CInstance* self, CInstance* other) {
             Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 871, 872), 12, 0, -1);
         } else {
             b.Animation(1975, 0.2);
-            Script(self, other, r, game::row::PlaySound, 873, 12, 0, -1);
+            Script(self, other, r, game::row::PlaySound, game::sound::snd_873, 12, 0, -1);
         }
     }
 }

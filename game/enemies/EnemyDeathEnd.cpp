@@ -1,6 +1,7 @@
 // The end of a death animation: most kinds stop on a corpse frame; kinds 5,
 // 22 and 27 burst (and ask for their loot), kind 10 chains a second death
 // animation, and kind 27 may vanish leaving a coin.
+#include "game/GameMediaRefs.h"
 #include "game/enemies/EnemyEndParts.h"
 
 namespace enemies_death_end {
@@ -10,7 +11,7 @@ namespace builtin = game::builtin;
 using namespace enemies_end_parts;
 
 constexpr double kFatFlyBurst = 1690, kSnowballBurst = 1922, kSparkle = 1974, kVanish = 1975;
-constexpr double kSecondDeath = 1773, kOtherDeath = 1774;
+constexpr double kSecondDeath = game::sprite::spr_1773, kOtherDeath = game::sprite::spr_1774;
 constexpr double kSnowSmokeA = 3093, kSnowSmokeB = 3094;
 // Fires about a fat fly's burst beyond which it adds at most one more.
 constexpr double kManyFires = 11;

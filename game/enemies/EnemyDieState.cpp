@@ -1,6 +1,7 @@
 // The state of a dead enemy, run every step for as long as it exists: the
 // first step of death, the loot, the corpse's see-through look over what it
 // would hide, and the corpse's removal where it does not stay.
+#include "game/GameMediaRefs.h"
 #include "game/enemies/EnemyDieParts.h"
 
 namespace enemies_die_state {
@@ -15,7 +16,7 @@ constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr int32_t kVomitDropPart = game::object::o_vomit_drop_part;
 constexpr int32_t kFakePenguinBullet = game::object::o_fake_penguin_bullet;
 constexpr int32_t kTurnipBullet = game::object::o_turnip_bullet;
-constexpr double kSecondDeathSprite = 1774;  // kind 10's other death
+constexpr double kSecondDeathSprite = game::sprite::spr_1774;  // kind 10's other death
 
 // The death sounds by kind (0: none); kind 10's second pair is its die_type 1.
 struct DeathSounds {

@@ -12,7 +12,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using enemies_chase_walk::kLevelObject;
 
-constexpr double kPlayerDieState = 292;
+constexpr double kPlayerDieState = game::row::PlayerDieState;
 constexpr double kLosePathChance = 11;  // of 100 draws, those that end a path chase
 constexpr double kNoDirectStepKind = 20;
 constexpr double kRollKind = 13;

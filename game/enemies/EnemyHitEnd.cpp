@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EnemyFleeFrom.h"
 #include "game/enemies/EnemyEndParts.h"
 
@@ -14,8 +15,8 @@ namespace builtin = game::builtin;
 using namespace enemies_end_parts;
 
 constexpr double kFleeKind = 27;
-constexpr double kHidingShadow = 1983;
-constexpr double kStillPose = 1812;
+constexpr double kHidingShadow = game::sprite::spr_1983;
+constexpr double kStillPose = game::sprite::spr_1812;
 
 inline bool KindIn(double kind, std::initializer_list<double> kinds) {
     for (double k : kinds)

@@ -4,6 +4,7 @@
 // by the step's own frame-time factor.
 #include <algorithm>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/enemies/EnemyStepParts.h"
 
@@ -16,9 +17,9 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
 constexpr double kIceSmokeA = 3094;  // the two puffs the ice breaks into
 constexpr double kIceSmokeB = 3093;
-constexpr double kUnfreezeSound = 392;
+constexpr double kUnfreezeSound = game::sound::snd_392;
 constexpr double kUnfreezeSoundsPerFrame = 2;
-constexpr double kBlinkingShadow = 1881;  // kind 27's shadow once its time is up
+constexpr double kBlinkingShadow = game::sprite::spr_1881;  // kind 27's shadow once its time is up
 constexpr double kThawImageSpeed = 0.15;
 
 // The ice block breaks into 4 to 6 puffs drifting away from the enemy; at

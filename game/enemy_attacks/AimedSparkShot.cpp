@@ -2,6 +2,7 @@
 // animation has played once (the animation end raises attack_now) one spark
 // slug leaves toward a player picked at that moment, and the release
 // animation's end sends the enemy back to roaming.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -11,8 +12,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kSparkSlugBullet = game::object::o_spark_slug_bullet;
-constexpr double kChargeSound = 866;
-constexpr double kShotSound = 867;
+constexpr double kChargeSound = game::sound::snd_866;
+constexpr double kShotSound = game::sound::snd_867;
 constexpr double kNoone = -4;
 
 inline bool Live(CInstance* self, CInstance* other, double id) {

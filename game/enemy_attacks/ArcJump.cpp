@@ -2,6 +2,7 @@
 // landing marker stands, flies a high arc (invincible, its shadow sliding
 // and shrinking below it) and crushes the players close to where it lands;
 // the landing animation's end hands it back to its roam state.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace arc_jump {
@@ -11,10 +12,10 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kFallingSprite = 1793;
-constexpr double kLandingSprite = 1794;
+constexpr double kFallingSprite = game::sprite::spr_1793;
+constexpr double kLandingSprite = game::sprite::spr_1794;
 constexpr double kTakeOffSounds[2] = {733, 734};
-constexpr double kCrushSound = 735;
+constexpr double kCrushSound = game::sound::snd_735;
 constexpr double kLandSounds[3] = {736, 737, 738};
 constexpr double kLandingImageSpeed = 0.3;
 constexpr double kCrushReach = 17;

@@ -3,6 +3,7 @@
 // of dirt, snaps at every player it overlaps while it can itself be hurt, and
 // sinks again; the animation end moves it from surfacing to sinking and then
 // sends it running. A wall far from the goal makes it give up underground.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -17,7 +18,7 @@ constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr double kNoone = -4;
 // The kind's own surfacing and sinking sprites (its attack_go and attack_nr).
 constexpr double kSurfacing = 1830, kSinking = 1831;
-constexpr double kSurfaceSound1 = 868, kSurfaceSound2 = 869;
+constexpr double kSurfaceSound1 = game::sound::snd_868, kSurfaceSound2 = game::sound::snd_869;
 constexpr double kHardDifficulty = 2;
 // The goal lies this far below the chosen player.
 constexpr double kBelowPlayer = 8;

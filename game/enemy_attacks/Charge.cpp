@@ -1,6 +1,7 @@
 // Attack type 18: charge. The enemy rushes in a straight line at where its
 // target stood, smashing breakables and hurting every player it touches,
 // until a solid level object stops it. Only while it charges can it be hurt.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace charge {
@@ -15,11 +16,12 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kRavelPart = game::object::o_ravel_part;
 constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
-constexpr double kChargingShadow = 2991;   // the long shadow of the charge
+constexpr double kChargingShadow = game::sprite::s_charge_shadow;   // the long shadow of the charge
 constexpr double kNormalShadow = 1983;     // the kind's own shadow
-constexpr double kDust = 2993;             // a puff of dust
-constexpr double kChargeSound1 = 755, kChargeSound2 = 777, kChargeSound3 = 810;
-constexpr double kContactSound = 827;
+constexpr double kDust = game::sprite::s_dust_puff;             // a puff of dust
+constexpr double kChargeSound1 = game::sound::snd_charge_1, kChargeSound2 = game::sound::snd_charge_2,
+                 kChargeSound3 = game::sound::snd_charge_3;
+constexpr double kContactSound = game::sound::snd_charge_contact;
 constexpr double kGraveyard = 1;
 constexpr double kSlowingSkin = 4;
 

@@ -2,6 +2,7 @@
 // its target along a straight line, re-aims up to three more times, hits the
 // players it touches, pauses a few steps and roams again. It can be hurt and
 // its creep loop is heard only while the attack runs.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace creeping_lunge {
@@ -12,8 +13,8 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr double kRestingSprite = 1812;
-constexpr double kHitSound = 747;
+constexpr double kRestingSprite = game::sprite::spr_1812;
+constexpr double kHitSound = game::sound::snd_747;
 constexpr double kNoTarget = -1;
 constexpr double kReAims = 3;
 

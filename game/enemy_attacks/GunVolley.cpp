@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -15,7 +16,7 @@ namespace builtin = game::builtin;
 
 constexpr double kNoone = -4;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr double kAimSound = 848;       // kind 15's aiming sound
+constexpr double kAimSound = game::sound::snd_848;       // kind 15's aiming sound
 constexpr double kSoundPriority = 12;
 constexpr double kMumbleChance = 10;
 constexpr double kMuzzle = 7;           // bullets start this far out along the gun

@@ -1,11 +1,12 @@
 // Attack type 5: lay egg. One egg in the attack's first step; the animation
 // end sends the enemy away (the enemy's own animation-end event).
+#include "game/GameMediaRefs.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace lay_egg {
 
 constexpr double kEgg = game::object::o_spawner_egg;
-constexpr double kEggSound = 689;   // the laying sound
+constexpr double kEggSound = game::sound::snd_689;   // the laying sound
 constexpr double kEggPriority = 14;
 
 }  // namespace lay_egg

@@ -3,6 +3,7 @@
 // and a burst is fired while the target stays in sight; then the enemy runs.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace roll_and_shoot {
@@ -12,7 +13,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kLevelObject = game::object::o_LevelObject;   // every wall and block
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr double kCurlUp = 1801, kUncurl = 1802;
+constexpr double kCurlUp = game::sprite::spr_1801, kUncurl = game::sprite::spr_1802;
 constexpr double kRollStart = 0.05;
 constexpr double kSmokeDepth = -999;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -21,7 +22,7 @@ constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr double kNoone = -4;
-constexpr double kHitSound = 837;
+constexpr double kHitSound = game::sound::snd_837;
 constexpr double kWallSounds[2] = {838, 839};
 constexpr double kSlowingSkin = 4;
 

@@ -3,6 +3,7 @@
 // to the wall and roams off on a new heading.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace straight_dash {
@@ -12,7 +13,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
-constexpr double kCryA = 721, kCryB = 722, kHitSound = 723;
+constexpr double kCryA = game::sound::snd_721, kCryB = game::sound::snd_722, kHitSound = game::sound::snd_723;
 
 inline bool Blocked(CInstance* self, CInstance* other, double x, double y) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, kLevelObject));

@@ -16,8 +16,8 @@ namespace builtin = game::builtin;
 
 constexpr double kSurfacing = game::sprite::spr_1716;   // the surfacing animation
 constexpr double kBurrowing = game::sprite::spr_1717;   // the burrowing animation
-constexpr double kSurfaceSound = 877;
-constexpr double kBurrowSound = 878;
+constexpr double kSurfaceSound = game::sound::snd_877;
+constexpr double kBurrowSound = game::sound::snd_878;
 constexpr double kNoone = -4;
 constexpr double kMumbleChance = 8;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -22,7 +23,7 @@ constexpr int32_t kPinGround = game::object::o_pin_ground;
 constexpr int32_t kWormGround = game::object::o_worm_ground;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
-constexpr double kWormGroundResting = 1744;  // the ground piece as it lies before the worm comes up
+constexpr double kWormGroundResting = game::sprite::spr_1744;  // the ground piece as it lies before the worm comes up
 constexpr double kAlarmCount = 3;
 constexpr double kLightningSoundLimit = 3;
 

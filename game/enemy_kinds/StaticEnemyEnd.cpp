@@ -3,6 +3,7 @@
 // death stops on the remains, the emergers chain coming up, striking, going
 // down and hiding, the caster picks its next idle pose and, once its wind-up
 // is over, opens the strike or calls it off.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace static_enemy_end {
@@ -15,14 +16,14 @@ constexpr int32_t kLevelObject = game::object::o_LevelObject;  // the walls
 constexpr double kEmerger = 1, kCaster = 2, kSpiker = 3, kSpawner = 4;
 
 // The ground emerger's ground piece while it strikes and while it rests.
-constexpr double kGroundAttackSprite = 1767;
-constexpr double kGroundRestingSprite = 1744;
+constexpr double kGroundAttackSprite = game::sprite::spr_1767;
+constexpr double kGroundRestingSprite = game::sprite::spr_1744;
 // The caster's two other idle poses and its strike, the loop that follows the
 // wind-up while the lightning is out.
-constexpr double kCasterIdleA = 1764, kCasterIdleB = 1765;
-constexpr double kCasterStrikeSprite = 1766;
+constexpr double kCasterIdleA = game::sprite::spr_1764, kCasterIdleB = game::sprite::spr_1765;
+constexpr double kCasterStrikeSprite = game::sprite::spr_1766;
 constexpr double kStrikeSounds[2] = {630, 882};
-constexpr double kSpikerSinkSound = 702;
+constexpr double kSpikerSinkSound = game::sound::snd_702;
 constexpr double kSoundPriority = 14;
 
 // A lightning point farther than this from the caster is moved back toward it

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
@@ -16,7 +17,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kIceShardA = 3093;  // the two shards the block breaks into
 constexpr double kIceShardB = 3094;
-constexpr double kIceBreakSound = 392;
+constexpr double kIceBreakSound = game::sound::snd_392;
 // However many enemies thaw, at most two of their ice-break sounds play
 // until the limit is reset.
 constexpr double kIceBreakSounds = 2;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace static_enemy_states {
@@ -24,16 +25,16 @@ constexpr int32_t kLumpSplash = game::object::o_lump_splash;
 constexpr double kNoOne = -4;
 
 // The ground emerger's ground piece while it comes up and while it goes down.
-constexpr double kGroundEmergingSprite = 1651;
-constexpr double kGroundSinkingSprite = 1660;
+constexpr double kGroundEmergingSprite = game::sprite::spr_1651;
+constexpr double kGroundSinkingSprite = game::sprite::spr_1660;
 
 // Sounds, by type and moment.
 constexpr double kEmergerAppearSounds[2] = {618, 625};
 constexpr double kEmergerSinkSounds[2] = {692, 693};
 constexpr double kCasterStartSounds[3] = {613, 614, 615};
-constexpr double kLightningHitSound = 626;
-constexpr double kSpikerAppearSound = 701;
-constexpr double kSpikerSinkSound = 702;
+constexpr double kLightningHitSound = game::sound::snd_626;
+constexpr double kSpikerAppearSound = game::sound::snd_701;
+constexpr double kSpikerSinkSound = game::sound::snd_702;
 constexpr double kSpawnerSounds[2] = {705, 706};
 
 // One step of a state: the instance, the other of its step, and the frame

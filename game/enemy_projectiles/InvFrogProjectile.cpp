@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_projectiles/ProjectileHits.h"
 #include "game/common/GameScript.h"
@@ -24,7 +25,7 @@ constexpr double kRiseDecay = 0.9, kFallGrowth = 1.1;
 constexpr double kApexSpeed = 0.1;
 constexpr double kGround = -0.1;
 constexpr double kBurstSounds[3] = {678, 679, 680};
-constexpr double kHitSound = 677;
+constexpr double kHitSound = game::sound::snd_677;
 constexpr double kSoundPriority = 11, kNoLoop = 0, kOwnPitch = -1;
 constexpr double kLowestSpeed = 1.2, kHighestSpeed = 1.8;
 constexpr double kLeastLift = 1.4, kMostLift = 1.7;

@@ -4,6 +4,7 @@
 // size while it holds one of the few places the crackles share.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -13,8 +14,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using script::Element;
 
-constexpr double kCrackle = 711, kCracklePriority = 15, kNaturalPitch = -1;
-constexpr double kGlow = 1745, kWhite = 16777215;
+constexpr double kCrackle = game::sound::snd_711, kCracklePriority = 15, kNaturalPitch = -1;
+constexpr double kGlow = game::sprite::spr_1745, kWhite = 16777215;
 constexpr double kBeamRed = 254, kBeamGreen = 255, kBeamBlue = 186;
 constexpr double kStrokes = 12, kLineWidth = 2, kGrowth = 0.2, kFading = 0.1;
 constexpr int32_t kEndRow = 12;  // the corner that follows the target

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -26,8 +27,8 @@ constexpr double kWarnGrowth = 0.006, kOpenGrowth = 0.15;
 constexpr double kCapSpeed = 0.2, kCapFrames = 4;
 constexpr double kQuietest = 0.5;  // the hum never falls below this while the beam opens
 constexpr double kDamage = 2, kKnockoff = 3, kKnockoffFade = 0.1;
-constexpr double kBurnSound = 855, kBurnPriority = 11, kBurnPitch = -1;
-constexpr double kStartCap = 1959, kEndCap = 1960, kWhite = 16777215;
+constexpr double kBurnSound = game::sound::snd_855, kBurnPriority = 11, kBurnPitch = -1;
+constexpr double kStartCap = game::sprite::spr_1959, kEndCap = game::sprite::spr_1960, kWhite = 16777215;
 
 // An id that names a live instance (an id, not an object index or a selector).
 inline bool Live(CInstance* self, CInstance* other, double id) {

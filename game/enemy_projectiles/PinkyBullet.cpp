@@ -4,6 +4,7 @@
 // uncovers sets it off at once. The blast ring does the hurting.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -40,7 +41,8 @@ constexpr double kSmokeLeast = 5, kSmokeMost = 7, kSmokeCrowd = 41;
 constexpr double kSmokeDepth = -999, kSmokeSlowest = 0.3, kSmokeFastest = 0.6;
 constexpr double kRingSize = 30, kMarkDepth = 3;
 constexpr double kShakeAmp = 3, kShakeFade = 0.1;
-constexpr double kReboundSound = 787, kStopSound = 786, kBlastSound = 467, kSoundPriority = 12;
+constexpr double kReboundSound = game::sound::snd_787, kStopSound = game::sound::snd_786,
+                 kBlastSound = game::sound::snd_467, kSoundPriority = 12;
 
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_projectiles/ProjectileHits.h"
 #include "game/common/GameScript.h"
@@ -24,7 +25,7 @@ constexpr double kSpeed = 1.5;
 constexpr double kDepthAbove = 4;
 constexpr double kBurstImageSpeed = 0.3;
 constexpr double kBurstSounds[3] = {827, 828, 829};
-constexpr double kHitSound = 826;
+constexpr double kHitSound = game::sound::snd_826;
 constexpr double kSoundPriority = 11, kNoLoop = 0, kOwnPitch = -1;
 constexpr double kFreezeSeconds = 3;
 constexpr double kShortestRange = 0.8, kLongestRange = 1.2, kRangeUnit = 100;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -14,9 +15,9 @@ namespace breakable {
 
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kGameState = 1210;        // tsl_Script_GameState
-constexpr double kLoadingState = 1211;     // tsl_Script_LoadingState
-constexpr double kShovelIcon = 2674;
+constexpr double kGameState = game::row::GameState;
+constexpr double kLoadingState = game::row::LoadingState;
+constexpr double kShovelIcon = game::sprite::spr_2674;
 constexpr double kSoundPriority = 11;
 constexpr double kThrowSpeed = 3.5;
 constexpr double kFirstId = 100000;

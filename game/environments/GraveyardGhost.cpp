@@ -5,6 +5,7 @@
 // hovers; when the players leave the level it fades away for good.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -19,9 +20,11 @@ constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;  // the walls and blocks
-constexpr double kRising = 124, kStriking = 125, kSinking = 126, kHovering = 127;
-constexpr double kShowSprite = 3357;
-constexpr double kStrikeSound = 3, kAppearSounds[2] = {4, 5}, kSoundPriority = 15;
+constexpr double kRising = game::sprite::spr_124, kStriking = game::sprite::spr_125, kSinking = game::sprite::spr_126,
+                 kHovering = game::sprite::spr_127;
+constexpr double kShowSprite = game::sprite::s_killedby_graveyard_ghost;
+constexpr double kStrikeSound = game::sound::snd_3, kAppearSounds[2] = {game::sound::snd_4, game::sound::snd_5},
+                 kSoundPriority = 15;
 constexpr double kSight = 100;       // pixels a target may be away
 constexpr double kStrikeReach = 8;   // pixels at which the strike starts
 constexpr double kPlayerReach = 30;  // a player further off at the strike's end is missed

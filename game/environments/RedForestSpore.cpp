@@ -4,6 +4,7 @@
 // The burst itself hurts nobody; the clouds do.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -20,8 +21,9 @@ constexpr int32_t kShadow = game::object::o_redforest_spore_shadow;
 constexpr int32_t kToxicSmoke = game::object::o_redforest_spore_smoke;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr double kGameState = 1210, kLoadingState = 1211;
-constexpr double kLookA = 208, kShadowA = 209, kLookB = 210, kShadowB = 211;
+constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
+constexpr double kLookA = game::sprite::spr_208, kShadowA = game::sprite::spr_209, kLookB = game::sprite::spr_210,
+                 kShadowB = game::sprite::spr_211;
 constexpr double kBurstA = 19, kBurstB = 20, kSoundPriority = 11;
 constexpr double kCloudDepth = -2000, kPuffDepth = -999;
 

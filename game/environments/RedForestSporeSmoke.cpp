@@ -5,6 +5,7 @@
 // short ones.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -16,10 +17,11 @@ namespace builtin = game::builtin;
 using namespace script;
 using namespace effect_common;
 
-constexpr double kSporeIcon = 3359, kOtherIcon = 3377, kToxicSubstanceIcon = 2782;
+constexpr double kSporeIcon = game::sprite::s_killedby_spore_cloud, kOtherIcon = game::sprite::s_killedby_poison_cloud,
+                 kToxicSubstanceIcon = game::sprite::spr_2782;
 constexpr double kEggSkin = 7;
-constexpr double kAbilityState = 290;  // tsl_Script_PlayerAbilityState
-constexpr double kEnemyHitState = 620, kStaticHitState = 542;
+constexpr double kAbilityState = game::row::PlayerAbilityState;
+constexpr double kEnemyHitState = game::row::EnemyHitState, kStaticHitState = game::row::EnemyStaticHitState;
 constexpr double kHarmfulAlpha = 0.3, kGoneAlpha = 0.01;
 
 // Who a hit is credited to: the cloud's owner while it lives, else nobody

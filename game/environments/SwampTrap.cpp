@@ -5,6 +5,7 @@
 // holds the cycle where it is.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -17,7 +18,7 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kSpikes = game::object::o_swamp_trap_spikes;
 constexpr double kPlates[4] = {27, 28, 29, 30};
-constexpr double kIcon = 3350;    // what hurt the player, in the death notes
+constexpr double kIcon = game::sprite::s_killedby_trap;    // what hurt the player, in the death notes
 constexpr double kFeet = 8;       // the top of a player's box is no foot
 constexpr double kWarnSeconds = 0.7;
 constexpr double kUpSeconds = 1;

@@ -21,21 +21,37 @@ constexpr int32_t kWood = game::object::o_dungeon_wood;
 
 // t_wall_00 to t_wall_anim (51 to 77), in code order.
 constexpr int32_t kWallObjects[27] = {
-    211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224,  // o_dungeon_wall_00 to _13
-    225, 226, 227, 228, 229, 230,                                          // o_dungeon_wall_bottom_00 to _05
-    231, 232,                                                              // o_dungeon_wall_stone_00, _01
-    233, 234, 235, 236,                                                    // o_dungeon_wall_structure_00 to _03
-    237,                                                                   // o_dungeon_wall_structure_04 (t_wall_anim)
+    game::object::o_dungeon_wall_00,           game::object::o_dungeon_wall_01,
+    game::object::o_dungeon_wall_02,           game::object::o_dungeon_wall_03,
+    game::object::o_dungeon_wall_04,           game::object::o_dungeon_wall_05,
+    game::object::o_dungeon_wall_06,           game::object::o_dungeon_wall_07,
+    game::object::o_dungeon_wall_08,           game::object::o_dungeon_wall_09,
+    game::object::o_dungeon_wall_10,           game::object::o_dungeon_wall_11,
+    game::object::o_dungeon_wall_12,           game::object::o_dungeon_wall_13,
+    game::object::o_dungeon_wall_bottom_00,    game::object::o_dungeon_wall_bottom_01,
+    game::object::o_dungeon_wall_bottom_02,    game::object::o_dungeon_wall_bottom_03,
+    game::object::o_dungeon_wall_bottom_04,    game::object::o_dungeon_wall_bottom_05,
+    game::object::o_dungeon_wall_stone_00,     game::object::o_dungeon_wall_stone_01,
+    game::object::o_dungeon_wall_structure_00, game::object::o_dungeon_wall_structure_01,
+    game::object::o_dungeon_wall_structure_02, game::object::o_dungeon_wall_structure_03,
+    game::object::o_dungeon_wall_structure_04,
 };
 
 // t_solid_00 to t_solid_02: o_dungeon_wall_glowing_plant_00 to _02.
-constexpr int32_t kSolidObjects[3] = {239, 240, 241};
+constexpr int32_t kSolidObjects[3] = {game::object::o_dungeon_wall_glowing_plant_00,
+                                      game::object::o_dungeon_wall_glowing_plant_01,
+                                      game::object::o_dungeon_wall_glowing_plant_02};
 
 // t_boulder_wall_left, _right, _bottom, _top: o_dungeon_wall_b_left, _right, _bottom, _top.
-constexpr int32_t kBoulderObjects[4] = {243, 244, 245, 246};
+constexpr int32_t kBoulderObjects[4] = {game::object::o_dungeon_wall_b_left, game::object::o_dungeon_wall_b_right,
+                                        game::object::o_dungeon_wall_b_bottom, game::object::o_dungeon_wall_b_top};
 
 // t_big_00 to t_big_09: o_dungeon_big_2x2_00 to _04, o_dungeon_big_3x2_00 to _02, o_dungeon_big_4x3_00, _01.
-constexpr int32_t kBigObjects[10] = {249, 250, 251, 252, 253, 254, 255, 256, 257, 258};
+constexpr int32_t kBigObjects[10] = {game::object::o_dungeon_big_2x2_00, game::object::o_dungeon_big_2x2_01,
+                                     game::object::o_dungeon_big_2x2_02, game::object::o_dungeon_big_2x2_03,
+                                     game::object::o_dungeon_big_2x2_04, game::object::o_dungeon_big_3x2_00,
+                                     game::object::o_dungeon_big_3x2_01, game::object::o_dungeon_big_3x2_02,
+                                     game::object::o_dungeon_big_4x3_00, game::object::o_dungeon_big_4x3_01};
 
 // The track-end tiles come in groups of four (plain, crossing, dirt, dirt
 // crossing), each ordered top, bottom, left, right; the codes of a group

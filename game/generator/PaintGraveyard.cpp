@@ -18,11 +18,20 @@ constexpr int32_t kGhostChance = 70;  // draws below it, out of 0 to 99, make th
 
 // t_wall_00 to t_wall_anim (51 to 77), in code order.
 constexpr int32_t kWallObjects[27] = {
-    55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,  // o_graveyard_wall_00 to _13
-    69, 70, 71, 72, 73, 74,                                  // o_graveyard_wall_bottom_00 to _05
-    75, 76,                                                  // o_graveyard_wall_bush_00, _01
-    77, 78, 79, 80,                                          // o_graveyard_wall_grave_00 to _03
-    81,                                                      // o_graveyard_wall_skeleton (t_wall_anim)
+    game::object::o_graveyard_wall_00,        game::object::o_graveyard_wall_01,
+    game::object::o_graveyard_wall_02,        game::object::o_graveyard_wall_03,
+    game::object::o_graveyard_wall_04,        game::object::o_graveyard_wall_05,
+    game::object::o_graveyard_wall_06,        game::object::o_graveyard_wall_07,
+    game::object::o_graveyard_wall_08,        game::object::o_graveyard_wall_09,
+    game::object::o_graveyard_wall_10,        game::object::o_graveyard_wall_11,
+    game::object::o_graveyard_wall_12,        game::object::o_graveyard_wall_13,
+    game::object::o_graveyard_wall_bottom_00, game::object::o_graveyard_wall_bottom_01,
+    game::object::o_graveyard_wall_bottom_02, game::object::o_graveyard_wall_bottom_03,
+    game::object::o_graveyard_wall_bottom_04, game::object::o_graveyard_wall_bottom_05,
+    game::object::o_graveyard_wall_bush_00,   game::object::o_graveyard_wall_bush_01,
+    game::object::o_graveyard_wall_grave_00,  game::object::o_graveyard_wall_grave_01,
+    game::object::o_graveyard_wall_grave_02,  game::object::o_graveyard_wall_grave_03,
+    game::object::o_graveyard_wall_skeleton,
 };
 
 // t_solid_00 to t_solid_02; the middle one may be the ghost's.
@@ -30,13 +39,9 @@ constexpr int32_t kStatues[3] = {52, kGhostStatue, 54};  // o_graveyard_statue_0
 
 // t_big_00 to t_big_06; the later big codes have no graveyard entry.
 constexpr int32_t kBigObjects[7] = {
-    82,  // o_graveyard_big_2x2_00
-    83,  // o_graveyard_big_3x3_00
-    84,  // o_graveyard_big_3x3_01
-    85,  // o_graveyard_big_4x4_00
-    86,  // o_graveyard_big_4x4_01
-    87,  // o_graveyard_big_3x4_00
-    88,  // o_graveyard_big_4x2_00
+    game::object::o_graveyard_big_2x2_00, game::object::o_graveyard_big_3x3_00, game::object::o_graveyard_big_3x3_01,
+    game::object::o_graveyard_big_4x4_00, game::object::o_graveyard_big_4x4_01, game::object::o_graveyard_big_3x4_00,
+    game::object::o_graveyard_big_4x2_00,
 };
 
 // Until an area level has its ghost statue, each such statue cell draws for

@@ -19,11 +19,20 @@ constexpr double kTrapDepth = 2;
 
 // t_wall_00 to t_wall_anim (51 to 77), in code order.
 constexpr int32_t kWallObjects[27] = {
-    5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,  // o_swamp_wall_00 to _13
-    19, 20, 21, 22, 23, 24,                                  // o_swamp_wall_bottom_00 to _05
-    25, 26, 27, 28, 29,                                      // o_swamp_mushroom_small_00 to _04
-    30,                                                      // o_swamp_rock_small_00 (t_wall_special_05)
-    31,                                                      // o_swamp_rock_small_01 (t_wall_anim)
+    game::object::o_swamp_wall_00,           game::object::o_swamp_wall_01,
+    game::object::o_swamp_wall_02,           game::object::o_swamp_wall_03,
+    game::object::o_swamp_wall_04,           game::object::o_swamp_wall_05,
+    game::object::o_swamp_wall_06,           game::object::o_swamp_wall_07,
+    game::object::o_swamp_wall_08,           game::object::o_swamp_wall_09,
+    game::object::o_swamp_wall_10,           game::object::o_swamp_wall_11,
+    game::object::o_swamp_wall_12,           game::object::o_swamp_wall_13,
+    game::object::o_swamp_wall_bottom_00,    game::object::o_swamp_wall_bottom_01,
+    game::object::o_swamp_wall_bottom_02,    game::object::o_swamp_wall_bottom_03,
+    game::object::o_swamp_wall_bottom_04,    game::object::o_swamp_wall_bottom_05,
+    game::object::o_swamp_mushroom_small_00, game::object::o_swamp_mushroom_small_01,
+    game::object::o_swamp_mushroom_small_02, game::object::o_swamp_mushroom_small_03,
+    game::object::o_swamp_mushroom_small_04, game::object::o_swamp_rock_small_00,
+    game::object::o_swamp_rock_small_01,
 };
 
 // t_solid_00 to t_solid_02: the tile and the rock; the two rocks cross the codes.
@@ -39,17 +48,10 @@ constexpr Solid kSolids[3] = {
 
 // t_big_00 to t_big_10.
 constexpr int32_t kBigObjects[11] = {
-    32,  // o_swamp_big_2x2_00
-    33,  // o_swamp_big_2x2_01
-    37,  // o_swamp_big_3x2_00
-    38,  // o_swamp_big_3x2_01
-    39,  // o_swamp_big_3x2_02
-    40,  // o_swamp_big_3x3_00
-    41,  // o_swamp_big_3x3_01
-    42,  // o_swamp_big_4x4_00
-    34,  // o_swamp_big_2x2_02
-    35,  // o_swamp_big_2x2_03
-    36,  // o_swamp_big_2x2_04
+    game::object::o_swamp_big_2x2_00, game::object::o_swamp_big_2x2_01, game::object::o_swamp_big_3x2_00,
+    game::object::o_swamp_big_3x2_01, game::object::o_swamp_big_3x2_02, game::object::o_swamp_big_3x3_00,
+    game::object::o_swamp_big_3x3_01, game::object::o_swamp_big_4x4_00, game::object::o_swamp_big_2x2_02,
+    game::object::o_swamp_big_2x2_03, game::object::o_swamp_big_2x2_04,
 };
 
 // Plain floor may hide a trap, more often deeper into the area; the draw is

@@ -2,6 +2,7 @@
 // scaled to the life left, the name over a dark-red shadow and one skull per
 // boss level after it, name and skulls centred together. The boss moves the
 // whole bar by its life_bar_y and hides it with life_bar_invisible.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/hud/HudParts.h"
 
@@ -12,7 +13,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kBoss = game::object::o_Boss;  // its first instance is the bar's boss
-constexpr double kLevelSkull = 3433;
+constexpr double kLevelSkull = game::sprite::spr_3433;
 constexpr double kSkullStep = 6;
 constexpr double kCentre = 1;
 constexpr double kWhite = 0xFFFFFF;

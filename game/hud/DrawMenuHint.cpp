@@ -4,6 +4,7 @@
 // it is left white.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kSeparator = 3475;
+constexpr double kSeparator = game::sprite::spr_3475;
 constexpr double kSwitchConsole = 21;
 constexpr double kBlack = 0, kWhite = 0xFFFFFF;
 

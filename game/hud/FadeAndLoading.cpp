@@ -5,6 +5,7 @@
 // single layer. The arrays are advanced elsewhere; this only paints them.
 #include <utility>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -18,7 +19,7 @@ namespace builtin = game::builtin;
 constexpr double kGuiWidth = 480, kGuiHeight = 270;
 constexpr double kBlack = 0, kWhite = 0xFFFFFF;
 constexpr double kLeft = 0, kCentre = 1, kMiddle = 1;
-constexpr double kLoadingIcon = 3409, kIconX = 50, kIconY = 229, kTextX = 62;
+constexpr double kLoadingIcon = game::sprite::spr_3409, kIconX = 50, kIconY = 229, kTextX = 62;
 constexpr double kOddTile = 3407, kEvenTile = 3408;
 constexpr int32_t kRows = 9;     // rows 0 .. 8
 constexpr int32_t kColumns = 15;  // columns 1 .. 15; column 0 holds the row's y

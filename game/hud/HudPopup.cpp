@@ -2,6 +2,7 @@
 // rows), then the content the popup shows, then its hint row.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -11,8 +12,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using hud::Call;
 
-constexpr double kLogPicture = 3597;  // the collection log's page behind its grid
-constexpr double kStone = 3591;
+constexpr double kLogPicture = game::sprite::spr_3597;  // the collection log's page behind its grid
+constexpr double kStone = game::sprite::spr_3591;
 constexpr double kDimAlpha = 0.7;
 constexpr double kLeft = 0, kCentre = 1, kMiddle = 1;
 constexpr double kWhite = 0xFFFFFF;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/GameMediaRefs.h"
 #include "game/hud/HudParts.h"
 
 namespace hud {
@@ -25,9 +26,9 @@ constexpr const char* kAreaKeys[6] = {"swamp", "graveyard", "red_forest", "dry_l
 constexpr double kRoundWords[11] = {3323, 3325, 3324, 3326, 3327, 3329, 3323, 3330, 3331, 3332, 3333};
 constexpr double kEnglishWord = 3323;
 constexpr double kChineseLanguage = 6;
-constexpr double kChinesePrefix = 3334, kChineseSuffix = 3335;
+constexpr double kChinesePrefix = game::sprite::spr_3334, kChineseSuffix = game::sprite::spr_3335;
 constexpr double kRoundNumbers = 3335;    // + round 1 to 10
-constexpr double kCountdownDigits = 3345;  // + digit 1 to 3
+constexpr double kCountdownDigits = game::sprite::spr_3345;  // + digit 1 to 3
 
 // The text of a key in the current language, as the map answers it.
 void Text(CInstance* self, CInstance* other, const char* key, script::Value& out) {

@@ -15,7 +15,7 @@ using hud::hints::kNoSprite;
 
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
-constexpr double kMainMenuState = 1212, kSelectPlayersState = 1224;
+constexpr double kMainMenuState = game::row::MainMenuState, kSelectPlayersState = game::row::SelectPlayersState;
 constexpr double kMenuTop = 437, kSelectTop = 635;
 constexpr double kSwitchConsole = 21;
 

@@ -4,6 +4,7 @@
 // panel slides; the banner moves with it.
 #include <initializer_list>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
@@ -18,7 +19,7 @@ namespace builtin = game::builtin;
 constexpr double kWhite = 0xFFFFFF;
 constexpr double kCentre = 1, kMiddle = 1;
 constexpr double kCardFont = 0;  // the game's first font
-constexpr double kCard = 3443;
+constexpr double kCard = game::sprite::spr_3443;
 
 // A card's pieces, for the left card; the right one stands 386 further right
 // and its values 387 further right and a pixel higher.

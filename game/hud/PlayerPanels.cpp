@@ -1,6 +1,7 @@
 // The player panels along the top: frame, hero, lives and the skull marks.
 // Each slot that holds a player gets its panel; the panels draw with the
 // frame's starting state (font 0, centre, top) and set nothing of it.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -10,9 +11,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
-constexpr double kFirstFrame = 3403;   // slot n's frame is 3403 + n
-constexpr double kGoldMark = 3412;
-constexpr double kSkull = 986;
+constexpr double kFirstFrame = game::sprite::spr_3403;   // slot n's frame is 3403 + n
+constexpr double kGoldMark = game::sprite::spr_3412;
+constexpr double kSkull = game::sprite::spr_986;
 constexpr double kSkullKeeper = 3;  // the tournament mode with the golden skull
 constexpr double kWhite = 0xFFFFFF;
 // The portrait: the top-left 32 x 24 of the player's frame, whatever its origin.

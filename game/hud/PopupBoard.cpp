@@ -1,6 +1,7 @@
 // The leaderboard popup's table: the arrows around the board kind's name,
 // the table's frame, and the board's rows once they have arrived, else a
 // waiting line. The rows take the vertical alignment the popup's frame set.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -9,8 +10,9 @@ namespace popup_board {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kLitLeft = 3600, kDullLeft = 3601, kLitRight = 3602, kDullRight = 3603;
-constexpr double kTable = 3598;
+constexpr double kLitLeft = game::sprite::spr_3600, kDullLeft = game::sprite::spr_3601,
+                 kLitRight = game::sprite::spr_3602, kDullRight = game::sprite::spr_3603;
+constexpr double kTable = game::sprite::spr_3598;
 constexpr double kWhite = 0xFFFFFF;
 constexpr double kLeft = 0, kCentre = 1;
 constexpr double kSwitchConsole = 21;

@@ -6,6 +6,7 @@
 // kept between frames.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -21,9 +22,10 @@ constexpr double kKeyFont = 0;  // the game's first font draws the key names
 constexpr double Rgb(int r, int g, int b) { return double(r | (g << 8) | (b << 16)); }
 constexpr double kLabel = Rgb(43, 40, 37);
 
-constexpr double kKeysPage = 3592, kPadsPage = 3593;
-constexpr double kFireButton = 3625, kAbilityButton = 3626;  // the mouse's, in the left column
-constexpr double kCellFrame = 3627;
+constexpr double kKeysPage = game::sprite::spr_3592, kPadsPage = game::sprite::spr_3593;
+constexpr double kFireButton = game::sprite::spr_3625,
+                 kAbilityButton = game::sprite::spr_3626;  // the mouse's, in the left column
+constexpr double kCellFrame = game::sprite::spr_3627;
 
 // The grid: row r's centre on 52 + 17 r, the no-mouse column 138 right of the
 // mouse column, the pages' pictures and the cell frame at (6, 45).

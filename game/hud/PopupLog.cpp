@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/GameMediaRefs.h"
 #include "game/hud/HudParts.h"
 
 namespace hud_popup_log {
@@ -19,11 +20,12 @@ constexpr int32_t kPerPage = 12, kColumns = 4;
 constexpr double kPitch = 34;
 constexpr double kCharacters = 4, kEnemies = 5;
 constexpr double kAbilities = 2, kWeapons = 3;
-constexpr double kLock = 3622, kBadgeLocal = 3623, kBadgeOther = 3624;
-constexpr double kCursorFrame = 3599;
+constexpr double kLock = game::sprite::spr_3622, kBadgeLocal = game::sprite::spr_3623,
+                 kBadgeOther = game::sprite::spr_3624;
+constexpr double kCursorFrame = game::sprite::spr_3599;
 constexpr double kUnfoundShader = 2;
-constexpr double kPageLeft = 3604, kPageRight = 3605;
-constexpr double kMoreTextKey = 3630;
+constexpr double kPageLeft = game::sprite::spr_3604, kPageRight = game::sprite::spr_3605;
+constexpr double kMoreTextKey = game::sprite::spr_3630;
 constexpr double kSurfaceWidth = 138, kSurfaceHeight = 126;
 constexpr double kClearWhite = 16777215;
 constexpr double kPlayStation = 14, kSwitchConsole = 21;
@@ -176,8 +178,10 @@ void PopupLog(CInstance* self, CInstance* other, double half, bool selected) {
     using namespace script;
     using namespace hud_popup_log;
     const double x = Get(self, var::popup_stone_x), y = Get(self, var::popup_stone_y_current);
-    Call(self, other, builtin::draw_sprite, selected ? 3600 : 3601, 0, x + 143 - half - 4, y + 160);
-    Call(self, other, builtin::draw_sprite, selected ? 3602 : 3603, 0, x + 143 + half + 4, y + 160);
+    Call(self, other, builtin::draw_sprite, selected ? game::sprite::spr_3600 : game::sprite::spr_3601, 0,
+         x + 143 - half - 4, y + 160);
+    Call(self, other, builtin::draw_sprite, selected ? game::sprite::spr_3602 : game::sprite::spr_3603, 0,
+         x + 143 + half + 4, y + 160);
 
     Call(self, other, builtin::draw_set_font, 0);
     Call(self, other, builtin::draw_set_valign, 1);

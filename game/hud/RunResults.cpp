@@ -3,6 +3,7 @@
 // time, kills, coins, deals, the items found), then the run's seed line.
 // Each column is told which slot's records it shows by matching its player
 // against the four slot ids.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -15,8 +16,11 @@ namespace builtin = game::builtin;
 
 constexpr double kWhite = 0xFFFFFF, kBlack = 0;
 constexpr double kLeft = 0, kCentre = 1, kMiddle = 1;
-constexpr double kPanel = 3413, kFirstArea = 3414, kUnknownKiller = 3367;
-constexpr double kAreaIcon = 3424, kTimeIcon = 3428, kKillsIcon = 3427, kCoinsIcon = 3425, kDealsIcon = 3426;
+constexpr double kPanel = game::sprite::spr_3413, kFirstArea = game::sprite::spr_3414,
+                 kUnknownKiller = game::sprite::s_killedby_unknown;
+constexpr double kAreaIcon = game::sprite::spr_3424, kTimeIcon = game::sprite::spr_3428,
+                 kKillsIcon = game::sprite::spr_3427, kCoinsIcon = game::sprite::spr_3425,
+                 kDealsIcon = game::sprite::spr_3426;
 constexpr double kCountFont = 3;  // the last cell's count of the items not shown
 constexpr int32_t kAreas = 6;
 constexpr int32_t kGridColumns = 9, kGridRows = 4;

@@ -4,11 +4,13 @@
 // more than one plays (the first two story slots only), else one column on
 // the right half. A column whose player is gone, or was never named, is
 // left out, so a level entered without story slots shows no column.
+#include "game/GameMediaRefs.h"
 #include "game/hud/StatusBarPen.h"
 
 namespace hud::bar {
 
-constexpr double kWIcon = 3434, kCoinIcon = 3079, kKeyIcon = 3075, kGaugeFrame = 3435, kDonut = 2976;
+constexpr double kWIcon = game::sprite::spr_3434, kCoinIcon = game::sprite::spr_3079, kKeyIcon = game::sprite::spr_3075,
+                 kGaugeFrame = 3435, kDonut = 2976;
 constexpr double kCounterFont = 2, kAmountFont = 0;
 constexpr double kGaugeColour = Rgb(200, 52, 73), kAmountShadow = Rgb(74, 30, 58);
 

@@ -3,6 +3,7 @@
 // player on the row of its place, so the leader is always on top. Fewer
 // players put the whole table lower. The title and the first place number
 // keep the vertical alignment the frame has by then.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
@@ -17,7 +18,7 @@ namespace builtin = game::builtin;
 
 constexpr double kWhite = 0xFFFFFF, kBlack = 0;
 constexpr double kLeft = 0, kCentre = 1, kTop = 0, kMiddle = 1;
-constexpr double kTitleBand = 3410, kLineBand = 3411;
+constexpr double kTitleBand = game::sprite::spr_3410, kLineBand = game::sprite::spr_3411;
 constexpr double kRussian = 1, kTurkish = 3, kChinese = 6, kJapanese = 10;
 constexpr double kRowStep = 32;
 

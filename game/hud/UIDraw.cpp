@@ -12,7 +12,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kBoss = game::object::o_Boss;
-constexpr double kFirstLoadState = 1209;
+constexpr double kFirstLoadState = game::row::FirstLoadState;
 constexpr double kSwitchConsole = 21;  // os_type of the console without a version text
 constexpr double kLeft = 0, kCentre = 1, kRight = 2, kTop = 0, kMiddle = 1, kBottom = 2;
 constexpr double kWhite = 0xFFFFFF;

@@ -1,6 +1,7 @@
 // The pickup's alarm 2: a lying artefact crumbles to dust once "dust" is in
 // play. It blinks three times, then leaves a little smoke, and the first
 // player who holds "dust" is told.
+#include "game/GameMediaRefs.h"
 #include "game/common/Pickup.h"
 
 namespace items_item_alarm2 {
@@ -10,7 +11,7 @@ namespace builtin = game::builtin;
 using namespace items_pickup;
 
 constexpr double kBlinkEvery = 0.17;  // seconds
-constexpr double kNoticeSprite = 2961;
+constexpr double kNoticeSprite = game::sprite::spr_2961;
 constexpr double kNoticeSeconds = 4;
 
 inline void Notify(CInstance* self, CInstance* other) {

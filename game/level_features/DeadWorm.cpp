@@ -1,6 +1,7 @@
 // The dead worm: it animates, and while its bottle is whole the bottle shows
 // the worm's frame, so the two move together; once the bottle is broken the
 // worm drips acid where the bottle's neck was at each end of its animation.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -11,7 +12,7 @@ constexpr int32_t kBottle = game::object::o_dead_worm_bottle;
 constexpr int32_t kAcidDrop = game::object::o_acid_part2;
 constexpr double kBottleX = 43, kBottleY = 13;
 constexpr double kDripX = 36, kDripY = 13;
-constexpr double kSound = 68, kSoundPriority = 12;
+constexpr double kSound = game::sound::snd_68, kSoundPriority = 12;
 
 }  // namespace dead_worm
 

@@ -1,5 +1,6 @@
 // A door made by the level generator: its kind, lock, cover, look, first
 // opening check and its two glows.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace level_features::door_create {
@@ -8,7 +9,7 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kHiddenDoorHint = game::object::o_hidden_door_hint;
 constexpr int32_t kGlowTop = game::object::o_doors_glow_top;
 constexpr int32_t kGlowBottom = game::object::o_doors_glow_bottom;
-constexpr double kCoveredSprite = 728;
+constexpr double kCoveredSprite = game::sprite::spr_728;
 
 // Area 0 to 5, or -1 for a number outside them.
 int32_t Area(double world) {

@@ -2,6 +2,7 @@
 // an open door and writes where the run goes next: the next level, the
 // area's boss level, the shop, a secret level, the next area or the next
 // loop. The run state's loading carries the change out.
+#include "game/GameMediaRefs.h"
 #include "game/level_features/DoorParts.h"
 #include "game/level_features/DoorRecords.h"
 
@@ -12,7 +13,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMainController = game::object::o_MainController;
-constexpr double kCoveredSprite = 728;    // the rock over a hidden door
+constexpr double kCoveredSprite = game::sprite::spr_728;    // the rock over a hidden door
 
 enum DoorKind { kNext = 0, kBoss = 1, kShop = 2, kNextArea = 3, kDryLake = 4, kSecret = 5, kHidden = 6 };
 

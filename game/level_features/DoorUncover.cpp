@@ -1,6 +1,7 @@
 // A hidden door whose rock was shot away shows its area's door: the rock
 // bursts into rubble and smoke, the screen shakes, and the sparks and hints
 // that led to it go.
+#include "game/GameMediaRefs.h"
 #include "game/level_features/DoorParts.h"
 
 namespace level_features {
@@ -31,7 +32,7 @@ void DoorUncover(CInstance* self, CInstance* other) {
     }
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
-    Script(self, other, r, game::row::PlayNewSound, 75, 16, -1);
+    Script(self, other, r, game::row::PlayNewSound, game::sound::snd_75, 16, -1);
     for (int32_t object : {kSpark, kHint}) {
         if (!Truth(BuiltinReal(self, other, builtin::instance_exists, object))) continue;
         With(self, other, object, [&] { Builtin(self, other, r, builtin::instance_destroy); });

@@ -1,6 +1,7 @@
 // The eagle cousin: a friendly critter of a few hand-made layouts that plays
 // through its looks and, the first time a player comes near, turns to them
 // with its giving look and throws two hearts their way, once in its life.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -16,11 +17,12 @@ constexpr double kAnimation = 0.12;
 constexpr double kLooks[4] = {701, 699, 702, 700};
 constexpr double kLookShadows[4] = {705, 703, 706, 704};
 constexpr int32_t kMain = 0, kSecond = 1, kCalling = 2, kGiving = 3;
-constexpr double kGivingSprite = 700, kSecondSprite = 699, kCallingSprite = 702;
+constexpr double kGivingSprite = game::sprite::spr_700, kSecondSprite = game::sprite::spr_699,
+                 kCallingSprite = game::sprite::spr_702;
 constexpr double kNoticeDistance = 80;
 constexpr double kHeartOffsetX = -8, kHeartOffsetY = -2;
 constexpr double kHeartMinSpeed = 2.5, kHeartMaxSpeed = 3.5, kHeartSpread = 10;
-constexpr double kCallSound = 65, kGiveSound = 66, kSoundPriority = 12;
+constexpr double kCallSound = game::sound::snd_65, kGiveSound = game::sound::snd_66, kSoundPriority = 12;
 constexpr double kCallMinPitch = 0.6, kCallMaxPitch = 1.0;
 
 using effect_common::Irandom;

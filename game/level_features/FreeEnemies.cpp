@@ -3,13 +3,14 @@
 // still while the game is paused; it also starts the paranoia timers.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace level_features_free_enemies_code {
 
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr double kCloakIcon = 2586, kParanoiaIcon = 2969;
+constexpr double kCloakIcon = game::sprite::spr_2586, kParanoiaIcon = game::sprite::spr_2969;
 constexpr double kCloakSeconds = 5, kParanoiaSeconds = 7;
 
 }  // namespace level_features_free_enemies_code

@@ -3,6 +3,7 @@
 // once the level's start countdown has run out.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -16,7 +17,7 @@ constexpr int32_t kWall = game::object::o_goldenskull_wall;
 constexpr double kSprites[6][3] = {{83, 84, 85},    {174, 175, 176}, {270, 271, 272},
                                    {358, 359, 360}, {463, 464, 465}, {564, 565, 566}};
 
-constexpr double kGatesDownSound = 369, kGatesDownPriority = 10;
+constexpr double kGatesDownSound = game::sound::snd_369, kGatesDownPriority = 10;
 constexpr double kSinkSpeed = 0.3;
 
 }  // namespace level_features_golden_skull_code

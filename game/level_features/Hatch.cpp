@@ -4,6 +4,7 @@
 // the floor. The glow lies on it until it has closed.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -16,7 +17,7 @@ constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kHatchLight = game::object::o_hatch_light;
 constexpr int32_t kSmoke = game::object::o_smoke;
 
-constexpr double kDieState = 292;  // tsl_Script_PlayerDieState
+constexpr double kDieState = game::row::PlayerDieState;
 constexpr double kRift = 5, kBossLevel = 1, kShop = 2;
 
 // open, close, open glow, close glow; by area.
@@ -24,7 +25,7 @@ constexpr double kSprites[6][4] = {{22, 23, 24, 25},     {114, 115, 116, 117}, {
                                    {299, 300, 301, 302}, {383, 384, 385, 386}, {499, 500, 501, 502}};
 constexpr double kShopOpen = 581, kShopClose = 582;
 
-constexpr double kOpenSound = 73, kCloseSound = 74, kSoundPriority = 11;
+constexpr double kOpenSound = game::sound::snd_73, kCloseSound = game::sound::snd_74, kSoundPriority = 11;
 constexpr double kAnimationSpeed = 0.35;
 constexpr double kLastFrame = 4;
 // A hero in its die state comes down here, away from the hatch.

@@ -6,6 +6,7 @@
 // from the engine's own random numbers.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -29,7 +30,7 @@ constexpr int32_t kItem = game::object::o_item;
 constexpr int32_t kSmoke = game::object::o_smoke;
 
 constexpr double kHealth = 1, kKeys = 2;
-constexpr double kWinSound = 394, kMissSound = 393, kSoundPriority = 15;
+constexpr double kWinSound = game::sound::snd_394, kMissSound = game::sound::snd_393, kSoundPriority = 15;
 
 // What a kind looks like and where its chimney is, relative to the machine.
 struct Looks {

@@ -1,6 +1,7 @@
 // The nest's chickens: living decor that mostly stands, now and then walks
 // off in a slow curve, takes a new heading when something is in the way and
 // faces the way it walks, its shadow under it.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -11,7 +12,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kShadow = game::object::o_nest_chicken_shadow;
-constexpr double kStanding = 717, kWalking = 718;
+constexpr double kStanding = game::sprite::spr_717, kWalking = game::sprite::spr_718;
 constexpr double kStandAnimation = 0.1, kWalkAnimation = 0.25;
 constexpr double kSpeed = 0.1, kBend = 0.2;
 constexpr double kLastStartFrame = 3;

@@ -37,8 +37,8 @@ inline void Step(CInstance* self, CInstance* other, script::Frame& frame) {
 
 using effect_common::ControllerState;
 
-constexpr double kGameState = 1210;     // tsl_Script_GameState
-constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
+constexpr double kGameState = game::row::GameState;
+constexpr double kLoadingState = game::row::LoadingState;
 constexpr int32_t kSmoke = game::object::o_smoke;
 
 // A puff of smoke whose speed is drawn after its Create has run.

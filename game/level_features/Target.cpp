@@ -2,6 +2,7 @@
 // shadow, pieces and smoke, and tells the trial's controller its digit.
 #include <cstdio>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -15,7 +16,7 @@ constexpr int32_t kTargetPart = game::object::o_target_part;
 constexpr int32_t kTargetController = game::object::o_target_controller;
 constexpr double kStumps[] = {690, 691, 692};
 constexpr double kBreakSounds[] = {61, 62, 63};
-constexpr double kStumpShadow = 697, kTallStumpShadow = 698;
+constexpr double kStumpShadow = game::sprite::spr_697, kTallStumpShadow = game::sprite::spr_698;
 
 // The controller's record with this target's digit after it.
 void AppendDigit(CInstance* self, CInstance* other) {

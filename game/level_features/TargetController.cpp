@@ -3,6 +3,7 @@
 // second later the players get a gift chest if they broke them in the
 // order of their digits, else a coin. The controller keeps no pause, so
 // its reward timer runs on through one.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -16,7 +17,7 @@ constexpr int32_t kGiftChest = game::object::o_gift_chest;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kTrialsStat = 2;        // other_stat's count of finished trials
 constexpr double kTargetSpacing = 35, kTargetRise = 40;
-constexpr double kRewardSound = 64, kRewardSoundPriority = 14;
+constexpr double kRewardSound = game::sound::snd_64, kRewardSoundPriority = 14;
 
 bool IsWinning(const script::Value& record) {
     const ScriptValue& v = record.Get();

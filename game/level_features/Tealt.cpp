@@ -1,6 +1,7 @@
 // The tealt: a small critter that stands, now and then scurries a short way,
 // trots after a living player who comes close for as long as it sees them,
 // and once led to the first hole settles there and throws out one item.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -11,7 +12,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kShadow = game::object::o_tealt_shadow;
 constexpr int32_t kHole = game::object::o_redforest_hole0;
-constexpr double kStanding = 720, kRunning = 721;
+constexpr double kStanding = game::sprite::spr_720, kRunning = game::sprite::spr_721;
 constexpr double kAnimation = 0.08;
 constexpr double kSpeed = 0.2;
 constexpr double kLastStartFrame = 13;

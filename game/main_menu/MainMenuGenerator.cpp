@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace main_menu_object {
@@ -27,7 +28,7 @@ constexpr double kTextBubbleTwo = game::object::o_text_bubble2;
 constexpr double kWorldDust = game::object::o_menu_world_dust;
 constexpr double kPlayerMenu = game::object::o_PlayerMenu;
 
-constexpr double kAmbience = 197;
+constexpr double kAmbience = game::sound::snd_197;
 constexpr double kAmbiencePriority = 20;
 constexpr double kFisherImageSpeed = 0.07;
 

@@ -3,6 +3,7 @@
 // own, so that its contents are clipped to it and can be masked, and the
 // surface is then drawn into the room. The sign's contents and the player
 // stones live in files of their own.
+#include "game/GameMediaRefs.h"
 #include "game/main_menu/MainMenuDrawParts.h"
 
 namespace main_menu_draw {
@@ -15,7 +16,8 @@ namespace builtin = game::builtin;
 
 constexpr double kWhite = 16777215;
 constexpr double kNormalBlend = 0, kSubtract = 3, kZero = 1, kSourceAlpha = 5;
-constexpr double kSignSprite = 3640, kCreditsMask = 3715, kShadowSprite = 3644, kShadowMask = 3645;
+constexpr double kSignSprite = game::sprite::spr_3640, kCreditsMask = game::sprite::spr_3715,
+                 kShadowSprite = game::sprite::spr_3644, kShadowMask = game::sprite::spr_3645;
 constexpr double kTabletWidth = 125, kSignHeight = 124, kCreditsHeight = 83, kShadowHeight = 62;
 constexpr double kTabletX = 209, kSignY = 330, kCreditsY = 350, kShadowY = 477;
 constexpr double kStoneWidth = 71, kStoneHeight = 53;

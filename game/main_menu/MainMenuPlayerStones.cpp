@@ -3,6 +3,7 @@
 // state and, on desktop, the input device.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuDrawParts.h"
@@ -20,7 +21,7 @@ constexpr double kPadJoin[2] = {3452, 3453}, kKeyJoin[2] = {3446, 3447};
 constexpr double kNumberPlate[4] = {3659, 3656, 3657, 3658};
 constexpr double kDesktopFrame = 3653, kConsoleFrame = 3654, kArrowLeft = 3686, kArrowRight = 3687;
 constexpr double kReadyKey = 3666, kLockedMark = 3667, kReadyMark = 3668;
-constexpr double kKeyboardIcon = 3661, kPadIcon = 3660;
+constexpr double kKeyboardIcon = game::sprite::spr_3661, kPadIcon = game::sprite::spr_3660;
 
 void Sprite(CInstance* self, CInstance* other, double sprite, double x, double y) {
     Call(self, other, builtin::draw_sprite, sprite, 0, x, y);

@@ -4,6 +4,7 @@
 // tournament setup. Every y moves with the sign's slide (stone_down).
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/main_menu/MainMenuDrawParts.h"
 
@@ -18,10 +19,13 @@ namespace builtin = game::builtin;
 constexpr double kCreditsPage = 5, kControlsPage = 3, kPlayModePage = 7, kChallengesPage = 9;
 constexpr double kEntryPitch = 16;  // on every menu page, whatever the font
 constexpr double kEntryX = 63, kCrosshairEntryX = 58, kBackX = 62;
-constexpr double kCreditsPicture = 3643, kPlayModePicture = 3642, kChallengesPicture = 3651;
-constexpr double kTournamentPicture = 3641;
-constexpr double kPlaque = 3646, kPlaqueLit = 3647, kPlaqueOther = 3648, kChallengeHighlight = 3652;
-constexpr double kFirstChallengeIcon = 3688, kArrowAbove = 3649, kArrowBelow = 3650;
+constexpr double kCreditsPicture = game::sprite::spr_3643, kPlayModePicture = game::sprite::spr_3642,
+                 kChallengesPicture = game::sprite::spr_3651;
+constexpr double kTournamentPicture = game::sprite::spr_3641;
+constexpr double kPlaque = game::sprite::spr_3646, kPlaqueLit = game::sprite::spr_3647,
+                 kPlaqueOther = game::sprite::spr_3648, kChallengeHighlight = game::sprite::spr_3652;
+constexpr double kFirstChallengeIcon = game::sprite::spr_3688, kArrowAbove = game::sprite::spr_3649,
+                 kArrowBelow = game::sprite::spr_3650;
 constexpr double kCrosshairPreview[8] = {925, 930, 935, 941, 947, 952, 957, 962};
 constexpr double kIconX[5] = {10, 32, 54, 76, 98};
 constexpr double kSeedFieldX = 61, kSeedFieldWidth = 53;

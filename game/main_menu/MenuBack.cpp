@@ -1,6 +1,7 @@
 // The back input and the page return: back closes an open popup, then the
 // seed editor, and otherwise carries the sign to the page that opened this
 // one, with the cursor on the entry that leads back here.
+#include "game/GameMediaRefs.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
 
@@ -9,7 +10,7 @@ namespace menu_back {
 namespace var = game::var;
 
 constexpr int32_t kLogo = game::object::o_logo;
-constexpr double kBackSound = 178;
+constexpr double kBackSound = game::sound::snd_178;
 
 // Where back leads from each page but the main page: the cursor first goes
 // to the page's own back entry, then the sign carries the opener's page in.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace menu_confirm {
@@ -12,7 +13,8 @@ namespace menu_confirm {
 namespace var = game::var;
 namespace row = game::row;
 
-inline constexpr double kCursorSound = 178, kConfirmSound = 179, kOptionSound = 180;
+inline constexpr double kCursorSound = game::sound::snd_178, kConfirmSound = game::sound::snd_179,
+                        kOptionSound = game::sound::snd_180;
 inline constexpr double kRunCamera = 707;
 inline constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 

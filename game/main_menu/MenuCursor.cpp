@@ -1,5 +1,6 @@
 // The menu cursor's moves down and up; while the seed editor is open the same
 // inputs step the digit under the editor's cursor instead.
+#include "game/GameMediaRefs.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuSeedText.h"
@@ -44,7 +45,7 @@ void StepDigit(CInstance* self, CInstance* other, double sign) {
     ReplaceUnderCursor(self, other, digit);
     SetPart(self, other);
     SetSymbol(self, other);
-    PlayMenuSound(self, other, 180);
+    PlayMenuSound(self, other, game::sound::snd_180);
 }
 
 // The number of the page's last entry; none without the menu object.

@@ -1,4 +1,5 @@
 // The run seed's editor on the play mode page.
+#include "game/GameMediaRefs.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuSeedText.h"
 
@@ -13,16 +14,16 @@ void ConfirmSeedRow(CInstance* self, CInstance* other, StateLocals&) {
     if (Eq(GetGlobal(var::menu_story_setting), 0)) {
         // The difficulty half cycles 0, 1, 2, 0 ...
         Set(self, var::difficulty_menu, Lt(Get(self, var::difficulty_menu), 2) ? Get(self, var::difficulty_menu) + 1 : 0);
-        PlayMenuSound(self, other, 180);
+        PlayMenuSound(self, other, game::sound::snd_180);
     } else if (Eq(GetGlobal(var::edit_seed), 0)) {
         SetGlobal(var::edit_seed, 1);
         SetPart(self, other);
         SetSymbol(self, other);
-        PlayMenuSound(self, other, 179);
+        PlayMenuSound(self, other, game::sound::snd_179);
     } else {
         SetGlobal(var::edit_seed, 0);
         Script(self, other, r, game::row::ConvertTextToSeed);
-        PlayMenuSound(self, other, 179);
+        PlayMenuSound(self, other, game::sound::snd_179);
     }
 }
 
@@ -42,7 +43,7 @@ void SeedKeypad(CInstance* self, CInstance* other, StateLocals&) {
     ReplaceUnderCursor(self, other, digit);
     SetPart(self, other);
     SetSymbol(self, other);
-    PlayMenuSound(self, other, 180);
+    PlayMenuSound(self, other, game::sound::snd_180);
 }
 
 // Closing by the back input: the text as edited becomes the seed. The back

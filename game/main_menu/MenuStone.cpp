@@ -1,6 +1,7 @@
 // The stone sign's movement and its page switch: a page change sinks the sign,
 // swaps page and cursor at the bottom and raises it with the new texts, with
 // dust below it and a light shake; the menu stays locked while it moves.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -15,7 +16,8 @@ constexpr double kShadowBottom = 62;
 constexpr double kTournamentPage = 4;
 constexpr double kPlayModePage = 7;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kSinkSound = 176, kRiseSound = 177, kSlowRiseSound = 175;
+constexpr double kSinkSound = game::sound::snd_176, kRiseSound = game::sound::snd_177,
+                 kSlowRiseSound = game::sound::snd_175;
 constexpr double kPageChangeSpeed = 3;
 
 double NumberArg(int argc, ScriptValue** args, int i) {

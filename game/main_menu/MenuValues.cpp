@@ -3,6 +3,7 @@
 // the challenge, on the tournament page the column.
 #include <string>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
 
@@ -11,7 +12,7 @@ namespace menu_values {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kMoveSound = 178, kValueSound = 180;
+constexpr double kMoveSound = game::sound::snd_178, kValueSound = game::sound::snd_180;
 constexpr double kPlayModePage = 7, kChallengesPage = 9;
 constexpr int32_t kChallengeIcons = 10;
 constexpr double kNoOption = -1;

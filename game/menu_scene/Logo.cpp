@@ -2,6 +2,7 @@
 // a short rumble; held on frame 5 with a screen shake when the animation
 // ends; 4 s later the camera glides down to the menu, 0.4 s after that the
 // menu stone starts moving with a longer rumble. The main menu removes it.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace logo {
@@ -12,7 +13,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kPlayerSlots = 4;
 constexpr double kChineseSimplified = 6, kJapanese = 10;
-constexpr double kChineseLogo = 3703, kJapaneseLogo = 3702;
+constexpr double kChineseLogo = game::sprite::spr_3703, kJapaneseLogo = game::sprite::spr_3702;
 constexpr double kIntroSpeed = 0.6;
 constexpr double kHeldFrame = 5;
 constexpr double kShakeAmp = 4, kShakeFade = 0.3;

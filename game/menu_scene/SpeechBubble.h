@@ -5,6 +5,7 @@
 // in sprites and offsets.
 #pragma once
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/GameText.h"
 
@@ -14,7 +15,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 inline constexpr double kBobWait = 0.3, kAppearWait = 0.1;
-inline constexpr double kSmallBubble = 3714, kMiddleBubble = 3713;
+inline constexpr double kSmallBubble = game::sprite::spr_3714, kMiddleBubble = game::sprite::spr_3713;
 inline constexpr int32_t kPieces = 3;
 
 // The state every bubble starts with (after the delta-time base's Create and

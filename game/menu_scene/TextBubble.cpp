@@ -10,7 +10,7 @@ namespace row = game::row;
 using speech_bubble::Hush;
 using speech_bubble::Say;
 
-constexpr double kMainMenuState = 1212;  // tsl_Script_MainMenuState
+constexpr double kMainMenuState = game::row::MainMenuState;
 constexpr int32_t kController = game::object::o_MainController;
 
 // Menu pages by menu_content.

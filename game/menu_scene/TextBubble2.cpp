@@ -5,6 +5,7 @@
 // two alarm scripts serve the tutorial's bubble too.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/MenuScene.h"
 #include "game/menu_scene/SpeechBubble.h"
 
@@ -13,10 +14,11 @@ namespace text_bubble2 {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kSelectPlayersState = 1224;  // tsl_Script_SelectPlayersState
+constexpr double kSelectPlayersState = game::row::SelectPlayersState;
 constexpr int32_t kController = game::object::o_MainController;
 constexpr double kWideWrap = 136, kButtonWrap = 110;
-constexpr double kPadButton = 3716, kSwitchButton = 3717, kPs4Button = 3718, kKey = 3719;
+constexpr double kPadButton = game::sprite::spr_3716, kSwitchButton = game::sprite::spr_3717,
+                 kPs4Button = game::sprite::spr_3718, kKey = game::sprite::spr_3719;
 constexpr double kPs4 = 14, kSwitch = 21;
 
 // The button that shows more, beside the text block's middle, by platform.

@@ -6,6 +6,7 @@
 // its volume to its own size and, fading, hands it to a full-size puddle.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/pickups/PickupBlast.h"
@@ -22,10 +23,10 @@ constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kPuddle = game::object::o_acid_puddle;
 constexpr int32_t kBubble = game::object::o_acid_bubble;
 constexpr double kPools[2] = {3085, 3086};
-constexpr double kAcidSprite = 3362;    // what hurt the player, in the death notes
-constexpr double kToxicIcon = 2782;     // the toxic substance's notice
+constexpr double kAcidSprite = game::sprite::s_killedby_acid;    // what hurt the player, in the death notes
+constexpr double kToxicIcon = game::sprite::spr_2782;     // the toxic substance's notice
 constexpr double kToxicIconSeconds = 4;
-constexpr double kSizzle = 391, kSizzlePriority = 14, kSizzleFade = 0.2;
+constexpr double kSizzle = game::sound::snd_391, kSizzlePriority = 14, kSizzleFade = 0.2;
 constexpr double kStartScale = 0.1, kGrowth = 0.15, kShrink = 0.02;
 constexpr double kMaxBubbles = 2;
 constexpr double kSoundCheckFrames = 5;

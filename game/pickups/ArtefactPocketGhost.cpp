@@ -1,6 +1,7 @@
 // The pocket ghost: it fades in at the room's edge, drifts straight at its
 // player and strikes any living, non-invincible player it touches; once it
 // has struck its own player, or that player is dead or leaving, it fades out.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -11,9 +12,9 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoone = -4;
-constexpr double kGhostSprite = 3009;
-constexpr double kCauseSprite = 3400;
-constexpr double kNoticeSprite = 3011;
+constexpr double kGhostSprite = game::sprite::spr_3009;
+constexpr double kCauseSprite = game::sprite::s_killedby_pocket_ghost;
+constexpr double kNoticeSprite = game::sprite::spr_3011;
 constexpr double kNoticeSeconds = 4;
 constexpr double kDamage = 999, kKnockback = 3, kKnockbackFade = 0.1;
 constexpr double kShownAlpha = 0.6, kFadeIn = 0.1, kFadeOut = 0.02;

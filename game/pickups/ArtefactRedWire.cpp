@@ -3,6 +3,7 @@
 // pulled back to the hatch.
 #include <algorithm>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -14,9 +15,9 @@ namespace builtin = game::builtin;
 constexpr int32_t kHatch = game::object::o_hatch;
 constexpr int32_t kTeleportLeftover = game::object::o_teleport_leftover;
 constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
-constexpr double kPullSound = 158;
+constexpr double kPullSound = game::sound::snd_158;
 constexpr double kPullSoundPriority = -14;
-constexpr double kWireSprite = 2986;
+constexpr double kWireSprite = game::sprite::spr_2986;
 constexpr double kNoticeSeconds = 4;
 constexpr double kLongest = 150;
 

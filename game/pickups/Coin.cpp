@@ -2,6 +2,7 @@
 // cell, flies to the player who draws it in, and left lying it blinks four
 // times and vanishes (exploding when armed or with explosive gold; taking a
 // rope-loop holder's coins either way).
+#include "game/GameMediaRefs.h"
 #include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
 
@@ -13,13 +14,13 @@ using namespace items_pickup;
 using namespace pickups_blast;
 
 constexpr int32_t kCoinShadow = game::object::o_coin_shadow;
-constexpr double kShadowSprite = 3078;
+constexpr double kShadowSprite = game::sprite::spr_3078;
 constexpr double kRestingSeconds = 15;
 constexpr double kBlinkSeconds = 0.17;
 constexpr double kDrawInSpeed = 2.2;
 constexpr double kBlinks = 4;
 constexpr double kRadius = 40;
-constexpr double kLostCoinsSprite = 2882;
+constexpr double kLostCoinsSprite = game::sprite::spr_2882;
 constexpr double kLostCoinsSeconds = 4;
 
 inline double BlinkTime(CInstance* self) {

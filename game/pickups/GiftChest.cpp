@@ -4,6 +4,7 @@
 // the same chest of the same run always gives the same pieces.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -14,7 +15,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kShadow = game::object::o_gift_chest_shadow;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kOpening = 3081, kShadowSprite = 3082;
+constexpr double kOpening = game::sprite::spr_3081, kShadowSprite = game::sprite::spr_3082;
 constexpr double kRestFrame = 7, kOpenFrame = 3;
 constexpr double kWobbleSpeed = 0.25;
 constexpr double kThrowSpeed = 3;

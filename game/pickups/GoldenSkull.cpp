@@ -5,6 +5,7 @@
 // it cannot. A trail of flames rises from it.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -23,10 +24,10 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kNoOne = -4;
-constexpr double kDieState = 292;  // tsl_Script_PlayerDieState
+constexpr double kDieState = game::row::PlayerDieState;
 constexpr double kEase = 0.07, kSnap = 0.5, kEaseRange = 10, kFriction = 0.15, kSlideRadius = 3;
 constexpr double kCarryAbove = 12;
-constexpr double kCountdownSound = 373;
+constexpr double kCountdownSound = game::sound::snd_373;
 
 inline bool Exists(CInstance* self, CInstance* other, double id) {
     return id >= 100000 && script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, id));

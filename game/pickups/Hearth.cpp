@@ -2,6 +2,7 @@
 // a player who draws it in while that player could use a life, and left
 // lying it bursts into small hearts (an explosion too when armed or with an
 // explosive heart held).
+#include "game/GameMediaRefs.h"
 #include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
 
@@ -14,7 +15,7 @@ using namespace pickups_blast;
 
 constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
 constexpr int32_t kHearthPart = game::object::o_hearth_part;
-constexpr double kShadowSprite = 3061, kBurstSprite = 3060;
+constexpr double kShadowSprite = game::sprite::spr_3061, kBurstSprite = game::sprite::spr_3060;
 constexpr double kThrowSpeed = 3.3;
 constexpr double kRestingSeconds = 15, kTournamentSeconds = 1.5, kMedalSeconds = 2;
 constexpr double kDrawInSpeed = 2.2;

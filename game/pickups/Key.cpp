@@ -1,5 +1,6 @@
 // The key: thrown out, it slides, bounces and settles as the heart does,
 // then lies for good, hopping in place every one to three seconds.
+#include "game/GameMediaRefs.h"
 #include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
 
@@ -11,7 +12,8 @@ using namespace items_pickup;
 using namespace pickups_blast;
 
 constexpr int32_t kKeyShadow = game::object::o_key_shadow;
-constexpr double kHopSprite = 3071, kRestSprite = 3072, kHopShadow = 3073, kRestShadow = 3074;
+constexpr double kHopSprite = game::sprite::spr_3071, kRestSprite = game::sprite::spr_3072,
+                 kHopShadow = game::sprite::spr_3073, kRestShadow = game::sprite::spr_3074;
 constexpr double kHopSpeed = 0.23;
 
 // One to three seconds, a whole number of frames.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/Pickup.h"
@@ -17,7 +18,7 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kExplosionBig = game::object::o_explosion_big;
 constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
 constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
-constexpr double kExplosionSprite = 3378;
+constexpr double kExplosionSprite = game::sprite::s_killedby_explosion;
 constexpr double kBlastSounds[3] = {417, 418, 419};
 constexpr double kBlastPriority = 12;
 

@@ -4,6 +4,7 @@
 // player without a spear walks over it and takes it back.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -20,10 +21,10 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr double kNoOne = -4;
-constexpr double kMoveState = 289;     // tsl_Script_PlayerMoveState
-constexpr double kAbilityState = 290;  // tsl_Script_PlayerAbilityState
-constexpr double kShadowSprite = 3066, kPickedSprite = 3065;
-constexpr double kHitSound = 363, kTakeSound = 364;
+constexpr double kMoveState = game::row::PlayerMoveState;
+constexpr double kAbilityState = game::row::PlayerAbilityState;
+constexpr double kShadowSprite = game::sprite::spr_3066, kPickedSprite = game::sprite::spr_3065;
+constexpr double kHitSound = game::sound::snd_363, kTakeSound = game::sound::snd_364;
 constexpr int32_t kPushOut = 8;
 
 inline bool Touches(CInstance* self, CInstance* other, double x, double y, double what) {

@@ -5,6 +5,7 @@
 // that passes hearts on to a partner).
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/player/PlayerParts.h"
 #include "game/player/PlayerPickups.h"
@@ -26,8 +27,9 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kFixedDepth = 999;            // ability_object_depth that pins the object at depth -1
 constexpr double kMagnetReach = 50;
 constexpr double kNoNotice = 0;
-constexpr double kHeartSprite = 3062, kIdolSprite = 2546, kMonsterHeartSprite = 2766;
-constexpr double kHookSprite = 2786, kBasketSprite = 2706;
+constexpr double kHeartSprite = game::sprite::spr_3062, kIdolSprite = game::sprite::spr_2546,
+                 kMonsterHeartSprite = game::sprite::spr_2766;
+constexpr double kHookSprite = game::sprite::spr_2786, kBasketSprite = game::sprite::spr_2706;
 constexpr double kHeartSoundA = 367, kHeartSoundB = 368, kHeartPriority = 10;
 constexpr double kToxicWorld = 5;
 constexpr double kDropHearts = 2;

@@ -2,6 +2,7 @@
 // the button prompt and its text, the marker, the shadow and the crosshair.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/player/PlayerParts.h"
 
 namespace player {
@@ -16,12 +17,13 @@ constexpr int32_t kIngameButtonText = game::object::o_ingame_button_text;
 constexpr int32_t kPlayerMarker = game::object::o_player_marker;
 constexpr int32_t kShadowPlayer = game::object::o_shadow_player;
 constexpr double kPadPrompt = 906;          // the pad's take-button picture
-constexpr double kShadowSprite = 985;
+constexpr double kShadowSprite = game::sprite::spr_985;
 constexpr double kCrosshairDepth = -15000, kMarkerDepth = -1000;
 constexpr double kCrosshairDistance = 50;
 
 // Each player's colour: red, blue, green, yellow.
-constexpr double kCrosshairObjects[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
+constexpr double kCrosshairObjects[4] = {game::object::o_crosshair_red, game::object::o_crosshair_blue,
+                                         game::object::o_crosshair_green, game::object::o_crosshair_yellow};
 constexpr double kMarkerSprites[4] = {3031, 3032, 3033, 3034};
 
 // The player's number as an index of the per-player tables, or -1 outside them.

@@ -4,6 +4,7 @@
 // the blink, the ability object's life and the splitter's chain).
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -21,14 +22,14 @@ constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kPocketGhost = game::object::o_artefact_pocket_ghost;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
-constexpr double kMoveState = 289;
-constexpr double kDieState = 292;
+constexpr double kMoveState = game::row::PlayerMoveState;
+constexpr double kDieState = game::row::PlayerDieState;
 constexpr double kBluebird = 2;
 constexpr double kBossLevel = 1;
 constexpr double kShop = 2;
 
-constexpr double kReadySound = 154;
-constexpr double kSplitSound = 420;
+constexpr double kReadySound = game::sound::snd_154;
+constexpr double kSplitSound = game::sound::snd_420;
 constexpr double kBaitNotice = 2842;
 constexpr double kDamageLabel = 2949;
 constexpr double kReloadLabel = 2950;

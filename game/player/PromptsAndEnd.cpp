@@ -1,5 +1,6 @@
 // The hunting spear's gun and crosshair, the take-button prompt, blinking,
 // the level's end and the enigma hero's black-fire trail.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/player/PlayerParts.h"
 
@@ -20,7 +21,7 @@ constexpr double kEndDelayMin = 1, kEndDelayMax = 1.8;  // seconds
 constexpr int32_t kEndTeleport = game::object::o_end_teleport;
 constexpr double kTeleportDepth = -999;
 constexpr double kTeleportImageSpeed = 0.25;
-constexpr double kBeamSprite = 3313;       // the teleport's beam, after its appearing animation
+constexpr double kBeamSprite = game::sprite::spr_3313;       // the teleport's beam, after its appearing animation
 constexpr double kBeamedImageSpeed = 0.1;
 constexpr double kEnigma = 8;              // skin of the hero with the black fire
 constexpr int32_t kEnigmaFire = game::object::o_enigma_fire;

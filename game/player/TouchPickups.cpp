@@ -4,6 +4,7 @@
 // moves the player, breaking props on the way while it is in the hit state.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/player/PlayerParts.h"
 #include "game/player/PlayerPickups.h"
 
@@ -21,12 +22,14 @@ constexpr int32_t kSkullPickup = game::object::o_goldenskull_pickup;
 constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kDestruct = game::object::o_Destruct;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr double kOpeningChestSprite = 3081;
-constexpr double kCoinSprite = 3079, kKeySprite = 3075, kHotCoinSprite = 2878;
+constexpr double kOpeningChestSprite = game::sprite::spr_3081;
+constexpr double kCoinSprite = game::sprite::spr_3079, kKeySprite = game::sprite::spr_3075,
+                 kHotCoinSprite = game::sprite::spr_2878;
 constexpr double kDailyRun = 2;
 constexpr double kDailyChestPoints = 10;
 constexpr double kSkullKeeper = 3;
-constexpr double kSkullWaitingSound = 370, kSkullSoundA = 371, kSkullSoundB = 372, kSkullPriority = 10;
+constexpr double kSkullWaitingSound = game::sound::snd_370, kSkullSoundA = game::sound::snd_371,
+                 kSkullSoundB = game::sound::snd_372, kSkullPriority = 10;
 constexpr double kSkullPickupDepth = -1005;
 constexpr double kPickupPriority = 13;
 constexpr double kOsPs4 = 14, kOsXboxOne = 15;

@@ -3,6 +3,7 @@
 // rename starts the name entry, the boards cycle their kind.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/player_select/PopupParts.h"
 
 namespace popup_confirm {
@@ -10,8 +11,8 @@ namespace popup_confirm {
 namespace var = game::var;
 namespace row = game::row;
 
-constexpr double kConfirmSound = 179;
-constexpr double kChangeSound = 180;
+constexpr double kConfirmSound = game::sound::snd_179;
+constexpr double kChangeSound = game::sound::snd_180;
 constexpr int32_t kLastCategory = 6;  // the confirm cycles categories 0 to 6 only
 
 // A key-binding row of the keyboard controls: the binding's number and the

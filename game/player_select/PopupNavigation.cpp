@@ -1,6 +1,7 @@
 // The popup's cursor: rows for every kind, columns in the keyboard controls,
 // the log's grid, pages and categories, the boards' kinds, the paging of long
 // log texts in the languages whose lines do not wrap, and the log's page keys.
+#include "game/GameMediaRefs.h"
 #include "game/common/MenuScene.h"
 #include "game/player_select/PopupParts.h"
 
@@ -19,9 +20,9 @@ constexpr double kPageEntries = 12;  // 3 rows of 4
 constexpr double kTextWindow = 118;  // the shown height of a log text
 constexpr double kTextStep = 42;     // one text page further down
 
-constexpr double kMoveSound = 178;
-constexpr double kWrapSound = 179;
-constexpr double kSwitchSound = 180;
+constexpr double kMoveSound = game::sound::snd_178;
+constexpr double kWrapSound = game::sound::snd_179;
+constexpr double kSwitchSound = game::sound::snd_180;
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/GameMediaRefs.h"
 #include "game/player_select/PopupParts.h"
 
 namespace popup_waiting {
@@ -106,7 +107,7 @@ void Capture(CInstance* self, CInstance* other, double dt) {
             if (binding) SetGlobal(*binding->key, key);
             done = true;
             Value r;
-            Script(self, other, r, game::row::PlaySound, 180.0, 10.0, 0.0, -1.0);
+            Script(self, other, r, game::row::PlaySound, game::sound::snd_180, 10.0, 0.0, -1.0);
         } else {
             Set(self, var::rebind_wrong_key, 1);
             Set(self, var::rebind_key_sprite, kWrongKeyPrompt);

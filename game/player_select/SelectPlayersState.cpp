@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -24,9 +25,9 @@ constexpr double kHeroInfoRow = 3;       // the tab's row
 constexpr double kBackRow = 4;
 constexpr double kHeroesPerRow = 4;
 constexpr double kHeroesPerPage = 12;
-constexpr double kOpenSound = 179;
-constexpr double kCloseSound = 178;
-constexpr double kLeaveSound = 181;
+constexpr double kOpenSound = game::sound::snd_179;
+constexpr double kCloseSound = game::sound::snd_178;
+constexpr double kLeaveSound = game::sound::snd_181;
 constexpr double kMenuCamera = 437;
 constexpr double kNoHero = -1;
 constexpr double kNoPad = -1;

@@ -3,6 +3,7 @@
 // partner's items answer, then hands over to the credit, summary and display
 // sections (DieStateParts.h) in their fixed places; every step it runs the
 // every-step section. It never writes state: a revive or the run's end does.
+#include "game/GameMediaRefs.h"
 #include "game/player_states/DieStateParts.h"
 
 namespace die_state {
@@ -23,15 +24,15 @@ constexpr double kDropHearts = 2;     // tournament modes
 constexpr double kSkullKeeper = 3;
 constexpr double kDailyRun = 2;
 
-constexpr double kMedalIcon = 2510;
-constexpr double kHandcuffsIcon = 2822;
-constexpr double kTokenIcon = 2834;
-constexpr double kKeyPouchIcon = 2666;
-constexpr double kCoinPouchIcon = 2670;
-constexpr double kRubberDuckIcon = 2690;
-constexpr double kArtefactLossIcon = 2973;
-constexpr double kFrozenMirrorIcon = 2714;
-constexpr double kFreezeSound = 155;
+constexpr double kMedalIcon = game::sprite::spr_2510;
+constexpr double kHandcuffsIcon = game::sprite::spr_2822;
+constexpr double kTokenIcon = game::sprite::spr_2834;
+constexpr double kKeyPouchIcon = game::sprite::spr_2666;
+constexpr double kCoinPouchIcon = game::sprite::spr_2670;
+constexpr double kRubberDuckIcon = game::sprite::spr_2690;
+constexpr double kArtefactLossIcon = game::sprite::spr_2973;
+constexpr double kFrozenMirrorIcon = game::sprite::spr_2714;
+constexpr double kFreezeSound = game::sound::snd_155;
 
 // An effect icon in a player's list for four seconds.
 void Icon(CInstance* self, CInstance* other, double list, double sprite) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/CustomHero.h"
 #include "game/common/EngineParts.h"
 #include "game/common/RunTexts.h"
@@ -20,9 +21,9 @@ constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kBossLevel = 1;
 constexpr double kShopLevel = 2;
 constexpr double kLockedSecretLevel = 3;
-constexpr double kFrozenMirrorKiller = 3399;  // enemy kind 32's picture
+constexpr double kFrozenMirrorKiller = game::sprite::s_killedby_frozen_mirror;  // enemy kind 32's picture
 constexpr double kReaperKiller = 3400;        // the pocket ghost's picture
-constexpr double kGhostKiller = 3357;         // the graveyard ghost's picture
+constexpr double kGhostKiller = game::sprite::s_killedby_graveyard_ghost;         // the graveyard ghost's picture
 constexpr double kBurstEnemyKind = 10;
 constexpr double kOsPs4 = 14;
 constexpr double kOsXboxOne = 15;

@@ -3,6 +3,7 @@
 // the hit pose of every step.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/HitStateParts.h"
 
@@ -25,8 +26,9 @@ constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kSplitterAlarm = 8;
 constexpr double kSkullKeeper = 3, kDropHearts = 2;  // global tournament
 constexpr double kNoOne = -4;
-constexpr double kTeleportSound = 158;
-constexpr double kBoomerangIcon = 2582, kGobletIcon = 2942, kBoltIcon = 2926, kSplitterIcon = 2994;
+constexpr double kTeleportSound = game::sound::snd_158;
+constexpr double kBoomerangIcon = game::sprite::spr_2582, kGobletIcon = game::sprite::spr_2942,
+                 kBoltIcon = game::sprite::spr_2926, kSplitterIcon = game::sprite::spr_2994;
 
 inline int32_t Id(double v) { return Real_ToInt32(v); }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/HitStateParts.h"
 
@@ -24,9 +25,10 @@ constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kInvincibleAlarm = 5;
 constexpr double kSkullKeeper = 3, kDropHearts = 2;  // global tournament
 constexpr double kNoOne = -4;
-constexpr double kMirrorSound = 155;
-constexpr double kRedBalloonIcon = 3015, kMedalIcon = 2510, kHandcuffsIcon = 2822, kTokenIcon = 2834,
-                 kMirrorIcon = 2714;
+constexpr double kMirrorSound = game::sound::snd_155;
+constexpr double kRedBalloonIcon = game::sprite::spr_3015, kMedalIcon = game::sprite::spr_2510,
+                 kHandcuffsIcon = game::sprite::spr_2822, kTokenIcon = game::sprite::spr_2834,
+                 kMirrorIcon = game::sprite::spr_2714;
 constexpr double kFreezeSeconds = 3;
 
 inline int32_t Id(double v) { return Real_ToInt32(v); }

@@ -2,6 +2,7 @@
 // teleporter's jump to the hatch and the egg bomb.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -20,7 +21,7 @@ constexpr double kHatchDx = 8, kHatchDy = 5;  // where the jump lands, from the 
 constexpr double kBelowFeet = 4;
 constexpr double kWormholeDepth = -1, kWormholeSpeed = 0.3;
 constexpr double kEggDepth = 0;
-constexpr double kTeleportSound = 158, kEggSound = 161;
+constexpr double kTeleportSound = game::sound::snd_158, kEggSound = game::sound::snd_161;
 constexpr double kAbilityPriority = -14, kOwnPitch = -1;
 constexpr int32_t kGoesOn = 901;  // where the move state goes on after every case
 

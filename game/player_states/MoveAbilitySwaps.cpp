@@ -1,5 +1,6 @@
 // The abilities that swap in a held object (the bubble shield, the teddy's
 // glow, the iron wings) and the trigger, which sets off coins and hearts.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -23,11 +24,12 @@ constexpr double kBehind = 3;        // ...the glow, the wings and the mark behi
 constexpr int32_t kInvincibleAlarm = 5, kEffectAlarm = 7;
 constexpr double kFastFire = 0.5;  // the wings halve the gun's delays
 
-constexpr double kBubbleSound = 157, kWingsSound = 159, kTeddySound = 160;
-constexpr double kTriggerSound = 165, kNothingToTriggerSound = 166;
+constexpr double kBubbleSound = game::sound::snd_157, kWingsSound = game::sound::snd_159,
+                 kTeddySound = game::sound::snd_160;
+constexpr double kTriggerSound = game::sound::snd_165, kNothingToTriggerSound = game::sound::snd_166;
 constexpr double kAbilityPriority = -14, kOwnPitch = -1;
 
-constexpr double kBurstSprite = 3060;  // the heart's bursting animation...
+constexpr double kBurstSprite = game::sprite::spr_3060;  // the heart's bursting animation...
 constexpr double kBurstFrame = 7;      // ...from its last frames on
 constexpr double kTriggerRadius = 60;
 

@@ -1,5 +1,6 @@
 // The abilities that trade what the player carries: the fuser melts the
 // artefacts into a life, the absorber pulls the room's coins and hearts in.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -22,14 +23,15 @@ constexpr int32_t kAbilityAlarm = 2, kEffectAlarm = 7;
 
 constexpr double kIconRise = 15;    // the icon floats this far above what it marks...
 constexpr double kIconDepth = 10;   // ...and this far in front of it
-constexpr double kHeartIcon = 3062;
-constexpr double kCoinIcon = 3079;
-constexpr double kIdolNotice = 2546;          // the idol made a heart a maximum life
-constexpr double kMonsterHeartNotice = 2766;  // the monster heart took coins
-constexpr double kHookNotice = 2786;          // the grappling hook hurt the partner
+constexpr double kHeartIcon = game::sprite::spr_3062;
+constexpr double kCoinIcon = game::sprite::spr_3079;
+constexpr double kIdolNotice = game::sprite::spr_2546;          // the idol made a heart a maximum life
+constexpr double kMonsterHeartNotice = game::sprite::spr_2766;  // the monster heart took coins
+constexpr double kHookNotice = game::sprite::spr_2786;          // the grappling hook hurt the partner
 constexpr double kNoticeSeconds = 4;
 
-constexpr double kFuseSound = 163, kRefusedSound = 164, kAbsorbSound = 167;
+constexpr double kFuseSound = game::sound::snd_163, kRefusedSound = game::sound::snd_164,
+                 kAbsorbSound = game::sound::snd_167;
 constexpr double kAbilityPriority = -14, kOwnPitch = -1;
 
 constexpr double kDailyRun = 2;

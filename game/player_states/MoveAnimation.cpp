@@ -2,6 +2,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/GameMediaRefs.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -12,7 +13,7 @@ constexpr int32_t kRunDust = game::object::o_run_dust;
 constexpr int32_t kDustAlarm = 1;      // delta_alarm entry that makes the dust ready again
 constexpr double kSkullTournament = 3;
 constexpr double kShopLocation = 2;
-constexpr double kShopDust = 3289;
+constexpr double kShopDust = game::sprite::spr_3289;
 // The dust of each area, by world_number.
 constexpr double kAreaDust[] = {3285, 3286, 3287, 3290, 3291, 3292};
 

@@ -2,6 +2,7 @@
 // locked one while the player holds a key; a press goes through the open
 // door (the door's own step takes the player in) or spends a key on the
 // lock, which the broken lock may eat instead.
+#include "game/GameMediaRefs.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -15,12 +16,12 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
-constexpr double kKeyUsed = 3315;    // sprite over a door a key opened
-constexpr double kKeyBroken = 3316;  // sprite over a lock that ate the key
-constexpr double kCoinsLostPicture = 2882;
-constexpr double kKeyBrokenPicture = 2750;
-constexpr double kUnlockSound = 72;
-constexpr double kKeyBrokenSound = 379;
+constexpr double kKeyUsed = game::sprite::spr_3315;    // sprite over a door a key opened
+constexpr double kKeyBroken = game::sprite::spr_3316;  // sprite over a lock that ate the key
+constexpr double kCoinsLostPicture = game::sprite::spr_2882;
+constexpr double kKeyBrokenPicture = game::sprite::spr_2750;
+constexpr double kUnlockSound = game::sound::snd_72;
+constexpr double kKeyBrokenSound = game::sound::snd_379;
 constexpr double kSoundPriority = 13;
 
 bool Exists(CInstance* self, CInstance* other, int32_t object) {

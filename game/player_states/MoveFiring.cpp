@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -18,7 +19,7 @@ constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kSmokeDepth = -999;      // the puff sorts its own depth in its Create
 constexpr double kSmokeSpeed = 1.5;
 constexpr double kSmokeSpread = 10;       // degrees either side of the aim
-constexpr double kJamSound = 416;         // a dry click
+constexpr double kJamSound = game::sound::snd_416;         // a dry click
 constexpr double kJamPriority = 15;
 constexpr double kRandomPitch = 0;
 constexpr double kSpearMode = 4;          // tournament mode: only the spear fires

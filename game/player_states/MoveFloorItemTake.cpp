@@ -1,5 +1,6 @@
 // The move state's taking of a floor item: its action, the gun view, the
 // artefact records and rewards, the sound, and the item gone.
+#include "game/GameMediaRefs.h"
 #include "game/common/Achievement.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -20,11 +21,11 @@ constexpr double kGreedArtefacts = 10;
 constexpr double kGreedWeight = 9.1;
 constexpr double kDailyRun = 2;
 constexpr double kDailyPointsPerWeight = 100;
-constexpr double kGoldenAwardPicture = 2590, kFortuneCookiePicture = 2646;
+constexpr double kGoldenAwardPicture = game::sprite::spr_2590, kFortuneCookiePicture = game::sprite::spr_2646;
 constexpr double kCookieCoins = 8, kCookieKeys = 2, kCookieHearts = 4;  // chances per cookie held
 constexpr double kCookieSpeed = 3;
 constexpr double kSoundPriority = 10;
-constexpr double kGunSound = 414, kAbilitySound = 415;
+constexpr double kGunSound = game::sound::snd_414, kAbilitySound = game::sound::snd_415;
 
 bool Exists(CInstance* self, CInstance* other, double id) {
     return script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, id));

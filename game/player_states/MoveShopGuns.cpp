@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -20,8 +21,9 @@ constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kStands = 3;
 constexpr double kSaleAnim = 4, kTheftAnim = 5;
-constexpr double kEagleMutter = 46, kTheftAlarm = 60, kSoundPriority = 14;
-constexpr double kTicketPicture = 2502, kCratePicture = 2698, kTagPicture = 2634, kGiftBagPicture = 2658;
+constexpr double kEagleMutter = game::sound::snd_46, kTheftAlarm = game::sound::snd_60, kSoundPriority = 14;
+constexpr double kTicketPicture = game::sprite::spr_2502, kCratePicture = game::sprite::spr_2698,
+                 kTagPicture = game::sprite::spr_2634, kGiftBagPicture = game::sprite::spr_2658;
 constexpr double kMostLives = 99, kBerserkLives = 15, kSpreeBuys = 3, kEnigmaBuys = 5;
 constexpr double kDailyPoints = 30, kDailyRun = 2;
 constexpr double kOsPs4 = 14, kOsXboxOne = 15;

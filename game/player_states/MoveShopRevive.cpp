@@ -1,5 +1,6 @@
 // The move state's revive offer at the shop's ice block, and the crack that
 // brings the frozen partner back.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
@@ -22,9 +23,10 @@ constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kCracking = 4;          // the penguin's animation that cracks the ice
 constexpr double kIceX = 354, kIceY = 197, kReach = 55;
-constexpr double kHumSound = 45, kChimeSound = 40, kCrackSound = 41, kSoundPriority = 14;
-constexpr double kEmptyBlock = 659;
-constexpr double kNutPicture = 2718;
+constexpr double kHumSound = game::sound::snd_45, kChimeSound = game::sound::snd_40, kCrackSound = game::sound::snd_41,
+                 kSoundPriority = 14;
+constexpr double kEmptyBlock = game::sprite::spr_659;
+constexpr double kNutPicture = game::sprite::spr_2718;
 constexpr double kSmokeSprites[3] = {616, 617, 618};
 constexpr double kOsPs4 = 14, kOsXboxOne = 15;
 constexpr double kDailyRun = 2, kDailyPoints = 30;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
 
@@ -15,8 +16,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMusic = game::object::o_music;         // which holds the track table
-constexpr double kShopAmbient = 39;
-constexpr double kMenuAmbient = 197;  // the main menu's loop
+constexpr double kShopAmbient = game::sound::snd_39;
+constexpr double kMenuAmbient = game::sound::snd_197;  // the main menu's loop
 constexpr double kAreaAmbient[6] = {9, 2, 18, 21, 24, 36};
 
 constexpr double kBossLevel = 1;  // level_location

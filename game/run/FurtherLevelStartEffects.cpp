@@ -4,6 +4,7 @@
 // that joins the first two players shown.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/run/LevelStartEffectsShared.h"
 #include "game/run/LoadingPass.h"
@@ -26,12 +27,12 @@ constexpr double kSplinterChallenge = 2;
 constexpr double kShopLocation = 2;
 constexpr double kSpecialLocation = 3;
 
-constexpr double kDuctTapeSprite = 2702;
-constexpr double kSlimeSprite = 2990;
-constexpr double kLunchBoxSprite = 2598;
-constexpr double kSplinterSprite = 2830;
-constexpr double kIceCubeSprite = 2826;
-constexpr double kScrapSprite = 3019;
+constexpr double kDuctTapeSprite = game::sprite::spr_2702;
+constexpr double kSlimeSprite = game::sprite::spr_2990;
+constexpr double kLunchBoxSprite = game::sprite::spr_2598;
+constexpr double kSplinterSprite = game::sprite::spr_2830;
+constexpr double kIceCubeSprite = game::sprite::spr_2826;
+constexpr double kScrapSprite = game::sprite::spr_3019;
 
 constexpr double kSlimeFactor = 0.9;
 constexpr double kSlowestSpeed = 0.1;

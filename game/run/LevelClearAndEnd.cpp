@@ -15,7 +15,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
-constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
+constexpr double kLoadingState = game::row::LoadingState;
 
 bool Exists(CInstance* self, CInstance* other, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, object));

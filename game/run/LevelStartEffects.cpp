@@ -3,6 +3,7 @@
 // the piggy bank, the hourglass, the infected bandages, the torn bag, the
 // leech and the guts, each with its notice; the duct tape and the slime
 // follow in the same loop over the player numbers.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/run/LevelStartEffectsShared.h"
 #include "game/run/LoadingPass.h"
@@ -18,14 +19,14 @@ using levelstart::Notice;
 constexpr int32_t kDoorObject = game::object::o_door;
 constexpr double kShopLocation = 2;
 
-constexpr double kLockPickSprite = 2450;
-constexpr double kEmptyBoxSprite = 2838;
-constexpr double kPiggyBankSprite = 2426;
-constexpr double kHourglassSprite = 2438;
-constexpr double kBandagesSprite = 2726;
-constexpr double kTornBagSprite = 2742;
-constexpr double kLeechSprite = 2930;
-constexpr double kGutsSprite = 2862;
+constexpr double kLockPickSprite = game::sprite::spr_2450;
+constexpr double kEmptyBoxSprite = game::sprite::spr_2838;
+constexpr double kPiggyBankSprite = game::sprite::spr_2426;
+constexpr double kHourglassSprite = game::sprite::spr_2438;
+constexpr double kBandagesSprite = game::sprite::spr_2726;
+constexpr double kTornBagSprite = game::sprite::spr_2742;
+constexpr double kLeechSprite = game::sprite::spr_2930;
+constexpr double kGutsSprite = game::sprite::spr_2862;
 
 // Highest roll of 0..99 that heals (12 in 100), that loses a key (8 in 100)
 // and that loses a coin (10 in 100).

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr double kGameState = 1210;
-constexpr double kMainMenuState = 1212;
+constexpr double kGameState = game::row::GameState;
+constexpr double kMainMenuState = game::row::MainMenuState;
 
 void LoadingPass(CInstance* self, CInstance* other) {
     using namespace runstate;

@@ -2,6 +2,7 @@
 // page, continues the level, restarts the run or quits to the main menu.
 // Restart and quit bring the unlocks and the save file up to date first and
 // hand the controller to the loading state; the rest of the step still runs.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
@@ -14,8 +15,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kConfirmSound = 179;
-constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
+constexpr double kConfirmSound = game::sound::snd_179;
+constexpr double kLoadingState = game::row::LoadingState;
 constexpr int32_t kMusic = game::object::o_music;
 // A players entry number that no entry has: a tournament shows none.
 constexpr double kNoEntry = 99;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/GameText.h"
@@ -20,7 +21,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr int32_t kInventoryItemObject = game::object::o_menu_inventory_item;
 constexpr double kInventoryItemDepth = 1000;
-constexpr double kPauseSound = 403;
+constexpr double kPauseSound = game::sound::snd_403;
 constexpr double kPauseSoundPriority = 10;
 constexpr double kWeaponCategory = 3;  // the collection log's weapons
 constexpr int32_t kWeaponStats = 5;    // bullets, damage, reload, distance, speed

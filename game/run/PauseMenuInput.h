@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/run/PlayerSlots.h"
 
@@ -13,7 +14,7 @@ namespace runstate::pausemenu {
 
 // A stick counts only beyond this, either way.
 inline constexpr double kStickThreshold = 0.4;
-inline constexpr int32_t kMoveSound = 178;
+inline constexpr int32_t kMoveSound = game::sound::snd_178;
 
 enum class Push { kDown, kUp, kRight, kLeft };
 

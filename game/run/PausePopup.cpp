@@ -4,6 +4,7 @@
 // eases it back up and only its end lets the level run again.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 #include "game/run/PauseCommon.h"
@@ -15,8 +16,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kPageBackSound = 181;
-constexpr double kCloseSound = 404;
+constexpr double kPageBackSound = game::sound::snd_181;
+constexpr double kCloseSound = game::sound::snd_404;
 constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;
 // Not pi: the eased curve stays just below 1 at the end of a slide.
 constexpr double kHalfTurn = 3.1415 * 0.5;

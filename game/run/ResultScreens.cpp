@@ -1,6 +1,7 @@
 // The keys of the result screens: on to the next tournament round, a retry,
 // back to the main menu, from the unlocks to the scores; and while a run is
 // finished for good, the end credits' skip and the daily boards' switch.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 #include "game/run/PlayerSlots.h"
@@ -12,7 +13,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
+constexpr double kLoadingState = game::row::LoadingState;
 constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
 constexpr int32_t kUnlockLockText = game::object::o_unlock_lock_text;
 constexpr int32_t kEndCredits = game::object::o_end_credits;
@@ -51,7 +52,7 @@ void CloseUnlockPanel(CInstance* self, CInstance* other) {
         if (Truth(BuiltinReal(self, other, builtin::instance_exists, object)))
             Builtin(self, other, r, builtin::instance_destroy, object);
     SetGlobal(var::show_scores, 1);
-    Script(self, other, r, game::row::PlaySound, 405, 10, 0, -1);
+    Script(self, other, r, game::row::PlaySound, game::sound::snd_405, 10, 0, -1);
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
 }

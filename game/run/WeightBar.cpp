@@ -1,6 +1,7 @@
 // The artefact weight bar of each HUD slot: a gain of weight is poured into
 // the bar in portions, with a fill sound, one level of 1.0 at a time; a full
 // bar counts a level, plays the level-up sound and waits before the next.
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
@@ -16,9 +17,9 @@ constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr int32_t kPlayerNumbers = 4;
 constexpr double kSecondsPerWeight = 0.6;
 constexpr double kLevelUpWait = 30;
-constexpr double kFillSound = 386;
+constexpr double kFillSound = game::sound::snd_386;
 constexpr double kFillPriority = 12;
-constexpr double kLevelUpSound = 387;
+constexpr double kLevelUpSound = game::sound::snd_387;
 constexpr double kLevelUpPriority = 13;
 
 // The player_number of the live o_Player that HUD slot i shows, or false: a

@@ -3,6 +3,7 @@
 // and all of it vanishes at once when the crow stops talking.
 #include <cstdio>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 
@@ -11,7 +12,8 @@ namespace shop_crow_text_bubble {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kBottom = 675, kTop = 676, kMediumCircle = 3713, kSmallCircle = 3714;
+constexpr double kBottom = game::sprite::spr_675, kTop = game::sprite::spr_676, kMediumCircle = game::sprite::spr_3713,
+                 kSmallCircle = game::sprite::spr_3714;
 constexpr double kWrap = 107, kLeft = 0, kTopAlign = 0;
 constexpr double kBobWait = 0.3, kGrowWait = 0.1;
 constexpr double kAnchorX = 103;

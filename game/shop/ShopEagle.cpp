@@ -2,6 +2,7 @@
 // stands: a tile lights while a player stands on it; the eagle idles, plays
 // its looks (never the same one twice running) and keeps the frame counter
 // the price tags' steal icon runs on.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -17,7 +18,7 @@ constexpr double kTileSprites[3] = {667, 668, 669};
 constexpr double kAnims[6] = {632, 633, 634, 635, 636, 637};
 constexpr double kAnimSpeeds[6] = {0.13, 0.13, 0.2, 0.2, 0.25, 0.2};
 constexpr double kStealFrames = 48, kStealSpeed = 0.2;
-constexpr double kLookSound = 46, kSoundPriority = 14;
+constexpr double kLookSound = game::sound::snd_46, kSoundPriority = 14;
 
 // A value of the level generator's, or `otherwise` without a generator or
 // before the generator has set it.

@@ -15,7 +15,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kShadow = game::object::o_shop_gift_shadow;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kGameState = 1210;  // tsl_Script_GameState
+constexpr double kGameState = game::row::GameState;
 constexpr double kSmokeDepth = -999;
 constexpr double kSoundPriority = 10;
 constexpr double kThrowSpeed = 2;

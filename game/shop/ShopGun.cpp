@@ -4,6 +4,7 @@
 // restocks it or asks it to re-price.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 namespace shop_gun {
@@ -14,7 +15,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kPriceTag = game::object::o_shop_gun_price;
 constexpr double kRandomUnselected = 1629;
 constexpr double kRandomSelected = 1628;
-constexpr double kEmptyStand = 631;
+constexpr double kEmptyStand = game::sprite::spr_631;
 constexpr double kSlackerSkin = 9;
 constexpr double kMaxPrice = 999;
 constexpr int32_t kSlots = 4;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 
@@ -16,8 +17,8 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kEagle = game::object::o_shop_eagle;
-constexpr double kCoinIcon = 665;
-constexpr double kStealIcon = 666;
+constexpr double kCoinIcon = game::sprite::spr_665;
+constexpr double kStealIcon = game::sprite::spr_666;
 constexpr double kFont = 3;
 constexpr double kSurfWidth = 29, kSurfHeight = 11, kMiddle = 5;
 constexpr int32_t kSlots = 4;

@@ -3,6 +3,7 @@
 // penguin cracks it the block bursts into spinning shards.
 #include <cstdio>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -17,11 +18,13 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kOutline = game::object::o_shop_ice_outline;
 constexpr int32_t kTag = game::object::o_shop_ice_price;
 constexpr int32_t kTagShadow = game::object::o_shop_ice_price_shadow;
-constexpr double kFrozenBlock = 658, kEmptyBlock = 659;
+constexpr double kFrozenBlock = game::sprite::spr_658, kEmptyBlock = game::sprite::spr_659;
 constexpr double kNoFrozenHero = 3321;
 // Built-in heroes by index; the gap after 7 is the art's own.
 constexpr double kFrozenHeroes[10] = {733, 744, 755, 766, 777, 788, 799, 810, 832, 843};
-constexpr double kNarrowTag = 670, kNarrowShadow = 671, kWideTag = 672, kWideShadow = 673, kNoPriceTag = 674;
+constexpr double kNarrowTag = game::sprite::spr_670, kNarrowShadow = game::sprite::spr_671,
+                 kWideTag = game::sprite::spr_672, kWideShadow = game::sprite::spr_673,
+                 kNoPriceTag = game::sprite::spr_674;
 constexpr double kShards[4] = {612, 613, 614, 615};
 constexpr double kWhite = 16777215;
 constexpr double kLeftAlign = 0, kMiddleAlign = 1, kPriceFont = 0;

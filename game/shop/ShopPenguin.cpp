@@ -1,6 +1,7 @@
 // The penguin behind the ice counter: it idles, now and then plays one of
 // its looks, and while it cracks the ice it tells the buyer the moment the
 // ice breaks. Its fan beside it only turns.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -15,7 +16,7 @@ constexpr double kAnims[5] = {608, 609, 610, 611, 607};
 constexpr double kAnimSpeeds[5] = {0.04, 0.15, 0.1, 0.15, 0.2};
 constexpr int32_t kCracking = 4;
 constexpr double kCrackFrame = 7;
-constexpr double kLookSound = 45, kSoundPriority = 14;
+constexpr double kLookSound = game::sound::snd_45, kSoundPriority = 14;
 
 // The idle wait before the next look: 3 to 5 seconds.
 inline void RestartWait(CInstance* self, CInstance* other) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace tutorial_controls {
@@ -101,21 +102,21 @@ struct Board {
         for (int32_t n = 0; n < 4; ++n) KeyItem(4 + n, s, aim.x[n], 22, *kAimKeys[n]);
         KeyItem(8, s, 32, 43, var::bind_key_nmm_ability);
         KeyItem(9, s, 91, 43, var::bind_key_nmm_fire);
-        Item(10, s, 42, 6, 3184);
-        Item(11, s, 101, 6, 3183);
-        Item(12, s, 57, 43, 3181);
-        Item(13, s, 117, 43, 3182);
+        Item(10, s, 42, 6, game::sprite::spr_3184);
+        Item(11, s, 101, 6, game::sprite::spr_3183);
+        Item(12, s, 57, 43, game::sprite::spr_3181);
+        Item(13, s, 117, 43, game::sprite::spr_3182);
         script::Set(self, var::img_num, 13, s);
     }
     void KeyboardMouseSet(int32_t s) const {
         double wm[4];
         Widths(kMoveKeys, wm);
         const Row move = LayRow(wm, 24);
-        Item(0, s, 98, 28, 3185);
+        Item(0, s, 98, 28, game::sprite::spr_3185);
         for (int32_t n = 0; n < 4; ++n) KeyItem(1 + n, s, move.x[n], 37, *kMoveKeys[n]);
-        Item(5, s, 112, 19, 3181);
-        Item(6, s, 84, 19, 3182);
-        Item(7, s, 40, 21, 3184);
+        Item(5, s, 112, 19, game::sprite::spr_3181);
+        Item(6, s, 84, 19, game::sprite::spr_3182);
+        Item(7, s, 40, 21, game::sprite::spr_3184);
         script::Set(self, var::img_num, 7, s);
     }
 };

@@ -4,6 +4,7 @@
 // landing place, where it stays facing the other way.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace tutorial_eagle {
@@ -22,8 +23,8 @@ constexpr double kWallX = 312, kWallY = 160;
 constexpr double kBubbleDx = 25, kBubbleDepth = -999;
 // The bubble sits lower for the languages whose text is drawn larger.
 constexpr double kBubbleRise = 25, kBubbleRiseLarge = 12;
-constexpr double kStand = 3190, kFlight = 3192, kTalk = 3193;
-constexpr double kShadowStand = 3194, kShadowTalk = 3196;
+constexpr double kStand = game::sprite::spr_3190, kFlight = game::sprite::spr_3192, kTalk = game::sprite::spr_3193;
+constexpr double kShadowStand = game::sprite::spr_3194, kShadowTalk = game::sprite::spr_3196;
 constexpr double kMurmur = 398, kTakeOff = 399, kSoundPriority = 12;
 constexpr double kStandSpeed = 0.1, kFlightSpeed = 0.2, kSpeakSpeed = 0.2;
 constexpr double kLeaveSeconds = 1.5;

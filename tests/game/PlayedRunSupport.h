@@ -35,7 +35,7 @@ constexpr int32_t kEnter = 13, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kN
 inline bool MenuTakesKeys(CInstance* c) {
     using namespace script;
     return Eq(GetGlobal(var::menu_lock), 0) && Eq(Get(c, var::stone_go), 0) &&
-           !Truth(BuiltinReal(c, c, game::builtin::instance_exists, 853.0));
+           !Truth(BuiltinReal(c, c, game::builtin::instance_exists, game::object::o_logo));
 }
 // The key that moves the main page's cursor to its entry `entry` (its row
 // index, as the controller keeps it), or Enter once the cursor is on it.
@@ -45,7 +45,8 @@ inline int32_t KeyToMainEntry(CInstance* c, const VariableRefEntry& entry) {
     return Lt(at, row) ? kDown : Gt(at, row) ? kUp : kEnter;
 }
 
-constexpr double kMainMenuState = 1212, kSelectState = 1224, kLoadingState = 1211, kGameState = 1210;
+constexpr double kMainMenuState = game::row::MainMenuState, kSelectState = game::row::SelectPlayersState,
+                 kLoadingState = game::row::LoadingState, kGameState = game::row::GameState;
 constexpr double kPlayModePage = 7;
 
 // The hero the player picks: the bluebird, who starts with the pistol.

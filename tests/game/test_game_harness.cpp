@@ -70,7 +70,7 @@ ScriptValue* Answer(CInstance*, CInstance*, ScriptValue* result, int, ScriptValu
     return result;
 }
 
-constexpr int32_t kPlayerStateRow = 289;
+constexpr int32_t kPlayerStateRow = game::row::PlayerMoveState;
 
 class GameHarnessTest : public rungame::RunnerGameTest {
 protected:

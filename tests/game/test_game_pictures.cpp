@@ -54,14 +54,15 @@ namespace var = game::var;
 using controllerstep::Call;
 using controllerstep::Num;
 
-constexpr int32_t kMainMenuState = 1212;  // tsl_Script_MainMenuState
-constexpr int32_t kSelectState = 1224;    // tsl_Script_SelectPlayersState
+constexpr int32_t kMainMenuState = game::row::MainMenuState;
+constexpr int32_t kSelectState = game::row::SelectPlayersState;
 constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;      // the join figures
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kTextBubble = game::object::o_text_bubble2;      // a join figure's speech
 constexpr int32_t kEnemy = game::object::o_Enemy;           // every enemy kind's parent
 constexpr int32_t kSwampBoss = game::object::o_swamp_boss;
-constexpr int32_t kFirstSwampWall = 5, kLastSwampWall = 24;  // o_swamp_wall_00 to o_swamp_wall_bottom_05
+constexpr int32_t kFirstSwampWall = game::object::o_swamp_wall_00,
+                  kLastSwampWall = game::object::o_swamp_wall_bottom_05;  // o_swamp_wall_00 to o_swamp_wall_bottom_05
 constexpr int32_t kEnter = 13, kEscape = 27;
 
 std::string PicturesFolder() {

@@ -36,7 +36,8 @@ using controllerstep::Num;
 constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kNumpad0 = 96;
 constexpr int32_t kMouseLeft = 1;
 constexpr int32_t kLogo = game::object::o_logo;
-constexpr double kMainMenuState = 1212, kSelectState = 1224, kGameState = 1210;
+constexpr double kMainMenuState = game::row::MainMenuState, kSelectState = game::row::SelectPlayersState,
+                 kGameState = game::row::GameState;
 constexpr double kPlayModePage = 7;
 constexpr double kHero = 2;
 constexpr const char* kSeed = "000001066";

@@ -40,7 +40,7 @@ constexpr int32_t kPropeller = game::object::o_propeller;
 constexpr int32_t kIcicleMark = game::object::o_icicle_mark;
 constexpr int32_t kNails = game::object::o_ability_nails;
 constexpr int32_t kNailsShadow = game::object::o_ability_nails_shadow;
-constexpr double kMove = 289;
+constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kPropellerAbility = 2, kIcicleAbility = 3, kNailsAbility = 5;
 constexpr double kX = 200, kY = 120;  // where the player stands
 constexpr int32_t kEnter = 3;         // the frame the level is entered in

@@ -15,10 +15,11 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/abilities/AbilitySupport.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace abilities_key {
 
@@ -38,10 +39,11 @@ using script::SetGlobal;
 constexpr int32_t kWall = game::object::o_swamp_wall_00;  // an o_LevelObject (16 x 16, origin at the top-left corner)
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
-constexpr double kMove = 289, kSlide = 290;
+constexpr double kMove = game::row::PlayerMoveState, kSlide = game::row::PlayerAbilityState;
 constexpr double kX = 200, kY = 120;
 constexpr int32_t kOtherPlayer = 2;  // a player number nobody has in these runs
-constexpr double kSlideSprite = 3001, kSkullSlideSprite = 3002;  // two distinct sprites for the hero's slides
+constexpr double kSlideSprite = game::sprite::spr_3001,
+                 kSkullSlideSprite = game::sprite::spr_3002;  // two distinct sprites for the hero's slides
 
 using gametest::Find;
 inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Find(Get(p, v)); }

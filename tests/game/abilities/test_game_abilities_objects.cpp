@@ -1029,7 +1029,7 @@ TEST(TeleportLeftover, TheWormholePlaysOnceAndGoes) {
 // after-image fades out in ten steps, the wormhole goes at its animation's end.
 TEST(TeleportLeftover, AGobletHitLeavesAnAfterImageAndAWormholeThatPlayOut) {
     constexpr int32_t kHatch = game::object::o_hatch;
-    constexpr double kHitState = 291;    // the player's hit state
+    constexpr double kHitState = game::row::PlayerHitState;    // the player's hit state
     ObjectRun run;
     auto left = std::make_shared<double>(-1);
     auto hole = std::make_shared<double>(-1);

@@ -45,7 +45,7 @@ constexpr int32_t kItem = game::object::o_item;        // a dropped ability
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;  // something to make and destroy for a stale id
 constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr double kAssist = 12, kSwitch = 13;
-constexpr double kMove = 289;
+constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kX = 200, kY = 120, kDepth = -7, kPartnerDepth = -60;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 constexpr int32_t kAbilityColumn = 2, kWeaponColumn = 3;  // log_locked's columns

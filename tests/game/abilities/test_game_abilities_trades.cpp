@@ -52,7 +52,7 @@ constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;    // something to make and destroy for a stale id
 constexpr double kFuser = 10, kAbsorber = 11;
-constexpr double kMove = 289;
+constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kX = 200, kY = 120, kDepth = -7;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 

@@ -28,9 +28,10 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kSmoke = 830, kSmokeSmall = 831, kFire = 443, kSkull = 439;
+constexpr int32_t kSmoke = game::object::o_smoke, kSmokeSmall = game::object::o_smoke_small,
+                  kFire = game::object::o_enigma_fire, kSkull = game::object::o_skull;
 constexpr double kSkullSprite = game::sprite::s_skull;
-constexpr double kDieState = 292;
+constexpr double kDieState = game::row::PlayerDieState;
 constexpr double kSlotX[4] = {126, 220, 330, 419}, kSlotY[4] = {756, 695, 695, 756};
 
 inline std::string Yes(bool b) { return b ? "yes" : "no"; }

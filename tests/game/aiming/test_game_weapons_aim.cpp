@@ -11,11 +11,12 @@
 
 #include "engine/object/Instance.h"
 #include "engine/room/InstanceLifecycle.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
-#include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/GameTestSupport.h"
 
 namespace weapons_aim {
 
@@ -31,9 +32,10 @@ constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kStuck = game::object::o_redforest_boss_projectile_stuck;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;               // an o_LevelObject
-constexpr double kWallSprite = 5076;       // its 16 x 16 block, from its corner
+constexpr double kWallSprite = game::sprite::s_swamp_solid_rock_00;       // its 16 x 16 block, from its corner
 constexpr int32_t kPlayerBullet = game::object::o_player_bullet;
-constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
+constexpr int32_t kCrosshairs[4] = {game::object::o_crosshair_red, game::object::o_crosshair_blue,
+                                    game::object::o_crosshair_green, game::object::o_crosshair_yellow};
 
 // Two decimals, without a negative zero.
 inline std::string F(double d) {
@@ -306,7 +308,7 @@ TEST(WeaponsAimAssist, AFullAssistStickPlayerTurnsToTheVisibleEnemyInARunningLev
         Set(p, var::x, kPX);
         Set(p, var::y, kPY);
         Set(p, var::player_pad, 0);
-        Set(p, var::state, 289);
+        Set(p, var::state, game::row::PlayerMoveState);
         Set(p, var::player_ready_to_fight, 1);
         Set(p, var::jump_in_door, 0);
         Set(p, var::autoaim, 10);

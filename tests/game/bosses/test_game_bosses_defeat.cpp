@@ -32,24 +32,23 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kSwampBoss = game::object::o_swamp_boss;
-constexpr int32_t kSwampShadow = 662;
-constexpr int32_t kTongue = 665;
-constexpr int32_t kTongueTip = 666;
-constexpr int32_t kSwampDrop = 669;
-constexpr int32_t kLightSpot = 670;
-constexpr int32_t kDarkSpot = 671;
-constexpr int32_t kDieSplash = 672;
-constexpr int32_t kBodyPart = 673;
-constexpr int32_t kBodyPartShadow = 674;
-constexpr int32_t kGraveBoss = 675;
-constexpr int32_t kGraveDrop = 680;
-constexpr int32_t kSplat = 681;
-constexpr int32_t kGravePart = 682;
-constexpr int32_t kExplosionPart = 684;
-constexpr int32_t kGraveSplash = 685;
-constexpr int32_t kBump = 622;
+constexpr int32_t kSwampShadow = game::object::o_swamp_boss_shadow;
+constexpr int32_t kTongue = game::object::o_swamp_boss_tongue;
+constexpr int32_t kTongueTip = game::object::o_swamp_boss_tongue_tip;
+constexpr int32_t kSwampDrop = game::object::o_swamp_boss_drop;
+constexpr int32_t kLightSpot = game::object::o_swamp_boss_light_spot;
+constexpr int32_t kDarkSpot = game::object::o_swamp_boss_dark_spot;
+constexpr int32_t kDieSplash = game::object::o_swamp_boss_die_splash;
+constexpr int32_t kBodyPart = game::object::o_swamp_boss_body_part;
+constexpr int32_t kBodyPartShadow = game::object::o_swamp_boss_body_part_shadow;
+constexpr int32_t kGraveBoss = game::object::o_graveyard_boss;
+constexpr int32_t kGraveDrop = game::object::o_graveyard_boss_drop;
+constexpr int32_t kSplat = game::object::o_graveyard_boss_splat;
+constexpr int32_t kGravePart = game::object::o_graveyard_boss_part;
+constexpr int32_t kExplosionPart = game::object::o_graveyard_boss_explosion_part;
+constexpr int32_t kGraveSplash = game::object::o_graveyard_boss_spash;
+constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kController = 861;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 constexpr double kBx = 240, kBy = 150;
 
@@ -173,7 +172,7 @@ struct DefeatRun : runstatetest::LevelRun {
             Set(p, var::player_lives_max, rc.heroes[slot].max);
             Set(p, var::story_id, slot);
             SetGlobal(var::inv_ruby, rc.heroes[slot].rubies, slot);
-            script::SetOf(kController, var::daily_mp, slot + 2, slot);
+            script::SetOf(game::object::o_MainController, var::daily_mp, slot + 2, slot);
         }
         SetGlobal(var::inv_bucket, rc.buckets);
         SetGlobal(var::run, rc.run);
@@ -181,15 +180,15 @@ struct DefeatRun : runstatetest::LevelRun {
         SetGlobal(var::seed, rc.seed);
         g_steam = rc.steam;
         g_achievements.clear();
-        script::SetOf(kController, var::daily_score, 100);
+        script::SetOf(game::object::o_MainController, var::daily_score, 100);
         // The boss log as the collection log makes it, unless a case before made it.
         if (!madeLog_) {
             for (int32_t row = 0; row < 4; ++row)
                 for (int32_t column = 0; column < 6; ++column) Set(c, var::col_boss, 3, script::Element(row, column));
             madeLog_ = true;
         }
-        const double kills0 = GetOf(kController, var::col_boss, script::Element(1, 0));
-        const double kills1 = GetOf(kController, var::col_boss, script::Element(1, 1));
+        const double kills0 = GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 0));
+        const double kills1 = GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 1));
 
         const double id = Make(c, boss, kBx, kBy, -kBy);
         CInstance* b = Find(id);
@@ -236,9 +235,10 @@ struct DefeatRun : runstatetest::LevelRun {
         std::string sounds;
         for (const std::string& s : calls.sounds) sounds += s + "; ";
         harness.Report(n + " sounds = " + sounds);
-        harness.Report(n + " kills = " + Num(GetOf(kController, var::col_boss, script::Element(1, 0)) - kills0) + " " +
-                       Num(GetOf(kController, var::col_boss, script::Element(1, 1)) - kills1));
-        harness.Report(n + " daily score = " + Num(GetOf(kController, var::daily_score)));
+        harness.Report(n + " kills = " +
+                       Num(GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 0)) - kills0) + " " +
+                       Num(GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 1)) - kills1));
+        harness.Report(n + " daily score = " + Num(GetOf(game::object::o_MainController, var::daily_score)));
         std::string achievements;
         for (const std::string& s : g_achievements) achievements += s + " ";
         harness.Report(n + " achievements = " + achievements);

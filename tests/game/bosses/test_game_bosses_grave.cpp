@@ -16,6 +16,7 @@
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -36,7 +37,6 @@ constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
 constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
 constexpr int32_t kHearth = game::object::o_hearth;
-constexpr int32_t kController = game::object::o_MainController;
 constexpr double kArenaLayout = 7;
 constexpr double kBossX = 272, kBossY = 192;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
@@ -169,12 +169,12 @@ inline std::map<std::string, std::string> EntranceRun(bool halfSpeed) {
             seen.musicFlag = Get(b, var::boss_music_playing);
             seen.amp = GetGlobal(var::ss_amp);
         }
-        if (seen.idle < 0 && Get(b, var::state) == 682) {
+        if (seen.idle < 0 && Get(b, var::state) == game::row::GraveyardBossIdleState) {
             seen.idle = frame;
             seen.idleSprite = Get(b, var::sprite_index);
             seen.idleIndex = Get(b, var::image_index);
         }
-        if (seen.attack < 0 && Get(b, var::state) == 683) seen.attack = frame;
+        if (seen.attack < 0 && Get(b, var::state) == game::row::GraveyardBossAttackState) seen.attack = frame;
     };
     run.beforeStep = [&run, &seen, dtr](int32_t frame, CInstance* c) {
         CInstance* b = seen.boss;
@@ -473,8 +473,8 @@ inline std::map<std::string, std::string> BossRun() {
         seen.ownSprite = Get(g, var::sprite_index);
         DestroyAll(c, kBump);
         DestroyAll(c, kBumpShadow);
-        Set(g, var::state, 682);
-        Set(g, var::sprite_index, 2099);
+        Set(g, var::state, game::row::GraveyardBossIdleState);
+        Set(g, var::sprite_index, game::sprite::spr_2099);
         Set(g, var::delta_image_speed, 0.12);
         Set(c, var::loading, 1);
     };
@@ -570,7 +570,7 @@ inline std::map<std::string, std::string> BossRun() {
         }
         if (frame == kRoll) {
             // A roll already chosen, so the attack state rolls instead of choosing.
-            Set(g, var::state, 683);
+            Set(g, var::state, game::row::GraveyardBossAttackState);
             Set(g, var::attack_type, 1);
             Set(g, var::attack_type_selected, 1);
             touch(p0, -10, 0);
@@ -579,12 +579,12 @@ inline std::map<std::string, std::string> BossRun() {
         }
         if (frame == kRoll + 1) {
             // Back where it stood, idle: the roll moved it.
-            Set(g, var::state, 682);
+            Set(g, var::state, game::row::GraveyardBossIdleState);
             Set(g, var::attack_type, 0);
             Set(g, var::attack_type_selected, 0);
             Set(g, var::x, kBossX);
             Set(g, var::y, kBossY);
-            Set(g, var::sprite_index, 2099);
+            Set(g, var::sprite_index, game::sprite::spr_2099);
         }
         if (frame == kArtefact) {
             touch(p0, -10, 0);
@@ -594,7 +594,7 @@ inline std::map<std::string, std::string> BossRun() {
             Set(g, var::can_take_damage, 1);
             Set(g, var::hit_on_attack, frame == kNeedleHeld ? 1 : 0);
             Set(g, var::start_hit, 0);
-            Set(g, var::sprite_index, 2099);
+            Set(g, var::sprite_index, game::sprite::spr_2099);
             touch(p0, -10, 0);
             touch(p1, 0, 10);
             Set(p0, var::invincible, 1);
@@ -608,7 +608,7 @@ inline std::map<std::string, std::string> BossRun() {
             Set(g, var::y, 200);
             Set(g, var::hit_on_attack, 1);
             Set(g, var::start_hit, 0);
-            Set(g, var::sprite_index, 2099);
+            Set(g, var::sprite_index, game::sprite::spr_2099);
         }
         if (frame == kPauseTo + 1) {
             Set(g, var::y, kBossY);
@@ -660,8 +660,8 @@ inline std::map<std::string, std::string> BossRun() {
                 run.harness.Report("end " + Num(double(k)) + " = " + t);
             }
             for (int32_t a = 0; a < 3; ++a) Set(g, var::delta_alarm, 0, a);
-            Set(g, var::state, 682);
-            Set(g, var::sprite_index, 2099);
+            Set(g, var::state, game::row::GraveyardBossIdleState);
+            Set(g, var::sprite_index, game::sprite::spr_2099);
             Set(g, var::boss_died, 0);
             Set(g, var::boss_lives, 53);
             Set(g, var::can_take_damage, 0);
@@ -669,8 +669,8 @@ inline std::map<std::string, std::string> BossRun() {
             Set(g, var::hit_on_attack, 0);
         }
         if (frame == kDying) {
-            Set(g, var::state, 684);
-            Set(g, var::sprite_index, 2105);
+            Set(g, var::state, game::row::GraveyardBossDieState);
+            Set(g, var::sprite_index, game::sprite::spr_2105);
             Set(g, var::image_index, 5.7);
             Set(g, var::delta_image_speed, 0.15);
             Set(g, var::boss_died, 1);

@@ -48,7 +48,7 @@ constexpr int32_t kSpash = game::object::o_graveyard_boss_spash;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kLoadingState = 1211;
+constexpr double kLoadingState = game::row::LoadingState;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
 using gametest::Find;

@@ -18,6 +18,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
@@ -324,9 +325,9 @@ inline std::map<std::string, std::string> StepRun(bool halfSpeed) {
         Set(boss[1], var::state, game::row::SwampBossIdleState);
         Set(boss[3], var::can_take_damage, 1);
         Set(boss[3], var::boss_lives, 3);
-        SetOf(int32_t(Get(boss[3], var::tongue)), var::sprite_index, 2029);
-        SetOf(int32_t(Get(boss[3], var::tongue_tip)), var::sprite_index, 2024);
-        SetOf(int32_t(Get(boss[2], var::tongue)), var::sprite_index, 2020);  // no hit form: stays
+        SetOf(int32_t(Get(boss[3], var::tongue)), var::sprite_index, game::sprite::spr_2029);
+        SetOf(int32_t(Get(boss[3], var::tongue_tip)), var::sprite_index, game::sprite::spr_2024);
+        SetOf(int32_t(Get(boss[2], var::tongue)), var::sprite_index, game::sprite::spr_2020);  // no hit form: stays
         place(0, kXs[0], kY);
         place(1, kXs[1], kY - 10);
         place(2, kXs[2], kY);
@@ -625,7 +626,7 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
                 Set(b, var::boss_died, e.died);
                 Set(b, var::state, game::row::SwampBossAttackState);
                 Set(b, var::delta_alarm, 0, 0);
-                Set(b, var::sprite_index, 2049);
+                Set(b, var::sprite_index, game::sprite::spr_2049);
                 for (const VariableRefEntry* v :
                      {&var::attack, &var::tongue_go_back, &var::tongue_go_back_start, &var::close_mouth,
                       &var::tongue_visible, &var::tongue_hit_log, &var::tongue_lenght, &var::tongue_lenght_max,
@@ -683,7 +684,7 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
             for (size_t k = 0; k < std::size(kFlash); ++k) {
                 Set(b, var::attack_cycle, kFlash[k].cycle);
                 Set(b, var::tongue_go_back, kFlash[k].back);
-                Set(b, var::sprite_index, 2053);
+                Set(b, var::sprite_index, game::sprite::spr_2053);
                 Set(b, var::hit_on_attack, 1);
                 Set(b, var::start_hit, 1);
                 script::SetOf(tongue, var::sprite_index, kFlash[k].tongue);
@@ -740,7 +741,7 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
         // The bent tongue piece: on the dying boss in its flash, facing left
         // and wobbling; on the walker, plain and facing right.
         Set(dying, var::show_tongue_bend, 1);
-        Set(dying, var::sprite_index, 2053);
+        Set(dying, var::sprite_index, game::sprite::spr_2053);
         Set(dying, var::delta_image_speed, 0);
         Set(dying, var::bend_hooked_x, 2);
         Set(dying, var::bend_hooked_y, 3);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_drizzler {
@@ -21,7 +22,7 @@ using bulletfamily::KeptOrFreed;
 using namespace bulletfamily::shorthand;
 
 constexpr int32_t kDrizzler = game::object::o_bullet_drizzler;
-constexpr double kSound = 500;      // the drizzler's hit sound
+constexpr double kSound = game::sound::snd_500;      // the drizzler's hit sound
 constexpr double kWeapon = 27;      // drizzler
 constexpr double kImageSpeed = 0.4;
 constexpr double kFrames = 8;

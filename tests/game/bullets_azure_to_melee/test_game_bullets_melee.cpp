@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_melee {
@@ -26,7 +27,7 @@ constexpr int32_t kCrowbar = game::object::o_bullet_crowbar;
 constexpr int32_t kPickaxe = game::object::o_bullet_pickaxe;
 constexpr int32_t kChain = game::object::o_bullet_chain;
 constexpr int32_t kMace = game::object::o_bullet_mace;
-constexpr double kSound = 511;     // the crowbar's hit sound
+constexpr double kSound = game::sound::snd_511;     // the crowbar's hit sound
 constexpr double kImageSpeed = 0.45;
 constexpr double kFrames = 6;
 constexpr double kDepth = -500;

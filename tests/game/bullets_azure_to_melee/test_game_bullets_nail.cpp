@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_nail {
@@ -25,8 +26,8 @@ constexpr int32_t kNail = game::object::o_bullet_nail_gun;
 constexpr int32_t kGround = game::object::o_bullet_nail_gun_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_nail_gun_hit_wall;
 constexpr int32_t kShadow = game::object::o_bullet_nail_gun_shadow;
-constexpr double kHitSound = 481;
-constexpr double kEnvSound = 300;  // handed over as the gun's, never played
+constexpr double kHitSound = game::sound::snd_481;
+constexpr double kEnvSound = game::sound::snd_300;  // handed over as the gun's, never played
 constexpr double kNailGun = 16;
 const std::set<double> kSounds = {kHitSound, kEnvSound, 482, 483, 484};
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_plasma {
@@ -25,7 +26,8 @@ constexpr int32_t kGround = game::object::o_bullet_plasma_gun_hit_ground;
 constexpr int32_t kWallFx = game::object::o_bullet_plasma_gun_hit_wall;
 constexpr int32_t kParticle = game::object::o_bullet_plasma_gun_particle;
 constexpr int32_t kEnemy = enemytest::kEnemy;
-constexpr double kHitSound = 493, kEndSound = 494, kBounceSound = 495;
+constexpr double kHitSound = game::sound::snd_493, kEndSound = game::sound::snd_494,
+                 kBounceSound = game::sound::snd_495;
 constexpr double kSparks[] = {5278, 5279};  // the sparks' two sprites
 constexpr double kPlasmaGun = 30;           // the weapon's id
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_swift {
@@ -21,7 +22,7 @@ using namespace bulletfamily::shorthand;
 constexpr int32_t kSwift = game::object::o_bullet_swift;
 constexpr int32_t kGround = game::object::o_bullet_swift_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_swift_hit_wall;
-constexpr double kHitSound = 497, kWallSound = 498;
+constexpr double kHitSound = game::sound::snd_497, kWallSound = game::sound::snd_498;
 constexpr double kSwiftGun = 26;
 
 using SwiftRun = bulletfamily::BulletRun<game::event::o_bullet_swift_Step_0>;

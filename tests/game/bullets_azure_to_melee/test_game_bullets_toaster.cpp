@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_toaster {
@@ -22,7 +23,7 @@ using namespace bulletfamily::shorthand;
 constexpr int32_t kToaster = game::object::o_bullet_toaster;
 constexpr int32_t kGroundMark = game::object::o_bullet_toaster_hit_ground;
 constexpr int32_t kWallMark = game::object::o_bullet_toaster_hit_wall;
-constexpr double kHitSound = 502, kWallSound = 503;  // the toaster gun's
+constexpr double kHitSound = game::sound::snd_502, kWallSound = game::sound::snd_503;  // the toaster gun's
 constexpr double kToasterGun = 25;
 
 using ToasterRun = bulletfamily::BulletRun<game::event::o_bullet_toaster_Step_0>;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_zip {
@@ -22,7 +23,8 @@ constexpr int32_t kBounceFx = game::object::o_bullet_zip_bounce;
 constexpr int32_t kGround = game::object::o_bullet_zip_hit_ground;
 constexpr int32_t kWallFx = game::object::o_bullet_zip_hit_wall;
 constexpr int32_t kEnemy = enemytest::kEnemy;
-constexpr double kHitSound = 486, kEndSound = 487, kBounceSound = 488;
+constexpr double kHitSound = game::sound::snd_486, kEndSound = game::sound::snd_487,
+                 kBounceSound = game::sound::snd_488;
 constexpr double kZipGun = 24;  // the weapon's id
 
 using ZipRun = bulletfamily::BulletRun<game::event::o_bullet_zip_Step_0>;

@@ -52,7 +52,7 @@ constexpr int32_t kToxicCloud = game::object::o_redforest_spore_smoke;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;    // what the wall test looks for
 }  // namespace object
 constexpr double kSquare = game::sprite::s_dungeon_wall_00;  // a 16 x 16 mask for the maskless objects
-constexpr double kMoveState = 289;
+constexpr double kMoveState = game::row::PlayerMoveState;
 
 // A variable as text ("unset" when the instance has none).
 inline std::string V(CInstance* i, const VariableRefEntry& v, int32_t element = NoArrayIndex) {

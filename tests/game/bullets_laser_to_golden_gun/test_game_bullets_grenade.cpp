@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_grenade {
@@ -31,9 +32,10 @@ constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
 constexpr int32_t kEnemy = enemytest::kEnemy;
 constexpr int32_t kFire = game::object::o_explosion_fire;         // the mark's flames
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr double kBounceSound = 466, kBlastSound = 467, kFuseSound = 468;
+constexpr double kBounceSound = game::sound::snd_466, kBlastSound = game::sound::snd_467,
+                 kFuseSound = game::sound::snd_468;
 constexpr double kLauncher = 19;       // the weapon's id
-constexpr double kMoveStateRow = 289;  // tsl_Script_PlayerMoveState
+constexpr double kMoveStateRow = game::row::PlayerMoveState;
 
 inline double Direction(double x1, double y1, double x2, double y2) {
     const double d = std::atan2(-(y2 - y1), x2 - x1) * 180.0 / M_PI;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_knife {
@@ -23,7 +24,7 @@ constexpr int32_t kKnife = game::object::o_bullet_knife_arbalest;
 constexpr int32_t kKnifeGround = game::object::o_bullet_knife_arbalest_ground;
 constexpr int32_t kKnifeWall = game::object::o_bullet_knife_arbalest_wall;
 constexpr int32_t kSmokeSmall = bulletfamily::object::kSmokeSmall;
-constexpr double kHitSound = 460, kWallSound = 461;
+constexpr double kHitSound = game::sound::snd_460, kWallSound = game::sound::snd_461;
 constexpr double kKnifeArbalest = 20;
 
 inline double Rad(double degrees) { return degrees * M_PI / 180; }

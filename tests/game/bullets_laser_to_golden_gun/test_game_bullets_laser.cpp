@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_laser {
@@ -19,7 +20,7 @@ using namespace bulletfamily::shorthand;
 constexpr int32_t kLaser = game::object::o_bullet_teeny_tiny_laser;
 constexpr int32_t kGround = game::object::o_bullet_teeny_tiny_laser_ground;
 constexpr int32_t kWall = game::object::o_bullet_teeny_tiny_laser_wall;
-constexpr double kHitSound = 457, kWallSound = 458;
+constexpr double kHitSound = game::sound::snd_457, kWallSound = game::sound::snd_458;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
 
 using LaserRun = bulletfamily::BulletRun<game::event::o_bullet_teeny_tiny_laser_Step_0>;

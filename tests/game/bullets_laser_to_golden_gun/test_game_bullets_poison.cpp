@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_poison {
@@ -25,7 +26,7 @@ using namespace bulletfamily::shorthand;
 constexpr int32_t kPoison = game::object::o_bullet_poison_gun;
 constexpr int32_t kDrop = game::object::o_bullet_poison_gun_particles;
 constexpr int32_t kCloud = bulletfamily::object::kToxicCloud;
-constexpr double kHitSound = 463, kWallSound = 464;  // the poison gun's own
+constexpr double kHitSound = game::sound::snd_463, kWallSound = game::sound::snd_464;  // the poison gun's own
 constexpr double kStartX = 150, kStartY = 150;
 
 // The poison gun's shot as its weapon row gives it (speed 3, range 200,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
 
 namespace bullets_rocket {
@@ -28,9 +29,9 @@ using namespace bulletfamily::shorthand;
 
 constexpr int32_t kRocket = game::object::o_bullet_rocket_launcher;
 constexpr int32_t kExplosionFire = game::object::o_explosion_fire;  // the mark's flames
-constexpr double kBlastSound = 470;
+constexpr double kBlastSound = game::sound::snd_470;
 // Sounds the firing code hands the rocket, which it must never play.
-constexpr double kHitSound = 423, kWallSound = 424;
+constexpr double kHitSound = game::sound::snd_423, kWallSound = game::sound::snd_424;
 const std::string kBlast = "sound=470 priority=12 loop=0 pitch=-1\n";
 
 using RocketRun = bulletfamily::BulletRun<game::event::o_bullet_rocket_launcher_Step_0>;

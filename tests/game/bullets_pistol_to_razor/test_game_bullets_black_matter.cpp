@@ -43,7 +43,7 @@ constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr double kWallSprite = game::sprite::s_dungeon_wall_00;
 constexpr double kBlackMatterGun = 7;
-constexpr double kMoveState = 289, kHitState = 290;
+constexpr double kMoveState = game::row::PlayerMoveState, kHitState = game::row::PlayerAbilityState;
 
 inline bool Mine(const CInstance* i) {
     return i && (i->objectIndex == kBullet || i->objectIndex == kBurst || i->objectIndex == kSecond ||

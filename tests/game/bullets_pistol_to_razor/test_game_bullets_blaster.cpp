@@ -14,10 +14,11 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
+#include "tests/game/common/StandIns.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace bullets_blaster {
 
@@ -35,7 +36,7 @@ constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;            // a w
 constexpr int32_t kRoots = game::object::o_swamp_roots;           // a prop that breaks, 16 px from its corner
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kSwampBoss = game::object::o_swamp_boss;     // an o_Boss
-constexpr double kShotSound = 429, kWallSound = 430;
+constexpr double kShotSound = game::sound::snd_429, kWallSound = game::sound::snd_430;
 constexpr double kPurpleSBlaster = 9;  // weapon id
 
 // ---------------------------------------------------------------------------
@@ -530,7 +531,8 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
 // away from the bullet (210); the flash and the wall sound come every time.
 TEST(BulletsBlaster, AStatueLetsItsGhostGoOnlyInTheGraveyardAndOnlyWhileItHoldsIt) {
     constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
-    constexpr double kStatueSprite = 5076;   // a 16 px picture from its corner gives it a mask
+    constexpr double kStatueSprite =
+        game::sprite::s_swamp_solid_rock_00;  // a 16 px picture from its corner gives it a mask
     struct Case {
         double world, ghostAway;
         const char* seen;

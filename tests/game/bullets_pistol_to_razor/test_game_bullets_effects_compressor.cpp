@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
+#include "tests/game/common/StandIns.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace bullets_effects_compressor {
 
@@ -38,7 +39,7 @@ constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kDoor = game::object::o_door;
 constexpr double kListKind = 2;
 constexpr double kCompressorWeapon = 8;
-constexpr double kCompressorSound = 451;
+constexpr double kCompressorSound = game::sound::snd_451;
 
 // A number as the lines write it: four decimals at most, no negative zero.
 inline std::string N(double d) {
@@ -726,7 +727,7 @@ TEST(BulletsEffectsCompressor, ACompressorBreaksFreesAndRevealsOnItsWayThroughWa
             CInstance* roots = Make(c, kRoots, 112, 192);  // its origin at the top left
             const double rootsId = roots->id;
             CInstance* statue = Make(c, kStatue, 160, 200);
-            Set(statue, var::sprite_index, 0);  // a 32-pixel box: the object has no sprite of its own
+            Set(statue, var::sprite_index, game::sprite::spr_0);  // a 32-pixel box: the object has no sprite of its own
             Set(statue, var::x, 144);
             Set(statue, var::y, 184);
             Set(statue, var::with_ghost, 1);

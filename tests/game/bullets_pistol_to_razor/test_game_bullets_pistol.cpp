@@ -40,7 +40,7 @@ constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr double kSquare = game::sprite::s_dungeon_wall_00;        // a mask for the maskless objects
-constexpr double kHitSound = 423, kWallSound = 424;
+constexpr double kHitSound = game::sound::snd_423, kWallSound = game::sound::snd_424;
 
 inline std::string V(CInstance* i, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
     script::Value value;
@@ -577,7 +577,7 @@ TEST(BulletsPistol, ATournamentBulletHurtsOnlyAMovingVulnerableOtherPlayerAndPas
         } else if (phase == 3) {
             run.harness.Report("bullet " + Bullet(id) + ";" + Marks());
             Sweep(c, {kPistolBullet, kWallMark, kGroundMark, enemytest::kEnemy});
-            Set(q, var::state, 289);
+            Set(q, var::state, game::row::PlayerMoveState);
             Set(q, var::invincible, 0);
         }
     };

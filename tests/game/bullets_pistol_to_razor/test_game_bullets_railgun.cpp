@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
+#include "tests/game/common/StandIns.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace bullets_railgun {
 
@@ -30,7 +31,7 @@ constexpr int32_t kExplosion = game::object::o_railgun_explosion;
 constexpr int32_t kWall = game::object::o_swamp_wall_00;         // a level object 16 x 16 from its corner
 constexpr int32_t kProp = game::object::o_swamp_roots;         // a breakable 16 x 16 from its corner
 constexpr double kRailgun = 14;      // the weapon
-constexpr double kHitSound = 439, kWallSound = 440;
+constexpr double kHitSound = game::sound::snd_439, kWallSound = game::sound::snd_440;
 
 // A number as the lines show it: up to eight digits, no negative zero.
 inline std::string N(double d) {
@@ -459,7 +460,7 @@ TEST(BulletsRailgun, InATournamentOnlyAnotherReadyPlayerNearestToTheTipIsHit) {
             const DuelCase& dc = cases[k];
             SetGlobal(var::t_on, 1);
             for (CInstance* p : {shooter, rival}) {
-                Set(p, var::state, 289);
+                Set(p, var::state, game::row::PlayerMoveState);
                 Set(p, var::invincible, 0);
                 Set(p, var::player_lives, 20);
                 Set(p, var::y, kRow);
@@ -513,7 +514,7 @@ TEST(BulletsRailgun, InTheGraveyardAStatueHoldingItsGhostReleasesItOppositeToThe
         {"world 1, no ghost", 1, 0, 0, 0, "distance 80; release 0 toward -1"},
         {"world 2, ghost held", 2, 1, 0, 0, "distance 80; release 0 toward -1"},
     };
-    constexpr double kWallSprite = 5079;  // 16 x 16 right and down of its origin
+    constexpr double kWallSprite = game::sprite::s_swamp_wall_00;  // 16 x 16 right and down of its origin
     RailRun run;
     std::vector<int32_t> beams, statues;
     run.beforeStep = [&](int32_t frame, CInstance* c) {

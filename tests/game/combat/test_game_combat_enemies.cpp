@@ -26,8 +26,10 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kInert = 2;  // an object with no events
-constexpr int32_t kHitSplat = 594, kHpHeart = 596, kEnemyStatic = 656;
-constexpr int32_t kCoin = 780, kKey = 649, kHearth = 782, kItem = 785;
+constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat, kHpHeart = game::object::o_enemy_hp_heart,
+                  kEnemyStatic = game::object::o_EnemyStatic;
+constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHearth = game::object::o_hearth,
+                  kItem = game::object::o_item;
 constexpr double kNone = -1;
 
 using gametest::Find;

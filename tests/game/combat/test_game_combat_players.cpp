@@ -11,10 +11,11 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ValueConvert.h"
-#include "tests/game/enemies/EnemySupport.h"
-#include "tests/game/player/PlayerSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/enemies/EnemySupport.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace combat_players {
 
@@ -28,7 +29,8 @@ constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 constexpr int32_t kInert = 2;             // an object with no events
-constexpr double kMoveState = 289, kHitState = 291, kDieState = 292;
+constexpr double kMoveState = game::row::PlayerMoveState, kHitState = game::row::PlayerHitState,
+                 kDieState = game::row::PlayerDieState;
 constexpr double kHitTime = 0.51;  // seconds: 30.6 steps, which round to 31
 
 // The holdings the rule reads, by player number.
@@ -303,7 +305,7 @@ TEST(CombatPlayers, KnockBackAndRecordByMode) {
             Set(p, var::knockoff, 9);
             Set(p, var::knockoff_fade, 0.9);
             SetGlobal(var::t_on, k.tOn);
-            Hit(c, p, 1, double(e->id), double(e->id), k.knock, k.fade, 135, "crow", 77);
+            Hit(c, p, 1, double(e->id), double(e->id), k.knock, k.fade, 135, "crow", game::sprite::spr_77);
             Value name;
             Read(p, var::killed_by_name.slot, *name);
             const std::string shownName =

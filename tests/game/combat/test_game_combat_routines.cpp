@@ -8,6 +8,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/run/NewRunSupport.h"
@@ -25,8 +26,6 @@ using script::GetGlobal;
 using script::ScriptReal;
 using script::Set;
 using script::SetGlobal;
-
-constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kWallCell = game::object::o_swamp_roots;      // a level object 16 x 16 from its corner
 constexpr int32_t kEnemyShadow = game::object::o_Enemy_shadow;  // its Draw event is the shadow colour
 constexpr int32_t kPlayer = playertest::kPlayer;
@@ -596,7 +595,7 @@ TEST(ShadowColour, AShadowIsItsOwnSpriteTintedByTheAreaAtHalfAlpha) {
         {0, 4, 21, 25, 59}, {0, 5, 52, 42, 42}, {0, 6, 0, 0, 0},     {0, -1, 0, 0, 0},
         {2, 3, 77, 26, 18}, {2, 0, 77, 26, 18}, {2, 9, 77, 26, 18},  {1, 3, 32, 19, 23},
     };
-    constexpr double kSprite = 733;
+    constexpr double kSprite = game::sprite::spr_733;
     gentest::GeneratorRun run;
     int32_t shadowId = -4;
     run.body = [&](CInstance* c) {

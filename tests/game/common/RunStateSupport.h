@@ -26,8 +26,8 @@ using controllerstep::Controller;
 using controllerstep::Num;
 
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kGameState = 1210;  // tsl_Script_GameState
-constexpr int32_t kLoadingState = 1211;
+constexpr int32_t kGameState = game::row::GameState;
+constexpr int32_t kLoadingState = game::row::LoadingState;
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 // The main menu's object and the scene and figures it builds.
 constexpr int32_t kMenuScene[] = {kMainMenuGenerator, 859, 846, 847, 848, 858, 850, 851, 855, 852, 856, 854, 433};

@@ -27,8 +27,6 @@ using settingsgame::Num;
 using settingsgame::SettingsRun;
 namespace var = game::var;
 namespace builtin = game::builtin;
-
-constexpr int32_t kController = game::object::o_MainController;
 constexpr double kMap = 1, kList = 2, kGrid = 5;
 
 struct Held {
@@ -271,7 +269,7 @@ struct EndRun : SettingsRun {
 };
 
 CInstance* Controller() {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(kController);
+    const std::vector<int32_t> ids = gameharness::LiveInstances(game::object::o_MainController);
     return ids.empty() ? nullptr : Instance_FindById(ids.front());
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -23,8 +24,6 @@ namespace controller_menu {
 using gameharness::GameHarness;
 namespace var = game::var;
 namespace builtin = game::builtin;
-
-constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 constexpr int32_t kMenuStart = 3;        // the frame the menu is made before
@@ -39,8 +38,8 @@ CInstance* First(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);
     return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
 }
-CInstance* Controller() { return First(kController); }
-bool IsController(const CInstance* self) { return self && self->objectIndex == kController; }
+CInstance* Controller() { return First(game::object::o_MainController); }
+bool IsController(const CInstance* self) { return self && self->objectIndex == game::object::o_MainController; }
 
 // The menu: the generator (the creation's own, once it makes one) and four
 // menu players, numbered 0 to 3, not joined, without pads.
@@ -421,8 +420,8 @@ TEST(GameControllerMenu, TheMenuAmbienceFollowsTheSoundVolume) {
         script::Value r;
         if (frame == kMenuStart) {
             // The menu object's own loop goes first: the test's voice is the only one playing.
-            script::Builtin(self, self, r, builtin::audio_stop_sound, 197);
-            script::Builtin(self, self, r, builtin::audio_play_sound, 197, 20, 1);
+            script::Builtin(self, self, r, builtin::audio_stop_sound, game::sound::snd_197);
+            script::Builtin(self, self, r, builtin::audio_play_sound, game::sound::snd_197, 20, 1);
             voice = r.Real();
             script::SetGlobal(var::menu_ambient, voice);
             script::SetGlobal(var::snd_volume, 0.4);

@@ -21,12 +21,10 @@ namespace controller_pads {
 using settingsgame::Num;
 using settingsgame::SettingsRun;
 namespace var = game::var;
-
-constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kGamepadController = game::object::o_GamepadController;
 constexpr int32_t kLogo = game::object::o_logo;
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr double kMainMenuState = 1212;
+constexpr double kMainMenuState = game::row::MainMenuState;
 
 int32_t Make(CInstance* self, int32_t object, double depth = 0) {
     return int32_t(script::BuiltinReal(self, self, game::builtin::instance_create_depth, 0, 0, depth, object));
@@ -43,7 +41,7 @@ bool Live(double id) {
 std::string PadsText() {
     std::string text = "players";
     for (int32_t pad = 0; pad < 4; ++pad) {
-        const double w = script::GetOf(kController, var::player, pad);
+        const double w = script::GetOf(game::object::o_MainController, var::player, pad);
         if (script::Eq(w, -4))
             text += " -";
         else if (Live(w))
@@ -79,7 +77,7 @@ struct PadRun : SettingsRun {
             harness.Report(line);
         });
         harness.WatchScript(game::row::GamePauseInitiate, [this, frameNow](CInstance* self, CInstance*, int, ScriptValue**) {
-            harness.Report(frameNow() + ": pause" + (self && self->objectIndex == kController ? "" : " not as the controller"));
+            harness.Report(frameNow() + ": pause" + (self && self->objectIndex == game::object::o_MainController ? "" : " not as the controller"));
         });
         each = [this](int32_t frame, CInstance* self, CInstance*) {
             if (frame != 0) return;
@@ -287,7 +285,7 @@ TEST(GameControllerPads, TheLogoGoneTheMainMenuPlaysTheConnectSound) {
     PadRun run;
     int32_t logo = -1;
     run.setup = [&logo](CInstance* self) {
-        script::Set(self, var::state, 1212);
+        script::Set(self, var::state, game::row::MainMenuState);
         logo = Make(self, kLogo);
     };
     run.each = [&run, &logo](int32_t frame, CInstance* self, CInstance*) {

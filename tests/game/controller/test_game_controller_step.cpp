@@ -17,8 +17,6 @@ namespace controller_step {
 
 using gameharness::GameHarness;
 namespace var = game::var;
-
-constexpr int32_t kController = game::object::o_MainController;
 const int32_t kStates[] = {1209, 1210, 1211, 1212, 1224};
 
 std::string Num(double d) {
@@ -27,7 +25,7 @@ std::string Num(double d) {
     return text;
 }
 
-bool IsController(CInstance* self) { return self && self->objectIndex == kController; }
+bool IsController(CInstance* self) { return self && self->objectIndex == game::object::o_MainController; }
 
 // Every state row reports when it runs, with the instance it runs as.
 void WatchStates(GameHarness& harness, int32_t fromFrame) {
@@ -70,7 +68,7 @@ TEST(GameControllerStep, TheStateIsTruncatedToTheScriptItRuns) {
         gametest::UseGameTable(harness);
         WatchStates(harness, 2);
         harness.beforeFrame = [&](int32_t frame) {
-            if (frame == 2) script::SetOf(kController, var::state, c.state);
+            if (frame == 2) script::SetOf(game::object::o_MainController, var::state, c.state);
         };
         ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
         std::string expected;
@@ -110,7 +108,7 @@ TEST(GameControllerStep, ANewStateRunsFromTheNextStep) {
         });
         harness.beforeFrame = [&](int32_t frame) {
             if (frame != 2) return;
-            script::SetOf(kController, var::state, c.from);
+            script::SetOf(game::object::o_MainController, var::state, c.from);
             // The player select clears the menu's reset flag, so the main menu
             // then resets its figures and draws them: they get the player
             // number their creation gives them, where they lack it.
@@ -169,7 +167,7 @@ TEST(GameControllerStep, EachControllerAlarmRunsItsScript) {
                                (IsController(self) ? " as the controller" : ""));
             });
         harness.beforeFrame = [&](int32_t frame) {
-            if (frame == 2) script::SetOf(kController, var::delta_alarm, 0.5, alarm);
+            if (frame == 2) script::SetOf(game::object::o_MainController, var::delta_alarm, 0.5, alarm);
         };
         ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
         EXPECT_EQ(harness.report, "script " + std::to_string(1196 + alarm) + " as the controller\n");

@@ -28,8 +28,13 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kRing = 607, kGlow = 605, kBig = 602, kParticle = 407, kSpark = 771, kMark = 606, kFire = 603;
-constexpr int32_t kBoss = 770, kDecor = 1 /* o_swamp_roots */, kStatue = 53, kDoor = 397, kWall = 5;
+constexpr int32_t kRing = game::object::o_explosion_ring, kGlow = game::object::o_explosion_glow,
+                  kBig = game::object::o_explosion_big, kParticle = game::object::o_box_particle,
+                  kSpark = game::object::o_spark, kMark = game::object::o_explosion_mark,
+                  kFire = game::object::o_explosion_fire;
+constexpr int32_t kBoss = game::object::o_Boss, kDecor = game::object::o_swamp_roots,
+                  kStatue = game::object::o_graveyard_statue_01, kDoor = game::object::o_door,
+                  kWall = game::object::o_swamp_wall_00;
 constexpr double kBoxSprite = game::sprite::s_swamp_wall_00;  // a 16 px box for the bare targets
 
 using gametest::Find;
@@ -819,7 +824,7 @@ TEST(ExplosionMark, FlamesByHowManyBurnSeeded) {
                 for (CInstance* f : made) {
                     const double dist = std::hypot(Get(f, var::x) - 200, Get(f, var::y) - 150);
                     if (dist < 10 - 1e-4 || dist > 20 + 1e-4) bad += " dist " + Num(dist);
-                    if (Get(f, var::depth) != -Get(f, var::y) || Get(f, var::sprite_index) != 3311 ||
+                    if (Get(f, var::depth) != -Get(f, var::y) || Get(f, var::sprite_index) != game::sprite::spr_3311 ||
                         Get(f, var::delta_image_speed) != 0.1)
                         bad += " flame";
                     Destroy(c, f->id);
@@ -929,7 +934,7 @@ TEST(ExplosionMark, FlameTimeline) {
 // throws debris and sparks and the mark starts its flames.
 TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
     constexpr int32_t kEgg = game::object::o_spawner_egg;
-    constexpr double kHatchSprite = 1724;
+    constexpr double kHatchSprite = game::sprite::spr_1724;
     ExplosionRun run;
     HitLog log;
     double egg = -1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 
@@ -26,12 +27,13 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;          // an o_LevelObject
-constexpr double kWallSprite = 5076;  // its 16 x 16 block, from its top-left corner
+constexpr double kWallSprite = game::sprite::s_swamp_solid_rock_00;  // its 16 x 16 block, from its top-left corner
 constexpr int32_t kMarker = game::object::o_foofoo_target;
-constexpr int32_t kStaticEnemy = 656;
+constexpr int32_t kStaticEnemy = game::object::o_EnemyStatic;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kDirt = game::object::o_snapper_dirt_part;
-constexpr double kRoam = 616, kGoTo = 617, kRunaway = 618, kAttack = 619;
+constexpr double kRoam = game::row::EnemyRoamState, kGoTo = game::row::EnemyGoToPlayerState,
+                 kRunaway = game::row::EnemyRunawayState, kAttack = game::row::EnemyAttackState;
 constexpr double kEX = 240, kEY = 135;  // where each case's enemy stands
 
 // Three decimals, trailing zeros cut: engine and test may differ far below that.
@@ -120,7 +122,7 @@ inline void PlaceWalls(Scene& scene, CInstance* e, int walls) {
     }
 }
 
-constexpr double kAlive = 289, kDying = 292;
+constexpr double kAlive = game::row::PlayerMoveState, kDying = game::row::PlayerDieState;
 
 // The player in slot 0, alive, put where the case wants its target.
 inline CInstance* Target(enemytest::EnemyRun& run, CInstance* e, double dx, double dy) {
@@ -957,7 +959,9 @@ TEST(EnemyChaseInALevel, StaysOutOfTheWallsOfABuiltLevel) {
         std::vector<std::pair<double, double>> free;
         for (double y = 8; y < 270; y += 8)
             for (double x = 8; x < 480; x += 8)
-                if (!script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, 403))) free.push_back({x, y});
+                if (!script::Truth(
+                        script::BuiltinReal(e, e, builtin::place_meeting, x, y, game::object::o_LevelObject)))
+                    free.push_back({x, y});
         if (free.size() < 2) return run.harness.Report("no room");
         const double ax = free[free.size() / 3].first, ay = free[free.size() / 3].second;
         std::pair<double, double> far = free[0];
@@ -988,7 +992,8 @@ TEST(EnemyChaseInALevel, StaysOutOfTheWallsOfABuiltLevel) {
                 const double x = Get(e, var::x), y = Get(e, var::y);
                 longest = std::max(longest, std::hypot(x - x0, y - y0));
                 nearest = std::min(nearest, std::hypot(far.first - x, far.second - y));
-                if (script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, 403))) ++inside;
+                if (script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, game::object::o_LevelObject)))
+                    ++inside;
                 if (row == kRunaway && Get(e, var::dir) != dir0) ++turns;
             }
             run.harness.Report(std::string(name) + ": inside " + std::to_string(inside) + ", steps within 2 " +

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/enemies/EnemySupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/enemies/EnemySupport.h"
 
 namespace enemies_death {
 
@@ -17,14 +18,22 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr double kDieState = 621;
+constexpr double kDieState = game::row::EnemyDieState;
 constexpr int32_t kInert = 2;  // an object with no events: stands for what an enemy holds
-constexpr int32_t kSmoke = 830, kSmokeSmall = 831, kAcidPuddle = 795, kAcidPart = 796, kPuffusPuddle = 707,
-                  kPuffusBubble = 703, kSnapperBodyPart = 764, kSnapperDrop = 766, kMudPart = 677,
-                  kMudPuddle = 678, kMuckFlyPart = 660, kPinkyBullet = 696, kVomitDropPart = 828,
-                  kTurnipBullet = 811, kFakePenguinBullet = 608, kValuableItems = 819, kGiftChest = 792,
-                  kTutorialEagle = 814, kDuplicate = 587, kDuplicatePart = 589, kDuplicateGlow = 588,
-                  kExplosionBig = 602, kExplosionFire = 603, kExplosionRing = 607, kExplosionMark = 606;
+constexpr int32_t kSmoke = game::object::o_smoke, kSmokeSmall = game::object::o_smoke_small,
+                  kAcidPuddle = game::object::o_acid_puddle, kAcidPart = game::object::o_acid_part,
+                  kPuffusPuddle = game::object::o_puffus_puddle, kPuffusBubble = game::object::o_puffus_bubble,
+                  kSnapperBodyPart = game::object::o_snapper_body_part, kSnapperDrop = game::object::o_snapper_drop,
+                  kMudPart = game::object::o_mud_part, kMudPuddle = game::object::o_mud_puddle,
+                  kMuckFlyPart = game::object::o_muck_fly_part, kPinkyBullet = game::object::o_pinky_bullet,
+                  kVomitDropPart = game::object::o_vomit_drop_part, kTurnipBullet = game::object::o_turnip_bullet,
+                  kFakePenguinBullet = game::object::o_fake_penguin_bullet,
+                  kValuableItems = game::object::o_valuable_items, kGiftChest = game::object::o_gift_chest,
+                  kTutorialEagle = game::object::o_tutorial_eagle, kDuplicate = game::object::o_duplicate_enemy,
+                  kDuplicatePart = game::object::o_duplicate_enemy_part,
+                  kDuplicateGlow = game::object::o_duplicate_enemy_glow, kExplosionBig = game::object::o_explosion_big,
+                  kExplosionFire = game::object::o_explosion_fire, kExplosionRing = game::object::o_explosion_ring,
+                  kExplosionMark = game::object::o_explosion_mark;
 
 inline double Make(CInstance* c, double object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
@@ -493,7 +502,7 @@ TEST(EnemyDeath, PuffusDeathByTheDoor) {
             if (!e) continue;
             const double type = Get(e, var::die_type);
             const std::vector<double> sounds = Eq(type, 0) ? std::vector<double>{712, 713} : std::vector<double>{726, 727};
-            const bool sprite = Eq(Get(e, var::sprite_index), Eq(type, 0) ? 1774 : Get(e, var::dead));
+            const bool sprite = Eq(Get(e, var::sprite_index), Eq(type, 0) ? game::sprite::spr_1774 : Get(e, var::dead));
             if (Chosen(run.Calls(game::row::PlaySound, (*ids)[i]), sounds).find('|') == std::string::npos || !sprite)
                 wrong += " " + std::to_string(i);
             if (i == 0 || i + 1 == ids->size())

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemies_end {
@@ -25,11 +26,14 @@ namespace var = game::var;
 using controllerstep::Call;
 using controllerstep::Num;
 
-constexpr double kRoam = 616, kGoTo = 617, kRunaway = 618, kAttack = 619, kHit = 620, kDie = 621, kTutorial = 622;
+constexpr double kRoam = game::row::EnemyRoamState, kGoTo = game::row::EnemyGoToPlayerState,
+                 kRunaway = game::row::EnemyRunawayState, kAttack = game::row::EnemyAttackState,
+                 kHit = game::row::EnemyHitState, kDie = game::row::EnemyDieState,
+                 kTutorial = game::row::EnemyTutorialState;
 // The kind's own sprites and speeds, set apart so the report can name them.
 constexpr double kWalk = 100, kIdle = 101, kHitSprite = 102, kDead = 103, kAttackNr = 104, kAttackGo = 105;
 constexpr double kWalkSpd = 0.11, kIdleSpd = 0.12, kRoamSpd = 0.13, kAttackNrSpd = 0.14;
-constexpr double kShadowSprite = 200;
+constexpr double kShadowSprite = game::sprite::spr_200;
 // A value no branch writes, so that every write shows in the report.
 constexpr double kUntouched = 9;
 constexpr double kX = 240, kY = 135;
@@ -879,7 +883,7 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
     RunCases(cases, 1, [](const Case& c, CInstance* e, enemytest::EnemyRun&) {
         const std::string name = c.name;
         const size_t want = name == "kind 5 among ten fires" ? 10 : name == "kind 5 among eleven fires" ? 11 : 0;
-        constexpr int32_t kFire = 603;
+        constexpr int32_t kFire = game::object::o_explosion_fire;
         while (gameharness::LiveInstances(kFire).size() < want)
             script::BuiltinReal(e, e, game::builtin::instance_create_depth, 0, 0, 0, kFire);
     });

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/enemies/EnemySupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/enemies/EnemySupport.h"
 
 namespace enemies_roam {
 
@@ -318,7 +319,7 @@ TEST(EnemyRoam, TheCheckGoesForALonePlayerOnlyWhenEveryTestHoldsAndPacesItselfBy
         {"kind 12 in clear sight attacks", 12,
          [](World& w) {
              w.Attacker(100);
-             Set(w.e, var::sprite_index, 1812);
+             Set(w.e, var::sprite_index, game::sprite::spr_1812);
              Set(w.e, var::delta_image_speed, 0);
              w.Player(0, -60, 0);
          },
@@ -362,22 +363,22 @@ TEST(EnemyRoam, TheCheckGoesForALonePlayerOnlyWhenEveryTestHoldsAndPacesItselfBy
          },
          {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
         {"kind 12 out of reach: still pose 1812 moves on, a choice", 12,
-         InPose(1812, 0),
+         InPose(game::sprite::spr_1812, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] < 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7 sprite 1813 speed 0.2 index 0"},
         {"kind 12 out of reach: still pose 1811 moves on", 12,
-         InPose(1811, 0),
+         InPose(game::sprite::spr_1811, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1815 speed 0.2 index 0"},
         {"kind 12 out of reach keeps its pose seven times in ten", 12,
-         InPose(1812, 0),
+         InPose(game::sprite::spr_1812, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] >= 5 && v[1] >= 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1812 speed 0 index 0.5"},
         {"kind 12 out of reach in another pose keeps it", 12,
-         InPose(1813, 0.2),
+         InPose(game::sprite::spr_1813, 0.2),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1813 speed 0.2 index 0.5"},
@@ -407,7 +408,7 @@ TEST(EnemyRoam, TheCheckGoesForALonePlayerOnlyWhenEveryTestHoldsAndPacesItselfBy
         {"kind 12 held back by the hatch stays", 12,
          [](World& w) {
              w.Attacker(100);
-             Set(w.e, var::sprite_index, 1810);
+             Set(w.e, var::sprite_index, game::sprite::spr_1810);
              Set(w.e, var::delta_image_speed, 0);
              SetGlobal(var::free_enemies, 0);
              w.Thing(kHatch, 0, 30);

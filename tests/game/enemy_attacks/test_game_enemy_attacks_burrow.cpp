@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemy_attacks_burrow {
@@ -22,10 +23,11 @@ namespace var = game::var;
 using controllerstep::Call;
 using controllerstep::Num;
 
-constexpr double kRoam = 616, kRunaway = 618, kAttack = 619, kHit = 620;
+constexpr double kRoam = game::row::EnemyRoamState, kRunaway = game::row::EnemyRunawayState,
+                 kAttack = game::row::EnemyAttackState, kHit = game::row::EnemyHitState;
 constexpr double kEnemyX = 240, kEnemyY = 135;
 constexpr int32_t kSparkSlug = game::object::o_spark_slug_bullet;
-constexpr double kChargeSound = 866, kShotSound = 867;
+constexpr double kChargeSound = game::sound::snd_866, kShotSound = game::sound::snd_867;
 
 inline void Seed(CInstance* c, double seed) { Call(c, "random_set_seed", {seed}); }
 inline double Next(CInstance* c) { return Call(c, "irandom", {999999}); }
@@ -151,7 +153,7 @@ TEST(EnemyAttackFlee, FleesFromTheNearerOfTheFirstTwoPlayersThatIsNotDying) {
                 Set(e, var::dir_set, 0);
                 Set(e, var::runaway, 0);
                 Set(e, var::walk, 1700);
-                Set(e, var::sprite_index, 1701);
+                Set(e, var::sprite_index, game::sprite::spr_1701);
                 Set(e, var::enemy_img_walk_spd, 0.35);
                 Set(e, var::delta_image_speed, 0.9);
                 SetGlobal(var::qf_speed, 60);
@@ -294,7 +296,7 @@ TEST(EnemyAttackSparkShot, OneSlugPerWindUpAimedWhereThePlayerIsAtTheShot) {
             Set(e, var::enemy_damage, 2);
             Set(e, var::enemy_knockoff, 2.5);
             Set(e, var::enemy_knockoff_fade, 0.15);
-            Set(e, var::sprite_index, 1702);
+            Set(e, var::sprite_index, game::sprite::spr_1702);
             Set(e, var::image_index, 2);
             Set(e, var::state, kAttack);
             Set(e, var::attack_wait, 1);
@@ -563,8 +565,9 @@ TEST(EnemyAttackSparkShot, ARealChargeShootsOnceAndRoamsAndAHitStopsTheChargingS
 // ---------------------------------------------------------------------------
 // Burrow and snap
 
-constexpr double kSurfacing = 1830, kSinking = 1831;  // kind 14's attack_go and attack_nr
-constexpr double kSurfaceSound1 = 868, kSurfaceSound2 = 869;
+constexpr double kSurfacing = game::sprite::spr_1830,
+                 kSinking = game::sprite::spr_1831;  // kind 14's attack_go and attack_nr
+constexpr double kSurfaceSound1 = game::sound::snd_868, kSurfaceSound2 = game::sound::snd_869;
 constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kWall = game::object::o_shop_wall_00;         // a 16 x 16 wall from its top-left corner

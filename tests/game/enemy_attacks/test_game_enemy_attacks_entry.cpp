@@ -19,7 +19,7 @@ using script::Get;
 using script::Set;
 
 constexpr double kAttack = game::row::EnemyAttackState;
-constexpr int32_t kWall = 5;         // a plain o_LevelObject, 16 by 16 about its centre
+constexpr int32_t kWall = game::object::o_swamp_wall_00;         // a plain o_LevelObject, 16 by 16 about its centre
 constexpr int32_t kSpawnerEgg = game::object::o_spawner_egg;
 constexpr int32_t kSparkSlug = game::object::o_spark_slug_bullet;
 

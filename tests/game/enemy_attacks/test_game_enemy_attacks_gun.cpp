@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemy_attacks_gun {
@@ -18,7 +19,7 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr double kEgg = game::object::o_spawner_egg;
-constexpr double kEggSound = 689;
+constexpr double kEggSound = game::sound::snd_689;
 
 // Into the attack as a movement state enters it: aimed at `target`, a new
 // attack due.
@@ -177,7 +178,7 @@ TEST(EnemyAttacksGun, EggIsLaidOnceInTheFirstStepAndTheEnemyLeavesAtTheAnimation
 // --- Homing ram ----------------------------------------------------------------
 
 constexpr double kRamKind = 5;
-constexpr double kWall = 5;  // a solid level object with a mask
+constexpr double kWall = game::object::o_swamp_wall_00;  // a solid level object with a mask
 constexpr double kSplat = game::object::o_enemies_hit_splat;
 constexpr double kPlayerX = 150, kRamY = 160, kRamX = 260, kObstacleX = 205;
 

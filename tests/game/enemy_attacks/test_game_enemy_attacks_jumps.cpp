@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemy_attacks_jumps {
@@ -15,12 +16,12 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr int32_t kMarker = game::object::o_foofoo_target;        // an inert instance to aim at
-constexpr int32_t kWall = 0;            // a solid rock, an o_LevelObject
+constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;            // a solid rock, an o_LevelObject
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kLungeKind = 12;
-constexpr double kRestingSprite = 1812;
-constexpr double kHitSound = 747;
+constexpr double kRestingSprite = game::sprite::spr_1812;
+constexpr double kHitSound = game::sound::snd_747;
 
 inline double MakeOf(CInstance* c, int32_t object, double x, double y) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, 0, object);
@@ -537,7 +538,7 @@ TEST(EnemyArcJump, LeapsToItsMarkerOnAnArcAndCrushesThePlayersNearTheSpot) {
                     w.line += " invincible " + Num(Get(w.e, var::invincible)) + " spd " + Num(Get(w.e, var::jump_spd)) +
                               " height " + Num(Get(w.e, var::jump_height)) + " frame " + Num(Get(w.e, var::image_index));
                 }
-                if (w.takeOff >= 0 && w.landed < 0 && Eq(Get(w.e, var::sprite_index), 1794)) {
+                if (w.takeOff >= 0 && w.landed < 0 && Eq(Get(w.e, var::sprite_index), game::sprite::spr_1794)) {
                     w.landed = frame;
                     w.line += " flight " + Num(w.landed - w.takeOff) + " on marker " +
                               Num(std::fabs(Get(w.e, var::x) - w.mx) < 0.01 && std::fabs(Get(w.e, var::y) - w.my) < 0.01) +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemy_attacks_rolls {
@@ -17,12 +18,12 @@ using script::Get;
 using script::Set;
 
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;          // an o_LevelObject
-constexpr double kWallSprite = 5076;  // its 16 x 16 block, from its top-left corner
+constexpr double kWallSprite = game::sprite::s_swamp_solid_rock_00;  // its 16 x 16 block, from its top-left corner
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kSpurBullet = game::object::o_spur_bullet;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kRoller = 13, kDasher = 19;
-constexpr double kCurlUp = 1801, kUncurl = 1802;
+constexpr double kCurlUp = game::sprite::spr_1801, kUncurl = game::sprite::spr_1802;
 
 inline std::string Num(double d) {
     char b[32];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemy_attacks_slam {
@@ -24,7 +25,7 @@ using script::Set;
 
 constexpr double kSlamKind = 24;
 constexpr int32_t kStackHit = game::object::o_stack_hit;
-constexpr int32_t kWall = 5;  // a plain o_LevelObject, 16 by 16 from its top-left corner
+constexpr int32_t kWall = game::object::o_swamp_wall_00;  // a plain o_LevelObject, 16 by 16 from its top-left corner
 constexpr double kRunaway = game::row::EnemyRunawayState, kRoam = game::row::EnemyRoamState;
 constexpr double kAttack = game::row::EnemyAttackState;
 
@@ -320,8 +321,8 @@ TEST(DashSlam, WallsVanishedTargetsAndHitsEndOrHoldTheDashAsTheirPhaseSays) {
 }
 
 constexpr double kChargeKind = 28;
-constexpr int32_t kRoots = 1;  // a breakable o_Destruct
-constexpr int32_t kSmoke = 830, kRavelPart = 715;
+constexpr int32_t kRoots = game::object::o_swamp_roots;  // a breakable o_Destruct
+constexpr int32_t kSmoke = game::object::o_smoke, kRavelPart = game::object::o_ravel_part;
 
 // One charge of the table, followed step by step in the child.
 struct Rush {
@@ -685,7 +686,7 @@ TEST(Charge, StatuesBreakablesAgainstWallsPausesAndPlayersOutOfReach) {
             }
             *statue = Call(c, "instance_create_depth", {292, 22, 0, 53});
             if (CInstance* st = enemytest::Find(*statue)) {
-                Set(st, var::sprite_index, 5079);  // a wall's 16 by 16 mask
+                Set(st, var::sprite_index, game::sprite::s_swamp_wall_00);  // a wall's 16 by 16 mask
                 Set(st, var::with_ghost, 1);
                 Set(st, var::alarm_ended, 0);  // cooling: the request waits to be read
                 Set(st, var::ghost_away, 0);

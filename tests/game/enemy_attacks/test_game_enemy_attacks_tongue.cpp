@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemy_attacks_tongue {
@@ -148,7 +149,7 @@ TEST(EnemyAttackVolley, ATargetGoneEndsTheAttackAndTheEnemyRoams) {
 constexpr int32_t kTongue = game::object::o_hoax_tongue;
 constexpr double kRoots = game::object::o_swamp_roots;           // a breakable
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr double kTipMask = 17;        // a 4 x 4 box about its origin
+constexpr double kTipMask = game::sprite::spr_17;        // a 4 x 4 box about its origin
 
 // What a tongue attack did, step by step from the attack's start.
 struct TongueSeen {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/enemy_kinds/StaticEnemySupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
 namespace static_enemies_hit_death {
 
@@ -27,11 +28,17 @@ using script::Set;
 using script::SetGlobal;
 using script::SetOf;
 
-constexpr double kIdle = 540, kAttack = 541, kHit = 542, kDie = 543;
-constexpr int32_t kEnemy = 652, kSmoke = 830, kIceBlock = 637, kZitEggPart = 868, kWormExplosionPart = 837,
-                  kJutExplosionPart = 647, kJutExplosion = 646, kPinPart = 693, kLumpLiquid = 651, kPinkyBullet = 696,
-                  kValuableItems = 819, kAcidPuddle = 795, kCritical = 370, kWall = 5, kCoin = 780, kKey = 649,
-                  kHearth = 782, kItem = 785;
+constexpr double kIdle = game::row::EnemyStaticIdleState, kAttack = game::row::EnemyStaticAttackState,
+                 kHit = game::row::EnemyStaticHitState, kDie = game::row::EnemyStaticDieState;
+constexpr int32_t kEnemy = game::object::o_Enemy, kSmoke = game::object::o_smoke,
+                  kIceBlock = game::object::o_ice_melting, kZitEggPart = game::object::o_zit_egg_part,
+                  kWormExplosionPart = game::object::o_worm_explosion_part,
+                  kJutExplosionPart = game::object::o_jut_explosion_part, kJutExplosion = game::object::o_jut_explosion,
+                  kPinPart = game::object::o_pin_part, kLumpLiquid = game::object::o_lump_liquid,
+                  kPinkyBullet = game::object::o_pinky_bullet, kValuableItems = game::object::o_valuable_items,
+                  kAcidPuddle = game::object::o_acid_puddle, kCritical = game::object::o_ability_critical,
+                  kWall = game::object::o_swamp_wall_00, kCoin = game::object::o_coin, kKey = game::object::o_key,
+                  kHearth = game::object::o_hearth, kItem = game::object::o_item;
 constexpr int32_t kInert = 2;  // an object with no events: stands for a companion or a non-player
 
 using gametest::Find;
@@ -1096,7 +1103,7 @@ TEST(StaticEnemyEnd, EachStateAndTypeMovesOn) {
         {"caster's strike loops", 2, kAttack,
          [](CInstance* e, CInstance*) {
              Set(e, var::attack_now, 1);
-             Set(e, var::sprite_index, 1766);
+             Set(e, var::sprite_index, game::sprite::spr_1766);
              Set(e, var::delta_image_speed, 0.15);
              Set(e, var::image_index, 2);
          },

@@ -36,7 +36,6 @@ constexpr int32_t kJutLightning = game::object::o_jut_lightning;
 constexpr int32_t kPinGround = game::object::o_pin_ground;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kWormGround = game::object::o_worm_ground;
-constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 // A state no script has: the step's own sections run without any state's.
 constexpr double kNoState = -1;

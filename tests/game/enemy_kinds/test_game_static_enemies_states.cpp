@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/room/InstanceBuiltins.h"
+#include "game/GameMediaRefs.h"
 #include "game/enemy_kinds/StaticEnemyStates.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
@@ -30,11 +31,13 @@ using script::SetGlobal;
 
 constexpr double kIdle = game::row::EnemyStaticIdleState, kAttack = game::row::EnemyStaticAttackState;
 constexpr double kHit = game::row::EnemyStaticHitState, kDie = game::row::EnemyStaticDieState;
-constexpr int32_t kWall = 5;  // a plain o_LevelObject, 16 by 16 from its top-left corner
-constexpr int32_t kWallSprite = 5079;
-constexpr int32_t kEnemy = 652, kWormGroundPart = 839, kWormProjectile = 840, kWormProjectilePart = 841;
-constexpr int32_t kPinSpike = 694, kLumpSplash = 653;
-constexpr double kPlayerMove = game::row::PlayerMoveState, kPlayerAbility = 290;
+constexpr int32_t kWall = game::object::o_swamp_wall_00;  // a plain o_LevelObject, 16 by 16 from its top-left corner
+constexpr int32_t kWallSprite = game::sprite::s_swamp_wall_00;
+constexpr int32_t kEnemy = game::object::o_Enemy, kWormGroundPart = game::object::o_worm_ground_part,
+                  kWormProjectile = game::object::o_worm_projectile,
+                  kWormProjectilePart = game::object::o_worm_projectile_part;
+constexpr int32_t kPinSpike = game::object::o_pin_spike, kLumpSplash = game::object::o_lump_splash;
+constexpr double kPlayerMove = game::row::PlayerMoveState, kPlayerAbility = game::row::PlayerAbilityState;
 
 inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
 inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
 namespace static_enemies_worm {
@@ -30,7 +31,7 @@ constexpr int32_t kShield = game::object::o_ability_shield;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kBreakable = game::object::o_swamp_roots;      // a breakable
 constexpr double kWorm = 1;            // the worm's static enemy type
-constexpr double kPlainSprite = 1749;  // 16 x 16, a rectangle mask round its centre
+constexpr double kPlainSprite = game::sprite::spr_1749;  // 16 x 16, a rectangle mask round its centre
 
 inline bool Alive(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;

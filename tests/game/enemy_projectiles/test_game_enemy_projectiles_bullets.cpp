@@ -40,8 +40,9 @@ constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kShield = game::object::o_ability_shield;
 constexpr double kSquare = game::sprite::s_dungeon_wall_00;     // a mask for the maskless objects
-constexpr double kMoveState = 289;   // tsl_Script_PlayerMoveState
-constexpr double kAbilityState = 290, kHitState = 291, kDieState = 292, kWinState = 293;
+constexpr double kMoveState = game::row::PlayerMoveState;
+constexpr double kAbilityState = game::row::PlayerAbilityState, kHitState = game::row::PlayerHitState,
+                 kDieState = game::row::PlayerDieState, kWinState = game::row::PlayerWinState;
 
 // How a bullet's sprite takes its flight in the first unpaused step.
 enum class First { kNothing, kTurnsAndFlies, kOnlyTurns };
@@ -570,8 +571,8 @@ inline std::vector<Scene> Scenes(const Kind& k) {
                      Set(Find(x.players[p]), var::y, 150);
                  }
                  x.bullet = Fire(x.c, k, 300, 150, 0, x.enemy);
-                 const double found =
-                     script::BuiltinReal(Find(x.bullet), x.c, builtin::instance_place, 300, 150, 432.0);
+                 const double found = script::BuiltinReal(Find(x.bullet), x.c, builtin::instance_place, 300, 150,
+                                                          game::object::o_Player);
                  const size_t slot = found == x.players[0] ? 0 : 1;
                  x.names.of[int32_t(x.players[slot])] = "the one found";
                  x.names.of[int32_t(x.players[1 - slot])] = "the other";

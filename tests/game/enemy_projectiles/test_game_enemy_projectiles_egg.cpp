@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
@@ -40,7 +41,7 @@ constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kBreakable = game::object::o_swamp_roots;      // origin at its top left
 constexpr int32_t kBlock = game::object::o_swamp_wall_00;          // origin at its top-left corner
-constexpr double kPlainSprite = 1749;  // 16 x 16 about its centre
+constexpr double kPlainSprite = game::sprite::spr_1749;  // 16 x 16 about its centre
 constexpr double kEggLayer = 9;        // the walking kind that lays eggs
 constexpr double kSlamKind = 24;       // the walking kind whose attack ends in a stack hit
 constexpr double kMove = game::row::PlayerMoveState, kHitState = game::row::PlayerHitState;
@@ -917,7 +918,8 @@ TEST(PinkyBullet, OfTwoPlayersOnItOnlyTheFoundOneCounts) {
             for (size_t k = 0; k < 2; ++k)
                 if (b && b->id == int32_t((*bullets)[k]) && (*found)[k] < 0) {
                     const double near = Get(b, var::x) + 6;
-                    const double p = script::BuiltinReal(b, b, builtin::instance_place, near, Get(b, var::y), 432);
+                    const double p = script::BuiltinReal(b, b, builtin::instance_place, near, Get(b, var::y),
+                                                         game::object::o_Player);
                     if (p >= 0) (*found)[k] = p;
                 }
         });

@@ -48,7 +48,7 @@ constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kSquare = game::sprite::s_dungeon_wall_00;        // a mask for the maskless objects
 constexpr double kFrog = 8, kLeaper = 11;
-constexpr double kMoveState = 289;
+constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr double kFirstId = 100000;
 
 // --- Shared helpers --------------------------------------------------------------
@@ -1454,7 +1454,7 @@ TEST(SnowballSpiderBullet, TheSpidersDeathThrowsSixThatBurstAtTheirRange) {
             // Dying, at the end of its burst.
             Set(e, var::enemy_lives, 0);
             Set(e, var::state, game::row::EnemyDieState);
-            Set(e, var::sprite_index, 1922);
+            Set(e, var::sprite_index, game::sprite::spr_1922);
             script::ScriptReal(e, e, game::row::EnemyEnd);
             CInstance* spider = Live(s.spider);
             for (const gameharness::InstanceRecord& r : run.harness.created) {

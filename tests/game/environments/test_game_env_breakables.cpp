@@ -28,14 +28,20 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kRoots = 1, kRootsShadow = 2, kRootPart = 43;
-constexpr int32_t kBush = 89, kBushShadow = 90, kLeaf = 91;
-constexpr int32_t kSolidPlant = 106;
-constexpr int32_t kForestPlant = 134, kForestShadow = 135, kForestPart = 149;
-constexpr int32_t kLakePlant = 158, kLakeShadow = 159, kLakePart = 198;
+constexpr int32_t kRoots = game::object::o_swamp_roots, kRootsShadow = game::object::o_swamp_roots_shadow,
+                  kRootPart = game::object::o_swamp_root_part;
+constexpr int32_t kBush = game::object::o_graveyard_bush_00, kBushShadow = game::object::o_graveyard_bush_00_shadow,
+                  kLeaf = game::object::o_graveyard_leaf;
+constexpr int32_t kSolidPlant = game::object::o_redforest_solid_plant_00;
+constexpr int32_t kForestPlant = game::object::o_redforest_plant,
+                  kForestShadow = game::object::o_redforest_plant_shadow,
+                  kForestPart = game::object::o_redforest_plant_part;
+constexpr int32_t kLakePlant = game::object::o_driedoutlake_plant,
+                  kLakeShadow = game::object::o_driedoutlake_plant_shadow,
+                  kLakePart = game::object::o_driedoutlake_plant_part;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kCoin = 780, kKey = 649, kHeart = 782;
-constexpr double kGameState = 1210, kLoadingState = 1211;
+constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHeart = game::object::o_hearth;
+constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
 
 using gametest::Find;
 inline CInstance* Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {

@@ -14,6 +14,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
 #include "tests/game/enemies/EnemySupport.h"
@@ -578,7 +579,7 @@ struct CaseRun : enemytest::EnemyRun {
 
 // A ghost as the end of its rise leaves it: hovering, no target yet.
 inline void Hovering(CInstance* g) {
-    Set(g, var::sprite_index, 127);
+    Set(g, var::sprite_index, game::sprite::spr_127);
     Set(g, var::appeared, 1);
     Set(g, var::start_search, 0);
 }
@@ -588,7 +589,7 @@ inline void Holding(CaseRun& run, CInstance* g, const std::string& label, double
     Set(g, var::target_id, run.ids[label]);
     Set(g, var::target_type, type);
     Set(g, var::attack_start, attackStart);
-    if (attackStart > 0) Set(g, var::sprite_index, 125);
+    if (attackStart > 0) Set(g, var::sprite_index, game::sprite::spr_125);
 }
 inline void RunScript(CInstance* g, int32_t row) {
     script::Value r;
@@ -909,7 +910,7 @@ TEST(GraveyardGhost, TheStrikeHitsAtItsEndAnEnemyAnywhereAPlayerWithinThirtyAndA
              CInstance* st = Make(g, kStatue, 400, 300);
              Set(st, var::ghost_away, 1);
              Set(g, var::statue_id, st->id);
-             Set(g, var::sprite_index, 126);
+             Set(g, var::sprite_index, game::sprite::spr_126);
              RunScript(g, game::row::GraveyardGhostEnd);
              const std::string out = Gone(r) + " statue " + N(Get(st, var::ghost_away));
              Call(st, "instance_destroy", {});
@@ -917,7 +918,7 @@ TEST(GraveyardGhost, TheStrikeHitsAtItsEndAnEnemyAnywhereAPlayerWithinThirtyAndA
          }, "no ghost no shadow statue 0"},
         {"sunk with no statue named", {}, [](CaseRun& r, CInstance* g) {
              CInstance* rock = Make(g, kRock, 400, 300);
-             Set(g, var::sprite_index, 126);
+             Set(g, var::sprite_index, game::sprite::spr_126);
              RunScript(g, game::row::GraveyardGhostEnd);
              const std::string out = Gone(r) + " rock " + (Has(rock, var::ghost_away) ? "written" : "untouched");
              Call(rock, "instance_destroy", {});
@@ -927,7 +928,7 @@ TEST(GraveyardGhost, TheStrikeHitsAtItsEndAnEnemyAnywhereAPlayerWithinThirtyAndA
              CInstance* st = Make(g, kStatue, 400, 300);
              Set(g, var::statue_id, st->id);
              Call(st, "instance_destroy", {});
-             Set(g, var::sprite_index, 126);
+             Set(g, var::sprite_index, game::sprite::spr_126);
              RunScript(g, game::row::GraveyardGhostEnd);
              return Gone(r);
          }, "no ghost no shadow"},
@@ -994,7 +995,7 @@ struct RealLevelRun : controllerstep::StepRun {
                 ++marked;
                 CInstance* f = Find(Get(st, var::fire));
                 if (f && f->x == st->x && f->y == st->y - 9 && f->depth == st->depth - 1 &&
-                    Get(f, var::sprite_index) == 121 && Get(f, var::statue_id) == id)
+                    Get(f, var::sprite_index) == game::sprite::spr_121 && Get(f, var::statue_id) == id)
                     ++flamesRight;
                 statue = id;
             }
@@ -1104,18 +1105,18 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
     StatueCaseRun run;
     using F = CInstance*;
     run.cases = {
-        {"lit with the ghost home", [](F, F, F st, F f) { return FlameEnd(st, f, 121, 0); }},
-        {"lit with the ghost out", [](F, F, F st, F f) { return FlameEnd(st, f, 121, 1); }},
-        {"burning with the ghost home", [](F, F, F st, F f) { return FlameEnd(st, f, 123, 0); }},
-        {"burning with the ghost out", [](F, F, F st, F f) { return FlameEnd(st, f, 123, 1); }},
-        {"gone out", [](F, F, F st, F f) { return FlameEnd(st, f, 122, 1); }},
+        {"lit with the ghost home", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_121, 0); }},
+        {"lit with the ghost out", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_121, 1); }},
+        {"burning with the ghost home", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_123, 0); }},
+        {"burning with the ghost out", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_123, 1); }},
+        {"gone out", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_122, 1); }},
         {"its statue plain", [](F, F, F st, F f) {
              Set(st, var::with_ghost, 0);
-             return FlameEnd(st, f, 121, 0);
+             return FlameEnd(st, f, game::sprite::spr_121, 0);
          }},
         {"its statue gone", [](F, F, F st, F f) {
              Call(st, "instance_destroy", {});
-             return FlameEnd(st, f, 121, 0);
+             return FlameEnd(st, f, game::sprite::spr_121, 0);
          }},
         {"made", [](F, F, F st, F f) {
              return N(Get(st, var::delta_alarms)) + " " + N(Get(st, var::with_ghost)) + " " +
@@ -1123,20 +1124,20 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
                     N(Get(st, var::ghost_away)) + " flame " + FlameState(f) + " " + N(Get(f, var::pause_started));
          }},
         {"relit when out", [](F, F, F st, F f) {
-             Set(f, var::sprite_index, 122);
+             Set(f, var::sprite_index, game::sprite::spr_122);
              Set(f, var::image_index, 4);
              Set(f, var::delta_image_speed, 0);
              RunScript(st, game::row::GraveyardStatue01);
              return FlameState(f);
          }},
         {"burning keeps burning", [](F, F, F st, F f) {
-             Set(f, var::sprite_index, 123);
+             Set(f, var::sprite_index, game::sprite::spr_123);
              Set(f, var::image_index, 2);
              RunScript(st, game::row::GraveyardStatue01);
              return FlameState(f);
          }},
         {"out stays out while the ghost is away", [](F, F, F st, F f) {
-             Set(f, var::sprite_index, 122);
+             Set(f, var::sprite_index, game::sprite::spr_122);
              Set(f, var::image_index, 4);
              Set(f, var::delta_image_speed, 0);
              Set(st, var::ghost_away, 1);
@@ -1144,7 +1145,7 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
              return FlameState(f);
          }},
         {"out stays out while cooling", [](F, F, F st, F f) {
-             Set(f, var::sprite_index, 122);
+             Set(f, var::sprite_index, game::sprite::spr_122);
              Set(f, var::image_index, 4);
              Set(f, var::delta_image_speed, 0);
              Set(st, var::alarm_ended, 0);

@@ -16,6 +16,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/enemies/EnemySupport.h"
@@ -41,7 +42,7 @@ constexpr int32_t kShaft = game::object::o_redforest_sunlight_part;
 constexpr int32_t kCloud = game::object::o_redforest_spore_smoke;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kBoss = game::object::o_Boss;
-constexpr double kGameState = 1210, kLoadingState = 1211;
+constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
 
 using gametest::Find;
 using gametest::Make;
@@ -137,8 +138,8 @@ TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllow
                 CInstance* shadow = Find(Get(s, var::spore_shadow_id));
                 shadowed = shadowed && shadow && shadow->objectIndex == kSporeShadow && Get(shadow, var::x) == x &&
                            Get(shadow, var::y) == y && shadow->depth == 1 &&
-                           ((look == 208 && Get(shadow, var::sprite_index) == 209) ||
-                            (look == 210 && Get(shadow, var::sprite_index) == 211));
+                           ((look == 208 && Get(shadow, var::sprite_index) == game::sprite::spr_209) ||
+                            (look == 210 && Get(shadow, var::sprite_index) == game::sprite::spr_211));
             }
             // Break them by turns in play, outside play and while loading.
             for (size_t k = 0; k < here.size(); ++k) {
@@ -680,7 +681,7 @@ TEST(ToxicClouds, HurtEnemiesStaticEnemiesAndBossesThatTouchTheirDiscUnlessTheSm
             if (f.object == kBoss) {
                 t.id = Make(c, kBoss, f.x, f.y, 0);
                 if (CInstance* b = Find(t.id)) {
-                    Set(b, var::sprite_index, 5079);  // a 16 px box
+                    Set(b, var::sprite_index, game::sprite::s_swamp_wall_00);  // a 16 px box
                     Set(b, var::boss_fall, 0);
                 }
             } else if (f.object == enemytest::kEnemy) {

@@ -78,7 +78,7 @@ Built BuildAndTake(CInstance* c, const LevelSpec& s, bool* ok, double engineSeed
     // Built and swept in the loading state, as the loading does: decor the
     // build removes leaves no debris and keeps its grid cell.
     const double state = script::Get(c, var::state);
-    script::Set(c, var::state, 1211);
+    script::Set(c, var::state, game::row::LoadingState);
     CInstance* gen = Build(c, s);
     *ok = gen != nullptr;
     Built built;

@@ -22,7 +22,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kSwampRoots = game::object::o_swamp_roots;
 constexpr int32_t kSwampTrap = game::object::o_swamp_trap;
-constexpr int32_t kGraveyardBush = 89;
+constexpr int32_t kGraveyardBush = game::object::o_graveyard_bush_00;
 constexpr int32_t kGhostStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kShopWall = game::object::o_shop_wall_00;
 

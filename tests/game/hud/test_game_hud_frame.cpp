@@ -26,7 +26,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr double kFirstLoadState = 1209;
+constexpr double kFirstLoadState = game::row::FirstLoadState;
 constexpr double kSmallFont = 2;  // font_small in these runs, told apart from font 0
 constexpr int32_t kFrame = 6;     // the frame a situation is set up in
 

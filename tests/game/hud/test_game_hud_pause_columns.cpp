@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "game/hud/HudParts.h"
 #include "game/settings/LanguageLayout.h"
 #include "tests/game/hud/HudSupport.h"
@@ -310,8 +311,8 @@ std::string Cursor(const Layout& l, double h, double r, double shift, double nam
     const double cx = g_x + 25 + 20 * h + shift, down = r * l.lineDist;
     const double w = std::ceil(nameWidth / 2) + 3, d = std::ceil(desWidth / 2) + 4;
     const std::string black = "000000 a1 f" + N(l.small) + " h0 v0";
-    return Sprite(3522, g_x + 15 + 20 * h + shift, g_y + l.selectionY + down, before) +
-           Sprite(3523, cx, g_y + l.nameArrow + down, before) + "draw_rectangle " + N(cx - w) + " " +
+    return Sprite(game::sprite::spr_3522, g_x + 15 + 20 * h + shift, g_y + l.selectionY + down, before) +
+           Sprite(game::sprite::spr_3523, cx, g_y + l.nameArrow + down, before) + "draw_rectangle " + N(cx - w) + " " +
            N(g_y + l.nameBox1 + down) + " " + N(cx + w - 1) + " " + N(g_y + l.nameBox2 + down) + " 0 | " + black +
            "\n" + "draw_rectangle " + N(240 - d) + " " + N(g_y + l.desBox1) + " " + N(240 + d - 1) + " " +
            N(g_y + l.desBox2) + " 0 | " + black + "\n" + "draw_text " + N(cx) + " " + N(g_y + l.nameTextY + down) +
@@ -380,7 +381,7 @@ TEST(HudPauseColumns, TheHeaderNamesThePlayerInItsColourAndLanguage) {
             rows += Sprite(slot ? ItemIcon(h.n, e) : 0, g_x + 25 + 20 * e, g_y + h.layout->itemY, Small(*h.layout));
         for (int32_t e = 0; e < 7 + h.n && e < 13; ++e)
             rows += Sprite(slot ? ArtefactIcon(h.n, e) : 0, g_x + 25 + 20 * e, g_y + 119, Small(*h.layout));
-        if (7 + h.n > 13) rows += Sprite(3530, g_x + 277, g_y + 114, Small(*h.layout));
+        if (7 + h.n > 13) rows += Sprite(game::sprite::spr_3530, g_x + 277, g_y + 114, Small(*h.layout));
         EXPECT_EQ(Joined(got[name], 1), Header(*h.layout, col) + rows + "after " + Small(*h.layout) + "\n");
     }
 }
@@ -439,10 +440,10 @@ TEST(HudPauseColumns, OnePlayersRowsShowTheirWindowAndArrows) {
             expected += Sprite(ItemIcon(0, e), g_x + 25 + 20 * (e - row.itemFrom), g_y + l.itemY, Small(l));
         for (int32_t e = row.artefactFrom; e < row.artefactTo; ++e)
             expected += Sprite(ArtefactIcon(0, e), g_x + 25 + 20 * (e - row.artefactFrom), g_y + 119, Small(l));
-        if (row.itemLeft) expected += Sprite(3529, g_x + 8, g_y + l.arrowY, Small(l));
-        if (row.itemRight) expected += Sprite(3530, g_x + 277, g_y + l.arrowY, Small(l));
-        if (row.artefactLeft) expected += Sprite(3529, g_x + 8, g_y + 114, Small(l));
-        if (row.artefactRight) expected += Sprite(3530, g_x + 277, g_y + 114, Small(l));
+        if (row.itemLeft) expected += Sprite(game::sprite::spr_3529, g_x + 8, g_y + l.arrowY, Small(l));
+        if (row.itemRight) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + l.arrowY, Small(l));
+        if (row.artefactLeft) expected += Sprite(game::sprite::spr_3529, g_x + 8, g_y + 114, Small(l));
+        if (row.artefactRight) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + 114, Small(l));
         EXPECT_EQ(Joined(got["case " + std::to_string(k)], 1), expected + "after " + Small(l) + "\n");
     }
 }
@@ -493,14 +494,14 @@ TEST(HudPauseColumns, SeveralPlayersStepTheirTextsBy141AndTheirIconsBy140) {
         first.artefacts = 7;
         std::string expected = Header(l, first);
         for (int32_t e = 0; e < 6; ++e) expected += Sprite(ArtefactIcon(1, e), g_x + 25 + 20 * e, g_y + 119, Small(l));
-        expected += Sprite(3530, g_x + 137, g_y + 114, Small(l));
+        expected += Sprite(game::sprite::spr_3530, g_x + 137, g_y + 114, Small(l));
         Column second = Player(l, 1, 0, Small(l));
         second.items = 10;
         expected += Header(l, second);
         for (int32_t e = t.from; e < t.to; ++e)
             expected += Sprite(ItemIcon(0, e), g_x + 165 + 20 * (e - t.from), g_y + l.itemY, Small(l));
-        if (t.left) expected += Sprite(3529, g_x + 148, g_y + l.arrowY, Small(l));
-        if (t.right) expected += Sprite(3530, g_x + 277, g_y + l.arrowY, Small(l));
+        if (t.left) expected += Sprite(game::sprite::spr_3529, g_x + 148, g_y + l.arrowY, Small(l));
+        if (t.right) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + l.arrowY, Small(l));
         if (t.players > 2) {
             Column third = Player(l, 2, 2, Small(l));
             third.items = third.artefacts = 1;
@@ -571,8 +572,8 @@ TEST(HudPauseColumns, TheOnePlayerCursorBoxesTheSelectedEntry) {
             expected += Sprite(ItemIcon(0, e), g_x + 25 + 20 * e, g_y + l.itemY, Small(l));
         for (int32_t e = 0; e < std::min<int32_t>(int32_t(t.items), 13); ++e)
             expected += Sprite(ArtefactIcon(0, e), g_x + 25 + 20 * e, g_y + 119, Small(l));
-        if (t.items > 13) expected += Sprite(3530, g_x + 277, g_y + l.arrowY, Small(l));
-        if (t.items > 13) expected += Sprite(3530, g_x + 277, g_y + 114, Small(l));
+        if (t.items > 13) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + l.arrowY, Small(l));
+        if (t.items > 13) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + 114, Small(l));
         const bool cursor = t.index < 2;
         const std::string des = *t.text ? std::string(t.text) + ", described" : "";
         if (cursor) expected += Cursor(l, t.h, t.index, 0, nameWidth, desWidth, t.text, des, Small(l));
@@ -752,7 +753,7 @@ TEST(HudPauseColumns, TheColumnsShowWhatTheRealPauseLeft) {
     std::string rows;
     for (int32_t e = 2; e < 15; ++e) rows += Sprite(kItemIcons[e], g_x + 25 + 20 * (e - 2), g_y + l.itemY, Small(l));
     for (int32_t e = 0; e < 4; ++e) rows += Sprite(kArtefactIcons[e], g_x + 25 + 20 * e, g_y + 119, Small(l));
-    rows += Sprite(3529, g_x + 8, g_y + l.arrowY, Small(l));
+    rows += Sprite(game::sprite::spr_3529, g_x + 8, g_y + l.arrowY, Small(l));
     EXPECT_EQ(Joined(open, 1), Header(l, col) + rows + "after " + Small(l) + "\n");
 
     // The artefact's texts, as the pause named them.

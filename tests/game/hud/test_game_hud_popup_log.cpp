@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/hud/PopupCaseSupport.h"
 
@@ -29,7 +30,7 @@ using script::SetOf;
 
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr double kX = 100, kY = 30;          // the stone's place in every case
-constexpr double kLogPicture = 3597;
+constexpr double kLogPicture = game::sprite::spr_3597;
 constexpr double kPageRow = game::row::Col_Items;  // bound to the page stand-in
 constexpr double kSmallFont = 2;
 

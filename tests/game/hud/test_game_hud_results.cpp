@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "game/settings/LanguageLayout.h"
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -233,9 +234,9 @@ TEST(HudRunResults, TwoColumnsShowTheirOwnSlotsInTheOrderTheRunsEndListed) {
              SetGlobal(var::coins_collected, 5, 2);
              SetGlobal(var::deals_made_counter, 2, 2);
              const double grid = GetGlobal(var::list_items, 2);
-             PutItem(c, grid, 0, 0, 1100);
-             PutItem(c, grid, 0, 1, 1101);
-             PutItem(c, grid, 1, 0, 1110);
+             PutItem(c, grid, 0, 0, game::sprite::spr_1100);
+             PutItem(c, grid, 0, 1, game::sprite::spr_1101);
+             PutItem(c, grid, 1, 0, game::sprite::spr_1110);
              SetGlobal(var::list_items_found, 3, 2);
              Write(c, var::menu_banner_seed.slot, Value("Seed 777").Get());
              r.harness.Report("width0 " + Num(MediumWidth(c, "[player] 1")));

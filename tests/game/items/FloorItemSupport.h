@@ -13,6 +13,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/items/ItemSupport.h"
 #include "tests/game/player/PlayerSupport.h"
@@ -96,7 +97,7 @@ inline double MakeItem(CInstance* creator, double number, double x, double y) {
     // Two distinct looks, so that the outline shows.
     Set(i, var::item_sprite, 10);
     Set(i, var::outline_sprite, 11);
-    Set(i, var::sprite_index, 10);
+    Set(i, var::sprite_index, game::sprite::spr_10);
     for (const VariableRefEntry* v : {&var::kick_off, &var::spd, &var::dir}) Set(i, *v, 0);
     return id;
 }

@@ -23,7 +23,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kItemShadow = game::object::o_item_shadow;
 constexpr int32_t kParticles = game::object::o_artefact_particles;
-constexpr int32_t kCoin = 780, kKey = 649, kHearth = 782;
+constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHearth = game::object::o_hearth;
 constexpr double kMarker = -7;  // a grid cell no take wrote
 // A far item keeps one o_item stepping after the players, so that the look
 // comes before anything the take made has stepped.

@@ -29,8 +29,8 @@ using controllerstep::Num;
 constexpr int32_t kShopGun = game::object::o_shop_gun;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kItem = itemtest::kItem;
-constexpr int32_t kInert = 2;      // an object with no events
-constexpr double kMoveState = 289;
+constexpr int32_t kInert = game::object::o_swamp_roots_shadow;      // an object with no events
+constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr int32_t kItems = 77;
 constexpr int32_t kTakerSlot = 1, kOtherSlot = 0;
 

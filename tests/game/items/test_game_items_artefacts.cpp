@@ -32,8 +32,7 @@ constexpr int32_t kPlusItem = game::object::o_ability_plus_item;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
 constexpr int32_t kPocketGhost = game::object::o_artefact_pocket_ghost;
-constexpr int32_t kMainController = game::object::o_MainController;
-constexpr double kMoveState = 289;
+constexpr double kMoveState = game::row::PlayerMoveState;
 
 // Every per-player value an artefact may write, with the coins "trap" takes.
 const VariableRefEntry* const kSlotValues[] = {

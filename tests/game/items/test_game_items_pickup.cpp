@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/items/ItemSupport.h"
 
 namespace items_pickup_test {
@@ -27,9 +28,11 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;  // a level object (16 x 16 from its top-left corner)
-constexpr int32_t kEagleTile = 355, kSmoke = 830, kSpark = 375, kFumes = 384;
+constexpr int32_t kEagleTile = game::object::o_shop_eagle_tile, kSmoke = game::object::o_smoke,
+                  kSpark = game::object::o_ability_spark, kFumes = game::object::o_artefact_fumes;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr double kTileSprite = 5076;  // a 16 x 16 picture about its middle, to give the eagle tile a mask
+constexpr double kTileSprite =
+    game::sprite::s_swamp_solid_rock_00;  // a 16 x 16 picture about its middle, to give the eagle tile a mask
 constexpr double kGun = 600;          // the pistol as a pickup
 constexpr double kAbility = 805;
 constexpr double kTutorialArtefact = 1000;

@@ -203,7 +203,7 @@ TEST(LayoutExtras, EachMachineMapGetsItsMachineKind) {
     // The machine's creation (it inherits the delta object's Create) sees its kind.
     std::string seen;
     run.harness.WatchEvent(game::event::o_Delta_Create_0, [&seen](CInstance* self, CInstance*) {
-        if (self->objectIndex == 805) seen += " " + Num(script::GetGlobal(var::temp_var));
+        if (self->objectIndex == game::object::o_machine) seen += " " + Num(script::GetGlobal(var::temp_var));
     });
     run.body = [&](CInstance* c) {
         CInstance* gen = Build(c, Spec(4, 1, 0, 1));
@@ -243,7 +243,7 @@ TEST(LayoutExtras, GunPickupsTakeOneChosenGunAndLeaveTheHandOverReset) {
     // (its own creation then places it and makes its shadow).
     std::string seen;
     run.harness.WatchEvent(game::event::o_item_Create_0, [&seen](CInstance* self, CInstance*) {
-        if (self->objectIndex == 785)
+        if (self->objectIndex == game::object::o_item)
             seen += " item_is " + Num(script::GetGlobal(var::item_is)) + " gun " +
                     Num(script::GetGlobal(var::item_is_gun)) + " at " + Describe(self);
     });
@@ -319,7 +319,8 @@ TEST(LayoutExtras, TheDungeonArenaRingsItsHoleWithLarvae) {
                     ring += Num(i->x) + "," + Num(i->y) + " ";
                 }
                 // The hole comes before the ring, the boss after it.
-                if (made.empty() || made.front()->objectIndex != 713) faults += " hole not first";
+                if (made.empty() || made.front()->objectIndex != game::object::o_dungeon_boss_hole)
+                    faults += " hole not first";
                 for (size_t k = 1; k <= size_t(larvae) && k < made.size(); ++k)
                     if (made[k]->objectIndex != kLarva) faults += " ring not next";
                 counts.insert(larvae);
@@ -380,7 +381,7 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
         // The extras are laid while the level loads: the blocks the holes
         // take go without debris.
         const double state = script::Get(c, var::state);
-        script::Set(c, var::state, 1211);
+        script::Set(c, var::state, game::row::LoadingState);
         CInstance* gen = Build(c, Spec(4, 1, 1, 1));
         if (!gen) return run.Report("no generator");
         // The level's own breakables go: only the test's blocks stand.

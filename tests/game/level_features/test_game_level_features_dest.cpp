@@ -36,7 +36,6 @@ constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
 constexpr int32_t kTeddy = game::object::o_ability_teddy;         // an ability's object in the world
-constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kPlayerMask = game::sprite::s_Player;   // a door masked like the player meets it where it stands
 constexpr double kX = 200, kY = 120;    // where the player stands
 constexpr double kFar = 2000;           // a door nobody stands on

@@ -11,10 +11,11 @@
 
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/runner/RunLoop.h"
-#include "tests/game/generator/GeneratorSupport.h"
-#include "tests/game/player/PlayerSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace level_features_door {
 
@@ -27,55 +28,88 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kDoor = game::object::o_door;
-constexpr int32_t kShadow = 507;
-constexpr int32_t kGlowBottom = 508;
-constexpr int32_t kGlowTop = 509;
-constexpr int32_t kRock = 510;
-constexpr int32_t kHint = 634;
-constexpr int32_t kSpark = 802;
+constexpr int32_t kShadow = game::object::o_door_shadow;
+constexpr int32_t kGlowBottom = game::object::o_doors_glow_bottom;
+constexpr int32_t kGlowTop = game::object::o_doors_glow_top;
+constexpr int32_t kRock = game::object::o_doors_hidden_rock;
+constexpr int32_t kHint = game::object::o_hidden_door_hint;
+constexpr int32_t kSpark = game::object::o_hidden_door_spark;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
-// The door's look the level's rules give: by kind, area (0-5, else none) and
-// the shop; -1 where the door keeps its own.
+// The level's rules, table by table: a door's sprite by kind (kind 5 by its
+// lock), in the shop and in each area from the swamp to the rift; a shop
+// entry of -1 is "by area", the shop showing the area's own look. A kind
+// whose look goes by area keeps the object's own outside the six areas.
+struct DoorLook {
+    int32_t kind;
+    int32_t locked;  // kind 5: 1 the locked row, 0 the open one; -1 every other kind
+    bool byArea;
+    double shop[6];
+    double area[6];
+};
+constexpr DoorLook kDoorLooks[] = {
+    {0, -1, true, {567, 568, 569, 570, 571, 572}, {0, 90, 177, 273, 361, 471}},
+    {1, -1, true, {574, 575, 576, 577, 578, 579}, {1, 91, 178, 274, 362, 472}},
+    {2, -1, true, {-1, -1, -1, -1, -1, -1}, {2, 92, 179, 275, 363, 473}},
+    {3, -1, true, {-1, -1, -1, -1, -1, -1}, {5, 95, 182, 278, 366, 471}},
+    {4, -1, true, {96, 96, 96, 96, 96, 96}, {96, 96, 96, 96, 96, 96}},
+    {5, 1, true, {-1, -1, -1, -1, -1, -1}, {3, 93, 180, 276, 364, 474}},
+    {5, 0, true, {-1, -1, -1, -1, -1, -1}, {4, 94, 181, 277, 365, 475}},
+    {6, -1, false, {728, 728, 728, 728, 728, 728}, {728, 728, 728, 728, 728, 728}},
+};
+// The glows' (top, bottom) sprites by the door's kinds, in each area.
+struct GlowLook {
+    std::vector<int32_t> kinds;
+    std::pair<double, double> area[6];
+};
+const GlowLook kGlowLooks[] = {
+    {{3}, {{102, 103}, {189, 188}, {372, 373}, {372, 373}, {486, 487}, {486, 487}}},
+    {{4}, {{284, 285}, {284, 285}, {284, 285}, {284, 285}, {284, 285}, {284, 285}}},
+    {{0, 1, 2, 5, 6}, {{11, 12}, {102, 103}, {189, 188}, {284, 285}, {372, 373}, {486, 487}}},
+};
+// The shadow's sprite by the door's kind, in the shop (-1: by area) and in
+// each area; -4 is no sprite.
+struct ShadowLook {
+    int32_t kind;
+    bool byArea;
+    double shop;
+    double area[6];
+};
+constexpr ShadowLook kShadowLooks[] = {
+    {0, true, 573, {8, 99, 185, 281, 368, 477}},      {1, true, 580, {7, 98, 184, 280, 369, 479}},
+    {2, true, -1, {9, 100, 186, 282, 370, 478}},      {3, true, -1, {10, 101, 187, 283, 371, 477}},
+    {4, false, 101, {101, 101, 101, 101, 101, 101}},  {5, true, -1, {8, 99, 185, 281, 368, 480}},
+    {6, false, -4, {-4, -4, -4, -4, -4, -4}},
+};
+bool InArea(int32_t area) { return area >= 0 && area <= 5; }
+
+// The door's look by the table; -1 where the door keeps the object's own.
 double ExpectedDoor(int32_t kind, int32_t area, bool shop, bool locked) {
-    if (kind == 6) return 728;
-    if (area < 0 || area > 5) return -1;
-    const std::map<int32_t, std::vector<double>> byKind = {
-        {0, {0, 90, 177, 273, 361, 471}}, {1, {1, 91, 178, 274, 362, 472}}, {2, {2, 92, 179, 275, 363, 473}},
-        {3, {5, 95, 182, 278, 366, 471}}, {4, {96, 96, 96, 96, 96, 96}}};
-    if (shop && kind == 0) return 567 + area;
-    if (shop && kind == 1) return 574 + area;
-    if (kind == 5) return locked ? std::vector<double>{3, 93, 180, 276, 364, 474}[size_t(area)]
-                                 : std::vector<double>{4, 94, 181, 277, 365, 475}[size_t(area)];
-    return byKind.at(kind)[size_t(area)];
-}
-// The glows' pair: the area's own, the next area's for an area door, the
-// lake's for the lake door.
-std::pair<double, double> ExpectedGlow(int32_t kind, int32_t area) {
-    const double tops[6] = {11, 102, 189, 284, 372, 486}, bottoms[6] = {12, 103, 188, 285, 373, 487};
-    if (area < 0 || area > 5) return {-1, -1};
-    if (kind == 4) return {284, 285};
-    if (kind == 3) {
-        const int32_t next[6] = {1, 2, 4, 4, 5, 5};
-        return {tops[next[area]], bottoms[next[area]]};
+    for (const DoorLook& row : kDoorLooks) {
+        if (row.kind != kind || (row.locked >= 0 && row.locked != int32_t(locked))) continue;
+        if (!row.byArea) return row.area[0];
+        if (!InArea(area)) return -1;
+        return shop && row.shop[area] >= 0 ? row.shop[area] : row.area[area];
     }
-    return {tops[area], bottoms[area]};
+    return -1;
 }
+// The glows' pair by the table; {-1, -1} where they keep their own.
+std::pair<double, double> ExpectedGlow(int32_t kind, int32_t area) {
+    if (!InArea(area)) return {-1, -1};
+    for (const GlowLook& row : kGlowLooks)
+        if (std::find(row.kinds.begin(), row.kinds.end(), kind) != row.kinds.end()) return row.area[area];
+    return {-1, -1};
+}
+// The shadow's sprite by the table; -1 where it keeps its own.
 double ExpectedShadow(int32_t kind, int32_t area, bool shop) {
-    if (kind == 4) return 101;
-    if (kind == 6) return -4;
-    if (shop && kind == 0) return 573;
-    if (shop && kind == 1) return 580;
-    if (area < 0 || area > 5) return -1;
-    const std::vector<std::vector<double>> rows = {{8, 99, 185, 281, 368, 477},
-                                                   {7, 98, 184, 280, 369, 479},
-                                                   {9, 100, 186, 282, 370, 478},
-                                                   {10, 101, 187, 283, 371, 477},
-                                                   {},
-                                                   {8, 99, 185, 281, 368, 480}};
-    return rows[size_t(kind)][size_t(area)];
+    for (const ShadowLook& row : kShadowLooks) {
+        if (row.kind != kind) continue;
+        if (!row.byArea || (shop && row.shop != -1)) return row.shop;
+        return InArea(area) ? row.area[area] : -1;
+    }
+    return -1;
 }
 
 // A level generator standing without its Create, so that nothing is built.
@@ -110,9 +144,9 @@ TEST(LevelDoor, KindAreaAndShopChooseLookGlowsAndShadow) {
                 double door = ExpectedDoor(kind, area, shop, true);
                 auto glow = ExpectedGlow(kind, area);
                 double shadow = ExpectedShadow(kind, area, shop);
-                if (door < 0) door = 4838;  // s_door, the object's own
-                if (glow.first < 0) glow = {4615, 4614};
-                if (shadow < 0 && shadow != -4) shadow = 4613;
+                if (door < 0) door = game::sprite::s_door;  // the object's own
+                if (glow.first < 0) glow = {game::sprite::s_doors_glow_top, game::sprite::s_doors_glow_bottom};
+                if (shadow < 0 && shadow != -4) shadow = game::sprite::s_door_shadow;
                 expected << area << " " << location << " " << kind << ": sprite " << door << " type " << kind
                          << " locked " << (kind == 5) << " old " << (kind == 5) << " hidden " << (kind == 6)
                          << " closed 1 near -1 final " << finalBoss << " glows " << (finalBoss ? 0 : 2);

@@ -21,10 +21,13 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kHatch = 408, kHatchLight = 409, kSmoke = 830, kFreeEnemies = 612, kMarker = 698;
-constexpr int32_t kSkullCentre = 405, kSkull = 773, kSkullGround = 616, kSkullWall = 619;
+constexpr int32_t kHatch = game::object::o_hatch, kHatchLight = game::object::o_hatch_light,
+                  kSmoke = game::object::o_smoke, kFreeEnemies = game::object::o_free_enemies,
+                  kMarker = game::object::o_player_marker;
+constexpr int32_t kSkullCentre = game::object::o_goldenskull_center, kSkull = game::object::o_goldenskull,
+                  kSkullGround = game::object::o_goldenskull_ground, kSkullWall = game::object::o_goldenskull_wall;
 constexpr double kSecond = 60;  // qf_speed
-constexpr double kDieState = 292;
+constexpr double kDieState = game::row::PlayerDieState;
 constexpr double kHatchX = 200, kHatchY = 120;
 
 std::vector<std::string> Lines(const std::string& text) {

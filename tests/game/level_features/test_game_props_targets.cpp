@@ -42,7 +42,8 @@ constexpr int32_t kAcidDrop = game::object::o_acid_part2;
 constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr int32_t kAcidSplash = game::object::o_acid_part;
 constexpr int32_t kItem = game::object::o_item;
-constexpr double kGameState = 1210, kLoadingState = 1211, kOtherState = 1212;
+constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState,
+                 kOtherState = game::row::MainMenuState;
 
 using gametest::Find;
 using gametest::Make;

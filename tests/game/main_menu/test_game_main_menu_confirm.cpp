@@ -365,7 +365,7 @@ TEST(GameMainMenuConfirm, TheTournamentPageStepsItsSettingsAndStartsItsModes) {
                              script::SetGlobal(var::tournament, 9);
                              script::SetGlobal(var::t_on, 1);
                              script::Set(c, var::tournament_random, 0);
-                             script::Set(c, var::state, 1212);
+                             script::Set(c, var::state, game::row::MainMenuState);
                              script::Set(c, var::cam_stops, 1);
                          },
                          [](CInstance* c) {
@@ -393,7 +393,7 @@ std::string SeedText() {
 TEST(GameMainMenuConfirm, EachRunStartsThePlayerSelectionWithItsKindSeedAndDifficulty) {
     auto ready = [](double difficulty) {
         return [difficulty](CInstance* c) {
-            script::Set(c, var::state, 1212);
+            script::Set(c, var::state, game::row::MainMenuState);
             script::Set(c, var::cam_stops, 1);
             script::Set(c, var::cam_pos, 0);
             script::Set(c, var::cam_dir, 0);

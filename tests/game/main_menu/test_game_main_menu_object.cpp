@@ -12,9 +12,10 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/datafile/ObjectDef.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/StandIns.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace main_menu_object_test {
 
@@ -24,15 +25,15 @@ using controllerstep::Controller;
 using controllerstep::Num;
 using gameharness::LiveInstances;
 
-constexpr int32_t kGenerator = 863;
+constexpr int32_t kGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kMusic = game::object::o_music;
-constexpr int32_t kShimmer = 848;
-constexpr int32_t kFisher = 858;
+constexpr int32_t kShimmer = game::object::o_water_shimmer;
+constexpr int32_t kFisher = game::object::o_fisher_mm;
 constexpr int32_t kFigure = 433;
-constexpr int32_t kPond = 847;
-constexpr int32_t kDuck = 850;
-constexpr int32_t kDuckShadow = 849;
-constexpr double kAmbience = 197;
+constexpr int32_t kPond = game::object::o_pond_animals;
+constexpr int32_t kDuck = game::object::o_duck_mm_running;
+constexpr int32_t kDuckShadow = game::object::o_shadow_mainmenu;
+constexpr double kAmbience = game::sound::snd_197;
 
 // The scene's objects in the order the menu's object makes them, with how many.
 struct SceneObject {

@@ -13,6 +13,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -26,9 +27,11 @@ using script::Eq;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kStoneBottom = 846, kShadow = 849, kDuck = 850, kChickenOne = 851, kChickenTwo = 852;
-constexpr int32_t kFisher = 858, kBackground = 859, kInventoryItem = 860, kRunDust = 829;
-constexpr int32_t kController = 861;
+constexpr int32_t kStoneBottom = game::object::o_main_menu_stone_bottom, kShadow = game::object::o_shadow_mainmenu,
+                  kDuck = game::object::o_duck_mm_running, kChickenOne = game::object::o_chicken1_mm,
+                  kChickenTwo = game::object::o_chicken2_mm;
+constexpr int32_t kFisher = game::object::o_fisher_mm, kBackground = game::object::o_main_menu_background,
+                  kInventoryItem = game::object::o_menu_inventory_item, kRunDust = game::object::o_run_dust;
 
 CInstance* First(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);
@@ -49,7 +52,7 @@ double SeedGiving(CInstance* c, double range, double draw) {
     return -1;
 }
 
-void SetView(double view) { script::SetOf(kController, var::game_room_yview, view); }
+void SetView(double view) { script::SetOf(game::object::o_MainController, var::game_room_yview, view); }
 
 // Positions and speeds are kept in single precision: compared to 6 decimals.
 std::string Near(double d) { return Num(std::round(d * 1e6) / 1e6); }
@@ -490,7 +493,7 @@ TEST(MenuSceneDuck, ItsSoundsPlayOnlyInsideTheCameraBandAndAreDroppedOutside) {
                 run.harness.Report("flag " + Num(script::Get(d, var::sound_run)));
             if (frame == 6 && d) {
                 // A rest as a stop leaves it.
-                script::Set(d, var::sprite_index, 3502);
+                script::Set(d, var::sprite_index, game::sprite::spr_3502);
                 script::Set(d, var::duck_stops, 1);
                 script::Set(d, var::duck_can_run, 0);
                 script::Set(d, var::sound_breathe, 1);

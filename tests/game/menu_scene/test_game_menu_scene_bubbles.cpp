@@ -30,8 +30,9 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBubble = 855, kBubble2 = 856, kBubble3 = 857;
-constexpr double kMainMenuState = 1212, kSelectState = 1224;
+constexpr int32_t kBubble = game::object::o_text_bubble, kBubble2 = game::object::o_text_bubble2,
+                  kBubble3 = game::object::o_text_bubble3;
+constexpr double kMainMenuState = game::row::MainMenuState, kSelectState = game::row::SelectPlayersState;
 
 inline CInstance* First(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);

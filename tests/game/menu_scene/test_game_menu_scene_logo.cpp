@@ -26,10 +26,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kLogo = game::object::o_logo;
-constexpr int32_t kPond = 847;
-constexpr int32_t kShimmer = 848;
-constexpr int32_t kDust = 854;
-constexpr int32_t kController = 861;
+constexpr int32_t kPond = game::object::o_pond_animals;
+constexpr int32_t kShimmer = game::object::o_water_shimmer;
+constexpr int32_t kDust = game::object::o_menu_world_dust;
 constexpr double kOwnLogo = game::sprite::s_logo;
 
 std::string Num(double d) {
@@ -117,7 +116,7 @@ struct LogoTimeline {
             if (argc == 2) Note("rumble " + Num(ScriptValue_ToReal(*args[0])) + " " + Num(ScriptValue_ToReal(*args[1])));
         });
         const int code = run.Run(frames, [this](int32_t frame) {
-            CInstance* c = First(kController);
+            CInstance* c = First(game::object::o_MainController);
             if (!c) return;
             if (frame == 1) {
                 for (int32_t i = 0; i < 4; ++i) script::SetGlobal(var::player_gamepad, pads[size_t(i)], i);
@@ -474,7 +473,7 @@ TEST(GameMenuSceneDust, DrawsTheMotesInsideTheBandIntoItsSurface) {
     double surface = -1, lost = -1;
     const int code = run.Run(7, [&](int32_t frame) {
         CInstance* d = First(kDust);
-        CInstance* c = First(kController);
+        CInstance* c = First(game::object::o_MainController);
         if (frame == 1 && d && c) {
             dust = d->id;
             const double v = script::Get(c, var::game_room_yview);

@@ -31,12 +31,18 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kChest = 792, kChestShadow = 613, kCoin = 780, kKey = 649, kHeart = 782, kSmoke = 830;
-constexpr int32_t kSkull = 773, kSkullCentre = 405, kCircle = 614, kSkullShadow = 618, kFire = 615;
-constexpr int32_t kSpear = 776, kSpearShadow = 777, kSmokeSmall = 831, kGunView = 586;
+constexpr int32_t kChest = game::object::o_gift_chest, kChestShadow = game::object::o_gift_chest_shadow,
+                  kCoin = game::object::o_coin, kKey = game::object::o_key, kHeart = game::object::o_hearth,
+                  kSmoke = game::object::o_smoke;
+constexpr int32_t kSkull = game::object::o_goldenskull, kSkullCentre = game::object::o_goldenskull_center,
+                  kCircle = game::object::o_goldenskull_circle, kSkullShadow = game::object::o_goldenskull_shadow,
+                  kFire = game::object::o_goldenskull_fire;
+constexpr int32_t kSpear = game::object::o_spear, kSpearShadow = game::object::o_spear_shadow,
+                  kSmokeSmall = game::object::o_smoke_small, kGunView = game::object::o_gun_view;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;  // 16 x 16 from its top-left corner
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr double kMoveState = 289, kAbilityState = 290, kHitState = 291, kDieState = 292;
+constexpr double kMoveState = game::row::PlayerMoveState, kAbilityState = game::row::PlayerAbilityState,
+                 kHitState = game::row::PlayerHitState, kDieState = game::row::PlayerDieState;
 
 using gametest::Find;
 inline double Made(CInstance* c, int32_t object, double x, double y, double depth = 0) {
@@ -86,7 +92,7 @@ void PlainChances(double loop) {
 // As the player's step opens a chest.
 void Open(CInstance* chest, double player) {
     Set(chest, var::open, 1);
-    Set(chest, var::sprite_index, 3081);
+    Set(chest, var::sprite_index, game::sprite::spr_3081);
     Set(chest, var::delta_image_speed, 0.4);
     Set(chest, var::player, player);
 }
@@ -598,8 +604,8 @@ TEST_P(GoldenSkullHome, WalksOrFollowsThePathAndSettles) {
         CInstance* s = Find(*skull);
         if (!s || f < kFrom) return;
         CInstance* shadow = Find(Get(s, var::shadow));
-        const bool inWall =
-            script::BuiltinReal(s, s, builtin::collision_circle, Get(s, var::x), Get(s, var::y), 1, 403, 0, 1) != -4;
+        const bool inWall = script::BuiltinReal(s, s, builtin::collision_circle, Get(s, var::x), Get(s, var::y), 1,
+                                                game::object::o_LevelObject, 0, 1) != -4;
         run.harness.Report("at " + Num(f - kFrom) + " " + Num(Get(s, var::x)) + " " + Num(Get(s, var::y)) + " kick " +
                            Num(Get(s, var::kick_off)) + " path " + Num(Get(s, var::on_the_path)) + " waiting " +
                            Num(Get(s, var::waiting)) + " shadow " + Num(shadow ? Get(shadow, var::x) : -1) + " " +
@@ -1091,7 +1097,7 @@ TEST(SpearWalls, BreakablesStatuesAndTheLevelsEnd) {
         bool levelEnd;         // the level has ended until frame 60
         const char* expected;
     };
-    constexpr int32_t kStatueObject = 53, kBreakable = 209;
+    constexpr int32_t kStatueObject = game::object::o_graveyard_statue_01, kBreakable = game::object::o_dungeon_wood;
     constexpr double kSquare = game::sprite::s_dungeon_wall_00;  // a mask for the maskless statue
     const Case cases[] = {
         {"statue with its ghost", kStatueObject, 1, 1, 0, 100, false, "stuck release 1 180 hurt taken 1"},

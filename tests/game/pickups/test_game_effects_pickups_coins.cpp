@@ -12,10 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/game/pickups/NoticeSupport.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
-#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/pickups/NoticeSupport.h"
 
 namespace pickups_coins_test {
 
@@ -23,9 +24,12 @@ using controllerstep::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kCoin = 780, kCoinShadow = 492, kHearth = 782, kHearthShadow = 783, kHearthPart = 784;
-constexpr int32_t kKey = 649, kKeyShadow = 650;
-constexpr int32_t kSmoke = 830, kExplosionBig = 602, kExplosionMark = 606, kExplosionRing = 607;
+constexpr int32_t kCoin = game::object::o_coin, kCoinShadow = game::object::o_coin_shadow,
+                  kHearth = game::object::o_hearth, kHearthShadow = game::object::o_hearth_shadow,
+                  kHearthPart = game::object::o_hearth_part;
+constexpr int32_t kKey = game::object::o_key, kKeyShadow = game::object::o_key_shadow;
+constexpr int32_t kSmoke = game::object::o_smoke, kExplosionBig = game::object::o_explosion_big,
+                  kExplosionMark = game::object::o_explosion_mark, kExplosionRing = game::object::o_explosion_ring;
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;  // a level object (16 x 16 from its corner)
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
@@ -438,7 +442,7 @@ TEST(PickupBlast, AnArmedOrExplosiveEndMakesTheRingAndItsCompany) {
                     SetOf(i, var::blink_count, 0);
                     SetOf(i, var::delta_alarm, 1, 1);
                 } else {
-                    SetOf(i, var::sprite_index, 3060);
+                    SetOf(i, var::sprite_index, game::sprite::spr_3060);
                     SetOf(i, var::image_index, 7);
                     SetOf(i, var::delta_alarm, 0, 1);
                 }
@@ -591,7 +595,7 @@ TEST(HeartEnd, ItWaitsThenBurstsIntoSmallHearts) {
             if (*state == 0 && h) {
                 if (step == 1)
                     run.Report("kick_off " + Num(script::Get(h, var::kick_off)) + "\n");
-                if (script::Get(h, var::sprite_index) == 3060) {
+                if (script::Get(h, var::sprite_index) == game::sprite::spr_3060) {
                     run.Report(Num(step) + ": bursting\n");
                     *state = 1;
                 }
@@ -717,7 +721,7 @@ TEST(KeyHop, ItHopsAfterEachWaitOnceSettled) {
             script::Value r;
             const double own = script::Get(key, var::sprite_index);
             script::Script(key, key, r, game::row::KeyEnd);
-            script::Set(key, var::sprite_index, 3071);
+            script::Set(key, var::sprite_index, game::sprite::spr_3071);
             script::Script(key, key, r, game::row::KeyEnd);
             run.Report("after a stray end: " + Num(script::Get(key, var::sprite_index)) + "\n");
             script::Set(key, var::sprite_index, own);

@@ -23,11 +23,12 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ValueConvert.h"
-#include "tests/game/pickups/NoticeSupport.h"
-#include "tests/game/player/PlayerSupport.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
-#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/pickups/NoticeSupport.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace pickups_player {
 
@@ -37,11 +38,14 @@ namespace builtin = game::builtin;
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;            // 16 x 16 from its top-left corner
 constexpr int32_t kProp = game::object::o_swamp_roots;            // a breakable prop
 constexpr int32_t kBareShadow = game::object::o_swamp_roots_shadow;      // no events, stands for a pickup's shadow
-constexpr int32_t kCoin = 780, kHearth = 782, kKey = 649, kChest = 490, kGiftChest = 792;
-constexpr int32_t kGoldenSkull = 773, kSkullPickup = 617, kGunView = 586, kTournamentBoxes = 412;
+constexpr int32_t kCoin = game::object::o_coin, kHearth = game::object::o_hearth, kKey = game::object::o_key,
+                  kChest = game::object::o_chest, kGiftChest = game::object::o_gift_chest;
+constexpr int32_t kGoldenSkull = game::object::o_goldenskull, kSkullPickup = game::object::o_goldenskull_pickup,
+                  kGunView = game::object::o_gun_view, kTournamentBoxes = game::object::o_tournament_boxes;
 constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr double kMoveState = 289, kAbilityState = 290, kHitState = 291;
+constexpr double kMoveState = game::row::PlayerMoveState, kAbilityState = game::row::PlayerAbilityState,
+                 kHitState = game::row::PlayerHitState;
 // A state whose row runs no code, so only the step's own phases act.
 constexpr double kOtherState = game::row::Unused1236;
 constexpr double kX = 200, kY = 150;  // where player 0 stands
@@ -785,7 +789,7 @@ TEST(PlayerPickups, HeartKicksGiftChestsAndTheGoldenSkull) {
                              x.ids["chest"] = Make(x.c, kX, kY + 2, -152, kGiftChest);
                              if (CInstance* ch = x.Of("chest")) {
                                  Set(ch, var::open, g.open);
-                                 Set(ch, var::sprite_index, 5);
+                                 Set(ch, var::sprite_index, game::sprite::spr_5);
                                  Set(ch, var::delta_image_speed, 0);
                                  Set(ch, var::player, -1);
                              }

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/enemies/EnemySupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
 namespace world_effects_acid {
@@ -25,11 +26,14 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPuddle = 795, kBubble = 378, kSound = 864, kBoss = 770;
-constexpr int32_t kAcidPart = 796, kAcidPart2 = 379, kIcePart = 639, kIceBigPart = 638, kIceBlock = 637;
-constexpr double kPool = 3085;       // the 16 px pool: its mask reaches 7 px left and up, 6 right and down
-constexpr double kBoxSprite = 5079;  // a 16 px box for the bare boss
-constexpr double kSizzle = 391;
+constexpr int32_t kPuddle = game::object::o_acid_puddle, kBubble = game::object::o_acid_bubble,
+                  kSound = game::object::o_sound, kBoss = game::object::o_Boss;
+constexpr int32_t kAcidPart = game::object::o_acid_part, kAcidPart2 = game::object::o_acid_part2,
+                  kIcePart = game::object::o_ice_soft_part, kIceBigPart = game::object::o_ice_soft_big_part,
+                  kIceBlock = game::object::o_ice_melting;
+constexpr double kPool = game::sprite::spr_3085;  // the 16 px pool: its mask reaches 7 px left and up, 6 right and down
+constexpr double kBoxSprite = game::sprite::s_swamp_wall_00;  // a 16 px box for the bare boss
+constexpr double kSizzle = game::sound::snd_391;
 
 using gametest::Find;
 using gametest::Make;

@@ -31,7 +31,6 @@ constexpr int32_t kParticle = game::object::o_artefact_particles;
 constexpr int32_t kSparkle = game::object::o_artefact_particles_secondary;
 constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 constexpr int32_t kFumes = game::object::o_artefact_fumes;
-constexpr int32_t kMainController = game::object::o_MainController;
 
 inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
@@ -612,7 +611,8 @@ std::string ParticleLog(const ParticleCase& k) {
         sparkles->push_back(Num(run.Since(run.harness.FramesStarted() - 1)) + (near ? "" : "far"));
     });
     run.setUp = [&k, id](int32_t, CInstance* c) {
-        for (int32_t slot = 0; slot < 2; ++slot) script::SetOf(kMainController, var::artefacts_weight_change, 0, slot);
+        for (int32_t slot = 0; slot < 2; ++slot)
+            script::SetOf(game::object::o_MainController, var::artefacts_weight_change, 0, slot);
         *id = Make(c, k.sx, k.sy, -999, kParticle);
         if (k.player >= 0) script::SetOf(int32_t(*id), var::player, k.player);
     };
@@ -624,7 +624,7 @@ std::string ParticleLog(const ParticleCase& k) {
         if (!p) {
             std::string flags;
             for (int32_t slot = 0; slot < 2; ++slot)
-                flags += Num(script::GetOf(kMainController, var::artefacts_weight_change, slot));
+                flags += Num(script::GetOf(game::object::o_MainController, var::artefacts_weight_change, slot));
             *log += " arrived flags " + flags + " sparkles at";
             for (const std::string& at : *sparkles) *log += " " + at;
             // The sparkles as they were made: drawn frame by frame, drifting.
@@ -813,7 +813,8 @@ TEST(ArtefactParticles, ATakenArtefactSendsItsParticleToTheTakersPlace) {
             CInstance* p = run.P(taker);
             if (!p || !run.P(0)) return run.harness.Report("no players");
             script::SetOf(c->id, var::story_ui_text, double(run.P(0)->id), 0);
-            for (int32_t s = 0; s < 2; ++s) script::SetOf(kMainController, var::artefacts_weight_change, 0, s);
+            for (int32_t s = 0; s < 2; ++s)
+                script::SetOf(game::object::o_MainController, var::artefacts_weight_change, 0, s);
             const double item = itemtest::MakePickup(c, itemtest::kKindGun, script::Get(p, var::x),
                                                      script::Get(p, var::y), flooritems::kAnArtefact);
             if (CInstance* i = Live(item))
@@ -831,8 +832,8 @@ TEST(ArtefactParticles, ATakenArtefactSendsItsParticleToTheTakersPlace) {
             }
             if (*id >= 0 && !Live(*id)) {
                 *log += ", arrived at step " + Num(frame - first + 1) + " flags " +
-                        Num(script::GetOf(kMainController, var::artefacts_weight_change, 0)) +
-                        Num(script::GetOf(kMainController, var::artefacts_weight_change, 1));
+                        Num(script::GetOf(game::object::o_MainController, var::artefacts_weight_change, 0)) +
+                        Num(script::GetOf(game::object::o_MainController, var::artefacts_weight_change, 1));
                 run.harness.Report(*log);
                 run.harness.FinishAfterThisFrame();
                 return;
@@ -899,8 +900,8 @@ std::string DonutLog(double dtr, int32_t pauseFrom, int32_t pauseTo, double num)
     const int32_t slot = num == 1 ? 1 : 0;  // the slot looked at
     run.setUp = [id, num, slot](int32_t, CInstance* c) {
         for (int32_t s = 0; s < 2; ++s) {
-            script::SetOf(kMainController, var::add_art_radioctive_donut_show, s == slot ? 1 : 0, s);
-            script::SetOf(kMainController, var::add_art_radioctive_donut_frame, s == slot ? 0 : -9, s);
+            script::SetOf(game::object::o_MainController, var::add_art_radioctive_donut_show, s == slot ? 1 : 0, s);
+            script::SetOf(game::object::o_MainController, var::add_art_radioctive_donut_frame, s == slot ? 0 : -9, s);
         }
         *id = Make(c, 322, 7, -999, kDonutLine);
         script::SetOf(int32_t(*id), var::num, num);
@@ -908,9 +909,10 @@ std::string DonutLog(double dtr, int32_t pauseFrom, int32_t pauseTo, double num)
     run.afterStep = [&run, id, log, last, dtr, slot](int32_t frame, CInstance*) {
         const int32_t step = run.Since(frame);
         if (step < 1) return;
-        const double shown = script::GetOf(kMainController, var::add_art_radioctive_donut_show, slot);
-        const double written = script::GetOf(kMainController, var::add_art_radioctive_donut_frame, slot);
-        const double other = script::GetOf(kMainController, var::add_art_radioctive_donut_frame, 1 - slot);
+        const double shown = script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_show, slot);
+        const double written = script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_frame, slot);
+        const double other =
+            script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_frame, 1 - slot);
         CInstance* line = Live(*id);
         if (!line || step > 60) {
             run.harness.Report(Runs(*log) + (line ? " still there" : " hidden " + Num(shown) + " at " + R(written)));
@@ -956,7 +958,7 @@ TEST(RadioactiveDonutLine, AHitOnADonutHolderStartsTheLineOfItsSlot) {
         const int32_t pn = int32_t(script::Get(p, var::player_number));
         script::SetGlobal(var::artefact_radioactive_donut, 1, pn);
         script::SetGlobal(var::artefacts_weight, 2, pn);
-        script::SetOf(kMainController, var::add_art_radioctive_donut_show, 0, 1);
+        script::SetOf(game::object::o_MainController, var::add_art_radioctive_donut_show, 0, 1);
         script::Value r;
         script::Script(c, c, r, game::row::HitPlayer, double(p->id), 1, 0, 0, 0, -1, "test", 0, -1);
     };
@@ -969,8 +971,8 @@ TEST(RadioactiveDonutLine, AHitOnADonutHolderStartsTheLineOfItsSlot) {
             line += " line at " + R(script::Get(l, var::x)) + "," + R(script::Get(l, var::y)) + " num " +
                     Num(script::Get(l, var::num)) + " frame " + R(script::Get(l, var::current_frame));
         }
-        line += " shown " + Num(script::GetOf(kMainController, var::add_art_radioctive_donut_show, 1)) + " at " +
-                R(script::GetOf(kMainController, var::add_art_radioctive_donut_frame, 1));
+        line += " shown " + Num(script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_show, 1)) +
+                " at " + R(script::GetOf(game::object::o_MainController, var::add_art_radioctive_donut_frame, 1));
         run.harness.Report(line);
         if (step == 2) run.harness.FinishAfterThisFrame();
     };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 
@@ -23,10 +24,13 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBox = 406, kTournamentBoxes = 412, kChest = 490;
-constexpr int32_t kHeart = 596, kBig = 602, kMark = 606, kRing = 607, kSmoke = 830, kNumber = 834;
-constexpr int32_t kGenerator = 862;
-constexpr double kThud = 359, kPop = 360;
+constexpr int32_t kBox = game::object::o_box, kTournamentBoxes = game::object::o_tournament_boxes,
+                  kChest = game::object::o_chest;
+constexpr int32_t kHeart = game::object::o_enemy_hp_heart, kBig = game::object::o_explosion_big,
+                  kMark = game::object::o_explosion_mark, kRing = game::object::o_explosion_ring,
+                  kSmoke = game::object::o_smoke, kNumber = game::object::o_hitpoints;
+constexpr int32_t kGenerator = game::object::o_LevelGenerator;
+constexpr double kThud = game::sound::snd_359, kPop = game::sound::snd_360;
 
 using gametest::Find;
 using gametest::Make;

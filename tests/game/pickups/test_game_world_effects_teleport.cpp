@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/items/ItemSupport.h"
-#include "tests/game/common/RunStateSupport.h"
 
 namespace world_effects_teleport {
 
@@ -27,10 +28,13 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kSpark = 375, kAimRing = 383, kTeleport = 593, kSmoke = 830, kMarker = 698;
-constexpr int32_t kVignette = 826, kDot = 511, kValuables = 819;
+constexpr int32_t kSpark = game::object::o_ability_spark, kAimRing = game::object::o_aim_ring,
+                  kTeleport = game::object::o_end_teleport, kSmoke = game::object::o_smoke,
+                  kMarker = game::object::o_player_marker;
+constexpr int32_t kVignette = game::object::o_vinette, kDot = game::object::o_dot,
+                  kValuables = game::object::o_valuable_items;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr double kComing = 3312, kBeaming = 3313;
+constexpr double kComing = game::sprite::spr_3312, kBeaming = game::sprite::spr_3313;
 constexpr double kWhite = 16777215;
 
 // The instance while it stands (not yet swept after its destruction).

@@ -81,7 +81,7 @@ struct SpawnAsGenerator {
 inline void HoldInSlide(CInstance* p) {
     using script::Get;
     using script::Set;
-    Set(p, var::state, 290);
+    Set(p, var::state, game::row::PlayerAbilityState);
     Set(p, var::ability, 0);
     Set(p, var::slide_speed, 0);
     Set(p, var::slide_start_x, Get(p, var::x));

@@ -32,7 +32,7 @@ constexpr int32_t kGunTip = game::object::o_gun_tip;
 constexpr int32_t kMarker = game::object::o_player_marker;
 constexpr int32_t kShadow = game::object::o_shadow_player;
 constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
-constexpr double kMoveState = 289;
+constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39;
 constexpr uint16_t kBumperR = 0x200;
 constexpr double kX = 200, kY = 120;  // where the tests put their players

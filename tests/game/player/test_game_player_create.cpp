@@ -232,7 +232,7 @@ TEST(PlayerCreate, ARealLevelSpawnsItsPlayersRegisteredWithTheirAttachments) {
                 std::string line = "slot " + std::to_string(k) + ": number " + Num(script::Get(p, var::player_number));
                 line += playertest::PlayerInSlot(k) == p ? ", registered" : ", not registered";
                 line += ", state " + Num(script::Get(p, var::state));
-                if (script::Eq(script::Get(p, var::state), 292)) line += " at " + Xy(p);
+                if (script::Eq(script::Get(p, var::state), game::row::PlayerDieState)) line += " at " + Xy(p);
                 line += "; " + Visibility(p);
                 CInstance* cross = Field(p, var::crosshair);
                 CInstance* marker = Field(p, var::player_marker);

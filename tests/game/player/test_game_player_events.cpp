@@ -144,7 +144,7 @@ struct AlarmCase {
 void Neutral(CInstance* p) {
     using script::Set;
     using script::SetGlobal;
-    Set(p, var::state, 289);
+    Set(p, var::state, game::row::PlayerMoveState);
     Set(p, var::player_lives, 3);
     Set(p, var::player_lives_max, 3);
     Set(p, var::skin, 0);
@@ -230,14 +230,14 @@ TEST(PlayerAlarms, EachAlarmClosesItsEpisode) {
     using script::Set;
     using script::SetGlobal;
     const AlarmCase cases[] = {
-        {"hit state ends", 0, [](CInstance* p) { Set(p, var::state, 291); Set(p, var::hitpoint_frame, 4); },
+        {"hit state ends", 0, [](CInstance* p) { Set(p, var::state, game::row::PlayerHitState); Set(p, var::hitpoint_frame, 4); },
          [](CInstance* p) {
              return GunAndCrosshair(p) + "; " + Vars(p, {&var::state, &var::hitpoint_frame, &var::hitpoint_size,
                                                          &var::hit_first_frame});
          },
          "gun 1 at 0,0 crosshair 0; 289 0 1 1"},
         {"the die state keeps running", 0,
-         [](CInstance* p) { Set(p, var::state, 292); Set(p, var::hitpoint_frame, 4); },
+         [](CInstance* p) { Set(p, var::state, game::row::PlayerDieState); Set(p, var::hitpoint_frame, 4); },
          [](CInstance* p) {
              return GunAndCrosshair(p) + "; " + Vars(p, {&var::state, &var::hitpoint_frame, &var::hitpoint_size,
                                                          &var::hit_first_frame});

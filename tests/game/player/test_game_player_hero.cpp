@@ -10,6 +10,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
@@ -476,7 +477,7 @@ constexpr double kHeroSounds[10][7] = {
     {104, 105, 106, 107, 108, 109, 110}, {97, 98, 99, 100, 101, 102, 103},    {111, 112, 113, 114, 115, 116, 117},
     {118, 119, 120, 121, 122, 123, 124}, {125, 126, 127, 128, 129, 130, 131}, {132, 133, 134, 135, 136, 137, 138},
     {139, 140, 141, 142, 143, 144, 145}};
-constexpr double kCustomSound = 880;
+constexpr double kCustomSound = game::sound::snd_880;
 constexpr const char* kSoundSuffixes[7] = {"_snd_hit1", "_snd_hit2", "_snd_hit3", "_snd_die",
                                            "_snd_enter_through_door", "_snd_jumps_out_hatch", "_snd_landing_hatch"};
 

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/player/PlayerSupport.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
-#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace player_step {
 
@@ -26,16 +27,16 @@ using runstatetest::Level;
 using runstatetest::LevelRun;
 
 constexpr int32_t kDelta = game::object::o_Delta;
-constexpr int32_t kGun = 630, kGunFlash = 631, kGunTip = 633;
+constexpr int32_t kGun = game::object::o_gun, kGunFlash = game::object::o_gun_flash, kGunTip = game::object::o_gun_tip;
 constexpr int32_t kCrosshairRed = game::object::o_crosshair_red;
-constexpr int32_t kTakeButton = 441, kTakeButtonText = 442;
-constexpr int32_t kShadow = 761;
+constexpr int32_t kTakeButton = game::object::o_ingame_button, kTakeButtonText = game::object::o_ingame_button_text;
+constexpr int32_t kShadow = game::object::o_shadow_player;
 constexpr int32_t kEndTeleport = game::object::o_end_teleport;
 constexpr int32_t kEnigmaFire = game::object::o_enigma_fire;
 // Another state than the move state whose row runs no code, so that only the
 // player's step touches the gun and the prompt.
 constexpr double kOtherState = game::row::Unused1236;
-constexpr double kBeam = 3313;
+constexpr double kBeam = game::sprite::spr_3313;
 
 std::string Fmt(double d) {
     char text[40];

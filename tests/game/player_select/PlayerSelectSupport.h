@@ -29,7 +29,7 @@ using controllerstep::Num;
 
 inline constexpr int32_t kLogo = game::object::o_logo;
 inline constexpr double kSelectCamera = 707;     // where the menu's run start sends the camera
-inline constexpr double kSelectState = 1224;     // tsl_Script_SelectPlayersState
+inline constexpr double kSelectState = game::row::SelectPlayersState;
 
 // One step of bringing the real start-up's main menu to rest, after the
 // controller's step in the main-menu state: the title logo taken away as the

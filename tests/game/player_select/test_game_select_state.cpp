@@ -19,7 +19,6 @@ using playerselect::Figure;
 using playerselect::Num;
 
 constexpr int32_t kGenerator = game::object::o_MainMenuGenerator;
-constexpr int32_t kController = 861;
 
 struct FigureSet {
     double active = 0, ready = 0, skin = -1, pad = -1, number = 0, keyStart = 0, keyStart0 = 0, keyBack0 = 0;
@@ -82,7 +81,7 @@ std::string At(const std::map<std::string, std::string>& lines, const std::strin
 void RecordSounds(playerselect::SelectRun& run, std::string& sounds) {
     run.run.harness.WatchScript(game::row::PlaySound, [&run, &sounds](CInstance* self, CInstance*, int argc,
                                                                       ScriptValue** args) {
-        if (!self || self->objectIndex != kController || run.first < 0 || argc < 1) return;
+        if (!self || self->objectIndex != game::object::o_MainController || run.first < 0 || argc < 1) return;
         sounds += (sounds.empty() ? "" : " ") + Num(run.run.harness.FramesStarted() - 1 - run.first) + ":" +
                   Num(ScriptValue_ToReal(*args[0]));
     });
@@ -306,7 +305,7 @@ TEST(GameSelectState, TheHeroInfoOpensAtTheAskersHero) {
     std::string calls;
     auto watch = [&run, &calls](int32_t row, const char* name) {
         run.run.harness.WatchScript(row, [&run, &calls, name](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-            if (!self || self->objectIndex != kController || run.first < 0) return;
+            if (!self || self->objectIndex != game::object::o_MainController || run.first < 0) return;
             calls += (calls.empty() ? "" : ", ") + std::string(name);
             for (int a = 0; a < argc && a < 2; ++a) calls += " " + Num(ScriptValue_ToReal(*args[a]));
         });

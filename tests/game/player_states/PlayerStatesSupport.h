@@ -22,7 +22,7 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr double kMoveState = 289;
+constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr double kUntouched = -777;  // a fire point no step of the test wrote
 
 // A number as the lines compare it: eight digits, the single-precision

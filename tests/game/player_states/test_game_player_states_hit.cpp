@@ -12,11 +12,12 @@
 #include "engine/object/Instance.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/runner/RunLoop.h"
-#include "tests/game/enemies/EnemySupport.h"
-#include "tests/game/player_states/PlayerStatesSupport.h"
-#include "tests/game/player/PlayerSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/enemies/EnemySupport.h"
+#include "tests/game/player/PlayerSupport.h"
+#include "tests/game/player_states/PlayerStatesSupport.h"
 
 namespace player_states_hit {
 
@@ -28,11 +29,16 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr double kHitState = 291, kMoveState = 289;
-constexpr int32_t kHitFlash = 833, kHitNumber = 834, kHeart = 782, kCoin = 780, kGoldenSkull = 773;
-constexpr int32_t kEnemyStatic = 656, kBoss = 770, kHatch = 408, kLeftover = 423, kWormhole = 421;
-constexpr int32_t kDoor = 397, kSpark = 802, kSparkRun = 803, kEnemy = 652;
-constexpr double kHitSprite = 3001;  // the hit pose's sprite as the hero tables would set it
+constexpr double kHitState = game::row::PlayerHitState, kMoveState = game::row::PlayerMoveState;
+constexpr int32_t kHitFlash = game::object::o_player_hit, kHitNumber = game::object::o_hitpoints,
+                  kHeart = game::object::o_hearth, kCoin = game::object::o_coin,
+                  kGoldenSkull = game::object::o_goldenskull;
+constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic, kBoss = game::object::o_Boss,
+                  kHatch = game::object::o_hatch, kLeftover = game::object::o_teleport_leftover,
+                  kWormhole = game::object::o_teleporter_wormhole;
+constexpr int32_t kDoor = game::object::o_door, kSpark = game::object::o_hidden_door_spark,
+                  kSparkRun = game::object::o_hidden_door_spark_run, kEnemy = game::object::o_Enemy;
+constexpr double kHitSprite = game::sprite::spr_3001;  // the hit pose's sprite as the hero tables would set it
 constexpr double kSounds[3] = {201, 202, 203};
 
 // The engine's irandom, replaced while a case runs the state: each draw is
@@ -181,7 +187,7 @@ inline std::string Pose(CInstance* p) {
 inline const std::string kPose = "sprite " + N(kHitSprite) + " gun 0 tip 0 speed 0 0 blink 1";
 
 inline void ShowPoseParts(CInstance* p) {
-    Set(p, var::sprite_index, 5);
+    Set(p, var::sprite_index, game::sprite::spr_5);
     Set(Of(p, var::player_gun), var::visible, 1);
     Set(Of(p, var::gun_tip), var::visible, 1);
     Set(p, var::player_speed_x, 2);

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/player/PlayerSupport.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
-#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace player_states_move {
 
@@ -720,7 +721,7 @@ inline void Busy(CInstance* p) {
     Set(p, var::image_xscale, 1);
     Set(p, var::mud_mp, 0.5);
     Set(p, var::delta_image_speed, 0);
-    Set(p, var::sprite_index, 104);
+    Set(p, var::sprite_index, game::sprite::spr_104);
 }
 
 // Frozen, nothing happens in the step: no facing, no move (the speeds

@@ -25,7 +25,7 @@ constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr int32_t kSkull = game::object::o_skull;
 constexpr int32_t kGunView = game::object::o_gun_view;         // a plain stand-by instance
 constexpr int32_t kDieFire = game::object::o_player_hit;
-constexpr double kDieState = 292;
+constexpr double kDieState = game::row::PlayerDieState;
 
 inline double Make(CInstance* by, int32_t object, double x = 0, double y = 0, double depth = 0) {
     return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);

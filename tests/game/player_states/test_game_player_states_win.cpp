@@ -25,8 +25,8 @@ using script::SetGlobal;
 
 constexpr int32_t kSlots = 4;
 constexpr int32_t kHeroesEntry = 4;  // collectibles_count's entry for the built-in heroes
-constexpr double kWinState = 293;
-constexpr double kMoveState = 289;
+constexpr double kWinState = game::row::PlayerWinState;
+constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr int32_t kFirstFrame = 5;  // the first round's first frame; each round takes two
 constexpr double kClockBase = 4e9;  // get_timer while a round's first step runs, in microseconds
 constexpr double kLaterSeconds = 100;  // how far the clock moves before the second step

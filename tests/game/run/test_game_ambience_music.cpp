@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "game/run/LoadingPass.h"
 #include "tests/game/run/LoadingStateSupport.h"
 
@@ -22,7 +23,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMusic = game::object::o_music;
-constexpr double kMenuLoop = 197;
+constexpr double kMenuLoop = game::sound::snd_197;
 constexpr double kNone = -1;
 
 // A track of the music player's table by its name there.

@@ -32,7 +32,6 @@ using script::SetGlobal;
 constexpr int32_t kItem = game::object::o_item;
 constexpr int32_t kGiftChest = game::object::o_gift_chest;
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kMusic = game::object::o_music;
 constexpr int32_t kVibration = game::object::o_vibration;
 constexpr int32_t kGamepadController = game::object::o_GamepadController;
@@ -214,8 +213,8 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
     run.harness.WatchEvent(game::event::o_unlock_lock_text_Destroy_0, [](CInstance*, CInstance*) { ++g_destroys[2]; });
     auto kept = std::make_shared<std::string>();
     const auto keptCounts = [](CInstance* ctl) {
-        return Num(Count(ctl, kController)) + " " + Num(Count(ctl, kMusic)) + " " + Num(Count(ctl, kVibration)) +
-               " " + Num(Count(ctl, kGamepadController));
+        return Num(Count(ctl, game::object::o_MainController)) + " " + Num(Count(ctl, kMusic)) + " " +
+               Num(Count(ctl, kVibration)) + " " + Num(Count(ctl, kGamepadController));
     };
     run.setUp = [&run, kept, keptCounts](int32_t, CInstance* ctl) {
         levelclosetest::ReadyLevelExit();
@@ -286,7 +285,8 @@ TEST(LevelCloseSweep, ADestroyThatAlwaysMakesAnotherDoesNotHoldTheLoadingUp) {
 
 // The level's doors: a shop door (kind 2) made as the level generator makes
 // one, with a generator standing without its Create; or none.
-constexpr int32_t kDoor = 397, kGlowBottom = 508, kGlowTop = 509;
+constexpr int32_t kDoor = game::object::o_door, kGlowBottom = game::object::o_doors_glow_bottom,
+                  kGlowTop = game::object::o_doors_glow_top;
 void ShopDoor() {
     CInstance* gen = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
     if (!gen) return;

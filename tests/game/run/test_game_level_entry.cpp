@@ -20,8 +20,6 @@ namespace builtin = game::builtin;
 using runstatetest::Num;
 using script::Element;
 
-constexpr int32_t kController = game::object::o_MainController;
-
 struct EntryCase {
     const char* name;
     double tOn;
@@ -144,7 +142,7 @@ TEST(LevelEntry, TheRequestBecomesTheLevelWithItsCountdownWeaponsAndSeeding) {
     int32_t seedings = 0;
     std::string streams;
     run.harness.WatchScript(game::row::InitiateGenerator, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-        if (self->objectIndex != kController) return;
+        if (self->objectIndex != game::object::o_MainController) return;
         ++seedings;
         streams += argc > 0 && args[0] ? Num(ScriptValue_ToReal(*args[0])) : std::string("none");
     });
@@ -257,7 +255,7 @@ TEST(LevelEntry, TheLoadingPassEntersTheRequestedLevel) {
         script::WriteGlobal(var::seed.slot, s.Get());
     };
     run.harness.WatchScript(game::row::InitiateGenerator, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-        if (!loading || self->objectIndex != 861) return;
+        if (!loading || self->objectIndex != game::object::o_MainController) return;
         run.harness.Report("seeding stream " + (argc > 0 && args[0] ? Num(ScriptValue_ToReal(*args[0])) : "none") +
                            " at " + Num(script::GetGlobal(var::world_number)) + "/" +
                            Num(script::GetGlobal(var::level_number)) + " loading " +

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
+#include "game/GameMediaRefs.h"
 #include "game/run/LoadingPass.h"
 #include "tests/game/run/LevelCloseSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
@@ -25,8 +26,8 @@ using script::Element;
 
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kMusic = game::object::o_music;
-constexpr double kAmbient = 9;   // a level's ambient loop
-constexpr double kFillUp = 197;  // a looping sound standing for the bar's fill-up
+constexpr double kAmbient = game::sound::snd_9;   // a level's ambient loop
+constexpr double kFillUp = game::sound::snd_197;  // a looping sound standing for the bar's fill-up
 constexpr int32_t kFrames = 92;
 
 // A value as the reports show it: texts in quotes, numbers bare.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 
 namespace pause_menu {
@@ -20,7 +21,7 @@ using runstatetest::LevelRun;
 using runstatetest::Num;
 namespace var = game::var;
 
-constexpr int32_t kMoveSound = 178;
+constexpr int32_t kMoveSound = game::sound::snd_178;
 constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;
 constexpr int32_t kFirst = 3;                // the frame the level is entered and paused
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 
 namespace run_upkeep {
@@ -18,7 +19,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kTitleChime = 174;
-constexpr int32_t kAmbientSound = 39;
+constexpr int32_t kAmbientSound = game::sound::snd_39;
 constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
 constexpr int32_t kSpear = game::object::o_spear;
 constexpr int32_t kSpearShadow = game::object::o_spear_shadow;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 
 namespace weight_bar {
@@ -15,9 +16,9 @@ using runstatetest::LevelRun;
 using runstatetest::Num;
 namespace var = game::var;
 
-constexpr int32_t kFillSound = 386;
-constexpr int32_t kTitleChime = 174;
-constexpr int32_t kBystanderSound = 39;
+constexpr int32_t kFillSound = game::sound::snd_386;
+constexpr int32_t kTitleChime = game::sound::snd_174;
+constexpr int32_t kBystanderSound = game::sound::snd_39;
 
 // A slot's bar as the loading or a pickup leaves it: change 1, nothing planned.
 struct Bar {

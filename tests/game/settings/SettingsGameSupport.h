@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/FrameFactorSupport.h"
@@ -91,7 +92,7 @@ struct SettingsRun {
     SettingsRun(const SettingsRun&) = delete;
     SettingsRun& operator=(const SettingsRun&) = delete;
 
-    static constexpr double kTitleChime = 174;
+    static constexpr double kTitleChime = game::sound::snd_174;
     bool chimeSeen_ = false, chimeDropped_ = false;
     size_t chimePlay_ = 0, chimeGain_ = 0;
     void DropTheChime() {
@@ -108,7 +109,7 @@ struct SettingsRun {
     // The menu object plays its ambience loop at every start-up and the
     // controller keeps its voice's gain: its plays and every change on a
     // voice it kept are left out.
-    static constexpr double kMenuAmbience = 197;
+    static constexpr double kMenuAmbience = game::sound::snd_197;
     std::vector<double> ambienceVoices_;
     void DropTheMenuAmbience() {
         const double voice = script::GetGlobal(game::var::menu_ambient);

@@ -33,7 +33,6 @@ constexpr int32_t kArtefact = game::object::o_shop_artefact;
 constexpr int32_t kGift = game::object::o_shop_gift;
 constexpr int32_t kShadow = game::object::o_shop_gift_shadow;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kController = 861;
 
 using gametest::Find;
 inline CInstance* Make(CInstance* by, double x, double y, double depth, int32_t object) {
@@ -233,7 +232,7 @@ struct HopRun : runstatetest::LevelRun {
     }
 
     void Look(CInstance* self) {
-        if (!self || self->objectIndex != kController) return;
+        if (!self || self->objectIndex != game::object::o_MainController) return;
         if (crow >= 0 && Find(crow)) {
             // The count on the crow is the number of artefacts landed, never more.
             if (!script::Eq(GetOf(kCrow, var::artefacts_received), landed)) countOff = true;

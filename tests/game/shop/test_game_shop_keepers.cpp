@@ -15,6 +15,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -29,8 +30,6 @@ using script::Get;
 using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
-
-constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kIce = game::object::o_shop_ice;
 constexpr int32_t kOutline = game::object::o_shop_ice_outline;
 constexpr int32_t kPenguin = game::object::o_shop_penguin;
@@ -149,7 +148,8 @@ TEST(ShopIce, TheLowestDeadSlotIsFrozenAndTheLowestLivingOnePays) {
     };
     gentest::GeneratorRun run;
     run.body = [&cases, &run](CInstance* c) {
-        run.Report("built-in heroes = " + Num(script::GetOf(kMainController, var::collectibles_count, 4)));
+        run.Report("built-in heroes = " +
+                   Num(script::GetOf(game::object::o_MainController, var::collectibles_count, 4)));
         const double map = script::BuiltinReal(c, c, builtin::ds_map_create);
         SetGlobal(var::custom_characters, map);
         for (int32_t n = 0; n < 2; ++n) {
@@ -319,7 +319,7 @@ std::map<std::string, std::string> KeepersRun(bool halfSpeed) {
                                " image " + Num(Get(t, var::image_index)) + " speed " +
                                Num(Get(t, var::delta_image_speed)));
         }
-        if (CInstance* fan = First(337))
+        if (CInstance* fan = First(game::object::o_shop_fan))
             run.harness.Report("fan = " + Num(Get(fan, var::delta_image_speed)) + " " + Num(Get(fan, var::pause_started)));
         for (CInstance* k : {seen.penguin, seen.eagle}) {
             if (!k) continue;
@@ -339,7 +339,7 @@ std::map<std::string, std::string> KeepersRun(bool halfSpeed) {
         // The player object stores itself on the tag when it lands in the shop.
         if (seen.tag && run.PlayerIn(0)) Set(seen.tag, var::player, run.PlayerIn(0)->id);
         // A tile of a number no stand has keeps the object's own picture.
-        if (CInstance* gen = First(862)) {
+        if (CInstance* gen = First(game::object::o_LevelGenerator)) {
             Set(gen, var::eagle_tile_number, 5);
             seen.oddTile = Find(Make(c, kTile, 500, 600, 2));
             if (seen.oddTile)
@@ -354,7 +354,7 @@ std::map<std::string, std::string> KeepersRun(bool halfSpeed) {
         if (f <= kEnter) return;
         SetGlobal(var::paused, PausedIn(f) ? 1 : 0);
         CInstance* p0 = run.PlayerIn(0);
-        CInstance* gen = First(862);
+        CInstance* gen = First(game::object::o_LevelGenerator);
         CInstance* tag = Find(seen.tagId);
         // What the previous frame left.
         if (tag && f > kEnter + 1 && f <= kTagWrites[std::size(kTagWrites) - 1].frame + 1)
@@ -395,7 +395,7 @@ std::map<std::string, std::string> KeepersRun(bool halfSpeed) {
             seen.broken = true;
             seen.brokenFrame = f;
             SetGlobal(var::player_to_revive, -1);
-            Set(seen.ice, var::sprite_index, 659);
+            Set(seen.ice, var::sprite_index, game::sprite::spr_659);
             script::SetOf(int32_t(Get(seen.ice, var::outline)), var::visible, 0);
             seen.surface = tag ? Get(tag, var::ice_price_surf) : -1;
             DestroyAll(p0 ? p0 : c, kTag);

@@ -12,6 +12,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/items/FloorItemSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
@@ -30,7 +31,7 @@ using script::SetGlobal;
 constexpr int32_t kTile = game::object::o_shop_eagle_tile;
 constexpr int32_t kEagle = game::object::o_shop_eagle;
 constexpr int32_t kGunView = game::object::o_gun_view;
-constexpr double kIdleSprite = 632;  // the eagle at rest; 636 a sale, 637 a theft
+constexpr double kIdleSprite = game::sprite::spr_632;  // the eagle at rest; 636 a sale, 637 a theft
 constexpr double kOff[2] = {120, 120};  // a place in the shop away from every tile
 
 inline CInstance* Find(double id) { return flooritems::Find(id); }
@@ -43,7 +44,8 @@ inline double g_ticketDraw = -1;  // what irandom(99) gives the players; below 0
 inline int32_t g_ticketDraws = 0;
 inline BuiltinRoutine g_irandom = nullptr;
 inline void Irandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    const bool ticket = argc > 0 && ScriptValue_ToReal(args[0]) == 99 && self && self->objectIndex == 432;
+    const bool ticket =
+        argc > 0 && ScriptValue_ToReal(args[0]) == 99 && self && self->objectIndex == game::object::o_Player;
     if (ticket) ++g_ticketDraws;
     if (!ticket || g_ticketDraw < 0) return g_irandom(result, self, other, argc, args);
     result.Free();
@@ -114,7 +116,8 @@ struct ShopRun : runstatetest::LevelRun {
         harness.WatchScript(game::row::ShopReassignGun, [this](CInstance* self, CInstance*, int argc, ScriptValue** a) {
             if (argc > 1)
                 reassigns.push_back(Num(ScriptValue_ToReal(*a[0])) + " " + Num(ScriptValue_ToReal(*a[1])) +
-                                    (self && self->objectIndex == 862 ? " by the generator" : " by another"));
+                                    (self && self->objectIndex == game::object::o_LevelGenerator ? " by the generator"
+                                                                                                 : " by another"));
         });
         harness.WatchScript(game::row::AchievementSetBerserk,
                             [this](CInstance*, CInstance*, int, ScriptValue**) { ++berserks; });

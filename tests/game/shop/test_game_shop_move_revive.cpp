@@ -13,6 +13,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -33,11 +34,10 @@ constexpr int32_t kIcePart = game::object::o_ice_part;
 constexpr int32_t kPenguin = game::object::o_shop_penguin;
 constexpr int32_t kTag = game::object::o_shop_ice_price;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kGenerator = 862;
-constexpr int32_t kMainController = game::object::o_MainController;
+constexpr int32_t kGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kEnter = 3;
 constexpr int32_t kFirstCase = 5;
-constexpr double kMove = 289, kHit = 291, kDie = 292;
+constexpr double kMove = game::row::PlayerMoveState, kHit = game::row::PlayerHitState, kDie = game::row::PlayerDieState;
 
 inline CInstance* First(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);
@@ -279,7 +279,7 @@ void CheckCounts(bool halfSpeed) {
             shop.Press(0);
         };
         auto counts = [&shop] {
-            CInstance* mc = First(kMainController);
+            CInstance* mc = First(game::object::o_MainController);
             script::Value list;
             script::ReadGlobal(var::unlock_now.slot, *list);
             const double size = script::BuiltinReal(shop.p[0], shop.p[0], builtin::ds_list_size, list);
@@ -296,7 +296,7 @@ void CheckCounts(bool halfSpeed) {
                                   script::ReadGlobal(var::unlock_now.slot, *list);
                                   script::Value r;
                                   script::Builtin(shop.p[0], shop.p[0], r, builtin::ds_list_clear, list);
-                                  if (CInstance* mc = First(kMainController)) {
+                                  if (CInstance* mc = First(game::object::o_MainController)) {
                                       Set(mc, var::daily_score, 100);
                                       Set(mc, var::daily_mp, 2, 0);
                                   }
@@ -386,8 +386,8 @@ TEST(ShopMoveRevive, APaymentAsksForTheAchievementAndStopsTheHum) {
                                           SetGlobal(var::drm_free, g.drmFree);
                                           if (g.hum) {
                                               script::Value r;
-                                              script::Builtin(shop.p[0], shop.p[0], r, builtin::audio_play_sound, 45,
-                                                              1, 0);
+                                              script::Builtin(shop.p[0], shop.p[0], r, builtin::audio_play_sound,
+                                                              game::sound::snd_45, 1, 0);
                                           }
                                           shop.mark = shop.run.harness.soundChanges.size();
                                           shop.Press(0);

@@ -11,6 +11,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
@@ -29,8 +30,11 @@ using script::GetOf;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBoard = 813, kEagle = 814, kShadow = 815, kSpeak = 816, kItem = 817, kWall = 818;
-constexpr int32_t kBubble = 857, kEnemy = 652, kPickup = 785;
+constexpr int32_t kBoard = game::object::o_tutorial_controls, kEagle = game::object::o_tutorial_eagle,
+                  kShadow = game::object::o_tutorial_eagle_shadow, kSpeak = game::object::o_tutorial_eagle_speak,
+                  kItem = game::object::o_tutorial_item, kWall = game::object::o_tutorial_wall;
+constexpr int32_t kBubble = game::object::o_text_bubble3, kEnemy = game::object::o_Enemy,
+                  kPickup = game::object::o_item;
 
 using gametest::Find;
 inline CInstance* First(int32_t object) {
@@ -740,7 +744,7 @@ TEST(TutorialEagle, ItsHandlersActOnlyWhereTheirPhaseAndSpriteSaySo) {
                        Num(Get(e, var::sprite_index)));
         }
         Set(e, var::tutorial_phase, 2);
-        Set(e, var::sprite_index, 3193);
+        Set(e, var::sprite_index, game::sprite::spr_3193);
         ScriptReal(e, e, row::TutorialEagleEnd);
         CInstance* shadow = Find(Get(e, var::shadow));
         run.Report("end of 3193: phase " + Num(Get(e, var::tutorial_phase)) + " sprite " +

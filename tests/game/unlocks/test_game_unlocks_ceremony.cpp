@@ -23,11 +23,11 @@ namespace unlocks_ceremony {
 namespace var = game::var;
 using controllerstep::StepRun;
 
-constexpr int32_t kSpark = 820;
-constexpr int32_t kKey = 821;
-constexpr int32_t kCircle = 822;
-constexpr int32_t kLock = 823;
-constexpr int32_t kText = 824;
+constexpr int32_t kSpark = game::object::o_unlock_lock_spark;
+constexpr int32_t kKey = game::object::o_unlock_lock_key;
+constexpr int32_t kCircle = game::object::o_unlock_lock_circle;
+constexpr int32_t kLock = game::object::o_unlock_lock;
+constexpr int32_t kText = game::object::o_unlock_lock_text;
 constexpr int32_t kLockSprite = game::sprite::s_unlock_lock;
 constexpr double kLogo = game::object::o_logo;
 

@@ -29,7 +29,7 @@ using controllerstep::Call;
 using controllerstep::Num;
 
 constexpr int32_t kItems = 0, kArtefacts = 1, kAbilities = 2, kWeapons = 3, kCharacters = 4;
-constexpr int32_t kGameState = 1210;  // tsl_Script_GameState
+constexpr int32_t kGameState = game::row::GameState;
 
 // Steam as the test wants it, and the achievements it was asked to set.
 double g_steam = 1;

@@ -11,6 +11,7 @@
 #include "engine/code/VariableNames.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
@@ -175,7 +176,7 @@ const VariableRefEntry* const kFactors[] = {&var::special_cooldown, &var::specia
 
 // What a gun field holds before a case, so a field the table left alone shows.
 constexpr double kUntouched = -77;
-constexpr double kUntouchedSprite = 5;  // a sprite no weapon uses
+constexpr double kUntouchedSprite = game::sprite::spr_5;  // a sprite no weapon uses
 
 // An instance variable of the running game by its name, as a weapon's
 // variable is named; -99999 when the instance has none.
