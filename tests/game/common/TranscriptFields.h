@@ -1,0 +1,35 @@
+// A test transcript's line in named fields ("coins=7 keys=0.9"), so an
+// expected line reads without its builder; each test writes its values its
+// own way. Also the names of DropLoot's six chances, which several areas'
+// transcripts show.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+
+namespace gametest {
+
+struct Field {
+    const char* name;
+    std::string value;
+};
+
+inline std::string Fields(std::initializer_list<Field> fields) {
+    std::string line;
+    for (const Field& f : fields) line += (line.empty() ? "" : " ") + std::string(f.name) + "=" + f.value;
+    return line;
+}
+
+// The values in order under the names given, each written by `write`.
+template <size_t N>
+inline std::string Fields(const char* const (&names)[N], const double* values, std::string (*write)(double)) {
+    std::string line;
+    for (size_t i = 0; i < N; ++i) line += (i ? " " : "") + std::string(names[i]) + "=" + write(values[i]);
+    return line;
+}
+
+// DropLoot's six chances, in the order of its arguments.
+inline constexpr const char* kLootChances[] = {"coins", "keys", "hearts", "items", "artefacts", "abilities"};
+
+}  // namespace gametest
