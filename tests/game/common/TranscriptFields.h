@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace gametest {
 
@@ -19,6 +20,12 @@ inline std::string Fields(std::initializer_list<Field> fields) {
     std::string line;
     for (const Field& f : fields) line += (line.empty() ? "" : " ") + std::string(f.name) + "=" + f.value;
     return line;
+}
+
+// A field under the name of the game variable it shows.
+template <class Variable>
+inline Field Named(const Variable& v, std::string value) {
+    return {v.name, std::move(value)};
 }
 
 // The values in order under the names given, each written by `write`.
