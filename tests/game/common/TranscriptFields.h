@@ -16,9 +16,14 @@ struct Field {
     std::string value;
 };
 
+// Adds name=value to the line, after a space when the line has fields already.
+inline std::string& AddField(std::string& line, const char* name, const std::string& value) {
+    return line.append(line.empty() ? "" : " ").append(name).append("=").append(value);
+}
+
 inline std::string Fields(std::initializer_list<Field> fields) {
     std::string line;
-    for (const Field& f : fields) line += (line.empty() ? "" : " ") + std::string(f.name) + "=" + f.value;
+    for (const Field& f : fields) AddField(line, f.name, f.value);
     return line;
 }
 
@@ -32,7 +37,7 @@ inline Field Named(const Variable& v, std::string value) {
 template <size_t N>
 inline std::string Fields(const char* const (&names)[N], const double* values, std::string (*write)(double)) {
     std::string line;
-    for (size_t i = 0; i < N; ++i) line += (i ? " " : "") + std::string(names[i]) + "=" + write(values[i]);
+    for (size_t i = 0; i < N; ++i) AddField(line, names[i], write(values[i]));
     return line;
 }
 

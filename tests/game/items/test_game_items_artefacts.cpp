@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/code/ValueConvert.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/items/ItemSupport.h"
 #include "tests/game/run/NewRunSupport.h"
@@ -773,9 +774,9 @@ TEST(ItemArtefacts, TheOldSlipperSpeedsUpTheLivingEnemies) {
             for (size_t n = 0; n < enemies.size(); ++n) {
                 std::string line = "take " + std::to_string(take) + " kind " + Num(cases[n].kind) + ":";
                 // Each speed by its variable's name less the "enemy_" they all start with.
-                for (const VariableRefEntry* v : speeds)
-                    line += " " + std::string(v->name + 6) + "=" + Num(Get(enemies[n], *v));
-                run.harness.Report(line);
+                std::string fields;
+                for (const VariableRefEntry* v : speeds) gametest::AddField(fields, v->name + 6, Num(Get(enemies[n], *v)));
+                run.harness.Report(line + " " + fields);
             }
             run.harness.Report("share " + Num(GetGlobal(var::artefact_mp_enemies_speed, 0)));
         }

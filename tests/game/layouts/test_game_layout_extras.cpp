@@ -802,8 +802,8 @@ TEST(LayoutExtras, ChestLootFollowsTheDrawsTheMapAndTheFirstChallenge) {
             std::string line;
             for (int32_t kind = 0; kind < 6; ++kind) {
                 const double v = script::ScriptReal(gen, gen, game::row::SecretLevelChestLoot, tc.map, kind, tc.r1, tc.r2);
-                line += (kind ? " " : "") + std::string(gametest::kLootChances[kind]) + "=" +
-                        (kind == 0 && v == drawn && v != 500 && v != 700 ? std::string("drawn") : Num(v));
+                gametest::AddField(line, gametest::kLootChances[kind],
+                                   kind == 0 && v == drawn && v != 500 && v != 700 ? std::string("drawn") : Num(v));
             }
             n->on = false;
             run.Report(std::string(tc.name) + ": " + line + ", " + std::to_string(n->irand + n->irandRange) + " draws");
@@ -836,11 +836,11 @@ TEST(LayoutExtras, TheLockedLevelsChestGetsTheGoldenLoot) {
         const double map = ScriptValue_ToReal(*args[0]);
         const double r1 = script::ScriptReal(self, other, game::row::irand, 1);
         const double r2 = script::ScriptReal(self, other, game::row::irand, 9);
-        chest = "map " + Num(map) + ":";
+        std::string loot;
         for (int32_t kind = 0; kind < 6; ++kind)
-            chest += " " + std::string(gametest::kLootChances[kind]) + "=" +
-                     Num(script::ScriptReal(self, other, game::row::SecretLevelChestLoot, map, kind, r1, r2));
-        chest += " after " + std::to_string(n->irand + n->irandRange) + " draws";
+            gametest::AddField(loot, gametest::kLootChances[kind],
+                               Num(script::ScriptReal(self, other, game::row::SecretLevelChestLoot, map, kind, r1, r2)));
+        chest = "map " + Num(map) + ": " + loot + " after " + std::to_string(n->irand + n->irandRange) + " draws";
     });
     run.body = [&](CInstance* c) {
         for (double seed : {42.0, 0.0}) {
