@@ -33,6 +33,14 @@ inline Field Named(const Variable& v, std::string value) {
     return {v.name, std::move(value)};
 }
 
+// Game variables, each under its own name with the value `read` gives for it.
+template <class Variable, class Read>
+inline std::string VariableFields(std::initializer_list<Variable*> variables, Read read) {
+    std::string line;
+    for (Variable* v : variables) AddField(line, v->name, read(*v));
+    return line;
+}
+
 // The values in order under the names given, each written by `write`.
 template <size_t N>
 inline std::string Fields(const char* const (&names)[N], const double* values, std::string (*write)(double)) {
