@@ -1,7 +1,7 @@
 // A test transcript's line in named fields ("coins=7 keys=0.9"), so an
 // expected line reads without its builder; each test writes its values its
-// own way. Also the names of DropLoot's six chances, which several areas'
-// transcripts show.
+// own way. Also the names of HitPlayer's arguments and DropLoot's six
+// chances, which several areas' transcripts show.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +48,10 @@ inline std::string Fields(const char* const (&names)[N], const double* values, s
     for (size_t i = 0; i < N; ++i) AddField(line, names[i], write(values[i]));
     return line;
 }
+
+// HitPlayer's arguments, in order.
+inline constexpr const char* kHitPlayerArgs[] = {"target", "damage", "knockoff", "fade", "dir",
+                                                 "by",     "name",   "sprite",   "enemy"};
 
 // DropLoot's six chances, in the order of its arguments.
 inline constexpr const char* kLootChances[] = {"coins", "keys", "hearts", "items", "artefacts", "abilities"};
