@@ -1,6 +1,6 @@
 // A test transcript's line in named fields ("coins=7 keys=0.9"), so an
 // expected line reads without its builder; each test writes its values its
-// own way. Also the names of HitPlayer's arguments and DropLoot's six
+// own way. Also the names of the hit rules' arguments and DropLoot's six
 // chances, which several areas' transcripts show.
 #pragma once
 
@@ -52,6 +52,10 @@ inline std::string Fields(const char* const (&names)[N], const double* values, s
 // HitPlayer's arguments, in order.
 inline constexpr const char* kHitPlayerArgs[] = {"target", "damage", "knockoff", "fade", "dir",
                                                  "by",     "name",   "sprite",   "enemy"};
+
+// HitEnemy's and HitStaticEnemy's arguments, in order.
+inline constexpr const char* kHitEnemyArgs[] = {"target", "damage", "knockoff", "fade", "dir", "alarm", "by"};
+inline constexpr const char* kHitStaticEnemyArgs[] = {"target", "damage", "splat", "dir", "alarm", "by"};
 
 // DropLoot's six chances, in the order of its arguments.
 inline constexpr const char* kLootChances[] = {"coins", "keys", "hearts", "items", "artefacts", "abilities"};
