@@ -1,7 +1,7 @@
 // A test transcript's line in named fields ("coins=7 keys=0.9"), so an
 // expected line reads without its builder; each test writes its values its
-// own way. Also the names of the hit rules' arguments and DropLoot's six
-// chances, which several areas' transcripts show.
+// own way. Also the names of the hit rules' and the sound's arguments and
+// DropLoot's six chances, which several areas' transcripts show.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +56,10 @@ inline constexpr const char* kHitPlayerArgs[] = {"target", "damage", "knockoff",
 // HitEnemy's and HitStaticEnemy's arguments, in order.
 inline constexpr const char* kHitEnemyArgs[] = {"target", "damage", "knockoff", "fade", "dir", "alarm", "by"};
 inline constexpr const char* kHitStaticEnemyArgs[] = {"target", "damage", "splat", "dir", "alarm", "by"};
+
+// HitBoss's and PlayNewSound's arguments, in order.
+inline constexpr const char* kHitBossArgs[] = {"target", "damage", "by"};
+inline constexpr const char* kPlayNewSoundArgs[] = {"sound", "priority", "pitch"};
 
 // DropLoot's six chances, in the order of its arguments.
 inline constexpr const char* kLootChances[] = {"coins", "keys", "hearts", "items", "artefacts", "abilities"};

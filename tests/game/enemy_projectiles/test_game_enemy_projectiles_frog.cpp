@@ -170,8 +170,7 @@ inline void WatchHits(ShotRun& run, Names& names) {
                            Num(Get(self, var::freeze_time)) + " as " + names(self ? self->id : -1));
     });
     run.harness.WatchScript(game::row::HitBoss, [&run, line](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        static constexpr const char* kHitBossArgs[] = {"target", "damage", "by"};
-        run.harness.Report(line("HitBoss", kHitBossArgs, argc, a, {0}));
+        run.harness.Report(line("HitBoss", gametest::kHitBossArgs, argc, a, {0}));
     });
     run.harness.WatchScript(game::row::PlaySound, [&run](CInstance*, CInstance*, int argc, ScriptValue** a) {
         const double s = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
