@@ -18,6 +18,7 @@
 #include "tests/game/abilities/AbilitySupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
 namespace abilities_area {
@@ -135,16 +136,25 @@ struct AreaRun : runstatetest::LevelRun {
 
     explicit AreaRun(double stepDtr = 1) {
         *dtr = stepDtr;
-        const std::pair<int32_t, const char*> rows[] = {{game::row::HitEnemy, "HitEnemy"},
-                                                        {game::row::HitStaticEnemy, "HitStaticEnemy"},
-                                                        {game::row::HitBoss, "HitBoss"},
-                                                        {game::row::HitPlayer, "HitPlayer"},
-                                                        {game::row::PlayNewSound, "sound"}};
-        for (const auto& [row, label] : rows) {
-            const std::string what = label;
-            harness.WatchScript(row, [this, what](CInstance*, CInstance*, int argc, ScriptValue** args) {
-                std::string call = what;
-                for (int i = 0; i < argc; ++i) call += " " + Name(args[i] ? ScriptValue_ToReal(*args[i]) : -999);
+        struct Row {
+            int32_t row;
+            const char* label;
+            std::vector<const char*> args;
+        };
+        const auto listed = [](const auto& list) { return std::vector<const char*>(std::begin(list), std::end(list)); };
+        const Row rows[] = {{game::row::HitEnemy, "HitEnemy", listed(gametest::kHitEnemyArgs)},
+                            {game::row::HitStaticEnemy, "HitStaticEnemy", listed(gametest::kHitStaticEnemyArgs)},
+                            {game::row::HitBoss, "HitBoss", listed(gametest::kHitBossArgs)},
+                            {game::row::HitPlayer, "HitPlayer", listed(gametest::kHitPlayerArgs)},
+                            {game::row::PlayNewSound, "PlayNewSound", listed(gametest::kPlayNewSoundArgs)}};
+        for (const Row& r : rows) {
+            const std::string what = r.label;
+            harness.WatchScript(r.row, [this, what, args = r.args](CInstance*, CInstance*, int argc, ScriptValue** a) {
+                std::string fields;
+                for (int i = 0; i < argc; ++i)
+                    gametest::AddField(fields, size_t(i) < args.size() ? args[size_t(i)] : "extra",
+                                       Name(a[i] ? ScriptValue_ToReal(*a[i]) : -999));
+                std::string call = fields.empty() ? what : what + " " + fields;
                 if (const int32_t line = LineOf("tsl_Script_PlayerMoveState"); line >= 0)
                     call += " @" + std::to_string(line);
                 calls.push_back(call);
@@ -316,13 +326,16 @@ TEST(AreaAbilities, ThroughTheRealStartUpThePlayersStepUsesTheAbilityAndTheEnemy
                 }
                 std::string calls;
                 if (n == 1) {
-                    if (ability == kPropellerAbility) calls = "sound 156.0000 -14.0000 -1.0000 @478;";
+                    if (ability == kPropellerAbility) calls = "PlayNewSound sound=156.0000 priority=-14.0000"
+                                                              " pitch=-1.0000 @478;";
                     if (ability == kIcicleAbility)
-                        calls = "HitEnemy enemy 0.0000 0.0000 0.1000 180.0000 0.0000 -1.0000 @485;"
-                                "sound 155.0000 -14.0000 -1.0000 @499;";
+                        calls = "HitEnemy target=enemy damage=0.0000 knockoff=0.0000 fade=0.1000 dir=180.0000"
+                                " alarm=0.0000 by=-1.0000 @485;"
+                                "PlayNewSound sound=155.0000 priority=-14.0000 pitch=-1.0000 @499;";
                     if (ability == kNailsAbility)
-                        calls = "HitPlayer player *;HitEnemy enemy 5.0000 3.0000 0.1000 180.0000 0.0000 player "
-                                "@528;sound 162.0000 -14.0000 -1.0000 @549;";
+                        calls = "HitPlayer target=player *;HitEnemy target=enemy damage=5.0000 knockoff=3.0000"
+                                " fade=0.1000 dir=180.0000 alarm=0.0000 by=player "
+                                "@528;PlayNewSound sound=162.0000 priority=-14.0000 pitch=-1.0000 @549;";
                 }
                 expected += std::to_string(n) + ": " + calls + " enemy x " + F2(x) + " knockoff " + F2(k) +
                             " freeze " + F2(ability == kIcicleAbility ? 180 - dtr * n : 0) + " lives " +
@@ -332,10 +345,11 @@ TEST(AreaAbilities, ThroughTheRealStartUpThePlayersStepUsesTheAbilityAndTheEnemy
             }
             std::string report = run.Run(kEnter + kFrames + 1);
             // The user's knock-back direction is a draw of its own.
-            const size_t at = report.find("HitPlayer player ");
+            const std::string user = "HitPlayer target=player ";
+            const size_t at = report.find(user);
             if (at != std::string::npos) {
                 const size_t end = report.find(';', at);
-                report.replace(at + 17, end - at - 17, "*");
+                report.replace(at + user.size(), end - at - user.size(), "*");
             }
             EXPECT_EQ(report, expected) << "ability " << ability << " dtr " << dtr;
         }
@@ -389,7 +403,8 @@ TEST(PropellerAbility, TheGustPushesEveryWalkingEnemyNearerThan60AwayFromThePlay
     for (const double dtr : {1.0, 2.0}) {
         AreaRun run(dtr);
         run.scene = [&](CInstance* c, CInstance* p) { UseOn(run, c, p, kPropellerAbility, targets); };
-        std::string expected = "sound 156.0000 -14.0000 -1.0000 @478\ngust 200.0000 123.0000 0.0000; mark none; "
+        std::string expected = "PlayNewSound sound=156.0000 priority=-14.0000 pitch=-1.0000 @478\n"
+                               "gust 200.0000 123.0000 0.0000; mark none; "
                                "nails none; available 0.0000 cooldown 600.0000 state 289.0000 lives 3.0000\n";
         for (size_t k = 0; k < targets.size(); ++k)
             expected += "t" + std::to_string(k) + " " + targets[k].name + ": " + after[k] + "\n";
@@ -453,15 +468,15 @@ TEST(IcicleAbility, TheFreezeReachesEveryLiveHittableEnemyOfTheRoomAndHitsItForN
         // The walking enemies first, then the pop-ups, each loop in the
         // order `with` visits them (the newest first).
         std::string expected =
-            "HitEnemy t8 0.0000 0.0000 0.1000 0.0000 0.0000 -1.0000 @485\n"
-            "HitEnemy t7 0.0000 0.0000 0.1000 90.0000 0.0000 -1.0000 @485\n"
-            "HitEnemy t6 0.0000 0.0000 0.1000 180.0000 0.0000 -1.0000 @485\n"
-            "HitEnemy t2 0.0000 0.0000 0.1000 270.0000 0.0000 -1.0000 @485\n"
-            "HitEnemy t1 0.0000 0.0000 0.1000 143.1301 0.0000 -1.0000 @485\n"
-            "HitEnemy t0 0.0000 0.0000 0.1000 180.0000 0.0000 -1.0000 @485\n"
-            "HitStaticEnemy t10 0.0000 1.0000 180.0000 0.0000 -1.0000 @492\n"
-            "HitStaticEnemy t9 0.0000 1.0000 90.0000 0.0000 -1.0000 @492\n"
-            "sound 155.0000 -14.0000 -1.0000 @499\n"
+            "HitEnemy target=t8 damage=0.0000 knockoff=0.0000 fade=0.1000 dir=0.0000 alarm=0.0000 by=-1.0000 @485\n"
+            "HitEnemy target=t7 damage=0.0000 knockoff=0.0000 fade=0.1000 dir=90.0000 alarm=0.0000 by=-1.0000 @485\n"
+            "HitEnemy target=t6 damage=0.0000 knockoff=0.0000 fade=0.1000 dir=180.0000 alarm=0.0000 by=-1.0000 @485\n"
+            "HitEnemy target=t2 damage=0.0000 knockoff=0.0000 fade=0.1000 dir=270.0000 alarm=0.0000 by=-1.0000 @485\n"
+            "HitEnemy target=t1 damage=0.0000 knockoff=0.0000 fade=0.1000 dir=143.1301 alarm=0.0000 by=-1.0000 @485\n"
+            "HitEnemy target=t0 damage=0.0000 knockoff=0.0000 fade=0.1000 dir=180.0000 alarm=0.0000 by=-1.0000 @485\n"
+            "HitStaticEnemy target=t10 damage=0.0000 splat=1.0000 dir=180.0000 alarm=0.0000 by=-1.0000 @492\n"
+            "HitStaticEnemy target=t9 damage=0.0000 splat=1.0000 dir=90.0000 alarm=0.0000 by=-1.0000 @492\n"
+            "PlayNewSound sound=155.0000 priority=-14.0000 pitch=-1.0000 @499\n"
             "gust none; mark 200.0000 123.0000 1.0000; nails none; available 0.0000 cooldown 600.0000 state "
             "289.0000 lives 3.0000\n";
         for (size_t k = 0; k < targets.size(); ++k)
@@ -550,16 +565,16 @@ TEST(NailsAbility, TheUserPaysAPointAndEveryHittableTargetNearTheNailsCentreTake
         const std::string draw = report.substr(5, end - 5);
         // Each loop in the order `with` visits them (the newest first).
         std::string expected =
-            "draw " + draw + "\n" + "HitPlayer player 1.0000 0.0000 0.1000 " + draw +
-            " player -1.0000 -1.0000 -1.0000 @522\n"
-            "HitEnemy t8 5.0000 3.0000 0.1000 90.0000 0.0000 player @528\n"
-            "HitEnemy t7 5.0000 3.0000 0.1000 233.1301 0.0000 player @528\n"
-            "HitEnemy t3 5.0000 3.0000 0.1000 90.0000 0.0000 player @528\n"
-            "HitEnemy t0 5.0000 3.0000 0.1000 180.0000 0.0000 player @528\n"
-            "HitStaticEnemy t9 5.0000 1.0000 270.0000 0.0000 player @535\n"
-            "HitBoss t15 5.0000 player @543\n"
-            "HitBoss t13 5.0000 player @543\n"
-            "sound 162.0000 -14.0000 -1.0000 @549\n"
+            "draw " + draw + "\n" + "HitPlayer target=player damage=1.0000 knockoff=0.0000 fade=0.1000 dir=" + draw +
+            " by=player name=-1.0000 sprite=-1.0000 enemy=-1.0000 @522\n"
+            "HitEnemy target=t8 damage=5.0000 knockoff=3.0000 fade=0.1000 dir=90.0000 alarm=0.0000 by=player @528\n"
+            "HitEnemy target=t7 damage=5.0000 knockoff=3.0000 fade=0.1000 dir=233.1301 alarm=0.0000 by=player @528\n"
+            "HitEnemy target=t3 damage=5.0000 knockoff=3.0000 fade=0.1000 dir=90.0000 alarm=0.0000 by=player @528\n"
+            "HitEnemy target=t0 damage=5.0000 knockoff=3.0000 fade=0.1000 dir=180.0000 alarm=0.0000 by=player @528\n"
+            "HitStaticEnemy target=t9 damage=5.0000 splat=1.0000 dir=270.0000 alarm=0.0000 by=player @535\n"
+            "HitBoss target=t15 damage=5.0000 by=player @543\n"
+            "HitBoss target=t13 damage=5.0000 by=player @543\n"
+            "PlayNewSound sound=162.0000 priority=-14.0000 pitch=-1.0000 @549\n"
             "gust none; mark none; nails 200.0000 124.0000 -1.0000; available 0.0000 cooldown 600.0000 state "
             "291.0000 lives 2.0000\n";
         for (size_t k = 0; k < targets.size(); ++k)

@@ -348,6 +348,8 @@ TEST(Fuser, TheGaugeOfThePlayersSlotEmptiesAndAFillUnderWayStopsWithItsSound) {
     struct GaugeCase {
         const char* name;
         double story, change, sound;
+        // Each slot's entries of the gauge's variables (in the order of `gauge`
+        // below), then its artefacts_weight_change; the sound stopped.
         const char* expected;
     };
     const std::vector<GaugeCase> cases = {

@@ -17,6 +17,7 @@
 #include "game/GameMediaRefs.h"
 #include "tests/game/player_select/PlayerSelectSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace join_effects {
 
@@ -374,9 +375,10 @@ const SkullRun& Skulls() {
                 CInstance* s = InstanceHash::Find(int32_t(id));
                 if (!s) return run.harness.Report("no skull");
                 if (k == 0)
-                    run.harness.Report("made = " + Num(Get(s, var::frame)) + " " + Num(Get(s, var::speed_y)) + " " +
-                                       Num(Get(s, var::pause_started)) + " " + Num(Get(s, var::image_xscale)) + " " +
-                                       Num(Get(s, var::image_yscale)) + " " + Num(Get(s, var::depth)));
+                    run.harness.Report("made = " + gametest::VariableFields({&var::frame, &var::speed_y,
+                                                                             &var::pause_started, &var::image_xscale,
+                                                                             &var::image_yscale, &var::depth},
+                                                                            [s](auto& v) { return Num(Get(s, v)); }));
                 tracked->push_back({plan.name, s->id, 0, 200, 150, false});
             }
             // The dead player lies in the level's fight; it is carried off: its skull stays on its own path.
@@ -426,7 +428,8 @@ const SkullRun& Skulls() {
 // step 103; it rises 0.2 a step and sways left first.
 TEST(GameJoinEffectsSkull, GrowsHoldsAndShrinksAwayAtFrameTimeOne) {
     const SkullRun& run = Skulls();
-    EXPECT_EQ(run.lines.count("made") ? run.lines.at("made") : "missing", "0 0.2 0 0 0 0") << run.report;
+    EXPECT_EQ(run.lines.count("made") ? run.lines.at("made") : "missing", "frame=0 speed_y=0.2 pause_started=0 image_xscale=0 image_yscale=0 depth=0")
+        << run.report;
     EXPECT_EQ(run.lines.count("drawn") ? run.lines.at("drawn") : "missing", Num(kSkullSprite) + " 0.2 0.2");
     ASSERT_TRUE(run.lives.count("A")) << run.report;
     const SkullLife& a = run.lives.at("A");

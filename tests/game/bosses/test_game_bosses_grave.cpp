@@ -20,6 +20,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace bosses_grave {
 
@@ -286,18 +287,32 @@ struct Made {
 
 struct CreateCase {
     double level, mpLives, artefactLives, language;
-    const char* expected;  // lives full points level bar "name" "name2"
+    const char* expected;  // lives, full lives, points, level, life bar, the two names
 };
 // K 53 / 62 / 44 by level; "b" names the key of language 1.
 constexpr CreateCase kCreateCases[] = {
-    {1, 1, 1, 0, "53 53 159 1 1 Bone king|Bone king"},
-    {2, 1.5, 1, 1, "93 93 279 2 1 Bone king (b)|Bone king"},
-    {0, 1, 1.2, 0, "53 53 159 0 1 Bone king|Bone king"},
-    {3, 0.02, 1, 0, "1 1 3 3 1 Bone king|Bone king"},
-    {7, 0.5, 1, 1, "22 22 66 7 1 Bone king (b)|Bone king"},
-    {1, 1, 0.04, 0, "2 2 6 1 1 Bone king|Bone king"},
+    {1, 1, 1, 0,
+     "boss_lives=53 boss_lives_full=53 enemy_points=159 boss_level=1 boss_life_bar=1"
+     " show_name=Bone king|show_name2=Bone king"},
+    {2, 1.5, 1, 1,
+     "boss_lives=93 boss_lives_full=93 enemy_points=279 boss_level=2 boss_life_bar=1"
+     " show_name=Bone king (b)|show_name2=Bone king"},
+    {0, 1, 1.2, 0,
+     "boss_lives=53 boss_lives_full=53 enemy_points=159 boss_level=0 boss_life_bar=1"
+     " show_name=Bone king|show_name2=Bone king"},
+    {3, 0.02, 1, 0,
+     "boss_lives=1 boss_lives_full=1 enemy_points=3 boss_level=3 boss_life_bar=1"
+     " show_name=Bone king|show_name2=Bone king"},
+    {7, 0.5, 1, 1,
+     "boss_lives=22 boss_lives_full=22 enemy_points=66 boss_level=7 boss_life_bar=1"
+     " show_name=Bone king (b)|show_name2=Bone king"},
+    {1, 1, 0.04, 0,
+     "boss_lives=2 boss_lives_full=2 enemy_points=6 boss_level=1 boss_life_bar=1"
+     " show_name=Bone king|show_name2=Bone king"},
     // No lives to scale the bar by: an empty bar, not a division by 0.
-    {2, 0, 1, 0, "0 0 3 2 0 Bone king|Bone king"},
+    {2, 0, 1, 0,
+     "boss_lives=0 boss_lives_full=0 enemy_points=3 boss_level=2 boss_life_bar=0"
+     " show_name=Bone king|show_name2=Bone king"},
 };
 
 // The animation end's cases: what the boss holds before, what it leaves.
@@ -421,23 +436,23 @@ inline std::map<std::string, std::string> BossRun() {
             script::Script(b, b, r, game::row::InitiateGenerator, 20100);
             script::Script(b, b, again, game::row::irand, 1000000);
             const std::string key = "create " + Num(double(k));
-            run.harness.Report(key + " = " + Value(b, var::boss_lives) + " " + Value(b, var::boss_lives_full) + " " +
-                               Value(b, var::enemy_points) + " " + Value(b, var::boss_level) + " " +
-                               Value(b, var::boss_life_bar) + " " +
-                               Value(b, var::show_name) + "|" + Value(b, var::show_name2));
+            const auto field = [b](const VariableRefEntry& v) { return gametest::Named(v, Value(b, v)); };
+            using gametest::Fields;
+            run.harness.Report(key + " = " +
+                               Fields({field(var::boss_lives), field(var::boss_lives_full), field(var::enemy_points),
+                                       field(var::boss_level), field(var::boss_life_bar)}) +
+                               " " + Fields({field(var::show_name)}) + "|" + Fields({field(var::show_name2)}));
             run.harness.Report(key + " seed = " + std::string(drawn.Real() == again.Real() ? "same" : "differs"));
             CInstance* shadow = Find(Get(b, var::shadow));
             CInstance* bump = Find(Get(b, var::bump));
             CInstance* bumpShadow = Find(Get(b, var::bump_shadow));
             CInstance* sound = Find(Get(b, var::rolling_sound));
-            std::string made = Num(Get(b, var::state)) + " " + Num(Get(b, var::delta_alarms)) + " " +
-                               Num(Get(b, var::depth) + by) + " " + Num(GetGlobal(var::boss_id) - b->id) + " " +
-                               Num(Get(b, var::life_bar_y)) + " " +
-                               Num(Get(b, var::can_take_damage)) + " " + Num(Get(b, var::can_crystal_hit)) + " " +
-                               Num(Get(b, var::killed_by)) + " " + Num(Get(b, var::show_sprite)) + " " +
-                               Num(Get(b, var::bones_count)) + " " + Num(Get(b, var::roll_spd)) + " " +
-                               Num(Get(b, var::attack)) + " " + Num(Get(b, var::attack_first_time)) + " " +
-                               Num(Get(b, var::delta_image_speed));
+            const std::string made =
+                Fields({field(var::state), field(var::delta_alarms), {"depth+y", Num(Get(b, var::depth) + by)},
+                        {"boss_id-id", Num(GetGlobal(var::boss_id) - b->id)}, field(var::life_bar_y),
+                        field(var::can_take_damage), field(var::can_crystal_hit), field(var::killed_by),
+                        field(var::show_sprite), field(var::bones_count), field(var::roll_spd), field(var::attack),
+                        field(var::attack_first_time), field(var::delta_image_speed)});
             run.harness.Report(key + " made = " + made);
             run.harness.Report(key + " shadow = " +
                                (shadow ? Num(Get(shadow, var::x) - bx) + " " + Num(Get(shadow, var::y) - by) : "none"));
@@ -448,10 +463,12 @@ inline std::map<std::string, std::string> BossRun() {
                                     my == std::round(my);
                 const double face = dir >= 90 && dir < 270 ? 1 : -1;
                 run.harness.Report(key + " mound = " + std::string(placed ? "placed" : "misplaced") + " " +
-                                   Num(Get(bump, var::depth) + my) + " " + Num(Get(bump, var::delta_image_speed)) +
-                                   " " + Num(Get(b, var::bump_dir) - dir) + " " +
-                                   Num(Get(bump, var::image_xscale) - face) + " " +
-                                   Num(Get(bumpShadow, var::x) - mx) + " " + Num(Get(bumpShadow, var::y) - my));
+                                   Fields({{"depth+y", Num(Get(bump, var::depth) + my)},
+                                           {"delta_image_speed", Num(Get(bump, var::delta_image_speed))},
+                                           {"bump_dir-dir", Num(Get(b, var::bump_dir) - dir)},
+                                           {"image_xscale-face", Num(Get(bump, var::image_xscale) - face)},
+                                           {"shadow_dx", Num(Get(bumpShadow, var::x) - mx)},
+                                           {"shadow_dy", Num(Get(bumpShadow, var::y) - my)}}));
             }
             run.harness.Report(key + " rolling = " +
                                (sound ? Num(Get(sound, var::sound)) + " " + Num(Get(sound, var::loop)) : "none"));
@@ -704,11 +721,13 @@ TEST_F(GraveyardBoss, CreationSetsLivesPointsAndNamesByLevelMultipliersAndLangua
         const std::string key = "create " + Num(double(k));
         EXPECT_EQ(Text(lines, key), kCreateCases[k].expected) << key;
         EXPECT_EQ(Text(lines, key + " seed"), "same") << key;
-        // state, alarms, depth + y, boss_id - id, bar y, hurtable, crystal, killer, sprite, bones, roll,
-        // attack, first, speed
-        EXPECT_EQ(Text(lines, key + " made"), "681 3 -4 0 20 0 1 -1 3370 3 4 1 1 0") << key;
+        EXPECT_EQ(Text(lines, key + " made"), "state=681 delta_alarms=3 depth+y=-4 boss_id-id=0"
+                                              " life_bar_y=20 can_take_damage=0 can_crystal_hit=1"
+                                              " killed_by=-1 show_sprite=3370 bones_count=3 roll_spd=4"
+                                              " attack=1 attack_first_time=1 delta_image_speed=0") << key;
         EXPECT_EQ(Text(lines, key + " shadow"), "0 -3") << key;
-        EXPECT_EQ(Text(lines, key + " mound"), "placed 0 0.2 0 0 0 1") << key;
+        EXPECT_EQ(Text(lines, key + " mound"), "placed depth+y=0 delta_image_speed=0.2"
+                                               " bump_dir-dir=0 image_xscale-face=0 shadow_dx=0 shadow_dy=1") << key;
         EXPECT_EQ(Text(lines, key + " rolling"), "255 1") << key;
     }
     // The mound's sound at once (priority 14, no loop, own pitch), the rolling sound made.

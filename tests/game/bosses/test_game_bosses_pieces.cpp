@@ -22,6 +22,7 @@
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace boss_pieces {
 
@@ -194,11 +195,15 @@ inline std::map<std::string, std::string> ZitRun(const Timing& timing) {
             CInstance* sh = Find(ball.shadow);
             const double rot = Get(b, var::rot_spd);
             const bool spin = (rot >= 1 && rot <= 10) || (rot >= -10 && rot <= -1);
-            ball.create = Num(Get(b, var::real_y) - s.y) + " " + Num(Get(b, var::up_y)) + " " +
-                          Num(Get(b, var::up_spd)) + " " + Num(Get(b, var::image_xscale)) + " " +
-                          Num(Get(b, var::depth) + s.y) + " shadow " +
-                          (sh ? Num(Get(sh, var::x) - s.x) + " " + Num(Get(sh, var::y) - s.y) : "none") + " spin " +
-                          (spin ? "ok" : Num(rot)) + " first " + Num(Get(b, var::first_time));
+            ball.create = gametest::Fields(
+                {{"real_y-y", Num(Get(b, var::real_y) - s.y)},
+                 {"up_y", Num(Get(b, var::up_y))},
+                 {"up_spd", Num(Get(b, var::up_spd))},
+                 {"image_xscale", Num(Get(b, var::image_xscale))},
+                 {"depth+y", Num(Get(b, var::depth) + s.y)},
+                 {"shadow", sh ? Num(Get(sh, var::x) - s.x) + "," + Num(Get(sh, var::y) - s.y) : "none"},
+                 {"rot_spd", spin ? "ok" : Num(rot)},
+                 {"first_time", Num(Get(b, var::first_time))}});
             ball.startX = s.x;
             ball.startY = s.y + 15;
             seen.balls.push_back(ball);
@@ -340,7 +345,8 @@ inline void ExpectBalls(const std::map<std::string, std::string>& lines) {
     for (const Spit& s : kSpits) {
         const std::string name = s.name;
         // 15 px up over a ground line 15 px below, half size, spinning.
-        EXPECT_EQ(Text(lines, name + " create"), "15 15 8 0.5 -15 shadow 0 15 spin ok first 0") << name;
+        EXPECT_EQ(Text(lines, name + " create"), "real_y-y=15 up_y=15 up_spd=8 image_xscale=0.5 depth+y=-15"
+                                                 " shadow=0,15 rot_spd=ok first_time=0") << name;
         EXPECT_EQ(Text(lines, name + " plan"), "1 scale 1 moved 0 angle 40 speed ok") << name;
         EXPECT_EQ(Text(lines, name + " shadow"), "gone with it") << name;
     }

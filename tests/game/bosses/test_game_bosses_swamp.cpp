@@ -24,6 +24,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace bosses_swamp {
 
@@ -477,22 +478,22 @@ TEST(SwampBoss, ItsCreationSetsItsCompanionsTimersLivesAndNames) {
                    Num(Get(b, var::delta_image_speed)) + " wait " +
                    (wait >= 120 && wait <= 180 && wait == std::round(wait) ? "ok" : Num(wait)) + " alarms " +
                    Num(Get(b, var::delta_alarms)));
-        std::string origins;
-        for (const VariableRefEntry* v :
-             {&var::tongue_start_x_left, &var::tongue_start_x_right, &var::tongue_start_y_normal,
-              &var::tongue_start_x_bend_left, &var::tongue_start_x_bend_right, &var::tongue_start_y_bend,
-              &var::tongue_start_x, &var::tongue_start_y, &var::tongue_start_hurt_x, &var::tongue_start_hurt_y})
-            origins += Num(Get(b, *v)) + " ";
-        run.Report("origins = " + origins);
-        run.Report("lives = " + Num(Get(b, var::boss_lives)) + " " + Num(Get(b, var::boss_lives_full)) + " " +
-                   Num(Get(b, var::enemy_points)) + " level " + Num(Get(b, var::boss_level)));
-        std::string flags;
-        for (const VariableRefEntry* v :
-             {&var::idle, &var::attack_first_time, &var::tongue_spd, &var::tongue_release, &var::walk_spd,
-              &var::max_dist, &var::show_sprite, &var::life_bar_y, &var::can_take_damage, &var::can_crystal_hit,
-              &var::killed_by, &var::hit_by_explosion, &var::targeting_log, &var::attack_type_0_first_time})
-            flags += Num(Get(b, *v)) + " ";
-        run.Report("flags = " + flags);
+        const auto value = [b](const VariableRefEntry& v) { return Num(Get(b, v)); };
+        using gametest::VariableFields;
+        run.Report("origins = " +
+                   VariableFields({&var::tongue_start_x_left, &var::tongue_start_x_right, &var::tongue_start_y_normal,
+                                   &var::tongue_start_x_bend_left, &var::tongue_start_x_bend_right,
+                                   &var::tongue_start_y_bend, &var::tongue_start_x, &var::tongue_start_y,
+                                   &var::tongue_start_hurt_x, &var::tongue_start_hurt_y},
+                                  value));
+        run.Report("lives = " +
+                   VariableFields({&var::boss_lives, &var::boss_lives_full, &var::enemy_points, &var::boss_level}, value));
+        run.Report("flags = " +
+                   VariableFields({&var::idle, &var::attack_first_time, &var::tongue_spd, &var::tongue_release,
+                                   &var::walk_spd, &var::max_dist, &var::show_sprite, &var::life_bar_y,
+                                   &var::can_take_damage, &var::can_crystal_hit, &var::killed_by,
+                                   &var::hit_by_explosion, &var::targeting_log, &var::attack_type_0_first_time},
+                                  value));
         // Bosses made by hand at each strength.
         gentest::Sweep(c);
         script::Value map, r;
@@ -520,9 +521,15 @@ TEST(SwampBoss, ItsCreationSetsItsCompanionsTimersLivesAndNames) {
     EXPECT_EQ(Text(lines, "companions"), "662 0 2059 0 0, 665 -1000, 666 0");
     EXPECT_EQ(Text(lines, "tongue shown"), "0 0");
     EXPECT_EQ(Text(lines, "start"), "state 654 sprite 2058 0.08 wait ok alarms 7");
-    EXPECT_EQ(Text(lines, "origins"), "264 280 184 248 296 180 264 184 264 184 ");
-    EXPECT_EQ(Text(lines, "lives"), "60 60 180 level 2");
-    EXPECT_EQ(Text(lines, "flags"), "1 1 8 1 0.1 40 3361 20 0 1 -1 -1 -4 1 ");
+    EXPECT_EQ(Text(lines, "origins"),
+              "tongue_start_x_left=264 tongue_start_x_right=280 tongue_start_y_normal=184"
+              " tongue_start_x_bend_left=248 tongue_start_x_bend_right=296 tongue_start_y_bend=180"
+              " tongue_start_x=264 tongue_start_y=184 tongue_start_hurt_x=264 tongue_start_hurt_y=184");
+    EXPECT_EQ(Text(lines, "lives"), "boss_lives=60 boss_lives_full=60 enemy_points=180 boss_level=2");
+    EXPECT_EQ(Text(lines, "flags"),
+              "idle=1 attack_first_time=1 tongue_spd=8 tongue_release=1 walk_spd=0.1 max_dist=40 show_sprite=3361"
+              " life_bar_y=20 can_take_damage=0 can_crystal_hit=1 killed_by=-1 hit_by_explosion=-1 targeting_log=-4"
+              " attack_type_0_first_time=1");
     for (size_t k = 0; k < std::size(kStrengths); ++k)
         EXPECT_EQ(Text(lines, "strength " + Num(double(k))), kStrengths[k].expected) << k;
 }

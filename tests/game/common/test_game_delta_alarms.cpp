@@ -16,6 +16,7 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/FrameFactorSupport.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace delta_alarms {
 
@@ -99,23 +100,26 @@ struct EntryCase {
 
 std::string Entries(CInstance* self) {
     std::string s;
-    for (int32_t i = 0; i < 6; ++i) s += Num(script::Get(self, var::delta_alarm, i)) + " ";
-    return s + "| " + Num(script::Get(self, var::image_speed));
+    for (int32_t i = 0; i < 6; ++i) s += (i ? " " : "") + Num(script::Get(self, var::delta_alarm, i));
+    return gametest::Fields({{"delta_alarm", "[" + s + "]"}, {"image_speed", Num(script::Get(self, var::image_speed))}});
 }
 
 TEST(GameDeltaAlarms, TheEndStepCountsOnlyItsEntriesAndDerivesTheAnimationSpeed) {
     const EntryCase cases[] = {
         {"entries past delta_alarms and idle or negative ones stay", 1, 2, {0, -1, 4, 0, 0, 6}, 0, "",
-         {"0 -1 4 0 0 6 | 0", "0 -1 4 0 0 6 | 0", "0 -1 4 0 0 6 | 0"}},
-        {"animation follows the frame time", 2, 0, {}, 0.25, "", {"0 0 0 0 0 0 | 0.5", "0 0 0 0 0 0 | 0.5"}},
+         {"delta_alarm=[0 -1 4 0 0 6] image_speed=0", "delta_alarm=[0 -1 4 0 0 6] image_speed=0",
+          "delta_alarm=[0 -1 4 0 0 6] image_speed=0"}},
+        {"animation follows the frame time", 2, 0, {}, 0.25, "",
+         {"delta_alarm=[0 0 0 0 0 0] image_speed=0.5", "delta_alarm=[0 0 0 0 0 0] image_speed=0.5"}},
         {"an alarm its event arms again is not reset", 1, 2, {0, 2}, 0, "self 10",
-         {"0 1 0 0 0 0 | 0", "0 10 0 0 0 0 | 0", "0 9 0 0 0 0 | 0"}},
+         {"delta_alarm=[0 1 0 0 0 0] image_speed=0", "delta_alarm=[0 10 0 0 0 0] image_speed=0",
+          "delta_alarm=[0 9 0 0 0 0] image_speed=0"}},
         {"a later alarm the event arms counts that End Step", 1, 3, {0, 1}, 0, "next 5",
-         {"0 10 4 0 0 0 | 0", "0 9 3 0 0 0 | 0"}},
+         {"delta_alarm=[0 10 4 0 0 0] image_speed=0", "delta_alarm=[0 9 3 0 0 0] image_speed=0"}},
         {"an earlier alarm the event arms counts from the next End Step", 1, 2, {0, 1}, 0, "earlier 5",
-         {"5 10 0 0 0 0 | 0", "4 9 0 0 0 0 | 0"}},
+         {"delta_alarm=[5 10 0 0 0 0] image_speed=0", "delta_alarm=[4 9 0 0 0 0] image_speed=0"}},
         {"delta_alarms raised by the event is read again", 1, 2, {0, 1, 0, 0, 3}, 0, "more",
-         {"0 0 0 0 2 0 | 0", "0 0 0 0 1 0 | 0"}},
+         {"delta_alarm=[0 0 0 0 2 0] image_speed=0", "delta_alarm=[0 0 0 0 1 0] image_speed=0"}},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,8 +146,10 @@ TEST(GameDeltaAlarms, TheEndStepCountsOnlyItsEntriesAndDerivesTheAnimationSpeed)
                 std::string made;
                 for (int32_t i = 0; i < script::kDeltaAlarmCount; ++i)
                     made += Num(script::Get(self, var::delta_alarm, i));
-                harness.Report("made " + made + " " + Num(script::Get(self, var::delta_alarms)) + " " +
-                               Num(script::Get(self, var::delta_image_speed)));
+                harness.Report("made " + gametest::Fields({{"delta_alarm", "[" + made + "]"},
+                                                          {"delta_alarms", Num(script::Get(self, var::delta_alarms))},
+                                                          {"delta_image_speed",
+                                                           Num(script::Get(self, var::delta_image_speed))}}));
                 script::Set(self, var::delta_alarms, c.alarms);
                 for (size_t i = 0; i < c.armed.size(); ++i) script::Set(self, var::delta_alarm, c.armed[i], int32_t(i));
                 script::Set(self, var::delta_image_speed, c.imageSpeed);
@@ -153,7 +159,7 @@ TEST(GameDeltaAlarms, TheEndStepCountsOnlyItsEntriesAndDerivesTheAnimationSpeed)
             }
         };
         ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), int32_t(c.seen.size()) + 1), 0) << harness.output;
-        std::string expected = "made 000000000000 0 0\n";
+        std::string expected = "made delta_alarm=[000000000000] delta_alarms=0 delta_image_speed=0\n";
         for (const std::string& line : c.seen) expected += line + "\n";
         EXPECT_EQ(harness.report, expected);
     }

@@ -21,6 +21,7 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace createlate {
 
@@ -619,17 +620,43 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
     struct OsCase {
         double osType;
         const char* console;
-        const char* column;  // btn_button1..4, controller_layout, scheme x, y, con_lay_x, con_lay_y, page badge
+        const char* column;  // the layout column's variables
         const char* quit;    // the numbering's menu_main_quit: a console's main page has no "quit"
     };
     const OsCase cases[] = {
-        {0, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
-        {3, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
-        {14, "1", "3457 3460 3461 3462 3595 144 74 [106, 184] [80, 104, 128] 3632", "undefined"},
-        {15, "1", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3633", "undefined"},
-        {21, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634", "undefined"},
-        {21.000001, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634", "undefined"},
-        {20, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
+        {0, "0",
+         "btn_button1=3451 btn_button2=3454 btn_button3=3456 btn_button4=3455 controller_layout=3594"
+         " con_lay_scheme_x=144 con_lay_scheme_y=74 con_lay_x=[106, 184] con_lay_y=[80, 104, 128]"
+         " btn_log_page_down=3631",
+         "4"},
+        {3, "0",
+         "btn_button1=3451 btn_button2=3454 btn_button3=3456 btn_button4=3455 controller_layout=3594"
+         " con_lay_scheme_x=144 con_lay_scheme_y=74 con_lay_x=[106, 184] con_lay_y=[80, 104, 128]"
+         " btn_log_page_down=3631",
+         "4"},
+        {14, "1",
+         "btn_button1=3457 btn_button2=3460 btn_button3=3461 btn_button4=3462 controller_layout=3595"
+         " con_lay_scheme_x=144 con_lay_scheme_y=74 con_lay_x=[106, 184] con_lay_y=[80, 104, 128]"
+         " btn_log_page_down=3632",
+         "undefined"},
+        {15, "1",
+         "btn_button1=3451 btn_button2=3454 btn_button3=3456 btn_button4=3455 controller_layout=3594"
+         " con_lay_scheme_x=144 con_lay_scheme_y=74 con_lay_x=[106, 184] con_lay_y=[80, 104, 128]"
+         " btn_log_page_down=3633",
+         "undefined"},
+        {21, "1",
+         "btn_button1=3463 btn_button2=3466 btn_button3=3467 btn_button4=3468 controller_layout=3596"
+         " con_lay_scheme_x=144 con_lay_scheme_y=52 con_lay_x=[85, 205] con_lay_y=[83, 113, 137] btn_log_page_down=3634",
+         "undefined"},
+        {21.000001, "1",
+         "btn_button1=3463 btn_button2=3466 btn_button3=3467 btn_button4=3468 controller_layout=3596"
+         " con_lay_scheme_x=144 con_lay_scheme_y=52 con_lay_x=[85, 205] con_lay_y=[83, 113, 137] btn_log_page_down=3634",
+         "undefined"},
+        {20, "0",
+         "btn_button1=3451 btn_button2=3454 btn_button3=3456 btn_button4=3455 controller_layout=3594"
+         " con_lay_scheme_x=144 con_lay_scheme_y=74 con_lay_x=[106, 184] con_lay_y=[80, 104, 128]"
+         " btn_log_page_down=3631",
+         "4"},
     };
     LateRun run;
     run.after = [&](CInstance* self) {
@@ -645,10 +672,13 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
                  {&var::btn_button1, &var::btn_button2, &var::btn_button3, &var::btn_button4, &var::controller_layout,
                   &var::con_lay_scheme_x, &var::con_lay_scheme_y, &var::con_lay_x, &var::con_lay_y,
                   &var::btn_log_page_down})
-                column += (column.empty() ? "" : " ") + Read(self, 'c', *v);
-            run.harness.Report("os " + Num(c.osType) + " = " + Read(self, 'g', var::os_console) + " | " + column +
-                               " | numbering " + std::to_string(run.numberings - before) + " " +
-                               Num(run.numberingConsole) + " " + Quit(self));
+                gametest::AddField(column, v->name, Read(self, 'c', *v));
+            run.harness.Report("os " + Num(c.osType) + " = " +
+                               gametest::Fields({gametest::Named(var::os_console, Read(self, 'g', var::os_console))}) +
+                               " | " + column + " | " +
+                               gametest::Fields({{"numberings", std::to_string(run.numberings - before)},
+                                                 {"console", Num(run.numberingConsole)},
+                                                 {"menu_main_quit", Quit(self)}}));
         }
     };
     const std::map<std::string, std::string> lines = Lines(run.Run());
@@ -656,7 +686,8 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
     for (const OsCase& c : cases) {
         SCOPED_TRACE(Num(c.osType));
         EXPECT_EQ(lines.at("os " + Num(c.osType)),
-                  std::string(c.console) + " | " + c.column + " | numbering 1 " + c.console + " " + c.quit);
+                  std::string("os_console=") + c.console + " | " + c.column + " | numberings=1 console=" + c.console +
+                      " menu_main_quit=" + c.quit);
     }
 }
 

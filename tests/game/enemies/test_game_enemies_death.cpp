@@ -10,6 +10,7 @@
 
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemies_death {
@@ -668,13 +669,12 @@ struct LootCase {
 
 // One call, its chances as they stand and its throw by name: "common" back
 // toward the blow from within 1 of the body, "any" any whole direction from
-// the body itself, else the numbers.
+// the body itself, else the direction and the offset from the body.
 // A throw that fits both (a whole direction that happens to lie within 10 of
 // the way back, from the body itself) is named as the case expects.
 inline std::string LootCall(const std::vector<double>& a, CInstance* e, double player, bool expectAny = false) {
     if (a.size() != 13 || !e) return "bad call";
-    std::string line;
-    for (int i = 0; i < 6; ++i) line += (i ? " " : "") + Num(a[size_t(i)]);
+    const std::string line = gametest::Fields(gametest::kLootChances, a.data(), Num);
     using script::Get;
     const double x = Get(e, var::x), y = Get(e, var::y), back = Get(e, var::knockoff_dir) + 180;
     const double off = a[6] - back;
@@ -683,25 +683,28 @@ inline std::string LootCall(const std::vector<double>& a, CInstance* e, double p
     const bool any = a[6] >= 0 && a[6] <= 359 && a[6] == std::floor(a[6]) && a[8] == x && a[9] == y;
     std::string how;
     if (common && !(expectAny && any))
-        how = "common";
+        how = "throw=common";
     else if (any)
-        how = "any";
+        how = "throw=any";
     else
-        how = "dir " + Num(a[6]) + " at x" + (a[8] - x >= 0 ? "+" : "") + Num(a[8] - x) + " y" +
-              (a[9] - y >= 0 ? "+" : "") + Num(a[9] - y);
+        how = gametest::Fields({{"dir", Num(a[6])},
+                                {"dx", (a[8] - x >= 0 ? "+" : "") + Num(a[8] - x)},
+                                {"dy", (a[9] - y >= 0 ? "+" : "") + Num(a[9] - y)}});
     const std::string killer = a[10] == player ? "player" : Num(a[10]);
-    return line + " " + how + " speed " + Num(a[7]) + " killer " + killer;
+    return line + " " + how + " " + gametest::Fields({{"speed", Num(a[7])}, {"killer", killer}});
 }
 
 TEST(EnemyDeath, LootByKindAndPlace) {
-    const std::string k1 = "7 0.9 4 0 7 0 common speed 3.5 killer -1";
+    const std::string k1 = "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 throw=common speed=3.5 killer=-1";
     std::vector<LootCase> cases;
     auto add = [&cases](LootCase c) { cases.push_back(std::move(c)); };
     {
-        LootCase c{"first boost", 1, "7 0.9 4 0 45 0 common speed 3.5 killer -1 / boosts 1"};
+        LootCase c{"first boost", 1, "coins=7 keys=0.9 hearts=4 items=0 artefacts=45 abilities=0 throw=common"
+                                     " speed=3.5 killer=-1 / boosts 1"};
         c.adjusted = 0;
         add(c);
-        c = {"second boost", 1, "7 0.9 4 0 45 0 common speed 3.5 killer -1 / boosts 2"};
+        c = {"second boost", 1, "coins=7 keys=0.9 hearts=4 items=0 artefacts=45 abilities=0 throw=common speed=3.5"
+                                " killer=-1 / boosts 2"};
         c.adjusted = -1;
         add(c);
         c = {"boosts spent", 1, k1 + " / boosts 2"};
@@ -711,72 +714,89 @@ TEST(EnemyDeath, LootByKindAndPlace) {
         c.adjusted = 0;
         c.level = 0;
         add(c);
-        c = {"kind 0 no boost", 0, "4.9 0 2.5 0 0 0 common speed 3.5 killer -1 / boosts 0"};
+        c = {"kind 0 no boost", 0, "coins=4.9 keys=0 hearts=2.5 items=0 artefacts=0 abilities=0 throw=common speed=3.5"
+                                   " killer=-1 / boosts 0"};
         c.adjusted = 0;
         add(c);
-        c = {"kind 7 no boost", 7, "4.9 0 2.5 0 0 0 common speed 3.5 killer -1 / boosts 0"};
+        c = {"kind 7 no boost", 7, "coins=4.9 keys=0 hearts=2.5 items=0 artefacts=0 abilities=0 throw=common speed=3.5"
+                                   " killer=-1 / boosts 0"};
         c.adjusted = 0;
         add(c);
-        c = {"copy", 1, "21 2.7 12 0 21 0 common speed 3.5 killer -1"};
+        c = {"copy", 1, "coins=21 keys=2.7 hearts=12 items=0 artefacts=21 abilities=0 throw=common speed=3.5 killer=-1"};
         c.firstGen = 0;
         add(c);
-        c = {"copy boosted", 1, "21 2.7 12 0 135 0 common speed 3.5 killer -1 / boosts 1"};
+        c = {"copy boosted", 1, "coins=21 keys=2.7 hearts=12 items=0 artefacts=135 abilities=0 throw=common speed=3.5"
+                                " killer=-1 / boosts 1"};
         c.firstGen = 0;
         c.adjusted = 0;
         add(c);
-        add({"kind 3 level 1", 3, "16 0.9 5 0 7 0 common speed 3.5 killer -1"});
-        c = {"kind 8 level 3", 8, "13 0.9 5 0 7 0 common speed 3.5 killer -1"};
+        add({"kind 3 level 1", 3, "coins=16 keys=0.9 hearts=5 items=0 artefacts=7 abilities=0 throw=common speed=3.5"
+                                  " killer=-1"});
+        c = {"kind 8 level 3", 8, "coins=13 keys=0.9 hearts=5 items=0 artefacts=7 abilities=0 throw=common speed=3.5"
+                                  " killer=-1"};
         c.level = 3;
         add(c);
-        c = {"kind 9 loop 2", 9, "13 0.9 5 0 7 0 common speed 3.5 killer -1"};
+        c = {"kind 9 loop 2", 9, "coins=13 keys=0.9 hearts=5 items=0 artefacts=7 abilities=0 throw=common speed=3.5"
+                                 " killer=-1"};
         c.loop = 2;
         add(c);
-        c = {"kind 3 copy level 2", 3, "57 2.7 15 0 21 0 common speed 3.5 killer -1"};
+        c = {"kind 3 copy level 2", 3, "coins=57 keys=2.7 hearts=15 items=0 artefacts=21 abilities=0 throw=common"
+                                       " speed=3.5 killer=-1"};
         c.level = 2;
         c.firstGen = 0;
         add(c);
-        c = {"boss kind 2", 2, "0 0 1 0 0 0 common speed 3.5 killer -1"};
+        c = {"boss kind 2", 2, "coins=0 keys=0 hearts=1 items=0 artefacts=0 abilities=0 throw=common speed=3.5"
+                               " killer=-1"};
         c.location = 1;
         add(c);
-        c = {"boss kind 8", 8, "0 0 1 0 0 0 common speed 3.5 killer -1"};
+        c = {"boss kind 8", 8, "coins=0 keys=0 hearts=1 items=0 artefacts=0 abilities=0 throw=common speed=3.5"
+                               " killer=-1"};
         c.location = 1;
         add(c);
-        c = {"first boss kind 0", 0, "0 0 15 0 0 0 common speed 3.5 killer -1"};
+        c = {"first boss kind 0", 0, "coins=0 keys=0 hearts=15 items=0 artefacts=0 abilities=0 throw=common speed=3.5"
+                                     " killer=-1"};
         c.location = 1;
         c.world = 0;
         add(c);
-        c = {"first boss kind 7 copy", 7, "0 0 45 0 0 0 common speed 3.5 killer -1"};
+        c = {"first boss kind 7 copy", 7, "coins=0 keys=0 hearts=45 items=0 artefacts=0 abilities=0 throw=common"
+                                          " speed=3.5 killer=-1"};
         c.location = 1;
         c.world = 0;
         c.firstGen = 0;
         add(c);
-        c = {"later boss kind 0", 0, "0 0 2.5 0 0 0 common speed 3.5 killer -1"};
+        c = {"later boss kind 0", 0, "coins=0 keys=0 hearts=2.5 items=0 artefacts=0 abilities=0 throw=common speed=3.5"
+                                     " killer=-1"};
         c.location = 1;
         c.world = 2;
         add(c);
-        c = {"first boss loop 2 kind 7", 7, "0 0 2.5 0 0 0 common speed 3.5 killer -1"};
+        c = {"first boss loop 2 kind 7", 7, "coins=0 keys=0 hearts=2.5 items=0 artefacts=0 abilities=0 throw=common"
+                                            " speed=3.5 killer=-1"};
         c.location = 1;
         c.world = 0;
         c.loop = 2;
         add(c);
-        c = {"certain artefact kind 0", 0, "4.9 0 2.5 0 100 0 common speed 3.5 killer -1"};
+        c = {"certain artefact kind 0", 0, "coins=4.9 keys=0 hearts=2.5 items=0 artefacts=100 abilities=0 throw=common"
+                                           " speed=3.5 killer=-1"};
         c.rng = 3;
         add(c);
-        c = {"certain artefact kind 1", 1, "7 0.9 4 0 100 0 common speed 3.5 killer -1"};
+        c = {"certain artefact kind 1", 1, "coins=7 keys=0.9 hearts=4 items=0 artefacts=100 abilities=0 throw=common"
+                                           " speed=3.5 killer=-1"};
         c.rng = 3;
         add(c);
-        c = {"kind 18", 18, "0 0 0 0 0 0 any speed 3.5 killer player"};
+        c = {"kind 18", 18, "coins=0 keys=0 hearts=0 items=0 artefacts=0 abilities=0 throw=any speed=3.5 killer=player"};
         c.killer = "player";
         add(c);
-        c = {"kind 18 boss", 18, "0 0 0 0 0 0 any speed 3.5 killer -1"};
+        c = {"kind 18 boss", 18, "coins=0 keys=0 hearts=0 items=0 artefacts=0 abilities=0 throw=any speed=3.5 killer=-1"};
         c.location = 1;
         add(c);
-        c = {"kind 27 in time", 27, "600 0 0 0 0 0 any speed 3.5 killer -1"};
+        c = {"kind 27 in time", 27, "coins=600 keys=0 hearts=0 items=0 artefacts=0 abilities=0 throw=any speed=3.5"
+                                    " killer=-1"};
         c.killer = "player";
         c.blingy = 40;
         c.late = true;
         add(c);
-        add({"kind 27 timed out", 27, "0 0 0 0 0 0 any speed 3.5 killer -1"});
+        add({"kind 27 timed out", 27, "coins=0 keys=0 hearts=0 items=0 artefacts=0 abilities=0 throw=any speed=3.5"
+                                      " killer=-1"});
         c = {"kind 5 late", 5, k1};
         c.late = true;
         add(c);
@@ -790,35 +810,43 @@ TEST(EnemyDeath, LootByKindAndPlace) {
         c.pickup = 0;
         add(c);
         // The death wakes the eagle (1); its own Step has opened its bubble (2) by the report.
-        c = {"tutorial kind 3", 3, "0 0 0 0 100 0 dir 180 at x-1 y+0 speed 3.5 killer -1 / eagle 2"};
+        c = {"tutorial kind 3", 3, "coins=0 keys=0 hearts=0 items=0 artefacts=100 abilities=0 dir=180 dx=-1 dy=+0"
+                                   " speed=3.5 killer=-1 / eagle 2"};
         c.tutorial = 1;
         add(c);
         c = {"tutorial kind 4", 4, "none / eagle 0"};
         c.tutorial = 1;
         add(c);
-        c = {"platypus key", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player, 0 100 0 0 0 0 common speed 3.5 killer -1"
+        c = {"platypus key", 4, "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 throw=common speed=3.5"
+                                " killer=player, coins=0 keys=100 hearts=0 items=0 artefacts=0 abilities=0"
+                                " throw=common speed=3.5 killer=-1"
                                 " / pickup gone"};
         c.killer = "player";
         c.skin = 1;
         c.pickup = 0;
         add(c);
-        c = {"platypus coin", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player, 100 0 0 0 0 0 common speed 3.5 killer -1"
+        c = {"platypus coin", 4, "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 throw=common speed=3.5"
+                                 " killer=player, coins=100 keys=0 hearts=0 items=0 artefacts=0 abilities=0"
+                                 " throw=common speed=3.5 killer=-1"
                                  " / pickup gone"};
         c.killer = "player";
         c.skin = 1;
         c.pickup = 1;
         add(c);
-        c = {"platypus other pickup", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player / pickup gone"};
+        c = {"platypus other pickup", 4, "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 throw=common"
+                                         " speed=3.5 killer=player / pickup gone"};
         c.killer = "player";
         c.skin = 1;
         c.pickup = 2;
         add(c);
-        c = {"other hero", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player / pickup gone"};
+        c = {"other hero", 4, "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 throw=common speed=3.5"
+                              " killer=player / pickup gone"};
         c.killer = "player";
         c.skin = 2;
         c.pickup = 0;
         add(c);
-        c = {"platypus no pickup", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player"};
+        c = {"platypus no pickup", 4, "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 throw=common"
+                                      " speed=3.5 killer=player"};
         c.killer = "player";
         c.skin = 1;
         add(c);
@@ -872,7 +900,7 @@ TEST(EnemyDeath, LootByKindAndPlace) {
             std::string shown;
             for (const auto& a : run.Calls(game::row::DropLoot, (*ids)[size_t(r)]))
                 shown += (shown.empty() ? "" : ", ") +
-                         LootCall(a, e, pid, kc.expected.find(" any speed") != std::string::npos);
+                         LootCall(a, e, pid, kc.expected.find(" throw=any ") != std::string::npos);
             line += shown.empty() ? "none" : shown;
             if (kc.adjusted != 2 || kc.name.find("boost") != std::string::npos)
                 line += " / boosts " + Num(GetGlobal(var::artefact_drop_adjusted));

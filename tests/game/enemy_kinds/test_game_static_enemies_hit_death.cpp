@@ -14,6 +14,7 @@
 
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
 namespace static_enemies_hit_death {
@@ -551,21 +552,34 @@ struct LootCase {
 // type's, thrown back along the last push at 3.5 from the body.
 TEST(StaticEnemyLoot, ArtefactOddsAndTheDrop) {
     const std::vector<LootCase> cases = {
-        {"bonus", 1, 0, false, 0, 1, 0, -5, 0, 0, "7 0.9 4 0 45 0 adjusted 1"},
-        {"second bonus", 1, 0, false, 1, 1, 0, -5, 0, 0, "7 0.9 4 0 45 0 adjusted 2"},
-        {"bonuses spent", 1, 0, false, 2, 1, 0, -5, 0, 0, "7 0.9 4 0 7 0 adjusted 2"},
-        {"first level", 1, 0, false, 0, 0, 0, -5, 0, 0, "7 0.9 4 0 7 0 adjusted 0"},
-        {"artefact found", 1, 1, false, 0, 1, 0, -5, 0, 0, "7 0.9 4 0 7 0 adjusted 0"},
-        {"artefact lying", 1, 0, true, 0, 1, 0, -5, 0, 0, "7 0.9 4 0 7 0 adjusted 0"},
-        {"burster bonus", 0, 0, false, 0, 1, 0, -5, 0, 0, "8.4 0.55 3 0 42 0 adjusted 1"},
-        {"burster", 0, 0, false, 2, 1, 0, -5, 0, 0, "8.4 0.55 3 0 4 0 adjusted 2"},
-        {"spawner", 4, 0, false, 2, 1, 0, -5, 0, 0, "7 0.9 4 0 7 0 adjusted 2"},
-        {"sure", 2, 0, false, 2, 1, 3, 0, 0, 0, "7 0.9 4 0 100 0 adjusted 2"},
-        {"sure over bonus", 3, 0, false, 0, 1, 3, 0, 0, 0, "7 0.9 4 0 100 0 adjusted 1"},
-        {"luck not yet due", 2, 0, false, 2, 1, 3, -1, 0, 0, "7 0.9 4 0 7 0 adjusted 2"},
-        {"luck too low", 2, 0, false, 2, 1, 2, 10, 0, 0, "7 0.9 4 0 7 0 adjusted 2"},
-        {"sand", 1, 0, false, 0, 1, 0, -5, 1, 0, "none adjusted 1"},
-        {"tutorial", 1, 0, false, 0, 1, 0, -5, 0, 1, "none adjusted 1"},
+        {"bonus", 1, 0, false, 0, 1, 0, -5, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=45 abilities=0 adjusted=1"},
+        {"second bonus", 1, 0, false, 1, 1, 0, -5, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=45 abilities=0 adjusted=2"},
+        {"bonuses spent", 1, 0, false, 2, 1, 0, -5, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 adjusted=2"},
+        {"first level", 1, 0, false, 0, 0, 0, -5, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 adjusted=0"},
+        {"artefact found", 1, 1, false, 0, 1, 0, -5, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 adjusted=0"},
+        {"artefact lying", 1, 0, true, 0, 1, 0, -5, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 adjusted=0"},
+        {"burster bonus", 0, 0, false, 0, 1, 0, -5, 0, 0,
+         "coins=8.4 keys=0.55 hearts=3 items=0 artefacts=42 abilities=0 adjusted=1"},
+        {"burster", 0, 0, false, 2, 1, 0, -5, 0, 0,
+         "coins=8.4 keys=0.55 hearts=3 items=0 artefacts=4 abilities=0 adjusted=2"},
+        {"spawner", 4, 0, false, 2, 1, 0, -5, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 adjusted=2"},
+        {"sure", 2, 0, false, 2, 1, 3, 0, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=100 abilities=0 adjusted=2"},
+        {"sure over bonus", 3, 0, false, 0, 1, 3, 0, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=100 abilities=0 adjusted=1"},
+        {"luck not yet due", 2, 0, false, 2, 1, 3, -1, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 adjusted=2"},
+        {"luck too low", 2, 0, false, 2, 1, 2, 10, 0, 0,
+         "coins=7 keys=0.9 hearts=4 items=0 artefacts=7 abilities=0 adjusted=2"},
+        {"sand", 1, 0, false, 0, 1, 0, -5, 1, 0, "none adjusted=1"},
+        {"tutorial", 1, 0, false, 0, 1, 0, -5, 0, 1, "none adjusted=1"},
     };
     constexpr int32_t kFirst = 5;
     HitDeathRun run;
@@ -588,14 +602,16 @@ TEST(StaticEnemyLoot, ArtefactOddsAndTheDrop) {
                 line += "none";
             } else if (e && drops.size() == 1 && drops[0].size() >= 11) {
                 const std::vector<double>& d = drops[0];
-                for (int n = 0; n < 6; ++n) line += Num(d[size_t(n)]) + " ";
                 const double back = d[6] - 200;  // back along the last push, which was 20
-                line += "dir " + In(back, -10, 10) + " speed " + Num(d[7]) + " at " + In(d[8] - Get(e, var::x), -1, 1) +
-                        "," + In(d[9] - Get(e, var::y), -1, 1) + " killer " + Num(d[10]);
+                line += gametest::Fields(gametest::kLootChances, d.data(), Num) + " " +
+                        gametest::Fields({{"dir", In(back, -10, 10)},
+                                          {"speed", Num(d[7])},
+                                          {"at", In(d[8] - Get(e, var::x), -1, 1) + "," + In(d[9] - Get(e, var::y), -1, 1)},
+                                          {"killer", Num(d[10])}});
             } else {
                 line += "calls " + std::to_string(drops.size());
             }
-            run.Say(line + " adjusted " + Num(GetGlobal(var::artefact_drop_adjusted)));
+            run.Say(line + " adjusted=" + Num(GetGlobal(var::artefact_drop_adjusted)));
             // What lay about or dropped goes before the next case counts it.
             script::BuiltinReal(c, c, builtin::instance_destroy, kItem);
             *lying = -1;
@@ -617,9 +633,9 @@ TEST(StaticEnemyLoot, ArtefactOddsAndTheDrop) {
     };
     std::string expected;
     for (const LootCase& lc : cases) {
-        const size_t adjusted = lc.expected.find("adjusted");
+        const size_t adjusted = lc.expected.find("adjusted=");
         const std::string chances = lc.expected.substr(0, adjusted);
-        expected += lc.name + ": " + chances + (chances == "none " ? "" : "dir in speed 3.5 at in,in killer -1 ") +
+        expected += lc.name + ": " + chances + (chances == "none " ? "" : "dir=in speed=3.5 at=in,in killer=-1 ") +
                     lc.expected.substr(adjusted) + "\n";
     }
     EXPECT_EQ(run.Run(kFirst + int32_t(cases.size()) + 1), expected);

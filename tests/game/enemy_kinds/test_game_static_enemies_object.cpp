@@ -156,6 +156,13 @@ TEST(StaticEnemyCreate, EachTypeTakesItsColumnOfTheTypeTable) {
             run.Say(line);
         }
     };
+    // Each type's column: sprites idle, attack, hit, dead, appear, disappear,
+    // shadow, ice_sprite, show_sprite; speeds (enemy_img_..._spd) idle,
+    // attack, appear, disappear; offsets alpha_y, mumble_dist, enemy_depth,
+    // shadow_y, ice_offest_y; fight enemy_lives, touch_attack, enemy_damage,
+    // enemy_touch_damage, enemy_knockoff, enemy_knockoff_fade; box x1, y1,
+    // x2, y2; sound_attack 0 and 1; then what it shows at what depth and
+    // animation speed, and its shadow's sprite, x, y and depth.
     EXPECT_EQ(run.Run(4),
               "type 0 sprites 3556 3556 3557 3558 -1 -1 3559 3100 3350 speeds 0 0 0 0 offsets 0 18 -104 3 4 "
               "fight 1 0 0 0 0 0 box -10 -10 10 10 sounds unset unset shows 3556 at -104 anim 0 "

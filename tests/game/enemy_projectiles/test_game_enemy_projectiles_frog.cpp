@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
@@ -142,32 +143,34 @@ struct Names {
 };
 
 // Every hit row's call and every projectile sound, as report lines: the
-// arguments in order (instances by name); sounds by their group.
+// arguments by their names (instances by name); sounds by their group.
 inline void WatchHits(ShotRun& run, Names& names) {
-    auto line = [&names](const char* row, int argc, ScriptValue** a, std::initializer_list<int> ids) {
-        std::string text = row;
+    auto line = [&names](const char* row, const auto& argNames, int argc, ScriptValue** a,
+                         std::initializer_list<int> ids) {
+        std::string fields;
         for (int k = 0; k < argc; ++k) {
             bool named = false;
             for (int i : ids) named = named || i == k;
-            text += " " + (named ? names(ScriptValue_ToReal(*a[k])) : Text(*a[k]));
+            gametest::AddField(fields, k < int(std::size(argNames)) ? argNames[k] : "extra",
+                               named ? names(ScriptValue_ToReal(*a[k])) : Text(*a[k]));
         }
-        return text;
+        return fields.empty() ? std::string(row) : row + (" " + fields);
     };
     run.harness.WatchScript(game::row::HitPlayer, [&run, line](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        run.harness.Report(line("HitPlayer", argc, a, {0, 5, 8}));
+        run.harness.Report(line("HitPlayer", gametest::kHitPlayerArgs, argc, a, {0, 5, 8}));
     });
     run.harness.WatchScript(game::row::HitEnemy, [&run, line, &names](CInstance* self, CInstance*, int argc,
                                                                       ScriptValue** a) {
-        run.harness.Report(line("HitEnemy", argc, a, {0}) + " freeze " + Num(Get(self, var::freeze_time)) + " as " +
-                           names(self ? self->id : -1));
+        run.harness.Report(line("HitEnemy", gametest::kHitEnemyArgs, argc, a, {0}) + " freeze " +
+                           Num(Get(self, var::freeze_time)) + " as " + names(self ? self->id : -1));
     });
     run.harness.WatchScript(game::row::HitStaticEnemy, [&run, line, &names](CInstance* self, CInstance*, int argc,
                                                                             ScriptValue** a) {
-        run.harness.Report(line("HitStaticEnemy", argc, a, {0}) + " freeze " + Num(Get(self, var::freeze_time)) +
-                           " as " + names(self ? self->id : -1));
+        run.harness.Report(line("HitStaticEnemy", gametest::kHitStaticEnemyArgs, argc, a, {0}) + " freeze " +
+                           Num(Get(self, var::freeze_time)) + " as " + names(self ? self->id : -1));
     });
     run.harness.WatchScript(game::row::HitBoss, [&run, line](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        run.harness.Report(line("HitBoss", argc, a, {0}));
+        run.harness.Report(line("HitBoss", gametest::kHitBossArgs, argc, a, {0}));
     });
     run.harness.WatchScript(game::row::PlaySound, [&run](CInstance*, CInstance*, int argc, ScriptValue** a) {
         const double s = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
@@ -592,7 +595,8 @@ TEST(FrogSpit, HurtsOnlyAMovingVulnerablePlayerAndNamesItsFrog) {
     };
     Shot plain;
     add("a moving player", there, {}, plain, [=] {
-        return "HitPlayer the first 2 2 0.15 160 -1 \" \" -1 -1\n" + hitTail;
+        return "HitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=160 by=-1"
+               " name=\" \" sprite=-1 enemy=-1\n" + hitTail;
     });
     for (double state : {290.0, 291.0, 292.0, 293.0})
         add("a player in state 290 to 293", {156, 150, state, 0}, {}, plain,
@@ -601,12 +605,14 @@ TEST(FrogSpit, HurtsOnlyAMovingVulnerablePlayerAndNamesItsFrog) {
     Shot nothing;
     nothing.written = false;
     add("a shot its creator set nothing on", there, {}, nothing, [=] {
-        return "HitPlayer the first 0 0 0 160 -1 \" \" -1 -1\n" + hitTail;
+        return "HitPlayer target=the first damage=0 knockoff=0 fade=0 dir=160 by=-1"
+               " name=\" \" sprite=-1 enemy=-1\n" + hitTail;
     });
     Shot byFrog;
     byFrog.owner = -2;  // the frog made in the scene
     add("a shot of a living frog", there, {}, byFrog,
-        [=] { return "HitPlayer the first 2 2 0.15 160 the frog \"frog name\" 4242 the frog\n" + hitTail; },
+        [=] { return "HitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=160 by=the frog"
+                     " name=\"frog name\" sprite=4242 enemy=the frog\n" + hitTail; },
         [frog](CInstance* c, Names& names, Shows&) {
             CInstance* e = enemytest::Find(enemytest::Make(c, kFrog, 400, 400));
             enemytest::HoldStill(e);
@@ -619,14 +625,16 @@ TEST(FrogSpit, HurtsOnlyAMovingVulnerablePlayerAndNamesItsFrog) {
     Shot byGone;
     byGone.owner = -3;  // a frog already removed
     add("a shot of a frog that is gone", there, {}, byGone,
-        [=] { return "HitPlayer the first 2 2 0.15 160 the gone frog \" \" -1 the gone frog\n" + hitTail; },
+        [=] { return "HitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=160 by=the gone frog"
+                     " name=\" \" sprite=-1 enemy=the gone frog\n" + hitTail; },
         [gone](CInstance* c, Names& names, Shows&) {
             *gone = GoneInstance(c);
             names.of[int32_t(*gone)] = "the gone frog";
         });
     add("a wall and a moving player at once", there, {}, plain,
         [=] {
-            return "sound spit burst 11 0 -1\nHitPlayer the first 2 2 0.15 160 -1 \" \" -1 -1\nsound spit hit 11 0 "
+            return "sound spit burst 11 0 -1\nHitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=160"
+                   " by=-1 name=\" \" sprite=-1 enemy=-1\nsound spit hit 11 0 "
                    "-1 shake 3 0.2\nspit gone; wall burst at 0.000 0.000 depth -20 speed 0.2 xscale 1 wall burst "
                    "at 0.000 0.000 depth -20 speed 0.2 xscale 1\n";
         },
@@ -676,7 +684,8 @@ TEST(FrogSpit, OfTwoOverlappingPlayersOnlyTheOneFoundIsTested) {
         const bool moverFound = got.find(std::string(scenes[k].name) + ":\nHitPlayer") != std::string::npos;
         want += std::string(scenes[k].name) + ":\n";
         if (moverFound)
-            want += "HitPlayer " + mover + " 2 2 0.15 160 -1 \" \" -1 -1\nsound spit hit 11 0 -1 shake 3 0.2\nspit "
+            want += "HitPlayer target=" + mover + " damage=2 knockoff=2 fade=0.15 dir=160 by=-1 name=\" \""
+                                                  " sprite=-1 enemy=-1\nsound spit hit 11 0 -1 shake 3 0.2\nspit "
                     "gone; wall burst at 0.000 0.000 depth -20 speed 0.2 xscale 1\nfound " + mover + "\n";
         else
             want += "spit flies on;\nfound " + other + "\n";
@@ -717,8 +726,10 @@ TEST(FrogSpit, TwoBurstSoundsAWindowButEveryHitSound) {
         }
     };
     EXPECT_EQ(run.Run(20),
-              "four spits:\nsound spit burst 11 0 -1\nsound spit burst 11 0 -1\nHitPlayer the player 2 2 0.15 160 -1 "
-              "\" \" -1 -1\nsound spit hit 11 0 -1 shake 3 0.2\nwall bursts 4\none more:\nsound spit burst 11 0 -1\n");
+              "four spits:\nsound spit burst 11 0 -1\nsound spit burst 11 0 -1\n"
+              "HitPlayer target=the player damage=2 knockoff=2 fade=0.15 dir=160 by=-1 "
+              "name=\" \" sprite=-1 enemy=-1\nsound spit hit 11 0 -1 shake 3 0.2\nwall bursts 4\none more:\n"
+              "sound spit burst 11 0 -1\n");
 }
 
 // The step in which the spit lands still moves it and runs its tests: the
@@ -754,7 +765,8 @@ TEST(FrogSpit, TheLandingStepStillMovesAndMeetsWallsAndPlayers) {
         const std::string wallBurst = " wall burst at 0.000 0.000 depth -20 speed 0.2 xscale 1";
         EXPECT_EQ(run.Run(7),
                   "sound spit burst 11 0 -1\n" + std::string(withWall ? "sound spit burst 11 0 -1\n" : "") +
-                      "HitPlayer the player 2 2 0.15 180 -1 \" \" -1 -1\nsound spit hit 11 0 -1 shake 3 0.2\n burst at "
+                      "HitPlayer target=the player damage=2 knockoff=2 fade=0.15 dir=180 by=-1 name=\" \""
+                      " sprite=-1 enemy=-1\nsound spit hit 11 0 -1 shake 3 0.2\n burst at "
                       "0.000 0.000 depth 0 speed 0.2 xscale -1" +
                       (withWall ? wallBurst : "") + wallBurst + "\n")
             << (withWall ? "with a wall" : "open ground");
@@ -1199,14 +1211,16 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         },
         {}, burst + onWall + "ghost released 0\n");
     add("a moving player", nothing, there,
-        "HitPlayer the first 2 2 0.15 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball gone;\n");
+        "HitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=180 by=-1 name=\" \" sprite=-1 enemy=-1\n"
+        "sound snow hit 11 0 -1 shake 3 0.2\nsnowball gone;\n");
     for (double state : {290.0, 291.0, 292.0, 293.0})
         add("a player in state 290 to 293", nothing, {154, 150, state, 0}, "snowball flies on;\n");
     add("an invincible player", nothing, {154, 150, kMoveState, 1}, "snowball flies on;\n");
     Shot unset;
     unset.written = false;
     add("a snowball its creator set nothing on", nothing, there,
-        "HitPlayer the first 0 0 0 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball gone;\n", unset);
+        "HitPlayer target=the first damage=0 knockoff=0 fade=0 dir=180 by=-1 name=\" \" sprite=-1 enemy=-1\n"
+        "sound snow hit 11 0 -1 shake 3 0.2\nsnowball gone;\n", unset);
     Shot bySpider;
     bySpider.owner = -2;
     add("a snowball of a living spider",
@@ -1220,7 +1234,8 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
             names.of[e->id] = "the spider";
         },
         there,
-        "HitPlayer the first 2 2 0.15 180 the spider \"spider name\" 4343 the spider\nsound snow hit 11 0 -1 shake 3 "
+        "HitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=180 by=the spider name=\"spider name\""
+        " sprite=4343 enemy=the spider\nsound snow hit 11 0 -1 shake 3 "
         "0.2\nsnowball gone;\n",
         bySpider);
     Shot byGone;
@@ -1231,7 +1246,8 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
             names.of[int32_t(*gone)] = "the gone spider";
         },
         there,
-        "HitPlayer the first 2 2 0.15 180 the gone spider \" \" -1 the gone spider\nsound snow hit 11 0 -1 shake 3 "
+        "HitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=180 by=the gone spider name=\" \""
+        " sprite=-1 enemy=the gone spider\nsound snow hit 11 0 -1 shake 3 "
         "0.2\nsnowball gone;\n",
         byGone);
     auto enemy = [](bool popUp, double lives, double invincible, double canTakeDamage) {
@@ -1241,9 +1257,10 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         };
     };
     add("an enemy that can take damage", enemy(false, 3, 0, 1), {},
-        "HitEnemy the enemy 0 2 0.15 180 0 -1 freeze 180 as the enemy\n" + hit);
+        "HitEnemy target=the enemy damage=0 knockoff=2 fade=0.15 dir=180"
+        " alarm=0 by=-1 freeze 180 as the enemy\n" + hit);
     add("an enemy that cannot take damage", enemy(false, 3, 0, 0), {},
-        "HitEnemy the enemy 0 2 0.15 180 0 -1 freeze 0 as the enemy\n" + hit);
+        "HitEnemy target=the enemy damage=0 knockoff=2 fade=0.15 dir=180 alarm=0 by=-1 freeze 0 as the enemy\n" + hit);
     add("an enemy out of lives", enemy(false, 0, 0, 1), {}, "snowball flies on;\n");
     add("an invincible enemy", enemy(false, 3, 1, 1), {}, "snowball flies on;\n");
     add("an invincible enemy nearest, another beyond",
@@ -1253,7 +1270,7 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         },
         {}, "snowball flies on;\n");
     add("a pop-up enemy that cannot take damage", enemy(true, 3, 0, 0), {},
-        "HitStaticEnemy the pop-up 0 1 180 0 -1 freeze 180 as the pop-up\n" + hit);
+        "HitStaticEnemy target=the pop-up damage=0 splat=1 dir=180 alarm=0 by=-1 freeze 180 as the pop-up\n" + hit);
     add("an invincible pop-up enemy", enemy(true, 3, 1, 1), {}, "snowball flies on;\n");
     add("a boss", [](CInstance* c, Names&, Shows&) { Masked(c, kBoss, 148, 142); }, {},
         burst + "snowball gone;\n");
@@ -1262,11 +1279,14 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         burst + burst + "snowball gone; burst at 0.000 0.000 depth -4 speed 0.3 xscale 1 burst at 0.000 0.000 "
                         "depth -4 speed 0.3 xscale 1\n");
     add("a wall and a moving player at once", [](CInstance* c, Names&, Shows&) { Made(c, kWall, 148, 142); }, there,
-        burst + "HitPlayer the first 2 2 0.15 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball gone; "
+        burst + "HitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=180 by=-1 name=\" \" sprite=-1"
+                " enemy=-1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball gone; "
                 "burst at 0.000 0.000 depth -4 speed 0.3 xscale 1\n");
     add("a moving player and an enemy at once", enemy(false, 3, 0, 1), there,
-        "HitPlayer the first 2 2 0.15 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nHitEnemy the enemy 0 2 "
-        "0.15 180 0 -1 freeze 180 as the enemy\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball gone;\n");
+        "HitPlayer target=the first damage=2 knockoff=2 fade=0.15 dir=180 by=-1 name=\" \" sprite=-1 enemy=-1\n"
+        "sound snow hit 11 0 -1 shake 3 0.2\nHitEnemy target=the enemy damage=0 knockoff=2 "
+        "fade=0.15 dir=180 alarm=0 by=-1 freeze 180 as the enemy\n"
+        "sound snow hit 11 0 -1 shake 3 0.2\nsnowball gone;\n");
     Shot leftwards;
     leftwards.dir = 200;
     add("an enemy behind a leftward throw",
@@ -1274,7 +1294,8 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
             if (CInstance* e = Target(c, false, 146, 151, 3, 0, 1)) names.of[e->id] = "the enemy";
         },
         {},
-        "HitEnemy the enemy 0 2 0.15 380 0 -1 freeze 180 as the enemy\nsound snow hit 11 0 -1 shake 0 0\nsnowball "
+        "HitEnemy target=the enemy damage=0 knockoff=2 fade=0.15 dir=380 alarm=0 by=-1 freeze 180 as the enemy\n"
+        "sound snow hit 11 0 -1 shake 0 0\nsnowball "
         "gone;\n",
         leftwards);
     size_t rangeEnd = 0;
@@ -1327,7 +1348,8 @@ TEST(SnowballSpiderBullet, OfTwoOverlappingPlayersOnlyTheOneFoundIsTested) {
         const bool moverFound = got.find(std::string(scenes[k].name) + ":\nHitPlayer") != std::string::npos;
         want += std::string(scenes[k].name) + ":\n";
         if (moverFound)
-            want += "HitPlayer " + mover + " 2 2 0.15 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball "
+            want += "HitPlayer target=" + mover + " damage=2 knockoff=2 fade=0.15 dir=180 by=-1 name=\" \""
+                                                  " sprite=-1 enemy=-1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball "
                     "gone;\nfound " + mover + "\n";
         else
             want += "snowball flies on;\nfound " + other + "\n";

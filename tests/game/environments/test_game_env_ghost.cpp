@@ -21,6 +21,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 #include "tests/game/common/GameTestSupport.h"
 
@@ -1119,9 +1120,11 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
              return FlameEnd(st, f, game::sprite::spr_121, 0);
          }},
         {"made", [](F, F, F st, F f) {
-             return N(Get(st, var::delta_alarms)) + " " + N(Get(st, var::with_ghost)) + " " +
-                    N(Get(st, var::alarm_ended)) + " " + N(Get(st, var::release_ghost)) + " " +
-                    N(Get(st, var::ghost_away)) + " flame " + FlameState(f) + " " + N(Get(f, var::pause_started));
+             const auto valueOf = [](CInstance* i) { return [i](const VariableRefEntry& v) { return N(Get(i, v)); }; };
+             return gametest::VariableFields({&var::delta_alarms, &var::with_ghost, &var::alarm_ended,
+                                              &var::release_ghost, &var::ghost_away},
+                                             valueOf(st)) +
+                    " flame " + FlameState(f) + " " + gametest::VariableFields({&var::pause_started}, valueOf(f));
          }},
         {"relit when out", [](F, F, F st, F f) {
              Set(f, var::sprite_index, game::sprite::spr_122);
@@ -1207,7 +1210,8 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
         {"gone out", "122 4 0"},
         {"its statue plain", "121 2 0.15"},
         {"its statue gone", "121 2 0.15"},
-        {"made", "1 1 1 0 0 flame 121 0 0.15 0"},
+        {"made",
+         "delta_alarms=1 with_ghost=1 alarm_ended=1 release_ghost=0 ghost_away=0 flame 121 0 0.15 pause_started=0"},
         {"relit when out", "121 0 0.15"},
         {"burning keeps burning", "123 2 0.15"},
         {"out stays out while the ghost is away", "122 4 0"},

@@ -18,6 +18,7 @@
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace hinttest {
 
@@ -83,8 +84,13 @@ struct CaseRun : Base {
             const StackTraceRecord* head = StackTrace_Head();
             const int32_t line = head ? head->line : -1;
             if (line >= 1161 && !recordDirect) return;
-            std::string call = "L" + Num(line);
-            for (int i = 0; i < argc; ++i) call += " " + (i == 1 ? Text(*args[i]) : Num(ScriptValue_ToReal(*args[i])));
+            // The hint script's arguments by the names its callers give them.
+            static constexpr const char* kArgs[] = {"form", "label", "glyph", "second", "a", "b", "c", "slot"};
+            std::string fields;
+            for (int i = 0; i < argc; ++i)
+                gametest::AddField(fields, i < int(std::size(kArgs)) ? kArgs[i] : "extra",
+                                   i == 1 ? Text(*args[i]) : Num(ScriptValue_ToReal(*args[i])));
+            std::string call = "L" + Num(line) + (fields.empty() ? "" : " " + fields);
             const double font = controllerstep::Call(self, "draw_get_font", {});
             call += " | " + (script::Eq(font, script::GetGlobal(var::font_small)) ? std::string("small") : Num(font));
             call += " h" + Num(controllerstep::Call(self, "draw_get_halign", {})) + " v" +
@@ -263,23 +269,33 @@ struct RowCase {
 TEST(HudHints, TheResultAndLevelEndRowsOfferTheWayOnByDevice) {
     const std::string state = " | small h0 v1";
     const RowCase cases[] = {
-        {"tournament, keys", 0, 0, 0, 0, 1, 0, 0, 0, {"L798 1 [continue] 3451 3445 22 40 18 1" + state}},
-        {"tournament, pad and keys", 0, 0, 0, 1, 1, 0, 0, 0, {"L798 0 [continue] 3451 3445 22 40 18 1" + state}},
+        {"tournament, keys", 0, 0, 0, 0, 1, 0, 0, 0,
+         {"L798 form=1 label=[continue] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + state}},
+        {"tournament, pad and keys", 0, 0, 0, 1, 1, 0, 0, 0,
+         {"L798 form=0 label=[continue] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + state}},
         {"tournament, paused", 0, 1, 0, 1, 1, 0, 0, 0, {}},
         {"run lost, pad alone", 1, 0, 0, 1, 0, 0, 0, 0,
-         {"L940 2 [retry] 3451 3445 22 40 18 1" + state, "L940 2 [quit] 3454 3448 23 41 19 2" + state}},
+         {"L940 form=2 label=[retry] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + state,
+          "L940 form=2 label=[quit] glyph=3454 second=3448 a=23 b=41 c=19 slot=2" + state}},
         {"run lost, controller flag 2", 1, 0, 0, 2, 1, 0, 0, 0,
-         {"L940 1 [retry] 3451 3445 22 40 18 1" + state, "L940 1 [quit] 3454 3448 23 41 19 2" + state}},
+         {"L940 form=1 label=[retry] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + state,
+          "L940 form=1 label=[quit] glyph=3454 second=3448 a=23 b=41 c=19 slot=2" + state}},
         {"run lost, console", 1, 0, 1, 0, 1, 0, 0, 0,
-         {"L940 2 [retry] 3451 3469 22 40 18 1" + state, "L940 2 [quit] 3454 3472 23 41 19 2" + state}},
-        {"game finished", 1, 0, 0, 1, 1, 1, 0, 0, {"L940 0 [continue] 3451 3445 22 40 18 1" + state}},
+         {"L940 form=2 label=[retry] glyph=3451 second=3469 a=22 b=40 c=18 slot=1" + state,
+          "L940 form=2 label=[quit] glyph=3454 second=3472 a=23 b=41 c=19 slot=2" + state}},
+        {"game finished", 1, 0, 0, 1, 1, 1, 0, 0,
+         {"L940 form=0 label=[continue] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + state}},
         {"run results, paused", 1, 1, 0, 0, 0, 0, 0, 0, {}, "3"},
         {"level end, daily score up", 2, 0, 0, 1, 1, 0, 2, 1,
-         {"L989 0 [continue] 3451 3445 22 40 18 1" + state, "L989 0 [leaderboard] 3456 3450 23 41 19 2" + state}},
+         {"L989 form=0 label=[continue] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + state,
+          "L989 form=0 label=[leaderboard] glyph=3456 second=3450 a=23 b=41 c=19 slot=2" + state}},
         {"level end, daily score up, console", 2, 0, 3, 1, 1, 0, 2, 1,
-         {"L989 2 [continue] 3451 3469 22 40 18 1" + state, "L989 2 [leaderboard] 3456 3473 23 41 19 2" + state}},
-        {"level end, daily score not up", 2, 0, 0, 0, 0, 0, 2, 0, {"L989 1 [skip] 3451 3445 22 40 18 1" + state}},
-        {"level end, seeded run", 2, 0, 0, 1, 0, 0, 1, 1, {"L989 2 [skip] 3451 3445 22 40 18 1" + state}},
+         {"L989 form=2 label=[continue] glyph=3451 second=3469 a=22 b=40 c=18 slot=1" + state,
+          "L989 form=2 label=[leaderboard] glyph=3456 second=3473 a=23 b=41 c=19 slot=2" + state}},
+        {"level end, daily score not up", 2, 0, 0, 0, 0, 0, 2, 0,
+         {"L989 form=1 label=[skip] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + state}},
+        {"level end, seeded run", 2, 0, 0, 1, 0, 0, 1, 1,
+         {"L989 form=2 label=[skip] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + state}},
         {"level end, paused", 2, 1, 0, 0, 0, 0, 2, 1, {}, "3"},
     };
     using Run = CaseRun<runstatetest::LevelRun>;
@@ -351,9 +367,11 @@ TEST(HudHints, TheMenuRowsFollowTheViewTheDevicesAndThePage) {
     const std::string s = " | small h0 v1";
     const MenuCase cases[] = {
         {"menu at 436", 1212, 0, 0, 436, 0, 1, 2, 0, 1, -1, -1, {}},
-        {"menu at 437, top page", 1212, 0, 0, 437, 0, 0, 0, 0, 1, -1, -1, {"L1043 1 [accept] 3451 3445 22 40 18 1" + s}},
+        {"menu at 437, top page", 1212, 0, 0, 437, 0, 0, 0, 0, 1, -1, -1,
+         {"L1043 form=1 label=[accept] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + s}},
         {"menu at 634, deeper, pad", 1212, 0, 0, 634, 0, 1, 2, 0, 1, -1, -1,
-         {"L1043 0 [accept] 3451 3445 22 40 18 1" + s, "L1043 0 [back] 3454 3448 23 41 19 2" + s}},
+         {"L1043 form=0 label=[accept] glyph=3451 second=3445 a=22 b=40 c=18 slot=1" + s,
+          "L1043 form=0 label=[back] glyph=3454 second=3448 a=23 b=41 c=19 slot=2" + s}},
         {"menu at 635", 1212, 0, 0, 635, 0, 1, 2, 0, 1, -1, -1, {}},
         {"menu under a popup", 1212, 1, 0, 500, 0, 1, 2, 0, 1, -1, -1, {}},
         {"menu locked", 1212, 0, 1, 500, 0, 1, 2, 0, 1, -1, -1, {}},
@@ -361,23 +379,29 @@ TEST(HudHints, TheMenuRowsFollowTheViewTheDevicesAndThePage) {
         {"select still at 635", 1224, 0, 0, 635, 0, 0, 0, 1, 1, -1, -1, {}},
         {"select in the menu's view", 1224, 0, 0, 500, 0, 0, 0, 1, 1, -1, -1, {}},
         {"select, keyboard free, no pad", 1224, 0, 0, 636, 0, 0, 0, 0, 1, -1, -1,
-         {"L1083 1 [back] 3454 3448 23 41 19 1" + s}},
+         {"L1083 form=1 label=[back] glyph=3454 second=3448 a=23 b=41 c=19 slot=1" + s}},
         {"select, keyboard free, a pad", 1224, 0, 0, 636, 0, 1, 0, 1, 1, -1, -1,
-         {"L1083 2 [leave] 3456 3450 23 40 18 1" + s, "L1083 2 [change_input] 3455 3449 23 40 18 2" + s,
-          "L1083 0 [back] 3454 3448 23 41 19 3" + s}},
+         {"L1083 form=2 label=[leave] glyph=3456 second=3450 a=23 b=40 c=18 slot=1" + s,
+          "L1083 form=2 label=[change_input] glyph=3455 second=3449 a=23 b=40 c=18 slot=2" + s,
+          "L1083 form=0 label=[back] glyph=3454 second=3448 a=23 b=41 c=19 slot=3" + s}},
         {"select, keyboard held by a pad owner, a pad", 1224, 0, 0, 700, 0, 1, 0, 1, 0, 2, 1,
-         {"L1083 0 [leave] 3456 3450 23 40 18 1" + s, "L1083 1 [change_input] 3455 3449 23 40 18 2" + s,
-          "L1083 0 [back] 3454 3448 23 41 19 3" + s}},
+         {"L1083 form=0 label=[leave] glyph=3456 second=3450 a=23 b=40 c=18 slot=1" + s,
+          "L1083 form=1 label=[change_input] glyph=3455 second=3449 a=23 b=40 c=18 slot=2" + s,
+          "L1083 form=0 label=[back] glyph=3454 second=3448 a=23 b=41 c=19 slot=3" + s}},
         {"select, keyboard held without a pad", 1224, 0, 0, 700, 0, 0, 0, 0, 0, 1, -1,
-         {"L1083 1 [leave] 3456 3450 23 40 18 1" + s, "L1083 1 [back] 3454 3448 23 41 19 2" + s}},
+         {"L1083 form=1 label=[leave] glyph=3456 second=3450 a=23 b=40 c=18 slot=1" + s,
+          "L1083 form=1 label=[back] glyph=3454 second=3448 a=23 b=41 c=19 slot=2" + s}},
         {"select, keyboard held, nobody named", 1224, 0, 0, 700, 0, 0, 0, 1, 0, -1, 1,
-         {"L1083 0 [leave] 3456 3450 23 40 18 1" + s, "L1083 1 [back] 3454 3448 23 41 19 2" + s}},
+         {"L1083 form=0 label=[leave] glyph=3456 second=3450 a=23 b=40 c=18 slot=1" + s,
+          "L1083 form=1 label=[back] glyph=3454 second=3448 a=23 b=41 c=19 slot=2" + s}},
         {"select, keyboard player's menu gone", 1224, 0, 0, 700, 0, 0, 0, 0, 0, 3, -9,
-         {"L1083 1 [leave] 3456 3450 23 40 18 1" + s, "L1083 1 [back] 3454 3448 23 41 19 2" + s}},
+         {"L1083 form=1 label=[leave] glyph=3456 second=3450 a=23 b=40 c=18 slot=1" + s,
+          "L1083 form=1 label=[back] glyph=3454 second=3448 a=23 b=41 c=19 slot=2" + s}},
         {"select on another console, a pad", 1224, 0, 0, 700, 1, 0, 0, 1, 0, 1, 1,
-         {"L1083 2 [leave] 3456 -4 23 40 18 1" + s, "L1083 2 [back] 3454 -4 23 41 19 2" + s}},
+         {"L1083 form=2 label=[leave] glyph=3456 second=-4 a=23 b=40 c=18 slot=1" + s,
+          "L1083 form=2 label=[back] glyph=3454 second=-4 a=23 b=41 c=19 slot=2" + s}},
         {"select on another console, no pad", 1224, 0, 0, 700, 1, 0, 0, 0, 1, -1, -1,
-         {"L1083 2 [back] 3454 -4 23 41 19 1" + s}},
+         {"L1083 form=2 label=[back] glyph=3454 second=-4 a=23 b=41 c=19 slot=1" + s}},
         {"select under a popup", 1224, 1, 0, 700, 0, 0, 0, 0, 1, -1, -1, {}},
         {"select locked", 1224, 0, 1, 700, 0, 0, 0, 0, 1, -1, -1, {}},
         {"a running level's state", 1210, 0, 0, 500, 0, 0, 0, 0, 1, -1, -1, {}},

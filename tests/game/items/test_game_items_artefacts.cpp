@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/code/ValueConvert.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/items/ItemSupport.h"
 #include "tests/game/run/NewRunSupport.h"
@@ -729,14 +730,22 @@ TEST(ItemArtefacts, TheOldSlipperSpeedsUpTheLivingEnemies) {
         const char* twice;
     };
     const Case cases[] = {
-        {0, false, false, "1.4 0.9 2 0.15 0.25 0.3", "1.8 1.3 2 0.2 0.3 0.3"},
-        {11, false, false, "1.4 0.9 2 0.1 0.2 0.3", "1.8 1.3 2 0.1 0.2 0.3"},
-        {1, false, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
-        {5, false, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
-        {12, false, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
-        {3, false, false, "1.4 0.9 2 0.15 0.25 0.3", "1.8 1.3 2 0.2 0.3 0.3"},
-        {1, true, false, "0 0 0 0 0 0", "0 0 0 0 0 0"},
-        {1, false, true, "1 0.5 2 0.1 0.2 0.3", "1 0.5 2 0.1 0.2 0.3"},
+        {0, false, false, "spd=1.4 roam_spd=0.9 attack_spd=2 img_walk_spd=0.15 img_roam_spd=0.25 img_attack_spd=0.3",
+         "spd=1.8 roam_spd=1.3 attack_spd=2 img_walk_spd=0.2 img_roam_spd=0.3 img_attack_spd=0.3"},
+        {11, false, false, "spd=1.4 roam_spd=0.9 attack_spd=2 img_walk_spd=0.1 img_roam_spd=0.2 img_attack_spd=0.3",
+         "spd=1.8 roam_spd=1.3 attack_spd=2 img_walk_spd=0.1 img_roam_spd=0.2 img_attack_spd=0.3"},
+        {1, false, false, "spd=1.4 roam_spd=0.9 attack_spd=2.4 img_walk_spd=0.15 img_roam_spd=0.25 img_attack_spd=0.35",
+         "spd=1.8 roam_spd=1.3 attack_spd=2.8 img_walk_spd=0.2 img_roam_spd=0.3 img_attack_spd=0.4"},
+        {5, false, false, "spd=1.4 roam_spd=0.9 attack_spd=2.4 img_walk_spd=0.15 img_roam_spd=0.25 img_attack_spd=0.35",
+         "spd=1.8 roam_spd=1.3 attack_spd=2.8 img_walk_spd=0.2 img_roam_spd=0.3 img_attack_spd=0.4"},
+        {12, false, false, "spd=1.4 roam_spd=0.9 attack_spd=2.4 img_walk_spd=0.15 img_roam_spd=0.25 img_attack_spd=0.35",
+         "spd=1.8 roam_spd=1.3 attack_spd=2.8 img_walk_spd=0.2 img_roam_spd=0.3 img_attack_spd=0.4"},
+        {3, false, false, "spd=1.4 roam_spd=0.9 attack_spd=2 img_walk_spd=0.15 img_roam_spd=0.25 img_attack_spd=0.3",
+         "spd=1.8 roam_spd=1.3 attack_spd=2 img_walk_spd=0.2 img_roam_spd=0.3 img_attack_spd=0.3"},
+        {1, true, false, "spd=0 roam_spd=0 attack_spd=0 img_walk_spd=0 img_roam_spd=0 img_attack_spd=0",
+         "spd=0 roam_spd=0 attack_spd=0 img_walk_spd=0 img_roam_spd=0 img_attack_spd=0"},
+        {1, false, true, "spd=1 roam_spd=0.5 attack_spd=2 img_walk_spd=0.1 img_roam_spd=0.2 img_attack_spd=0.3",
+         "spd=1 roam_spd=0.5 attack_spd=2 img_walk_spd=0.1 img_roam_spd=0.2 img_attack_spd=0.3"},
     };
     const VariableRefEntry* const speeds[] = {&var::enemy_spd,          &var::enemy_roam_spd,
                                               &var::enemy_attack_spd,   &var::enemy_img_walk_spd,
@@ -763,8 +772,10 @@ TEST(ItemArtefacts, TheOldSlipperSpeedsUpTheLivingEnemies) {
             itemtest::Take(p, 1050);
             for (size_t n = 0; n < enemies.size(); ++n) {
                 std::string line = "take " + std::to_string(take) + " kind " + Num(cases[n].kind) + ":";
-                for (const VariableRefEntry* v : speeds) line += " " + Num(Get(enemies[n], *v));
-                run.harness.Report(line);
+                // Each speed by its variable's name less the "enemy_" they all start with.
+                std::string fields;
+                for (const VariableRefEntry* v : speeds) gametest::AddField(fields, v->name + 6, Num(Get(enemies[n], *v)));
+                run.harness.Report(line + " " + fields);
             }
             run.harness.Report("share " + Num(GetGlobal(var::artefact_mp_enemies_speed, 0)));
         }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/generator/GeneratorSupport.h"
 
 namespace layout_extras {
@@ -750,30 +751,38 @@ TEST(LayoutExtras, TheSecretGunComesFromTheAreasTableWithoutLockedOrOwnGuns) {
 struct LootCase {
     const char* name;
     double map, r1, r2, run, challenge;
-    const char* expected;  // the six fields, coins shown as "drawn" when they are the first draw; the draws
+    const char* expected;  // the six chances, coins shown as "drawn" when they are the first draw; the draws
 };
 
 TEST(LayoutExtras, ChestLootFollowsTheDrawsTheMapAndTheFirstChallenge) {
     const std::vector<LootCase> cases = {
-        {"an artefact chest", 30, 1, 0, 0, 0, "0 0 0 0 100 0, 0 draws"},
-        {"an artefact chest in the first challenge", 30, 1, 0, 3, 1, "0 0 100 0 0 0, 0 draws"},
-        {"an artefact chest in the second challenge", 30, 1, 0, 3, 2, "0 0 0 0 100 0, 0 draws"},
-        {"challenge 1 outside a challenge run", 30, 1, 0, 2, 1, "0 0 0 0 100 0, 0 draws"},
-        {"an item chest", 30, 1, 5, 0, 0, "0 0 0 100 0 0, 0 draws"},
-        {"an item chest in the first challenge", 30, 1, 9, 3, 1, "0 0 0 100 0 0, 0 draws"},
-        {"a coin chest", 30, 0, 0, 0, 0, "drawn 0 100 0 0 0, 6 draws"},
-        {"a coin chest whatever r2", 159.5, 0, 7, 3, 1, "drawn 0 100 0 0 0, 6 draws"},
-        {"an ability map", 74, 0, 3, 0, 0, "0 0 0 0 0 100, 6 draws"},
-        {"another ability map", 159, 1, 0, 3, 1, "0 0 0 0 0 100, 0 draws"},
-        {"map 0", 0, 1, 4, 0, 0, "0 0 0 0 100 0, 0 draws"},
-        {"map 0 in the first challenge", 0, 0, 4, 3, 1, "0 0 100 0 100 0, 6 draws"},
-        {"map 8", 8, 1, 0, 0, 0, "500 0 200 0 0 0, 0 draws"},
-        {"map 8 with r1 0", 8, 0, 9, 3, 1, "500 0 200 0 0 0, 6 draws"},
-        {"map 9 with r1 0", 9, 0, 0, 0, 0, "0 0 0 100 0 0, 6 draws"},
-        {"map 9 with r1 1", 9, 1, 5, 0, 0, "0 0 0 0 100 0, 0 draws"},
-        {"map 9 in the first challenge", 9, 1, 0, 3, 1, "0 0 100 0 100 0, 0 draws"},
-        {"map 11", 11, 1, 1, 0, 0, "700 0 0 0 100 0, 0 draws"},
-        {"map 11 in the first challenge", 11, 1, 1, 3, 1, "700 0 100 0 100 0, 0 draws"},
+        {"an artefact chest", 30, 1, 0, 0, 0, "coins=0 keys=0 hearts=0 items=0 artefacts=100 abilities=0, 0 draws"},
+        {"an artefact chest in the first challenge", 30, 1, 0, 3, 1,
+         "coins=0 keys=0 hearts=100 items=0 artefacts=0 abilities=0, 0 draws"},
+        {"an artefact chest in the second challenge", 30, 1, 0, 3, 2,
+         "coins=0 keys=0 hearts=0 items=0 artefacts=100 abilities=0, 0 draws"},
+        {"challenge 1 outside a challenge run", 30, 1, 0, 2, 1,
+         "coins=0 keys=0 hearts=0 items=0 artefacts=100 abilities=0, 0 draws"},
+        {"an item chest", 30, 1, 5, 0, 0, "coins=0 keys=0 hearts=0 items=100 artefacts=0 abilities=0, 0 draws"},
+        {"an item chest in the first challenge", 30, 1, 9, 3, 1,
+         "coins=0 keys=0 hearts=0 items=100 artefacts=0 abilities=0, 0 draws"},
+        {"a coin chest", 30, 0, 0, 0, 0, "coins=drawn keys=0 hearts=100 items=0 artefacts=0 abilities=0, 6 draws"},
+        {"a coin chest whatever r2", 159.5, 0, 7, 3, 1,
+         "coins=drawn keys=0 hearts=100 items=0 artefacts=0 abilities=0, 6 draws"},
+        {"an ability map", 74, 0, 3, 0, 0, "coins=0 keys=0 hearts=0 items=0 artefacts=0 abilities=100, 6 draws"},
+        {"another ability map", 159, 1, 0, 3, 1, "coins=0 keys=0 hearts=0 items=0 artefacts=0 abilities=100, 0 draws"},
+        {"map 0", 0, 1, 4, 0, 0, "coins=0 keys=0 hearts=0 items=0 artefacts=100 abilities=0, 0 draws"},
+        {"map 0 in the first challenge", 0, 0, 4, 3, 1,
+         "coins=0 keys=0 hearts=100 items=0 artefacts=100 abilities=0, 6 draws"},
+        {"map 8", 8, 1, 0, 0, 0, "coins=500 keys=0 hearts=200 items=0 artefacts=0 abilities=0, 0 draws"},
+        {"map 8 with r1 0", 8, 0, 9, 3, 1, "coins=500 keys=0 hearts=200 items=0 artefacts=0 abilities=0, 6 draws"},
+        {"map 9 with r1 0", 9, 0, 0, 0, 0, "coins=0 keys=0 hearts=0 items=100 artefacts=0 abilities=0, 6 draws"},
+        {"map 9 with r1 1", 9, 1, 5, 0, 0, "coins=0 keys=0 hearts=0 items=0 artefacts=100 abilities=0, 0 draws"},
+        {"map 9 in the first challenge", 9, 1, 0, 3, 1,
+         "coins=0 keys=0 hearts=100 items=0 artefacts=100 abilities=0, 0 draws"},
+        {"map 11", 11, 1, 1, 0, 0, "coins=700 keys=0 hearts=0 items=0 artefacts=100 abilities=0, 0 draws"},
+        {"map 11 in the first challenge", 11, 1, 1, 3, 1,
+         "coins=700 keys=0 hearts=100 items=0 artefacts=100 abilities=0, 0 draws"},
     };
     GeneratorRun run;
     auto n = std::make_shared<Counts>();
@@ -794,7 +803,8 @@ TEST(LayoutExtras, ChestLootFollowsTheDrawsTheMapAndTheFirstChallenge) {
             std::string line;
             for (int32_t kind = 0; kind < 6; ++kind) {
                 const double v = script::ScriptReal(gen, gen, game::row::SecretLevelChestLoot, tc.map, kind, tc.r1, tc.r2);
-                line += (kind ? " " : "") + (kind == 0 && v == drawn && v != 500 && v != 700 ? std::string("drawn") : Num(v));
+                gametest::AddField(line, gametest::kLootChances[kind],
+                                   kind == 0 && v == drawn && v != 500 && v != 700 ? std::string("drawn") : Num(v));
             }
             n->on = false;
             run.Report(std::string(tc.name) + ": " + line + ", " + std::to_string(n->irand + n->irandRange) + " draws");
@@ -827,10 +837,11 @@ TEST(LayoutExtras, TheLockedLevelsChestGetsTheGoldenLoot) {
         const double map = ScriptValue_ToReal(*args[0]);
         const double r1 = script::ScriptReal(self, other, game::row::irand, 1);
         const double r2 = script::ScriptReal(self, other, game::row::irand, 9);
-        chest = "map " + Num(map) + ":";
+        std::string loot;
         for (int32_t kind = 0; kind < 6; ++kind)
-            chest += " " + Num(script::ScriptReal(self, other, game::row::SecretLevelChestLoot, map, kind, r1, r2));
-        chest += " after " + std::to_string(n->irand + n->irandRange) + " draws";
+            gametest::AddField(loot, gametest::kLootChances[kind],
+                               Num(script::ScriptReal(self, other, game::row::SecretLevelChestLoot, map, kind, r1, r2)));
+        chest = "map " + Num(map) + ": " + loot + " after " + std::to_string(n->irand + n->irandRange) + " draws";
     });
     run.body = [&](CInstance* c) {
         for (double seed : {42.0, 0.0}) {
@@ -850,8 +861,8 @@ TEST(LayoutExtras, TheLockedLevelsChestGetsTheGoldenLoot) {
         }
     };
     EXPECT_EQ(run.Go(),
-              "seed 42: map 1: 407 0 100 0 0 0 after 11 draws\n"
-              "seed 0: map 1: 0 0 0 100 0 0 after 5 draws\n");
+              "seed 42: map 1: coins=407 keys=0 hearts=100 items=0 artefacts=0 abilities=0 after 11 draws\n"
+              "seed 0: map 1: coins=0 keys=0 hearts=0 items=100 artefacts=0 abilities=0 after 5 draws\n");
 }
 
 // ---------------------------------------------------------------------------

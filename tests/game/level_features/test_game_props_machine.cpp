@@ -16,6 +16,7 @@
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace props_machine {
 
@@ -773,11 +774,12 @@ struct RealMachineRun : controllerstep::StepRun {
         }
         harness.Report("colliders = " + Num(colliders));
         const double wait = Get(m, var::delta_alarm, 0);
-        harness.Report("state = " + Num(Get(m, var::scale_phase)) + " " + Num(Get(m, var::interactible)) + " " +
-                       Num(Get(m, var::used_times)) + " " + Num(Get(m, var::spawn_smoke)) + " " +
-                       Num(Get(m, var::delta_image_speed)) + " " +
-                       Num(outline ? Get(outline, var::delta_image_speed) : -1) +
-                       " wait " + Num(wait >= 90 && wait <= 120 && wait == std::floor(wait)));
+        std::string state = gametest::VariableFields({&var::scale_phase, &var::interactible, &var::used_times,
+                                                      &var::spawn_smoke, &var::delta_image_speed},
+                                                     [m](const VariableRefEntry& v) { return Num(Get(m, v)); });
+        gametest::AddField(state, "outline_speed", Num(outline ? Get(outline, var::delta_image_speed) : -1));
+        gametest::AddField(state, "wait_in_range", Num(wait >= 90 && wait <= 120 && wait == std::floor(wait)));
+        harness.Report("state = " + state);
     }
     void Look() {
         CInstance* m = Find(machine);
@@ -800,7 +802,8 @@ TEST(PropsMachine, ARealLevelsMachineStandsReadyAndTakesAPayment) {
     EXPECT_EQ(lines["depths"], "-16 0 -17");
     EXPECT_EQ(lines["places"], "0,6 0,0");
     EXPECT_EQ(lines["colliders"], "1");
-    EXPECT_EQ(lines["state"], "0 1 0 0 0.2 0 wait 1");
+    EXPECT_EQ(lines["state"], "scale_phase=0 interactible=1 used_times=0 spawn_smoke=0 delta_image_speed=0.2"
+                              " outline_speed=0 wait_in_range=1");
     EXPECT_EQ(lines["payment"], "1 1");
     const std::string payout = lines["payout"];
     EXPECT_TRUE(payout == "393 after 1" || payout == "394 after 1") << payout;

@@ -22,6 +22,7 @@
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace menuinput {
 
@@ -462,13 +463,13 @@ TEST(GameMainMenuInput, TheChallengeGoesRoundWithItsIcons) {
         const char* name;
         double index, start;
         Push push;
-        const char* expected;  // challenge (as max or number) icons | calls
+        const char* expected;  // the challenge (as max or number) and its icons | calls
     };
     const ChallengeCase cases[] = {
-        {"left at 0", 0, 0, kLeft, "max 2 0 1 2 0 1 2 0 1 2 | sound 180"},
-        {"right at max", 0, -1, kRight, "0 1 2 0 1 2 0 1 2 u u | sound 180"},
-        {"right at 0", 0, 0, kRight, "1 u u u u u u u u u u | sound 180"},
-        {"below the top", 1, 0, kRight, "0 9 9 9 9 9 9 9 9 9 9 | "},
+        {"left at 0", 0, 0, kLeft, "challenge=max challenge_icon=[2 0 1 2 0 1 2 0 1 2] | sound 180"},
+        {"right at max", 0, -1, kRight, "challenge=0 challenge_icon=[1 2 0 1 2 0 1 2 u u] | sound 180"},
+        {"right at 0", 0, 0, kRight, "challenge=1 challenge_icon=[u u u u u u u u u u] | sound 180"},
+        {"below the top", 1, 0, kRight, "challenge=0 challenge_icon=[9 9 9 9 9 9 9 9 9 9] | "},
     };
     MenuInputRun m;
     for (const ChallengeCase& k : cases)
@@ -496,13 +497,15 @@ TEST(GameMainMenuInput, TheChallengeGoesRoundWithItsIcons) {
                            [](CInstance*) {
                                using namespace script;
                                const double at = GetGlobal(var::challenge);
-                               std::string text = Eq(at, GetGlobal(var::challenge_max)) ? "max" : Num(at);
+                               std::string icons;
                                for (int32_t i = 0; i < 10; ++i) {
                                    Value icon;
                                    ReadOf(kMenuObject, var::challenge_icon.slot, *icon, i);
-                                   text += " " + Show(icon.Get());
+                                   icons += (i ? " " : "") + Show(icon.Get());
                                }
-                               return text;
+                               return gametest::Fields(
+                                   {{"challenge", Eq(at, GetGlobal(var::challenge_max)) ? "max" : Num(at)},
+                                    {"challenge_icon", "[" + icons + "]"}});
                            }});
     std::map<std::string, std::string> lines = m.Run();
     for (const ChallengeCase& k : cases) EXPECT_EQ(lines[k.name], k.expected) << k.name;

@@ -21,6 +21,7 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace menunumbers {
 
@@ -375,10 +376,14 @@ TEST(GameMainMenuNumbers, TheSignRisesFirstAndCarriesAPageChangeStepByStep) {
         sign.run.afterStep = [&sign, &phase, &sc](int32_t frame, CInstance* c) {
             using namespace script;
             const auto report = [&sign](const std::string& line) { sign.run.harness.Report(line); };
+            // The controller's variables and the globals under their names.
+            const auto own = [c](const VariableRefEntry& v) { return gametest::Named(v, Num(Get(c, v))); };
+            const auto global = [](const VariableRefEntry& v) { return gametest::Named(v, Num(GetGlobal(v))); };
+            using gametest::Fields;
             if (phase == 0) {
                 if (frame < 3 || !Eq(Get(c, var::state), game::row::MainMenuState)) return;
-                report("at start = " + Num(GetGlobal(var::stone_down)) + " " + Num(Get(c, var::stone_move_up)) + " " +
-                       Num(Get(c, var::stone_go)) + " " + Num(GetGlobal(var::menu_lock)));
+                report("at start = " + Fields({global(var::stone_down), own(var::stone_move_up), own(var::stone_go),
+                                               global(var::menu_lock)}));
                 // The title logo's signal.
                 Set(c, var::stone_go, 1);
                 Set(c, var::stone_speed, 1);
@@ -424,10 +429,10 @@ TEST(GameMainMenuNumbers, TheSignRisesFirstAndCarriesAPageChangeStepByStep) {
                 return;
             }
             if (phase == 2) {
-                report("at rest = " + Num(Get(c, var::stone_smoke_step_current)) + " " +
-                       Num(Get(c, var::stone_ss_frame_current)) + " " + Num(GetGlobal(var::ss_f)) + " " +
-                       Num(GetGlobal(var::menu_lock)) + " " + Num(GetGlobal(var::stone_down)) + " puffs " +
-                       std::to_string(sign.puffsThisStep) + " rewrites " + std::to_string(sign.rewrites.size()));
+                report("at rest = " + Fields({own(var::stone_smoke_step_current), own(var::stone_ss_frame_current),
+                                              global(var::ss_f), global(var::menu_lock), global(var::stone_down),
+                                              {"puffs", std::to_string(sign.puffsThisStep)},
+                                              {"rewrites", std::to_string(sign.rewrites.size())}}));
                 sign.puffsThisStep = 0;
                 sign.puffCounts.clear();
                 sign.amps.clear();
@@ -435,20 +440,20 @@ TEST(GameMainMenuNumbers, TheSignRisesFirstAndCarriesAPageChangeStepByStep) {
                 // A confirm on "story": the play mode page with the cursor on "normal".
                 Value r;
                 Script(c, c, r, game::row::MenuStoneContentSwitch, 7.0, 1.0);
-                report("requested = " + Num(GetGlobal(var::menu_lock)) + " " + Num(Get(c, var::stone_go)) + " " +
-                       Num(Get(c, var::new_menu_content)) + " " + Num(Get(c, var::new_menu_index)) + " " +
-                       Num(GetGlobal(var::menu_content)));
+                report("requested = " + Fields({global(var::menu_lock), own(var::stone_go), own(var::new_menu_content),
+                                                own(var::new_menu_index), global(var::menu_content)}));
                 phase = 3;
             }
         };
         const int32_t frames = 20 + int32_t(106 / sc.dtr) + 2 + int32_t(71 / sc.dtr) + 4;
         std::map<std::string, std::string> lines = Lines(sign.run.Run(frames));
         // The controller's Create leaves the sign sunk, waiting to rise.
-        EXPECT_EQ(lines["at start"], "105 1 0 0");
+        EXPECT_EQ(lines["at start"], "stone_down=105 stone_move_up=1 stone_go=0 menu_lock=0");
         EXPECT_EQ(lines["rise"], sc.rise);
         EXPECT_EQ(lines["rise sounds"], sc.riseSounds);
-        EXPECT_EQ(lines["at rest"], "0.5 0.25 0.25 1 0 puffs 0 rewrites 0");
-        EXPECT_EQ(lines["requested"], "1 1 7 1 0");
+        EXPECT_EQ(lines["at rest"], "stone_smoke_step_current=0.5 stone_ss_frame_current=0.25 ss_f=0.25 menu_lock=1"
+                                     " stone_down=0 puffs=0 rewrites=0");
+        EXPECT_EQ(lines["requested"], "menu_lock=1 stone_go=1 new_menu_content=7 new_menu_index=1 menu_content=0");
         EXPECT_EQ(lines["change"], sc.change);
         EXPECT_EQ(lines["change sounds"], sc.changeSounds);
         EXPECT_EQ(lines["change rewrites"], sc.rewrite);

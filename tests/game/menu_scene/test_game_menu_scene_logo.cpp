@@ -18,6 +18,7 @@
 #include "tests/game/common/FrameFactorSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace menu_scene_logo {
 
@@ -388,6 +389,7 @@ TEST(GameMenuSceneShimmer, EndsDrawEveryRowOfTheRunEvenly) {
 // The world dust
 
 enum DustColumn : int32_t { kDx, kDy, kDr, kDh, kDs, kDturn, kDsize };
+constexpr const char* kDustColumns[] = {"x", "y", "radius", "heading", "speed", "turn", "size"};
 
 double Mote(CInstance* d, int32_t row, int32_t col) { return script::Get(d, var::d_cir, script::Element(row, col)); }
 void SetMote(CInstance* d, int32_t row, const std::vector<double>& cols) {
@@ -430,11 +432,16 @@ TEST(GameMenuSceneDust, AStepMovesTurnsResizesAndRebornsAMote) {
         std::string after;
     };
     const Case cases[] = {
-        {"growing upward", 1, {100, 300, 1.0, 90, 0.5, 1, 1}, "100 299.5 1.01 90.5 0.5 1 1"},
-        {"growing at dtr 3", 3, {100, 300, 1.0, 90, 0.5, 1, 1}, "100 298.5 1.03 91.5 0.5 1 1"},
-        {"turning clockwise, shrinking, heading right", 1, {10, 20, 1.0, 0, 0.4, -1, -1}, "10.4 20 0.99 -0.5 0.4 -1 -1"},
-        {"reaching the largest size turns it", 1, {0, 0, 1.49, 180, 0.2, 1, 1}, "-0.2 0 1.5 180.5 0.2 1 -1"},
-        {"just below the largest at dtr 3", 3, {0, 0, 1.47, 180, 0.2, 1, 1}, "-0.6 0 1.5 181.5 0.2 1 -1"},
+        {"growing upward", 1, {100, 300, 1.0, 90, 0.5, 1, 1},
+         "x=100 y=299.5 radius=1.01 heading=90.5 speed=0.5 turn=1 size=1"},
+        {"growing at dtr 3", 3, {100, 300, 1.0, 90, 0.5, 1, 1},
+         "x=100 y=298.5 radius=1.03 heading=91.5 speed=0.5 turn=1 size=1"},
+        {"turning clockwise, shrinking, heading right", 1, {10, 20, 1.0, 0, 0.4, -1, -1},
+         "x=10.4 y=20 radius=0.99 heading=-0.5 speed=0.4 turn=-1 size=-1"},
+        {"reaching the largest size turns it", 1, {0, 0, 1.49, 180, 0.2, 1, 1},
+         "x=-0.2 y=0 radius=1.5 heading=180.5 speed=0.2 turn=1 size=-1"},
+        {"just below the largest at dtr 3", 3, {0, 0, 1.47, 180, 0.2, 1, 1},
+         "x=-0.6 y=0 radius=1.5 heading=181.5 speed=0.2 turn=1 size=-1"},
         {"reaching the smallest size is a rebirth", 1, {0, 0, 0.51, 0, 0.2, 1, -1}, "reborn"},
         {"a rebirth at dtr 3", 3, {0, 0, 0.53, 0, 0.2, 1, -1}, "reborn"},
     };
@@ -449,8 +456,9 @@ TEST(GameMenuSceneDust, AStepMovesTurnsResizesAndRebornsAMote) {
             if (!d) return;
             if (frame == 1) SetMote(d, 0, c.mote);
             if (frame != 2) return;
-            std::string line;
-            for (int32_t col = 0; col < 7; ++col) line += (col ? " " : "") + Short(Mote(d, 0, col));
+            double columns[std::size(kDustColumns)];
+            for (int32_t col = 0; col < int32_t(std::size(columns)); ++col) columns[col] = Mote(d, 0, col);
+            std::string line = gametest::Fields(kDustColumns, columns, Short);
             const double x = Mote(d, 0, kDx), y = Mote(d, 0, kDy), h = Mote(d, 0, kDh), v = Mote(d, 0, kDs);
             if (Mote(d, 0, kDr) == 0.5 && Mote(d, 0, kDsize) == 1 && x == std::floor(x) && x >= 0 && x <= 544 &&
                 y == std::floor(y) && y >= 0 && y <= 876 && h == std::floor(h) && v >= 0.2 && v <= 0.6)

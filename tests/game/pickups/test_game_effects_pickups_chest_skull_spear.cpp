@@ -20,6 +20,7 @@
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace pickups_chest_skull_spear {
 
@@ -991,15 +992,16 @@ TEST_P(SpearFlight, FliesHurtsSticksAndIsTakenBack) {
         }
     };
     run.harness.WatchScript(game::row::HitPlayer, [&run](CInstance*, CInstance*, int argc, ScriptValue** a) {
-        std::string line = "hit";
+        std::string line;
         for (int i = 0; i < argc; ++i) {
             double v = ScriptValue_ToReal(*a[i]);
             if (i == 0 || i == 5)
                 for (int32_t n = 0; n < 3; ++n)
                     if (run.PlayerIn(n) && run.PlayerIn(n)->id == int32_t(v)) v = n;
-            line += " " + Num(v);
+            const bool named = i < int(std::size(gametest::kHitPlayerArgs));
+            gametest::AddField(line, named ? gametest::kHitPlayerArgs[i] : "extra", Num(v));
         }
-        run.harness.Report(line);
+        run.harness.Report("hit " + line);
     });
     // The screen shakes as it sticks, right before its sound.
     run.harness.WatchScript(game::row::PlayNewSound, [&run](CInstance*, CInstance*, int argc, ScriptValue** a) {
@@ -1037,10 +1039,10 @@ TEST_P(SpearFlight, FliesHurtsSticksAndIsTakenBack) {
     const std::vector<std::string> hits = Lines(report, "hit");
     if (hurt) {
         ASSERT_GE(hits.size(), 1u) << report;
-        // target, damage, knock-off, fade, from the throw point back, by the thrower;
-        // again on each part that still finds the target in its move state.
+        // From the throw point back, by the thrower; again on each part that
+        // still finds the target in its move state.
         for (const std::string& h : hits) {
-            EXPECT_EQ(h, "1 2 3 0.2 180 0 -1 -1 -1");
+            EXPECT_EQ(h, "target=1 damage=2 knockoff=3 fade=0.2 dir=180 by=0 name=-1 sprite=-1 enemy=-1");
         }
     } else {
         EXPECT_EQ(hits.size(), 0u) << report;

@@ -13,6 +13,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 
@@ -399,9 +400,12 @@ struct CustomCase {
 };
 
 std::string CustomSeen(CInstance* p, int32_t slot, const std::string& grants) {
+    // Each modifier by its mod file key less the "_mp_" they all hold.
+    std::string mp;
+    for (size_t i = 0; i < std::size(kModifierGlobals); ++i)
+        gametest::AddField(mp, kModifierSuffixes[i] + std::strlen("_mp_"), Num(GetGlobal(*kModifierGlobals[i], slot)));
     std::string t = "lives " + Num(Get(p, var::player_lives)) + "/" + Num(Get(p, var::player_lives_max)) + " gun " +
-                    Num(GetGlobal(var::story_player_gun, slot)) + " mp";
-    for (const VariableRefEntry* v : kModifierGlobals) t += " " + Num(GetGlobal(*v, slot));
+                    Num(GetGlobal(var::story_player_gun, slot)) + " mp " + mp;
     t += " speed " + Num(GetGlobal(var::mp_player_speed, slot)) + " speeds " + Num(Get(p, var::player_speed)) + "," +
          Num(Get(p, var::player_acc)) + "," + Num(Get(p, var::player_deacc)) + " inv " +
          Num(GetGlobal(var::add_invincibility_time, slot)) + " grants " + (grants.empty() ? "none" : grants);
@@ -425,20 +429,26 @@ TEST(HeroStats, ACustomHeroTakesItsModsValuesOnTheFirstLevel) {
     versus.hearts = 1;
     const CustomCase cases[] = {
         {"hero 10 is custom hero 0", custom(10, 0, 1), 10,
-         "lives 4/5 gun 27 mp 0.5 1.5 2 0.7 1.2 1.9 0.3 0.8 2.5 0.1 3 speed 1.5 speeds 3,0.6,0.225 inv 2 grants "
-         "802,-4,1 for 0"},
+         "lives 4/5 gun 27 mp coins=0.5 keys=1.5 hearts=2 items=0.7 artefacts=1.2 abilities=1.9"
+         " ability_cooldown=0.3 shop_price=0.8 reload=2.5 range=0.1 damage=3 speed 1.5 speeds 3,0.6,0.225 inv 2"
+         " grants 802,-4,1 for 0"},
         {"hero 11 in slot 2, an artefact doubling the speed", custom(11, 2, 2), 10,
-         "lives 1/20 gun 56 mp 3 0 0.25 2 0 0.5 10 0 0.3 10 0.1 speed 0.1 speeds 0.4,0.08,0.03 inv 0.75 grants "
-         "813,-4,1 for 2"},
+         "lives 1/20 gun 56 mp coins=3 keys=0 hearts=0.25 items=2 artefacts=0 abilities=0.5"
+         " ability_cooldown=10 shop_price=0 reload=0.3 range=10 damage=0.1 speed 0.1 speeds 0.4,0.08,0.03 inv 0.75"
+         " grants 813,-4,1 for 2"},
         {"the bound is the controller's count: hero 8 is custom hero 0", custom(kEnigma, 0, 1), 8,
-         "lives 4/5 gun 27 mp 0.5 1.5 2 0.7 1.2 1.9 0.3 0.8 2.5 0.1 3 speed 1.5 speeds 3,0.6,0.225 inv 2 grants "
-         "802,-4,1 for 0"},
+         "lives 4/5 gun 27 mp coins=0.5 keys=1.5 hearts=2 items=0.7 artefacts=1.2 abilities=1.9"
+         " ability_cooldown=0.3 shop_price=0.8 reload=2.5 range=0.1 damage=3 speed 1.5 speeds 3,0.6,0.225 inv 2"
+         " grants 802,-4,1 for 0"},
         {"hero 9 below a count of 10 is the slacker", custom(kSlacker, 0, 1), 10,
-         "lives 4/4 gun 9 mp 1 1 1 1 1 1 1 1 1 1 1 speed 1 speeds 2,0.4,0.15 inv 0 grants none"},
+         "lives 4/4 gun 9 mp coins=1 keys=1 hearts=1 items=1 artefacts=1 abilities=1"
+         " ability_cooldown=1 shop_price=1 reload=1 range=1 damage=1 speed 1 speeds 2,0.4,0.15 inv 0 grants none"},
         {"a later level reads no mod values", later, 10,
-         "lives 2/3 gun 9 mp 1 1 1 1 1 1 1 1 1 1 1 speed 1 speeds 2,0.4,0.15 inv 0 grants none"},
+         "lives 2/3 gun 9 mp coins=1 keys=1 hearts=1 items=1 artefacts=1 abilities=1"
+         " ability_cooldown=1 shop_price=1 reload=1 range=1 damage=1 speed 1 speeds 2,0.4,0.15 inv 0 grants none"},
         {"a tournament reads no mod values", versus, 10,
-         "lives 3/3 gun 9 mp 1 1 1 1 1 1 1 1 1 1 1 speed 1 speeds 2,0.4,0.15 inv 0 grants none"},
+         "lives 3/3 gun 9 mp coins=1 keys=1 hearts=1 items=1 artefacts=1 abilities=1"
+         " ability_cooldown=1 shop_price=1 reload=1 range=1 damage=1 speed 1 speeds 2,0.4,0.15 inv 0 grants none"},
     };
     HeroRun run;
     std::string grants;

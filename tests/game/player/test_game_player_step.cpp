@@ -18,6 +18,7 @@
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/player/PlayerSupport.h"
 
 namespace player_step {
@@ -466,36 +467,113 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
          135,
          {10, 11, 12, 13, 14},
          {
-             {"duck", 1, "pulse 1 0.97 1.1 0.09 passive 1 0 bar 0.3 0.6 7 7 7 7 timers 2.5 1.2"},
-             {"duck", 2, "pulse 1 0.94 1.19 0.081 passive 2 0 bar 0.3 0.7 7 7 7 7 timers 1.5 0.2"},
-             {"duck", 3, "pulse 1 0.91 1.271 0.0729 passive 3 0 bar 0.3 0.8 7 7 7 7 timers 0.5 0"},
-             {"duck", 4, "pulse 1 0.88 1.344 0.06561 passive 4 0 bar 0.3 0.9 7 7 7 7 timers 0 0"},
-             {"duck", 5, "pulse 1 0.85 1.41 0.05905 passive 5 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 6, "pulse 1 0.82 1.469 0.05314 passive 6 0 bar 1 1 5 5 5 5 timers 0 0"},
-             {"duck", 7, "pulse 1 0.79 1.522 0.04783 passive 7 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
-             {"duck", 8, "pulse 1 0.76 1.57 0.04305 passive 8 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
-             {"duck", 9, "pulse 1 0.73 1.613 0.03874 passive 9 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 10, "pulse 1 0.7 1.651 0.03487 passive 9 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
-             {"duck", 14, "pulse 1 0.58 1.771 0.02288 passive 9 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
-             {"duck", 15, "pulse 1 0.55 1.794 0.02059 passive 10 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
-             {"duck", 33, "pulse 1 0.01 1.969 0.00309 passive 28 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
-             {"duck", 34, "pulse 0 0.01 1.969 0.00309 passive 29 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
-             {"duck", 64, "pulse 0 0.01 1.969 0.00309 passive 59 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
-             {"duck", 65, "pulse 0 0.01 1.969 0.00309 passive 0 1 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
-             {"duck", 66, "pulse 0 0.01 1.969 0.00309 passive 0 1 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
-             {"other", 1, "text 3 passive 0 0 bar 0.3 0.6 7 7 7 7"},
-             {"other", 5, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 6, "text 3 passive 0 0 bar 1 1 5 5 5 5"},
-             {"other", 9, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 10, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 11, "text 2 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 71, "text 1 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 72, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 101, "text .5 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 125, "text .1 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 130, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 131, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 135, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
+             {"duck", 1,
+              "pulse ready=1 alpha=0.97 scale=1.1 scale_spd=0.09 passive timer=1 super_fire_rate=0"
+              " bar active=0.3 refill=0.6 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=2.5 paranoia=1.2"},
+             {"duck", 2,
+              "pulse ready=1 alpha=0.94 scale=1.19 scale_spd=0.081 passive timer=2 super_fire_rate=0"
+              " bar active=0.3 refill=0.7 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=1.5 paranoia=0.2"},
+             {"duck", 3,
+              "pulse ready=1 alpha=0.91 scale=1.271 scale_spd=0.0729 passive timer=3 super_fire_rate=0"
+              " bar active=0.3 refill=0.8 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=0.5 paranoia=0"},
+             {"duck", 4,
+              "pulse ready=1 alpha=0.88 scale=1.344 scale_spd=0.06561 passive timer=4 super_fire_rate=0"
+              " bar active=0.3 refill=0.9 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 5,
+              "pulse ready=1 alpha=0.85 scale=1.41 scale_spd=0.05905 passive timer=5 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 6,
+              "pulse ready=1 alpha=0.82 scale=1.469 scale_spd=0.05314 passive timer=6 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=5 knockoff=5 bullet_speed=5 power=5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 7,
+              "pulse ready=1 alpha=0.79 scale=1.522 scale_spd=0.04783 passive timer=7 super_fire_rate=0"
+              " bar active=0.4 refill=0.95 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 8,
+              "pulse ready=1 alpha=0.76 scale=1.57 scale_spd=0.04305 passive timer=8 super_fire_rate=0"
+              " bar active=0.4 refill=0.95 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 9,
+              "pulse ready=1 alpha=0.73 scale=1.613 scale_spd=0.03874 passive timer=9 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 10,
+              "pulse ready=1 alpha=0.7 scale=1.651 scale_spd=0.03487 passive timer=9 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 14,
+              "pulse ready=1 alpha=0.58 scale=1.771 scale_spd=0.02288 passive timer=9 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 15,
+              "pulse ready=1 alpha=0.55 scale=1.794 scale_spd=0.02059 passive timer=10 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 33,
+              "pulse ready=1 alpha=0.01 scale=1.969 scale_spd=0.00309 passive timer=28 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 34,
+              "pulse ready=0 alpha=0.01 scale=1.969 scale_spd=0.00309 passive timer=29 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 64,
+              "pulse ready=0 alpha=0.01 scale=1.969 scale_spd=0.00309 passive timer=59 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 65,
+              "pulse ready=0 alpha=0.01 scale=1.969 scale_spd=0.00309 passive timer=0 super_fire_rate=1"
+              " bar active=1 refill=1 cooldown=1 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 66,
+              "pulse ready=0 alpha=0.01 scale=1.969 scale_spd=0.00309 passive timer=0 super_fire_rate=1"
+              " bar active=1 refill=1 cooldown=1 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"other", 1,
+              "text 3 passive timer=0 super_fire_rate=0"
+              " bar active=0.3 refill=0.6 cooldown=7 knockoff=7 bullet_speed=7 power=7"},
+             {"other", 5,
+              "text 3 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 6,
+              "text 3 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=5 knockoff=5 bullet_speed=5 power=5"},
+             {"other", 9,
+              "text 3 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 10,
+              "text 3 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 11,
+              "text 2 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 71,
+              "text 1 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 72,
+              "text .0 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 101,
+              "text .5 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 125,
+              "text .1 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 130,
+              "text .0 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 131,
+              "text .0 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 135,
+              "text .0 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
          },
          33,
          65,
@@ -504,30 +582,91 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
          70,
          {5, 6, 7},
          {
-             {"duck", 1, "pulse 1 0.94 1.2 0.081 passive 2 0 bar 0.3 0.7 7 7 7 7 timers 1.5 0.2"},
-             {"duck", 2, "pulse 1 0.88 1.362 0.06561 passive 4 0 bar 0.3 0.9 7 7 7 7 timers 0 0"},
-             {"duck", 3, "pulse 1 0.82 1.493 0.05314 passive 6 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 4, "pulse 1 0.76 1.6 0.04305 passive 8 0 bar 1 1 5 5 5 5 timers 0 0"},
-             {"duck", 5, "pulse 1 0.7 1.686 0.03487 passive 8 0 bar 1 1 5 1.2 1.2 1.5 timers 0 0"},
-             {"duck", 7, "pulse 1 0.58 1.812 0.02288 passive 8 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
-             {"duck", 8, "pulse 1 0.52 1.858 0.01853 passive 10 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
-             {"duck", 9, "pulse 1 0.46 1.895 0.01501 passive 12 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 16, "pulse 1 0.04 2.016 0.003434 passive 26 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 17, "pulse 0 0.04 2.016 0.003434 passive 28 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 32, "pulse 0 0.04 2.016 0.003434 passive 58 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 33, "pulse 0 0.04 2.016 0.003434 passive 0 1 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 34, "pulse 0 0.04 2.016 0.003434 passive 0 1 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"other", 1, "text 3 passive 0 0 bar 0.3 0.7 7 7 7 7"},
-             {"other", 3, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 5, "text 3 passive 0 0 bar 1 1 5 5 5 5"},
-             {"other", 6, "text 2 passive 0 0 bar 1 1 5 5 5 5"},
-             {"other", 36, "text 1 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 37, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 51, "text .5 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 63, "text .1 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 65, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 66, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 70, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
+             {"duck", 1,
+              "pulse ready=1 alpha=0.94 scale=1.2 scale_spd=0.081 passive timer=2 super_fire_rate=0"
+              " bar active=0.3 refill=0.7 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=1.5 paranoia=0.2"},
+             {"duck", 2,
+              "pulse ready=1 alpha=0.88 scale=1.362 scale_spd=0.06561 passive timer=4 super_fire_rate=0"
+              " bar active=0.3 refill=0.9 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 3,
+              "pulse ready=1 alpha=0.82 scale=1.493 scale_spd=0.05314 passive timer=6 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 4,
+              "pulse ready=1 alpha=0.76 scale=1.6 scale_spd=0.04305 passive timer=8 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=5 knockoff=5 bullet_speed=5 power=5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 5,
+              "pulse ready=1 alpha=0.7 scale=1.686 scale_spd=0.03487 passive timer=8 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=5 knockoff=1.2 bullet_speed=1.2 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 7,
+              "pulse ready=1 alpha=0.58 scale=1.812 scale_spd=0.02288 passive timer=8 super_fire_rate=0"
+              " bar active=0.4 refill=0.95 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 8,
+              "pulse ready=1 alpha=0.52 scale=1.858 scale_spd=0.01853 passive timer=10 super_fire_rate=0"
+              " bar active=0.4 refill=0.95 cooldown=7 knockoff=7 bullet_speed=7 power=7"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 9,
+              "pulse ready=1 alpha=0.46 scale=1.895 scale_spd=0.01501 passive timer=12 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 16,
+              "pulse ready=1 alpha=0.04 scale=2.016 scale_spd=0.003434 passive timer=26 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 17,
+              "pulse ready=0 alpha=0.04 scale=2.016 scale_spd=0.003434 passive timer=28 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 32,
+              "pulse ready=0 alpha=0.04 scale=2.016 scale_spd=0.003434 passive timer=58 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 33,
+              "pulse ready=0 alpha=0.04 scale=2.016 scale_spd=0.003434 passive timer=0 super_fire_rate=1"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"duck", 34,
+              "pulse ready=0 alpha=0.04 scale=2.016 scale_spd=0.003434 passive timer=0 super_fire_rate=1"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=1.5"
+              " timers can_not_fire=0 paranoia=0"},
+             {"other", 1,
+              "text 3 passive timer=0 super_fire_rate=0"
+              " bar active=0.3 refill=0.7 cooldown=7 knockoff=7 bullet_speed=7 power=7"},
+             {"other", 3,
+              "text 3 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 5,
+              "text 3 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=5 knockoff=5 bullet_speed=5 power=5"},
+             {"other", 6,
+              "text 2 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=5 knockoff=5 bullet_speed=5 power=5"},
+             {"other", 36,
+              "text 1 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 37,
+              "text .0 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 51,
+              "text .5 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 63,
+              "text .1 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 65,
+              "text .0 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 66,
+              "text .0 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
+             {"other", 70,
+              "text .0 passive timer=0 super_fire_rate=0"
+              " bar active=1 refill=1 cooldown=1 knockoff=1 bullet_speed=1 power=7"},
          },
          16,
          33,
@@ -604,19 +743,28 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
         };
         run.afterPlayerStep = [&run](int32_t step, int32_t slot, CInstance* p) {
             using namespace script;
+            // Each group's variables under their names less the group's own word.
+            const auto value = [p](const VariableRefEntry& v) { return Fmt(Get(p, v)); };
+            using gametest::Fields;
             const std::string passive =
-                "passive " + Fmt(Get(p, var::passive_timer)) + " " + Fmt(Get(p, var::passive_super_fire_rate));
-            const std::string bar = "bar " + Fmt(Get(p, var::gun_active_bar)) + " " +
-                                    Fmt(Get(p, var::gun_active_bar_refill)) + " " +
-                                    Fmt(Get(p, var::special_cooldown)) + " " + Fmt(Get(p, var::special_knockoff)) +
-                                    " " + Fmt(Get(p, var::special_bullet_speed)) + " " +
-                                    Fmt(Get(p, var::special_power));
+                "passive " + Fields({{"timer", value(var::passive_timer)},
+                                     {"super_fire_rate", value(var::passive_super_fire_rate)}});
+            const std::string bar =
+                "bar " + Fields({{"active", value(var::gun_active_bar)},
+                                 {"refill", value(var::gun_active_bar_refill)},
+                                 {"cooldown", value(var::special_cooldown)},
+                                 {"knockoff", value(var::special_knockoff)},
+                                 {"bullet_speed", value(var::special_bullet_speed)},
+                                 {"power", value(var::special_power)}});
             if (slot == 0)
-                run.harness.Report(Key("duck", step) + ": pulse " + Fmt(Get(p, var::ab_ready)) + " " +
-                                   Fmt(Get(p, var::ab_icon_alpha)) + " " + Fmt(Get(p, var::ab_icon_scale)) + " " +
-                                   Fmt(Get(p, var::ab_icon_scale_spd)) + " " + passive + " " + bar + " timers " +
-                                   Fmt(Get(p, var::can_not_fire_timer)) + " " +
-                                   Fmt(Get(p, var::local_artefact_paranoia_timer)));
+                run.harness.Report(Key("duck", step) + ": pulse " +
+                                   Fields({{"ready", value(var::ab_ready)},
+                                           {"alpha", value(var::ab_icon_alpha)},
+                                           {"scale", value(var::ab_icon_scale)},
+                                           {"scale_spd", value(var::ab_icon_scale_spd)}}) +
+                                   " " + passive + " " + bar + " timers " +
+                                   Fields({{"can_not_fire", value(var::can_not_fire_timer)},
+                                           {"paranoia", value(var::local_artefact_paranoia_timer)}}));
             else if (slot == 1)
                 run.harness.Report(Key("other", step) + ": text " + Text(p, var::ability_time) + " " + passive + " " +
                                    bar);
@@ -638,8 +786,8 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
         for (int32_t k = 1; k <= t.steps; ++k) {
             const auto it = got.find(Key("duck", k));
             if (it == got.end()) continue;
-            if (it->second.rfind("pulse 1 ", 0) == 0) ++growing;
-            if (!charged && it->second.find(" passive 0 1 ") != std::string::npos) charged = k;
+            if (it->second.rfind("pulse ready=1 ", 0) == 0) ++growing;
+            if (!charged && it->second.find(" passive timer=0 super_fire_rate=1 ") != std::string::npos) charged = k;
         }
         EXPECT_EQ(growing, t.pulseSteps);
         EXPECT_EQ(charged, t.chargedStep);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace level_start {
 
@@ -28,8 +29,8 @@ struct CountdownCase {
     double dtr;
     double paused;
     // Per step from the level's first: countdown_time, countdown_current,
-    // countdown_scale, level_start, can_pause, then the shake and the beep
-    // when the step made them.
+    // countdown_scale (by their names less "countdown_"), level_start,
+    // can_pause, then the shake and the beep when the step made them.
     std::vector<std::string> steps;
 };
 
@@ -38,16 +39,26 @@ struct CountdownCase {
 // tenth (4.95, 3.9), shrinks in its last (0.05), and the last step overshoots
 // 0 and leaves a negative size.
 const std::vector<std::string> kTournamentSteps = {
-    "5.65 6 1 0 0",           "5.3 6 1 0 0",
-    "4.95 5 1.14 0 0",        "4.6 5 1 0 0",
-    "4.25 5 1 0 0",           "3.9 4 1.08 0 0",
-    "3.55 4 1 0 0",           "3.2 4 1 0 0",
-    "2.85 3 1 0 0 shake 3 0.2 beep 406", "2.5 3 1 0 0",
-    "2.15 3 1 0 0",           "1.8 2 1 0 0 shake 3 0.2 beep 407",
-    "1.45 2 1 0 0",           "1.1 2 1 0 0",
-    "0.75 1 1 0 0 shake 3 0.2 beep 408", "0.4 1 1 0 0",
-    "0.05 1 0.5 0 0",         "-0.3 0 -3 0 0 shake 3 0.2 beep 409",
-    "0 0 -3 1 1",             "0 0 -3 1 1",
+    "time=5.65 current=6 scale=1 level_start=0 can_pause=0",
+    "time=5.3 current=6 scale=1 level_start=0 can_pause=0",
+    "time=4.95 current=5 scale=1.14 level_start=0 can_pause=0",
+    "time=4.6 current=5 scale=1 level_start=0 can_pause=0",
+    "time=4.25 current=5 scale=1 level_start=0 can_pause=0",
+    "time=3.9 current=4 scale=1.08 level_start=0 can_pause=0",
+    "time=3.55 current=4 scale=1 level_start=0 can_pause=0",
+    "time=3.2 current=4 scale=1 level_start=0 can_pause=0",
+    "time=2.85 current=3 scale=1 level_start=0 can_pause=0 ss_amp=3 ss_f=0.2 beep=406",
+    "time=2.5 current=3 scale=1 level_start=0 can_pause=0",
+    "time=2.15 current=3 scale=1 level_start=0 can_pause=0",
+    "time=1.8 current=2 scale=1 level_start=0 can_pause=0 ss_amp=3 ss_f=0.2 beep=407",
+    "time=1.45 current=2 scale=1 level_start=0 can_pause=0",
+    "time=1.1 current=2 scale=1 level_start=0 can_pause=0",
+    "time=0.75 current=1 scale=1 level_start=0 can_pause=0 ss_amp=3 ss_f=0.2 beep=408",
+    "time=0.4 current=1 scale=1 level_start=0 can_pause=0",
+    "time=0.05 current=1 scale=0.5 level_start=0 can_pause=0",
+    "time=-0.3 current=0 scale=-3 level_start=0 can_pause=0 ss_amp=3 ss_f=0.2 beep=409",
+    "time=0 current=0 scale=-3 level_start=1 can_pause=1",
+    "time=0 current=0 scale=-3 level_start=1 can_pause=1",
 };
 
 const CountdownCase kCountdownCases[] = {
@@ -64,8 +75,12 @@ const CountdownCase kCountdownCases[] = {
      1500000,
      1,
      0,
-     {"4.5 5 1 0 0", "3 3 0 0 0 shake 3 0.2 beep 406", "1.5 2 1 0 0 shake 3 0.2 beep 407",
-      "0 0 0 0 0 shake 3 0.2 beep 409", "0 0 0 1 1", "0 0 0 1 1"}},
+     {"time=4.5 current=5 scale=1 level_start=0 can_pause=0",
+      "time=3 current=3 scale=0 level_start=0 can_pause=0 ss_amp=3 ss_f=0.2 beep=406",
+      "time=1.5 current=2 scale=1 level_start=0 can_pause=0 ss_amp=3 ss_f=0.2 beep=407",
+      "time=0 current=0 scale=0 level_start=0 can_pause=0 ss_amp=3 ss_f=0.2 beep=409",
+      "time=0 current=0 scale=0 level_start=1 can_pause=1",
+      "time=0 current=0 scale=0 level_start=1 can_pause=1"}},
     // Outside a tournament the level starts at once; the time runs out unseen
     // and its overshoot below 0 is set back to 0.
     {"story level",
@@ -74,11 +89,25 @@ const CountdownCase kCountdownCases[] = {
      300000,
      1,
      0,
-     {"3.7 4 7 1 1", "3.4 4 7 1 1", "3.1 4 7 1 1", "2.8 4 7 1 1", "2.5 4 7 1 1", "2.2 4 7 1 1",
-      "1.9 4 7 1 1", "1.6 4 7 1 1", "1.3 4 7 1 1", "1 4 7 1 1", "0.7 4 7 1 1", "0.4 4 7 1 1",
-      "0.1 4 7 1 1", "-0.2 4 7 1 1", "0 4 7 1 1", "0 4 7 1 1"}},
+     {"time=3.7 current=4 scale=7 level_start=1 can_pause=1",
+      "time=3.4 current=4 scale=7 level_start=1 can_pause=1",
+      "time=3.1 current=4 scale=7 level_start=1 can_pause=1",
+      "time=2.8 current=4 scale=7 level_start=1 can_pause=1",
+      "time=2.5 current=4 scale=7 level_start=1 can_pause=1",
+      "time=2.2 current=4 scale=7 level_start=1 can_pause=1",
+      "time=1.9 current=4 scale=7 level_start=1 can_pause=1",
+      "time=1.6 current=4 scale=7 level_start=1 can_pause=1",
+      "time=1.3 current=4 scale=7 level_start=1 can_pause=1",
+      "time=1 current=4 scale=7 level_start=1 can_pause=1",
+      "time=0.7 current=4 scale=7 level_start=1 can_pause=1",
+      "time=0.4 current=4 scale=7 level_start=1 can_pause=1",
+      "time=0.1 current=4 scale=7 level_start=1 can_pause=1",
+      "time=-0.2 current=4 scale=7 level_start=1 can_pause=1",
+      "time=0 current=4 scale=7 level_start=1 can_pause=1",
+      "time=0 current=4 scale=7 level_start=1 can_pause=1"}},
     // A tournament level whose countdown is already over starts like any other.
-    {"tournament without countdown", 1, 0, 350000, 1, 0, {"0 0 7 1 1", "0 0 7 1 1"}},
+    {"tournament without countdown", 1, 0, 350000, 1, 0, {"time=0 current=0 scale=7 level_start=1 can_pause=1",
+                                                          "time=0 current=0 scale=7 level_start=1 can_pause=1"}},
 };
 
 inline void PrintTo(const CountdownCase& c, std::ostream* os) { *os << c.name; }
@@ -109,15 +138,18 @@ TEST_P(LevelStartCountdown, EachStepShowsItsNumberAndBeepsFromThreeDown) {
             return;
         }
         using script::GetGlobal;
-        std::string line = Num(GetGlobal(var::countdown_time)) + " " + Num(script::Get(ctl, var::countdown_current)) +
-                           " " + Num(GetGlobal(var::countdown_scale)) + " " + Num(GetGlobal(var::level_start)) + " " +
-                           Num(GetGlobal(var::can_pause));
+        using gametest::AddField;
+        std::string line = gametest::Fields({{"time", Num(GetGlobal(var::countdown_time))},
+                                             {"current", Num(script::Get(ctl, var::countdown_current))},
+                                             {"scale", Num(GetGlobal(var::countdown_scale))},
+                                             {"level_start", Num(GetGlobal(var::level_start))},
+                                             {"can_pause", Num(GetGlobal(var::can_pause))}});
         if (GetGlobal(var::ss_amp) != 0 || GetGlobal(var::ss_f) != 0)
-            line += " shake " + Num(GetGlobal(var::ss_amp)) + " " + Num(GetGlobal(var::ss_f));
+            AddField(AddField(line, "ss_amp", Num(GetGlobal(var::ss_amp))), "ss_f", Num(GetGlobal(var::ss_f)));
         for (; heard < run.harness.sounds.size(); ++heard) {
             const gameharness::SoundStart& s = run.harness.sounds[heard];
             if (s.sound == kTitleChime) continue;
-            line += " beep " + Num(s.sound);
+            AddField(line, "beep", Num(s.sound));
             if (s.priority != 10 || s.loop) line += " (priority " + Num(s.priority) + (s.loop ? " looping)" : ")");
         }
         run.harness.Report(line);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/run/LoadingPass.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/run/NewRunSupport.h"
 
 namespace new_run {
@@ -41,6 +42,21 @@ void WatchPoolRows(PassRun& run) {
     run.harness.WatchScript(row::SaveDailyRun, [&run](CInstance* self, CInstance*, int, ScriptValue**) {
         run.harness.Report("call SaveDailyRun with [" + List(self, var::daily_played_list) + "]");
     });
+}
+
+// The run's counters by name, the players' entries in slot order.
+std::string Counters() {
+    using script::GetGlobal;
+    std::string line = gametest::VariableFields(
+        {&var::unopened_chests, &var::target_trails_completed, &var::first_area_crow, &var::first_loop_crow,
+         &var::artefact_seed_num, &var::item_seed_num, &var::ability_seed_num, &var::rng_artefacts},
+        [](const VariableRefEntry& v) { return Num(GetGlobal(v)); });
+    for (const VariableRefEntry* v : {&var::weapons_purchased, &var::revive_coop_count}) {
+        std::string slots;
+        for (int32_t k = 0; k < 4; ++k) slots += (k ? " " : "") + Num(GetGlobal(*v, k));
+        gametest::AddField(line, v->name, "[" + slots + "]");
+    }
+    return "counters " + line;
 }
 
 // What a run leaves behind that a new one must clear, and the multipliers
@@ -89,14 +105,7 @@ void ReportRun(PassRun& run, CInstance* c) {
         pools += " " + Num(BuiltinReal(c, c, game::builtin::ds_list_size, list));
     }
     h.Report(pools);
-    std::string counters = "counters";
-    for (const VariableRefEntry* v : {&var::unopened_chests, &var::target_trails_completed, &var::first_area_crow,
-                                      &var::first_loop_crow, &var::artefact_seed_num, &var::item_seed_num,
-                                      &var::ability_seed_num, &var::rng_artefacts})
-        counters += " " + Num(GetGlobal(*v));
-    for (int32_t k = 0; k < 4; ++k) counters += " " + Num(GetGlobal(var::weapons_purchased, k));
-    for (int32_t k = 0; k < 4; ++k) counters += " " + Num(GetGlobal(var::revive_coop_count, k));
-    h.Report(counters);
+    h.Report(Counters());
     h.Report("enemies lives " + Num(GetGlobal(var::mp_enemies_lives)) + " damage " +
              Num(GetGlobal(var::mp_enemies_damage_main)));
     const double now = BuiltinReal(c, c, game::builtin::get_timer);
@@ -159,7 +168,9 @@ TEST(NewRun, ARunBeginsAtItsFirstLevelWithEmptyListsFullPoolsAndItsClockStarted)
                                    "position 0 0 0 0\n"
                                    "lists [] [] [] [] [] [] []\n"
                                    "pools " + k.pools + "\n"
-                                   "counters 0 0 -1 1 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                   "counters unopened_chests=0 target_trails_completed=0 first_area_crow=-1 first_loop_crow=1"
+                                   " artefact_seed_num=0 item_seed_num=0 ability_seed_num=0 rng_artefacts=0"
+                                   " weapons_purchased=[0 0 0 0] revive_coop_count=[0 0 0 0]\n"
                                    "enemies " + k.enemies + "\n"
                                    "clock [] started 0 ago, banked 0\n"
                                    "daily " + k.daily + "\n");
@@ -311,9 +322,13 @@ TEST(NewRun, AFurtherLevelOnlyBanksItsTimeAndATournamentLevelRunsNothing) {
     };
     const Case cases[] = {
         {0, "position 2 3 2 3\nlists [] [1001] [1002] [1003] [1004] [5] [6]\n"
-            "counters 9 9 9 9 9 9 9 9 2 2 2 2 3 3 3 3\nbanked the level's 7.5 s on top of 9 s\n"},
+            "counters unopened_chests=9 target_trails_completed=9 first_area_crow=9 first_loop_crow=9"
+            " artefact_seed_num=9 item_seed_num=9 ability_seed_num=9 rng_artefacts=9"
+            " weapons_purchased=[2 2 2 2] revive_coop_count=[3 3 3 3]\nbanked the level's 7.5 s on top of 9 s\n"},
         {1, "position 2 3 2 3\nlists [] [1001] [1002] [1003] [1004] [5] [6]\n"
-            "counters 9 9 9 9 9 9 9 9 2 2 2 2 3 3 3 3\nbanked 9 s\n"},
+            "counters unopened_chests=9 target_trails_completed=9 first_area_crow=9 first_loop_crow=9"
+            " artefact_seed_num=9 item_seed_num=9 ability_seed_num=9 rng_artefacts=9"
+            " weapons_purchased=[2 2 2 2] revive_coop_count=[3 3 3 3]\nbanked 9 s\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("t_on " + Num(k.tOn));
@@ -343,14 +358,7 @@ TEST(NewRun, AFurtherLevelOnlyBanksItsTimeAndATournamentLevelRunsNothing) {
             for (int32_t k2 = 0; k2 < 4; ++k2) lists += " [" + List(c, var::artefacts_singles_collected, k2) + "]";
             lists += " [" + List(c, var::end_unlocked) + "] [" + List(c, var::unlock_now) + "]";
             h.Report(lists);
-            std::string counters = "counters";
-            for (const VariableRefEntry* v : {&var::unopened_chests, &var::target_trails_completed, &var::first_area_crow,
-                                              &var::first_loop_crow, &var::artefact_seed_num, &var::item_seed_num,
-                                              &var::ability_seed_num, &var::rng_artefacts})
-                counters += " " + Num(GetGlobal(*v));
-            for (int32_t k2 = 0; k2 < 4; ++k2) counters += " " + Num(GetGlobal(var::weapons_purchased, k2));
-            for (int32_t k2 = 0; k2 < 4; ++k2) counters += " " + Num(GetGlobal(var::revive_coop_count, k2));
-            h.Report(counters);
+            h.Report(Counters());
             // The steps between the start and the pass add their own time.
             const double banked = GetGlobal(var::game_time_ongoing) - 9e6;
             if (Eq(banked, 0))

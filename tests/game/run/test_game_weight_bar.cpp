@@ -9,6 +9,7 @@
 
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace weight_bar {
 
@@ -196,19 +197,26 @@ TEST(GameWeightBar, SlotsWithoutAShownPlayerStayIdleWhileTheOthersFill) {
         run.afterStep = [&run, first](int32_t frame, CInstance* c) {
             if (frame != first + 13) return;
             for (int32_t slot = 0; slot < 4; ++slot) {
-                std::string line = "slot " + std::to_string(slot);
+                std::string line;
                 for (const VariableRefEntry* v : {&var::artefacts_weight_change, &var::artefact_weight_old,
                                                   &var::artefact_w_left, &var::aw_lerp_time, &var::aw_fill_timer,
                                                   &var::artefact_fillup_sound})
-                    line += " " + Rounded(script::Get(c, *v, slot));
-                run.harness.Report(line);
+                    gametest::AddField(line, v->name, Rounded(script::Get(c, *v, slot)));
+                run.harness.Report("slot " + std::to_string(slot) + " " + line);
             }
             int32_t fills = 0;
             for (const gameharness::SoundStart& s : run.harness.sounds) fills += s.sound == kFillSound;
             run.harness.Report("fill plays " + std::to_string(fills));
         };
         EXPECT_EQ(run.Run(first + 14),
-                  "slot 0 0 0.3 0.7 0 0 -1\nslot 1 0 0.2 0.8 0 0 -1\nslot 2 1 0 1 0 0 -1\nslot 3 1 0 1 0 0 -1\n"
+                  "slot 0 artefacts_weight_change=0 artefact_weight_old=0.3 artefact_w_left=0.7"
+                  " aw_lerp_time=0 aw_fill_timer=0 artefact_fillup_sound=-1\n"
+                  "slot 1 artefacts_weight_change=0 artefact_weight_old=0.2 artefact_w_left=0.8"
+                  " aw_lerp_time=0 aw_fill_timer=0 artefact_fillup_sound=-1\n"
+                  "slot 2 artefacts_weight_change=1 artefact_weight_old=0 artefact_w_left=1"
+                  " aw_lerp_time=0 aw_fill_timer=0 artefact_fillup_sound=-1\n"
+                  "slot 3 artefacts_weight_change=1 artefact_weight_old=0 artefact_w_left=1"
+                  " aw_lerp_time=0 aw_fill_timer=0 artefact_fillup_sound=-1\n"
                   "fill plays 2\n");
         EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
     }
@@ -222,9 +230,13 @@ TEST(GameWeightBar, NothingMovesInATournamentOrWhilePaused) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a running level", 0, 0, "1 0.066667 0.083333 0.3 0.1 fills 1"},
-        {"a tournament round", 1, 0, "1 0 0 0 0 fills 0"},
-        {"paused", 0, 1, "1 0 0 0 0 fills 0"},
+        {"a running level", 0, 0,
+         "artefacts_weight_change=1 aw_fill_timer=0.066667 aw_filler=0.083333"
+         " aw_left_diff=0.3 aw_lerp_time/1.8=0.1 fills=1"},
+        {"a tournament round", 1, 0,
+         "artefacts_weight_change=1 aw_fill_timer=0 aw_filler=0 aw_left_diff=0 aw_lerp_time/1.8=0 fills=0"},
+        {"paused", 0, 1,
+         "artefacts_weight_change=1 aw_fill_timer=0 aw_filler=0 aw_left_diff=0 aw_lerp_time/1.8=0 fills=0"},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -243,11 +255,11 @@ TEST(GameWeightBar, NothingMovesInATournamentOrWhilePaused) {
             std::string line;
             for (const VariableRefEntry* v : {&var::artefacts_weight_change, &var::aw_fill_timer, &var::aw_filler,
                                               &var::aw_left_diff})
-                line += Rounded(script::Get(c, *v, 0)) + " ";
-            line += Rounded(script::Get(c, var::aw_lerp_time, 0) / 1.8);
+                gametest::AddField(line, v->name, Rounded(script::Get(c, *v, 0)));
+            gametest::AddField(line, "aw_lerp_time/1.8", Rounded(script::Get(c, var::aw_lerp_time, 0) / 1.8));
             int32_t fills = 0;
             for (const gameharness::SoundStart& s : run.harness.sounds) fills += s.sound == kFillSound;
-            run.harness.Report(line + " fills " + std::to_string(fills));
+            run.harness.Report(gametest::AddField(line, "fills", std::to_string(fills)));
         };
         EXPECT_EQ(run.Run(first + 4), std::string(tc.expected) + "\n");
     }

@@ -35,6 +35,7 @@
 #include "game/controller/ControllerCreateLate.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace savefiletest {
 
@@ -587,9 +588,10 @@ std::string EncodedMap(CInstance* c, const char* key, double value) {
     return out->GetStringText();
 }
 
+// The key map's entries by their names less the "bind_key_" they all start with.
 std::string Keys(std::initializer_list<const char*> names) {
     std::string t;
-    for (const char* k : names) t += (t.empty() ? "" : " ") + MapValue(var::key_map, k);
+    for (const char* k : names) gametest::AddField(t, k + std::strlen("bind_key_"), MapValue(var::key_map, k));
     return t;
 }
 std::string MapsLine(double count) {
@@ -619,14 +621,23 @@ std::vector<Case> Cases() {
     return {
         {"only options", text(Ini({"[options]", "display=\"4.000000\"", "sound=\"5.000000\""})),
          [](CInstance* c, double count) {
-             return Global(var::menu_general_index, 0) + " " + Global(var::menu_general_index, 3) + " | " +
-                    Global(var::settings_hearts) + " " + Global(var::settings_rounds) + " " + Global(var::settings_area) +
-                    " " + Global(var::menu_p_skin, 0) + " | " + MapsLine(count) + " | " + Global(var::tutorial) + " " +
-                    Own(c, var::create_custom_mod) + " " + Global(var::difficulty) + " " + Global(var::challenge) +
+             using gametest::Fields;
+             const auto global = [](const VariableRefEntry& v) { return gametest::Named(v, Global(v)); };
+             return Fields({{"display", Global(var::menu_general_index, 0)},
+                            {"sound", Global(var::menu_general_index, 3)}}) +
+                    " | " +
+                    Fields({global(var::settings_hearts), global(var::settings_rounds), global(var::settings_area),
+                            {"menu_p_skin[0]", Global(var::menu_p_skin, 0)}}) +
+                    " | " + MapsLine(count) + " | " +
+                    Fields({global(var::tutorial),
+                            gametest::Named(var::create_custom_mod, Own(c, var::create_custom_mod)),
+                            global(var::difficulty), global(var::challenge)}) +
                     " | " + Own(c, var::user_name) + " | " + Keys({"bind_key_up", "bind_key_nmm_ability"}) +
                     " | loads " + std::to_string(g_collectibles.loads) + " | " + SeedLine().substr(0, 5);
          },
-         "4 5 | 3 0 0 -1 | [\"A\"] count 1 locked 0,1,1,1,1,1 | 1 1 1 0 | \"Anonymous\" | 87 16 | loads 1 | int64"},
+         "display=4 sound=5 | settings_hearts=3 settings_rounds=0 settings_area=0 menu_p_skin[0]=-1"
+         " | [\"A\"] count 1 locked 0,1,1,1,1,1 | tutorial=1 create_custom_mod=1 difficulty=1 challenge=0"
+         " | \"Anonymous\" | up=87 nmm_ability=16 | loads 1 | int64"},
         {"no tournament_maps", text(Ini({"[game]", "hearts=\"2.000000\""})),
          [](CInstance*, double count) { return Global(var::settings_hearts) + " " + MapsLine(count); },
          "2 [\"A\"] count 1 locked 0,1,1,1,1,1"},
@@ -681,9 +692,10 @@ std::vector<Case> Cases() {
                           "bind_key_aim_up", "bind_key_aim_down", "bind_key_aim_left", "bind_key_aim_right",
                           "bind_key_nmm_fire", "bind_key_nmm_ability"});
          },
-         "81 83 65 68 69 73 75 74 76 32 16"},
+         "up=81 down=83 left=65 right=68 action=69 aim_up=73 aim_down=75 aim_left=74 aim_right=76"
+         " nmm_fire=32 nmm_ability=16"},
         {"an unknown key name", text(Ini({"[keys]", "action=\"NOPE\""})),
-         [](CInstance*, double) { return Keys({"bind_key_action"}); }, "-1"},
+         [](CInstance*, double) { return Keys({"bind_key_action"}); }, "action=-1"},
         {"artefact_t 0", text(Ini({"[game]", "artefact_t=\"0.000000\""})),
          [](CInstance*, double) {
              return Global(var::tutorial) + Global(var::tutorial_level) + Global(var::tutorial_shop);
@@ -709,7 +721,9 @@ std::vector<Case> Cases() {
                           "bind_key_nmm_fire", "bind_key_nmm_ability"}) +
                     " | " + SeedLine().substr(0, 5);
          },
-         "[\"A\"] count 1 locked 0,1,1,1,1,1 | creates 1 loads 0 | 87 83 65 68 69 73 75 74 76 32 16 | int64"},
+         "[\"A\"] count 1 locked 0,1,1,1,1,1 | creates 1 loads 0 | "
+         "up=87 down=83 left=65 right=68 action=69 aim_up=73 aim_down=75 aim_left=74 aim_right=76"
+         " nmm_fire=32 nmm_ability=16 | int64"},
     };
 }
 

@@ -15,6 +15,7 @@
 #include "engine/object/Instance.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace shop_gifts {
 
@@ -127,13 +128,14 @@ struct HopRun : runstatetest::LevelRun {
             for (Track& k : gifts)
                 if (self && self->id == k.id) {
                     const bool any = argc > 6 && args[6] && args[6]->Kind() == kKindUndefined;
-                    k.loot = Num(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " +
-                             Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) + " " +
-                             Num(Arg(argc, args, 4)) + " " + Num(Arg(argc, args, 5)) + " " +
-                             (any ? "any" : "set") + " " + Num(Arg(argc, args, 7)) + " " +
-                             Num(std::fabs(Arg(argc, args, 8) - Get(self, var::x)) <= 1) + " " +
-                             Num(std::fabs(Arg(argc, args, 9) - Get(self, var::y)) <= 1) + " " +
-                             Num(Arg(argc, args, 10) == player);
+                    double chances[std::size(gametest::kLootChances)];
+                    for (size_t c = 0; c < std::size(chances); ++c) chances[c] = Arg(argc, args, int(c));
+                    k.loot = gametest::Fields(gametest::kLootChances, chances, Num) + " " +
+                             gametest::Fields({{"throw", any ? "any" : "set"},
+                                               {"speed", Num(Arg(argc, args, 7))},
+                                               {"near_x", Num(std::fabs(Arg(argc, args, 8) - Get(self, var::x)) <= 1)},
+                                               {"near_y", Num(std::fabs(Arg(argc, args, 9) - Get(self, var::y)) <= 1)},
+                                               {"by_player", Num(Arg(argc, args, 10) == player)}});
                 }
         });
     }
@@ -324,7 +326,8 @@ TEST(ShopGifts, ArtefactsAndGiftsHopToTheirSpotsAndBurst) {
             EXPECT_TRUE(landing.substr(0, 3) == "55 " || landing.substr(0, 3) == "56 ") << landing;
             EXPECT_EQ(landing.substr(3), "10 0 -1 shake 2 0.2 at 0");
             // Weight 1.1: two items, no consolation, thrown anywhere at speed 2 by the gift.
-            EXPECT_EQ(lines.at(p + "loot"), "0 0 0 200 0 0 any 2 1 1 1");
+            EXPECT_EQ(lines.at(p + "loot"), "coins=0 keys=0 hearts=0 items=200 artefacts=0 abilities=0 throw=any speed=2"
+                                            " near_x=1 near_y=1 by_player=1");
             const std::string smoke = lines.at(p + "smoke");
             EXPECT_TRUE(smoke == "5 off 0" || smoke == "6 off 0" || smoke == "7 off 0") << smoke;
             EXPECT_EQ(lines.at(p + "moved paused, stretch off, gone"), "0 0 1");

@@ -14,6 +14,7 @@
 
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace shop_offers_test {
 
@@ -610,8 +611,14 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
             for (const BandCase& tc : bands) {
                 script::Value r;
                 script::Script(first, first, r, game::row::SwitchShopEyes, tc.band, tc.gone ? gone : double(first->id));
-                std::string row;
-                for (int32_t k = 0; k < 8; ++k) row += (k ? " " : "") + Num(Get(first, var::eyes_emotion, k));
+                // eyes_emotion's entries: the idle face, five faces it turns to, the sixth that makes it
+                // vanish, and the appearing.
+                std::string faces;
+                for (int32_t k = 1; k <= 5; ++k) faces += (k > 1 ? "," : "") + Num(Get(first, var::eyes_emotion, k));
+                const std::string row = gametest::Fields({{"idle", Num(Get(first, var::eyes_emotion, 0))},
+                                                          {"faces", faces},
+                                                          {"vanish", Num(Get(first, var::eyes_emotion, 6))},
+                                                          {"appear", Num(Get(first, var::eyes_emotion, 7))}});
                 const bool zero = script::IsNumber(*r) && r.Real() == 0;
                 run.Report(std::string(tc.name) + " = " + row + (zero ? "" : ", result not 0"));
             }
@@ -632,14 +639,14 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
         {"edge, x 240", "240 20 look 0 xscale 1"},
         {"edge, the light's corner", "91 36 look 0 xscale -1"},
         {"edge, the light's far corner", "389 243 look 2 xscale 1"},
-        {"band 2", "604 599 602 603 605 606 600 601"},
-        {"band 0", "588 583 586 587 589 590 584 585"},
-        {"band 1.000004", "596 591 594 595 597 598 592 593"},
-        {"band 3", "596 591 594 595 597 598 592 593"},
-        {"band -1", "596 591 594 595 597 598 592 593"},
-        {"band 1.5", "596 591 594 595 597 598 592 593"},
-        {"band 2 again", "604 599 602 603 605 606 600 601"},
-        {"band 0, a gone pair", "604 599 602 603 605 606 600 601"},
+        {"band 2", "idle=604 faces=599,602,603,605,606 vanish=600 appear=601"},
+        {"band 0", "idle=588 faces=583,586,587,589,590 vanish=584 appear=585"},
+        {"band 1.000004", "idle=596 faces=591,594,595,597,598 vanish=592 appear=593"},
+        {"band 3", "idle=596 faces=591,594,595,597,598 vanish=592 appear=593"},
+        {"band -1", "idle=596 faces=591,594,595,597,598 vanish=592 appear=593"},
+        {"band 1.5", "idle=596 faces=591,594,595,597,598 vanish=592 appear=593"},
+        {"band 2 again", "idle=604 faces=599,602,603,605,606 vanish=600 appear=601"},
+        {"band 0, a gone pair", "idle=604 faces=599,602,603,605,606 vanish=600 appear=601"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(At(lines, key), value) << key;
 }

@@ -19,6 +19,7 @@
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace shop_stands {
 
@@ -318,14 +319,23 @@ TEST(ShopGunStand, FollowsSelectionRePricesRestocksAndEmpties) {
                 run.harness.Report(std::string(name) + " " + std::to_string(k) + " = gone");
                 continue;
             }
-            std::string line = "gun " + Num(Get(s, var::gun)) + " sprite " + Num(Get(s, var::sprite_index)) + " prices";
-            for (int32_t p = 0; p < 4; ++p) line += " " + Num(Get(s, var::gun_price, p));
-            line += " requests " + Num(Get(s, var::price_update)) + Num(Get(s, var::new_weapon));
+            using gametest::Named;
+            std::string prices;
+            for (int32_t p = 0; p < 4; ++p) prices += (p ? " " : "") + Num(Get(s, var::gun_price, p));
+            std::string line = gametest::Fields({Named(var::gun, Num(Get(s, var::gun))),
+                                                 Named(var::sprite_index, Num(Get(s, var::sprite_index))),
+                                                 Named(var::gun_price, "[" + prices + "]"),
+                                                 Named(var::price_update, Num(Get(s, var::price_update))),
+                                                 Named(var::new_weapon, Num(Get(s, var::new_weapon)))});
             if (CInstance* tag = TagOf(s)) {
-                line += " | tag " + Num(Get(tag, var::selected)) + " " + Num(Get(tag, var::player_is_on_tile)) + " " +
-                        Num(Get(tag, var::bought)) + " " + Num(Get(tag, var::price, 0)) + " " +
-                        Num(Get(tag, var::price, 1)) + " at " + Num(Get(tag, var::coin_pos_x, 0)) + "/" +
-                        Num(Get(tag, var::text_pos_x, 0));
+                const auto value = [tag](const VariableRefEntry& v, int32_t i = -1) {
+                    return Named(v, Num(i < 0 ? Get(tag, v) : Get(tag, v, i)));
+                };
+                line += " | tag " +
+                        gametest::Fields({value(var::selected), value(var::player_is_on_tile), value(var::bought),
+                                          Named(var::price, "[" + Num(Get(tag, var::price, 0)) + " " +
+                                                                Num(Get(tag, var::price, 1)) + "]"),
+                                          value(var::coin_pos_x, 0), value(var::text_pos_x, 0)});
             } else {
                 line += " | no tag";
             }
@@ -333,23 +343,34 @@ TEST(ShopGunStand, FollowsSelectionRePricesRestocksAndEmpties) {
         }
     };
     auto lines = Lines(run.Run(run.enterFrame + 11));
-    // gun, sprite, prices, the two requests; the tag's selected, player on the tile, bought, prices 0-1, layout 0.
+    // The tag's prices are entries 0 and 1, its coin and text positions entry 0.
     const std::vector<std::string> expected = {
-        "gun 11 sprite 1077 prices 16 16 16 16 requests 00 | tag 0 -1 0 16 16 at 10/15",
-        "gun 11 sprite 1070 prices 16 16 16 16 requests 00 | tag 1 0 0 16 16 at 10/15",
-        "gun 11 sprite 1070 prices 16 16 16 16 requests 00 | tag 1 2 0 16 16 at 10/15",
-        "gun 11 sprite 1077 prices 16 16 16 16 requests 00 | tag 0 -1 0 16 16 at 10/15",
+        "gun=11 sprite_index=1077 gun_price=[16 16 16 16] price_update=0 new_weapon=0"
+        " | tag selected=0 player_is_on_tile=-1 bought=0 price=[16 16] coin_pos_x=10 text_pos_x=15",
+        "gun=11 sprite_index=1070 gun_price=[16 16 16 16] price_update=0 new_weapon=0"
+        " | tag selected=1 player_is_on_tile=0 bought=0 price=[16 16] coin_pos_x=10 text_pos_x=15",
+        "gun=11 sprite_index=1070 gun_price=[16 16 16 16] price_update=0 new_weapon=0"
+        " | tag selected=1 player_is_on_tile=2 bought=0 price=[16 16] coin_pos_x=10 text_pos_x=15",
+        "gun=11 sprite_index=1077 gun_price=[16 16 16 16] price_update=0 new_weapon=0"
+        " | tag selected=0 player_is_on_tile=-1 bought=0 price=[16 16] coin_pos_x=10 text_pos_x=15",
         // The whole factor on the current price; the layout stays that of 16.
-        "gun 11 sprite 1077 prices 11 16 16 16 requests 00 | tag 0 -1 0 11 16 at 10/15",
+        "gun=11 sprite_index=1077 gun_price=[11 16 16 16] price_update=0 new_weapon=0"
+        " | tag selected=0 player_is_on_tile=-1 bought=0 price=[11 16] coin_pos_x=10 text_pos_x=15",
         // The second coupon compounds: 11 x 0.49.
-        "gun 11 sprite 1077 prices 5 16 16 16 requests 00 | tag 0 -1 0 5 16 at 10/15",
+        "gun=11 sprite_index=1077 gun_price=[5 16 16 16] price_update=0 new_weapon=0"
+        " | tag selected=0 player_is_on_tile=-1 bought=0 price=[5 16] coin_pos_x=10 text_pos_x=15",
         // Restocked at the factor now in force (27 x 0.49); the sprite follows a step later.
-        "gun 34 sprite 1077 prices 13 27 27 27 requests 00 | tag 0 -1 0 13 27 at 10/15",
-        "gun 34 sprite 1356 prices 13 27 27 27 requests 00 | tag 0 -1 0 13 27 at 10/15",
-        "gun 34 sprite 631 prices 13 27 27 27 requests 00 | tag 0 -1 1 13 27 at 10/15",
+        "gun=34 sprite_index=1077 gun_price=[13 27 27 27] price_update=0 new_weapon=0"
+        " | tag selected=0 player_is_on_tile=-1 bought=0 price=[13 27] coin_pos_x=10 text_pos_x=15",
+        "gun=34 sprite_index=1356 gun_price=[13 27 27 27] price_update=0 new_weapon=0"
+        " | tag selected=0 player_is_on_tile=-1 bought=0 price=[13 27] coin_pos_x=10 text_pos_x=15",
+        "gun=34 sprite_index=631 gun_price=[13 27 27 27] price_update=0 new_weapon=0"
+        " | tag selected=0 player_is_on_tile=-1 bought=1 price=[13 27] coin_pos_x=10 text_pos_x=15",
         // Empty for good: the restock waits unanswered.
-        "gun 34 sprite 631 prices 13 27 27 27 requests 01 | tag 0 -1 1 13 27 at 10/15",
-        "gun 34 sprite 631 prices 13 27 27 27 requests 01 | tag 0 -1 1 13 27 at 10/15",
+        "gun=34 sprite_index=631 gun_price=[13 27 27 27] price_update=0 new_weapon=1"
+        " | tag selected=0 player_is_on_tile=-1 bought=1 price=[13 27] coin_pos_x=10 text_pos_x=15",
+        "gun=34 sprite_index=631 gun_price=[13 27 27 27] price_update=0 new_weapon=1"
+        " | tag selected=0 player_is_on_tile=-1 bought=1 price=[13 27] coin_pos_x=10 text_pos_x=15",
     };
     for (size_t k = 0; k < expected.size(); ++k) {
         EXPECT_EQ(lines["stand " + std::to_string(k)], expected[k]) << k;
@@ -357,17 +378,24 @@ TEST(ShopGunStand, FollowsSelectionRePricesRestocksAndEmpties) {
         std::string s = lines["tagless " + std::to_string(k)];
         EXPECT_EQ(s.substr(s.find('|')), "| no tag") << k;
     }
-    EXPECT_EQ(lines["tagless 1"], "gun 2 sprite 1004 prices 6 6 6 6 requests 00 | no tag");
-    EXPECT_EQ(lines["tagless 4"], "gun 2 sprite 1005 prices 4 6 6 6 requests 00 | no tag");
-    EXPECT_EQ(lines["tagless 7"], "gun 34 sprite 1356 prices 13 27 27 27 requests 00 | no tag");
-    EXPECT_EQ(lines["tagless 10"], "gun 34 sprite 631 prices 13 27 27 27 requests 01 | no tag");
+    EXPECT_EQ(lines["tagless 1"], "gun=2 sprite_index=1004 gun_price=[6 6 6 6] price_update=0 new_weapon=0 | no tag");
+    EXPECT_EQ(lines["tagless 4"], "gun=2 sprite_index=1005 gun_price=[4 6 6 6] price_update=0 new_weapon=0 | no tag");
+    EXPECT_EQ(lines["tagless 7"],
+              "gun=34 sprite_index=1356 gun_price=[13 27 27 27] price_update=0 new_weapon=0 | no tag");
+    EXPECT_EQ(lines["tagless 10"],
+              "gun=34 sprite_index=631 gun_price=[13 27 27 27] price_update=0 new_weapon=1 | no tag");
     // Two players on the random stand's tile: the higher slot.
-    EXPECT_EQ(lines["random 0"], "gun -1 sprite 1629 prices 9 9 9 9 requests 00 | tag 0 -1 0 9 9 at 11/16");
-    EXPECT_EQ(lines["random 1"], "gun -1 sprite 1628 prices 9 9 9 9 requests 00 | tag 1 3 0 9 9 at 11/16");
+    EXPECT_EQ(lines["random 0"],
+              "gun=-1 sprite_index=1629 gun_price=[9 9 9 9] price_update=0 new_weapon=0"
+              " | tag selected=0 player_is_on_tile=-1 bought=0 price=[9 9] coin_pos_x=11 text_pos_x=16");
+    EXPECT_EQ(lines["random 1"],
+              "gun=-1 sprite_index=1628 gun_price=[9 9 9 9] price_update=0 new_weapon=0"
+              " | tag selected=1 player_is_on_tile=3 bought=0 price=[9 9] coin_pos_x=11 text_pos_x=16");
     // Emptied at its making: the empty stand from its first step on, the tag told.
     for (int32_t k : {0, 5}) {
         EXPECT_EQ(lines["emptied " + std::to_string(k)],
-                  "gun 5 sprite 631 prices 19 19 19 19 requests 00 | tag 0 -1 1 19 19 at 10/15") << k;
+                  "gun=5 sprite_index=631 gun_price=[19 19 19 19] price_update=0 new_weapon=0"
+                  " | tag selected=0 player_is_on_tile=-1 bought=1 price=[19 19] coin_pos_x=10 text_pos_x=15") << k;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "tests/game/common/FrameFactorSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -89,22 +90,25 @@ TEST(WeaponsGun, AFreshGunIsReadyAndSilentWithTheDefaultsOfItsCreate) {
         if (frame != 1) return;
         CInstance* g = Find(Make(kGun));
         if (!g) return run.harness.Report("no gun");
-        std::string line;
-        for (const VariableRefEntry* v :
-             {&var::delta_alarms, &var::pause_started, &var::outline, &var::bullet, &var::bullet_count,
-              &var::bullet_spread, &var::bullet_speed, &var::bullet_distance, &var::cooldown, &var::cooldown_end,
-              &var::knockoff_power, &var::knockoff_fade, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
-              &var::shake_amp, &var::shake_fade, &var::bullet_hitpoints, &var::bullet_hitpoints_static,
-              &var::tip_object, &var::muzzle_flash, &var::muzzle_flash_x, &var::muzzle_flash_y, &var::bullet_multi,
-              &var::fire_point_dist, &var::bullets, &var::shot_multi, &var::gun_flash_cooldown, &var::fire,
-              &var::fire_alternative, &var::fire_multi, &var::sound, &var::delta_image_speed})
-            line += (line.empty() ? "" : " ") + N(Get(g, *v));
-        run.harness.Report(line);
+        run.harness.Report(gametest::VariableFields(
+            {&var::delta_alarms, &var::pause_started, &var::outline, &var::bullet, &var::bullet_count,
+             &var::bullet_spread, &var::bullet_speed, &var::bullet_distance, &var::cooldown, &var::cooldown_end,
+             &var::knockoff_power, &var::knockoff_fade, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
+             &var::shake_amp, &var::shake_fade, &var::bullet_hitpoints, &var::bullet_hitpoints_static,
+             &var::tip_object, &var::muzzle_flash, &var::muzzle_flash_x, &var::muzzle_flash_y, &var::bullet_multi,
+             &var::fire_point_dist, &var::bullets, &var::shot_multi, &var::gun_flash_cooldown, &var::fire,
+             &var::fire_alternative, &var::fire_multi, &var::sound, &var::delta_image_speed},
+            [g](const VariableRefEntry& v) { return N(Get(g, v)); }));
         // o_Delta's Create ran first: the alarms are there, idle.
         run.harness.Report("alarms " + N(Get(g, var::delta_alarm, 0)) + " " + N(Get(g, var::delta_alarm, 11)));
     };
     EXPECT_EQ(run.Go(2),
-              "2 0 -4 -4 1 0 0 0 0 1 0 0 2 0.1 0 0 0 0 0 0 0 0 0 6 0 1 0 0 0 0 -1 0\n"
+              "delta_alarms=2 pause_started=0 outline=-4 bullet=-4 bullet_count=1 bullet_spread=0 bullet_speed=0"
+              " bullet_distance=0 cooldown=0 cooldown_end=1 knockoff_power=0 knockoff_fade=0 player_hit_knockoff=2"
+              " player_hit_knockoff_fade=0.1 shake_amp=0 shake_fade=0 bullet_hitpoints=0 bullet_hitpoints_static=0"
+              " tip_object=0 muzzle_flash=0 muzzle_flash_x=0 muzzle_flash_y=0 bullet_multi=0 fire_point_dist=6"
+              " bullets=0 shot_multi=1 gun_flash_cooldown=0 fire=0 fire_alternative=0 fire_multi=0 sound=-1"
+              " delta_image_speed=0\n"
               "alarms 0 0\n");
 }
 

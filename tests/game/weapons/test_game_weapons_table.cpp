@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/code/VariableNames.h"
@@ -13,6 +14,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/common/TranscriptFields.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 
@@ -241,13 +243,23 @@ std::string RowLine(const Row& row) {
     return line + " | static " + Num(row.shot[6]);
 }
 
-// The player's kind and factors, then its bar fields.
+// The player's kind and factors, then its bar fields, each by its name less
+// the "special_", "gun_special_" or "gun_" it starts with.
 std::string PlayerLine(CInstance* p) {
-    std::string line = "special " + Num(Get(p, var::gun_special)) + " factors";
-    for (const VariableRefEntry* v : kFactors) line += " " + Num(Get(p, *v));
-    line += " bar";
-    for (const VariableRefEntry* v : kBarFields) line += " " + Num(Get(p, *v));
-    return line;
+    const auto fields = [p](const auto& variables) {
+        std::string line;
+        for (const VariableRefEntry* v : variables) {
+            std::string_view name = v->name;
+            for (std::string_view prefix : {"gun_special_", "special_", "gun_"})
+                if (name.substr(0, prefix.size()) == prefix) {
+                    name.remove_prefix(prefix.size());
+                    break;
+                }
+            gametest::AddField(line, std::string(name).c_str(), Num(Get(p, *v)));
+        }
+        return line;
+    };
+    return "special=" + Num(Get(p, var::gun_special)) + " factors " + fields(kFactors) + " bar " + fields(kBarFields);
 }
 
 // A run whose body makes players as the level's spawning does, in slot order,
@@ -392,7 +404,8 @@ TEST(GunStats, AGunNearAnIdRunsItsRowAndOneThatIsNoIdRunsNone) {
         std::string gun = untouched;
         for (const Row& row : kRows)
             if (k.row && std::string(row.weapon) == k.row) gun = RowLine(row);
-        expected += Num(k.gun) + ": " + gun + " | special 0 factors 1 1 1 1 bar 0.25 0.25 0.25 0.25 0.25 0.25\n";
+        expected += Num(k.gun) + ": " + gun + " | special=0 factors cooldown=1 knockoff=1 bullet_speed=1 power=1"
+            " bar weight=0.25 weight_base=0.25 up=0.25 down=0.25 active_bar=0.25 active_bar_refill=0.25\n";
     }
     EXPECT_EQ(run.Go(), expected);
 }
@@ -407,12 +420,18 @@ TEST(GunStats, TheBarWeaponsArmTheirBarAndAChangeAwayKeepsItsNumbers) {
         const char* expected;
     };
     const Step steps[] = {
-        {50, -1, -1, -1, "special 2 factors 1 1 1 6 bar 4 5 0.015 1 1 1"},
-        {0, 0.5, 0.3, 3.5, "special 0 factors 1 1 1 1 bar 4 5 0.015 1 0.5 0.3"},
-        {48, 0.5, 0.2, -1, "special 1 factors 1 1 1 1 bar 4 5 0.01 0.25 1 1"},
-        {48, 0.5, 0.5, -1, "special 1 factors 1 1 1 1 bar 4 5 0.01 0.25 1 1"},
-        {50, 0, 0, 1, "special 2 factors 1 1 1 6 bar 4 5 0.015 1 1 1"},
-        {2, -1, -1, -1, "special 0 factors 1 1 1 1 bar 4 5 0.015 1 1 1"},
+        {50, -1, -1, -1, "special=2 factors cooldown=1 knockoff=1 bullet_speed=1 power=6"
+                         " bar weight=4 weight_base=5 up=0.015 down=1 active_bar=1 active_bar_refill=1"},
+        {0, 0.5, 0.3, 3.5, "special=0 factors cooldown=1 knockoff=1 bullet_speed=1 power=1"
+                           " bar weight=4 weight_base=5 up=0.015 down=1 active_bar=0.5 active_bar_refill=0.3"},
+        {48, 0.5, 0.2, -1, "special=1 factors cooldown=1 knockoff=1 bullet_speed=1 power=1"
+                           " bar weight=4 weight_base=5 up=0.01 down=0.25 active_bar=1 active_bar_refill=1"},
+        {48, 0.5, 0.5, -1, "special=1 factors cooldown=1 knockoff=1 bullet_speed=1 power=1"
+                           " bar weight=4 weight_base=5 up=0.01 down=0.25 active_bar=1 active_bar_refill=1"},
+        {50, 0, 0, 1, "special=2 factors cooldown=1 knockoff=1 bullet_speed=1 power=6"
+                      " bar weight=4 weight_base=5 up=0.015 down=1 active_bar=1 active_bar_refill=1"},
+        {2, -1, -1, -1, "special=0 factors cooldown=1 knockoff=1 bullet_speed=1 power=1"
+                        " bar weight=4 weight_base=5 up=0.015 down=1 active_bar=1 active_bar_refill=1"},
     };
     TableRun run;
     run.cases = [&](CInstance*, std::vector<CInstance*>& made) {
@@ -430,7 +449,8 @@ TEST(GunStats, TheBarWeaponsArmTheirBarAndAChangeAwayKeepsItsNumbers) {
             run.Report(Num(s.gun) + ": " + PlayerLine(p));
         }
     };
-    std::string expected = "created: special 0 factors 1 1 1 1 bar 1 1 0 0 1 1\n";
+    std::string expected = "created: special=0 factors cooldown=1 knockoff=1 bullet_speed=1 power=1"
+                           " bar weight=1 weight_base=1 up=0 down=0 active_bar=1 active_bar_refill=1\n";
     for (const Step& s : steps) expected += Num(s.gun) + ": " + s.expected + "\n";
     EXPECT_EQ(run.Go(), expected);
 }
@@ -463,8 +483,10 @@ TEST(GunStats, APlayerWithoutItsHeldGunStillSetsItsOwnFields) {
         run.Report(std::string("dead gun ") + (!dead || Get(dead, var::bullet_count) == 1 ? "untouched" : "changed"));
         run.Report("guns " + Num(controllerstep::Call(c, "instance_number", {double(kGun)})));
     };
-    const std::string wane = "special 2 factors 1 1 1 6 bar 4 5 0.015 1 1 1 | other gun as it was\n";
-    const std::string shotgun = "special 0 factors 1 1 1 1 bar 4 5 0.015 1 1 1 | other gun as it was\n";
+    const std::string wane = "special=2 factors cooldown=1 knockoff=1 bullet_speed=1 power=6"
+        " bar weight=4 weight_base=5 up=0.015 down=1 active_bar=1 active_bar_refill=1 | other gun as it was\n";
+    const std::string shotgun = "special=0 factors cooldown=1 knockoff=1 bullet_speed=1 power=1"
+        " bar weight=4 weight_base=5 up=0.015 down=1 active_bar=1 active_bar_refill=1 | other gun as it was\n";
     EXPECT_EQ(run.Go(), wane + shotgun + wane + shotgun + "dead gun untouched\nguns 1\n");
 }
 
