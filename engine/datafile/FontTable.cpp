@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/code/ResourceTable.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/ResourceTables.h"
 #include "engine/datafile/SpriteTable.h"

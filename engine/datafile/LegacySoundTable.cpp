@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/code/ResourceTable.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/ResourceTables.h"
 #include "engine/io/ByteStream.h"

@@ -3,6 +3,7 @@
 
 
 #include "engine/code/ErrorReport.h"
+#include "engine/code/ResourceTable.h"
 #include "engine/datafile/DataReader.h"
 #include "engine/datafile/ResourceTables.h"
 

@@ -8,6 +8,7 @@
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/ResourceTable.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/CodeLink.h"
 #include "engine/datafile/ResourceTables.h"

@@ -1,6 +1,7 @@
 // Time lines and the time-line table.
 #include "engine/datafile/TimelineTable.h"
 
+#include "engine/code/ResourceTable.h"
 #include "engine/code/RunState.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/ResourceTables.h"
