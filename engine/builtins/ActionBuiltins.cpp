@@ -17,7 +17,6 @@
 #include "engine/code/ValueCompare.h"
 #include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/LegacySoundTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/function/RandomSeed.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/input/InputState.h"
@@ -34,6 +33,7 @@
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/GameStateVariables.h"
 #include "engine/variable/VariableServices.h"
 

@@ -15,7 +15,6 @@
 #include "engine/datafile/LoaderUtilities.h"
 #include "engine/datafile/PathTable.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/debugger/Debugger.h"
 #include "engine/function/DsTables.h"
@@ -31,6 +30,7 @@
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/GameSpeed.h"
 #include "engine/runstate/RunnerSettings.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/FontTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Display.h"
@@ -20,6 +19,7 @@
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {

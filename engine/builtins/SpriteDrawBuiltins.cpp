@@ -10,11 +10,11 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/draw/DrawEntries.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/FontTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/DrawState.h"
@@ -30,6 +29,7 @@
 #include "engine/room/Room.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
 
 ScriptValue* Graphics_ResultRow(ScriptValue& result, int32_t count) {

@@ -7,7 +7,7 @@
 #include "engine/code/ResourceTable.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/ResourceTables.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

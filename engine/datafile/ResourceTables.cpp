@@ -9,8 +9,8 @@
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/ShaderChunk.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/datafile/TimelineTable.h"
+#include "engine/sprite/SpriteTable.h"
 
 bool Resource_CheckCodeIndex(DataReader& reader, int64_t codeIndex, const char* what) {
     return CodeLink_CheckCodeIndex(reader, codeIndex, what);

@@ -27,6 +27,7 @@
 #include "engine/room/RoomTiles.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/GameStateVariables.h"
 
 namespace {
@@ -733,7 +734,7 @@ void Graphics_DrawFrame() {
             DrawEvent_PerformAll(gui, kDrawEvent, kDrawGuiEnd);
             g_state.inGui = false;
 
-            if (CSprite* cursor = g_CursorSprite >= 0 ? Draw_FindSprite(g_CursorSprite) : nullptr) {
+            if (CSprite* cursor = g_CursorSprite >= 0 ? Sprite_Get(g_CursorSprite) : nullptr) {
                 Matrix view;
                 Matrix_Identity(view);
                 view.m[12] = -float(WindowWidth()) / 2.0f;

@@ -5,9 +5,9 @@
 // transform and passes the view bounds (room units) that the element drawers
 // cull against. Main thread only.
 //
-// What these drawers need of higher modules (sprites by index, scripts,
-// shaders, particle systems, background resources) comes through
-// DrawServices, installed by the runner; a null member does nothing.
+// Sprites come from the sprite table below. What these drawers need of
+// higher modules (scripts, shaders, particle systems, background resources)
+// comes through DrawServices, installed by the runner; a null member does nothing.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,6 @@
 #include "engine/graphics/ViewBounds.h"
 
 class CInstance;
-class CSprite;
 struct Room;
 struct RoomLayer;
 struct LayerElement;
@@ -26,8 +25,6 @@ struct OldTileLayerElement;
 struct InstanceElement;
 
 struct DrawServices {
-    // The sprite of an index, null when it names none.
-    CSprite* (*sprite)(int32_t index) = nullptr;
     // Runs a script with no arguments, releasing its result.
     void (*runScript)(int32_t script, CInstance* self, CInstance* other) = nullptr;
     // The global instance as self of code; the garbage-collected object model's switch.
@@ -55,8 +52,6 @@ struct DrawServices {
 // Installs the services (copied); null puts the empty set back.
 void Draw_SetServices(const DrawServices* services);
 const DrawServices& Draw_Services();
-// The sprite of an index through the services; null when none.
-CSprite* Draw_FindSprite(int32_t index);
 
 // No particle system at any depth.
 inline constexpr float kParticleNoDepth = -1e9f;

@@ -4,11 +4,10 @@
 #include "engine/code/RunState.h"
 #include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/GameData.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/draw/FrameDraw.h"
+#include "engine/draw/TilemapDraw.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/TextureGroups.h"
-#include "engine/draw/TilemapDraw.h"
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/particle/ParticleLayers.h"
@@ -20,6 +19,7 @@
 #include "engine/room/Room.h"
 #include "engine/runner/Profiler.h"
 #include "engine/sprite/SkeletonSprite.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

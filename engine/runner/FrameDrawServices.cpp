@@ -5,7 +5,6 @@
 #include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/FontTable.h"
 #include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/debugger/Debugger.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/draw/LayerDraw.h"
@@ -78,7 +77,6 @@ const TextFontTable kTextFontTable{Font_IsValid, Font_Get};
 void Runner_InstallFrameDraw(bool on) {
     if (on) {
         DrawServices draw;
-        draw.sprite = Sprite_Get;
         draw.runScript = RunScript;
         draw.globalInstance = Runner_GlobalInstanceAsSelf;
         draw.collectorEnabled = GC_IsEnabled;

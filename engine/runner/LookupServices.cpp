@@ -15,13 +15,13 @@
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptRecord.h"
 #include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/graphics/Shader.h"
 #include "engine/object/PathGeometry.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/runner/Events.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

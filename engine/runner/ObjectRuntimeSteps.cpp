@@ -11,7 +11,6 @@
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptRecord.h"
 #include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/graphics/Shader.h"
 #include "engine/javascript/Arrays.h"
@@ -21,6 +20,7 @@
 #include "engine/javascript/ObjectRuntimeInstall.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

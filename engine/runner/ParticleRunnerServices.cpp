@@ -2,7 +2,6 @@
 // the frame and shut-down.
 #include "engine/runner/ParticleRunnerServices.h"
 
-#include "engine/datafile/SpriteTable.h"
 #include "engine/particle/ParticleBuiltins.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/runner/Profiler.h"
@@ -13,9 +12,6 @@ namespace {
 
 class RunnerParticles final : public ParticleRunnerServices {
 public:
-    CSprite* FindSprite(int32_t spriteIndex) override {
-        return Sprite_IsValid(spriteIndex) ? Sprite_Get(spriteIndex) : nullptr;
-    }
     double GameSpeed() override { return GameSpeed_Get().GetFPS(); }
     int32_t MeasuredFps() override { return Runner_Pacer().fps; }
 };

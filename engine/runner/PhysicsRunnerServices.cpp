@@ -7,7 +7,6 @@
 #include "engine/code/RunState.h"
 #include "engine/datafile/LoaderUtilities.h"
 #include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/Room.h"
@@ -15,6 +14,7 @@
 #include "engine/runner/Profiler.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/runstate/GameSpeed.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/room/InstanceLifecycle.h"
+#include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerSupport.h"
 #include "tests/game/RunnerGame.h"
 #include "tests/game/StandIns.h"
-#include "tests/game/PlayerSupport.h"
 
 namespace game_harness_records {
 

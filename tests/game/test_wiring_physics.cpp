@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/object/Instance.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/Room.h"
 #include "engine/runner/PhysicsRunnerServices.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace wiring_physics {
 

@@ -18,9 +18,9 @@
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptRecord.h"
 #include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace resource_tables {
 

@@ -30,6 +30,7 @@
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/LayerElements.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "host/gpu/RecordingGPUDevice.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/room/LayerTestSupport.h"
@@ -52,14 +53,6 @@ struct Item {
 inline std::vector<std::string>& Log() {
     static std::vector<std::string> log;
     return log;
-}
-inline std::map<int32_t, CSprite*>& Sprites() {
-    static std::map<int32_t, CSprite*> sprites;
-    return sprites;
-}
-inline CSprite* FindSprite(int32_t index) {
-    auto it = Sprites().find(index);
-    return it == Sprites().end() ? nullptr : it->second;
 }
 inline void RunScript(int32_t script, CInstance* self, CInstance*) {
     Log().push_back("script " + std::to_string(script) + " layer " + std::to_string(Layer_CurrentId) + " event " +
@@ -137,11 +130,12 @@ protected:
             s->frameEntries[0] = &entry;
             s->frameEntryCount = 1;
         }
-        Sprites()[kSpriteA] = made[0];
-        Sprites()[kSpriteB] = made[1];
+        // The sprite table owns them from here.
+        ASSERT_TRUE(Sprite_Reset(kSpriteB + 1));
+        Sprite_Put(kSpriteA, made[0]);
+        Sprite_Put(kSpriteB, made[1]);
 
         DrawServices services;
-        services.sprite = FindSprite;
         services.runScript = RunScript;
         services.setShader = SetShader;
         services.resetShader = ResetShader;
@@ -165,8 +159,7 @@ protected:
         Batch_Flush();
         RoomEvents_SetDispatcher(&events);
         Draw_SetServices(nullptr);
-        Sprites().clear();
-        for (CSprite* s : made) delete s;
+        Sprite_FreeAll();
         Texture_Free(slot);
         Batch_ReleaseResources();
         Draw_ResetState();

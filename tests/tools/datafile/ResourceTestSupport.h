@@ -14,8 +14,8 @@
 #include "engine/datafile/ResourceTables.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/datafile/TimelineTable.h"
+#include "engine/sprite/SpriteTable.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/WriteResources.h"
 
