@@ -14,7 +14,6 @@
 #include "engine/runner/Profiler.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/runstate/GameSpeed.h"
-#include "engine/sprite/SpriteTable.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ public:
     }
     bool ObjectExists(int32_t objectIndex) override { return Object_IsValid(objectIndex); }
     CInstance* FirstInstanceOf(int32_t objectIndex) override { return ObjectInstances_At(objectIndex, 0); }
-    CSprite* FindSprite(int32_t spriteIndex) override { return Sprite_Get(spriteIndex); }
     // Layered games step at the game speed, older ones at the room speed. A
     // speed no integer holds (game_set_speed with a huge value) keeps the
     // room's rather than converting out of range.
