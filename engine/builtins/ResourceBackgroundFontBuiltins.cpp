@@ -10,7 +10,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Display.h"

@@ -3,7 +3,6 @@
 
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/debugger/Debugger.h"
 #include "engine/draw/FrameDraw.h"
@@ -70,7 +69,6 @@ bool DrawBackgroundPart(int32_t background, float left, float top, float width, 
 // Text draws show as "Text" among the frame's timing markers.
 void TextMarkerBegin() { TimingMarker_Begin(0xFFFF00u, "Text"); }
 const TextDrawProfiler kTextDrawProfiler{nullptr, TextMarkerBegin, TimingMarker_End};
-const TextFontTable kTextFontTable{Font_IsValid, Font_Get};
 
 }  // namespace
 
@@ -100,7 +98,6 @@ void Runner_InstallFrameDraw(bool on) {
         frame.debugPickResult = Debug_SetPickedInstance;
         Frame_SetServices(&frame);
         Frame_SetDrawProfiler(&kFrameDrawProfiler);
-        Text_SetFontTable(&kTextFontTable);
         Text_SetDrawProfiler(&kTextDrawProfiler);
         Frame_ResetState();
         RunCommon& common = Runner_Common();
@@ -115,7 +112,6 @@ void Runner_InstallFrameDraw(bool on) {
         Frame_SetServices(nullptr);
         Frame_SetDrawProfiler(nullptr);
         Text_SetDrawProfiler(nullptr);
-        Text_SetFontTable(nullptr);
         Draw_SetServices(nullptr);
         Frame_ResetState();
     }

@@ -4,7 +4,6 @@
 #include "engine/runner/ObjectRuntimeSteps.h"
 
 #include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
 #include "engine/datafile/LegacySoundTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/PathTable.h"
@@ -12,6 +11,7 @@
 #include "engine/datafile/ScriptRecord.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/TimelineTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Shader.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/EngineBindings.h"

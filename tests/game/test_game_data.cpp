@@ -16,9 +16,9 @@
 
 #include "engine/code/Constants.h"
 #include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/font/Font.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/PngFile.h"
 #include "engine/graphics/Shader.h"

@@ -12,7 +12,7 @@
 
 #include "engine/builtins/GraphicsArrays.h"
 #include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/PngFile.h"
 #include "engine/object/Instance.h"
 #include "engine/sprite/Sprite.h"

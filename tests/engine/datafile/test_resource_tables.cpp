@@ -11,7 +11,6 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/DataReader.h"
-#include "engine/datafile/FontTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/PathTable.h"
 #include "engine/datafile/ResourceTables.h"
@@ -19,6 +18,7 @@
 #include "engine/datafile/ScriptRecord.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/TimelineTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/room/RoomSwitch.h"
 #include "engine/sprite/SpriteTable.h"
 
