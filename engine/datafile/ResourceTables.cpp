@@ -4,12 +4,12 @@
 #include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/CodeLink.h"
 #include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/PathTable.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/ShaderChunk.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/font/FontTable.h"
+#include "engine/path/PathTable.h"
 #include "engine/sprite/SpriteTable.h"
 
 bool Resource_CheckCodeIndex(DataReader& reader, int64_t codeIndex, const char* what) {

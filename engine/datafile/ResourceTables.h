@@ -11,6 +11,7 @@ class DataReader;
 // The chunk readers, each filling its kind's table through the table's own API.
 bool Sprite_Load(DataChunk& chunk);
 bool Font_Load(DataChunk& chunk);
+bool Path_Load(DataChunk& chunk);
 
 // Registers the loaders (and the resets run at the start of every pass) of
 // SPRT, BGND, PATH, SCPT, FONT, TMLN, OBJT and ROOM. Idempotent.
