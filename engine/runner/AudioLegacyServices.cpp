@@ -4,7 +4,6 @@
 
 #include "engine/code/RunState.h"
 #include "engine/datafile/GameHeader.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/font/Text.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Primitives.h"
@@ -17,6 +16,7 @@
 #include "engine/sound/AudioDebugPages.h"
 #include "engine/sound/AudioSyncGroup.h"
 #include "engine/sound/CdAudio.h"
+#include "engine/sound/LegacySoundTable.h"
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sound/SoundHardware.h"
 #include "host/media/NullCdDrive.h"

@@ -8,7 +8,6 @@
 #include "engine/code/Constants.h"
 #include "engine/code/VariableNames.h"
 #include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptRecord.h"
@@ -21,6 +20,7 @@
 #include "engine/path/PathTable.h"
 #include "engine/runner/Events.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/LegacySoundTable.h"
 #include "engine/sprite/SpriteTable.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "engine/runner/ObjectRuntimeSteps.h"
 
 #include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptRecord.h"
@@ -20,6 +19,7 @@
 #include "engine/path/PathTable.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/LegacySoundTable.h"
 #include "engine/sprite/SpriteTable.h"
 
 namespace {
