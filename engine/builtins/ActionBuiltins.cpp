@@ -15,7 +15,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/ValueCompare.h"
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/function/RandomSeed.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/input/InputState.h"

@@ -9,7 +9,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"

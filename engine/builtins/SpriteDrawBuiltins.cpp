@@ -9,7 +9,7 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/DrawEntries.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/object/Instance.h"

@@ -12,7 +12,7 @@
 #include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"

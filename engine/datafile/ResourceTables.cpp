@@ -1,13 +1,13 @@
 // Registration of the resource chunk loaders, and the code-index check they share.
 #include "engine/datafile/ResourceTables.h"
 
-#include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/CodeLink.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/ShaderChunk.h"
 #include "engine/datafile/TimelineTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
 #include "engine/path/PathTable.h"
 #include "engine/sprite/SpriteTable.h"

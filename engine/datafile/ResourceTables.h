@@ -10,6 +10,7 @@ class DataReader;
 
 // The chunk readers, each filling its kind's table through the table's own API.
 bool Sprite_Load(DataChunk& chunk);
+bool Background_Load(DataChunk& chunk);
 bool Font_Load(DataChunk& chunk);
 bool Path_Load(DataChunk& chunk);
 

@@ -8,6 +8,7 @@
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Matrix.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/TilemapDraw.h"
 #include "engine/graphics/Transform.h"
 #include "engine/object/Instance.h"
@@ -89,11 +90,11 @@ void SetCappedDepth(float depth) { GR_3D_SetDepth(depth < kLegacyDrawDepthCap ? 
 
 // A legacy tile of the room, drawn from its background resource.
 void DrawRoomTile(const ViewBounds& view, const RoomTile& tile) {
-    if (!tile.visible || !g_services.drawBackgroundPart) return;
+    if (!tile.visible) return;
     if (!TouchesView(view, tile.x, tile.y, tile.width, tile.height, tile.xscale, tile.yscale)) return;
-    g_services.drawBackgroundPart(tile.background, float(tile.left), float(tile.top), float(tile.width),
-                                  float(tile.height), tile.x, tile.y, tile.xscale, tile.yscale,
-                                  static_cast<uint32_t>(tile.blend) & 0xFFFFFFu, tile.alpha);
+    if (const BackgroundImage* image = Background_Get(tile.background))
+        image->DrawPart(float(tile.left), float(tile.top), float(tile.width), float(tile.height), tile.x, tile.y,
+                        tile.xscale, tile.yscale, static_cast<uint32_t>(tile.blend) & 0xFFFFFFu, tile.alpha);
 }
 
 // Own instances of the object (not its descendants'); 0 without an object table.

@@ -5,9 +5,10 @@
 // transform and passes the view bounds (room units) that the element drawers
 // cull against. Main thread only.
 //
-// Sprites come from the sprite table below. What these drawers need of
-// higher modules (scripts, shaders, particle systems, background resources)
-// comes through DrawServices, installed by the runner; a null member does nothing.
+// Sprites come from the sprite table below, backgrounds from this module's
+// own table. What these drawers need of higher modules (scripts, shaders,
+// particle systems, the collector's switch, the window colour) comes through
+// DrawServices, installed by the runner; a null member does nothing.
 #pragma once
 
 #include <cstdint>
@@ -39,13 +40,6 @@ struct DrawServices {
     float (*particleMaxDepth)() = nullptr;
     float (*particleNextDepthBelow)(float depth) = nullptr;
     void (*drawParticlesAtDepth)(float depth) = nullptr;
-    // Background resources of rooms without layers; false when the index
-    // names no background (nothing drawn).
-    bool (*drawBackgroundTiled)(int32_t background, float x, float y, float xScale, float yScale, bool tileX,
-                                bool tileY, float areaLeft, float areaTop, float areaWidth, float areaHeight,
-                                uint32_t colour, float alpha) = nullptr;
-    bool (*drawBackgroundPart)(int32_t background, float left, float top, float width, float height, float x,
-                               float y, float xScale, float yScale, uint32_t colour, float alpha) = nullptr;
     // Clears the current target to the window colour (the Pre-Draw clear).
     void (*clearToWindowColour)() = nullptr;
 };

@@ -2,8 +2,8 @@
 #include "engine/runner/CollisionServices.h"
 
 #include "engine/code/RunState.h"
-#include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/GameData.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/draw/TilemapDraw.h"
 #include "engine/graphics/Camera.h"

@@ -2,7 +2,6 @@
 #include "engine/runner/FrameDrawServices.h"
 
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/debugger/Debugger.h"
 #include "engine/draw/FrameDraw.h"
@@ -52,20 +51,6 @@ void ProfilePush(int32_t section) { Profiler::Push(kProfilerGroupSection, sectio
 void ProfilePop() { Profiler::Pop(); }
 const FrameDrawProfiler kFrameDrawProfiler{&Profiler_Recording, ProfilePush, ProfilePop, Timing_Time};
 
-bool DrawBackgroundTiled(int32_t background, float x, float y, float xScale, float yScale, bool tileX, bool tileY,
-                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
-                         float alpha) {
-    const BackgroundImage* image = Background_Get(background);
-    return image &&
-           image->DrawTiled(x, y, xScale, yScale, tileX, tileY, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
-}
-
-bool DrawBackgroundPart(int32_t background, float left, float top, float width, float height, float x, float y,
-                        float xScale, float yScale, uint32_t colour, float alpha) {
-    const BackgroundImage* image = Background_Get(background);
-    return image && image->DrawPart(left, top, width, height, x, y, xScale, yScale, colour, alpha);
-}
-
 // Text draws show as "Text" among the frame's timing markers.
 void TextMarkerBegin() { TimingMarker_Begin(0xFFFF00u, "Text"); }
 const TextDrawProfiler kTextDrawProfiler{nullptr, TextMarkerBegin, TimingMarker_End};
@@ -81,8 +66,6 @@ void Runner_InstallFrameDraw(bool on) {
         draw.setShader = Shader_Set;
         draw.resetShader = Shader_Reset;
         draw.clearToWindowColour = Frame_ClearToWindowColour;
-        draw.drawBackgroundTiled = DrawBackgroundTiled;
-        draw.drawBackgroundPart = DrawBackgroundPart;
         draw.drawParticleSystem = ParticleSystem_DrawIfAutomatic;
         draw.particleMaxDepth = ParticleSystem_MaxDepth;
         draw.particleNextDepthBelow = ParticleSystem_NextDepthBelow;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/code/Constants.h"
-#include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/ObjectDef.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/font/Font.h"
 #include "engine/font/FontTable.h"
 #include "engine/graphics/Batch.h"

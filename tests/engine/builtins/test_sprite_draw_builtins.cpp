@@ -19,7 +19,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/DrawEntries.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/graphics/Batch.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/builtins/GraphicsArrays.h"
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
 #include "engine/graphics/PngFile.h"
 #include "engine/object/Instance.h"

@@ -73,11 +73,6 @@ inline float ParticleBelow(float depth) {
     return it == ParticleDepths().end() ? kParticleNoDepth : *it;
 }
 inline void ParticlesAt(float depth) { Log().push_back("particles " + std::to_string(int(depth))); }
-inline bool BackgroundPart(int32_t background, float, float, float, float, float x, float y, float, float, uint32_t, float) {
-    Log().push_back("tile bg" + std::to_string(background) + " at " + std::to_string(int(x)) + "," +
-                    std::to_string(int(y)));
-    return true;
-}
 inline void Clear() { Log().push_back("clear"); }
 
 // Draw events of the objects in `withDraw` are logged; others have none.
@@ -143,7 +138,6 @@ protected:
         services.particleMaxDepth = ParticleMax;
         services.particleNextDepthBelow = ParticleBelow;
         services.drawParticlesAtDepth = ParticlesAt;
-        services.drawBackgroundPart = BackgroundPart;
         services.clearToWindowColour = Clear;
         Draw_SetServices(&services);
         RoomEvents_SetDispatcher(&drawEvents);

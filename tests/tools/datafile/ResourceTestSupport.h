@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
-#include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/ResourceTables.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/TimelineTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
 #include "engine/path/PathTable.h"
 #include "engine/sprite/SpriteTable.h"
