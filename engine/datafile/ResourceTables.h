@@ -1,6 +1,8 @@
 // What the resource chunk readers share: the reading of a chunk's resource
-// list, the check of code indices and the registration of the chunk loaders.
-// The tables they fill live in their kinds' modules (engine/code/ResourceTable.h).
+// list, the check of code indices and the registration of the chunk loaders;
+// and the readers of the tables that live in their kinds' modules (sprites,
+// backgrounds, fonts, paths), which fill them through the tables' own calls.
+// The script, time-line, object and room tables are still this module's own.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 struct DataChunk;
 class DataReader;
 
-// The chunk readers, each filling its kind's table through the table's own API.
 bool Sprite_Load(DataChunk& chunk);
 bool Background_Load(DataChunk& chunk);
 bool Font_Load(DataChunk& chunk);

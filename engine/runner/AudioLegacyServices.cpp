@@ -1,3 +1,7 @@
+// The runner's side of the legacy sound layer and the audio debug overlay. It
+// stays a wiring file because sound stands below draw, font and the run loop:
+// the overlay's text and shapes, the frame rate and the legacy layer's stop
+// calls into the audio engine are installed here.
 #include "engine/runner/AudioLegacyServices.h"
 
 #include <cstdint>

@@ -1,4 +1,6 @@
-// The runner's camera services.
+// The runner's camera services: graphics (the cameras) stands below the
+// scripts a camera's update runs, the collector's switch and the run loop's
+// view rectangles, so those reach it from here.
 #include "engine/runner/CameraServices.h"
 
 #include "engine/code/RunState.h"

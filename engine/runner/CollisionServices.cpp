@@ -1,4 +1,8 @@
-// The runner's sprites, room services and collision profiler hooks.
+// The runner's sprites, room services and collision profiler hooks. It stays
+// a wiring file because object and room stand below sprite, draw and the
+// profiler: the instances' sprite shapes and skeletons, the room's background
+// sizes, cameras and tile sets, and graphics' skeleton atlas pages reach up
+// through what is installed here.
 #include "engine/runner/CollisionServices.h"
 
 #include "engine/code/RunState.h"

@@ -1,4 +1,7 @@
-// The runner's side of the frame draw.
+// The runner's side of the frame draw. It stays a wiring file because draw
+// stands below the scripts, shaders, particles, the collector's switch, the
+// window and the profiler it calls; sprites, backgrounds and fonts are the
+// draw's own tables (or below it) and are not installed.
 #include "engine/runner/FrameDrawServices.h"
 
 #include "engine/code/ScriptValue.h"

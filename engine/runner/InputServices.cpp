@@ -1,5 +1,7 @@
 // The runner's input interface and the built-in variables' input services
-// over the engine-side keyboard and mouse state.
+// over the engine-side keyboard and mouse state: runstate and variable stand
+// below input, so they reach it through what is installed here. The run loop
+// calls the input phases itself.
 #include "engine/runner/InputServices.h"
 
 #include "engine/input/GamepadXInput.h"

@@ -1,4 +1,7 @@
-// The runner's answers to name, code, path and object lookups.
+// The runner's answers to name, code, path and object lookups: code,
+// variable and object stand below every resource table, so asset names,
+// scripts, the running code, path geometry and the object table reach them
+// from here.
 #include "engine/runner/LookupServices.h"
 
 #include <cstdint>

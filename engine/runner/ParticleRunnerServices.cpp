@@ -1,4 +1,5 @@
-// The runner's answers to the particle module and its wiring into start-up,
+// The runner's answers to the particle module (the game speed and the
+// measured rate, both the runner's own state) and its wiring into start-up,
 // the frame and shut-down.
 #include "engine/runner/ParticleRunnerServices.h"
 

@@ -1,4 +1,5 @@
-// The runner's side of physics: the services the module calls back into and
+// The runner's side of physics: the services the module calls back into
+// (events, the object table, the game speed, the profiler, all above it) and
 // its installation at start-up and removal at shut-down.
 #include "engine/runner/PhysicsRunnerServices.h"
 

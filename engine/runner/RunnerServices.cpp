@@ -1,4 +1,6 @@
-// The runner's services for the error report and the built-in variables.
+// The runner's services for the error report and the built-in variables:
+// code and variable stand below the runner's state, rooms, time lines and
+// message boxes they report on, so those reach them from here.
 #include "engine/runner/RunnerServices.h"
 
 #include <cstring>
