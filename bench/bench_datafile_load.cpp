@@ -14,10 +14,10 @@
 
 #include "bench/RatioReporter.h"
 #include "engine/code/CodeEntry.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/GameData.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/ResourceTables.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/TextureChunk.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"

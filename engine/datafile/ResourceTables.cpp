@@ -1,10 +1,10 @@
 // Registration of the resource chunk loaders, and the code-index check they share.
 #include "engine/datafile/ResourceTables.h"
 
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/CodeLink.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/ShaderChunk.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/draw/BackgroundTable.h"

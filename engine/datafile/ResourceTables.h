@@ -1,8 +1,8 @@
 // What the resource chunk readers share: the reading of a chunk's resource
 // list, the check of code indices and the registration of the chunk loaders;
 // and the readers of the tables that live in their kinds' modules (sprites,
-// backgrounds, fonts, paths), which fill them through the tables' own calls.
-// The script, time-line, object and room tables are still this module's own.
+// backgrounds, fonts, paths, scripts), which fill them through the tables' own
+// calls. The time-line, object and room tables are still this module's own.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ bool Sprite_Load(DataChunk& chunk);
 bool Background_Load(DataChunk& chunk);
 bool Font_Load(DataChunk& chunk);
 bool Path_Load(DataChunk& chunk);
+bool Script_Load(DataChunk& chunk);
 
 // Registers the loaders (and the resets run at the start of every pass) of
 // SPRT, BGND, PATH, SCPT, FONT, TMLN, OBJT and ROOM. Idempotent.

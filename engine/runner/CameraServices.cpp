@@ -4,8 +4,8 @@
 #include "engine/runner/CameraServices.h"
 
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/graphics/Camera.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/RoomInstances.h"

@@ -4,8 +4,8 @@
 // draw's own tables (or below it) and are not installed.
 #include "engine/runner/FrameDrawServices.h"
 
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/debugger/Debugger.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/draw/LayerDraw.h"

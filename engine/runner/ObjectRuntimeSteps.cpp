@@ -3,10 +3,10 @@
 // script table as the runtime's source of script functions.
 #include "engine/runner/ObjectRuntimeSteps.h"
 
+#include "engine/code/ScriptRecord.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptRecord.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"

@@ -2,8 +2,8 @@
 #include "engine/runner/TimeLines.h"
 
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"

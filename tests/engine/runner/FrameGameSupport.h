@@ -10,9 +10,9 @@
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"

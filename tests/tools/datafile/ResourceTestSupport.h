@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/ResourceTables.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"

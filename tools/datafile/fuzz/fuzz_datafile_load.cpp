@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/AudioChunks.h"
 #include "engine/datafile/GameData.h"
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/ResourceTables.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/LayerServices.h"
