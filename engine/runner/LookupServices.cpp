@@ -82,7 +82,6 @@ constexpr AssetTable kAssetTables[] = {
 }  // namespace
 
 void Runner_InstallLookups(bool on) {
-    Function_SetScriptLookup(on ? Script_FindIndex : nullptr);
     for (const AssetTable& table : kAssetTables) Asset_SetNameLookup(table.kind, on ? table.lookup : nullptr);
     Variable_SetSameCodeScriptHook(on ? SameCodeScriptName : nullptr);
     Variable_SetRunningCodeHook(on ? RunningCodeName : nullptr);
