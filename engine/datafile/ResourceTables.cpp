@@ -3,12 +3,12 @@
 
 #include "engine/code/ScriptTable.h"
 #include "engine/datafile/CodeLink.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ShaderChunk.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/path/PathTable.h"
 #include "engine/sprite/SpriteTable.h"
 

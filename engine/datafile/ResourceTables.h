@@ -1,20 +1,27 @@
 // What the resource chunk readers share: the reading of a chunk's resource
 // list, the check of code indices and the registration of the chunk loaders;
 // and the readers of the tables that live in their kinds' modules (sprites,
-// backgrounds, fonts, paths, scripts), which fill them through the tables' own
-// calls. The time-line, object and room tables are still this module's own.
+// backgrounds, fonts, paths, scripts, objects), which fill them through the
+// tables' own calls. The time-line and room tables are still this module's own.
 #pragma once
 
 #include <cstdint>
 
 struct DataChunk;
 class DataReader;
+struct ObjectEvent;
 
 bool Sprite_Load(DataChunk& chunk);
 bool Background_Load(DataChunk& chunk);
 bool Font_Load(DataChunk& chunk);
 bool Path_Load(DataChunk& chunk);
 bool Script_Load(DataChunk& chunk);
+// Reads every entry, then links parents and merges events.
+bool Object_Load(DataChunk& chunk);
+// Reads an event's action list at `actions` (u32 count, then offsets of the
+// action records). Only the first action is used: its u32 at +32 is the code
+// index, which is checked and bound. False for a corrupt list.
+bool Object_ReadEventActions(ObjectEvent& event, DataReader& file, uint64_t actions);
 
 // Registers the loaders (and the resets run at the start of every pass) of
 // SPRT, BGND, PATH, SCPT, FONT, TMLN, OBJT and ROOM. Idempotent.

@@ -3,8 +3,8 @@
 
 #include "engine/code/ResourceTable.h"
 #include "engine/code/RunState.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/ResourceTables.h"
+#include "engine/object/ObjectDef.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool CTimeLine::ReadEntry(DataReader& file, uint64_t entry) {
             delete e;
             return file.Fail("time line: no memory for %u moments", count);
         }
-        if (!e->Load(file, actions)) return false;
+        if (!Object_ReadEventActions(*e, file, actions)) return false;
     }
     return true;
 }

@@ -5,7 +5,6 @@
 
 #include "engine/code/ScriptRecord.h"
 #include "engine/code/ScriptTable.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/draw/BackgroundTable.h"
@@ -16,6 +15,7 @@
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/ObjectRuntimeInstall.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/path/PathTable.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/sound/AudioMain.h"

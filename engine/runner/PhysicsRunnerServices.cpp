@@ -7,7 +7,7 @@
 
 #include "engine/code/RunState.h"
 #include "engine/datafile/LoaderUtilities.h"
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/Room.h"

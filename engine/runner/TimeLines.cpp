@@ -3,9 +3,9 @@
 
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptTable.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/runner/Events.h"
 

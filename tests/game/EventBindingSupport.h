@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "tests/game/ObjectEventsSupport.h"
 #include "tests/game/RunStateSupport.h"
 

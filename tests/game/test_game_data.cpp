@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/code/Constants.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/Font.h"
 #include "engine/font/FontTable.h"
@@ -23,6 +22,7 @@
 #include "engine/graphics/PngFile.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/Texture.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/LayerElementTypes.h"
 #include "engine/room/Layers.h"

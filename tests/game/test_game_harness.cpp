@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
 #include "engine/input/Gamepad.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/MainWindow.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerSupport.h"
 #include "tests/game/RunnerGame.h"
 #include "tests/game/StandIns.h"
-#include "tests/game/PlayerSupport.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
 

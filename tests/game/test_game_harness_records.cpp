@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"

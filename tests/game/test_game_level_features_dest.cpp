@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/GameMediaRefs.h"
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/runner/StepPasses.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"

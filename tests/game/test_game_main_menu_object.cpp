@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/LoadingStateSupport.h"
 #include "tests/game/StandIns.h"

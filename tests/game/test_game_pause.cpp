@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
-#include "tests/game/GameHarness.h"
 #include "tests/game/FrameFactorSupport.h"
+#include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace pause_protocol {

@@ -19,7 +19,7 @@
 #include <sstream>
 
 #include "engine/code/BuiltinVariables.h"
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sprite/SpriteTable.h"

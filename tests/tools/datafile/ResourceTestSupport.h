@@ -8,12 +8,12 @@
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/ScriptTable.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/ResourceTables.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/TimelineTable.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/path/PathTable.h"
 #include "engine/sprite/SpriteTable.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
