@@ -7,7 +7,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/Options.h"
-#include "engine/datafile/TimelineTable.h"
+#include "engine/object/TimelineTable.h"
 #include "engine/runstate/RunnerSettings.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/LegacySoundTable.h"

@@ -5,10 +5,10 @@
 #include "engine/datafile/CodeLink.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ShaderChunk.h"
-#include "engine/datafile/TimelineTable.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
 #include "engine/object/ObjectDef.h"
+#include "engine/object/TimelineTable.h"
 #include "engine/path/PathTable.h"
 #include "engine/sprite/SpriteTable.h"
 

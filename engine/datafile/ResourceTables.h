@@ -1,8 +1,8 @@
 // What the resource chunk readers share: the reading of a chunk's resource
 // list, the check of code indices and the registration of the chunk loaders;
 // and the readers of the tables that live in their kinds' modules (sprites,
-// backgrounds, fonts, paths, scripts, objects), which fill them through the
-// tables' own calls. The time-line and room tables are still this module's own.
+// backgrounds, fonts, paths, scripts, objects, time lines), which fill them
+// through the tables' own calls. The room table is still this module's own.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ bool Path_Load(DataChunk& chunk);
 bool Script_Load(DataChunk& chunk);
 // Reads every entry, then links parents and merges events.
 bool Object_Load(DataChunk& chunk);
+bool TimeLine_Load(DataChunk& chunk);
 // Reads an event's action list at `actions` (u32 count, then offsets of the
 // action records). Only the first action is used: its u32 at +32 is the code
 // index, which is checked and bound. False for a corrupt list.

@@ -3,10 +3,10 @@
 
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptTable.h"
-#include "engine/datafile/TimelineTable.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
+#include "engine/object/TimelineTable.h"
 #include "engine/runner/Events.h"
 
 void Instance_SetTimeLinePosition(CInstance* instance, float x) {
