@@ -1,6 +1,7 @@
 // The runner's camera services: graphics (the cameras) stands below the
-// scripts a camera's update runs, the collector's switch and the run loop's
-// view rectangles, so those reach it from here.
+// runner's global instance and the run loop's view rectangles, so those reach
+// it from here, with the collector's switch and the script call a camera's
+// update runs.
 #include "engine/runner/CameraServices.h"
 
 #include "engine/code/RunState.h"

@@ -1,7 +1,8 @@
 // The runner's side of the frame draw. It stays a wiring file because draw
-// stands below the scripts, shaders, particles, the collector's switch, the
+// stands below the shaders, particles, the runner's global instance, the
 // window and the profiler it calls; sprites, backgrounds and fonts are the
-// draw's own tables (or below it) and are not installed.
+// draw's own tables (or below it) and are not installed. Layer scripts still
+// go through runScript, the seam the draw tests log through.
 #include "engine/runner/FrameDrawServices.h"
 
 #include "engine/code/ScriptTable.h"

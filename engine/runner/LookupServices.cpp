@@ -1,7 +1,9 @@
-// The runner's answers to name, code, path and object lookups: code,
-// variable and object stand below every resource table, so asset names,
-// scripts, the running code, path geometry and the object table reach them
-// from here.
+// The runner's answers to name, code, path and object lookups: code stands
+// below the sprite, sound, background, path, font and room tables whose names
+// asset_get_index tries, object below the path table, and variable below the
+// data file's instance lists by object, so those reach them from here. The
+// same-code script name and the running code are code's own and stay hooks
+// only because the variable tests put stand-ins there.
 #include "engine/runner/LookupServices.h"
 
 #include <cstdint>

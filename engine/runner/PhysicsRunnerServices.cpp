@@ -1,6 +1,8 @@
 // The runner's side of physics: the services the module calls back into
-// (events, the object table, the game speed, the profiler, all above it) and
-// its installation at start-up and removal at shut-down.
+// (events, the data file's instance lists by object, the game speed and the
+// profiler, all above it; the object names and parents, from the object table
+// below, stay here as the seam the physics tests' objects use) and its
+// installation at start-up and removal at shut-down.
 #include "engine/runner/PhysicsRunnerServices.h"
 
 #include <cmath>
