@@ -12,6 +12,7 @@
 #include "engine/builtins/DrawBuiltins.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/font/Font.h"
+#include "engine/font/FontTable.h"
 #include "engine/font/Text.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DrawState.h"
@@ -30,8 +31,6 @@ const char kLine[] = "the quick brown fox jumps over the lazy dog and keeps runn
 static_assert(sizeof(kLine) - 1 == kLineLength);
 
 CFontTK* g_font = nullptr;
-bool FontValid(int32_t index) { return index == 0 && g_font; }
-CFontTK* FontGet(int32_t index) { return FontValid(index) ? g_font : nullptr; }
 
 // Glyphs for the space and a..z, 6 x 10 cells in rows of ten on the page.
 CFontTK* MakeFont(int32_t slot) {
@@ -61,8 +60,9 @@ public:
         : layer_(device, kPageSize, kPageSize, std::vector<uint32_t>(size_t(kPageSize) * kPageSize, 0xFFFFFFFFu)) {
         if (!layer_.Ok()) return;
         g_font = MakeFont(layer_.Slot());
-        const TextFontTable table{FontValid, FontGet};
-        Text_SetFontTable(&table);
+        // The font table owns it from here.
+        Font_Reset(1);
+        Font_Put(0, g_font, "bench font");
         Text_ResetState();
         Text_SetFont(0);
         Draw_SetColour(0xFFFFFFu);
@@ -76,9 +76,8 @@ public:
     }
     ~Scene() {
         for (ScriptValue& v : args_) v.Free();
-        Text_SetFontTable(nullptr);
         Text_ResetState();
-        delete g_font;
+        Font_Init();
         g_font = nullptr;
     }
     // The font must measure the line, or the text draw would draw nothing.

@@ -9,9 +9,8 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/draw/BackgroundTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Display.h"
@@ -20,6 +19,7 @@
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/PathTable.h"
+#include "engine/path/PathTable.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/datafile/Options.h"
-#include "engine/datafile/TimelineTable.h"
+#include "engine/object/TimelineTable.h"
 #include "engine/runstate/RunnerSettings.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/LegacySoundTable.h"
 
 namespace {
 

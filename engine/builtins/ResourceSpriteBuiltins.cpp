@@ -13,7 +13,6 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Display.h"
@@ -22,6 +21,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {

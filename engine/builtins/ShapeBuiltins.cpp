@@ -4,10 +4,10 @@
 #include "engine/builtins/DrawBuiltins.h"
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/ErrorReport.h"
-#include "engine/datafile/PathTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/Primitives.h"
+#include "engine/path/PathTable.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

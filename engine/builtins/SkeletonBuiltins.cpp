@@ -13,11 +13,11 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/function/DsList.h"
 #include "engine/function/DsTables.h"
 #include "engine/object/Instance.h"
 #include "engine/sprite/SkeletonSprite.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/function/DsMap.h"
 #include "engine/platform/Fatal.h"
 #include "engine/runstate/RunnerCalls.h"
@@ -21,6 +20,7 @@
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/AudioSyncGroup.h"
 #include "engine/sound/CdAudio.h"
+#include "engine/sound/LegacySoundTable.h"
 #include "engine/sound/LegacyWaves.h"
 
 namespace {

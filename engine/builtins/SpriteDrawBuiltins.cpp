@@ -9,12 +9,12 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/DrawEntries.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

@@ -12,9 +12,8 @@
 #include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/draw/BackgroundTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/DrawState.h"
@@ -30,6 +29,7 @@
 #include "engine/room/Room.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
 
 ScriptValue* Graphics_ResultRow(ScriptValue& result, int32_t count) {

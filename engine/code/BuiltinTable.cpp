@@ -6,12 +6,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/code/ScriptTable.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
 
 int32_t NoSuchName(const char*) { return -1; }
-FunctionNameLookup g_scriptLookup = NoSuchName;
 FunctionNameLookup g_extensionLookup = NoSuchName;
 
 // Linking a game looks up every built-in it names: an index by name, made
@@ -82,7 +82,7 @@ void Function_Replace(const char* name, BuiltinRoutine routine) {
 bool Function_FindIndex(const char* name, int* outIndex) {
     *outIndex = -1;
     if (name == nullptr || *name == '\0') return false;
-    const int32_t script = g_scriptLookup(name);
+    const int32_t script = Script_FindIndex(name);
     if (script >= 0) {
         *outIndex = kCallIndexScriptBase + script;
         return true;
@@ -114,12 +114,6 @@ void Function_FreeTable() {
     if (t.entries) MM_FREE(t.entries);
     t = BuiltinTable{nullptr, 0, 0};
     ++g_tableVersion;
-}
-
-FunctionNameLookup Function_SetScriptLookup(FunctionNameLookup lookup) {
-    FunctionNameLookup old = g_scriptLookup;
-    g_scriptLookup = lookup ? lookup : NoSuchName;
-    return old;
 }
 
 FunctionNameLookup Function_SetExtensionLookup(FunctionNameLookup lookup) {

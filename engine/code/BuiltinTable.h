@@ -60,8 +60,8 @@ void Function_GetEntry(int index, const char** outName, BuiltinRoutine* outRouti
 // Frees the table; count and capacity 0.
 void Function_FreeTable();
 
-// Name lookups of the script table and the extension packages, which live in
-// higher modules. Until installed, no name is a script or an extension function.
+// The name lookup of the extension packages, which live in a higher module
+// (the script table is this module's own). Until installed, no name is an
+// extension function.
 using FunctionNameLookup = int32_t (*)(const char* name);  // index or -1
-FunctionNameLookup Function_SetScriptLookup(FunctionNameLookup lookup);     // returns the previous one
 FunctionNameLookup Function_SetExtensionLookup(FunctionNameLookup lookup);  // returns the previous one

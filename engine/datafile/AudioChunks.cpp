@@ -2,11 +2,11 @@
 #include "engine/datafile/AudioChunks.h"
 
 #include "engine/datafile/DataReader.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/datafile/Options.h"
 #include "engine/runstate/RunnerSettings.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/LegacySoundTable.h"
 
 namespace {
 

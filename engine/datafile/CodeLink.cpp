@@ -7,6 +7,7 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/BuiltinVariables.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/code/VariableNames.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/platform/Fatal.h"
@@ -177,11 +178,17 @@ bool CodeLink_CheckCodeIndex(DataReader& reader, int64_t codeIndex, const char* 
 
 const CodeList& CodeLink_GlobalInitList() { return g_globList; }
 const CodeList& CodeLink_GameEndList() { return g_tkenList; }
-bool GLOB_Load(DataChunk& chunk) { return LoadCodeList(chunk, &g_globList, "global initialisation code"); }
+// The script table runs the list when the scripts are prepared.
+bool GLOB_Load(DataChunk& chunk) {
+    const bool ok = LoadCodeList(chunk, &g_globList, "global initialisation code");
+    Script_SetGlobalInitList(g_globList);
+    return ok;
+}
 bool TKEN_Load(DataChunk& chunk) { return LoadCodeList(chunk, &g_tkenList, "game end code"); }
 
 void CodeLink_ResetLoadState() {
     g_globList = CodeList{};
+    Script_SetGlobalInitList(g_globList);
     g_tkenList = CodeList{};
     g_bytecodeCount = 0;
     g_codeEntries = nullptr;

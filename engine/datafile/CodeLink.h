@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/code/Calls.h"
+#include "engine/code/CodeList.h"
 #include "engine/datafile/DataReader.h"
 
 // ScriptTableEntry (a row of the compiled function table: name, script form,
@@ -107,11 +108,6 @@ bool CodeLink_CheckCodeIndex(DataReader& reader, int64_t codeIndex, const char* 
 // ---------------------------------------------------------------------------
 // Code lists (GLOB: run once after the scripts are prepared; TKEN: at game end)
 
-struct CodeList {
-    uint32_t count = 0;
-    const uint8_t* indices = nullptr;  // count little-endian u32 code indices in the image
-    int32_t Get(uint32_t i) const { return static_cast<int32_t>(DataReader::LoadU32(indices + 4 * size_t(i))); }
-};
 const CodeList& CodeLink_GlobalInitList();
 const CodeList& CodeLink_GameEndList();
 bool GLOB_Load(DataChunk& chunk);

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/datafile/ObjectDef.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/SpatialIndex.h"
 

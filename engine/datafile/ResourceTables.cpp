@@ -1,16 +1,16 @@
 // Registration of the resource chunk loaders, and the code-index check they share.
 #include "engine/datafile/ResourceTables.h"
 
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/CodeLink.h"
-#include "engine/datafile/FontTable.h"
-#include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/PathTable.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/ShaderChunk.h"
-#include "engine/datafile/SpriteTable.h"
-#include "engine/datafile/TimelineTable.h"
+#include "engine/draw/BackgroundTable.h"
+#include "engine/font/FontTable.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/TimelineTable.h"
+#include "engine/path/PathTable.h"
+#include "engine/sprite/SpriteTable.h"
 
 bool Resource_CheckCodeIndex(DataReader& reader, int64_t codeIndex, const char* what) {
     return CodeLink_CheckCodeIndex(reader, codeIndex, what);

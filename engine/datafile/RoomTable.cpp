@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/ResourceTable.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/GameHeader.h"

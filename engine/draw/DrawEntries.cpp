@@ -9,6 +9,7 @@
 #include "engine/object/Instance.h"
 #include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int32_t InstanceFrame(CInstance* instance, int32_t subimage, const CSprite& spri
 
 void Draw_Self(CInstance* instance) {
     if (!instance) return;
-    CSprite* sprite = Draw_FindSprite(instance->sprite_index);
+    CSprite* sprite = Sprite_Get(instance->sprite_index);
     if (!sprite) {
         Error_Report("Trying to draw non-existing sprite.", false);
         return;
@@ -55,7 +56,7 @@ void Draw_Self(CInstance* instance) {
 }
 
 void Draw_Sprite(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y) {
-    CSprite* s = Draw_FindSprite(sprite);
+    CSprite* s = Sprite_Get(sprite);
     if (!s) {
         Error_Runtime("Unable to render sprite %d\n", sprite);
         return;
@@ -65,7 +66,7 @@ void Draw_Sprite(CInstance* instance, int32_t sprite, int32_t subimage, float x,
 
 void Draw_SpriteExt(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y, float xScale,
                     float yScale, float angle, uint32_t colour, float alpha) {
-    CSprite* s = Draw_FindSprite(sprite);
+    CSprite* s = Sprite_Get(sprite);
     if (!s) {
         Error_Runtime("Unable to render sprite %d\n", sprite);
         return;

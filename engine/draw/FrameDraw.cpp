@@ -6,6 +6,7 @@
 
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Camera.h"
@@ -27,6 +28,7 @@
 #include "engine/room/RoomTiles.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/GameStateVariables.h"
 
 namespace {
@@ -198,13 +200,12 @@ void RefreshPorts(const Room* room) {
 }
 
 void DrawLegacyBackgrounds(const Room* room, const ViewBounds& view, bool foreground) {
-    const DrawServices& s = Draw_Services();
-    if (!s.drawBackgroundTiled) return;
     for (const RoomBackgroundSlot& b : room->backgrounds) {
         if (!b.visible || (b.foreground != 0) != foreground) continue;
-        s.drawBackgroundTiled(b.index, b.x, b.y, b.xscale, b.yscale, b.htiled != 0, b.vtiled != 0, float(view.left),
-                              float(view.top), float(view.right - view.left), float(view.bottom - view.top),
-                              static_cast<uint32_t>(b.blend) & 0xFFFFFFu, b.alpha);
+        if (const BackgroundImage* image = Background_Get(b.index))
+            image->DrawTiled(b.x, b.y, b.xscale, b.yscale, b.htiled != 0, b.vtiled != 0, float(view.left),
+                             float(view.top), float(view.right - view.left), float(view.bottom - view.top),
+                             static_cast<uint32_t>(b.blend) & 0xFFFFFFu, b.alpha);
     }
 }
 
@@ -733,7 +734,7 @@ void Graphics_DrawFrame() {
             DrawEvent_PerformAll(gui, kDrawEvent, kDrawGuiEnd);
             g_state.inGui = false;
 
-            if (CSprite* cursor = g_CursorSprite >= 0 ? Draw_FindSprite(g_CursorSprite) : nullptr) {
+            if (CSprite* cursor = g_CursorSprite >= 0 ? Sprite_Get(g_CursorSprite) : nullptr) {
                 Matrix view;
                 Matrix_Identity(view);
                 view.m[12] = -float(WindowWidth()) / 2.0f;

@@ -8,6 +8,7 @@
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Matrix.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/TilemapDraw.h"
 #include "engine/graphics/Transform.h"
 #include "engine/object/Instance.h"
@@ -21,6 +22,7 @@
 #include "engine/room/SpatialIndex.h"
 #include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 
@@ -88,11 +90,11 @@ void SetCappedDepth(float depth) { GR_3D_SetDepth(depth < kLegacyDrawDepthCap ? 
 
 // A legacy tile of the room, drawn from its background resource.
 void DrawRoomTile(const ViewBounds& view, const RoomTile& tile) {
-    if (!tile.visible || !g_services.drawBackgroundPart) return;
+    if (!tile.visible) return;
     if (!TouchesView(view, tile.x, tile.y, tile.width, tile.height, tile.xscale, tile.yscale)) return;
-    g_services.drawBackgroundPart(tile.background, float(tile.left), float(tile.top), float(tile.width),
-                                  float(tile.height), tile.x, tile.y, tile.xscale, tile.yscale,
-                                  static_cast<uint32_t>(tile.blend) & 0xFFFFFFu, tile.alpha);
+    if (const BackgroundImage* image = Background_Get(tile.background))
+        image->DrawPart(float(tile.left), float(tile.top), float(tile.width), float(tile.height), tile.x, tile.y,
+                        tile.xscale, tile.yscale, static_cast<uint32_t>(tile.blend) & 0xFFFFFFu, tile.alpha);
 }
 
 // Own instances of the object (not its descendants'); 0 without an object table.
@@ -203,8 +205,6 @@ void Draw_SetServices(const DrawServices* services) { g_services = services ? *s
 
 const DrawServices& Draw_Services() { return g_services; }
 
-CSprite* Draw_FindSprite(int32_t index) { return g_services.sprite ? g_services.sprite(index) : nullptr; }
-
 // ---------------------------------------------------------------------------
 // Layers
 
@@ -264,7 +264,7 @@ void Instance_DrawSelf(CInstance* instance) {
         return;
     }
     CurrentDrawInstance = drawing;
-    CSprite* sprite = Draw_FindSprite(instance->sprite_index);
+    CSprite* sprite = Sprite_Get(instance->sprite_index);
     if (!sprite) return;
     if (g_defaultDrawObserver) g_defaultDrawObserver(instance);
     if (instance->instanceFlags & kInstanceIdentityTransform)
@@ -287,7 +287,7 @@ void Layer_DrawOldTiles(const ViewBounds& view, RoomLayer* layer, OldTileLayerEl
         for (int32_t i = 0; i < used; ++i) {
             const TileSlot& tile = block->slots[i];
             if (!tile.visible) continue;
-            CSprite* sprite = Draw_FindSprite(tile.background);
+            CSprite* sprite = Sprite_Get(tile.background);
             if (!sprite) continue;
             const float x = tile.x + layer->x, y = tile.y + layer->y;
             if (!TouchesView(view, x, y, tile.width, tile.height, tile.xscale, tile.yscale)) continue;
@@ -300,7 +300,7 @@ void Layer_DrawOldTiles(const ViewBounds& view, RoomLayer* layer, OldTileLayerEl
 void BackgroundElement_Draw(const ViewBounds& view, RoomLayer* layer, BackgroundElement* element) {
     const BackgroundElementData* data = element->data;
     if (!data || !data->visible) return;
-    CSprite* sprite = Draw_FindSprite(data->sprite);
+    CSprite* sprite = Sprite_Get(data->sprite);
     if (!sprite) {
         FillTarget(data->blend, data->alpha);
         return;
@@ -322,7 +322,7 @@ void BackgroundElement_Draw(const ViewBounds& view, RoomLayer* layer, Background
 }
 
 void SpriteElement_Draw(const ViewBounds&, RoomLayer* layer, SpriteElement* element) {
-    CSprite* sprite = Draw_FindSprite(element->sprite);
+    CSprite* sprite = Sprite_Get(element->sprite);
     if (!sprite) return;
     sprite->DrawExt(element->imageIndex, element->x + layer->x, element->y + layer->y, element->xscale,
                     element->yscale, element->angle, element->blend, element->alpha);
@@ -330,7 +330,7 @@ void SpriteElement_Draw(const ViewBounds&, RoomLayer* layer, SpriteElement* elem
 
 void TileElement_Draw(const ViewBounds& view, RoomLayer* layer, TileElement* element) {
     if (!element->visible) return;
-    CSprite* sprite = Draw_FindSprite(element->sprite);
+    CSprite* sprite = Sprite_Get(element->sprite);
     if (!sprite) return;
     if (!TileElement_TouchesView(element, layer, view.left, view.top, view.right, view.bottom)) return;
     sprite->DrawPart(0, float(element->left), float(element->top), float(element->width), float(element->height),

@@ -5,8 +5,9 @@
 // transform and passes the view bounds (room units) that the element drawers
 // cull against. Main thread only.
 //
-// What these drawers need of higher modules (sprites by index, scripts,
-// shaders, particle systems, background resources) comes through
+// Sprites come from the sprite table below, backgrounds from this module's
+// own table. What these drawers need of higher modules (scripts, shaders,
+// particle systems, the collector's switch, the window colour) comes through
 // DrawServices, installed by the runner; a null member does nothing.
 #pragma once
 
@@ -15,7 +16,6 @@
 #include "engine/graphics/ViewBounds.h"
 
 class CInstance;
-class CSprite;
 struct Room;
 struct RoomLayer;
 struct LayerElement;
@@ -26,8 +26,6 @@ struct OldTileLayerElement;
 struct InstanceElement;
 
 struct DrawServices {
-    // The sprite of an index, null when it names none.
-    CSprite* (*sprite)(int32_t index) = nullptr;
     // Runs a script with no arguments, releasing its result.
     void (*runScript)(int32_t script, CInstance* self, CInstance* other) = nullptr;
     // The global instance as self of code; the garbage-collected object model's switch.
@@ -42,21 +40,12 @@ struct DrawServices {
     float (*particleMaxDepth)() = nullptr;
     float (*particleNextDepthBelow)(float depth) = nullptr;
     void (*drawParticlesAtDepth)(float depth) = nullptr;
-    // Background resources of rooms without layers; false when the index
-    // names no background (nothing drawn).
-    bool (*drawBackgroundTiled)(int32_t background, float x, float y, float xScale, float yScale, bool tileX,
-                                bool tileY, float areaLeft, float areaTop, float areaWidth, float areaHeight,
-                                uint32_t colour, float alpha) = nullptr;
-    bool (*drawBackgroundPart)(int32_t background, float left, float top, float width, float height, float x,
-                               float y, float xScale, float yScale, uint32_t colour, float alpha) = nullptr;
     // Clears the current target to the window colour (the Pre-Draw clear).
     void (*clearToWindowColour)() = nullptr;
 };
 // Installs the services (copied); null puts the empty set back.
 void Draw_SetServices(const DrawServices* services);
 const DrawServices& Draw_Services();
-// The sprite of an index through the services; null when none.
-CSprite* Draw_FindSprite(int32_t index);
 
 // No particle system at any depth.
 inline constexpr float kParticleNoDepth = -1e9f;

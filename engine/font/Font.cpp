@@ -10,6 +10,7 @@
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void DrawRun(CFontTK& font, float x, float y, const int32_t* codes, float xs, fl
 
     float pen = 0.0f;  // the run's advance so far in the font's own scale (gradient)
     if (font.sprite >= 0) {
-        CSprite* sprite = Draw_FindSprite(font.sprite);
+        CSprite* sprite = Sprite_Get(font.sprite);
         if (!sprite) return;
         for (const int32_t* p = codes; *p; ++p) {
             const FontGlyph* g = font.FindGlyph(*p);

@@ -6,6 +6,7 @@
 #include "engine/font/Font.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool CFontTK::CreateFromSprite(int32_t spriteIndex, const char* characters, bool
 bool CFontTK::CreateFromSpriteCodes(int32_t spriteIndex, const int32_t* codes, int32_t count, bool proportional,
                                     int32_t separation) {
     Reset();
-    CSprite* s = Draw_FindSprite(spriteIndex);
+    CSprite* s = Sprite_Get(spriteIndex);
     if (!s || s->frameCount <= 0) return false;
     if (!codes || count < 0) count = 0;
     bool hasSpace = false;

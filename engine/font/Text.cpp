@@ -6,6 +6,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "engine/font/Font.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -23,7 +24,6 @@ struct TextState {
 };
 TextState g_state;
 
-TextFontTable g_fontTable;
 TextDrawProfiler g_profiler;
 
 // The line height is the height of "M"; fonts measure any string alike.
@@ -255,20 +255,12 @@ void TStringList_Clear(TStringList* list) {
 
 void TStringList_Destroy(TStringList* list) { TStringList_Clear(list); }
 
-void Text_SetFontTable(const TextFontTable* table) { g_fontTable = table ? *table : TextFontTable{}; }
-
 void Text_SetDrawProfiler(const TextDrawProfiler* profiler) {
     g_profiler = profiler ? *profiler : TextDrawProfiler{};
 }
 
-namespace {
-
-bool FontIndexValid(int32_t index) { return g_fontTable.isValid && g_fontTable.get && g_fontTable.isValid(index); }
-
-}  // namespace
-
 void Text_SetFont(int32_t index) {
-    if (FontIndexValid(index)) {
+    if (Font_IsValid(index)) {
         g_state.currentFont = index;
         return;
     }
@@ -299,7 +291,7 @@ void Text_Shutdown() {
 
 CFontTK* Text_CurrentFont() {
     CFontTK* font = nullptr;
-    if (g_state.currentFont >= 0 && FontIndexValid(g_state.currentFont)) font = g_fontTable.get(g_state.currentFont);
+    if (g_state.currentFont >= 0) font = Font_Get(g_state.currentFont);
     if (!font) {
         font = Font_GetDefault();
         if (!font) font = Font_CreateDefault();

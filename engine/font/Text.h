@@ -23,14 +23,6 @@ struct TStringList {
 void TStringList_Clear(TStringList* list);
 void TStringList_Destroy(TStringList* list);
 
-// The font table as the text state sees it; the runner installs its own
-// (null: no fonts, every index falls back to the default font).
-struct TextFontTable {
-    bool (*isValid)(int32_t index) = nullptr;
-    CFontTK* (*get)(int32_t index) = nullptr;
-};
-void Text_SetFontTable(const TextFontTable* table);
-
 // The frame profiler's "Text" marker around draw_text and its transformed
 // form, installed by the runner (null: none). A marker is pushed only while
 // *recording is true (recording null: always) and popped only when pushed.

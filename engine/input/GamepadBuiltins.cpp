@@ -14,7 +14,6 @@
 #include "engine/input/InputEvents.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
-#include "engine/runstate/RunnerHooks.h"
 #include "engine/runstate/RunnerSettings.h"
 
 namespace {
@@ -331,6 +330,8 @@ GAMEPAD_BUILTIN(F_JoystickAxisPosition) {
 
 // Whether the first frame has counted the objects with joystick events.
 bool g_eventsCounted = false;
+// Whether the run loop's joystick phase is on.
+bool g_eventsInstalled = false;
 
 int32_t CountListed(int32_t first, int32_t last) {
     int32_t sum = 0;
@@ -384,14 +385,8 @@ void Joystick_ResetEvents() {
     WinMM_SetJoystickEventsWanted(false);
 }
 
-void Joystick_InstallEvents(bool on) {
-    FrameInputHooks hooks = Runner_InputHooks();
-    if (on)
-        hooks.joystickEvents = Joystick_Events;
-    else if (hooks.joystickEvents == Joystick_Events)
-        hooks.joystickEvents = nullptr;
-    Runner_SetInputHooks(hooks);
-}
+void Joystick_InstallEvents(bool on) { g_eventsInstalled = on; }
+bool Joystick_EventsInstalled() { return g_eventsInstalled; }
 
 void Joystick_ReplaceBuiltins() {
     Function_Replace("joystick_exists", F_JoystickExists);

@@ -52,9 +52,10 @@ int32_t Joystick_Direction(int32_t id);
 // joystick 1, 31..34, 36..43 for joystick 2). Nothing with -nodirectinput,
 // nor ever after a first frame found no object with such an event.
 void Joystick_Events();
-// Installs (or removes) Joystick_Events as the frame's joystick hook,
-// keeping the keyboard and mouse hooks.
+// Switches the frame's joystick phase on (the gamepads' start-up) or off;
+// the run loop calls Joystick_Events only while it is on.
 void Joystick_InstallEvents(bool on);
+bool Joystick_EventsInstalled();
 // Forgets whether some object has a joystick event, so the next frame asks
 // again (a new game, tests); until then the presence check waits.
 void Joystick_ResetEvents();

@@ -12,6 +12,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void DrawParticle(DrawContext& c, const Particle& p) {
     if (t->sprite >= 0) {
         if (t->sprite != c.spriteIndex) {
             c.spriteIndex = t->sprite;
-            c.sprite = Particle_RunnerServices().FindSprite(t->sprite);
+            c.sprite = Sprite_Get(t->sprite);
         }
         sprite = c.sprite;
     }

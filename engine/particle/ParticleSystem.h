@@ -107,15 +107,14 @@ struct ParticleSystem {
 };
 
 // ---------------------------------------------------------------------------
-// What the particles need of the runner, which sits above this module. The
-// defaults find no sprite and answer 30 frames a second; the runner installs
-// its own at start-up, tests their own. The caller keeps it alive.
+// What the particles need of the runner, which sits above this module (the
+// game speed and the measured rate; sprites come from the sprite table
+// below). The defaults answer 30 frames a second; the runner installs its
+// own at start-up, tests their own. The caller keeps it alive.
 
 class ParticleRunnerServices {
 public:
     virtual ~ParticleRunnerServices() = default;
-    // The sprite drawn for a type; null when the index names no valid sprite.
-    virtual CSprite* FindSprite(int32_t spriteIndex) { return nullptr; }
     // The game speed (frames per second the game asked for).
     virtual double GameSpeed() { return 30.0; }
     // The frames counted in the last whole second.

@@ -24,6 +24,7 @@
 #include "engine/physics/PhysicsParticles.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 
@@ -541,13 +542,13 @@ void F_ParticleSetCategoryFlags(ScriptValue&, CInstance*, CInstance*, int, Scrip
 
 void F_ParticleDraw(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
     PARTICLE_WORLD("physics_particle_draw");
-    CSprite* sprite = PhysicsServices_Runner().FindSprite(Arg_GetInt32(args, 2));
+    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 2));
     if (sprite != nullptr) world->DrawParticles(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), sprite, Arg_GetInt32(args, 3));
 }
 
 void F_ParticleDrawExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
     PARTICLE_WORLD("physics_particle_draw_ext");
-    CSprite* sprite = PhysicsServices_Runner().FindSprite(Arg_GetInt32(args, 2));
+    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 2));
     if (sprite != nullptr)
         world->DrawParticlesExt(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), sprite, Arg_GetInt32(args, 3),
                                 F(args, 4), F(args, 5), F(args, 6) * kDegToRad, FloatToColour(F(args, 7)), F(args, 8));

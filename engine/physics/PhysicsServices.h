@@ -1,5 +1,5 @@
 // Where physics meets the rest of the engine: what physics asks of the
-// runner (events, object names and parents, instance lookup, sprites, game
+// runner (events, object names and parents, instance lookup, game
 // speed), and physics' answers to the seams the lower modules left open
 // (InstancePhysics, VariablePhysicsServices, the room services' world
 // members, the runner's step hook, the library's message hook).
@@ -17,7 +17,6 @@
 #include <cstdint>
 
 class CInstance;
-class CSprite;
 class PhysicsWorld;
 class PhysicsObject;
 class PhysicsFixture;
@@ -44,8 +43,6 @@ public:
     // The first instance of the object's instance list (joint creation with an
     // object index), null when none.
     virtual CInstance* FirstInstanceOf(int32_t objectIndex) { return nullptr; }
-    // The sprite resource, null when none (particle drawing).
-    virtual CSprite* FindSprite(int32_t spriteIndex) { return nullptr; }
     // The update speed a new world gets: the game speed (frames per second)
     // in files of the newer format, else the room speed.
     virtual int32_t WorldUpdateSpeed(const Room* room) { return 30; }

@@ -1,4 +1,7 @@
-// The runner's side of buffer sounds, play queues and recording.
+// The runner's side of buffer sounds, play queues and recording. It stays a
+// wiring file because sound stands below buffer: the audio engine reaches the
+// buffers it plays from and learns of their moves only through what the
+// runner installs here.
 #include "engine/runner/AudioBufferServices.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The frame's audio update and the stop of every legacy sound.
 #include "engine/runner/AudioFrame.h"
 
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runstate/RunnerSettings.h"
+#include "engine/sound/LegacySoundTable.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
+// The runner's side of the legacy sound layer and the audio debug overlay. It
+// stays a wiring file because sound stands below draw, font and the run loop:
+// the overlay's text and shapes, the frame rate and the legacy layer's stop
+// calls into the audio engine are installed here.
 #include "engine/runner/AudioLegacyServices.h"
 
 #include <cstdint>
 
 #include "engine/code/RunState.h"
 #include "engine/datafile/GameHeader.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/font/Text.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Primitives.h"
@@ -17,6 +20,7 @@
 #include "engine/sound/AudioDebugPages.h"
 #include "engine/sound/AudioSyncGroup.h"
 #include "engine/sound/CdAudio.h"
+#include "engine/sound/LegacySoundTable.h"
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/NullCdDrive.h"

@@ -1,4 +1,6 @@
-// The runner's buffer services.
+// The runner's buffer services: buffer and graphics stand side by side (neither
+// on the other), so the lookups between buffers and vertex buffers are
+// installed here.
 #include "engine/runner/BufferServices.h"
 
 #include "engine/buffer/Buffer.h"

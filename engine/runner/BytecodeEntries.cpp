@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/ScriptRecord.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/CodeLink.h"
 #include "engine/datafile/DataReader.h"
 #include "engine/datafile/GameData.h"
 #include "engine/datafile/GameHeader.h"
-#include "engine/datafile/ScriptRecord.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/debugger/DebugCode.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"

@@ -1,9 +1,12 @@
-// The runner's camera services.
+// The runner's camera services: graphics (the cameras) stands below the
+// runner's global instance and the run loop's view rectangles, so those reach
+// it from here, with the collector's switch and the script call a camera's
+// update runs.
 #include "engine/runner/CameraServices.h"
 
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/graphics/Camera.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/RoomInstances.h"

@@ -1,4 +1,5 @@
-// The collector's roots in the running room.
+// The collector's roots in the running room: object (the collector) stands
+// below graphics, whose camera scripts are roots, so the roots are installed here.
 #include "engine/runner/CollectorServices.h"
 
 #include "engine/graphics/Camera.h"

@@ -1,14 +1,17 @@
-// The runner's sprites, room services and collision profiler hooks.
+// The runner's sprites, room services and collision profiler hooks. It stays
+// a wiring file because object and room stand below sprite, draw and the
+// profiler: the instances' sprite shapes and skeletons, the room's background
+// sizes, cameras and tile sets, and graphics' skeleton atlas pages reach up
+// through what is installed here.
 #include "engine/runner/CollisionServices.h"
 
 #include "engine/code/RunState.h"
-#include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/GameData.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/FrameDraw.h"
+#include "engine/draw/TilemapDraw.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/TextureGroups.h"
-#include "engine/draw/TilemapDraw.h"
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/particle/ParticleLayers.h"
@@ -20,6 +23,7 @@
 #include "engine/room/Room.h"
 #include "engine/runner/Profiler.h"
 #include "engine/sprite/SkeletonSprite.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-// The runner's file services.
+// The runner's file services: io's ini reader reaches the built-ins' mapped
+// texts from here, with the CSV reader's file source and the secure maps'
+// services (SecureMapServices.cpp).
 #include "engine/runner/FileServices.h"
 
 #include "engine/builtins/IniBuiltins.h"

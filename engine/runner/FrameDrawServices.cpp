@@ -1,11 +1,12 @@
-// The runner's side of the frame draw.
+// The runner's side of the frame draw. It stays a wiring file because draw
+// stands below the shaders, particles, the runner's global instance, the
+// window and the profiler it calls; sprites, backgrounds and fonts are the
+// draw's own tables (or below it) and are not installed. Layer scripts still
+// go through runScript, the seam the draw tests log through.
 #include "engine/runner/FrameDrawServices.h"
 
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
-#include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/debugger/Debugger.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/draw/LayerDraw.h"
@@ -54,39 +55,21 @@ void ProfilePush(int32_t section) { Profiler::Push(kProfilerGroupSection, sectio
 void ProfilePop() { Profiler::Pop(); }
 const FrameDrawProfiler kFrameDrawProfiler{&Profiler_Recording, ProfilePush, ProfilePop, Timing_Time};
 
-bool DrawBackgroundTiled(int32_t background, float x, float y, float xScale, float yScale, bool tileX, bool tileY,
-                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
-                         float alpha) {
-    const BackgroundImage* image = Background_Get(background);
-    return image &&
-           image->DrawTiled(x, y, xScale, yScale, tileX, tileY, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
-}
-
-bool DrawBackgroundPart(int32_t background, float left, float top, float width, float height, float x, float y,
-                        float xScale, float yScale, uint32_t colour, float alpha) {
-    const BackgroundImage* image = Background_Get(background);
-    return image && image->DrawPart(left, top, width, height, x, y, xScale, yScale, colour, alpha);
-}
-
 // Text draws show as "Text" among the frame's timing markers.
 void TextMarkerBegin() { TimingMarker_Begin(0xFFFF00u, "Text"); }
 const TextDrawProfiler kTextDrawProfiler{nullptr, TextMarkerBegin, TimingMarker_End};
-const TextFontTable kTextFontTable{Font_IsValid, Font_Get};
 
 }  // namespace
 
 void Runner_InstallFrameDraw(bool on) {
     if (on) {
         DrawServices draw;
-        draw.sprite = Sprite_Get;
         draw.runScript = RunScript;
         draw.globalInstance = Runner_GlobalInstanceAsSelf;
         draw.collectorEnabled = GC_IsEnabled;
         draw.setShader = Shader_Set;
         draw.resetShader = Shader_Reset;
         draw.clearToWindowColour = Frame_ClearToWindowColour;
-        draw.drawBackgroundTiled = DrawBackgroundTiled;
-        draw.drawBackgroundPart = DrawBackgroundPart;
         draw.drawParticleSystem = ParticleSystem_DrawIfAutomatic;
         draw.particleMaxDepth = ParticleSystem_MaxDepth;
         draw.particleNextDepthBelow = ParticleSystem_NextDepthBelow;
@@ -102,7 +85,6 @@ void Runner_InstallFrameDraw(bool on) {
         frame.debugPickResult = Debug_SetPickedInstance;
         Frame_SetServices(&frame);
         Frame_SetDrawProfiler(&kFrameDrawProfiler);
-        Text_SetFontTable(&kTextFontTable);
         Text_SetDrawProfiler(&kTextDrawProfiler);
         Frame_ResetState();
         RunCommon& common = Runner_Common();
@@ -117,7 +99,6 @@ void Runner_InstallFrameDraw(bool on) {
         Frame_SetServices(nullptr);
         Frame_SetDrawProfiler(nullptr);
         Text_SetDrawProfiler(nullptr);
-        Text_SetFontTable(nullptr);
         Draw_SetServices(nullptr);
         Frame_ResetState();
     }

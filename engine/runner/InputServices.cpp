@@ -1,5 +1,7 @@
 // The runner's input interface and the built-in variables' input services
-// over the engine-side keyboard and mouse state.
+// over the engine-side keyboard and mouse state: runstate and variable stand
+// below input, so they reach it through what is installed here. The run loop
+// calls the input phases itself.
 #include "engine/runner/InputServices.h"
 
 #include "engine/input/GamepadXInput.h"
@@ -55,17 +57,14 @@ bool g_installed = false;
 
 }  // namespace
 
+bool Runner_InputInstalled() { return g_installed; }
+
 void Runner_InstallInput(bool on) {
     if (on == g_installed) return;
     g_installed = on;
     if (on) {
         RunnerHost_SetInput(&g_runnerInput);
         VariableServices_SetInput(&g_variableInput);
-        // The joystick events are the gamepads' own: keep whatever is there.
-        FrameInputHooks hooks = Runner_InputHooks();
-        hooks.keyboardEvents = Events_Keyboard;
-        hooks.mouseEvents = Events_Mouse;
-        Runner_SetInputHooks(hooks);
         Events_ResetMouseRoomPoints();
         Runner_InstallGamepads(true);
         Window_SetPauseHook(PauseEvent_Register);
@@ -78,10 +77,6 @@ void Runner_InstallInput(bool on) {
     // A test may have put its own in meanwhile: leave that alone.
     if (&RunnerHost_Input() == &g_runnerInput) RunnerHost_SetInput(nullptr);
     if (&VariableServices_Input() == &g_variableInput) VariableServices_SetInput(nullptr);
-    FrameInputHooks hooks = Runner_InputHooks();
-    hooks.keyboardEvents = nullptr;
-    hooks.mouseEvents = nullptr;
-    Runner_SetInputHooks(hooks);
     // The next game starts from a clean state, as the first did.
     IO_Init();
 }

@@ -5,3 +5,5 @@
 
 // On: installs both; off: removes them (where still installed) and resets the state.
 void Runner_InstallInput(bool on);
+// While installed, the run loop runs the frame's keyboard and mouse events.
+bool Runner_InputInstalled();

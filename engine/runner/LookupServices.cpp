@@ -1,4 +1,9 @@
-// The runner's answers to name, code, path and object lookups.
+// The runner's answers to name, code, path and object lookups: code stands
+// below the sprite, sound, background, path, font and room tables whose names
+// asset_get_index tries, object below the path table, and variable below the
+// data file's instance lists by object, so those reach them from here. The
+// same-code script name and the running code are code's own and stay hooks
+// only because the variable tests put stand-ins there.
 #include "engine/runner/LookupServices.h"
 
 #include <cstdint>
@@ -6,22 +11,22 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/CodeEntry.h"
 #include "engine/code/Constants.h"
+#include "engine/code/ScriptRecord.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/code/VariableNames.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
-#include "engine/datafile/LegacySoundTable.h"
-#include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/PathTable.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptRecord.h"
-#include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
-#include "engine/datafile/TimelineTable.h"
+#include "engine/draw/BackgroundTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Shader.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/PathGeometry.h"
+#include "engine/object/TimelineTable.h"
 #include "engine/object/VariableAccess.h"
+#include "engine/path/PathTable.h"
 #include "engine/runner/Events.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/LegacySoundTable.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 
@@ -79,7 +84,6 @@ constexpr AssetTable kAssetTables[] = {
 }  // namespace
 
 void Runner_InstallLookups(bool on) {
-    Function_SetScriptLookup(on ? Script_FindIndex : nullptr);
     for (const AssetTable& table : kAssetTables) Asset_SetNameLookup(table.kind, on ? table.lookup : nullptr);
     Variable_SetSameCodeScriptHook(on ? SameCodeScriptName : nullptr);
     Variable_SetRunningCodeHook(on ? RunningCodeName : nullptr);

@@ -3,24 +3,24 @@
 // script table as the runtime's source of script functions.
 #include "engine/runner/ObjectRuntimeSteps.h"
 
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
-#include "engine/datafile/LegacySoundTable.h"
-#include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/PathTable.h"
+#include "engine/code/ScriptRecord.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptRecord.h"
-#include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
-#include "engine/datafile/TimelineTable.h"
+#include "engine/draw/BackgroundTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Shader.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/EngineBindings.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/ObjectRuntimeInstall.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/TimelineTable.h"
+#include "engine/path/PathTable.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/LegacySoundTable.h"
+#include "engine/sprite/SpriteTable.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// The runner's answers to the particle module and its wiring into start-up,
+// The runner's answers to the particle module (the game speed and the
+// measured rate, both the runner's own state) and its wiring into start-up,
 // the frame and shut-down.
 #include "engine/runner/ParticleRunnerServices.h"
 
-#include "engine/datafile/SpriteTable.h"
 #include "engine/particle/ParticleBuiltins.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/runner/Profiler.h"
@@ -13,9 +13,6 @@ namespace {
 
 class RunnerParticles final : public ParticleRunnerServices {
 public:
-    CSprite* FindSprite(int32_t spriteIndex) override {
-        return Sprite_IsValid(spriteIndex) ? Sprite_Get(spriteIndex) : nullptr;
-    }
     double GameSpeed() override { return GameSpeed_Get().GetFPS(); }
     int32_t MeasuredFps() override { return Runner_Pacer().fps; }
 };

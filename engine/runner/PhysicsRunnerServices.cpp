@@ -1,13 +1,15 @@
-// The runner's side of physics: the services the module calls back into and
-// its installation at start-up and removal at shut-down.
+// The runner's side of physics: the services the module calls back into
+// (events, the data file's instance lists by object, the game speed and the
+// profiler, all above it; the object names and parents, from the object table
+// below, stay here as the seam the physics tests' objects use) and its
+// installation at start-up and removal at shut-down.
 #include "engine/runner/PhysicsRunnerServices.h"
 
 #include <cmath>
 
 #include "engine/code/RunState.h"
 #include "engine/datafile/LoaderUtilities.h"
-#include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/Room.h"
@@ -30,7 +32,6 @@ public:
     }
     bool ObjectExists(int32_t objectIndex) override { return Object_IsValid(objectIndex); }
     CInstance* FirstInstanceOf(int32_t objectIndex) override { return ObjectInstances_At(objectIndex, 0); }
-    CSprite* FindSprite(int32_t spriteIndex) override { return Sprite_Get(spriteIndex); }
     // Layered games step at the game speed, older ones at the room speed. A
     // speed no integer holds (game_set_speed with a huge value) keeps the
     // room's rather than converting out of range.

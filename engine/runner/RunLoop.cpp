@@ -12,6 +12,8 @@
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/Options.h"
 #include "engine/debugger/DebuggerHooks.h"
+#include "engine/input/GamepadBuiltins.h"
+#include "engine/input/InputEvents.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/Fatal.h"
@@ -23,6 +25,7 @@
 #include "engine/room/RoomSwitch.h"
 #include "engine/runner/AudioFrame.h"
 #include "engine/runner/CommandLine.h"
+#include "engine/runner/InputServices.h"
 #include "engine/runner/NetworkHooks.h"
 #include "engine/runner/ParticleRunnerServices.h"
 #include "engine/runner/Profiler.h"
@@ -288,11 +291,11 @@ void Runner_FrameStep() {
         }
         Runner_AlarmEvents();
         if ((stopped = ApplyAndStop())) break;
-        if (auto phase = Runner_InputHooks().keyboardEvents) phase();
+        if (Runner_InputInstalled()) Events_Keyboard();
         if ((stopped = ApplyAndStop())) break;
-        if (auto phase = Runner_InputHooks().joystickEvents) phase();
+        if (Joystick_EventsInstalled()) Joystick_Events();
         if ((stopped = ApplyAndStop())) break;
-        if (auto phase = Runner_InputHooks().mouseEvents) phase();
+        if (Runner_InputInstalled()) Events_Mouse();
         if ((stopped = ApplyAndStop())) break;
         PauseEvent_Tick();
         Runner_StepEvents(kStepNormal);

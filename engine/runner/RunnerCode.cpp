@@ -2,10 +2,10 @@
 #include "engine/runner/RunnerCode.h"
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/VariableNames.h"
 #include "engine/datafile/CodeLink.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"

@@ -1,4 +1,6 @@
-// The runner's services for the error report and the built-in variables.
+// The runner's services for the error report and the built-in variables:
+// code and variable stand below the runner's state, rooms, time lines and
+// message boxes they report on, so those reach them from here.
 #include "engine/runner/RunnerServices.h"
 
 #include <cstring>
@@ -12,11 +14,11 @@
 #include "engine/code/RunState.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/LoaderUtilities.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/TimelineTable.h"
 #include "engine/debugger/Debugger.h"
 #include "engine/graphics/Shader.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/TimelineTable.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/AudioFrame.h"
 #include "engine/runner/CommandLine.h"

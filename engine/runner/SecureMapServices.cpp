@@ -1,4 +1,5 @@
-// The runner's secure-map services.
+// The runner's secure-map services: function (the maps) stands below the
+// system's queries and the buffers the secure form needs.
 #include "engine/runner/SecureMapServices.h"
 
 #include <cstddef>

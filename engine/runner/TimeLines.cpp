@@ -2,11 +2,11 @@
 #include "engine/runner/TimeLines.h"
 
 #include "engine/code/RunState.h"
-#include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/TimelineTable.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
+#include "engine/object/TimelineTable.h"
 #include "engine/runner/Events.h"
 
 void Instance_SetTimeLinePosition(CInstance* instance, float x) {

@@ -5,15 +5,11 @@
 
 namespace {
 
-FrameInputHooks g_inputHooks;
 BufferedLoadHook g_bufferedLoad = nullptr;
 TransitionHooks g_transitionHooks;
 FrameDrawHook g_drawHook = nullptr;
 
 }  // namespace
-
-void Runner_SetInputHooks(const FrameInputHooks& hooks) { g_inputHooks = hooks; }
-const FrameInputHooks& Runner_InputHooks() { return g_inputHooks; }
 
 BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook) {
     BufferedLoadHook old = g_bufferedLoad;

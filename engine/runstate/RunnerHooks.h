@@ -1,19 +1,9 @@
 // The hook tables the run loop and the room transitions call, which the
-// modules below the runner fill: the frame's input phases, the load of a
-// saved game queued in a buffer, the transition hooks and the frame's draw.
+// modules below the runner fill: the load of a saved game queued in a
+// buffer, the transition hooks and the frame's draw.
 // A hook is null until a module installs it; then nothing happens in its
 // place (the frame draw falls back to the frame draw itself).
 #pragma once
-
-// The input phases of the frame, installed by the input subsystem; null: none.
-struct FrameInputHooks {
-    void (*keyboardEvents)() = nullptr;
-    void (*joystickEvents)() = nullptr;
-    void (*mouseEvents)() = nullptr;
-};
-void Runner_SetInputHooks(const FrameInputHooks& hooks);
-// The hooks as installed, so one subsystem can set its own and keep the others'.
-const FrameInputHooks& Runner_InputHooks();
 
 // Early in every frame, right after the render state is marked dirty: reads a
 // saved game queued for loading from a buffer, when one is queued. Installed

@@ -5,8 +5,8 @@
 
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptArguments.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/ScriptTable.h"
 #include "engine/function/DsQueue.h"
 #include "engine/platform/Mutex.h"
 

@@ -22,6 +22,7 @@
 #include "engine/graphics/PngFile.h"
 #include "engine/object/Instance.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/controller/ControllerStepSupport.h"
@@ -77,7 +78,7 @@ class PagePixels {
 public:
     // The alpha (0-255) of frame `frame` of the sprite at frame pixel (fx, fy); -1 when it cannot be read.
     int Alpha(int32_t sprite, int32_t frame, int32_t fx, int32_t fy) {
-        CSprite* s = Draw_FindSprite(sprite);
+        CSprite* s = Sprite_Get(sprite);
         if (!s) return -1;
         const TexturePageEntry* entry = s->GetFrameEntry(frame);
         if (!entry) return -1;
@@ -464,7 +465,7 @@ private:
         if (alpha < 0.5 || std::fabs(angle) >= 1) return;
         SpriteDraw s;
         s.sprite = int32_t(n[0]);
-        CSprite* sprite = Draw_FindSprite(s.sprite);
+        CSprite* sprite = Sprite_Get(s.sprite);
         if (!sprite || sprite->frameCount <= 0 || sprite->width <= 0 || sprite->height <= 0) return;
         double frame = n[1];
         if (frame < 0) {

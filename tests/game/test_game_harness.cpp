@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
 #include "engine/input/Gamepad.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/MainWindow.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
-#include "tests/game/common/GameTestSupport.h"
 #include "tests/engine/runner/startup/RunnerGame.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/StandIns.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tools/datafile/WavImage.h"

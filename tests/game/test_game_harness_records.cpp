@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/room/InstanceLifecycle.h"
+#include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
+#include "tests/engine/runner/startup/RunnerGame.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/engine/runner/startup/RunnerGame.h"
 #include "tests/game/common/StandIns.h"
 #include "tests/game/player/PlayerSupport.h"
 

@@ -20,10 +20,10 @@
 #include <sstream>
 
 #include "engine/code/BuiltinVariables.h"
-#include "engine/datafile/ObjectDef.h"
-#include "engine/sound/AudioMain.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/room/InstanceLifecycle.h"
+#include "engine/sound/AudioMain.h"
+#include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/ScriptSupport.h"

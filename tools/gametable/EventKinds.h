@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/datafile/ObjectDef.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/InputEvents.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/StepPasses.h"
 

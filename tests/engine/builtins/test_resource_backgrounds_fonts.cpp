@@ -16,15 +16,15 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
 #include "engine/datafile/GameData.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/LayerDraw.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/sprite/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
@@ -71,14 +71,9 @@ protected:
         Font_Init();
         Sprite_FreeAll();
         Error_ResetState();
-        // Sprite fonts find their sprites the way drawing does.
-        DrawServices draw;
-        draw.sprite = Sprite_Get;
-        Draw_SetServices(&draw);
         Register(800);
     }
     void TearDown() override {
-        Draw_SetServices(nullptr);
         Surface_FreeAll();
         Background_FreeAll();
         Font_Shutdown();

@@ -12,7 +12,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/PathTable.h"
+#include "engine/path/PathTable.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"

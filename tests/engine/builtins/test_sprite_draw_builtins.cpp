@@ -19,8 +19,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/DrawEntries.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/graphics/Batch.h"
@@ -31,6 +30,7 @@
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/sprite/SpriteTable.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
@@ -518,10 +518,6 @@ TEST_F(SpriteDrawBuiltinsTest, ArgumentsNotGivenReadAsZero) {
 }
 
 TEST_F(SpriteDrawBuiltinsTest, DrawSelfDrawsTheCallingInstance) {
-    const DrawServices saved = Draw_Services();
-    DrawServices services = saved;
-    services.sprite = Sprite_Get;
-    Draw_SetServices(&services);
     CInstance* self = Instance(1.0f);
     self->sprite_index = paged;
     self->x = 20;
@@ -537,7 +533,6 @@ TEST_F(SpriteDrawBuiltinsTest, DrawSelfDrawsTheCallingInstance) {
     Call("draw_self", {}, self);
     EXPECT_EQ(LastError(), kNoSprite);
     EXPECT_TRUE(Draws().empty());
-    Draw_SetServices(&saved);
 }
 
 }  // namespace test_sprite_draw_builtins

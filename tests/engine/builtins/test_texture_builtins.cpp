@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/builtins/GraphicsArrays.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
-#include "engine/datafile/SpriteTable.h"
+#include "engine/draw/BackgroundTable.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/PngFile.h"
 #include "engine/object/Instance.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/builtins/DeviceBuiltinsTestSupport.h"
 

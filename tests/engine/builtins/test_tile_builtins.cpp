@@ -13,7 +13,7 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/Room.h"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
+#include "engine/code/ScriptRecord.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
 
 namespace builtin_table {
@@ -14,14 +16,9 @@ namespace builtin_table {
 void RoutineA(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(1); }
 void RoutineB(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(2); }
 
-const char* g_scriptName = nullptr;
-int32_t g_scriptIndex = -1;
 const char* g_extensionName = nullptr;
 int32_t g_extensionId = -1;
 
-int32_t FakeScriptLookup(const char* name) {
-    return g_scriptName && std::strcmp(name, g_scriptName) == 0 ? g_scriptIndex : -1;
-}
 int32_t FakeExtensionLookup(const char* name) {
     return g_extensionName && std::strcmp(name, g_extensionName) == 0 ? g_extensionId : -1;
 }
@@ -30,13 +27,12 @@ class BuiltinTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Function_FreeTable();
-        g_scriptName = nullptr;
+        Script_FreeAll();
         g_extensionName = nullptr;
-        m_oldScript = Function_SetScriptLookup(FakeScriptLookup);
         m_oldExtension = Function_SetExtensionLookup(FakeExtensionLookup);
     }
     void TearDown() override {
-        Function_SetScriptLookup(m_oldScript);
+        Script_FreeAll();
         Function_SetExtensionLookup(m_oldExtension);
         Function_FreeTable();
     }
@@ -48,7 +44,6 @@ protected:
         return result.real;
     }
 
-    FunctionNameLookup m_oldScript = nullptr;
     FunctionNameLookup m_oldExtension = nullptr;
 };
 
@@ -188,8 +183,9 @@ TEST_F(BuiltinTableTest, ScriptsThenExtensionsHideBuiltinsOfTheirName) {
     ASSERT_TRUE(Function_FindIndex("shared", &index));
     EXPECT_EQ(index, kCallIndexExtensionBase + 3);
 
-    g_scriptName = "shared";
-    g_scriptIndex = 0;
+    // Script 0 of the script table.
+    ASSERT_TRUE(Script_BeginLoad(1));
+    Script_Put(0, new CScript("shared"));
     ASSERT_TRUE(Function_FindIndex("shared", &index));
     EXPECT_EQ(index, kCallIndexScriptBase);
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/datafile/BackgroundTable.h"
 #include "engine/datafile/GameData.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/font/Font.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"

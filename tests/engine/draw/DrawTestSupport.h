@@ -30,6 +30,7 @@
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/LayerElements.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "host/gpu/RecordingGPUDevice.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/room/LayerTestSupport.h"
@@ -53,14 +54,6 @@ inline std::vector<std::string>& Log() {
     static std::vector<std::string> log;
     return log;
 }
-inline std::map<int32_t, CSprite*>& Sprites() {
-    static std::map<int32_t, CSprite*> sprites;
-    return sprites;
-}
-inline CSprite* FindSprite(int32_t index) {
-    auto it = Sprites().find(index);
-    return it == Sprites().end() ? nullptr : it->second;
-}
 inline void RunScript(int32_t script, CInstance* self, CInstance*) {
     Log().push_back("script " + std::to_string(script) + " layer " + std::to_string(Layer_CurrentId) + " event " +
                     std::to_string(EventContext.type) + "," + std::to_string(EventContext.subtype) +
@@ -80,11 +73,6 @@ inline float ParticleBelow(float depth) {
     return it == ParticleDepths().end() ? kParticleNoDepth : *it;
 }
 inline void ParticlesAt(float depth) { Log().push_back("particles " + std::to_string(int(depth))); }
-inline bool BackgroundPart(int32_t background, float, float, float, float, float x, float y, float, float, uint32_t, float) {
-    Log().push_back("tile bg" + std::to_string(background) + " at " + std::to_string(int(x)) + "," +
-                    std::to_string(int(y)));
-    return true;
-}
 inline void Clear() { Log().push_back("clear"); }
 
 // Draw events of the objects in `withDraw` are logged; others have none.
@@ -137,11 +125,12 @@ protected:
             s->frameEntries[0] = &entry;
             s->frameEntryCount = 1;
         }
-        Sprites()[kSpriteA] = made[0];
-        Sprites()[kSpriteB] = made[1];
+        // The sprite table owns them from here.
+        ASSERT_TRUE(Sprite_Reset(kSpriteB + 1));
+        Sprite_Put(kSpriteA, made[0]);
+        Sprite_Put(kSpriteB, made[1]);
 
         DrawServices services;
-        services.sprite = FindSprite;
         services.runScript = RunScript;
         services.setShader = SetShader;
         services.resetShader = ResetShader;
@@ -149,7 +138,6 @@ protected:
         services.particleMaxDepth = ParticleMax;
         services.particleNextDepthBelow = ParticleBelow;
         services.drawParticlesAtDepth = ParticlesAt;
-        services.drawBackgroundPart = BackgroundPart;
         services.clearToWindowColour = Clear;
         Draw_SetServices(&services);
         RoomEvents_SetDispatcher(&drawEvents);
@@ -165,8 +153,7 @@ protected:
         Batch_Flush();
         RoomEvents_SetDispatcher(&events);
         Draw_SetServices(nullptr);
-        Sprites().clear();
-        for (CSprite* s : made) delete s;
+        Sprite_FreeAll();
         Texture_Free(slot);
         Batch_ReleaseResources();
         Draw_ResetState();

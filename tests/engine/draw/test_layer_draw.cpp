@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/TilemapDraw.h"
 #include "engine/room/Tilemaps.h"
 
@@ -281,8 +283,35 @@ TEST_F(LayerDrawTest, ParticleElementsDrawTheirSystem) {
 // ---------------------------------------------------------------------------
 // Rooms without layers
 
+// Legacy tiles draw to the device; the test that merges them with the logged
+// events and particles notes them in the log as they happen.
+std::function<void()> g_noteTiles;
+void NoteTilesThenParticlesAt(float depth) {
+    g_noteTiles();
+    ParticlesAt(depth);
+}
+
 TEST_F(LayerDrawTest, LegacyRoomsMergeByDepthWithInstancesThenParticlesThenTiles) {
     Version2Mode = 0;
+    // Background 1 draws from the test page.
+    ASSERT_TRUE(Background_Reset(2));
+    auto* background = new BackgroundImage();
+    background->page = &entry;
+    background->width = background->height = 10;
+    Background_Put(1, background, "bg");
+    g_noteTiles = [this] {
+        for (const Item& it : Drawn())
+            Log().push_back("tile bg1 at " + std::to_string(int(it.x)) + "," + std::to_string(int(it.y)));
+    };
+    DrawServices services = Draw_Services();
+    services.drawParticlesAtDepth = NoteTilesThenParticlesAt;
+    Draw_SetServices(&services);
+    drawEvents.onEvent = [](CInstance*, int32_t, int32_t) {
+        const std::string event = Log().back();
+        Log().pop_back();
+        g_noteTiles();
+        Log().push_back(event);
+    };
     objects.Add(1, 0);
     drawEvents.withDraw = {1};
     auto make = [&](float depth) {
@@ -310,6 +339,9 @@ TEST_F(LayerDrawTest, LegacyRoomsMergeByDepthWithInstancesThenParticlesThenTiles
     Room_SortTilesByDepth(room);
     ParticleDepths() = {10.0f, 5.0f};
     Room_DrawLegacy(view);
+    g_noteTiles();
+    drawEvents.onEvent = nullptr;
+    Background_FreeAll();
     EXPECT_EQ(Log(), (std::vector<std::string>{"event 8,0 of " + std::to_string(deep->id) + " z 0", "particles 10",
                                                 "tile bg1 at 1,0", "particles 5", "tile bg1 at 2,0",
                                                 "event 8,0 of " + std::to_string(near->id) + " z 0"}));

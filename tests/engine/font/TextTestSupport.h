@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/font/Font.h"
+#include "engine/font/FontTable.h"
 #include "engine/font/Text.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DrawState.h"
@@ -79,9 +80,9 @@ protected:
         slot_ = graphicstest::MakeFilledTexture(64, 64, 0xFFFFFFFFu);
         ASSERT_GE(slot_, 0);
         font = MakeTestFont(slot_);
-        Font() = font;
-        const TextFontTable table{IsValid, Get};
-        Text_SetFontTable(&table);
+        // The font table owns it from here.
+        ASSERT_TRUE(Font_Reset(1));
+        Font_Put(0, font, "test font");
         Text_ResetState();
         Draw_ResetState();
         Text_SetFont(0);
@@ -90,11 +91,10 @@ protected:
     void TearDown() override {
         Batch_Flush();
         Text_SetDrawProfiler(nullptr);
-        Text_SetFontTable(nullptr);
         Text_Shutdown();  // also the default font, when a test made it
         Draw_ResetState();
-        delete font;
-        Font() = nullptr;
+        Font_Init();
+        font = nullptr;
         if (slot_ >= 0) Texture_Free(slot_);
         Texture_DeleteBuiltins();
         Batch_ReleaseResources();
@@ -126,13 +126,6 @@ protected:
     CFontTK* font = nullptr;
 
 private:
-    static CFontTK*& Font() {
-        static CFontTK* current = nullptr;
-        return current;
-    }
-    static bool IsValid(int32_t index) { return index == 0 && Font() != nullptr; }
-    static CFontTK* Get(int32_t index) { return IsValid(index) ? Font() : nullptr; }
-
     int32_t slot_ = -1;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
@@ -513,23 +514,18 @@ protected:
         ASSERT_EQ(sprite->frameCount, 3);
         ASSERT_EQ(sprite->width, 8);
         empty = new CSprite();
-        s_sprite = sprite;
-        s_empty = empty;
-        DrawServices services;
-        services.sprite = [](int32_t index) -> CSprite* {
-            return index == kSprite ? s_sprite : index == kEmptySprite ? s_empty : nullptr;
-        };
-        Draw_SetServices(&services);
+        // The sprite table owns them from here.
+        ASSERT_TRUE(Sprite_Reset(kEmptySprite + 1));
+        Sprite_Put(kSprite, sprite);
+        Sprite_Put(kEmptySprite, empty);
         savedOrtho_ = Graphics_OrthoProjection;
         Graphics_OrthoProjection = true;  // no culling against a view
     }
     void TearDown() override {
         Graphics_OrthoProjection = savedOrtho_;
-        Draw_SetServices(nullptr);
         Batch_Flush();
-        delete sprite;
-        delete empty;
-        s_sprite = s_empty = nullptr;
+        Sprite_FreeAll();
+        sprite = empty = nullptr;
         FontDrawTest::TearDown();
     }
 
@@ -541,8 +537,6 @@ protected:
     }
 
     static constexpr int32_t kSprite = 7, kEmptySprite = 8;
-    static inline CSprite* s_sprite = nullptr;
-    static inline CSprite* s_empty = nullptr;
     CSprite* sprite = nullptr;
     CSprite* empty = nullptr;
 

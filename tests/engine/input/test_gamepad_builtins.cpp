@@ -171,8 +171,8 @@ TEST_F(GamepadBuiltinsTest, TheModuleRegistersItsNamesInOrderAndFillsTheJoystick
                              "joystick_ypos", "joystick_zpos", "joystick_rpos", "joystick_upos", "joystick_vpos",
                              "joystick_pov"})
         EXPECT_NE(builtincall::RoutineOf(name), nullptr) << name;
-    // The frame's joystick hook is the module's.
-    EXPECT_EQ(Runner_InputHooks().joystickEvents, &Joystick_Events);
+    // The frame's joystick phase is on.
+    EXPECT_TRUE(Joystick_EventsInstalled());
 }
 
 // What each built-in gives for a device that is no pad: a negative slot, one

@@ -365,7 +365,7 @@ TEST_F(GamepadXInputTest, InstallingTheRunnerInputWiresTheGamepads) {
     Joystick_InstallEvents(true);  // as the built-ins' registration does
     Runner_InstallInput(false);
     EXPECT_EQ(Runner_TransitionHooks().announceGamepads, nullptr);
-    EXPECT_EQ(Runner_InputHooks().joystickEvents, nullptr);
+    EXPECT_FALSE(Joystick_EventsInstalled());
     system_.states[0].buttons = 0;
     IO_Update();
     EXPECT_TRUE(Gamepad_Get(0)->ButtonDown(13));  // no longer polled

@@ -13,6 +13,7 @@
 #include "engine/datafile/DataReader.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/input/GamepadBuiltins.h"
 #include "engine/input/InputState.h"
 #include "engine/io/SupportVarious.h"
 #include "engine/room/InstanceLifecycle.h"
@@ -457,27 +458,21 @@ TEST_F(InputEventsTest, TheInstalledInputRunsTheEventsInTheFrame) {
     EXPECT_EQ(g_log, Log{});
 }
 
-int g_joystickPasses = 0;
-void CountJoystickPass() { ++g_joystickPasses; }
-
-// The joystick events belong to the gamepads: installing and removing the
-// keyboard and mouse events leaves their hook in place.
-TEST_F(InputEventsTest, InstallingTheInputKeepsTheJoystickHook) {
+// The joystick phase belongs to the gamepads: installing the keyboard and
+// mouse phases leaves it as it was (their removal takes the gamepads' down too).
+TEST_F(InputEventsTest, InstallingTheInputKeepsTheJoystickPhase) {
     StartWith({}, {});
-    FrameInputHooks joystick;
-    joystick.joystickEvents = CountJoystickPass;
-    Runner_SetInputHooks(joystick);
-    Runner_InstallInput(true);
-    EXPECT_EQ(Runner_InputHooks().joystickEvents, CountJoystickPass);
-    EXPECT_EQ(Runner_InputHooks().keyboardEvents, Events_Keyboard);
-    g_joystickPasses = 0;
-    TimingWait();
-    EXPECT_EQ(g_joystickPasses, 1);
-    Runner_InstallInput(false);
-    EXPECT_EQ(Runner_InputHooks().joystickEvents, CountJoystickPass);
-    EXPECT_EQ(Runner_InputHooks().keyboardEvents, nullptr);
-    EXPECT_EQ(Runner_InputHooks().mouseEvents, nullptr);
-    Runner_SetInputHooks(FrameInputHooks{});
+    const bool saved = Joystick_EventsInstalled();
+    for (bool joystick : {true, false}) {
+        SCOPED_TRACE(joystick);
+        Joystick_InstallEvents(joystick);
+        Runner_InstallInput(true);
+        EXPECT_TRUE(Runner_InputInstalled());
+        EXPECT_EQ(Joystick_EventsInstalled(), joystick);
+        Runner_InstallInput(false);
+        EXPECT_FALSE(Runner_InputInstalled());
+    }
+    Joystick_InstallEvents(saved);
 }
 
 }  // namespace input_events

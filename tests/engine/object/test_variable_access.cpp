@@ -16,6 +16,8 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptRecord.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/code/VariableNames.h"
 #include "engine/object/GarbageCollector.h"
@@ -800,13 +802,14 @@ ScriptValue* HelperScript(CInstance*, CInstance*, ScriptValue* result, int argc,
     result->SetReal(40.0 + argc + (argc > 0 ? args[0]->real : 0.0));
     return result;
 }
-int32_t FindHelperScript(const char* name) { return std::strcmp(name, "helper") == 0 ? 2 : -1; }
 
 TEST_F(GlobalsTest, UnsetGlobalNamedLikeAScriptReadsAsAMethodThatCallsTheScript) {
     Function_Add("helper", TestRoutine, 0);  // the script of that name hides it
     const ScriptFunction scripts[3] = {nullptr, nullptr, HelperScript};
+    // Script 2 of the script table is "helper".
+    ASSERT_TRUE(Script_BeginLoad(3));
+    Script_Put(2, new CScript("helper"));
     Calls_SetScriptTable(scripts, 3);
-    const FunctionNameLookup previous = Function_SetScriptLookup(FindHelperScript);
     g_scriptCalls = 0;
     CScriptRef* method = nullptr;
     ASSERT_NO_FATAL_FAILURE(ReadMethod(2, method));
@@ -822,8 +825,7 @@ TEST_F(GlobalsTest, UnsetGlobalNamedLikeAScriptReadsAsAMethodThatCallsTheScript)
     ASSERT_EQ(result.Kind(), kKindReal);
     EXPECT_EQ(result.real, 43.0);
 
-    Function_SetScriptLookup(previous);
-    Calls_SetScriptTable(nullptr, 0);
+    Script_FreeAll();
 }
 
 TEST_F(GlobalsTest, AMethodOfABuiltInCallsItsRoutine) {

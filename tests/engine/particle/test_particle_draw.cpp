@@ -20,6 +20,7 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_particle_draw {
@@ -27,12 +28,6 @@ namespace test_particle_draw {
 constexpr int32_t kSprite = 7;
 constexpr int32_t kFrames = 4;
 constexpr float kPi = 3.14159265358979323846f;
-
-class Sprites final : public ParticleRunnerServices {
-public:
-    CSprite* FindSprite(int32_t index) override { return index == kSprite ? sprite : nullptr; }
-    CSprite* sprite = nullptr;
-};
 
 // A block of 15 raw images, image i being 2(i + 1) x 2 texels, so a texture
 // tells by its width which image it was made from.
@@ -66,7 +61,6 @@ protected:
         block_ = MakeImageBlock();
         BuiltinImage_Init(block_.data());
         Particle_CreateShapeTextures();
-        Particle_SetRunnerServices(&sprites_);
         GR_3D_SetDepth(0.0f);
         Draw_SetBlendMode(0);  // the room draw's normal blending
         Graphics_SetViewBoundsRect({-10000, -10000, 10000, 10000});
@@ -82,7 +76,9 @@ protected:
         sprite_->frameEntries = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * kFrames, true));
         for (int32_t i = 0; i < kFrames; ++i) sprite_->frameEntries[i] = &entries_[i];
         sprite_->frameEntryCount = kFrames;
-        sprites_.sprite = sprite_;
+        // The sprite table owns it from here.
+        ASSERT_TRUE(Sprite_Reset(kSprite + 1));
+        Sprite_Put(kSprite, sprite_);
         Batch_Flush();
         dev->ClearRecords();
     }
@@ -91,9 +87,8 @@ protected:
         ParticleSystem_DestroyAll();
         ParticleType_DestroyAll();
         Particle_DeleteShapeTextures();
-        Particle_SetRunnerServices(nullptr);
         BuiltinImage_Init(nullptr);
-        delete sprite_;
+        Sprite_FreeAll();
         Graphics_SetViewBoundsRect({0, 0, 0, 0});
         GR_3D_SetDepth(0.0f);
         texturetest::DeviceTest::TearDown();
@@ -144,7 +139,6 @@ protected:
     }
 
     std::vector<uint8_t> block_;
-    Sprites sprites_;
     CSprite* sprite_ = nullptr;
     TexturePageEntry entries_[kFrames]{};
     int32_t page_ = -1;

@@ -127,7 +127,6 @@ public:
     // Runs inside every event, after it is recorded.
     std::function<void(CInstance* self, CInstance* other, int32_t type, int32_t subtype)> onEvent;
     std::map<int32_t, CInstance*> firstInstances;
-    std::map<int32_t, CSprite*> sprites;
     int32_t updateSpeed = 60;
     int32_t profilerPushes = 0;
     int32_t profilerPops = 0;
@@ -151,10 +150,6 @@ public:
         if (it != firstInstances.end()) return it->second;
         FakePhysicsObject* o = objects ? objects->Get(objectIndex) : nullptr;
         return o && !o->members.empty() ? o->members.front() : nullptr;
-    }
-    CSprite* FindSprite(int32_t spriteIndex) override {
-        auto it = sprites.find(spriteIndex);
-        return it == sprites.end() ? nullptr : it->second;
     }
     int32_t WorldUpdateSpeed(const Room*) override { return updateSpeed; }
     void ProfilerPush(int32_t, int32_t) override { ++profilerPushes; }

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/code/RunState.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunLoop.h"
+#include "engine/sound/LegacySoundTable.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace audio_frame {

@@ -8,9 +8,9 @@
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/RunState.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/RoomTable.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"

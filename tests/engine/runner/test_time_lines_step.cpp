@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/ScriptRecord.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/ScriptRecord.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 
 namespace time_lines_step {

@@ -14,9 +14,9 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/ScriptRecord.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/GameHeader.h"
-#include "engine/datafile/ScriptRecord.h"
 #include "engine/debugger/DebuggerHooks.h"
 #include "engine/io/FileSupport.h"
 #include "engine/platform/Fatal.h"

@@ -7,8 +7,8 @@
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/RunState.h"
-#include "engine/datafile/ObjectDef.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
 #include "engine/room/EventObjectLists.h"

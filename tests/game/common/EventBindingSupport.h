@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "tests/game/common/ObjectEventsSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/code/Calls.h"
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 
 namespace objectevents {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
-#include "tests/game/common/GameHarness.h"
 #include "tests/game/common/FrameFactorSupport.h"
+#include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/TranscriptFields.h"
 

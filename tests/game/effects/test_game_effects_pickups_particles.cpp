@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "tests/game/common/ObjectEventsSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "tests/game/common/FrameFactorSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/generator/GridPicture.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "game/GameMediaRefs.h"
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/runner/StepPasses.h"
-#include "tests/game/generator/GeneratorSupport.h"
-#include "tests/game/player/PlayerSupport.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/StandIns.h"
-#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace level_features_dest {
 

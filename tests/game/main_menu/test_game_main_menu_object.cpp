@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/StandIns.h"
 #include "tests/game/controller/ControllerStepSupport.h"

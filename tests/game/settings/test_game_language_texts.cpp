@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 #include "game/common/GameScript.h"
 
 namespace language_texts {

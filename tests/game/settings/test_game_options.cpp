@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
 #include "engine/function/DsMap.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/runstate/GameSpeed.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"

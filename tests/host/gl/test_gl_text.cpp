@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/font/Font.h"
+#include "engine/font/FontTable.h"
 #include "engine/font/Text.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Texture.h"
@@ -22,13 +23,6 @@ constexpr int32_t kH = 64;
 constexpr int32_t kAdvance = 6;  // every glyph: a 6 x 8 white box, advance 6
 constexpr int32_t kGlyphH = 8;
 constexpr int32_t kSpaceAdvance = 4;
-
-CFontTK*& CurrentFont() {
-    static CFontTK* font = nullptr;
-    return font;
-}
-bool FontValid(int32_t index) { return index == 0 && CurrentFont(); }
-CFontTK* FontGet(int32_t index) { return FontValid(index) ? CurrentFont() : nullptr; }
 
 class GLTextTest : public gltest::GLGraphicsTest {
 protected:
@@ -58,9 +52,9 @@ protected:
         font->page = &font->pageStore;
         font->textureWidth = font->textureHeight = 16;
         font->AdoptGlyphs(glyphs, 4, nullptr);
-        CurrentFont() = font;
-        const TextFontTable table{FontValid, FontGet};
-        Text_SetFontTable(&table);
+        // The font table owns it from here.
+        ASSERT_TRUE(Font_Reset(1));
+        Font_Put(0, font, "gl text font");
         Text_ResetState();
         Text_SetFont(0);
         Draw_SetColour(0xFFFFFFu);
@@ -68,10 +62,9 @@ protected:
 
     void TearDown() override {
         if (Started()) {
-            Text_SetFontTable(nullptr);
             Text_Shutdown();
-            CurrentFont() = nullptr;
-            delete font;
+            Font_Init();
+            font = nullptr;
             if (m_slot >= 0) Texture_Free(m_slot);
         }
         GLGraphicsTest::TearDown();

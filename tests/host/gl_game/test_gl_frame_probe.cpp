@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"

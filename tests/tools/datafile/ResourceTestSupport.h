@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
-#include "engine/datafile/BackgroundTable.h"
-#include "engine/datafile/FontTable.h"
-#include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/PathTable.h"
+#include "engine/code/ScriptTable.h"
 #include "engine/datafile/ResourceTables.h"
 #include "engine/datafile/RoomTable.h"
-#include "engine/datafile/ScriptTable.h"
-#include "engine/datafile/SpriteTable.h"
-#include "engine/datafile/TimelineTable.h"
+#include "engine/draw/BackgroundTable.h"
+#include "engine/font/FontTable.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/TimelineTable.h"
+#include "engine/path/PathTable.h"
+#include "engine/sprite/SpriteTable.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/WriteResources.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/ScriptRecord.h"
+#include "engine/code/ScriptRecord.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 #include "tools/datafile/DescriptionJson.h"
 

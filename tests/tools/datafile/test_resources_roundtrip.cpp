@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/ScriptRecord.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/ScriptRecord.h"
 #include "engine/graphics/Texture.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 

@@ -10,9 +10,9 @@
 #include "engine/datafile/AudioChunks.h"
 #include "engine/datafile/DataReader.h"
 #include "engine/datafile/GameData.h"
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/LegacySoundTable.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/WriteSounds.h"
 

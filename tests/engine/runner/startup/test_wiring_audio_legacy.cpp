@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/LegacySoundTable.h"
 #include "engine/graphics/Display.h"
 #include "engine/runner/AudioLegacyServices.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/sound/CdAudio.h"
+#include "engine/sound/LegacySoundTable.h"
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sound/MciMusic.h"
 #include "engine/sound/SoundHardware.h"

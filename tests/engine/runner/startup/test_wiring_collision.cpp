@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/datafile/ObjectDef.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/room/CollisionEvents.h"
 #include "engine/room/CollisionQueries.h"
 #include "engine/room/EventObjectLists.h"

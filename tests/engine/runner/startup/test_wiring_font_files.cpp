@@ -14,8 +14,8 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
-#include "engine/datafile/FontTable.h"
 #include "engine/font/Font.h"
+#include "engine/font/FontTable.h"
 
 namespace wiring_font_files {
 

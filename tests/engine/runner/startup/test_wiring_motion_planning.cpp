@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/PathTable.h"
 #include "engine/object/Instance.h"
 #include "engine/object/InstanceMotion.h"
 #include "engine/path/MPGrid.h"
 #include "engine/path/PathResource.h"
+#include "engine/path/PathTable.h"
 
 namespace wiring_motion_planning {
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
-#include "engine/datafile/SpriteTable.h"
 #include "engine/object/Instance.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsServices.h"
@@ -103,7 +102,6 @@ struct Answers {
     bool exists = false, missingExists = true;
     CInstance* first = nullptr;
     CInstance* expectedFirst = nullptr;
-    bool spriteFound = false, missingSprite = true;
     int32_t speed = -1, speedAfterSet = -1, hugeSpeed = -1;
     int32_t physicsNames = 0, distinctPhysicsNames = 0;
     std::vector<std::string> names;
@@ -123,8 +121,6 @@ void AskTheRunner(CInstance* self, CInstance*) {
     a.missingExists = services.ObjectExists(999);
     a.first = services.FirstInstanceOf(child);
     a.expectedFirst = self;
-    a.spriteFound = services.FindSprite(0) == Sprite_Get(0) && Sprite_Get(0) != nullptr;
-    a.missingSprite = services.FindSprite(77) != nullptr;
     a.speed = services.WorldUpdateSpeed(CurrentRoom);
     Call(kGameSetSpeed, self, {45, 0});
     a.speedAfterSet = services.WorldUpdateSpeed(CurrentRoom);
@@ -163,8 +159,6 @@ TEST_F(PhysicsWiring, TheRunnerAnswersThePhysicsModuleWhileAGameRuns) {
     EXPECT_FALSE(a.missingExists);
     EXPECT_NE(a.first, nullptr);
     EXPECT_EQ(a.first, a.expectedFirst);
-    EXPECT_TRUE(a.spriteFound);
-    EXPECT_FALSE(a.missingSprite);
     // Layered games give a new world the game's speed, not the room's (20).
     EXPECT_EQ(a.speed, 1000);
     EXPECT_EQ(a.speedAfterSet, 45);

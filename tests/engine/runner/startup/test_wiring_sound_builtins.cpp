@@ -9,7 +9,7 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
-#include "engine/datafile/LegacySoundTable.h"
+#include "engine/sound/LegacySoundTable.h"
 
 namespace wiring_sound_builtins {
 

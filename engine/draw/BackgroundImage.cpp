@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/code/Console.h"
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/ImageDecoders.h"
 #include "engine/graphics/Pixels.h"

@@ -1,5 +1,5 @@
 // The script table.
-#include "engine/datafile/ScriptTable.h"
+#include "engine/code/ScriptTable.h"
 
 #include <cstdio>
 #include <mutex>
@@ -7,11 +7,11 @@
 #include <unordered_map>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/CodeList.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/ResourceTable.h"
+#include "engine/code/ScriptRecord.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/CodeLink.h"
-#include "engine/datafile/ResourceTables.h"
-#include "engine/datafile/ScriptRecord.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ ResourceTable<CScript> g_scripts("script");
 ScriptArguments g_arguments;
 char g_errorText[1024] = "";
 CInstance* g_globalInstance = nullptr;
+CodeList g_globalInit;
 // Script index -> compiled function, handed to the calls by index.
 ScriptFunction* g_functions = nullptr;
 int32_t g_functionCount = 0;
@@ -85,18 +86,14 @@ CScript* Script_FindSameCode(const char* name) {
     return nullptr;
 }
 
-bool Script_Load(DataChunk& chunk) {
+bool Script_BeginLoad(int32_t count) {
     FreeFunctionTable();
-    return Resource_ReadList(
-        chunk, "script list", [](int32_t count) { return g_scripts.SetCount(count); },
-        [&chunk](int32_t i, uint64_t entry) {
-            CScript* s = new CScript(nullptr);
-            g_scripts.Set(i, s, nullptr);
-            if (!s->ReadEntry(chunk.file, entry)) return false;
-            g_scripts.SetName(i, s->name);
-            return Resource_CheckCodeIndex(chunk.file, s->codeIndex, "script code");
-        });
+    return g_scripts.SetCount(count);
 }
+
+void Script_Put(int32_t index, CScript* script) { g_scripts.Set(index, script, script ? script->name : nullptr); }
+
+void Script_SetGlobalInitList(const CodeList& list) { g_globalInit = list; }
 
 int32_t Script_New() { return g_scripts.Append(new CScript(nullptr)); }
 
@@ -145,9 +142,8 @@ bool Script_Prepare() {
         }
     }
 
-    const CodeList& glob = CodeLink_GlobalInitList();
-    for (uint32_t i = 0; i < glob.count; ++i) {
-        CCode* code = new CCode(glob.Get(i), false);
+    for (uint32_t i = 0; i < g_globalInit.count; ++i) {
+        CCode* code = new CCode(g_globalInit.Get(i), false);
         ScriptValue result;
         result.InitUnset();
         Code_ExecuteWithReport(g_globalInstance, g_globalInstance, code, &result, 0);

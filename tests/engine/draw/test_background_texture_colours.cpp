@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"

@@ -1,11 +1,10 @@
-// The sprite table; each record is read by CSprite::LoadFromChunk.
-#include "engine/datafile/SpriteTable.h"
+// The sprite table and its run-time changes.
+#include "engine/sprite/SpriteTable.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/datafile/GameHeader.h"
-#include "engine/datafile/ResourceTables.h"
+#include "engine/code/ResourceTable.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/ProbeHashMap.h"
 
@@ -131,26 +130,16 @@ void MarkList(const InstanceList& list, int32_t index) {
 
 }  // namespace
 
-bool Sprite_Load(DataChunk& chunk) {
-    return Resource_ReadList(
-        chunk, "sprite list",
-        [](int32_t count) {
-            g_spriteNames.Free();
-            g_sprites.FreeAll();
-            return g_sprites.SetCount(count);
-        },
-        [&chunk](int32_t i, uint64_t entry) {
-            CSprite* s = new CSprite();
-            g_sprites.Set(i, s, nullptr);
-            SpriteChunkSource source;
-            source.image = chunk.file.Image();
-            source.size = chunk.file.ImageSize();
-            source.version2 = GameData_MajorAbove1();
-            if (!s->LoadFromChunk(source, entry)) return chunk.file.Fail("%s", source.error);
-            g_sprites.SetName(i, s->name);
-            EnterName(i);
-            return true;
-        });
+bool Sprite_Reset(int32_t count) {
+    g_spriteNames.Free();
+    g_sprites.FreeAll();
+    return g_sprites.SetCount(count);
+}
+
+void Sprite_Put(int32_t index, CSprite* sprite) {
+    RemoveName(index);
+    g_sprites.Set(index, sprite, sprite ? sprite->name : nullptr);
+    EnterName(index);
 }
 
 CSprite* Sprite_Get(int32_t index) { return g_sprites.Get(index); }

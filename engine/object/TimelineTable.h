@@ -1,7 +1,8 @@
 // Time lines and the time-line table. A time line is a list of moments in
 // strictly ascending time, each running an event's code or a script; the
-// table (time-line index to CTimeLine and name) is filled from the TMLN chunk
-// and extended by timeline_add. Deleting a time line empties its slot.
+// table (time-line index to CTimeLine and name) is filled by the data file's
+// TMLN reader and extended by timeline_add. Deleting a time line empties its
+// slot. In object, beside the object events its moments are.
 //
 // TMLN entry: +0 name (string reference), +4 u32 moment count n, then n
 // moment items {i32 time, u32 file offset of the moment's action list}; an
@@ -14,8 +15,6 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/cARRAY.h"
 
-struct DataChunk;
-class DataReader;
 struct ObjectEvent;
 
 struct TimeLineMoment {
@@ -31,9 +30,10 @@ public:
     CTimeLine(const CTimeLine&) = delete;
     CTimeLine& operator=(const CTimeLine&) = delete;
 
-    // Clears, then reads the moments of the TMLN entry at file offset `entry`.
-    // False for a corrupt entry (times out of order included).
-    bool ReadEntry(DataReader& file, uint64_t entry);
+    // Appends a moment at that time running a new event (owned by the time
+    // line; the caller fills it); null when memory ran out. The caller keeps
+    // the times ascending.
+    ObjectEvent* AppendEventMoment(int32_t time);
     // Deletes the event records and empties the moments.
     void Clear();
     // Sets the event context to (index, time line, moment time) for each
@@ -70,7 +70,12 @@ private:
 
 // Start of every chunk pass: empties the table.
 void TimeLine_InitTables();
-bool TimeLine_Load(DataChunk& chunk);
+// Empties the table and makes room for count time lines (the chunk's list);
+// false when memory ran out.
+bool TimeLine_Reset(int32_t count);
+// Puts the time line into slot index (owned by the table) with a copy of the
+// name, replacing whatever the slot held.
+void TimeLine_Put(int32_t index, CTimeLine* timeLine, const char* name);
 // Prepares every present time line in index order; false on the first failure.
 bool TimeLine_Prepare();
 // The time line being prepared, for error reports; -1 outside preparation.

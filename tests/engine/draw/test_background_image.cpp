@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/BackgroundTable.h"
+#include "engine/draw/BackgroundTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/DisplayDevice.h"

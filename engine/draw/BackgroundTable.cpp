@@ -1,73 +1,24 @@
-// The background table and the loader's BGND entry reader.
-#include "engine/datafile/BackgroundTable.h"
+// The background table and its run-time operations.
+#include "engine/draw/BackgroundTable.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/datafile/GameHeader.h"
-#include "engine/datafile/ResourceTables.h"
+#include "engine/code/ResourceTable.h"
 
 namespace {
 
 ResourceTable<BackgroundImage> g_backgrounds("background");
 
-// Texture page entry: eleven 16-bit fields; the full size is the 9th and 10th.
-constexpr uint64_t kPageEntryBytes = 22;
-constexpr uint64_t kPageFullWidth = 16;
-constexpr uint64_t kPageFullHeight = 18;
-
 }  // namespace
 
-bool BackgroundImage::LoadFromChunk(DataReader& file, uint64_t entry) {
-    Clear();
-    transparent = file.Bool32(entry + 4, "background entry");
-    smooth = file.Bool32(entry + 8);
-    preload = file.Bool32(entry + 12);
-    const uint32_t pageEntry = file.U32(entry + 16);
-    entryVersion = file.I32(entry + 20);
-    if (file.Failed()) return false;
-    if (pageEntry != 0) {
-        if (!file.Check(pageEntry, kPageEntryBytes, "background page entry")) return false;
-        width = file.I16(pageEntry + kPageFullWidth);
-        height = file.I16(pageEntry + kPageFullHeight);
-        // The page stays in the loaded file for the run, as sprites' frames do.
-        page = reinterpret_cast<TexturePageEntry*>(file.Image() + pageEntry);
-    }
-    if (entryVersion > 1 && GameData_MajorAbove1()) {
-        tileWidth = file.I32(entry + 24, "background tileset");
-        tileHeight = file.I32(entry + 28);
-        borderX = file.I32(entry + 32);
-        borderY = file.I32(entry + 36);
-        columns = file.I32(entry + 40);
-        framesPerTile = file.I32(entry + 44);
-        tileCount = file.I32(entry + 48);
-        frameTime = file.I64(entry + 56);
-        if (file.Failed()) return false;
-        if (tileCount < 0 || framesPerTile < 0)
-            return file.Fail("background tileset: %d tiles of %d frames", tileCount, framesPerTile);
-        const uint64_t ids = uint64_t(tileCount) * uint64_t(framesPerTile);
-        if (!file.CheckArray(entry + 64, ids, 4, "background tile ids")) return false;
-        tileIds = entry + 64;
-    }
-    return true;
+bool Background_Reset(int32_t count) {
+    g_backgrounds.FreeAll();
+    return g_backgrounds.SetCount(count);
 }
-
-bool Background_Load(DataChunk& chunk) {
-    return Resource_ReadList(
-        chunk, "background list",
-        [](int32_t count) {
-            g_backgrounds.FreeAll();
-            return g_backgrounds.SetCount(count);
-        },
-        [&chunk](int32_t i, uint64_t entry) {
-            BackgroundImage* b = new BackgroundImage();
-            g_backgrounds.Set(i, b, nullptr);
-            if (!b->LoadFromChunk(chunk.file, entry)) return false;
-            g_backgrounds.SetName(i, chunk.file.StringRef(entry, "background name"));
-            return !chunk.file.Failed();
-        });
+void Background_Put(int32_t index, BackgroundImage* background, const char* name) {
+    g_backgrounds.Set(index, background, name);
 }
-
 BackgroundImage* Background_Get(int32_t index) { return g_backgrounds.Get(index); }
 bool Background_IsValid(int32_t index) { return g_backgrounds.IsValid(index); }
 const char* Background_GetName(int32_t index) { return g_backgrounds.GetName(index); }

@@ -1,7 +1,9 @@
-// Object definitions: the game's objects as the OBJT chunk describes them,
-// each with its event map keyed by (event type, subtype). Parent events and
-// collision events are merged into every child at load, so one lookup finds
-// inherited handlers as well.
+// Object definitions: the game's objects as the OBJT chunk describes them
+// (the data file's reader fills the table), each with its event map keyed by
+// (event type, subtype). Parent events and collision events are merged into
+// every child at load, so one lookup finds inherited handlers as well. In
+// object, beside the instances, so every module that dispatches events or
+// asks an object's parent stands on it.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +13,6 @@
 #include "engine/platform/ProbeHashMap.h"
 
 class CCode;
-struct DataChunk;
-class DataReader;
 
 // Event types the loader itself needs.
 inline constexpr int32_t kEventTypeCollision = 4;
@@ -35,10 +35,6 @@ struct ObjectEvent {
     ObjectEvent(const ObjectEvent&) = delete;
     ObjectEvent& operator=(const ObjectEvent&) = delete;
 
-    // Reads an event's action list at `actions` (u32 count, then offsets of the
-    // action records). Only the first action is used: its u32 at +32 is the
-    // code index, which is checked and bound. False for a corrupt list.
-    bool Load(DataReader& file, uint64_t actions);
     // Binds `codeIndex` to its code entry (nothing for -1).
     void BindCode();
 };
@@ -150,9 +146,9 @@ public:
 
     // Back to the reset values; frees the name, the events and the shape points.
     void Reset();
-    // Reads an OBJT entry at file offset `entry` (format version from the header).
-    // False for a corrupt entry, reported through the reader.
-    bool ReadEntry(DataReader& file, uint64_t entry);
+    // A new event defined by this object, owned by it from here on; the
+    // caller puts it into the event map.
+    ObjectEvent* NewOwnEvent();
     void SetName(const char* name);  // an owned copy (null: no name)
 
     // The event for (type, subtype), inherited ones included; null when none.
@@ -228,8 +224,12 @@ private:
 // Object table: a hash from object index to definition, and the object count.
 
 void Object_InitTable();
-// The OBJT loader: reads every entry, then links parents and merges events.
-bool Object_Load(DataChunk& chunk);
+// The start of the OBJT chunk's list: empties the table, which counts count objects.
+void Object_BeginLoad(int32_t count);
+// Puts a record into the table under its index; false when memory ran out.
+bool Object_Put(int32_t index, ObjectDef* object);
+// An object's sprite field carried the mark bit (Object_SpriteMarkSeen).
+void Object_NoteSpriteMark();
 // Parent links, parent merge and collision merge over the whole table. A parent
 // chain that loops is reported on the console and cut where it closes.
 void Object_LinkAll();

@@ -1,13 +1,14 @@
-// The script table: script index to CScript record and name, filled from the
-// SCPT chunk, bound to the game's code at start-up, and the call of a script
-// by index.
+// The script table: script index to CScript record and name, filled by the
+// data file's SCPT reader, bound to the game's code at start-up, and the call
+// of a script by index. In code, beside the calls and code entries it binds
+// to, so every module that runs a script by index stands on it.
 #pragma once
 
 #include <cstdint>
 
 class CInstance;
 class CScript;
-struct DataChunk;
+struct CodeList;
 struct ScriptValue;
 
 // The arguments of the running script, read by the argument built-in variables.
@@ -24,8 +25,13 @@ void Script_SetErrorText(const char* text);
 // The instance that global-initialisation code runs on (self and other).
 void Script_SetGlobalInstance(CInstance* global);
 
-// SCPT loader: every entry becomes a record; code indices are checked.
-bool Script_Load(DataChunk& chunk);
+// The start of the SCPT chunk's list: the bound functions go and the table
+// takes count slots (records beyond it destroyed); false when memory ran out.
+bool Script_BeginLoad(int32_t count);
+// Puts the record into slot index (owned by the table) under its own name.
+void Script_Put(int32_t index, CScript* script);
+// The global-initialisation code Script_Prepare runs (the GLOB chunk's list).
+void Script_SetGlobalInitList(const CodeList& list);
 // Binds every script to its code, then runs the global-initialisation list.
 // A script that cannot be bound shows "COMPILATION ERROR in Script: ..." and
 // gives false.

@@ -1,16 +1,19 @@
-// The path table: path index to PathResource and name, filled from the PATH
-// chunk and extended at run time.
+// The path table: path index to PathResource and name, filled by the data
+// file's PATH reader and extended at run time.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/path/PathResource.h"
 
-struct DataChunk;
-
 // Start of every chunk pass.
 void Path_Init();
-bool Path_Load(DataChunk& chunk);
+// Empties the table and makes room for count paths (the chunk's list);
+// false when memory ran out.
+bool Path_Reset(int32_t count);
+// Puts the path into slot index (owned by the table) with a copy of the
+// name, replacing whatever the slot held.
+void Path_Put(int32_t index, PathResource* path, const char* name);
 PathResource* Path_Get(int32_t index);
 bool Path_IsValid(int32_t index);
 const char* Path_GetName(int32_t index);

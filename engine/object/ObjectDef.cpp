@@ -1,5 +1,5 @@
-// Object definitions, their event maps and the OBJT loader.
-#include "engine/datafile/ObjectDef.h"
+// Object definitions, their event maps and the object table.
+#include "engine/object/ObjectDef.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,9 +8,6 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/Console.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/DataReader.h"
-#include "engine/datafile/GameHeader.h"
-#include "engine/datafile/ResourceTables.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Timing.h"
@@ -24,24 +21,6 @@ void ObjectEvent::BindCode() {
     delete code;
     code = nullptr;
     if (codeIndex >= 0) code = new CCode(codeIndex, false);
-}
-
-bool ObjectEvent::Load(DataReader& file, uint64_t actions) {
-    codeIndex = -1;
-    const uint32_t count = file.U32(actions, "event action count");
-    if (file.Failed()) return false;
-    if (count > 0) {
-        if (!file.CheckArray(actions + 4, count, 4, "event action list")) return false;
-        const uint32_t first = file.U32(actions + 4);
-        if (first != 0) {
-            const int32_t index = file.I32(uint64_t(first) + 32, "event action record");
-            if (file.Failed()) return false;
-            if (!Resource_CheckCodeIndex(file, index, "event action")) return false;
-            codeIndex = index;
-        }
-    }
-    BindCode();
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -353,81 +332,11 @@ ObjectEvent* ObjectDef::AddEvent(int32_t type, int32_t subtype, int32_t codeInde
     return e;
 }
 
-bool ObjectDef::ReadEntry(DataReader& file, uint64_t entry) {
-    Reset();
-    const uint8_t version = GameData_FormatVersion();
-
-    uint32_t sprite = file.U32(entry + 4, "object sprite");
-    if ((sprite & 0x70000000u) == 0 && (sprite & 0x80000000u) != 0) {
-        g_spriteMarkSeen = true;
-        sprite &= 0x7fffffffu;
-    }
-    spriteIndex = static_cast<int32_t>(sprite);
-    flags = kObjectFlagReset;
-    if (file.Bool32(entry + 8)) flags |= kObjectFlagVisible;
-    if (file.Bool32(entry + 12)) flags |= kObjectFlagSolid;
-    depth = file.I32(entry + 16);
-    if (file.Bool32(entry + 20)) flags |= kObjectFlagPersistent;
-    parentIndex = file.I32(entry + 24);
-    maskIndex = file.I32(entry + 28);
-    if (file.Failed()) return false;
-
-    uint64_t events = entry + 32;
-    if (version >= 6) {
-        usesPhysics = file.Bool32(entry + 32);
-        isSensor = file.Bool32(entry + 36);
-        shapeKind = file.I32(entry + 40);
-        density = file.F32(entry + 44);
-        restitution = file.F32(entry + 48);
-        collisionGroup = file.I32(entry + 52);
-        linearDamping = file.F32(entry + 56);
-        angularDamping = file.F32(entry + 60);
-        const int32_t points = file.I32(entry + 64, "object shape point count");
-        uint64_t pointsAt = entry + 68;
-        if (version >= 9) {
-            friction = file.F32(entry + 68);
-            awake = file.Bool32(entry + 72);
-            kinematic = file.Bool32(entry + 76);
-            pointsAt = entry + 80;
-        } else {
-            friction = 0.2f;
-            awake = true;
-            kinematic = false;
-        }
-        if (file.Failed()) return false;
-        if (points < 0) return file.Fail("object %d: shape point count %d is negative", m_index, points);
-        if (!file.CheckArray(pointsAt, uint32_t(points), 8, "object shape points")) return false;
-        if (points > 0) {
-            shapePoints = static_cast<ObjectPhysicsPoint*>(MM_ALLOC(sizeof(ObjectPhysicsPoint) * size_t(points), true));
-            for (int32_t p = 0; p < points; ++p) {
-                shapePoints[p].x = file.F32(pointsAt + 8 * uint64_t(p));
-                shapePoints[p].y = file.F32(pointsAt + 8 * uint64_t(p) + 4);
-            }
-            shapePointCount = points;
-        }
-        events = pointsAt + 8 * uint64_t(uint32_t(points));
-    }
-
-    uint32_t typeCount = 0;
-    if (!file.List(events, &typeCount, "object event table")) return false;
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        const uint32_t list = file.ListEntry(events, t);
-        if (list == 0) continue;
-        uint32_t eventCount = 0;
-        if (!file.List(list, &eventCount, "object event list")) return false;
-        for (uint32_t k = 0; k < eventCount; ++k) {
-            const uint32_t eventEntry = file.ListEntry(list, k);
-            if (eventEntry == 0) continue;
-            const int32_t subtype = file.I32(eventEntry, "object event entry");
-            if (file.Failed()) return false;
-            ObjectEvent* e = new ObjectEvent();
-            e->definingObject = m_index;
-            m_ownEvents.Add(e);  // owned from here on, even when the load fails
-            if (!e->Load(file, uint64_t(eventEntry) + 4)) return false;
-            m_events.Insert(static_cast<int32_t>(t), subtype, e);
-        }
-    }
-    return !file.Failed();
+ObjectEvent* ObjectDef::NewOwnEvent() {
+    ObjectEvent* e = new ObjectEvent();
+    e->definingObject = m_index;
+    m_ownEvents.Add(e);
+    return e;
 }
 
 ObjectEvent* ObjectDef::FindOwnEvent(int32_t type, int32_t subtype) const {
@@ -721,21 +630,11 @@ void Object_LinkAll() {
     Console_Output()->Output("Collision Event time(microsecs)=%ld\n", static_cast<long>(end - start));
 }
 
-bool Object_Load(DataChunk& chunk) {
-    DataReader& file = chunk.file;
-    uint32_t count = 0;
-    if (!chunk.data.List(chunk.offset, &count, "object list")) return false;
+void Object_BeginLoad(int32_t count) {
     TableFree();
-    g_objectCount = static_cast<int32_t>(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t entry = chunk.data.ListEntry(chunk.offset, i);
-        if (entry == 0) continue;
-        ObjectDef* o = new ObjectDef(static_cast<int32_t>(i));
-        TableInsert(static_cast<int32_t>(i), o);
-        if (!o->ReadEntry(file, entry)) return false;
-        o->SetName(file.StringRef(entry, "object name"));
-        if (file.Failed()) return false;
-    }
-    Object_LinkAll();
-    return true;
+    g_objectCount = count;
 }
+
+bool Object_Put(int32_t index, ObjectDef* object) { return TableInsert(index, object); }
+
+void Object_NoteSpriteMark() { g_spriteMarkSeen = true; }

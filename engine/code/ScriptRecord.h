@@ -8,7 +8,6 @@
 #include "engine/platform/MemoryManager.h"
 
 class CCode;
-class DataReader;
 struct ScriptTableEntry;
 
 class CScript {
@@ -20,10 +19,10 @@ public:
     CScript(const CScript&) = delete;
     CScript& operator=(const CScript&) = delete;
 
-    // Fills the record from the SCPT entry at file offset `entry`: the name
-    // points into the image, the code index is stored as it stands (the table
-    // loader checks it). Always true unless the entry lies outside the file.
-    bool ReadEntry(DataReader& file, uint64_t entry);
+    // The fields of a SCPT entry (the data file's reader checks them): the
+    // name (not copied, it points into the image) and the code index; the
+    // bound code is let go.
+    void SetEntry(const char* entryName, int32_t entryCodeIndex);
     // Binds the script to its code: with compiled code, row `codeIndex` of the
     // compiled function table; with bytecode, a new code entry. False when
     // there is nothing to bind to.

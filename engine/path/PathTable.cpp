@@ -1,45 +1,20 @@
-// The path table and the loader's PATH entry reader.
-#include "engine/datafile/PathTable.h"
-
+// The path table and its run-time changes.
+#include "engine/path/PathTable.h"
 
 #include "engine/code/ErrorReport.h"
-#include "engine/datafile/DataReader.h"
-#include "engine/datafile/ResourceTables.h"
+#include "engine/code/ResourceTable.h"
 
 namespace {
 
 ResourceTable<PathResource> g_paths("path");
 
-// Reads the entry's fixed words and points through the file's bounds checks,
-// then hands the checked bytes to the path.
-bool ReadPathEntry(DataReader& file, uint64_t entry, PathResource* path) {
-    const int32_t n = file.I32(entry + 16, "path entry");
-    if (file.Failed()) return false;
-    if (n < 0) return file.Fail("path: point count %d is negative", n);
-    if (!file.CheckArray(entry + 20, uint32_t(n), 12, "path points")) return false;
-    const uint64_t size = 20 + 12 * uint64_t(n);
-    const uint8_t* bytes = file.Bytes(entry, size, "path entry");
-    return bytes && path->LoadFromData(bytes, size);
-}
-
 }  // namespace
 
-bool Path_Load(DataChunk& chunk) {
-    return Resource_ReadList(
-        chunk, "path list",
-        [](int32_t count) {
-            g_paths.FreeAll();
-            return g_paths.SetCount(count);
-        },
-        [&chunk](int32_t i, uint64_t entry) {
-            PathResource* p = new PathResource();
-            g_paths.Set(i, p, nullptr);
-            if (!ReadPathEntry(chunk.file, entry, p)) return false;
-            g_paths.SetName(i, chunk.file.StringRef(entry, "path name"));
-            return !chunk.file.Failed();
-        });
+bool Path_Reset(int32_t count) {
+    g_paths.FreeAll();
+    return g_paths.SetCount(count);
 }
-
+void Path_Put(int32_t index, PathResource* path, const char* name) { g_paths.Set(index, path, name); }
 void Path_Init() { Path_FreeAll(); }
 PathResource* Path_Get(int32_t index) { return g_paths.Get(index); }
 bool Path_IsValid(int32_t index) { return g_paths.IsValid(index); }

@@ -2,8 +2,8 @@
 // follow, rebuilt when a path is copied into another.
 #include <gtest/gtest.h>
 
-#include "engine/datafile/PathTable.h"
 #include "engine/object/PathGeometry.h"
+#include "engine/path/PathTable.h"
 
 namespace path_geometry_table {
 

@@ -1,6 +1,6 @@
 // Object definitions: the event map, parent and collision merges, parent
 // loops, and the object table's operations.
-#include "engine/datafile/ObjectDef.h"
+#include "engine/object/ObjectDef.h"
 
 #include <gtest/gtest.h>
 

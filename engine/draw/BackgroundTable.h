@@ -1,5 +1,7 @@
 // The background table: background index to BackgroundImage and name, filled
-// from the BGND chunk. Lookups by name search the names in index order.
+// by the data file's BGND reader and extended at run time. Lookups by name
+// search the names in index order. In draw, which draws them (legacy room
+// backgrounds and tiles) and which the built-ins stand on.
 //
 // BackgroundImage holds the flags, the texture page entry and the tileset
 // fields of a BGND entry; backgrounds made, loaded or duplicated while the
@@ -11,8 +13,6 @@
 
 #include "engine/platform/MemoryManager.h"
 
-struct DataChunk;
-class DataReader;
 class CBitmap32;
 class TBitmap;
 struct TexturePageEntry;
@@ -24,8 +24,6 @@ public:
     BackgroundImage(const BackgroundImage&) = delete;
     BackgroundImage& operator=(const BackgroundImage&) = delete;
 
-    // Reads the BGND entry at file offset `entry`. False for a corrupt entry.
-    bool LoadFromChunk(DataReader& file, uint64_t entry);
     // Frees the bitmap, an owned page and the texture; forgets a shared page.
     void Clear();
 
@@ -110,7 +108,12 @@ public:
     static void operator delete(void* block) { MM_FREE(block); }
 };
 
-bool Background_Load(DataChunk& chunk);
+// Empties the table and makes room for count backgrounds (the chunk's
+// list); false when memory ran out.
+bool Background_Reset(int32_t count);
+// Puts the background into slot index (owned by the table) with a copy of
+// the name, replacing whatever the slot held.
+void Background_Put(int32_t index, BackgroundImage* background, const char* name);
 BackgroundImage* Background_Get(int32_t index);
 bool Background_IsValid(int32_t index);
 const char* Background_GetName(int32_t index);

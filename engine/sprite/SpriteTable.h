@@ -1,15 +1,20 @@
-// The sprite table: sprite index to CSprite (engine/sprite/Sprite.h) and
-// name, with a name map for fast lookup, filled from the SPRT chunk and
-// extended at run time.
+// The sprite table: sprite index to CSprite and name, with a name map for
+// fast lookup, filled by the data file's SPRT reader and extended at run
+// time. The draw walk, particles, physics and fonts stand on this module and
+// call it directly.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/sprite/Sprite.h"
 
-struct DataChunk;
-
-bool Sprite_Load(DataChunk& chunk);
+// Empties the table and makes room for count sprites (the start of the
+// chunk's list); false when memory ran out.
+bool Sprite_Reset(int32_t count);
+// Puts the sprite into slot index (owned by the table from then on) under
+// its own name, replacing whatever the slot held. Again after the sprite's
+// name changed (its load), to enter the new name.
+void Sprite_Put(int32_t index, CSprite* sprite);
 CSprite* Sprite_Get(int32_t index);
 bool Sprite_IsValid(int32_t index);
 const char* Sprite_GetName(int32_t index);

@@ -1,10 +1,9 @@
 // Script records.
-#include "engine/datafile/ScriptRecord.h"
+#include "engine/code/ScriptRecord.h"
 
 #include <cstring>
 
 #include "engine/code/CodeEntry.h"
-#include "engine/datafile/DataReader.h"
 
 CScript::CScript(const char* scriptName) : name(scriptName) {}
 
@@ -18,15 +17,11 @@ void CScript::ReleaseCode() {
     compiledRow = nullptr;
 }
 
-bool CScript::ReadEntry(DataReader& file, uint64_t entry) {
-    const char* text = file.StringRef(entry, "script name");
-    const uint32_t index = file.U32(entry + 4, "script code index");
-    if (file.Failed()) return false;
-    name = text;
+void CScript::SetEntry(const char* entryName, int32_t entryCodeIndex) {
+    name = entryName;
     ReleaseCode();
     spare = 0;
-    codeIndex = static_cast<int32_t>(index);
-    return true;
+    codeIndex = entryCodeIndex;
 }
 
 bool CScript::Prepare() {

@@ -1,22 +1,20 @@
-// The font table: font index to CFontTK (engine/font/Font.h) and name,
-// filled from the FONT chunk; its arrays grow five entries at a time.
+// The font table: font index to CFontTK and name, filled by the data file's
+// FONT reader and extended at run time; its arrays grow five entries at a
+// time. The text state below the runner reads it directly.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/font/Font.h"
 
-struct DataChunk;
-class DataReader;
-
-// Fills the font from the FONT entry at file offset `entry` (the name, size,
-// flags, range, the page rectangle inside the loaded file, scales, ascender
-// and a copy of every glyph with its kerning pairs). False for a corrupt entry.
-bool Font_ReadEntry(CFontTK& font, DataReader& file, uint64_t entry);
-
 // Start of every chunk pass: destroys every font and frees both arrays.
 void Font_Init();
-bool Font_Load(DataChunk& chunk);
+// Empties the table and makes room for count fonts (the chunk's list);
+// false when memory ran out.
+bool Font_Reset(int32_t count);
+// Puts the font into slot index (owned by the table) with a copy of the
+// name, replacing whatever the slot held.
+void Font_Put(int32_t index, CFontTK* font, const char* name);
 CFontTK* Font_Get(int32_t index);
 bool Font_IsValid(int32_t index);
 const char* Font_GetName(int32_t index);

@@ -1,9 +1,9 @@
 // Time lines and the time-line table.
-#include "engine/datafile/TimelineTable.h"
+#include "engine/object/TimelineTable.h"
 
+#include "engine/code/ResourceTable.h"
 #include "engine/code/RunState.h"
-#include "engine/datafile/ObjectDef.h"
-#include "engine/datafile/ResourceTables.h"
+#include "engine/object/ObjectDef.h"
 
 namespace {
 
@@ -20,28 +20,13 @@ void CTimeLine::Clear() {
     m_moments.Clear();
 }
 
-bool CTimeLine::ReadEntry(DataReader& file, uint64_t entry) {
-    Clear();
-    uint32_t count = 0;
-    if (!file.Check(entry + 4, 4, "time line entry")) return false;
-    count = file.U32(entry + 4);
-    if (!file.CheckArray(entry + 8, count, 8, "time line moments")) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t item = entry + 8 + 8 * uint64_t(i);
-        const int32_t time = file.I32(item);
-        const uint32_t actions = file.U32(item + 4);
-        if (i > 0 && time <= m_moments[int32_t(i) - 1].time)
-            return file.Fail("time line moment %u: time %d does not follow %d", i, time,
-                             m_moments[int32_t(i) - 1].time);
-        if (actions == 0) return file.Fail("time line moment %u: no action list", i);
-        ObjectEvent* e = new ObjectEvent();
-        if (m_moments.Add(TimeLineMoment{time, e, -1}) < 0) {
-            delete e;
-            return file.Fail("time line: no memory for %u moments", count);
-        }
-        if (!e->Load(file, actions)) return false;
+ObjectEvent* CTimeLine::AppendEventMoment(int32_t time) {
+    ObjectEvent* e = new ObjectEvent();
+    if (m_moments.Add(TimeLineMoment{time, e, -1}) < 0) {
+        delete e;
+        return nullptr;
     }
-    return true;
+    return e;
 }
 
 bool CTimeLine::Prepare(int32_t index) {
@@ -122,22 +107,12 @@ void CTimeLine::RemoveMoment(int32_t time) {
 // ---------------------------------------------------------------------------
 // Table
 
-bool TimeLine_Load(DataChunk& chunk) {
-    return Resource_ReadList(
-        chunk, "time line list",
-        [](int32_t count) {
-            g_timeLines.FreeAll();
-            return g_timeLines.SetCount(count);
-        },
-        [&chunk](int32_t i, uint64_t entry) {
-            CTimeLine* t = new CTimeLine();
-            g_timeLines.Set(i, t, nullptr);
-            const char* name = chunk.file.StringRef(entry, "time line name");
-            if (chunk.file.Failed() || !t->ReadEntry(chunk.file, entry)) return false;
-            g_timeLines.SetName(i, name);
-            return true;
-        });
+bool TimeLine_Reset(int32_t count) {
+    g_timeLines.FreeAll();
+    return g_timeLines.SetCount(count);
 }
+
+void TimeLine_Put(int32_t index, CTimeLine* timeLine, const char* name) { g_timeLines.Set(index, timeLine, name); }
 
 bool TimeLine_Prepare() {
     for (int32_t i = 0; i < g_timeLines.Count(); ++i) {

@@ -1,11 +1,11 @@
 // The legacy sound table: its sounds, read from the data file or added at run
 // time, loaded into the sound hardware's wave slots.
-#include "engine/datafile/LegacySoundTable.h"
+#include "engine/sound/LegacySoundTable.h"
 
 #include <cstring>
 
+#include "engine/code/ResourceTable.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/ResourceTables.h"
 #include "engine/io/ByteStream.h"
 #include "engine/io/FileSupport.h"
 #include "engine/platform/Fatal.h"
