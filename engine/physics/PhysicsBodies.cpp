@@ -7,6 +7,7 @@
 
 #include "engine/code/ErrorReport.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "engine/physics/PhysicsObject.h"
 #include "engine/physics/PhysicsServices.h"
@@ -42,7 +43,7 @@ int32_t PhysicsWorld::CreateBody(PhysicsFixture* definition, CInstance* instance
     if (!definition->HasShape()) {
         char text[1024];
         std::snprintf(text, sizeof text, "No fixture shape data present for %s\n",
-                      PhysicsServices_Runner().ObjectName(instance->objectIndex));
+                      Object_GetName(instance->objectIndex));
         Error_ShowMessage(text, true);
         return -1;
     }

@@ -7,6 +7,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/OpenHashMap.h"
 
@@ -283,9 +284,8 @@ bool PhysicsFixture::ApplyPoints(CInstance* instance) {
         case b2Shape::e_polygon:
             if (m_pointCount <= 2) {
                 char text[1024];
-                const char* name = instance ? ErrorReport_Services().ObjectName(instance->objectIndex) : nullptr;
                 std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s",
-                              name ? name : "<undefined>");
+                              instance ? Object_GetName(instance->objectIndex) : "<undefined>");
                 Error_Report(text, true);
                 return false;
             }

@@ -1,6 +1,6 @@
 // Where physics meets the rest of the engine: what physics asks of the
-// runner (events, object names and parents, instance lookup, game
-// speed), and physics' answers to the seams the lower modules left open
+// runner (events, instance lookup, game speed; the object names and parents
+// it reads from the object table below), and physics' answers to the seams the lower modules left open
 // (InstancePhysics, VariablePhysicsServices, the room services' world
 // members, the runner's step hook, the library's message hook).
 //
@@ -35,11 +35,6 @@ public:
 
     // Runs the event with self and other (collision events, End of Path).
     virtual void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {}
-    // The object's name; "<undefined>" when there is no such object.
-    virtual const char* ObjectName(int32_t objectIndex) { return "<undefined>"; }
-    // The object's parent index; -1 for none or when the object does not exist.
-    virtual int32_t ObjectParent(int32_t objectIndex) { return -1; }
-    virtual bool ObjectExists(int32_t objectIndex) { return false; }
     // The first instance of the object's instance list (joint creation with an
     // object index), null when none.
     virtual CInstance* FirstInstanceOf(int32_t objectIndex) { return nullptr; }

@@ -10,6 +10,7 @@
 
 #include "engine/code/ErrorReport.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/physics/PhysicsDebugRender.h"
 #include "engine/physics/PhysicsObject.h"
@@ -151,11 +152,11 @@ int32_t PhysicsWorld::AssignCategory(int32_t objectIndex) {
 
     // Parents with as many pairings as the object stand for it, so a family
     // shares one category.
-    PhysicsRunnerServices& runner = PhysicsServices_Runner();
     int32_t key = objectIndex;
     for (int32_t guard = 0; guard < 1 << 16; ++guard) {
-        const int32_t parent = runner.ObjectParent(key);
-        if (parent < 0 || !runner.ObjectExists(parent) || parent == key) break;
+        const ObjectDef* object = Object_Get(key);
+        const int32_t parent = object ? object->parentIndex : -1;
+        if (parent < 0 || !Object_IsValid(parent) || parent == key) break;
         if (PairsNaming(pairs, pairCount, parent) != partnerCount) break;
         key = parent;
     }
@@ -168,7 +169,7 @@ int32_t PhysicsWorld::AssignCategory(int32_t objectIndex) {
             if (m_categories[i].key == -1) slot = i;
         if (slot < 0) {
             char text[512];
-            std::snprintf(text, sizeof text, kPhysicsCategoryFullMessage, runner.ObjectName(key));
+            std::snprintf(text, sizeof text, kPhysicsCategoryFullMessage, Object_GetName(key));
             Error_Report(text, false);
             return -1;
         }

@@ -1,15 +1,14 @@
 // The runner's side of physics: the services the module calls back into
 // (events, the data file's instance lists by object, the game speed and the
-// profiler, all above it; the object names and parents, from the object table
-// below, stay here as the seam the physics tests' objects use) and its
-// installation at start-up and removal at shut-down.
+// profiler, all above it; physics reads object names and parents from the
+// object table itself) and its installation at start-up and removal at
+// shut-down.
 #include "engine/runner/PhysicsRunnerServices.h"
 
 #include <cmath>
 
 #include "engine/code/RunState.h"
 #include "engine/datafile/LoaderUtilities.h"
-#include "engine/object/ObjectDef.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/Room.h"
@@ -25,12 +24,6 @@ public:
     void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype) override {
         Event_Perform(self, other, type, subtype);
     }
-    const char* ObjectName(int32_t objectIndex) override { return Object_GetName(objectIndex); }
-    int32_t ObjectParent(int32_t objectIndex) override {
-        const ObjectDef* object = Object_Get(objectIndex);
-        return object ? object->parentIndex : -1;
-    }
-    bool ObjectExists(int32_t objectIndex) override { return Object_IsValid(objectIndex); }
     CInstance* FirstInstanceOf(int32_t objectIndex) override { return ObjectInstances_At(objectIndex, 0); }
     // Layered games step at the game speed, older ones at the room speed. A
     // speed no integer holds (game_set_speed with a huge value) keeps the

@@ -1,6 +1,5 @@
-// What the physics module asks of the runner (events, the object table,
-// instances by object, sprites, the game speed, the profiler and the context
-// text of its messages), and the wiring of physics into start-up and
+// What the physics module asks of the runner (events, instances by object,
+// the game speed, the profiler and the context text of its messages), and the wiring of physics into start-up and
 // shut-down. The runner sits above physics, so the wiring is done from here.
 #pragma once
 

@@ -1,6 +1,7 @@
 // Shared set-up of the physics tests: a fake runner (records the events it is
-// asked to run; object names, parents and first instances from a table), a
-// small object table whose collision events make the collision pairs, a
+// asked to run; first instances from the objects' lists), objects put into
+// the real object table (names and parents, which physics reads there) with
+// the collision events that make the collision pairs, a
 // current room whose world is made and freed through the physics seams, and
 // MakeBody to give an instance a body through PhysicsWorld::CreateBody.
 #pragma once
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "engine/physics/PhysicsJoint.h"
@@ -32,6 +34,9 @@ namespace physicstest {
 
 // ---------------------------------------------------------------------------
 // Objects: index, parent, name and the objects it has collision events with.
+// Each has a definition in the real object table under its index (name and
+// parent index set), the fixture's table empty at set-up and freed at
+// tear-down; the instance lists and collision events stay in the record here.
 
 struct FakePhysicsObject {
     int32_t index = 0;
@@ -54,6 +59,13 @@ public:
         slot->name = name.empty() ? "o_" + std::to_string(index) : name;
         slot->parent = parent;
         count = std::max(count, index + 1);
+        ObjectDef* definition = Object_Get(index);
+        if (!definition) {
+            definition = new ObjectDef(index);
+            EXPECT_TRUE(Object_Put(index, definition));
+        }
+        definition->SetName(slot->name.c_str());
+        definition->parentIndex = parent;
         return *slot;
     }
     FakePhysicsObject* Get(int32_t index) {
@@ -69,16 +81,10 @@ public:
     // The pair table the world's categories read.
     void BuildPairs() { ObjectLists_BuildCollisionPairs(); }
 
-    static FakePhysicsObject* Of(const ObjectDef* d) {
-        return reinterpret_cast<FakePhysicsObject*>(const_cast<ObjectDef*>(d));
-    }
-    static ObjectDef* Def(FakePhysicsObject* o) { return reinterpret_cast<ObjectDef*>(o); }
+    FakePhysicsObject* Of(const ObjectDef* d) { return Get(d->Index()); }
 
     // --- InstanceObjects
-    ObjectDef* Find(int32_t index) override {
-        FakePhysicsObject* o = Get(index);
-        return o ? Def(o) : nullptr;
-    }
+    ObjectDef* Find(int32_t index) override { return Get(index) ? Object_Get(index) : nullptr; }
     void Describe(const ObjectDef*, InstanceObjectInfo& out) override { out = InstanceObjectInfo{}; }
     void AddInstance(ObjectDef* d, CInstance* instance) override { Of(d)->members.push_back(instance); }
     void RemoveInstance(ObjectDef* d, CInstance* instance) override {
@@ -136,15 +142,6 @@ public:
         events.push_back(PhysicsEventCall{self ? self->id : -1, other ? other->id : -1, type, subtype});
         if (onEvent) onEvent(self, other, type, subtype);
     }
-    const char* ObjectName(int32_t objectIndex) override {
-        FakePhysicsObject* o = objects ? objects->Get(objectIndex) : nullptr;
-        return o ? o->name.c_str() : "<undefined>";
-    }
-    int32_t ObjectParent(int32_t objectIndex) override {
-        FakePhysicsObject* o = objects ? objects->Get(objectIndex) : nullptr;
-        return o ? o->parent : -1;
-    }
-    bool ObjectExists(int32_t objectIndex) override { return objects && objects->Get(objectIndex) != nullptr; }
     CInstance* FirstInstanceOf(int32_t objectIndex) override {
         auto it = firstInstances.find(objectIndex);
         if (it != firstInstances.end()) return it->second;
@@ -237,6 +234,7 @@ protected:
     void SetUp() override {
         QuietErrorsTest::SetUp();
         PhysicsFixture_FreeAll();
+        Object_InitTable();
         runner.objects = &objects;
         m_oldRunner = PhysicsServices_SetRunner(&runner);
         m_oldObjects = Instance_SetObjects(&objects);
@@ -263,6 +261,7 @@ protected:
         PhysicsServices_SetRunner(m_oldRunner);
         PhysicsJoint_FreeAll();
         PhysicsFixture_FreeAll();
+        Object_FreeAll();
         QuietErrorsTest::TearDown();
     }
 

@@ -12,6 +12,7 @@
 
 #include "engine/code/ErrorReport.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 
@@ -232,15 +233,13 @@ TEST_F(FixtureTest, PolygonWithTooFewPointsIsAFatalError) {
     }
 }
 
-// The too-few-vertices error names the bound instance's object.
-class NamingServices final : public ErrorReportServices {
-public:
-    const char* ObjectName(int32_t index) override { return index == 7 ? "o_Crate" : "<undefined>"; }
-};
-
+// The too-few-vertices error names the bound instance's object, from the
+// object table.
 TEST_F(FixtureTest, TooFewVerticesNamesTheObject) {
-    NamingServices names;
-    ErrorReportServices* old = ErrorReport_SetServices(&names);
+    Object_InitTable();
+    ObjectDef* definition = new ObjectDef(7);
+    definition->SetName("o_Crate");
+    ASSERT_TRUE(Object_Put(7, definition));
     CInstance* crate = new CInstance(0.0f, 0.0f, 100001, 7, false);
     PhysicsFixture* f = PhysicsFixture_Create();
     f->SetPolygonShape();
@@ -249,7 +248,7 @@ TEST_F(FixtureTest, TooFewVerticesNamesTheObject) {
     EXPECT_FALSE(f->ApplyPoints(crate));
     EXPECT_TRUE(LastErrorHas("Too few vertices in polygon shape fixture for o_Crate")) << LastError();
     delete crate;
-    ErrorReport_SetServices(old);
+    Object_FreeAll();
 }
 
 // The shapes the library would assert on are refused quietly: the bind

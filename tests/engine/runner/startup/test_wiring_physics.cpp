@@ -1,6 +1,5 @@
 // Physics through the real start-up: the runner answers the module's
-// questions (object names and parents, first instances, sprites, the world's
-// update speed), the physics_* names are registered, writer-made physics
+// questions (first instances, the world's update speed), the physics_* names are registered, writer-made physics
 // rooms get worlds whose bodies move their instances and raise collision
 // events, a parked persistent room keeps its world still, a restart starts
 // physics afresh, the step is profiled, and debug mode reports what the
@@ -97,9 +96,6 @@ protected:
 
 struct Answers {
     bool installed = false;
-    std::string name, missingName;
-    int32_t parent = -2, orphanParent = -2;
-    bool exists = false, missingExists = true;
     CInstance* first = nullptr;
     CInstance* expectedFirst = nullptr;
     int32_t speed = -1, speedAfterSet = -1, hugeSpeed = -1;
@@ -113,12 +109,6 @@ void AskTheRunner(CInstance* self, CInstance*) {
     PhysicsRunnerServices& services = PhysicsServices_Runner();
     a.installed = &services == &Runner_PhysicsServices();
     const int32_t child = self->objectIndex;
-    a.name = services.ObjectName(child);
-    a.missingName = services.ObjectName(999);
-    a.parent = services.ObjectParent(child);
-    a.orphanParent = services.ObjectParent(a.parent);
-    a.exists = services.ObjectExists(a.parent);
-    a.missingExists = services.ObjectExists(999);
     a.first = services.FirstInstanceOf(child);
     a.expectedFirst = self;
     a.speed = services.WorldUpdateSpeed(CurrentRoom);
@@ -151,12 +141,6 @@ TEST_F(PhysicsWiring, TheRunnerAnswersThePhysicsModuleWhileAGameRuns) {
     ASSERT_EQ(Run(), 0) << output;
     const Answers& a = g_answers;
     EXPECT_TRUE(a.installed);
-    EXPECT_EQ(a.name, "o_child");
-    EXPECT_EQ(a.missingName, "<undefined>");
-    EXPECT_EQ(a.parent, IndexOf(resources.objects, "o_parent"));
-    EXPECT_EQ(a.orphanParent, -1);
-    EXPECT_TRUE(a.exists);
-    EXPECT_FALSE(a.missingExists);
     EXPECT_NE(a.first, nullptr);
     EXPECT_EQ(a.first, a.expectedFirst);
     // Layered games give a new world the game's speed, not the room's (20).
