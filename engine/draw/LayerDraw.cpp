@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptTable.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/GPUState.h"
@@ -216,8 +218,20 @@ void Layer_ResetShader(int32_t shader) {
     if (shader != -1 && g_services.resetShader) g_services.resetShader();
 }
 
+namespace {
+
+// A layer script runs with no arguments, as self and other; its result goes.
+void RunScript(int32_t script, CInstance* self) {
+    ScriptValue result;
+    result.InitUnset();
+    Script_Run(script, self, self, 0, nullptr, &result);
+    result.Free();
+}
+
+}  // namespace
+
 void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subtype) {
-    if (script == -1 || !g_services.runScript) return;
+    if (script == -1) return;
     const int32_t savedLayer = Layer_CurrentId;
     const EventContextRecord savedContext = EventContext;
     Layer_CurrentId = layerId;
@@ -225,14 +239,14 @@ void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subt
     EventContext.subtype = subtype;
     if (g_services.collectorEnabled && g_services.collectorEnabled()) {
         CInstance* global = g_services.globalInstance ? g_services.globalInstance() : nullptr;
-        g_services.runScript(script, global, global);
+        RunScript(script, global);
     } else {
         CInstance* self = Layers_GetScriptInstance();
         const uint32_t savedFlags = self->instanceFlags;
         const int32_t savedLayerId = self->layerId;
         self->instanceFlags |= kInstanceOnLayer;
         self->layerId = layerId;
-        g_services.runScript(script, self, self);
+        RunScript(script, self);
         // The script may have torn the layers down with their script instance.
         if (Layers_ScriptInstance == self) {
             self->instanceFlags = savedFlags;

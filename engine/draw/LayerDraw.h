@@ -6,8 +6,9 @@
 // cull against. Main thread only.
 //
 // Sprites come from the sprite table below, backgrounds from this module's
-// own table. What these drawers need of higher modules (scripts, shaders,
-// particle systems, the collector's switch, the window colour) comes through
+// own table, layer scripts run by index through the script table below.
+// What these drawers need of higher modules (shaders, particle systems, the
+// global instance, the collector's switch, the window colour) comes through
 // DrawServices, installed by the runner; a null member does nothing.
 #pragma once
 
@@ -26,8 +27,6 @@ struct OldTileLayerElement;
 struct InstanceElement;
 
 struct DrawServices {
-    // Runs a script with no arguments, releasing its result.
-    void (*runScript)(int32_t script, CInstance* self, CInstance* other) = nullptr;
     // The global instance as self of code; the garbage-collected object model's switch.
     CInstance* (*globalInstance)() = nullptr;
     bool (*collectorEnabled)() = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/object/Instance.h"
 #include "engine/object/InstanceSave.h"
@@ -176,12 +177,12 @@ Camera* RunScript(Camera* camera, int32_t script) {
     } else {
         self = g_manager.scriptInstance;
     }
-    if (!self || !g_services.runScript) return camera;
+    if (!self) return camera;
     const int32_t saved = currentCameraId;
     currentCameraId = id;
     ScriptValue result;
     result.InitUnset();
-    g_services.runScript(script, self, self, result);
+    Script_Run(script, self, self, 0, nullptr, &result);
     result.Free();
     currentCameraId = saved;
     return CameraManager_GetCamera(id);

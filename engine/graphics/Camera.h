@@ -4,11 +4,12 @@
 // update scripts, the camera save section, and (CameraBuiltins.cpp) the
 // camera_* and view_* built-ins.
 //
-// What cameras need of higher modules (running a script, the global
-// instance) and of the graphics device (the applied view area and matrices,
-// the device's Y direction) comes through CameraServices, installed by the
-// runner and the device; without them scripts do not run and Camera_Apply
-// only computes.
+// The cameras' scripts run by index through the script table below. What
+// cameras need of higher modules (the global instance) and of the graphics
+// device (the applied view area and matrices, the device's Y direction) comes
+// through CameraServices, installed by the runner and the device; without
+// them scripts run as the manager's own script instance and Camera_Apply only
+// computes.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +45,6 @@ struct Camera {
 // Services
 
 struct CameraServices {
-    // Runs a script with no arguments into result; false when it cannot run.
-    bool (*runScript)(int32_t script, CInstance* self, CInstance* other, ScriptValue& result) = nullptr;
     // The global instance as self of code, or null.
     CInstance* (*globalInstance)() = nullptr;
     // True while the garbage-collected object model is on (scripts then run

@@ -1,7 +1,7 @@
 // The runner's camera services: graphics (the cameras) stands below the
 // runner's global instance and the run loop's view rectangles, so those reach
-// it from here, with the collector's switch and the script call a camera's
-// update runs.
+// it from here, with the collector's switch. A camera's scripts run through
+// the code module's call of a script by index, below graphics.
 #include "engine/runner/CameraServices.h"
 
 #include "engine/code/RunState.h"
@@ -14,10 +14,6 @@
 #include "engine/runner/StepPasses.h"
 
 namespace {
-
-bool RunCameraScript(int32_t script, CInstance* self, CInstance* other, ScriptValue& result) {
-    return Script_Run(script, self, other, 0, nullptr, &result);
-}
 
 // The view boundary events see what a view's camera shows; a view without a
 // camera (and every view of the older format) shows its own rectangle.
@@ -42,7 +38,6 @@ bool CameraViewRects(BoundaryViewRect (&views)[kBoundaryViewCount]) {
 
 void Runner_InstallCameraServices() {
     CameraServices services = Camera_Services();  // the device's hooks stay
-    services.runScript = RunCameraScript;
     services.globalInstance = Runner_GlobalInstanceAsSelf;
     services.collectorEnabled = GC_IsEnabled;
     Camera_SetServices(&services);

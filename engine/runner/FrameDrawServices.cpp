@@ -1,8 +1,8 @@
 // The runner's side of the frame draw. It stays a wiring file because draw
 // stands below the shaders, particles, the runner's global instance, the
 // window and the profiler it calls; sprites, backgrounds and fonts are the
-// draw's own tables (or below it) and are not installed. Layer scripts still
-// go through runScript, the seam the draw tests log through.
+// draw's own tables (or below it) and are not installed, and layer scripts
+// run through the code module's call of a script by index.
 #include "engine/runner/FrameDrawServices.h"
 
 #include "engine/code/ScriptTable.h"
@@ -23,13 +23,6 @@
 #include "engine/system/WindowState.h"
 
 namespace {
-
-void RunScript(int32_t script, CInstance* self, CInstance* other) {
-    ScriptValue result;
-    result.InitUnset();
-    Script_Run(script, self, other, 0, nullptr, &result);
-    result.Free();
-}
 
 void MousePosition(int32_t* x, int32_t* y) {
     *x = Window_GetMouseX();
@@ -64,7 +57,6 @@ const TextDrawProfiler kTextDrawProfiler{nullptr, TextMarkerBegin, TimingMarker_
 void Runner_InstallFrameDraw(bool on) {
     if (on) {
         DrawServices draw;
-        draw.runScript = RunScript;
         draw.globalInstance = Runner_GlobalInstanceAsSelf;
         draw.collectorEnabled = GC_IsEnabled;
         draw.setShader = Shader_Set;

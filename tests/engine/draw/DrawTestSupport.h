@@ -32,6 +32,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteTable.h"
 #include "host/gpu/RecordingGPUDevice.h"
+#include "tests/engine/code/ScriptTableTestSupport.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/room/LayerTestSupport.h"
 
@@ -54,7 +55,8 @@ inline std::vector<std::string>& Log() {
     static std::vector<std::string> log;
     return log;
 }
-inline void RunScript(int32_t script, CInstance* self, CInstance*) {
+// Every script of the script table logs its index, the layer and the event.
+inline void RunScript(int32_t script, CInstance* self, CInstance*, ScriptValue*) {
     Log().push_back("script " + std::to_string(script) + " layer " + std::to_string(Layer_CurrentId) + " event " +
                     std::to_string(EventContext.type) + "," + std::to_string(EventContext.subtype) +
                     (self && self->layerId == Layer_CurrentId ? " on layer" : ""));
@@ -131,7 +133,6 @@ protected:
         Sprite_Put(kSpriteB, made[1]);
 
         DrawServices services;
-        services.runScript = RunScript;
         services.setShader = SetShader;
         services.resetShader = ResetShader;
         services.drawParticleSystem = DrawParticleSystem;
@@ -140,6 +141,7 @@ protected:
         services.drawParticlesAtDepth = ParticlesAt;
         services.clearToWindowColour = Clear;
         Draw_SetServices(&services);
+        scripttest::PutRecordedScripts(RunScript);
         RoomEvents_SetDispatcher(&drawEvents);
         Log().clear();
         ParticleDepths().clear();
@@ -153,6 +155,7 @@ protected:
         Batch_Flush();
         RoomEvents_SetDispatcher(&events);
         Draw_SetServices(nullptr);
+        scripttest::FreeRecordedScripts();
         Sprite_FreeAll();
         Texture_Free(slot);
         Batch_ReleaseResources();

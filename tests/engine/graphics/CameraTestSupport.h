@@ -17,6 +17,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/code/ScriptTableTestSupport.h"
 
 namespace camera_test_support {
 
@@ -37,7 +38,7 @@ struct Recorded {
 };
 inline Recorded g_recorded;
 
-inline bool RecordScript(int32_t script, CInstance* self, CInstance*, ScriptValue& result) {
+inline void RecordScript(int32_t script, CInstance* self, CInstance*, ScriptValue* result) {
     g_recorded.scriptsRun.push_back(script);
     g_recorded.cameraDuringRun.push_back(currentCameraId);
     g_recorded.selves.push_back(self);
@@ -46,8 +47,7 @@ inline bool RecordScript(int32_t script, CInstance* self, CInstance*, ScriptValu
         g_recorded.destroyDuringScript = -2;
         if (g_recorded.createDuringScript) CameraManager_CreateCamera();
     }
-    result.SetString("released by the caller");
-    return true;
+    result->SetString("released by the caller");
 }
 inline CInstance* RecordedGlobal() { return g_recorded.global; }
 inline bool RecordedCollector() { return g_recorded.collectorOn; }
@@ -70,13 +70,13 @@ protected:
         g_recorded = Recorded{};
         CameraManager_Clear();
         CameraServices services;
-        services.runScript = RecordScript;
         services.globalInstance = RecordedGlobal;
         services.collectorEnabled = RecordedCollector;
         services.setViewArea = RecordArea;
         services.setMatrices = RecordMatrices;
         services.yDirection = RecordedYDirection;
         Camera_SetServices(&services);
+        scripttest::PutRecordedScripts(RecordScript);
         m_oldRoom = CurrentRoom;
         room.width = 1000;
         room.height = 800;
@@ -95,6 +95,7 @@ protected:
         m_instances.clear();
         CameraManager_Clear();
         Camera_SetServices(nullptr);
+        scripttest::FreeRecordedScripts();
         CurrentRoom = m_oldRoom;
         Console_SetOutput(m_oldOutput);
         Fatal_SetHandler(m_oldFatal);

@@ -40,9 +40,8 @@ private:
     uint8_t m_oldVersion = 0;
 };
 
-TEST_F(CameraServicesTest, TheRunnerInstallsScriptsAndTheGlobalInstance) {
+TEST_F(CameraServicesTest, TheRunnerInstallsTheGlobalInstance) {
     const CameraServices& s = Camera_Services();
-    EXPECT_NE(s.runScript, nullptr);
     EXPECT_NE(s.globalInstance, nullptr);
     EXPECT_NE(s.collectorEnabled, nullptr);
 }
