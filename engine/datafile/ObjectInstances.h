@@ -1,7 +1,12 @@
 // Each object's instances, as the per-step passes, the selectors by object and
 // the input and gesture events walk them: its own instances, and those of its
 // whole family, in the order they joined. The lists are kept up to date by the
-// object table that instances and the collision code see, installed here.
+// object table that instances and the collision code see, installed here
+// (Instance_SetObjects, Collision_SetObjects): the lists live above object,
+// whose instances join and leave them, and above room, whose collision code
+// counts and walks them. Moving them down into room would not serve the
+// instances, which sit in object below it; only in object itself would all
+// their users, variable access's selectors too, reach them by plain calls.
 #pragma once
 
 #include <cstdint>

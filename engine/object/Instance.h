@@ -333,8 +333,11 @@ struct InstanceObjectInfo {
     bool kinematic = false;
 };
 
-// The object table as instances see it. Without one installed no object has
-// a definition.
+// The object table as instances see it: the definitions are this module's
+// own, but joining and leaving keep the per-object instance lists, which the
+// data file holds above this module (datafile/ObjectInstances.h) and installs
+// this view for; the tests put their stand-in objects behind it. Without one
+// installed no object has a definition.
 class InstanceObjects {
 public:
     virtual ~InstanceObjects() = default;

@@ -17,8 +17,10 @@
 #include "engine/object/RoomInstances.h"
 
 // ---------------------------------------------------------------------------
-// Object definitions as the collision code sees them. The object table
-// installs one; without one no object has flags, events or instances.
+// Object definitions as the collision code sees them, with each object's
+// instance lists: the data file, which keeps those lists above this module
+// (datafile/ObjectInstances.h), installs one; the tests put their stand-in
+// objects behind it. Without one no object has flags, events or instances.
 
 // Object-definition flag bits read and written here.
 inline constexpr uint32_t kObjectCollisionEvents = 0x8;      // has, or is the target of, a collision event

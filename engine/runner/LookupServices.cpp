@@ -1,7 +1,8 @@
 // The runner's answers to name, code, path and object lookups: code stands
 // below the sprite, sound, background, path, font and room tables whose names
-// asset_get_index tries, object below the path table, and variable below the
-// data file's instance lists by object, so those reach them from here. The
+// asset_get_index tries, object below the path table, and object's variable
+// access below the data file's instance lists by object (which its selectors
+// by object walk), so those reach them from here. The
 // same-code script name and the running code are code's own and stay hooks
 // only because the variable tests put stand-ins there.
 #include "engine/runner/LookupServices.h"
