@@ -37,8 +37,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kWall = game::object::o_swamp_wall_00;  // an o_LevelObject (16 x 16, origin at the top-left corner)
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr double kMove = game::row::PlayerMoveState, kSlide = game::row::PlayerAbilityState;
 constexpr double kX = 200, kY = 120;
 constexpr int32_t kOtherPlayer = 2;  // a player number nobody has in these runs
@@ -394,11 +392,11 @@ TEST(FeatherSlide, TheStartHidesTheGunMarksTheStartPlaysTheSwishAndPicksTheSkull
     AbilityRun run;
     run.cases = [&](CInstance* controller, CInstance* p) {
         for (const SpriteCase& c : cases) {
-            DestroyAll(controller, kGoldenSkull);
+            DestroyAll(controller, game::object::o_goldenskull);
             Ready(p);
             Stick(p, -1, 0, 180);
             if (c.skull) {
-                const double skull = Make(controller, kGoldenSkull, kX, kY - 30);
+                const double skull = Make(controller, game::object::o_goldenskull, kX, kY - 30);
                 if (CInstance* s = Find(skull)) Set(s, var::follow_id, c.skull == 1 ? double(p->id) : 100001);
             }
             SetGlobal(var::tournament, c.tournament);
@@ -413,7 +411,7 @@ TEST(FeatherSlide, TheStartHidesTheGunMarksTheStartPlaysTheSwishAndPicksTheSkull
                           : "no") +
                      ", walked first " + (Get(p, var::x) < kX ? "yes" : "no") + ", " + run.TakeSounds());
         }
-        DestroyAll(controller, kGoldenSkull);
+        DestroyAll(controller, game::object::o_goldenskull);
     };
     // The step's walk comes first, and the slide starts where it led.
     std::vector<std::string> expected;
@@ -573,8 +571,8 @@ TEST(SlideState, EachStepGlidesOneAxisAtATimeAndEndsAtTheLengthOrAWall) {
 TEST(SlideState, ASlideWhoseGunTipAndPromptAreGoneStillEnds) {
     AbilityRun run;
     run.cases = [&](CInstance* controller, CInstance* p) {
-        const double gone = Make(controller, kSmokeSmall, 10, 10);
-        DestroyAll(controller, kSmokeSmall);
+        const double gone = Make(controller, game::object::o_smoke_small, 10, 10);
+        DestroyAll(controller, game::object::o_smoke_small);
         for (const double id : {-4.0, gone}) {
             Sliding(p, 180);
             Set(p, var::slide_start_x, kX - 39);
@@ -622,7 +620,7 @@ TEST(SlideState, TheTrailPuffsAtTheFeetAlongTheMotionWhenItsCountdownRunsOut) {
     run.cases = [&](CInstance* controller, CInstance* p) {
         controllerstep::Replace("irandom_range", SlideIrandomRange, &g_slideDraws.original);
         for (const TrailCase& c : cases) {
-            DestroyAll(controller, kSmokeSmall);
+            DestroyAll(controller, game::object::o_smoke_small);
             Sliding(p, c.slideDir);
             Set(p, var::slide_smoke, c.smoke);
             g_slideDraws.answers = c.answers;
@@ -634,7 +632,7 @@ TEST(SlideState, TheTrailPuffsAtTheFeetAlongTheMotionWhenItsCountdownRunsOut) {
             char countdown[40];
             std::snprintf(countdown, sizeof countdown, "%.5f", Get(p, var::slide_smoke));
             std::string line = std::string(c.name) + ": countdown " + countdown;
-            const std::vector<int32_t> live = gameharness::LiveInstances(kSmokeSmall);
+            const std::vector<int32_t> live = gameharness::LiveInstances(game::object::o_smoke_small);
             if (run.puffs == puffs || live.size() != 1) {
                 line += run.puffs == puffs ? ", no puff" : ", " + std::to_string(run.puffs - puffs) + " puffs";
             } else {
@@ -646,7 +644,7 @@ TEST(SlideState, TheTrailPuffsAtTheFeetAlongTheMotionWhenItsCountdownRunsOut) {
             }
             run.Line(line);
         }
-        DestroyAll(controller, kSmokeSmall);
+        DestroyAll(controller, game::object::o_smoke_small);
     };
     std::vector<std::string> expected;
     for (const TrailCase& c : cases) expected.push_back(std::string(c.name) + ": " + c.expected);

@@ -40,7 +40,6 @@ using script::SetGlobal;
 
 constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
 constexpr int32_t kAssistObject = game::object::o_ability_assist;
-constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kItem = game::object::o_item;        // a dropped ability
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;  // something to make and destroy for a stale id
 constexpr int32_t kPlayerObject = game::object::o_Player;
@@ -171,7 +170,7 @@ inline std::string Giver(CInstance* p) {
 // The heart over the partner and the spirit, as the gift left them (none
 // made on a refusal).
 inline std::string GiftSeen(CInstance* giver, CInstance* partner) {
-    const std::vector<CInstance*> views = All(kGunView), spirits = All(kAssistObject);
+    const std::vector<CInstance*> views = All(game::object::o_gun_view), spirits = All(kAssistObject);
     if (views.empty() && spirits.empty()) return "no heart, no spirit";
     if (views.size() != 1 || spirits.size() != 1)
         return std::to_string(views.size()) + " hearts, " + std::to_string(spirits.size()) + " spirits";
@@ -198,7 +197,7 @@ inline std::string Slot(CInstance* p) {
 }
 
 inline void Clear(CInstance* c) {
-    for (const int32_t object : {kGunView, kAssistObject, kFuserX}) DestroyAll(c, object);
+    for (const int32_t object : {game::object::o_gun_view, kAssistObject, kFuserX}) DestroyAll(c, object);
 }
 
 // ---------------------------------------------------------------------------
@@ -496,7 +495,7 @@ inline void Arm(CInstance* p, double weapon) {
 // The two icons the switch made, left then right, from the player: where,
 // how deep, and what they show (`own`: an icon's picture of its own).
 inline std::string Icons(CInstance* p, double heldOutline, double own) {
-    const std::vector<CInstance*> views = All(kGunView);
+    const std::vector<CInstance*> views = All(game::object::o_gun_view);
     if (views.size() != 2) return std::to_string(views.size()) + " icons";
     std::string s;
     for (CInstance* v : views) {
@@ -553,7 +552,7 @@ TEST(Switch, ANewAbilityAndGunFromTheSeededPicksAndOneMoreLifeOfMaximumUpTo99) {
     };
     PartnerRun run(1);
     run.cases = [&](CInstance* c, CInstance* p, CInstance*) {
-        CInstance* fresh = Live(Make(c, kGunView, 0, 0));
+        CInstance* fresh = Live(Make(c, game::object::o_gun_view, 0, 0));
         if (!fresh) return run.Line("no icon");
         const double ownPicture = Get(fresh, var::sprite_index);
         double seed = 41;

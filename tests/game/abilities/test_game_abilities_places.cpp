@@ -32,7 +32,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kHatch = game::object::o_hatch;
 constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
 constexpr int32_t kLeftover = game::object::o_teleport_leftover;
 constexpr int32_t kEgg = game::object::o_spawner_egg;
@@ -210,10 +209,10 @@ TEST(Teleporter, LeavesTheAfterImageJumpsBesideTheFirstHatchAndOpensTheWormholeA
             if (k >= cases.size()) return;
             const TeleportCase& t = cases[k];
             run.Line(t.name);
-            DestroyAll(c, kHatch);
+            DestroyAll(c, game::object::o_hatch);
             DestroyAll(c, kLeftover);
             DestroyAll(c, kWormhole);
-            for (const auto& [hx, hy] : t.hatches) Make(c, kHatch, hx, hy, 9);
+            for (const auto& [hx, hy] : t.hatches) Make(c, game::object::o_hatch, hx, hy, 9);
             Ready(p, kTeleporter, t.x, t.y, t.xscale);
             Hold(c, p);
             Set(p, var::image_index, t.frame);
@@ -275,7 +274,7 @@ TEST(Teleporter, WithoutAHatchTheKeyIsRefusedUnspentUntilAHatchStands) {
         run.each = [&run](int32_t step, CInstance* c, CInstance* p) {
             if (step == 0) {
                 SetGlobal(var::tournament, 1);
-                DestroyAll(c, kHatch);
+                DestroyAll(c, game::object::o_hatch);
                 Ready(p, kTeleporter, 120, 140, -1);
                 Hold(c, p);
             } else {
@@ -284,7 +283,7 @@ TEST(Teleporter, WithoutAHatchTheKeyIsRefusedUnspentUntilAHatchStands) {
                          ", wormholes made " + std::to_string(run.Made(kWormhole)) + ", " + Held(p) + ", " +
                          run.TakeSounds());
             }
-            if (step == kHatchFrom) Make(c, kHatch, 200, 60, 9);
+            if (step == kHatchFrom) Make(c, game::object::o_hatch, 200, 60, 9);
         };
         const std::string refused = "available 1.0000 cooldown 0.0000 at 120.0000 140.0000, after-images made 0, "
                                     "wormholes made 0, the held object kept, silent";

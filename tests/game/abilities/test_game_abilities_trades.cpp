@@ -48,7 +48,6 @@ constexpr int32_t kIronWings = game::object::o_ability_iron_wings;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kCoinShadow = game::object::o_coin_shadow;
-constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;    // something to make and destroy for a stale id
 constexpr double kFuser = 10, kAbsorber = 11;
@@ -128,7 +127,7 @@ inline void MoveStateOnce(CInstance* p) {
 }
 
 inline void ClearScene(CInstance* c) {
-    for (const int32_t object : {kFuserX, kFuserAddHp, kIronWings, kGunView, kCoin, kCoinShadow, kHearth,
+    for (const int32_t object : {kFuserX, kFuserAddHp, kIronWings, kGunView, kCoin, kCoinShadow, game::object::o_hearth,
                                  kHearthShadow})
         DestroyAll(c, object);
 }
@@ -490,7 +489,7 @@ inline Room MakeRoom(TradeRun& run, CInstance* c, int32_t coins, int32_t hearts)
         run.names[int32_t(id)] = "c" + std::to_string(k);
     }
     for (int32_t k = 0; k < hearts; ++k) {
-        const double id = Make(c, kHearth, 300 + 20 * k, 60, -k);
+        const double id = Make(c, game::object::o_hearth, 300 + 20 * k, 60, -k);
         room.hearts.push_back(id);
         run.names[int32_t(id)] = "h" + std::to_string(k);
     }
@@ -564,7 +563,7 @@ TEST(Absorber, TakesEveryCoinAndTheFirstHeartsWhileALifeIsMissing) {
          "lives 3/3 coins 6 collected 11; coins left none; hearts left h0 h1; shadows 2; 3079 at 460 5 depth -33"},
         {"a heart whose shadow has gone", 0, 2, 1, 3,
          [](CInstance*) {
-             for (const int32_t id : gameharness::LiveInstances(kHearth)) {
+             for (const int32_t id : gameharness::LiveInstances(game::object::o_hearth)) {
                  if (CInstance* h = Live(id)) {
                      script::Value r;
                      script::Builtin(h, h, r, builtin::instance_destroy, int32_t(Get(h, var::shadow)));

@@ -36,7 +36,6 @@ constexpr int32_t kShadow = game::object::o_graveyard_boss_shadow;
 constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
 constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
-constexpr int32_t kHearth = game::object::o_hearth;
 constexpr double kArenaLayout = 7;
 constexpr double kBossX = 272, kBossY = 192;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
@@ -603,7 +602,7 @@ inline std::map<std::string, std::string> BossRun() {
             SetGlobal(var::inv_needle, 3, 1);
             if (frame == kNeedle) seen.livesBefore = Get(g, var::boss_lives);
         }
-        if (frame == kHeart) seen.heart = Make(c, kHearth, kBossX + 10, kBossY, -200);
+        if (frame == kHeart) seen.heart = Make(c, game::object::o_hearth, kBossX + 10, kBossY, -200);
         if (frame == kPauseFrom) {
             Set(g, var::y, 200);
             Set(g, var::hit_on_attack, 1);

@@ -24,7 +24,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kEnemy = enemytest::kEnemy;
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kAbilityBomb = game::object::o_ability_bomb;
 constexpr int32_t kAbilityPlusItem = game::object::o_ability_plus_item;
 constexpr int32_t kFoofooTarget = game::object::o_foofoo_target;
@@ -992,7 +991,7 @@ TEST(EnemyCreate, ABuiltLevelsEnemiesAreCountedSeededInTurnReadyAndTheSameForThe
             const gentest::LevelSpec spec = gentest::Spec(5150, 1, 1, 2);
             if (!gentest::Build(c, spec)) return run.Report("no level");
             const std::vector<CInstance*> enemies = gentest::Live(kEnemy);
-            const double all = double(enemies.size() + gentest::Live(kEnemyStatic).size());
+            const double all = double(enemies.size() + gentest::Live(game::object::o_EnemyStatic).size());
             std::string bad, look;
             for (size_t i = 0; i < seeds->size(); ++i)
                 if (i >= turns->size() || !Near((*seeds)[i], 1 * 10000 + 1 * 100 + 2 + 995 * (*turns)[i]))

@@ -1149,13 +1149,12 @@ inline std::string Alpha(double a) {
 TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
     struct Case {
         std::string name;
-        int32_t object;   // what lies by it (-1: nothing; kDoor for a door)
+        int32_t object;   // what lies by it (-1: nothing; game::object::o_door for a door)
         double dx, dy;    // its offset from the body
         double sorted;    // depth_after_death
         double hidden;    // a door's
         std::string expected;
     };
-    constexpr int32_t kDoor = game::object::o_door;
     constexpr double kAlphaY = 6;
     const std::vector<Case> cases = {
         {"nothing", -1, 0, 0, 1, 0, "1"},
@@ -1166,9 +1165,9 @@ TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
         {"chest unsorted", kGiftChest, 10, 0, 0, 0, "1"},
         {"acid unsorted", kAcidPuddle, 0, kAlphaY + 8, 0, 0, "0.4"},
         {"acid at 13", kAcidPuddle, 13, kAlphaY, 1, 0, "1"},
-        {"door", kDoor, -10, -12, 1, 0, "0.4"},
-        {"hidden door", kDoor, -10, -12, 1, 1, "1"},
-        {"door unsorted", kDoor, -10, -12, 0, 0, "1"},
+        {"door", game::object::o_door, -10, -12, 1, 0, "0.4"},
+        {"hidden door", game::object::o_door, -10, -12, 1, 1, "1"},
+        {"door unsorted", game::object::o_door, -10, -12, 0, 0, "1"},
         {"chest taken away", kGiftChest, 0, 0, 1, 0, "0.4 then 1"},
     };
     DeathRun run;
@@ -1197,7 +1196,7 @@ TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
                 const Case& k = cases[i];
                 const double x = Get(e, var::x), y = Get(e, var::y);
                 double thing = -1;
-                if (k.object == kDoor) {
+                if (k.object == game::object::o_door) {
                     thing = playertest::MakeDoor(c, x + k.dx, y + k.dy);
                     if (CInstance* d = Find(thing)) Set(d, var::hidden, k.hidden);
                 } else if (k.object >= 0) {

@@ -28,7 +28,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kEnemyShadow = game::object::o_Enemy_shadow;
 constexpr int kKinds = 29;
 
 // The kind table as the design gives it, one block per group of columns;
@@ -519,7 +518,7 @@ TEST(SwitchEnemy, EveryKindWritesItsTableAtEachDifficultyLanguageAndAreaAndNoOth
         Left left;
         for (const Case& c : cases) {
             CInstance* e = MakeBare(controller, all, left);
-            CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
+            CInstance* s = Find(Make(controller, game::object::o_Enemy_shadow, 100, 104));
             if (!e || !s) return run.Report("no enemy");
             Set(e, var::enemy_type, c.kind);
             Set(e, var::enemy_shadow, s->id);
@@ -560,7 +559,7 @@ TEST(SwitchEnemy, TheRandomVolleyDelayIsDrawnPerEnemyWithinItsRangeAtEachDifficu
             int outside = 0;
             for (int i = 0; i < kEnemies; ++i) {
                 CInstance* e = MakeBare(controller, all, left);
-                CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
+                CInstance* s = Find(Make(controller, game::object::o_Enemy_shadow, 100, 104));
                 if (!e || !s) return run.Report("no enemy");
                 Set(e, var::enemy_type, kRandomKind);
                 Set(e, var::enemy_shadow, s->id);
@@ -622,7 +621,7 @@ TEST(SwitchEnemy, AMissingNameKeyLeavesTheNameUndefinedAndTheRestWritten) {
         Left left;
         for (int kind : {1, 18}) {
             CInstance* e = MakeBare(controller, all, left);
-            CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
+            CInstance* s = Find(Make(controller, game::object::o_Enemy_shadow, 100, 104));
             if (!e || !s) return run.Report("no enemy");
             Set(e, var::enemy_type, kind);
             Set(e, var::enemy_shadow, s->id);

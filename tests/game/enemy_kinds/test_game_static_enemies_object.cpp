@@ -29,14 +29,10 @@ using script::SetGlobal;
 
 constexpr int32_t kEnemyStatic = staticenemytest::kEnemyStatic;
 constexpr int32_t kShadow = staticenemytest::kEnemyStaticShadow;
-constexpr int32_t kAbilityCritical = game::object::o_ability_critical;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kIceMelting = game::object::o_ice_melting;
 constexpr int32_t kJutLightning = game::object::o_jut_lightning;
 constexpr int32_t kPinGround = game::object::o_pin_ground;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kWormGround = game::object::o_worm_ground;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 // A state no script has: the step's own sections run without any state's.
 constexpr double kNoState = -1;
 constexpr double kLogEntry[5] = {2, 9, 14, 19, 23};
@@ -335,7 +331,7 @@ TEST(StaticEnemyCreate, EachTypeBringsItsCompanionsAndKeepsItsOwnValues) {
             for (size_t k = from; k < run.harness.created.size(); ++k) {
                 const gameharness::InstanceRecord& made = run.harness.created[k];
                 if (made.object != kShadow && made.object != kWormGround && made.object != kJutLightning &&
-                    made.object != kPinGround && made.object != kAbilityCritical)
+                    made.object != kPinGround && made.object != game::object::o_ability_critical)
                     continue;
                 CInstance* m = Find(made.id);
                 if (!m) continue;
@@ -762,7 +758,7 @@ TEST(StaticEnemyStep, TheThawBreaksTheBlockIntoShardsAndPlaysTheSoundTwiceAtMost
             int32_t shards = 0;
             bool ok = true;
             for (size_t m = madeFrom; m < run.harness.created.size(); ++m) {
-                if (run.harness.created[m].object != kSmoke) continue;
+                if (run.harness.created[m].object != game::object::o_smoke) continue;
                 CInstance* s = Find(run.harness.created[m].id);
                 if (!s) continue;
                 const double sx = Get(s, var::xstart), sy = Get(s, var::ystart);
@@ -1174,7 +1170,7 @@ TEST(StaticEnemyAlarms, TheCriticalRollMarksOneInFiveAndOnlyLivingUnmarkedEnemie
         RunValues{}.Apply();
         CInstance* e = Find(staticenemytest::Make(c, 0, 200, 100));
         if (!e) return run.Say("no enemy");
-        const auto marks = [&] { return gameharness::LiveInstances(kAbilityCritical).size(); };
+        const auto marks = [&] { return gameharness::LiveInstances(game::object::o_ability_critical).size(); };
         const auto roll = [&] { script::ScriptReal(e, e, game::row::EnemyStaticAlarm2); };
         Set(e, var::enemy_lives, 0);
         Set(e, var::delta_alarm, 0, 2);
@@ -1317,7 +1313,7 @@ TEST(StaticEnemyLevels, TheGeneratorsPopUpEnemiesAreMadeReadyWithTheTypeItNamed)
     auto seeds = std::make_shared<std::map<int32_t, double>>();
     auto order = std::make_shared<std::map<int32_t, double>>();
     run.harness.WatchEvent(game::event::o_EnemyStatic_Create_0, [named, order](CInstance* self, CInstance*) {
-        (*named)[self->id] = script::GetOf(kLevelGenerator, var::enemy_type);
+        (*named)[self->id] = script::GetOf(game::object::o_LevelGenerator, var::enemy_type);
         (*order)[self->id] = GetGlobal(var::enemy_number);
     });
     run.harness.WatchScript(game::row::InitiateGenerator,

@@ -28,16 +28,13 @@ constexpr int32_t kEgg = game::object::o_spawner_egg;
 constexpr int32_t kEggShadow = game::object::o_spawner_egg_shadow;
 constexpr int32_t kPinky = game::object::o_pinky_bullet;
 constexpr int32_t kPinkyShadow = game::object::o_bullet_granade_launcher_shadow;
-constexpr int32_t kStackHit = game::object::o_stack_hit;
 constexpr int32_t kStackHitFx = game::object::o_stack_hit_fx;
 constexpr int32_t kGroundPart = game::object::o_stack_ground_part;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kFireball = game::object::o_explosion_big;
 constexpr int32_t kMark = game::object::o_explosion_mark;
 constexpr int32_t kRing = game::object::o_explosion_ring;
 constexpr int32_t kShield = game::object::o_ability_shield;
-constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kBreakable = game::object::o_swamp_roots;      // origin at its top left
 constexpr int32_t kBlock = game::object::o_swamp_wall_00;          // origin at its top-left corner
@@ -255,7 +252,7 @@ inline std::string Blast(const ProjectileRun& run, int32_t frame, double x, doub
     // The smoke where it was made: it drifts off and goes. Its speed is the
     // creator's; its depth the puff's own, from where it starts (in whole
     // numbers, as the fireball's).
-    const std::vector<const ProjectileRun::Puff*> smoke = run.PuffsMadeNear(frame, kSmoke, x, y, 1);
+    const std::vector<const ProjectileRun::Puff*> smoke = run.PuffsMadeNear(frame, game::object::o_smoke, x, y, 1);
     bool speeds = true, depths = true;
     for (const ProjectileRun::Puff* s : smoke) {
         speeds = speeds && s->spd >= 0.3 && s->spd <= 0.6;
@@ -749,7 +746,7 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
                 case Ahead::kHiddenDoor:
                 case Ahead::kShownDoor:
                 case Ahead::kOwnerGone:
-                    l.thing = Create(c, ax + 8, ay - 8, 0, kDoor);
+                    l.thing = Create(c, ax + 8, ay - 8, 0, game::object::o_door);
                     if (CInstance* d = Live(l.thing)) {
                         Set(d, var::sprite_index, kPlainSprite);
                         Set(d, var::can_unhide, 1);
@@ -1262,7 +1259,7 @@ TEST(StackHit, HitsOnceInItsRadiusThenFades) {
             script::Write(e, var::show_name.slot, *name);
             Set(e, var::show_sprite, 1234);
         }
-        *hit = Create(c, kX, kY, 2, kStackHit);
+        *hit = Create(c, kX, kY, 2, game::object::o_stack_hit);
         script::SetOf(int32_t(*hit), var::owner, *owner);
         script::SetOf(int32_t(*hit), var::damage, 3);
         script::SetOf(int32_t(*hit), var::knockoff, 4);
@@ -1326,7 +1323,7 @@ TEST_P(StackHitAt, APauseHoldsItAndItFadesInTheSameTime) {
     run.setUp = [&run, hit](int32_t, CInstance* c) {
         Hold(run.PlayerIn(0), 240, 130, kMove, 0);
         script::SetGlobal(var::paused, 1);
-        *hit = Create(c, 240, 130, 2, kStackHit);
+        *hit = Create(c, 240, 130, 2, game::object::o_stack_hit);
         script::SetOf(int32_t(*hit), var::damage, 1);
     };
     const int32_t frames = 3 + kFirstPause + fadeLength + int32_t(std::ceil(35 / dtr));
@@ -1378,16 +1375,16 @@ TEST(StackHit, EdgesAndAGoneOwner) {
         *owner = e ? e->id : -1;
         // 26 px above the box's top edge: the box reaches the circle, its
         // part below the top 8 px does not.
-        hits->push_back(Create(c, (left + right) / 2, top - 26, 2, kStackHit));
+        hits->push_back(Create(c, (left + right) / 2, top - 26, 2, game::object::o_stack_hit));
         script::SetOf(int32_t((*hits)[0]), var::owner, *owner);
         script::SetOf(int32_t((*hits)[0]), var::damage, 1);
         Hold(run.PlayerIn(1), 240, 100, kMove, 0);
-        hits->push_back(Create(c, 240, 100, 2, kStackHit));
+        hits->push_back(Create(c, 240, 100, 2, game::object::o_stack_hit));
         script::SetOf(int32_t((*hits)[1]), var::owner, *owner);
         script::SetOf(int32_t((*hits)[1]), var::damage, 2);
         if (e) script::BuiltinReal(c, c, builtin::instance_destroy, *owner);
         Hold(run.PlayerIn(2), 380, 100, kMove, 0);
-        hits->push_back(Create(c, 380, 100, 2, kStackHit));
+        hits->push_back(Create(c, 380, 100, 2, game::object::o_stack_hit));
     };
     constexpr int32_t kFrames = 3 + 4;
     run.beforeStep = [&run, hits, owner, box](int32_t frame, CInstance*) {
@@ -1465,7 +1462,7 @@ TEST(StackHit, MadeByTheSlamAttack) {
         if (*hit < 0) {
             // The second player keeps to the enemy, where the hit will land.
             if (CInstance* e = enemytest::Find(*enemy)) Hold(run.PlayerIn(1), Get(e, var::x), Get(e, var::y), kMove, 0);
-            for (int32_t id : gameharness::LiveInstances(kStackHit)) {
+            for (int32_t id : gameharness::LiveInstances(game::object::o_stack_hit)) {
                 *hit = id;
                 *found = frame;
                 for (const gameharness::InstanceRecord& r : run.harness.created)

@@ -45,7 +45,6 @@ constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kShield = game::object::o_ability_shield;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kSquare = game::sprite::s_dungeon_wall_00;        // a mask for the maskless objects
 constexpr double kFrog = 8, kLeaper = 11;
 constexpr double kMoveState = game::row::PlayerMoveState;
@@ -662,7 +661,7 @@ TEST(FrogSpit, OfTwoOverlappingPlayersOnlyTheOneFoundIsTested) {
             const double id = FireSpit(c, shot);
             // Both stand where the spit is now and will be: whom the query finds.
             CInstance* s = Live(id);
-            const double who = script::BuiltinReal(s, s, builtin::instance_place, 150, 150, kPlayer);
+            const double who = script::BuiltinReal(s, s, builtin::instance_place, 150, 150, game::object::o_Player);
             *found = who == Get(controllerstep::Controller(), var::player0_id) ? "the first" : "the second";
             return id;
         },
@@ -1312,7 +1311,7 @@ TEST(SnowballSpiderBullet, OfTwoOverlappingPlayersOnlyTheOneFoundIsTested) {
         [found](CInstance* c, size_t) {
             const double id = Fire(c, kSnowball, 150, 150, Shot());
             CInstance* s = Live(id);
-            const double who = script::BuiltinReal(s, s, builtin::instance_place, 151.5, 150, kPlayer);
+            const double who = script::BuiltinReal(s, s, builtin::instance_place, 151.5, 150, game::object::o_Player);
             *found = who == Get(controllerstep::Controller(), var::player0_id) ? "the first" : "the second";
             return id;
         },

@@ -31,7 +31,6 @@ constexpr int32_t kBeam = game::object::o_peep_laser;
 constexpr int32_t kTongue = game::object::o_hoax_tongue;
 constexpr int32_t kRavel = game::object::o_ravel_part;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;         // 16 x 16 from its top-left corner
 constexpr int32_t kBreakable = game::object::o_swamp_roots;      // 16 x 16 from its corner
 constexpr double kPeep = 25, kHoax = 23, kRavelKind = 28;
@@ -51,7 +50,7 @@ inline void Destroy(CInstance* c, double selector) {
 }
 // An empty floor: the level's walls and enemies out of the way.
 inline void ClearLevel(CInstance* c) {
-    for (int32_t o : {kLevelObject, enemytest::kEnemy, kEnemyStatic}) Destroy(c, o);
+    for (int32_t o : {kLevelObject, enemytest::kEnemy, game::object::o_EnemyStatic}) Destroy(c, o);
 }
 inline double Arg(int argc, ScriptValue** args, int i) {
     return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;

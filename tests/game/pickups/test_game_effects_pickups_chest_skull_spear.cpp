@@ -40,7 +40,6 @@ constexpr int32_t kSkull = game::object::o_goldenskull, kSkullCentre = game::obj
 constexpr int32_t kSpear = game::object::o_spear, kSpearShadow = game::object::o_spear_shadow,
                   kSmokeSmall = game::object::o_smoke_small, kGunView = game::object::o_gun_view;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;  // 16 x 16 from its top-left corner
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kMoveState = game::row::PlayerMoveState, kAbilityState = game::row::PlayerAbilityState,
                  kHitState = game::row::PlayerHitState, kDieState = game::row::PlayerDieState;
 
@@ -589,7 +588,7 @@ TEST_P(GoldenSkullHome, WalksOrFollowsThePathAndSettles) {
         }
         if (!k.wall) return;
         // A column of walls between the skull and the centre, known to the grid.
-        CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, kLevelGenerator);
+        CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, game::object::o_LevelGenerator);
         if (!g) return run.harness.Report("no generator");
         const double grid = script::BuiltinReal(c, c, builtin::mp_grid_create, 32, 32, 28, 16, 16, 16);
         Set(g, var::enemy_grid, grid);

@@ -29,7 +29,6 @@ constexpr int32_t kCircle = game::object::o_unlock_lock_circle;
 constexpr int32_t kLock = game::object::o_unlock_lock;
 constexpr int32_t kText = game::object::o_unlock_lock_text;
 constexpr int32_t kLockSprite = game::sprite::s_unlock_lock;
-constexpr double kLogo = game::object::o_logo;
 
 // Six decimals at most, without trailing zeros.
 std::string Num(double d) {
@@ -97,7 +96,7 @@ struct Ceremony {
             // shakes it again: taken away, every shake seen is the ceremony's or the controller's.
             CInstance* c = controllerstep::Controller();
             script::Value r;
-            script::Builtin(c, c, r, game::builtin::instance_destroy, kLogo);
+            script::Builtin(c, c, r, game::builtin::instance_destroy, game::object::o_logo);
             alarmtest::SetUnlocked(messages);
             alarmtest::SetCtl(var::delta_alarm, 1, 6);
         });

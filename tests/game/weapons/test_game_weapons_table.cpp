@@ -23,8 +23,6 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGun = game::object::o_gun;
-
 // Each weapon as the tables give it: its id, its name, the object of its
 // bullets, then the shot's, the hit's and the looks' numbers in the order of
 // kShotFields, kHitFields and kLookFields.
@@ -312,7 +310,7 @@ TEST(GunStats, EveryWeaponPutsItsRowOnTheHeldGun) {
     TableRun run;
     run.cases = [&](CInstance* c, std::vector<CInstance*>& made) {
         CInstance* p = made[0];
-        CInstance* gun = Live(Get(p, var::player_gun), kGun);
+        CInstance* gun = Live(Get(p, var::player_gun), game::object::o_gun);
         for (const Row& row : kRows) {
             Mark(gun, p);
             Set(p, var::gun, row.id);
@@ -347,7 +345,7 @@ TEST(GunStats, APlayersCreationDressesItsHeldGunForItsStartingWeapon) {
     };
     run.cases = [&](CInstance* c, std::vector<CInstance*>& made) {
         for (CInstance* p : made)
-            run.Report(Num(Get(p, var::gun)) + ": " + GunLine(c, Live(Get(p, var::player_gun), kGun)));
+            run.Report(Num(Get(p, var::gun)) + ": " + GunLine(c, Live(Get(p, var::player_gun), game::object::o_gun)));
     };
     std::string expected;
     for (const Start& s : starts)
@@ -371,7 +369,7 @@ TEST(GunStats, AGunNearAnIdRunsItsRowAndOneThatIsNoIdRunsNone) {
     TableRun run;
     run.cases = [&](CInstance* c, std::vector<CInstance*>& made) {
         CInstance* p = made[0];
-        CInstance* gun = Live(Get(p, var::player_gun), kGun);
+        CInstance* gun = Live(Get(p, var::player_gun), game::object::o_gun);
         for (const Case& k : cases) {
             Mark(gun, p);
             for (const VariableRefEntry* v : kBarFields) Set(p, *v, 0.25);
@@ -443,7 +441,7 @@ TEST(GunStats, APlayerWithoutItsHeldGunStillSetsItsOwnFields) {
     run.cases = [&](CInstance* c, std::vector<CInstance*>& made) {
         CInstance* p = made[0];
         CInstance* other = made[1];
-        CInstance* otherGun = Live(Get(other, var::player_gun), kGun);
+        CInstance* otherGun = Live(Get(other, var::player_gun), game::object::o_gun);
         const std::string before = GunLine(c, otherGun);
         const double deadId = Get(p, var::player_gun);
         controllerstep::Call(c, "instance_destroy", {deadId});
@@ -461,7 +459,7 @@ TEST(GunStats, APlayerWithoutItsHeldGunStillSetsItsOwnFields) {
         // kept the starting pistol's single bullet.
         CInstance* dead = InstanceHash::Find(int32_t(deadId));
         run.Report(std::string("dead gun ") + (!dead || Get(dead, var::bullet_count) == 1 ? "untouched" : "changed"));
-        run.Report("guns " + Num(controllerstep::Call(c, "instance_number", {double(kGun)})));
+        run.Report("guns " + Num(controllerstep::Call(c, "instance_number", {double(game::object::o_gun)})));
     };
     const std::string wane = "special 2 factors 1 1 1 6 bar 4 5 0.015 1 1 1 | other gun as it was\n";
     const std::string shotgun = "special 0 factors 1 1 1 1 bar 4 5 0.015 1 1 1 | other gun as it was\n";
