@@ -46,11 +46,7 @@ constexpr double kPlayerX = 200, kPlayerY = 120;
 constexpr double kAlphaStep = 1.0 / 255;  // the draw state keeps its alpha in eight bits
 constexpr double kEnigma = 8;
 
-// The instance of an id while it stands.
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using abilitytest::Live;
 // The same, also when it was destroyed in this frame (it is swept at the next one's start).
 inline CInstance* Found(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
 using gametest::Make;

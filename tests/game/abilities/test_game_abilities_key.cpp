@@ -66,28 +66,18 @@ inline void Facing(CInstance* p, double xscale) {
 // no oblivion stone, the crosshair at 30, facing right, gun, tip and prompt
 // shown, outside any tournament.
 inline void Ready(CInstance* p) {
-    const int32_t n = int32_t(Get(p, var::player_number));
     Set(p, var::x, kX);
     Set(p, var::y, kY);
     Set(p, var::state, kMove);
     for (const VariableRefEntry* v : {&var::player_freeze, &var::jump_in_door, &var::player_speed_x,
                                       &var::player_speed_y, &var::key_fire, &var::fire_xaxis, &var::fire_yaxis,
-                                      &var::holding_trigger, &var::ability, &var::knockoff, &var::knockoff_dir,
-                                      &var::knockoff_fade, &var::slide_dist_current, &var::slide_dir})
+                                      &var::holding_trigger, &var::knockoff, &var::knockoff_dir, &var::knockoff_fade,
+                                      &var::slide_dist_current, &var::slide_dir})
         Set(p, *v, 0);
     Set(p, var::player_ready_to_fight, 1);
     Set(p, var::player_coop, -1);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::delta_alarm, 0, 2);
-    Set(p, var::ability_cooldown, 15);
-    Set(p, var::passive_cooldown_mp, 1);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
+    abilitytest::ReadyAbility(p, 0, 15);
     SetGlobal(var::tournament, 0);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
     Set(p, var::crosshair_dir, 30);
     Facing(p, 1);
     Set(p, var::slide, kSlideSprite);

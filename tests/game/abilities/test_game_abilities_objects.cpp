@@ -39,10 +39,7 @@ constexpr int32_t kHeartPart = game::object::o_additional_hp_part;
 constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
 constexpr int32_t kLeftover = game::object::o_teleport_leftover;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using abilitytest::Live;
 inline double Make(CInstance* c, double x, double y, double depth, int32_t object) {
     return Call(c, "instance_create_depth", {x, y, depth, double(object)});
 }

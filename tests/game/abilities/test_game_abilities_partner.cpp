@@ -41,7 +41,6 @@ using script::SetGlobal;
 constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
 constexpr int32_t kAssistObject = game::object::o_ability_assist;
 constexpr int32_t kItem = game::object::o_item;        // a dropped ability
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;  // something to make and destroy for a stale id
 constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr double kAssist = 12, kSwitch = 13;
 constexpr double kMove = game::row::PlayerMoveState;
@@ -49,21 +48,14 @@ constexpr double kX = 200, kY = 120, kDepth = -7, kPartnerDepth = -60;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 constexpr int32_t kAbilityColumn = 2, kWeaponColumn = 3;  // log_locked's columns
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using abilitytest::Live;
 inline std::vector<CInstance*> All(int32_t object) {
     std::vector<CInstance*> all;
     for (const int32_t id : gameharness::LiveInstances(object))
         if (CInstance* i = Live(id)) all.push_back(i);
     return all;
 }
-inline double StaleId(CInstance* by) {
-    const double gone = Make(by, kSmokeSmall, 10, 10);
-    DestroyAll(by, kSmokeSmall);
-    return gone;
-}
+using abilitytest::StaleId;
 inline std::string Text(CInstance* i, const VariableRefEntry& v) {
     script::Value t;
     script::Read(i, v.slot, *t);
@@ -75,24 +67,8 @@ inline std::string Text(CInstance* i, const VariableRefEntry& v) {
 // ability key down and `ability` ready: cooldown 15 s with every factor 1,
 // no oblivion stone, nothing held, the effect's end at rest.
 inline void Ready(CInstance* p, double ability, double x = kX, double y = kY, double depth = kDepth) {
-    const int32_t n = int32_t(Get(p, var::player_number));
-    runstatetest::AtRestInMoveState(p, x, y);
-    Set(p, var::depth, depth);
-    Set(p, var::ability, ability);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::ability_cooldown, 15);
-    Set(p, var::passive_cooldown_mp, 1);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
-    SetGlobal(var::tournament, 0);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
-    for (const int32_t alarm : {2, 5, 7}) Set(p, var::delta_alarm, 0, alarm);
-    Set(p, var::ability_object, -1);
-    Set(p, var::ability_object_depth, 999);
-    Set(p, var::ability_object_offset, 5);
+    abilitytest::ReadyHolder(p, ability, x, y, depth);
+    for (const int32_t alarm : {5, 7}) Set(p, var::delta_alarm, 0, alarm);
 }
 
 // The partner: standing at (x, y) without using its ability, with its lives.

@@ -39,10 +39,7 @@ constexpr int32_t kRing = game::object::o_explosion_ring;
 constexpr double kTeleporter = 4, kEggBomb = 7;
 constexpr double kCooldown = 8;  // seconds, the teleporter's and the egg bomb's own
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using abilitytest::Live;
 inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Live(Get(p, v)); }
 inline CInstance* Newest(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);
@@ -56,20 +53,9 @@ inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances
 // keeps its aim, the crosshair goes that way, the gun turns to it and the
 // move state takes the facing from the gun, -1 aiming right.
 inline void Ready(CInstance* p, double ability, double x, double y, double xscale = 1) {
-    const int32_t n = int32_t(Get(p, var::player_number));
     runstatetest::AtRestInMoveState(p, x, y);
     for (const VariableRefEntry* v : {&var::knockoff, &var::key_fire}) Set(p, *v, 0);
-    Set(p, var::ability, ability);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::delta_alarm, 0, 2);
-    Set(p, var::ability_cooldown, kCooldown);
-    Set(p, var::passive_cooldown_mp, 1);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
+    abilitytest::ReadyAbility(p, ability, kCooldown);
     Set(p, var::image_xscale, xscale);
     Set(p, var::fire_dir, xscale < 0 ? 0 : 180);
 }
