@@ -24,13 +24,12 @@ inline std::string F(double d) {
     return s == "-0.0000" ? "0.0000" : s;
 }
 using gametest::Make;
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, game::builtin::instance_destroy, object);
-}
-// The instance an id names while it is neither marked for destruction nor deactivated.
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
+using gametest::DestroyAll;
+using gametest::Live;
+// One step of the player's move state, run on its own.
+inline void MoveStateOnce(CInstance* p) {
+    script::Value r;
+    script::Script(p, p, r, int32_t(game::row::PlayerMoveState));
 }
 // An id that named an instance now gone: a small smoke made and destroyed.
 inline double StaleId(CInstance* by) {
@@ -72,6 +71,12 @@ inline void ReadyHolder(CInstance* p, double ability, double x, double y, double
     Set(p, var::ability_object, -1);
     Set(p, var::ability_object_depth, 999);
     Set(p, var::ability_object_offset, 5);
+}
+// Where the instance's seeded generator stands.
+inline int64_t GeneratorAt(CInstance* i) {
+    script::Value v;
+    script::Read(i, game::var::rnd_set.slot, *v);
+    return ScriptValue_ToInt64(*v);
 }
 // The statement a script is at, when it is the running one.
 inline int32_t LineOf(const char* script) {

@@ -75,10 +75,7 @@ inline void Ready(CInstance* p, double ability) {
     SetGlobal(var::tournament, 0);
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 
 // A walking enemy held where it is made, 10 lives, hittable, with nothing
 // running on it.

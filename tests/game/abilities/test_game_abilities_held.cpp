@@ -855,12 +855,7 @@ inline bool LockedInLog(CInstance* p, double w) {
     const double row = script::ScriptReal(p, p, game::row::WeaponLogNumber, w);
     return script::BuiltinReal(p, p, game::builtin::ds_grid_get, grid, kWeaponColumn, row) != 0;
 }
-// Where the instance's seeded generator stands.
-inline int64_t GeneratorAt(CInstance* i) {
-    script::Value v;
-    script::Read(i, var::rnd_set.slot, *v);
-    return ScriptValue_ToInt64(*v);
-}
+using abilitytest::GeneratorAt;
 inline void Seed(CInstance* i, double stream) { script::ScriptReal(i, i, game::row::InitiateGenerator, stream); }
 
 // A run whose picks read the log's rows of the guns (through the real log numbers).

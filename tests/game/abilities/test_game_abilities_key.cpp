@@ -90,10 +90,7 @@ inline void Ready(CInstance* p) {
     Stick(p, 0, 0, 0);
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 inline void SlideStateOnce(CInstance* p) {
     script::Value r;
     script::Script(p, p, r, int32_t(kSlide));

@@ -43,7 +43,6 @@ constexpr int32_t kAssistObject = game::object::o_ability_assist;
 constexpr int32_t kItem = game::object::o_item;        // a dropped ability
 constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr double kAssist = 12, kSwitch = 13;
-constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kX = 200, kY = 120, kDepth = -7, kPartnerDepth = -60;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 constexpr int32_t kAbilityColumn = 2, kWeaponColumn = 3;  // log_locked's columns
@@ -81,10 +80,7 @@ inline void Partner(CInstance* q, CInstance* giver, double x, double y, double l
     Set(q, var::player_coop, double(giver->id));
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 
 // A running level with real players; every PlayNewSound call is kept as
 // "sound priority pitch", with the move state's line when it made it. The
@@ -413,12 +409,7 @@ TEST(Assist, AGiverWhoPaidItsLastLifeDiesOnItsNextStep) {
 // ---------------------------------------------------------------------------
 // The switch
 
-// Where the instance's seeded generator stands.
-inline int64_t GeneratorAt(CInstance* i) {
-    script::Value v;
-    script::Read(i, var::rnd_set.slot, *v);
-    return ScriptValue_ToInt64(*v);
-}
+using abilitytest::GeneratorAt;
 inline void Seed(CInstance* i, double stream) { script::ScriptReal(i, i, game::row::InitiateGenerator, stream); }
 
 // The run's ability pool as the test wants it.

@@ -45,7 +45,7 @@ inline CInstance* Newest(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);
     return ids.empty() ? nullptr : Live(ids.back());
 }
-inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 
 // A player at (x, y) in the move state, standing, fire let go, with the
 // ability key down and `ability` ready: the 8 s cooldown with every factor 1,

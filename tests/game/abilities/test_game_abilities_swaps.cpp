@@ -46,7 +46,6 @@ constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kRing = game::object::o_explosion_ring;
 constexpr double kBubble = 1, kTeddy = 6, kWings = 8, kTrigger = 9;
-constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kX = 200, kY = 120, kDepth = -7;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 
@@ -93,10 +92,7 @@ inline void Ready(CInstance* p, double ability) {
     Set(p, var::ability_shoot_fast, 1);
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 
 // A running level with one real player; every PlayNewSound call is kept as
 // "sound priority pitch", with the move state's line when it made it. The

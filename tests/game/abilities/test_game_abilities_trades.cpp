@@ -50,7 +50,6 @@ constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kCoinShadow = game::object::o_coin_shadow;
 constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
 constexpr double kFuser = 10, kAbsorber = 11;
-constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kX = 200, kY = 120, kDepth = -7;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 
@@ -67,12 +66,7 @@ inline std::string G(double d) {
     std::snprintf(text, sizeof text, "%.10g", d + 0.0);
     return text;
 }
-inline double NewList(CInstance* c, std::initializer_list<double> values) {
-    const double list = script::BuiltinReal(c, c, builtin::ds_list_create);
-    script::Value r;
-    for (double v : values) script::Builtin(c, c, r, builtin::ds_list_add, list, v);
-    return list;
-}
+using gametest::NewList;
 inline std::string ListText(CInstance* c, double list) {
     std::string out = "[";
     const double n = script::BuiltinReal(c, c, builtin::ds_list_size, list);
@@ -98,10 +92,7 @@ inline void Ready(CInstance* p, double ability) {
         SetGlobal(*v, 0, n);
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 
 inline void ClearScene(CInstance* c) {
     for (const int32_t object : {kFuserX, kFuserAddHp, kIronWings, kGunView, kCoin, kCoinShadow, game::object::o_hearth,

@@ -74,10 +74,7 @@ inline std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 using gametest::Text;
-inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? -99999 : std::stod(it->second);
-}
+using gametest::Number;
 inline std::string Value(CInstance* i, const VariableRefEntry& v) {
     script::Value out;
     script::Read(i, v.slot, *out);

@@ -50,9 +50,7 @@ constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
 using gametest::Find;
 using gametest::Make;
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 inline double SpriteNamed(CInstance* by, const std::string& name) {
     return script::BuiltinReal(by, by, builtin::asset_get_index, name.c_str());
 }

@@ -61,7 +61,7 @@ inline void StepBlob(CInstance* b, double d) {
     SetGlobal(var::paused, 0);
     script::ScriptReal(b, b, game::row::BulletAcidGun);
 }
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Whole;
 
 // ---------------------------------------------------------------------------
 // Create and the set-up step

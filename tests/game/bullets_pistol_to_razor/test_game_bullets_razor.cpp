@@ -37,7 +37,7 @@ constexpr double kRazorGun = 13;    // the weapon's id
 constexpr double kEnvironment = 454, kHit = 453, kEnd = 455;
 
 inline std::string N(double v) { return playerstatestest::N(v); }
-inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 inline double Make(CInstance* by, int32_t object, double x, double y) {
     return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, 0.0, object);
 }
@@ -316,7 +316,7 @@ TEST(BulletsRazor, ABossIsHitOnceThenRicochetedOffAndABossThatCannotBeHurtAtOnce
 // ---------------------------------------------------------------------------
 // A wall ricochet and the path's range
 
-inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+using gametest::YesNo;
 
 // The ricochet's turns: each irandom_range(-10, 10) with where its caller stood.
 struct Turns {

@@ -95,10 +95,7 @@ struct LogRun {
     }
 };
 
-CInstance* Controller() {
-    const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
-    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
-}
+using gametest::Controller;
 
 // --- The counters, as the save file names them --------------------------
 

@@ -498,12 +498,7 @@ TEST(CombatPlayers, SlackerAndNoDamageRecords) {
 // ---------------------------------------------------------------------------
 // The artefacts' answers
 
-inline double NewList(CInstance* c, std::initializer_list<double> values) {
-    const double list = script::BuiltinReal(c, c, builtin::ds_list_create);
-    script::Value r;
-    for (double v : values) script::Builtin(c, c, r, builtin::ds_list_add, list, v);
-    return list;
-}
+using gametest::NewList;
 inline std::string ListText(CInstance* c, double list) {
     std::string out = "[";
     const double n = script::BuiltinReal(c, c, builtin::ds_list_size, list);

@@ -76,10 +76,7 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 
 using gametest::EnvSetting;
 
-CInstance* Controller() {
-    const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
-    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
-}
+using gametest::Controller;
 
 // A start in an empty save area of the test's own: `files` (paths below the
 // game's folder, and their bytes) are put there before the first room; the

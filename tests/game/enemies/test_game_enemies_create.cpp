@@ -66,7 +66,7 @@ inline bool IsSet(CInstance* self, const VariableRefEntry& v, int32_t element = 
     script::Value got;
     return script::Read(self, v.slot, *got, element) && got->Kind() != kKindUnset;
 }
-inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+using gametest::Near;
 // The engine's rounding: halves to the even neighbour.
 inline double RoundEven(double v) { return std::nearbyint(v); }
 

@@ -30,10 +30,7 @@ constexpr int32_t kSnailBullet = game::object::o_crystal_snail_bullet;
 constexpr int32_t kScarletBullet = game::object::o_scarlet_bullet;
 
 using gametest::Make;
-inline void Destroy(CInstance* c, double selector) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::instance_destroy, selector);
-}
+using gametest::Destroy;
 // An empty floor: the level's walls and enemies out of the way.
 inline void ClearLevel(CInstance* c) {
     for (int32_t o : {kLevelObject, enemytest::kEnemy, game::object::o_EnemyStatic}) Destroy(c, o);

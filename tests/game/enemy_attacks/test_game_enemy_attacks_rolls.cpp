@@ -28,7 +28,7 @@ inline std::string Num(double d) {
     std::snprintf(b, sizeof b, "%.6g", std::fabs(d) < 1e-9 ? 0.0 : d);
     return b;
 }
-inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+using gametest::YesNo;
 
 inline void Wall(CInstance* c, double left, double top) {
     const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left, top, 0, kWall);

@@ -54,8 +54,8 @@ inline std::string ArgsText(int argc, ScriptValue** args) {
     for (int i = 0; i < argc; ++i) text += (i ? " " : "") + TextOf(*args[i]);
     return text;
 }
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
-inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+using gametest::Whole;
+using gametest::Near;
 inline bool Eq0(double a) { return Near(a, 0); }
 inline bool Gt0(double a) { return script::Gt(a, 0); }
 // Six digits: frame numbers are kept in single precision.

@@ -114,9 +114,7 @@ inline std::string Text(const ScriptValue& v) {
     if (v.Kind() == kKindUndefined || v.Kind() == kKindUnset) return "undefined";
     return Num(ScriptValue_ToReal(v));
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 
 // A knockback direction: the shot's direction turned by a whole 170 to 190 degrees.
 inline std::string Back(double knock, double dir) {

@@ -44,17 +44,12 @@ inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_
 inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }
-inline void Destroy(CInstance* c, double selector) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::instance_destroy, selector);
-}
+using gametest::Destroy;
 // An empty floor: the level's walls and enemies out of the way.
 inline void ClearLevel(CInstance* c) {
     for (int32_t o : {kLevelObject, enemytest::kEnemy, game::object::o_EnemyStatic}) Destroy(c, o);
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 inline std::string Text(const ScriptValue& v) {
     if (v.Kind() == kKindString) return std::string("'") + (v.GetStringText() ? v.GetStringText() : "") + "'";
     if (v.Kind() == kKindUndefined || v.Kind() == kKindUnset) return "undefined";

@@ -45,7 +45,7 @@ constexpr double kGameState = game::row::GameState, kLoadingState = game::row::L
 using gametest::Find;
 using gametest::Make;
 inline void Destroy(CInstance* by, double id) { script::BuiltinReal(by, by, builtin::instance_destroy, id); }
-inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+using gametest::YesNo;
 inline double GridCell(CInstance* by, double grid, double column, double row) {
     return Call(by, "mp_grid_get_cell", {grid, column, row});
 }

@@ -65,7 +65,7 @@ std::string ClosingObjects(const gameharness::GameHarness& harness, size_t from 
     return out.empty() ? "nothing" : out;
 }
 
-int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 
 TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
     GeneratorRun run;

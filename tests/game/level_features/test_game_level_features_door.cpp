@@ -123,7 +123,7 @@ CInstance* MakeDoor(CInstance* maker, CInstance* generator, double kind, double 
     return InstanceHash::Find(int32_t(id));
 }
 std::vector<CInstance*> Live(int32_t object) { return gentest::Live(object); }
-bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Whole;
 bool Within(double v, double lo, double hi) { return v >= lo - 1e-9 && v <= hi + 1e-9; }
 
 // Every kind in every area, in a level, a boss level and the shop: the

@@ -54,18 +54,13 @@ inline void PlaceLayout(CInstance* c, double layout) {
     script::Value r;
     script::Script(c, c, r, game::row::AdditionalObjectsForMaps, layout);
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 inline void Hold(CInstance* p, double x, double y) {
     if (!p) return;
     Set(p, var::x, x);
     Set(p, var::y, y);
 }
-inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? -99999 : std::stod(it->second);
-}
+using gametest::Number;
 using gametest::Text;
 
 // A sound the critters asked for: which, its pitch argument, the frame.

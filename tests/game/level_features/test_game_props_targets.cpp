@@ -42,9 +42,7 @@ constexpr double kGameState = game::row::GameState, kLoadingState = game::row::L
 
 using gametest::Find;
 using gametest::Make;
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, builtin::instance_destroy, object);
-}
+using gametest::DestroyAll;
 inline bool In(double v, double lo, double hi) { return v >= lo - 1e-9 && v <= hi + 1e-9; }
 // True when the instance was destroyed during the run so far.
 inline bool Destroyed(const gameharness::GameHarness& h, double id) {
@@ -52,7 +50,7 @@ inline bool Destroyed(const gameharness::GameHarness& h, double id) {
         if (r.id == int32_t(id)) return true;
     return false;
 }
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Whole;
 
 // A variable as text: a string as it stands, a number as the report prints it.
 inline std::string Text(CInstance* i, const VariableRefEntry& v) {

@@ -38,10 +38,7 @@ CInstance* First(int32_t object) {
     return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
 }
 
-void Seed(CInstance* c, double seed) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::random_set_seed, seed);
-}
+using gametest::Seed;
 
 // A seed after which the engine's irandom(range) gives `draw` first.
 double SeedGiving(CInstance* c, double range, double draw) {

@@ -47,7 +47,7 @@ using gametest::Find;
 inline double Made(CInstance* c, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }
-inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 
 // The report's lines that start with `key `, without the key.
 std::vector<std::string> Lines(const std::string& report, const std::string& key) {

@@ -31,10 +31,7 @@ constexpr int32_t kSparkle = game::object::o_artefact_particles_secondary;
 constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 constexpr int32_t kFumes = game::object::o_artefact_fumes;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using gametest::Live;
 inline double Make(CInstance* c, double x, double y, double depth, int32_t object) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }

@@ -33,10 +33,7 @@ constexpr int32_t kMudBubble = game::object::o_mud_bubble;
 constexpr int32_t kMudPart = game::object::o_mud_part;
 constexpr double kPi = 3.14159265358979323846;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using gametest::Live;
 inline std::vector<CInstance*> AllOf(int32_t object) {
     std::vector<CInstance*> out;
     for (int32_t id : gameharness::LiveInstances(object))

@@ -39,10 +39,7 @@ constexpr double kWhite = 16777215;
 // The instance while it stands (not yet swept after its destruction).
 CInstance* Find(double id) { return gametest::FindLive(id); }
 using gametest::Make;
-inline void Seed(CInstance* c, double seed) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::random_set_seed, seed);
-}
+using gametest::Seed;
 
 // A running level whose effects step at the run's frame-time factor, and
 // that counts the unpaused steps each instance of the watched objects made.

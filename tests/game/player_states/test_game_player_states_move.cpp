@@ -45,9 +45,7 @@ using gametest::Find;
 inline double Count(CInstance* by, int32_t object) {
     return script::BuiltinReal(by, by, game::builtin::instance_number, object);
 }
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, game::builtin::instance_destroy, object);
-}
+using gametest::DestroyAll;
 
 // The movement input a device-less player's step leaves: the axes and their
 // direction (the step works the direction out only for a player with a device).

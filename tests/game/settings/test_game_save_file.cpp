@@ -143,10 +143,7 @@ std::string Show(const ScriptValue& v) {
     }
 }
 
-CInstance* Controller() {
-    const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
-    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
-}
+using gametest::Controller;
 
 // --- In the child ----------------------------------------------------------
 

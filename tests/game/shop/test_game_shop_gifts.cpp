@@ -37,10 +37,8 @@ using gametest::Find;
 inline CInstance* Make(CInstance* by, double x, double y, double depth, int32_t object) {
     return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object));
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Arg;
+using gametest::Whole;
 
 struct Timeline {
     const char* name;

@@ -36,9 +36,7 @@ inline void SetCell(CInstance* c, double column, double row, double v) {
     script::Value r;
     script::Builtin(c, c, r, builtin::ds_grid_set, script::GetGlobal(var::artefacts_grid), column, row, v);
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 
 struct Trade {
     double crow = -1, dealer = -1, gift = -1;
