@@ -42,10 +42,7 @@ constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
 using gametest::Find;
 using gametest::Make;
-inline CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 inline void DestroyAll(CInstance* c, double selector) {
     script::BuiltinReal(c, c, builtin::instance_destroy, selector);
 }

@@ -35,9 +35,7 @@ inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
     return i && !i->IsMarked() ? i : nullptr;
 }
-inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Create;
 using gametest::Seed;
 inline void Attack(CInstance* boss) {
     script::Value r;

@@ -67,11 +67,21 @@ inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
     return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
 }
+inline bool Alive(double id) { return Live(id) != nullptr; }
+// The first live instance of the object, null when none stands.
+inline CInstance* First(int32_t object) {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
+}
 
 // Makes an instance as the game's instance_create_depth does (its Create
 // runs at once, by `by`); the new id.
 inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(by, by, game::builtin::instance_create_depth, x, y, depth, object);
+}
+// As Make, with the arguments in instance_create_depth's own order.
+inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
+    return Make(c, object, x, y, depth);
 }
 
 // The line recorded under a key, or "missing".
@@ -89,6 +99,18 @@ inline double Arg(int argc, ScriptValue** args, int i) {
     return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
 }
 
+// Writes a text into an instance's variable.
+inline void SetText(CInstance* self, const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
+    script::Value t(text);
+    script::Write(self, v.slot, t.Get(), element);
+}
+// Sets the run's seed global, a whole number.
+inline void SetSeed(int64_t seed) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetInt64(seed);
+    script::WriteGlobal(game::var::seed.slot, v);
+}
 // Seeds the game's random numbers as random_set_seed does.
 inline void Seed(CInstance* c, double seed) {
     script::Value r;
@@ -122,6 +144,7 @@ inline CInstance* Controller() {
     return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
 }
 inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
 inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 inline double Rad(double degrees) { return degrees * M_PI / 180; }
 inline std::string YesNo(bool b) { return b ? "yes" : "no"; }

@@ -33,10 +33,7 @@ std::string Num(double d) {
     return text;
 }
 
-CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 CInstance* Controller() { return First(game::object::o_MainController); }
 bool IsController(const CInstance* self) { return self && self->objectIndex == game::object::o_MainController; }
 

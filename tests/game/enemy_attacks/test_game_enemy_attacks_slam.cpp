@@ -186,7 +186,7 @@ struct Watched {
     double againDist = -1;
 };
 
-inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+using gametest::Whole;
 
 // A wall met in the dash sends the enemy off at once with no slam; a wall
 // met in the wind-up only stops the slide; a target that is gone ends the

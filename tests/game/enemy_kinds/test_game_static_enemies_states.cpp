@@ -40,7 +40,7 @@ constexpr int32_t kPinSpike = game::object::o_pin_spike, kLumpSplash = game::obj
 constexpr double kPlayerMove = game::row::PlayerMoveState, kPlayerAbility = game::row::PlayerAbilityState;
 
 using gametest::YesNo;
-inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+using gametest::Whole;
 inline bool Within(double v, double lo, double hi) { return v >= lo - 1e-9 && v <= hi + 1e-9; }
 
 // A pop-up enemy of `type` made as the room layouts make one.

@@ -43,14 +43,9 @@ constexpr double kEggLayer = 9;        // the walking kind that lays eggs
 constexpr double kSlamKind = 24;       // the walking kind whose attack ends in a stack hit
 constexpr double kMove = game::row::PlayerMoveState, kHitState = game::row::PlayerHitState;
 
-inline bool Alive(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Alive;
+using gametest::Live;
+using gametest::Create;
 inline double Arg(int argc, ScriptValue** args, int i) {
     if (i >= argc || !args[i]) return -99999;
     return script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : std::nan("");
@@ -71,7 +66,7 @@ inline std::string F2(double v) {
     std::snprintf(text, sizeof text, "%.2f", std::fabs(v) < 0.005 ? 0.0 : v);
     return text;
 }
-inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+using gametest::Whole;
 
 // Steps an animation takes from `from` until it passes the last of `frames`
 // frames at `speed` a step, counted as the engine counts them (its frame

@@ -48,15 +48,11 @@ constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr double kSquare = game::sprite::s_dungeon_wall_00;        // a mask for the maskless objects
 constexpr double kFrog = 8, kLeaper = 11;
 constexpr double kMoveState = game::row::PlayerMoveState;
-constexpr double kFirstId = 100000;
 
 // --- Shared helpers --------------------------------------------------------------
 
-inline bool Alive(double id) {
-    CInstance* i = id >= kFirstId ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Alive;
+using gametest::Live;
 
 inline double Made(CInstance* c, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);

@@ -36,14 +36,9 @@ constexpr int32_t kBreakable = game::object::o_swamp_roots;      // 16 x 16 from
 constexpr double kPeep = 25, kHoax = 23, kRavelKind = 28;
 constexpr double kTongueColour = 48 + 256 * 37 + 65536 * 72;
 
-inline bool Alive(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Alive;
+using gametest::Live;
+using gametest::Create;
 using gametest::Destroy;
 // An empty floor: the level's walls and enemies out of the way.
 inline void ClearLevel(CInstance* c) {

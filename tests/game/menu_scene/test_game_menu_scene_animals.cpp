@@ -33,10 +33,7 @@ constexpr int32_t kStoneBottom = game::object::o_main_menu_stone_bottom, kShadow
 constexpr int32_t kFisher = game::object::o_fisher_mm, kBackground = game::object::o_main_menu_background,
                   kInventoryItem = game::object::o_menu_inventory_item, kRunDust = game::object::o_run_dust;
 
-CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 
 using gametest::Seed;
 

@@ -36,10 +36,7 @@ std::string Num(double d) {
     return text;
 }
 
-CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 
 std::string Short(double d) {
     char text[40];

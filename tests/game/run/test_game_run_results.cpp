@@ -52,12 +52,7 @@ std::string Text(CInstance* instance, const VariableRefEntry& v, int32_t element
     const char* text = value->GetStringText();
     return text ? std::string("\"") + text + "\"" : "not a text";
 }
-void SetSeed(int64_t seed) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetInt64(seed);
-    script::WriteGlobal(var::seed.slot, v);
-}
+using gametest::SetSeed;
 std::string Seed() {
     script::Value v;
     script::ReadGlobal(var::seed.slot, *v);

@@ -50,10 +50,7 @@ void HoldDtr(StepRun& run) {
         run.harness.WatchEvent(row, [held](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
 }
 
-CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 
 // A ceremony run through the real controller, the title logo taken away: the messages are queued as the
 // unlock rules leave them, the controller's alarm 6 is armed in frame 2, and
