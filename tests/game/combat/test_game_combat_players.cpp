@@ -697,8 +697,7 @@ TEST(CombatPlayers, SlagFallsBackToThePistol) {
 
 TEST(CombatPlayers, CollectionLogCountsHitsAndDeaths) {
     // Walking enemy types 0 to 28 and the static types 0 to 4 by their log column.
-    const int32_t walking[29] = {0, 6, 7, 3, 13, 8, 12, 1, 4, 5, 10, 11, 16, 15, 20,
-                                 18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
+    const auto& walking = enemytest::kKindEntry;
     const int32_t fixed[5] = {2, 9, 14, 19, 23};
     HitRun run;
     run.setUp = [&run](int32_t, CInstance* c) {

@@ -907,8 +907,7 @@ inline double LogCount(CInstance* c, int32_t row, int32_t entry) {
 
 TEST(EnemyCreate, EveryKindCountsOnceInItsCollectionLogEntryAndNoOtherNumberCounts) {
     // The log numbers the enemies apart from their kinds.
-    constexpr int32_t kEntry[kKinds] = {0,  6,  7,  3,  13, 8,  12, 1,  4,  5,  10, 11, 16, 15, 20,
-                                        18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
+    const auto& kEntry = enemytest::kKindEntry;
     CreateRun run;
     run.cases = [&](CInstance* c) {
         MakeLogTable(c);

@@ -516,10 +516,6 @@ TEST(EnemyDeath, PuffusDeathByTheDoor) {
     EXPECT_EQ(run.Run(8), "by the door: 1\nno door: 1\nfar: both ways\n");
 }
 
-// The collection log's entry of each kind, and the row that counts kills.
-constexpr int32_t kLogEntry[29] = {0,  6,  7,  3,  13, 8,  12, 1,  4,  5,  10, 11, 16, 15, 20,
-                                   18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
-
 // A player's kill pays the player: the daily run's score, the surprise
 // bullets thrown from 3 along the blow with the effect shown in the killer's
 // list, a kill of the kind in the collection log. A kill without an attacker
@@ -645,7 +641,7 @@ TEST(EnemyDeath, EachKindsKillCountsInItsLogEntry) {
         run.harness.Report(row);
     };
     std::map<int32_t, int> counts;
-    for (int32_t entry : kLogEntry) ++counts[entry];
+    for (int32_t entry : enemytest::kKindEntry) ++counts[entry];
     std::string expected;
     for (const auto& [entry, n] : counts) expected += (expected.empty() ? "" : " ") + std::to_string(entry) + ":" + std::to_string(n);
     EXPECT_EQ(run.Run(7), expected + "\n");
