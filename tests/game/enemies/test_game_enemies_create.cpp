@@ -895,12 +895,7 @@ TEST(EnemyCreate, WithoutTheSpeedSharesNoBonusIsAdded) {
 // ---------------------------------------------------------------------------
 // The collection log
 
-// The log's enemy table as the collection log makes it: four rows (made,
-// killed, hurt a player, killed a player) of the 34 enemy entries.
-inline void MakeLogTable(CInstance* c) {
-    for (int32_t row = 0; row < 4; ++row)
-        for (int32_t entry = 0; entry < 34; ++entry) Set(c, var::col_enm, 0, script::Element(row, entry));
-}
+using enemytest::MakeLogTable;
 inline double LogCount(CInstance* c, int32_t row, int32_t entry) {
     return Get(c, var::col_enm, script::Element(row, entry));
 }

@@ -460,12 +460,7 @@ TEST(StaticEnemyCreate, AChickenLevelArmsTheFirstCriticalRollOfEveryTypeButTheEm
               "chicken 1 0.1 to 6 s none 0.1 to 6 s 0.1 to 6 s 0.1 to 6 s\n");
 }
 
-// The collection log's enemy table as it makes it: rows (met, killed, hurt
-// a player, killed a player) of the 34 enemy entries, all 0.
-inline void MakeLogTable(CInstance* c) {
-    for (int32_t row = 0; row < 4; ++row)
-        for (int32_t entry = 0; entry < 34; ++entry) Set(c, var::col_enm, 0, script::Element(row, entry));
-}
+using enemytest::MakeLogTable;
 // Every entry that is not 0, as "row:entry=count".
 inline std::string LogCounts(CInstance* c) {
     std::string text = "log";
