@@ -83,6 +83,13 @@ inline int32_t LineOf(const char* script) {
     const StackTraceRecord* head = StackTrace_Head();
     return head && head->name && std::strcmp(head->name, script) == 0 ? head->line : -1;
 }
+// The sounds heard since the last take, in order, or "silent"; the list is emptied.
+inline std::string TakeSounds(std::vector<std::string>& sounds) {
+    std::string all;
+    for (const std::string& s : sounds) all += (all.empty() ? "" : ", ") + s;
+    sounds.clear();
+    return all.empty() ? "silent" : all;
+}
 inline std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& l : lines) text += l + "\n";

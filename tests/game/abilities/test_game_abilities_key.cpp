@@ -135,12 +135,7 @@ struct AbilityRun : runstatetest::LevelRun {
         };
     }
     void Line(const std::string& text) { harness.Report(text); }
-    std::string TakeSounds() {
-        std::string all;
-        for (const std::string& s : sounds) all += (all.empty() ? "" : ", ") + s;
-        sounds.clear();
-        return all.empty() ? "silent" : all;
-    }
+    std::string TakeSounds() { return abilitytest::TakeSounds(sounds); }
 };
 
 // What the ability key left: ready or spent, the cooldown, the state.

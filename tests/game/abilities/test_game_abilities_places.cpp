@@ -95,12 +95,7 @@ struct PlacesRun : runstatetest::LevelRun {
         };
     }
     void Line(const std::string& text) { harness.Report(text); }
-    std::string TakeSounds() {
-        std::string all;
-        for (const std::string& s : sounds) all += (all.empty() ? "" : ", ") + s;
-        sounds.clear();
-        return all.empty() ? "silent" : all;
-    }
+    std::string TakeSounds() { return abilitytest::TakeSounds(sounds); }
     // The ids made since the level was entered, of one object.
     int32_t Made(int32_t object) const {
         int32_t n = 0;

@@ -122,12 +122,7 @@ struct SwapRun : runstatetest::LevelRun {
         };
     }
     void Line(const std::string& text) { harness.Report(text); }
-    std::string TakeSounds() {
-        std::string all;
-        for (const std::string& s : sounds) all += (all.empty() ? "" : ", ") + s;
-        sounds.clear();
-        return all.empty() ? "silent" : all;
-    }
+    std::string TakeSounds() { return abilitytest::TakeSounds(sounds); }
 };
 
 // What the key left of the ability itself: spent, with the full cooldown.
