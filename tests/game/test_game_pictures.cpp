@@ -60,7 +60,6 @@ constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;      // the join fig
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kTextBubble = game::object::o_text_bubble2;      // a join figure's speech
 constexpr int32_t kEnemy = game::object::o_Enemy;           // every enemy kind's parent
-constexpr int32_t kSwampBoss = game::object::o_swamp_boss;
 constexpr int32_t kFirstSwampWall = game::object::o_swamp_wall_00,
                   kLastSwampWall = game::object::o_swamp_wall_bottom_05;  // o_swamp_wall_00 to o_swamp_wall_bottom_05
 constexpr int32_t kEnter = 13, kEscape = 27;
@@ -545,7 +544,6 @@ inline void NoteMended(const std::map<std::string, std::string>& lines) {
 // where the build offers it), the play mode page, the challenges page where
 // it opens, and the story run's player select with the keyboard's player.
 
-constexpr int32_t kLogo = game::object::o_logo;
 constexpr int32_t kUp = 38, kDown = 40, kLeft = 37, kRight = 39;
 constexpr uint16_t kPadA = 0x1000;
 constexpr double kJapanese = 10;
@@ -677,7 +675,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     });
     // The logo holding its last frame, before the camera glides down.
     s.push_back([&](CInstance* c) {
-        const std::vector<int32_t> logos = gameharness::LiveInstances(kLogo);
+        const std::vector<int32_t> logos = gameharness::LiveInstances(game::object::o_logo);
         CInstance* logo = logos.empty() ? nullptr : InstanceHash::Find(logos[0]);
         if (!logo || !logo->IsVisible() || Get(logo, var::image_index) < 5) return false;
         if (logoHeld < 0) logoHeld = tour.Frame();
@@ -1026,7 +1024,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
             ReportRoomBox(h, c, "player shop", level.Player());
             next(c, kBossArena);
         } else if (phase == 5) {
-            const std::vector<int32_t> bosses = gameharness::LiveInstances(kSwampBoss);
+            const std::vector<int32_t> bosses = gameharness::LiveInstances(game::object::o_swamp_boss);
             CInstance* boss = bosses.size() == 1 ? InstanceHash::Find(bosses[0]) : nullptr;
             // Out of its wait: the boss's entrance has ended in its idle or an attack.
             if (hit < 0 && boss && !Eq(Get(boss, var::state), game::row::SwampBossAppearState)) hit = frame;
@@ -1040,7 +1038,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
             ++phase;
         } else if (phase == 6) {
             // The boss takes the player's last life, as its tongue does.
-            const std::vector<int32_t> bosses = gameharness::LiveInstances(kSwampBoss);
+            const std::vector<int32_t> bosses = gameharness::LiveInstances(game::object::o_swamp_boss);
             CInstance* boss = bosses.empty() ? nullptr : InstanceHash::Find(bosses[0]);
             CInstance* player = level.Player();
             if (Eq(GetGlobal(var::show_scores), 1)) {

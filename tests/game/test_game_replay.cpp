@@ -35,7 +35,6 @@ using controllerstep::Num;
 
 constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kNumpad0 = 96;
 constexpr int32_t kMouseLeft = 1;
-constexpr int32_t kLogo = game::object::o_logo;
 constexpr double kMainMenuState = game::row::MainMenuState, kSelectState = game::row::SelectPlayersState,
                  kGameState = game::row::GameState;
 constexpr double kPlayModePage = 7;
@@ -93,7 +92,7 @@ private:
     void Menu(CInstance* c) {
         using namespace script;
         if (!Eq(GetGlobal(var::menu_lock), 0) || !Eq(Get(c, var::stone_go), 0) ||
-            Truth(BuiltinReal(c, c, game::builtin::instance_exists, double(kLogo))))
+            Truth(BuiltinReal(c, c, game::builtin::instance_exists, double(game::object::o_logo))))
             return;
         const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
         if (Eq(page, 0)) {

@@ -58,7 +58,6 @@ inline void ClearScene(CInstance* by) {
 // key down and `ability` ready (cooldown 10 s, every factor 1), three lives,
 // outside any tournament.
 inline void Ready(CInstance* p, double ability) {
-    const int32_t n = int32_t(Get(p, var::player_number));
     Set(p, var::x, kX);
     Set(p, var::y, kY);
     Set(p, var::xprevious, kX);
@@ -69,28 +68,15 @@ inline void Ready(CInstance* p, double ability) {
                                       &var::holding_trigger, &var::knockoff, &var::knockoff_dir, &var::knockoff_fade,
                                       &var::xaxis, &var::yaxis, &var::invincible})
         Set(p, *v, 0);
-    Set(p, var::ability, ability);
     Set(p, var::player_ready_to_fight, 1);
     Set(p, var::player_coop, -1);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::delta_alarm, 0, 2);
-    Set(p, var::ability_cooldown, 10);
-    Set(p, var::passive_cooldown_mp, 1);
+    abilitytest::ReadyAbility(p, ability, 10);
     Set(p, var::player_lives, 3);
     Set(p, var::player_lives_max, 3);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
     SetGlobal(var::tournament, 0);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 
 // A walking enemy held where it is made, 10 lives, hittable, with nothing
 // running on it.

@@ -39,8 +39,6 @@ constexpr int32_t kTeddyGlow = game::object::o_ability_teddy_glow;
 constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
 constexpr int32_t kFuserAddHp = game::object::o_ability_fuser_add_hp;
 constexpr int32_t kAssist = game::object::o_ability_assist;
-constexpr int32_t kEnigmaFire = game::object::o_enigma_fire;
-constexpr int32_t kPropeller = game::object::o_propeller;
 constexpr int32_t kHeartPart = game::object::o_hearth_part;
 constexpr double kNoOne = -4;
 constexpr double kWhite = 16777215;
@@ -48,11 +46,7 @@ constexpr double kPlayerX = 200, kPlayerY = 120;
 constexpr double kAlphaStep = 1.0 / 255;  // the draw state keeps its alpha in eight bits
 constexpr double kEnigma = 8;
 
-// The instance of an id while it stands.
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using abilitytest::Live;
 // The same, also when it was destroyed in this frame (it is swept at the next one's start).
 inline CInstance* Found(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
 using gametest::Make;
@@ -331,7 +325,7 @@ TEST(Propeller, TheRingsSpreadVanishInTurnAndTheGustGoesAtStep25) {
             for (int32_t n = 0; n < 5; ++n) r[n] = Get(o, *radii[n]), a[n] = Get(o, *alphas[n]);
         };
         run.make = [&](CInstance* p) {
-            id = Make(p, kPropeller, Get(p, var::x), Get(p, var::y) + 3, 0);
+            id = Make(p, game::object::o_propeller, Get(p, var::x), Get(p, var::y) + 3, 0);
             if (CInstance* o = Live(id)) read(o);
             const double start[10] = {10, 9, 8, 7, 6, 0.5, 0.35, 0.3, 0.25, 0.2};
             for (int32_t n = 0; n < 5; ++n)
@@ -651,7 +645,7 @@ TEST(EnigmaFire, EachFlakeStartsWithItsOwnDrawsWithinTheirRanges) {
                           {&var::image_angle, 0, 360, true}, {&var::scale_down, 0.01, 0.03, false}};
         std::string faults;
         for (int32_t n = 0; n < 300; ++n) {
-            CInstance* f = Live(Make(p, kEnigmaFire, 100 + n % 50, 100, 0));
+            CInstance* f = Live(Make(p, game::object::o_enigma_fire, 100 + n % 50, 100, 0));
             if (!f) {
                 faults += " not made";
                 break;
@@ -671,7 +665,7 @@ TEST(EnigmaFire, EachFlakeStartsWithItsOwnDrawsWithinTheirRanges) {
         // Spread over most of each range: drawn, not fixed.
         for (const Range& r : ranges)
             if (r.max - r.min < 0.6 * (r.high - r.low)) faults += std::string(" ") + r.v->name + " barely varies";
-        script::BuiltinReal(p, p, game::builtin::instance_destroy, kEnigmaFire);
+        script::BuiltinReal(p, p, game::builtin::instance_destroy, game::object::o_enigma_fire);
         seen = faults.empty() ? "all within their ranges" : faults;
     };
     run.look = [&](int32_t, CInstance*) { run.Done(seen); };
@@ -705,7 +699,7 @@ TEST(EnigmaFire, AFlakeRisesSwaysShrinksAndGoesAtItsAgeLimitOrWhenItHasShrunk) {
         double id = -1, age = 0, x = 0, y = 0, dir = 0, scale = 0;
         std::string faults;
         run.make = [&](CInstance* p) {
-            id = Make(p, kEnigmaFire, Get(p, var::x), Get(p, var::y), Get(p, var::depth) + 1);
+            id = Make(p, game::object::o_enigma_fire, Get(p, var::x), Get(p, var::y), Get(p, var::depth) + 1);
             CInstance* f = Live(id);
             if (!f) return;
             Set(f, var::scale, k.scale);
@@ -766,7 +760,7 @@ TEST(EnigmaFire, AnEnigmasFlakesRiseFromItAndAreGoneWithinTheirAgeLimit) {
     run.look = [&](int32_t step, CInstance* p) {
         for (; createdSeen < run.harness.created.size(); ++createdSeen) {
             const gameharness::InstanceRecord& rec = run.harness.created[createdSeen];
-            if (rec.object != kEnigmaFire) continue;
+            if (rec.object != game::object::o_enigma_fire) continue;
             CInstance* f = Found(rec.id);
             flakes.push_back({rec.id, step, f ? Get(f, var::y) : 0, f ? Get(f, var::depth) - Get(p, var::depth) : 0});
         }
@@ -861,12 +855,7 @@ inline bool LockedInLog(CInstance* p, double w) {
     const double row = script::ScriptReal(p, p, game::row::WeaponLogNumber, w);
     return script::BuiltinReal(p, p, game::builtin::ds_grid_get, grid, kWeaponColumn, row) != 0;
 }
-// Where the instance's seeded generator stands.
-inline int64_t GeneratorAt(CInstance* i) {
-    script::Value v;
-    script::Read(i, var::rnd_set.slot, *v);
-    return ScriptValue_ToInt64(*v);
-}
+using abilitytest::GeneratorAt;
 inline void Seed(CInstance* i, double stream) { script::ScriptReal(i, i, game::row::InitiateGenerator, stream); }
 
 // A run whose picks read the log's rows of the guns (through the real log numbers).

@@ -37,8 +37,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kWall = game::object::o_swamp_wall_00;  // an o_LevelObject (16 x 16, origin at the top-left corner)
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr double kMove = game::row::PlayerMoveState, kSlide = game::row::PlayerAbilityState;
 constexpr double kX = 200, kY = 120;
 constexpr int32_t kOtherPlayer = 2;  // a player number nobody has in these runs
@@ -68,28 +66,18 @@ inline void Facing(CInstance* p, double xscale) {
 // no oblivion stone, the crosshair at 30, facing right, gun, tip and prompt
 // shown, outside any tournament.
 inline void Ready(CInstance* p) {
-    const int32_t n = int32_t(Get(p, var::player_number));
     Set(p, var::x, kX);
     Set(p, var::y, kY);
     Set(p, var::state, kMove);
     for (const VariableRefEntry* v : {&var::player_freeze, &var::jump_in_door, &var::player_speed_x,
                                       &var::player_speed_y, &var::key_fire, &var::fire_xaxis, &var::fire_yaxis,
-                                      &var::holding_trigger, &var::ability, &var::knockoff, &var::knockoff_dir,
-                                      &var::knockoff_fade, &var::slide_dist_current, &var::slide_dir})
+                                      &var::holding_trigger, &var::knockoff, &var::knockoff_dir, &var::knockoff_fade,
+                                      &var::slide_dist_current, &var::slide_dir})
         Set(p, *v, 0);
     Set(p, var::player_ready_to_fight, 1);
     Set(p, var::player_coop, -1);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::delta_alarm, 0, 2);
-    Set(p, var::ability_cooldown, 15);
-    Set(p, var::passive_cooldown_mp, 1);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
+    abilitytest::ReadyAbility(p, 0, 15);
     SetGlobal(var::tournament, 0);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
     Set(p, var::crosshair_dir, 30);
     Facing(p, 1);
     Set(p, var::slide, kSlideSprite);
@@ -102,10 +90,7 @@ inline void Ready(CInstance* p) {
     Stick(p, 0, 0, 0);
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 inline void SlideStateOnce(CInstance* p) {
     script::Value r;
     script::Script(p, p, r, int32_t(kSlide));
@@ -150,12 +135,7 @@ struct AbilityRun : runstatetest::LevelRun {
         };
     }
     void Line(const std::string& text) { harness.Report(text); }
-    std::string TakeSounds() {
-        std::string all;
-        for (const std::string& s : sounds) all += (all.empty() ? "" : ", ") + s;
-        sounds.clear();
-        return all.empty() ? "silent" : all;
-    }
+    std::string TakeSounds() { return abilitytest::TakeSounds(sounds); }
 };
 
 // What the ability key left: ready or spent, the cooldown, the state.
@@ -394,11 +374,11 @@ TEST(FeatherSlide, TheStartHidesTheGunMarksTheStartPlaysTheSwishAndPicksTheSkull
     AbilityRun run;
     run.cases = [&](CInstance* controller, CInstance* p) {
         for (const SpriteCase& c : cases) {
-            DestroyAll(controller, kGoldenSkull);
+            DestroyAll(controller, game::object::o_goldenskull);
             Ready(p);
             Stick(p, -1, 0, 180);
             if (c.skull) {
-                const double skull = Make(controller, kGoldenSkull, kX, kY - 30);
+                const double skull = Make(controller, game::object::o_goldenskull, kX, kY - 30);
                 if (CInstance* s = Find(skull)) Set(s, var::follow_id, c.skull == 1 ? double(p->id) : 100001);
             }
             SetGlobal(var::tournament, c.tournament);
@@ -413,7 +393,7 @@ TEST(FeatherSlide, TheStartHidesTheGunMarksTheStartPlaysTheSwishAndPicksTheSkull
                           : "no") +
                      ", walked first " + (Get(p, var::x) < kX ? "yes" : "no") + ", " + run.TakeSounds());
         }
-        DestroyAll(controller, kGoldenSkull);
+        DestroyAll(controller, game::object::o_goldenskull);
     };
     // The step's walk comes first, and the slide starts where it led.
     std::vector<std::string> expected;
@@ -573,8 +553,8 @@ TEST(SlideState, EachStepGlidesOneAxisAtATimeAndEndsAtTheLengthOrAWall) {
 TEST(SlideState, ASlideWhoseGunTipAndPromptAreGoneStillEnds) {
     AbilityRun run;
     run.cases = [&](CInstance* controller, CInstance* p) {
-        const double gone = Make(controller, kSmokeSmall, 10, 10);
-        DestroyAll(controller, kSmokeSmall);
+        const double gone = Make(controller, game::object::o_smoke_small, 10, 10);
+        DestroyAll(controller, game::object::o_smoke_small);
         for (const double id : {-4.0, gone}) {
             Sliding(p, 180);
             Set(p, var::slide_start_x, kX - 39);
@@ -622,7 +602,7 @@ TEST(SlideState, TheTrailPuffsAtTheFeetAlongTheMotionWhenItsCountdownRunsOut) {
     run.cases = [&](CInstance* controller, CInstance* p) {
         controllerstep::Replace("irandom_range", SlideIrandomRange, &g_slideDraws.original);
         for (const TrailCase& c : cases) {
-            DestroyAll(controller, kSmokeSmall);
+            DestroyAll(controller, game::object::o_smoke_small);
             Sliding(p, c.slideDir);
             Set(p, var::slide_smoke, c.smoke);
             g_slideDraws.answers = c.answers;
@@ -634,7 +614,7 @@ TEST(SlideState, TheTrailPuffsAtTheFeetAlongTheMotionWhenItsCountdownRunsOut) {
             char countdown[40];
             std::snprintf(countdown, sizeof countdown, "%.5f", Get(p, var::slide_smoke));
             std::string line = std::string(c.name) + ": countdown " + countdown;
-            const std::vector<int32_t> live = gameharness::LiveInstances(kSmokeSmall);
+            const std::vector<int32_t> live = gameharness::LiveInstances(game::object::o_smoke_small);
             if (run.puffs == puffs || live.size() != 1) {
                 line += run.puffs == puffs ? ", no puff" : ", " + std::to_string(run.puffs - puffs) + " puffs";
             } else {
@@ -646,7 +626,7 @@ TEST(SlideState, TheTrailPuffsAtTheFeetAlongTheMotionWhenItsCountdownRunsOut) {
             }
             run.Line(line);
         }
-        DestroyAll(controller, kSmokeSmall);
+        DestroyAll(controller, game::object::o_smoke_small);
     };
     std::vector<std::string> expected;
     for (const TrailCase& c : cases) expected.push_back(std::string(c.name) + ": " + c.expected);

@@ -38,13 +38,8 @@ constexpr int32_t kDispenser = game::object::o_additional_hp_obj;
 constexpr int32_t kHeartPart = game::object::o_additional_hp_part;
 constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
 constexpr int32_t kLeftover = game::object::o_teleport_leftover;
-constexpr int32_t kGunView = game::object::o_gun_view;
-constexpr int32_t kIcicleMark = game::object::o_icicle_mark;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using abilitytest::Live;
 inline double Make(CInstance* c, double x, double y, double depth, int32_t object) {
     return Call(c, "instance_create_depth", {x, y, depth, double(object)});
 }
@@ -429,7 +424,7 @@ TEST(BoughtHearts, AHeartGivesItsOwnerALifeOnlyWhileAliveAndBelowItsMost) {
                      Num(ScriptValue_ToReal(*args[1])) + " " + Num(ScriptValue_ToReal(*args[2]));
             // The pop-up is made just before the sound, in the same step.
             CInstance* v = nullptr;
-            for (int32_t id : gameharness::LiveInstances(kGunView))
+            for (int32_t id : gameharness::LiveInstances(game::object::o_gun_view))
                 if (CInstance* view = Live(id); view && script::Eq(Get(view, var::depth), -5000)) v = view;
             *popUp = "a pop-up elsewhere";
             if (v)
@@ -440,7 +435,7 @@ TEST(BoughtHearts, AHeartGivesItsOwnerALifeOnlyWhileAliveAndBelowItsMost) {
             CInstance* owner = run.PlayerIn(0);
             CInstance* partner = run.PlayerIn(1);
             if (!owner || !partner) return run.Line("no players");
-            DestroyAll(c, kGunView);
+            DestroyAll(c, game::object::o_gun_view);
             Set(owner, var::x, 120);
             Set(owner, var::y, 100);
             Set(owner, var::player_lives, k.lives);
@@ -489,7 +484,7 @@ TEST(BoughtHearts, AHeartOrDispenserWhosePlayerHasGoneGoes) {
     auto waiting = std::make_shared<double>(-1);
     auto dispenser = std::make_shared<double>(-1);
     run.setUp = [lost, waiting, dispenser](int32_t, CInstance* c) {
-        const double gone = Make(c, 30, 30, 0, kGunView);
+        const double gone = Make(c, 30, 30, 0, game::object::o_gun_view);
         *lost = Make(c, 100, 20, -999, kHeart);
         *waiting = Make(c, 200, 20, -999, kHeart);
         *dispenser = Make(c, 30, 30, 50, kDispenser);
@@ -846,7 +841,7 @@ TEST(IcicleMark, TheMarkPlaysOnceHoldsItsThirdFrameAndFades) {
         auto mark = std::make_shared<double>(-1);
         auto log = std::make_shared<std::string>();
         auto frames = std::make_shared<std::string>();
-        run.setUp = [mark](int32_t, CInstance* c) { *mark = Make(c, 150, 100, 1, kIcicleMark); };
+        run.setUp = [mark](int32_t, CInstance* c) { *mark = Make(c, 150, 100, 1, game::object::o_icicle_mark); };
         run.look = [&run, mark, log, frames](int32_t step, CInstance*) {
             if (step < 1) return;
             CInstance* m = Live(*mark);
@@ -1028,7 +1023,6 @@ TEST(TeleportLeftover, TheWormholePlaysOnceAndGoes) {
 // mirrored after-image where it stood and a wormhole by the hatch: the
 // after-image fades out in ten steps, the wormhole goes at its animation's end.
 TEST(TeleportLeftover, AGobletHitLeavesAnAfterImageAndAWormholeThatPlayOut) {
-    constexpr int32_t kHatch = game::object::o_hatch;
     constexpr double kHitState = game::row::PlayerHitState;    // the player's hit state
     ObjectRun run;
     auto left = std::make_shared<double>(-1);
@@ -1039,7 +1033,7 @@ TEST(TeleportLeftover, AGobletHitLeavesAnAfterImageAndAWormholeThatPlayOut) {
         if (!p) return run.Line("no player");
         DestroyAll(c, kLeftover);
         DestroyAll(c, kWormhole);
-        Make(c, 200, 120, 0, kHatch);
+        Make(c, 200, 120, 0, game::object::o_hatch);
         Set(p, var::x, 60);
         Set(p, var::y, 70);
         Set(p, var::image_xscale, -1);

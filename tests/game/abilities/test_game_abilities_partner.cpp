@@ -40,31 +40,21 @@ using script::SetGlobal;
 
 constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
 constexpr int32_t kAssistObject = game::object::o_ability_assist;
-constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kItem = game::object::o_item;        // a dropped ability
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;  // something to make and destroy for a stale id
 constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr double kAssist = 12, kSwitch = 13;
-constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kX = 200, kY = 120, kDepth = -7, kPartnerDepth = -60;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 constexpr int32_t kAbilityColumn = 2, kWeaponColumn = 3;  // log_locked's columns
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using abilitytest::Live;
 inline std::vector<CInstance*> All(int32_t object) {
     std::vector<CInstance*> all;
     for (const int32_t id : gameharness::LiveInstances(object))
         if (CInstance* i = Live(id)) all.push_back(i);
     return all;
 }
-inline double StaleId(CInstance* by) {
-    const double gone = Make(by, kSmokeSmall, 10, 10);
-    DestroyAll(by, kSmokeSmall);
-    return gone;
-}
+using abilitytest::StaleId;
 inline std::string Text(CInstance* i, const VariableRefEntry& v) {
     script::Value t;
     script::Read(i, v.slot, *t);
@@ -76,24 +66,8 @@ inline std::string Text(CInstance* i, const VariableRefEntry& v) {
 // ability key down and `ability` ready: cooldown 15 s with every factor 1,
 // no oblivion stone, nothing held, the effect's end at rest.
 inline void Ready(CInstance* p, double ability, double x = kX, double y = kY, double depth = kDepth) {
-    const int32_t n = int32_t(Get(p, var::player_number));
-    runstatetest::AtRestInMoveState(p, x, y);
-    Set(p, var::depth, depth);
-    Set(p, var::ability, ability);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::ability_cooldown, 15);
-    Set(p, var::passive_cooldown_mp, 1);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
-    SetGlobal(var::tournament, 0);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
-    for (const int32_t alarm : {2, 5, 7}) Set(p, var::delta_alarm, 0, alarm);
-    Set(p, var::ability_object, -1);
-    Set(p, var::ability_object_depth, 999);
-    Set(p, var::ability_object_offset, 5);
+    abilitytest::ReadyHolder(p, ability, x, y, depth);
+    for (const int32_t alarm : {5, 7}) Set(p, var::delta_alarm, 0, alarm);
 }
 
 // The partner: standing at (x, y) without using its ability, with its lives.
@@ -106,10 +80,7 @@ inline void Partner(CInstance* q, CInstance* giver, double x, double y, double l
     Set(q, var::player_coop, double(giver->id));
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 
 // A running level with real players; every PlayNewSound call is kept as
 // "sound priority pitch", with the move state's line when it made it. The
@@ -140,12 +111,7 @@ struct PartnerRun : runstatetest::LevelRun {
         };
     }
     void Line(const std::string& text) { harness.Report(text); }
-    std::string TakeSounds() {
-        std::string all;
-        for (const std::string& s : sounds) all += (all.empty() ? "" : ", ") + s;
-        sounds.clear();
-        return all.empty() ? "silent" : all;
-    }
+    std::string TakeSounds() { return abilitytest::TakeSounds(sounds); }
 };
 
 // What the key left of the ability itself.
@@ -171,7 +137,7 @@ inline std::string Giver(CInstance* p) {
 // The heart over the partner and the spirit, as the gift left them (none
 // made on a refusal).
 inline std::string GiftSeen(CInstance* giver, CInstance* partner) {
-    const std::vector<CInstance*> views = All(kGunView), spirits = All(kAssistObject);
+    const std::vector<CInstance*> views = All(game::object::o_gun_view), spirits = All(kAssistObject);
     if (views.empty() && spirits.empty()) return "no heart, no spirit";
     if (views.size() != 1 || spirits.size() != 1)
         return std::to_string(views.size()) + " hearts, " + std::to_string(spirits.size()) + " spirits";
@@ -198,7 +164,7 @@ inline std::string Slot(CInstance* p) {
 }
 
 inline void Clear(CInstance* c) {
-    for (const int32_t object : {kGunView, kAssistObject, kFuserX}) DestroyAll(c, object);
+    for (const int32_t object : {game::object::o_gun_view, kAssistObject, kFuserX}) DestroyAll(c, object);
 }
 
 // ---------------------------------------------------------------------------
@@ -438,12 +404,7 @@ TEST(Assist, AGiverWhoPaidItsLastLifeDiesOnItsNextStep) {
 // ---------------------------------------------------------------------------
 // The switch
 
-// Where the instance's seeded generator stands.
-inline int64_t GeneratorAt(CInstance* i) {
-    script::Value v;
-    script::Read(i, var::rnd_set.slot, *v);
-    return ScriptValue_ToInt64(*v);
-}
+using abilitytest::GeneratorAt;
 inline void Seed(CInstance* i, double stream) { script::ScriptReal(i, i, game::row::InitiateGenerator, stream); }
 
 // The run's ability pool as the test wants it.
@@ -496,7 +457,7 @@ inline void Arm(CInstance* p, double weapon) {
 // The two icons the switch made, left then right, from the player: where,
 // how deep, and what they show (`own`: an icon's picture of its own).
 inline std::string Icons(CInstance* p, double heldOutline, double own) {
-    const std::vector<CInstance*> views = All(kGunView);
+    const std::vector<CInstance*> views = All(game::object::o_gun_view);
     if (views.size() != 2) return std::to_string(views.size()) + " icons";
     std::string s;
     for (CInstance* v : views) {
@@ -553,7 +514,7 @@ TEST(Switch, ANewAbilityAndGunFromTheSeededPicksAndOneMoreLifeOfMaximumUpTo99) {
     };
     PartnerRun run(1);
     run.cases = [&](CInstance* c, CInstance* p, CInstance*) {
-        CInstance* fresh = Live(Make(c, kGunView, 0, 0));
+        CInstance* fresh = Live(Make(c, game::object::o_gun_view, 0, 0));
         if (!fresh) return run.Line("no icon");
         const double ownPicture = Get(fresh, var::sprite_index);
         double seed = 41;

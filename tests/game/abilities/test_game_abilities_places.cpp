@@ -32,7 +32,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kHatch = game::object::o_hatch;
 constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
 constexpr int32_t kLeftover = game::object::o_teleport_leftover;
 constexpr int32_t kEgg = game::object::o_spawner_egg;
@@ -40,16 +39,13 @@ constexpr int32_t kRing = game::object::o_explosion_ring;
 constexpr double kTeleporter = 4, kEggBomb = 7;
 constexpr double kCooldown = 8;  // seconds, the teleporter's and the egg bomb's own
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using abilitytest::Live;
 inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Live(Get(p, v)); }
 inline CInstance* Newest(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);
     return ids.empty() ? nullptr : Live(ids.back());
 }
-inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 
 // A player at (x, y) in the move state, standing, fire let go, with the
 // ability key down and `ability` ready: the 8 s cooldown with every factor 1,
@@ -57,20 +53,9 @@ inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances
 // keeps its aim, the crosshair goes that way, the gun turns to it and the
 // move state takes the facing from the gun, -1 aiming right.
 inline void Ready(CInstance* p, double ability, double x, double y, double xscale = 1) {
-    const int32_t n = int32_t(Get(p, var::player_number));
     runstatetest::AtRestInMoveState(p, x, y);
     for (const VariableRefEntry* v : {&var::knockoff, &var::key_fire}) Set(p, *v, 0);
-    Set(p, var::ability, ability);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::delta_alarm, 0, 2);
-    Set(p, var::ability_cooldown, kCooldown);
-    Set(p, var::passive_cooldown_mp, 1);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
+    abilitytest::ReadyAbility(p, ability, kCooldown);
     Set(p, var::image_xscale, xscale);
     Set(p, var::fire_dir, xscale < 0 ? 0 : 180);
 }
@@ -110,12 +95,7 @@ struct PlacesRun : runstatetest::LevelRun {
         };
     }
     void Line(const std::string& text) { harness.Report(text); }
-    std::string TakeSounds() {
-        std::string all;
-        for (const std::string& s : sounds) all += (all.empty() ? "" : ", ") + s;
-        sounds.clear();
-        return all.empty() ? "silent" : all;
-    }
+    std::string TakeSounds() { return abilitytest::TakeSounds(sounds); }
     // The ids made since the level was entered, of one object.
     int32_t Made(int32_t object) const {
         int32_t n = 0;
@@ -210,10 +190,10 @@ TEST(Teleporter, LeavesTheAfterImageJumpsBesideTheFirstHatchAndOpensTheWormholeA
             if (k >= cases.size()) return;
             const TeleportCase& t = cases[k];
             run.Line(t.name);
-            DestroyAll(c, kHatch);
+            DestroyAll(c, game::object::o_hatch);
             DestroyAll(c, kLeftover);
             DestroyAll(c, kWormhole);
-            for (const auto& [hx, hy] : t.hatches) Make(c, kHatch, hx, hy, 9);
+            for (const auto& [hx, hy] : t.hatches) Make(c, game::object::o_hatch, hx, hy, 9);
             Ready(p, kTeleporter, t.x, t.y, t.xscale);
             Hold(c, p);
             Set(p, var::image_index, t.frame);
@@ -275,7 +255,7 @@ TEST(Teleporter, WithoutAHatchTheKeyIsRefusedUnspentUntilAHatchStands) {
         run.each = [&run](int32_t step, CInstance* c, CInstance* p) {
             if (step == 0) {
                 SetGlobal(var::tournament, 1);
-                DestroyAll(c, kHatch);
+                DestroyAll(c, game::object::o_hatch);
                 Ready(p, kTeleporter, 120, 140, -1);
                 Hold(c, p);
             } else {
@@ -284,7 +264,7 @@ TEST(Teleporter, WithoutAHatchTheKeyIsRefusedUnspentUntilAHatchStands) {
                          ", wormholes made " + std::to_string(run.Made(kWormhole)) + ", " + Held(p) + ", " +
                          run.TakeSounds());
             }
-            if (step == kHatchFrom) Make(c, kHatch, 200, 60, 9);
+            if (step == kHatchFrom) Make(c, game::object::o_hatch, 200, 60, 9);
         };
         const std::string refused = "available 1.0000 cooldown 0.0000 at 120.0000 140.0000, after-images made 0, "
                                     "wormholes made 0, the held object kept, silent";

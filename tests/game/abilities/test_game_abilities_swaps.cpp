@@ -45,21 +45,12 @@ constexpr int32_t kFuserX = game::object::o_ability_fuser_x;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kRing = game::object::o_explosion_ring;
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;  // something to make and destroy for a stale id
 constexpr double kBubble = 1, kTeddy = 6, kWings = 8, kTrigger = 9;
-constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kX = 200, kY = 120, kDepth = -7;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
-inline double StaleId(CInstance* by) {
-    const double gone = Make(by, kSmokeSmall, 10, 10);
-    DestroyAll(by, kSmokeSmall);
-    return gone;
-}
+using abilitytest::Live;
+using abilitytest::StaleId;
 
 inline const char* AbilityName(double ability) {
     return ability == kBubble ? "bubble" : ability == kTeddy ? "teddy" : ability == kWings ? "wings" : "trigger";
@@ -93,34 +84,15 @@ inline std::string Placed(CInstance* p) {
 // 1, use time 3 s, no oblivion stone, nothing held and the slot's placement
 // at values no case gives, the teddy's and the wings' effects off.
 inline void Ready(CInstance* p, double ability) {
-    const int32_t n = int32_t(Get(p, var::player_number));
-    runstatetest::AtRestInMoveState(p, kX, kY);
-    Set(p, var::depth, kDepth);
-    Set(p, var::ability, ability);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::ability_cooldown, 15);
+    abilitytest::ReadyHolder(p, ability, kX, kY, kDepth);
     Set(p, var::ability_use_time, 3);
-    Set(p, var::passive_cooldown_mp, 1);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
-    SetGlobal(var::tournament, 0);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
-    for (const int32_t alarm : {2, 5, 7}) Set(p, var::delta_alarm, 0, alarm);
-    Set(p, var::ability_object, -1);
-    Set(p, var::ability_object_depth, 999);
-    Set(p, var::ability_object_offset, 5);
+    for (const int32_t alarm : {5, 7}) Set(p, var::delta_alarm, 0, alarm);
     Set(p, var::invincible, 0);
     Set(p, var::player_blink, 0);
     Set(p, var::ability_shoot_fast, 1);
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 
 // A running level with one real player; every PlayNewSound call is kept as
 // "sound priority pitch", with the move state's line when it made it. The
@@ -150,12 +122,7 @@ struct SwapRun : runstatetest::LevelRun {
         };
     }
     void Line(const std::string& text) { harness.Report(text); }
-    std::string TakeSounds() {
-        std::string all;
-        for (const std::string& s : sounds) all += (all.empty() ? "" : ", ") + s;
-        sounds.clear();
-        return all.empty() ? "silent" : all;
-    }
+    std::string TakeSounds() { return abilitytest::TakeSounds(sounds); }
 };
 
 // What the key left of the ability itself: spent, with the full cooldown.

@@ -48,23 +48,13 @@ constexpr int32_t kIronWings = game::object::o_ability_iron_wings;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kCoinShadow = game::object::o_coin_shadow;
-constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;    // something to make and destroy for a stale id
 constexpr double kFuser = 10, kAbsorber = 11;
-constexpr double kMove = game::row::PlayerMoveState;
 constexpr double kX = 200, kY = 120, kDepth = -7;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
-inline double StaleId(CInstance* by) {
-    const double gone = Make(by, kSmokeSmall, 10, 10);
-    DestroyAll(by, kSmokeSmall);
-    return gone;
-}
+using abilitytest::Live;
+using abilitytest::StaleId;
 // Whole numbers bare, others to four decimals.
 inline std::string N(double d) {
     if (d == std::floor(d) && std::fabs(d) < 1e9) return std::to_string(int64_t(d));
@@ -76,12 +66,7 @@ inline std::string G(double d) {
     std::snprintf(text, sizeof text, "%.10g", d + 0.0);
     return text;
 }
-inline double NewList(CInstance* c, std::initializer_list<double> values) {
-    const double list = script::BuiltinReal(c, c, builtin::ds_list_create);
-    script::Value r;
-    for (double v : values) script::Builtin(c, c, r, builtin::ds_list_add, list, v);
-    return list;
-}
+using gametest::NewList;
 inline std::string ListText(CInstance* c, double list) {
     std::string out = "[";
     const double n = script::BuiltinReal(c, c, builtin::ds_list_size, list);
@@ -96,39 +81,21 @@ inline std::string ListText(CInstance* c, double list) {
 // that changes the absorber, a purse of 0 coins.
 inline void Ready(CInstance* p, double ability) {
     const int32_t n = int32_t(Get(p, var::player_number));
-    runstatetest::AtRestInMoveState(p, kX, kY);
-    Set(p, var::depth, kDepth);
-    Set(p, var::ability, ability);
-    Set(p, var::key_ability, 1);
-    Set(p, var::ability_available, 1);
-    Set(p, var::ability_cooldown, 15);
-    Set(p, var::passive_cooldown_mp, 1);
+    abilitytest::ReadyHolder(p, ability, kX, kY, kDepth);
     Set(p, var::player_lives, 2);
     Set(p, var::player_lives_max, 3);
     Set(p, var::skin, 0);
-    SetGlobal(var::mp_ability_cooldown, 1, n);
-    SetGlobal(var::artefact_mp_ability_cooldown, 1, n);
-    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_oblivion_stone, 0, k);
-    SetGlobal(var::tournament, 0);
-    SetGlobal(var::with_keyboard, -1);
-    SetGlobal(var::with_mouse, -1);
-    for (const int32_t alarm : {2, 7}) Set(p, var::delta_alarm, 0, alarm);
-    Set(p, var::ability_object, -1);
-    Set(p, var::ability_object_depth, 999);
-    Set(p, var::ability_object_offset, 5);
+    Set(p, var::delta_alarm, 0, 7);
     for (const VariableRefEntry* v : {&var::artefact_small_wallet, &var::artefact_nettle, &var::inv_idol,
                                       &var::artefact_monster_heart, &var::artefact_grappling_hook, &var::inv_coins,
                                       &var::coins_collected})
         SetGlobal(*v, 0, n);
 }
 
-inline void MoveStateOnce(CInstance* p) {
-    script::Value r;
-    script::Script(p, p, r, int32_t(kMove));
-}
+using abilitytest::MoveStateOnce;
 
 inline void ClearScene(CInstance* c) {
-    for (const int32_t object : {kFuserX, kFuserAddHp, kIronWings, kGunView, kCoin, kCoinShadow, kHearth,
+    for (const int32_t object : {kFuserX, kFuserAddHp, kIronWings, kGunView, kCoin, kCoinShadow, game::object::o_hearth,
                                  kHearthShadow})
         DestroyAll(c, object);
 }
@@ -492,7 +459,7 @@ inline Room MakeRoom(TradeRun& run, CInstance* c, int32_t coins, int32_t hearts)
         run.names[int32_t(id)] = "c" + std::to_string(k);
     }
     for (int32_t k = 0; k < hearts; ++k) {
-        const double id = Make(c, kHearth, 300 + 20 * k, 60, -k);
+        const double id = Make(c, game::object::o_hearth, 300 + 20 * k, 60, -k);
         room.hearts.push_back(id);
         run.names[int32_t(id)] = "h" + std::to_string(k);
     }
@@ -566,7 +533,7 @@ TEST(Absorber, TakesEveryCoinAndTheFirstHeartsWhileALifeIsMissing) {
          "lives 3/3 coins 6 collected 11; coins left none; hearts left h0 h1; shadows 2; 3079 at 460 5 depth -33"},
         {"a heart whose shadow has gone", 0, 2, 1, 3,
          [](CInstance*) {
-             for (const int32_t id : gameharness::LiveInstances(kHearth)) {
+             for (const int32_t id : gameharness::LiveInstances(game::object::o_hearth)) {
                  if (CInstance* h = Live(id)) {
                      script::Value r;
                      script::Builtin(h, h, r, builtin::instance_destroy, int32_t(Get(h, var::shadow)));

@@ -20,12 +20,11 @@ namespace var = game::var;
 using playerselect::Figure;
 using playerselect::Num;
 
-constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 constexpr int32_t kEnter = 13, kLeft = 37, kRight = 39, kK = 75, kX = 88;
 constexpr uint16_t kA = inputtest::kFaceA, kB = inputtest::kFaceB, kXButton = inputtest::kFaceX,
                    kY = inputtest::kFaceY, kLB = inputtest::kBumperL;
 
-bool FromFigure(const CInstance* self) { return self && self->objectIndex == kPlayerMenu; }
+bool FromFigure(const CInstance* self) { return self && self->objectIndex == game::object::o_PlayerMenu; }
 
 std::string Args(int argc, ScriptValue** a) {
     std::string text;

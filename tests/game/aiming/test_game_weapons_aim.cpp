@@ -26,8 +26,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kStuck = game::object::o_redforest_boss_projectile_stuck;
 constexpr int32_t kBoss = game::object::o_Boss;
@@ -90,7 +88,7 @@ TEST(WeaponsAimSubSteps, APlayersMoveIsCutIntoHalfPixelPiecesOnItsAxis) {
     };
     gentest::GeneratorRun run;
     run.body = [&](CInstance*) {
-        CInstance* p = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 100, 100, 0, kPlayer);
+        CInstance* p = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 100, 100, 0, game::object::o_Player);
         if (!p) return;
         script::ScriptReal(p, p, game::row::CheckPlayerSpeed, -2.25, 0);
         script::ScriptReal(p, p, game::row::CheckPlayerSpeed, -2.25, 1);
@@ -166,14 +164,14 @@ struct AimCase {
 
 constexpr double kPX = 200, kPY = 120;  // the aiming player
 
-inline Thing Enemy(double dir, double dist, double lives = 1) { return {kEnemy, dir, dist, lives, 0}; }
+inline Thing Enemy(double dir, double dist, double lives = 1) { return {game::object::o_Enemy, dir, dist, lives, 0}; }
 inline Thing Static(double dir, double dist, double lives, double invincible) {
     return {kEnemyStatic, dir, dist, lives, invincible};
 }
 inline Thing Boss(double dir, double dist, double lives = 1, double hurt = 1) { return {kBoss, dir, dist, lives, hurt}; }
 inline Thing Stuck(double dir, double dist) { return {kStuck, dir, dist, 1, 0}; }
 inline Thing Wall(double dir, double dist) { return {kWall, dir, dist, 1, 0}; }
-inline Thing Rival(double dir, double dist, double lives = 1) { return {kPlayer, dir, dist, lives, 0}; }
+inline Thing Rival(double dir, double dist, double lives = 1) { return {game::object::o_Player, dir, dist, lives, 0}; }
 
 TEST(WeaponsAimAssist, TheNearestVisibleTargetInTheConeWinsElseTheAimFallsBack) {
     const double s2 = std::sin(2 * M_PI / 180), c2 = std::cos(2 * M_PI / 180);
@@ -248,7 +246,7 @@ TEST(WeaponsAimAssist, TheNearestVisibleTargetInTheConeWinsElseTheAimFallsBack) 
                 const double x = ox + t.dist * std::cos(t.dir * M_PI / 180);
                 const double y = oy - t.dist * std::sin(t.dir * M_PI / 180);
                 CInstance* i = rival;
-                if (t.object != kPlayer) {
+                if (t.object != game::object::o_Player) {
                     i = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, t.object);
                     if (!i) continue;
                     made.push_back(i->id);
@@ -257,13 +255,13 @@ TEST(WeaponsAimAssist, TheNearestVisibleTargetInTheConeWinsElseTheAimFallsBack) 
                 const double half = t.object == kWall ? 8 : 0;
                 Set(i, var::x, x - half);
                 Set(i, var::y, y - half);
-                if (t.object == kEnemy || t.object == kEnemyStatic) Set(i, var::enemy_lives, t.a);
+                if (t.object == game::object::o_Enemy || t.object == kEnemyStatic) Set(i, var::enemy_lives, t.a);
                 if (t.object == kEnemyStatic) Set(i, var::invincible, t.b);
                 if (t.object == kBoss) {
                     Set(i, var::boss_lives, t.a);
                     Set(i, var::can_take_damage, t.b);
                 }
-                if (t.object == kPlayer) Set(i, var::player_lives, t.a);
+                if (t.object == game::object::o_Player) Set(i, var::player_lives, t.a);
                 if (t.object == kWall) Set(i, var::sprite_index, kWallSprite);
             }
             SetGlobal(var::t_on, k.tOn);

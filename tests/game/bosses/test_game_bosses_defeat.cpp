@@ -61,14 +61,9 @@ inline std::vector<CInstance*> Live(int32_t object) {
         if (CInstance* i = InstanceHash::Find(id)) found.push_back(i);
     return found;
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 using gametest::Text;
-inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? -99999 : std::stod(it->second);
-}
+using gametest::Number;
 
 // The Steam library as a test sets it: initialised or not, and what was set.
 inline double g_steam = 0;

@@ -37,17 +37,13 @@ constexpr int32_t kShadow = game::object::o_graveyard_boss_shadow;
 constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
 constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
-constexpr int32_t kHearth = game::object::o_hearth;
 constexpr double kArenaLayout = 7;
 constexpr double kBossX = 272, kBossY = 192;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
 using gametest::Find;
 using gametest::Make;
-inline CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 inline void DestroyAll(CInstance* c, double selector) {
     script::BuiltinReal(c, c, builtin::instance_destroy, selector);
 }
@@ -76,10 +72,7 @@ inline std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 using gametest::Text;
-inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? -99999 : std::stod(it->second);
-}
+using gametest::Number;
 inline std::string Value(CInstance* i, const VariableRefEntry& v) {
     script::Value out;
     script::Read(i, v.slot, *out);
@@ -620,7 +613,7 @@ inline std::map<std::string, std::string> BossRun() {
             SetGlobal(var::inv_needle, 3, 1);
             if (frame == kNeedle) seen.livesBefore = Get(g, var::boss_lives);
         }
-        if (frame == kHeart) seen.heart = Make(c, kHearth, kBossX + 10, kBossY, -200);
+        if (frame == kHeart) seen.heart = Make(c, game::object::o_hearth, kBossX + 10, kBossY, -200);
         if (frame == kPauseFrom) {
             Set(g, var::y, 200);
             Set(g, var::hit_on_attack, 1);

@@ -35,13 +35,8 @@ inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
     return i && !i->IsMarked() ? i : nullptr;
 }
-inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
-inline void Seed(CInstance* c, double seed) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::random_set_seed, seed);
-}
+using gametest::Create;
+using gametest::Seed;
 inline void Attack(CInstance* boss) {
     script::Value r;
     script::Script(boss, boss, r, game::row::GraveyardBossAttackState);

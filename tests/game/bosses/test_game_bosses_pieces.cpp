@@ -46,17 +46,12 @@ constexpr int32_t kGravePart = game::object::o_graveyard_boss_part;
 constexpr int32_t kGravePartShadow = game::object::o_graveyard_boss_part_shadow;
 constexpr int32_t kShard = game::object::o_graveyard_boss_explosion_part;
 constexpr int32_t kSpash = game::object::o_graveyard_boss_spash;
-constexpr int32_t kBoss = game::object::o_Boss;
-constexpr int32_t kEnemy = game::object::o_Enemy;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kLoadingState = game::row::LoadingState;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
 using gametest::Find;
 using gametest::Make;
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 inline double SpriteNamed(CInstance* by, const std::string& name) {
     return script::BuiltinReal(by, by, builtin::asset_get_index, name.c_str());
 }
@@ -311,8 +306,8 @@ inline std::map<std::string, std::string> ZitRun(const Timing& timing) {
             std::string where;
             for (const gameharness::InstanceRecord& r : run.harness.created) {
                 if (r.frame != at) continue;
-                if (r.object == kSmoke) ++puffs;
-                if (r.object != kEnemy) continue;
+                if (r.object == game::object::o_smoke) ++puffs;
+                if (r.object != game::object::o_Enemy) continue;
                 ++walkers;
                 if (CInstance* e = Find(r.id)) where = Num(Get(e, var::enemy_type));
             }
@@ -324,7 +319,7 @@ inline std::map<std::string, std::string> ZitRun(const Timing& timing) {
         // Balls landing in one frame share its walkers and puffs; all counted.
         int32_t walkers = 0;
         for (const gameharness::InstanceRecord& r : run.harness.created)
-            if (r.object == kEnemy && r.frame > seen.entry) ++walkers;
+            if (r.object == game::object::o_Enemy && r.frame > seen.entry) ++walkers;
         run.harness.Report("walkers = " + Num(walkers) + " of " + Num(landedCount) + " count +" +
                            Num(GetGlobal(var::enemies_count) - seen.countBefore));
         std::string splats;
@@ -628,7 +623,7 @@ inline std::map<std::string, std::string> GraveRun(const Timing& timing) {
     run.setUp = [&run, &seen](int32_t frame, CInstance* c) {
         seen.entry = frame;
         seen.made = run.harness.FramesStarted() - 1;
-        const double boss = Make(c, kBoss, kBossX, kBossY, -kBossY);
+        const double boss = Make(c, game::object::o_Boss, kBossX, kBossY, -kBossY);
         for (const PartCase& pc : kParts) {
             PartSeen part;
             part.id = Make(c, kGravePart, kBossX + pc.dx, kBossY + pc.dy, -kBossY);

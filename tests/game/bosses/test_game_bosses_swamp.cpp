@@ -53,10 +53,7 @@ inline double Arg(int argc, ScriptValue** args, int i) {
     return argc > i && args[i] && args[i]->Kind() != kKindUnset ? ScriptValue_ToReal(*args[i]) : -99999;
 }
 using gametest::Text;
-inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? -99999 : std::stod(it->second);
-}
+using gametest::Number;
 inline std::string TextOf(CInstance* i, const VariableRefEntry& v) {
     script::Value value;
     script::Read(i, v.slot, *value);

@@ -47,14 +47,9 @@ constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
 using gametest::Find;
 using gametest::Make;
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 using gametest::Text;
-inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? -99999 : std::stod(it->second);
-}
+using gametest::Number;
 inline std::string Pos(CInstance* i) { return i ? Num(Get(i, var::x)) + " " + Num(Get(i, var::y)) : "gone"; }
 inline void Attack(CInstance* boss) {
     script::Value r;

@@ -31,7 +31,7 @@ const std::string kBrown = N(165 + 124 * 256 + 80 * 65536);
 using HarpoonRun = bulletfamily::BulletRun<game::event::o_bullet_harpoon_Step_0>;
 using bulletfamily::g_draws;
 
-inline double Rad(double degrees) { return degrees * M_PI / 180; }
+using gametest::Rad;
 
 // The direction from (x1, y1) to (x2, y2) as the runtime's point_direction
 // works it out, in single precision: d = atan2(y2 - y1, x2 - x1) in degrees,

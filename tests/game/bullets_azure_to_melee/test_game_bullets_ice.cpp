@@ -36,7 +36,7 @@ using IceRun =
     bulletfamily::BulletRun<game::event::o_bullet_ice_gun_Step_0, game::event::o_bullet_ice_gun_particle_Step_0>;
 using bulletfamily::g_draws;
 
-inline double Rad(double degrees) { return degrees * M_PI / 180; }
+using gametest::Rad;
 
 // The shot as its gun fires it: the gun's damage, knock-back and sounds.
 const bullettest::Gun kGun = {.knockoff = 2,

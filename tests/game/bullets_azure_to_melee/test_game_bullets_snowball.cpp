@@ -33,7 +33,7 @@ constexpr double kEffectSpeed = 0.3;
 using SnowRun =
     bulletfamily::BulletRun<game::event::o_bullet_snowball_cannon_Step_0, game::event::o_snowball_cannon_part_Step_0>;
 
-inline double Rad(double degrees) { return degrees * M_PI / 180; }
+using gametest::Rad;
 inline std::string Bullet(double id) { return bulletfamily::Flown(id); }
 
 // The effects alive now, each with its place, depth, animation speed and angle.

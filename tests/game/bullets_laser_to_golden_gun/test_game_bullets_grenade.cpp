@@ -44,7 +44,7 @@ inline double Direction(double x1, double y1, double x2, double y2) {
 // Two directions alike to a thousandth of a degree (the runtime's are single
 // precision), whatever turns lie between them.
 inline bool SameWay(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)) < 1e-3; }
-inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+using gametest::YesNo;
 
 // A launcher's shot with values told apart: the blast radius in the spread,
 // the damage to enemies and to players, the knock-back and its fade.

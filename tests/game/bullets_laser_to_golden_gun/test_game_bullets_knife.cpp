@@ -27,7 +27,7 @@ constexpr int32_t kSmokeSmall = bulletfamily::object::kSmokeSmall;
 constexpr double kHitSound = game::sound::snd_460, kWallSound = game::sound::snd_461;
 constexpr double kKnifeArbalest = 20;
 
-inline double Rad(double degrees) { return degrees * M_PI / 180; }
+using gametest::Rad;
 
 // ---------------------------------------------------------------------------
 // What the knives make

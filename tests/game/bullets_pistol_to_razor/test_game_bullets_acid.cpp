@@ -34,9 +34,7 @@ constexpr int32_t kPuddle = game::object::o_acid_puddle;
 constexpr int32_t kDrop = game::object::o_acid_part;
 constexpr int32_t kWall = game::object::o_swamp_wall_00;
 constexpr int32_t kProp = game::object::o_swamp_roots;          // a destructible
-constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
-constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 // A 16 px box right and down of its origin, for the bare targets.
@@ -63,7 +61,7 @@ inline void StepBlob(CInstance* b, double d) {
     SetGlobal(var::paused, 0);
     script::ScriptReal(b, b, game::row::BulletAcidGun);
 }
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Whole;
 
 // ---------------------------------------------------------------------------
 // Create and the set-up step
@@ -397,7 +395,7 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
         };
         auto line = [&](const char* name, const std::string& what) { run.harness.Report(std::string(name) + ": " + Drops(what)); };
         auto clear = [&] {
-            Clear(c, {kEnemy, kEnemyStatic, kWall, kBoss, kProp, kDoor, kStatue});
+            Clear(c, {kEnemy, kEnemyStatic, kWall, game::object::o_Boss, kProp, game::object::o_door, kStatue});
             run.target = -1;
         };
 
@@ -430,7 +428,7 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
             clear();
         }
         for (double canTake : {1.0, 0.0}) {
-            CInstance* b = bare(kBoss, 132);
+            CInstance* b = bare(game::object::o_Boss, 132);
             Set(b, var::boss_lives, 10);
             Set(b, var::can_take_damage, canTake);
             Set(b, var::boss_fall, 0);

@@ -51,10 +51,7 @@ inline bool Mine(const CInstance* i) {
 }
 
 using gametest::Make;
-inline void Destroy(CInstance* c, double selector) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::instance_destroy, selector);
-}
+using gametest::Destroy;
 inline void ClearAll(CInstance* c) {
     for (int32_t o : {kBullet, kBurst, kSecond, kSmallBurst, kEnemy, kEnemyStatic, kBoss, kWall, kWood, kDoor})
         Destroy(c, o);

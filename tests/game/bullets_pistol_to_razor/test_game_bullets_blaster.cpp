@@ -34,7 +34,6 @@ constexpr int32_t kImpact = game::object::o_bullet_blaster_wall;
 constexpr int32_t kSpark = game::object::o_blaster_spark;
 constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;            // a wall, 16 px from its corner
 constexpr int32_t kRoots = game::object::o_swamp_roots;           // a prop that breaks, 16 px from its corner
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kSwampBoss = game::object::o_swamp_boss;     // an o_Boss
 constexpr double kShotSound = game::sound::snd_429, kWallSound = game::sound::snd_430;
 constexpr double kPurpleSBlaster = 9;  // weapon id
@@ -469,7 +468,7 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
         enemy(90, y[3], 0, 0), Make(c, kRock, 102, y[3] - 8);  // a dead enemy before a wall
         enemy(90, y[4], 3, 1), Make(c, kRock, 102, y[4] - 8);  // an invincible one
         {
-            const double id = Make(c, kEnemyStatic, 90, y[5]);
+            const double id = Make(c, game::object::o_EnemyStatic, 90, y[5]);
             CInstance* e = bullettest::Find(id);
             Set(e, var::x1, -6);
             Set(e, var::y1, -6);

@@ -28,15 +28,11 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kCompressor = game::object::o_bullet_compressor;
-constexpr int32_t kBlueSpark = game::object::o_blue_spark;
-constexpr int32_t kBlueExplosion = game::object::o_blue_explosion;
 constexpr int32_t kEndSpark = game::object::o_crystal_end_spark;
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kSwampBoss = game::object::o_swamp_boss;       // an o_Boss
 constexpr int32_t kWall = game::object::o_swamp_wall_00;              // an o_LevelObject
 constexpr int32_t kRoots = game::object::o_swamp_roots;             // an o_Destruct
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
-constexpr int32_t kDoor = game::object::o_door;
 constexpr double kListKind = 2;
 constexpr double kCompressorWeapon = 8;
 constexpr double kCompressorSound = game::sound::snd_451;
@@ -160,7 +156,7 @@ TEST(BulletsEffectsCompressor, ABlueSparkFliesSlowsAndFadesByTheFrameTime) {
     }
     run.setUp = [&](int32_t, CInstance* c) {
         for (const Case& k : cases) {
-            CInstance* s = Make(c, kBlueSpark, 100, 100, -998);
+            CInstance* s = Make(c, game::object::o_blue_spark, 100, 100, -998);
             const double id = s->id;
             const double spd0 = Get(s, var::spd);
             run.harness.Report(std::string(k.name) + ": made with dir " + N(Get(s, var::dir)) + ", spd in [0.5, 2] " +
@@ -170,7 +166,7 @@ TEST(BulletsEffectsCompressor, ABlueSparkFliesSlowsAndFadesByTheFrameTime) {
             for (double d : k.dtrs) StepAt(s, game::row::BlueSpark, d);
             run.harness.Report("  " + SparkLine(s, id));
         }
-        DestroyAll(c, {kBlueSpark});
+        DestroyAll(c, {game::object::o_blue_spark});
     };
     const std::string out = run.Run(4);
     EXPECT_EQ(out, expected);
@@ -185,13 +181,13 @@ TEST(BulletsEffectsCompressor, ABlueSparkLivesFortyOneNominalSteps) {
     bullettest::BulletRun run;
     run.setUp = [&](int32_t, CInstance* c) {
         for (int32_t steps : {40, 41}) {
-            CInstance* s = Make(c, kBlueSpark, 100, 100, -998);
+            CInstance* s = Make(c, game::object::o_blue_spark, 100, 100, -998);
             const double id = s->id;
             for (int32_t k = 0; k < steps; ++k) StepAt(s, game::row::BlueSpark, 1);
             run.harness.Report(std::to_string(steps) + ": " + (Live(id) ? "live" : "gone") + ", alpha " +
                                N(Get(s, var::image_alpha)));
         }
-        DestroyAll(c, {kBlueSpark});
+        DestroyAll(c, {game::object::o_blue_spark});
     };
     EXPECT_EQ(run.Run(4), "40: live, alpha 0\n41: gone, alpha -0.025\n");
 }
@@ -205,8 +201,8 @@ TEST(BulletsEffectsCompressor, APausedEffectStandsStillAndGoesOnWhenThePauseEnds
         int32_t row;
     };
     const Case cases[] = {
-        {"spark", kBlueSpark, game::row::BlueSpark},
-        {"explosion", kBlueExplosion, game::row::BlueExplosion},
+        {"spark", game::object::o_blue_spark, game::row::BlueSpark},
+        {"explosion", game::object::o_blue_explosion, game::row::BlueExplosion},
         {"end spark", kEndSpark, game::row::CrystalEndSpark},
     };
     bullettest::BulletRun run;
@@ -219,7 +215,7 @@ TEST(BulletsEffectsCompressor, APausedEffectStandsStillAndGoesOnWhenThePauseEnds
     run.setUp = [&](int32_t, CInstance* c) {
         for (const Case& k : cases) {
             CInstance* s = Make(c, k.object, 100, 100, -998);
-            Set(s, var::spd, k.object == kBlueSpark ? 1 : 0.05);
+            Set(s, var::spd, k.object == game::object::o_blue_spark ? 1 : 0.05);
             Set(s, var::image_angle, 10);
             const std::string before = look(s);
             SetGlobal(var::paused, 1);
@@ -231,7 +227,7 @@ TEST(BulletsEffectsCompressor, APausedEffectStandsStillAndGoesOnWhenThePauseEnds
             run.harness.Report(std::string(k.name) + ": held " + std::to_string(held == before.substr(0, before.size() - 1) + "1") +
                                ", then " + look(s));
         }
-        DestroyAll(c, {kBlueSpark, kBlueExplosion, kEndSpark});
+        DestroyAll(c, {game::object::o_blue_spark, game::object::o_blue_explosion, kEndSpark});
     };
     const std::string out = run.Run(4);
     // Held: all as before, only the freeze mark set. After: one step from the start.
@@ -266,7 +262,7 @@ TEST(BulletsEffectsCompressor, ABlueExplosionSwellsHoldsAndShrinksAway) {
     run.setUp = [&](int32_t, CInstance* c) {
         for (const Case& k : cases) {
             const size_t sparksBefore = gameharness::LiveInstances(kEndSpark).size();
-            CInstance* e = Make(c, kBlueExplosion, 120, 80, -998);
+            CInstance* e = Make(c, game::object::o_blue_explosion, 120, 80, -998);
             const double id = e->id;
             std::string line = std::string(k.name) + ": made " + N(Get(e, var::image_xscale)) + " " +
                                N(Get(e, var::image_yscale)) + ", spd " + N(Get(e, var::spd));
@@ -288,7 +284,7 @@ TEST(BulletsEffectsCompressor, ABlueExplosionSwellsHoldsAndShrinksAway) {
                 if (!Live(id)) line += "(gone)";
             }
             run.harness.Report(line);
-            DestroyAll(c, {kBlueExplosion, kEndSpark});
+            DestroyAll(c, {game::object::o_blue_explosion, kEndSpark});
         }
     };
     std::string expected;
@@ -369,7 +365,7 @@ TEST(BulletsEffectsCompressor, ExplosionsAndEndSparksEndThemselvesInTheFrameLoop
         // steps of life end before frame kMade + N.
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             if (frame == kMade) {
-                CInstance* e = Make(c, kBlueExplosion, 200, 100, -998);
+                CInstance* e = Make(c, game::object::o_blue_explosion, 200, 100, -998);
                 explosion = e->id;
                 const std::vector<int32_t> sparks = gameharness::LiveInstances(kEndSpark);
                 spark = sparks.empty() ? -1 : sparks.back();
@@ -608,7 +604,7 @@ TEST(BulletsEffectsCompressor, ACompressorHurtsStaticEnemiesAndBossesOnceAndPass
         Set(p, var::x, 20);
         Set(p, var::y, 20);
         names.byId[p->id] = "shooter";
-        CInstance* s = Make(c, kEnemyStatic, 80, 200);
+        CInstance* s = Make(c, game::object::o_EnemyStatic, 80, 200);
         const std::pair<const VariableRefEntry*, double> box[] = {{&var::x1, -4.0}, {&var::y1, -4.0}, {&var::x2, 4.0},
                                                                    {&var::y2, 4.0}, {&var::enemy_lives, 100.0},
                                                                    {&var::invincible, 0.0}};
@@ -747,7 +743,7 @@ TEST(BulletsEffectsCompressor, ACompressorBreaksFreesAndRevealsOnItsWayThroughWa
                                std::to_string(Get(roots, var::destruct_player) == p->id) + "; statue release " +
                                N(Get(statue, var::release_ghost)) + " dir " + N(Get(statue, var::first_dir)) +
                                "; door hidden " + N(Get(door, var::hidden)));
-            DestroyAll(c, {kCompressor, kWall, kRoots, kStatue, kDoor});
+            DestroyAll(c, {kCompressor, kWall, kRoots, kStatue, game::object::o_door});
         }
     };
     EXPECT_EQ(run.Run(4), "world 1: bullet live 1 at 270; roots broken 1 dir 0 by shooter 1; statue release 1 dir 180; door hidden 0\n"

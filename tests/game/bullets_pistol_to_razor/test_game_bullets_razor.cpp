@@ -30,7 +30,6 @@ using script::SetGlobal;
 constexpr int32_t kRazor = game::object::o_bullet_razor;
 constexpr int32_t kHitWall = game::object::o_razor_gun_hit_wall;
 constexpr int32_t kSpark = game::object::o_razor_gun_spark;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;      // 16 x 16 right and down of its origin
 constexpr int32_t kWood = game::object::o_dungeon_wood;      // a breakable, 16 x 16 from its origin
 constexpr int32_t kBoss = game::object::o_dungeon_boss;
@@ -38,7 +37,7 @@ constexpr double kRazorGun = 13;    // the weapon's id
 constexpr double kEnvironment = 454, kHit = 453, kEnd = 455;
 
 inline std::string N(double v) { return playerstatestest::N(v); }
-inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 inline double Make(CInstance* by, int32_t object, double x, double y) {
     return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, 0.0, object);
 }
@@ -233,7 +232,7 @@ struct Story {
             lines.push_back("ends: legs " + N(std::round(Get(b, var::current_dist) * 1000) / 1000) +
                             ", path within a part past the range " +
                             (path >= range - 1e-5 && path < range + 2 ? "yes" : "no (" + N(path) + ")") + ", smokes " +
-                            std::to_string(Count(kSmoke)));
+                            std::to_string(Count(game::object::o_smoke)));
         });
     }
     std::string Who(double id) const { return id == shooter ? "the shooter" : N(id); }
@@ -317,7 +316,7 @@ TEST(BulletsRazor, ABossIsHitOnceThenRicochetedOffAndABossThatCannotBeHurtAtOnce
 // ---------------------------------------------------------------------------
 // A wall ricochet and the path's range
 
-inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+using gametest::YesNo;
 
 // The ricochet's turns: each irandom_range(-10, 10) with where its caller stood.
 struct Turns {
@@ -889,8 +888,6 @@ TEST(BulletsRazor, SparksFlyAndSlowByTheFrameFactorAndEndOnTheirAlarmAndTheFlash
 // ---------------------------------------------------------------------------
 // Enemies and static enemies
 
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
-
 struct TargetCase {
     const char* name;
     bool isStatic;
@@ -975,7 +972,7 @@ TEST(BulletsRazor, TheNearestLiveVulnerableEnemyOrStaticEnemyIsHitOnceAndTwoTouc
             const int32_t count = std::string(w.name) == "two enemies at once" ? 2 : 1;
             for (int32_t t = 0; t < count; ++t) {
                 const double x = 200 + 4 * t;
-                CInstance* e = w.isStatic ? bullettest::Find(Make(c, kEnemyStatic, x, y))
+                CInstance* e = w.isStatic ? bullettest::Find(Make(c, game::object::o_EnemyStatic, x, y))
                                           : bullettest::Find(enemytest::Make(c, 0, x, y));
                 if (!e) continue;
                 if (!w.isStatic) enemytest::HoldStill(e);

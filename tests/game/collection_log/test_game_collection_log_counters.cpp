@@ -24,6 +24,7 @@
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
 #include "tests/game/common/GameHarness.h"
+#include "tests/game/common/FixtureFileSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 
 namespace logcounterstest {
@@ -37,19 +38,8 @@ std::string ScratchFolder() {
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string FixturePath(const char* name) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
-    return exe.erase(exe.rfind('/')) + "/data/" + name;
-}
+using gametest::FixturePath;
+using gametest::ReadFile;
 
 std::string Num(double d) {
     if (std::isnan(d)) return "nan";
@@ -95,10 +85,7 @@ struct LogRun {
     }
 };
 
-CInstance* Controller() {
-    const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
-    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
-}
+using gametest::Controller;
 
 // --- The counters, as the save file names them --------------------------
 

@@ -34,10 +34,7 @@ constexpr double kNone = -1;
 
 using gametest::Find;
 using gametest::Make;
-inline void Destroy(CInstance* c, double id) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::instance_destroy, id);
-}
+using gametest::Destroy;
 // An id that named an instance that is gone.
 inline double GoneId(CInstance* c) {
     const double id = Make(c, kInert, 0, 0);

@@ -23,10 +23,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
-constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
-constexpr int32_t kBoss = game::object::o_Boss;
-constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 constexpr int32_t kInert = 2;             // an object with no events
 constexpr double kMoveState = game::row::PlayerMoveState, kHitState = game::row::PlayerHitState,
@@ -139,7 +135,7 @@ inline CInstance* Enemy(CInstance* c, double type, double x, double y) {
 
 // A static enemy as its kind leaves it (its object has no creation of its own yet).
 inline CInstance* StaticEnemy(CInstance* c, double type, double x, double y) {
-    const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, 0, kEnemyStatic);
+    const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, 0, game::object::o_EnemyStatic);
     CInstance* e = enemytest::Find(id);
     if (!e) return nullptr;
     script::Set(e, var::enemy_type, type);
@@ -215,7 +211,7 @@ TEST(CombatPlayers, LivesTakenByModeHeroAndCauser) {
     HitRun run;
     run.setUp = [&run, &cases](int32_t, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
-        CInstance* skull = Make(c, kGoldenSkull);
+        CInstance* skull = Make(c, game::object::o_goldenskull);
         if (!p || !skull) return run.harness.Report("no player or skull");
         for (const LivesCase& k : cases) {
             Fresh(p, k.lives, k.max, k.skin);
@@ -502,12 +498,7 @@ TEST(CombatPlayers, SlackerAndNoDamageRecords) {
 // ---------------------------------------------------------------------------
 // The artefacts' answers
 
-inline double NewList(CInstance* c, std::initializer_list<double> values) {
-    const double list = script::BuiltinReal(c, c, builtin::ds_list_create);
-    script::Value r;
-    for (double v : values) script::Builtin(c, c, r, builtin::ds_list_add, list, v);
-    return list;
-}
+using gametest::NewList;
 inline std::string ListText(CInstance* c, double list) {
     std::string out = "[";
     const double n = script::BuiltinReal(c, c, builtin::ds_list_size, list);
@@ -686,7 +677,7 @@ TEST(CombatPlayers, SlagFallsBackToThePistol) {
                                Num(Get(g, var::delta_alarm, 0)) + " " + Num(Get(g, var::delta_alarm, 1)) + " " +
                                Num(Get(g, var::cooldown_end)) + " " + Num(Get(g, var::gun_flash_cooldown)) + " " +
                                Num(Get(g, var::shot_multi)) + " " + Num(Get(g, var::bullets)) + " views";
-            for (int32_t id : gameharness::LiveInstances(kGunView)) {
+            for (int32_t id : gameharness::LiveInstances(game::object::o_gun_view)) {
                 CInstance* view = InstanceHash::Find(id);
                 line += " " + Num(Get(view, var::x)) + "," + Num(Get(view, var::y)) + " outline " +
                         (Eq(Get(view, var::sprite_index), Get(g, var::outline)) ? "yes" : "no");
@@ -706,8 +697,7 @@ TEST(CombatPlayers, SlagFallsBackToThePistol) {
 
 TEST(CombatPlayers, CollectionLogCountsHitsAndDeaths) {
     // Walking enemy types 0 to 28 and the static types 0 to 4 by their log column.
-    const int32_t walking[29] = {0, 6, 7, 3, 13, 8, 12, 1, 4, 5, 10, 11, 16, 15, 20,
-                                 18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
+    const auto& walking = enemytest::kKindEntry;
     const int32_t fixed[5] = {2, 9, 14, 19, 23};
     HitRun run;
     run.setUp = [&run](int32_t, CInstance* c) {
@@ -746,7 +736,7 @@ TEST(CombatPlayers, CollectionLogCountsHitsAndDeaths) {
         run.harness.Report("hit_by kept: " + std::string(Eq(Get(p, var::hit_by), gone) ? "yes" : "no"));
 
         // The bosses: by the generator's level number, only for the level's boss.
-        CInstance* boss = Make(c, kBoss);
+        CInstance* boss = Make(c, game::object::o_Boss);
         SetGlobal(var::boss_id, double(boss->id));
         hit("boss, no generator", 1, double(boss->id), double(boss->id));
         {

@@ -24,10 +24,7 @@ namespace eventbinding {
 using controllerstep::Call;
 using objectevents::EventName;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using gametest::Live;
 
 // An object with the scripts its own events run ("Create_0", "Alarm_2",
 // "Draw_0", "Other_7": the animation end); no events: its parents' only.

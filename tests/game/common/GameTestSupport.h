@@ -1,8 +1,10 @@
 // What every test of the game needs beside the harness: the build's
 // generated data file, the game's code table in the harness with its written
 // rows guarded, rows by their names, an object's live instances by its name,
-// instances made and found by id, recorded lines by key and a language
-// chosen as the language option chooses it.
+// instances made and found by id, recorded lines and numbers by key, a
+// stand-in's arguments as numbers, the random seed, new lists, instances
+// destroyed and counted, the controller, a few plain tests of numbers and a
+// language chosen as the language option chooses it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,12 +12,15 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/code/ValueConvert.h"
 #include "engine/function/DsMap.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
@@ -57,11 +62,26 @@ inline CInstance* FindLive(double id) {
     CInstance* i = Find(id);
     return i && !i->IsMarked() ? i : nullptr;
 }
+// As FindLive, and null too for a deactivated instance.
+inline CInstance* Live(double id) {
+    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
+}
+inline bool Alive(double id) { return Live(id) != nullptr; }
+// The first live instance of the object, null when none stands.
+inline CInstance* First(int32_t object) {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
+}
 
 // Makes an instance as the game's instance_create_depth does (its Create
 // runs at once, by `by`); the new id.
 inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(by, by, game::builtin::instance_create_depth, x, y, depth, object);
+}
+// As Make, with the arguments in instance_create_depth's own order.
+inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
+    return Make(c, object, x, y, depth);
 }
 
 // The line recorded under a key, or "missing".
@@ -69,6 +89,65 @@ inline std::string Text(const std::map<std::string, std::string>& lines, const s
     auto it = lines.find(key);
     return it == lines.end() ? "missing" : it->second;
 }
+// The number recorded under a key, or -99999.
+inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
+    auto it = lines.find(key);
+    return it == lines.end() ? -99999 : std::stod(it->second);
+}
+// A stand-in's argument i as a number, or -99999 where it was not given.
+inline double Arg(int argc, ScriptValue** args, int i) {
+    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
+}
+
+// Writes a text into an instance's variable.
+inline void SetText(CInstance* self, const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
+    script::Value t(text);
+    script::Write(self, v.slot, t.Get(), element);
+}
+// Sets the run's seed global, a whole number.
+inline void SetSeed(int64_t seed) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetInt64(seed);
+    script::WriteGlobal(game::var::seed.slot, v);
+}
+// Seeds the game's random numbers as random_set_seed does.
+inline void Seed(CInstance* c, double seed) {
+    script::Value r;
+    script::Builtin(c, c, r, game::builtin::random_set_seed, seed);
+}
+// A new list holding the values; its handle.
+inline double NewList(CInstance* c, std::initializer_list<double> values) {
+    const double list = script::BuiltinReal(c, c, game::builtin::ds_list_create);
+    script::Value r;
+    for (double v : values) script::Builtin(c, c, r, game::builtin::ds_list_add, list, v);
+    return list;
+}
+
+// Whether the instance or object is there as instance_exists sees it.
+inline bool Exists(CInstance* c, double id) {
+    return script::Truth(script::BuiltinReal(c, c, game::builtin::instance_exists, id));
+}
+// Destroys an instance, or every instance of an object, as instance_destroy does.
+inline void Destroy(CInstance* c, double selector) {
+    script::Value r;
+    script::Builtin(c, c, r, game::builtin::instance_destroy, selector);
+}
+inline void DestroyAll(CInstance* by, int32_t object) {
+    script::BuiltinReal(by, by, game::builtin::instance_destroy, object);
+}
+// How many live instances the object and its descendants have.
+inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+// The game's controller while exactly one stands.
+inline CInstance* Controller() {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(game::object::o_MainController);
+    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
+}
+inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+inline double Rad(double degrees) { return degrees * M_PI / 180; }
+inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
 
 // The ids of the live instances of the object so named and of its
 // descendants, as instance_find counts them; a name no object has fails the test.

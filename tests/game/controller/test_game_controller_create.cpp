@@ -81,10 +81,7 @@ struct CreateRun {
     }
 };
 
-CInstance* Controller() {
-    const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
-    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
-}
+using gametest::Controller;
 
 enum Scope { G, C };
 enum Kind { kNumber, kText, kInt64, kNumbers, kTexts, kList, kRunSeed };

@@ -22,6 +22,7 @@
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/StandIns.h"
 #include "tests/game/common/TranscriptFields.h"
+#include "tests/game/controller/ControllerStepSupport.h"
 
 namespace createlate {
 
@@ -584,21 +585,7 @@ TEST(GameControllerCreateLate, TheInventoryGridsHaveTheirSizesAndFills) {
     EXPECT_EQ(lines.at("list_items"), "array");
 }
 
-// Calls a built-in by its name with numbers; the whole result.
-void CallValue(CInstance* self, const char* name, std::vector<double> numbers, script::Value& out) {
-    out.Reset();
-    int index = -1;
-    if (!Function_FindIndex(name, &index)) return;
-    std::vector<ScriptValue> args(numbers.size());
-    std::vector<ScriptValue*> pointers;
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        args[i].InitUnset();
-        args[i].SetReal(numbers[i]);
-        pointers.push_back(&args[i]);
-    }
-    CallBuiltinByIndex(self, self, *out, int(args.size()), index, pointers.data());
-    for (ScriptValue& a : args) a.Free();
-}
+using controllerstep::CallValue;
 
 std::string Matrix(CInstance* self, const char* getter) {
     script::Value m;

@@ -25,7 +25,6 @@ using gameharness::GameHarness;
 namespace var = game::var;
 namespace builtin = game::builtin;
 constexpr int32_t kGenerator = game::object::o_MainMenuGenerator;
-constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 constexpr int32_t kMenuStart = 3;        // the frame the menu is made before
 
 std::string Num(double d) {
@@ -34,10 +33,7 @@ std::string Num(double d) {
     return text;
 }
 
-CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 CInstance* Controller() { return First(game::object::o_MainController); }
 bool IsController(const CInstance* self) { return self && self->objectIndex == game::object::o_MainController; }
 
@@ -56,7 +52,7 @@ Menu MakeMenu() {
     if (!First(kGenerator)) Builtin(c, c, r, builtin::instance_create_depth, 0, 0, 0, kGenerator);
     menu.generator = First(kGenerator);
     for (int32_t i = 0; i < 4; ++i) {
-        Builtin(c, c, r, builtin::instance_create_depth, 0, 0, 0, kPlayerMenu);
+        Builtin(c, c, r, builtin::instance_create_depth, 0, 0, 0, game::object::o_PlayerMenu);
         menu.players[i] = InstanceHash::Find(static_cast<int32_t>(r.Real()));
         if (!menu.generator || !menu.players[i]) continue;
         Set(menu.generator, var::menu_player, menu.players[i]->id, i);

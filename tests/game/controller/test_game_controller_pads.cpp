@@ -21,9 +21,6 @@ namespace controller_pads {
 using settingsgame::Num;
 using settingsgame::SettingsRun;
 namespace var = game::var;
-constexpr int32_t kGamepadController = game::object::o_GamepadController;
-constexpr int32_t kLogo = game::object::o_logo;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kMainMenuState = game::row::MainMenuState;
 
 int32_t Make(CInstance* self, int32_t object, double depth = 0) {
@@ -31,7 +28,7 @@ int32_t Make(CInstance* self, int32_t object, double depth = 0) {
 }
 
 bool Live(double id) {
-    for (int32_t live : gameharness::LiveInstances(kGamepadController))
+    for (int32_t live : gameharness::LiveInstances(game::object::o_GamepadController))
         if (live == int32_t(id)) return true;
     return false;
 }
@@ -51,7 +48,7 @@ std::string PadsText() {
     }
     text += "\nslots";
     for (int32_t i = 0; i < 4; ++i) text += " " + Num(script::GetGlobal(var::player_gamepad, i));
-    return text + "\nwatchers " + std::to_string(gameharness::LiveInstances(kGamepadController).size());
+    return text + "\nwatchers " + std::to_string(gameharness::LiveInstances(game::object::o_GamepadController).size());
 }
 
 // A system event map the engine did not make itself, as another source would post it.
@@ -202,7 +199,7 @@ TEST(GameControllerPads, NoConnectSoundOnTheMainMenuWhileTheLogoIsUp) {
         PadRun run;
         run.setup = [c](CInstance* self) {
             script::Set(self, var::state, c.state);
-            if (c.logo) Make(self, kLogo);
+            if (c.logo) Make(self, game::object::o_logo);
         };
         run.Plug(2, 1);
         run.Plug(3, 0);
@@ -258,7 +255,7 @@ TEST(GameControllerPads, LosingAPlayersPadPausesARunningLevelOnce) {
             int32_t players[2];
             for (int32_t k = 0; k < 2; ++k) {
                 playertest::SpawnAsGenerator spawn(k, true);  // the player's Create reads its number there
-                players[k] = Make(self, kPlayer);
+                players[k] = Make(self, game::object::o_Player);
                 if (CInstance* p = InstanceHash::Find(players[k])) runstatetest::ReadyPlayer(p, k);
                 script::SetOf(players[k], var::player_pad, c.padOfPlayer[k]);
             }
@@ -286,7 +283,7 @@ TEST(GameControllerPads, TheLogoGoneTheMainMenuPlaysTheConnectSound) {
     int32_t logo = -1;
     run.setup = [&logo](CInstance* self) {
         script::Set(self, var::state, game::row::MainMenuState);
-        logo = Make(self, kLogo);
+        logo = Make(self, game::object::o_logo);
     };
     run.each = [&run, &logo](int32_t frame, CInstance* self, CInstance*) {
         if (frame == 0) run.setup(self);

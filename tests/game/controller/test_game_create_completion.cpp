@@ -30,9 +30,6 @@ namespace create_completion {
 using gameharness::GameHarness;
 namespace var = game::var;
 
-constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
-constexpr int32_t kMusic = game::object::o_music;
-constexpr int32_t kVibration = game::object::o_vibration;
 constexpr const char* kSeedServer = "QUILLFRAY_SEED_SERVER";
 constexpr const char* kSecondSeedServer = "QUILLFRAY_SEED_SERVER_SECOND";
 
@@ -207,7 +204,7 @@ TEST(GameCreateCompletion, TheCreationPutsTheOptionsIntoEffectAndAsksTheSeedServ
                                                                           ScriptValue**) mutable {
         if (seen) return;
         seen = true;
-        for (int32_t object : {kMainMenuGenerator, kMusic, kVibration}) {
+        for (int32_t object : {game::object::o_MainMenuGenerator, game::object::o_music, game::object::o_vibration}) {
             const std::vector<int32_t> ids = gameharness::LiveInstances(object);
             std::string line = "object " + std::to_string(object) + ": " + std::to_string(ids.size());
             if (CInstance* i = ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr)
@@ -413,7 +410,7 @@ TEST(GameCreateCompletion, ALanguageWithoutTheLeaderboardLabelStillGivesABoardTe
         CInstance* c = CompletionRun::Controller();
         if (!c) return run.harness.Report("no controller");
         run.harness.Report(Show(c, 'c', var::daily_board_text) + ", then " + Show(c, 'c', var::daily_my_score) +
-                           ", objects " + std::to_string(gameharness::LiveInstances(kVibration).size()));
+                           ", objects " + std::to_string(gameharness::LiveInstances(game::object::o_vibration).size()));
     };
     EXPECT_EQ(run.Run(1), "\" / undefined\", then 0, objects 1\n") << run.harness.output;
 }

@@ -27,8 +27,6 @@ namespace first_load {
 using gameharness::GameHarness;
 namespace var = game::var;
 
-constexpr int32_t kLogo = game::object::o_logo;
-
 std::string Num(double d) {
     char text[40];
     std::snprintf(text, sizeof text, "%.10g", d);
@@ -78,10 +76,7 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 
 using gametest::EnvSetting;
 
-CInstance* Controller() {
-    const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
-    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
-}
+using gametest::Controller;
 
 // A start in an empty save area of the test's own: `files` (paths below the
 // game's folder, and their bytes) are put there before the first room; the
@@ -318,7 +313,7 @@ TEST(GameFirstLoadState, TheSecondStepShowsTheLogoPlaysTheChimeAndGoesToTheMainM
             if (!ctrl) return;
             if (frame == 1) script::SetGlobal(var::qf_speed, c.stepsPerSecond);
             if (frame != 3) return;
-            const std::vector<int32_t> logos = gameharness::LiveInstances(kLogo);
+            const std::vector<int32_t> logos = gameharness::LiveInstances(game::object::o_logo);
             std::string line = "logos " + std::to_string(logos.size());
             if (CInstance* l = logos.size() == 1 ? InstanceHash::Find(logos[0]) : nullptr)
                 line += std::string(", the controller's ") + (script::Get(ctrl, var::logo) == l->id ? "yes" : "no") +

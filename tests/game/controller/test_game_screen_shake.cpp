@@ -20,7 +20,6 @@ namespace screen_shake {
 using namespace controllerstep;
 
 constexpr int32_t kShakeStart = 3;
-constexpr double kLogo = game::object::o_logo;
 
 struct ShakeCase {
     const char* name;
@@ -57,7 +56,7 @@ TEST(GameScreenShake, TheShakeRenewsItsOffsetsAndDiesAway) {
             // higher dtr): taken away, the amplitude follows this request alone.
             CInstance* self = Controller();
             script::Value r;
-            script::Builtin(self, self, r, game::builtin::instance_destroy, kLogo);
+            script::Builtin(self, self, r, game::builtin::instance_destroy, game::object::o_logo);
             script::SetGlobal(var::screen_shake, c.option);
             script::SetGlobal(var::ss_amp, c.amp);
             script::SetGlobal(var::ss_f, c.decay);

@@ -39,13 +39,8 @@ constexpr double kBoxSprite = game::sprite::s_swamp_wall_00;  // a 16 px box for
 
 using gametest::Find;
 using gametest::Make;
-inline void Destroy(CInstance* c, double id) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::instance_destroy, id);
-}
-inline bool Exists(CInstance* c, double id) {
-    return script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id));
-}
+using gametest::Destroy;
+using gametest::Exists;
 inline void Clear(CInstance* c, std::initializer_list<int32_t> objects) {
     for (int32_t o : objects)
         for (int32_t id : gameharness::LiveInstances(o)) Destroy(c, id);
@@ -60,10 +55,7 @@ inline std::vector<CInstance*> MadeSince(const std::set<int32_t>& before, int32_
         if (!before.count(id)) made.push_back(Find(id));
     return made;
 }
-inline void Seed(CInstance* c, double seed) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::random_set_seed, seed);
-}
+using gametest::Seed;
 
 // A ring as every creator makes one: created, then configured at once.
 inline CInstance* Ring(CInstance* c, double x, double y, double radius, double attacker = -1, double noAttacker = 1) {
@@ -302,9 +294,7 @@ struct HitLog {
     }
 };
 
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 inline std::string Text(int argc, ScriptValue** args, int i) {
     if (i >= argc || !args[i]) return "(none)";
     if (args[i]->Kind() == kKindString && args[i]->GetStringText())

@@ -22,10 +22,7 @@ using controllerstep::Num;
 
 constexpr int32_t kItemsEffect = game::object::o_items_effect;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using gametest::Live;
 inline double Make(CInstance* c, double x, double y, const char* object) {
     return Call(c, "instance_create_depth", {x, y, -999, double(Object_FindIndex(object))});
 }
@@ -124,7 +121,7 @@ inline HopState Look(CInstance* p) {
     return {Get(p, var::x),      Get(p, var::y),        Get(p, var::bounce),       Get(p, var::max_y),
             Get(p, var::spd_up), Get(p, var::spd_down), Get(p, var::image_xscale), Get(p, var::current_y)};
 }
-inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+using gametest::Near;
 
 std::string HopLog(const HopCase& k, int32_t steps) {
     EffectRun run("o_zit_egg_part");

@@ -35,6 +35,16 @@ inline double Make(CInstance* creator, double kind, double x, double y, double d
 }
 
 using gametest::Find;
+// The collection log's enemy table as it makes it: four rows (met or made,
+// killed, hurt a player, killed a player) of the 34 enemy entries, all 0.
+inline void MakeLogTable(CInstance* c) {
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t entry = 0; entry < 34; ++entry) script::Set(c, game::var::col_enm, 0, script::Element(row, entry));
+}
+// The number of each walking kind's (0 to 28) name key, which is also its
+// collection-log entry; the pop-up enemies have 2, 9, 14, 19 and 23.
+inline constexpr int32_t kKindEntry[29] = {0,  6,  7,  3,  13, 8,  12, 1,  4,  5,  10, 11, 16, 15, 20,
+                                           18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
 
 // An enemy's state as the reports name it.
 inline std::string StateName(double s) {

@@ -50,10 +50,7 @@ inline std::string F(double v) {
 
 inline double Rad(double deg) { return deg * std::acos(-1.0) / 180.0; }
 
-inline void Seed(CInstance* c, double seed) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::random_set_seed, seed);
-}
+using gametest::Seed;
 inline double Irandom(CInstance* c, double n) { return script::BuiltinReal(c, c, builtin::irandom, n); }
 
 // What one case builds and takes down again within its frame.

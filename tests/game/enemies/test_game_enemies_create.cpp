@@ -24,7 +24,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kEnemy = enemytest::kEnemy;
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kAbilityBomb = game::object::o_ability_bomb;
 constexpr int32_t kAbilityPlusItem = game::object::o_ability_plus_item;
 constexpr int32_t kFoofooTarget = game::object::o_foofoo_target;
@@ -67,7 +66,7 @@ inline bool IsSet(CInstance* self, const VariableRefEntry& v, int32_t element = 
     script::Value got;
     return script::Read(self, v.slot, *got, element) && got->Kind() != kKindUnset;
 }
-inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+using gametest::Near;
 // The engine's rounding: halves to the even neighbour.
 inline double RoundEven(double v) { return std::nearbyint(v); }
 
@@ -896,20 +895,14 @@ TEST(EnemyCreate, WithoutTheSpeedSharesNoBonusIsAdded) {
 // ---------------------------------------------------------------------------
 // The collection log
 
-// The log's enemy table as the collection log makes it: four rows (made,
-// killed, hurt a player, killed a player) of the 34 enemy entries.
-inline void MakeLogTable(CInstance* c) {
-    for (int32_t row = 0; row < 4; ++row)
-        for (int32_t entry = 0; entry < 34; ++entry) Set(c, var::col_enm, 0, script::Element(row, entry));
-}
+using enemytest::MakeLogTable;
 inline double LogCount(CInstance* c, int32_t row, int32_t entry) {
     return Get(c, var::col_enm, script::Element(row, entry));
 }
 
 TEST(EnemyCreate, EveryKindCountsOnceInItsCollectionLogEntryAndNoOtherNumberCounts) {
     // The log numbers the enemies apart from their kinds.
-    constexpr int32_t kEntry[kKinds] = {0,  6,  7,  3,  13, 8,  12, 1,  4,  5,  10, 11, 16, 15, 20,
-                                        18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
+    const auto& kEntry = enemytest::kKindEntry;
     CreateRun run;
     run.cases = [&](CInstance* c) {
         MakeLogTable(c);
@@ -992,7 +985,7 @@ TEST(EnemyCreate, ABuiltLevelsEnemiesAreCountedSeededInTurnReadyAndTheSameForThe
             const gentest::LevelSpec spec = gentest::Spec(5150, 1, 1, 2);
             if (!gentest::Build(c, spec)) return run.Report("no level");
             const std::vector<CInstance*> enemies = gentest::Live(kEnemy);
-            const double all = double(enemies.size() + gentest::Live(kEnemyStatic).size());
+            const double all = double(enemies.size() + gentest::Live(game::object::o_EnemyStatic).size());
             std::string bad, look;
             for (size_t i = 0; i < seeds->size(); ++i)
                 if (i >= turns->size() || !Near((*seeds)[i], 1 * 10000 + 1 * 100 + 2 + 995 * (*turns)[i]))

@@ -517,10 +517,6 @@ TEST(EnemyDeath, PuffusDeathByTheDoor) {
     EXPECT_EQ(run.Run(8), "by the door: 1\nno door: 1\nfar: both ways\n");
 }
 
-// The collection log's entry of each kind, and the row that counts kills.
-constexpr int32_t kLogEntry[29] = {0,  6,  7,  3,  13, 8,  12, 1,  4,  5,  10, 11, 16, 15, 20,
-                                   18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
-
 // A player's kill pays the player: the daily run's score, the surprise
 // bullets thrown from 3 along the blow with the effect shown in the killer's
 // list, a kill of the kind in the collection log. A kill without an attacker
@@ -646,7 +642,7 @@ TEST(EnemyDeath, EachKindsKillCountsInItsLogEntry) {
         run.harness.Report(row);
     };
     std::map<int32_t, int> counts;
-    for (int32_t entry : kLogEntry) ++counts[entry];
+    for (int32_t entry : enemytest::kKindEntry) ++counts[entry];
     std::string expected;
     for (const auto& [entry, n] : counts) expected += (expected.empty() ? "" : " ") + std::to_string(entry) + ":" + std::to_string(n);
     EXPECT_EQ(run.Run(7), expected + "\n");
@@ -1177,13 +1173,12 @@ inline std::string Alpha(double a) {
 TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
     struct Case {
         std::string name;
-        int32_t object;   // what lies by it (-1: nothing; kDoor for a door)
+        int32_t object;   // what lies by it (-1: nothing; game::object::o_door for a door)
         double dx, dy;    // its offset from the body
         double sorted;    // depth_after_death
         double hidden;    // a door's
         std::string expected;
     };
-    constexpr int32_t kDoor = game::object::o_door;
     constexpr double kAlphaY = 6;
     const std::vector<Case> cases = {
         {"nothing", -1, 0, 0, 1, 0, "1"},
@@ -1194,9 +1189,9 @@ TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
         {"chest unsorted", kGiftChest, 10, 0, 0, 0, "1"},
         {"acid unsorted", kAcidPuddle, 0, kAlphaY + 8, 0, 0, "0.4"},
         {"acid at 13", kAcidPuddle, 13, kAlphaY, 1, 0, "1"},
-        {"door", kDoor, -10, -12, 1, 0, "0.4"},
-        {"hidden door", kDoor, -10, -12, 1, 1, "1"},
-        {"door unsorted", kDoor, -10, -12, 0, 0, "1"},
+        {"door", game::object::o_door, -10, -12, 1, 0, "0.4"},
+        {"hidden door", game::object::o_door, -10, -12, 1, 1, "1"},
+        {"door unsorted", game::object::o_door, -10, -12, 0, 0, "1"},
         {"chest taken away", kGiftChest, 0, 0, 1, 0, "0.4 then 1"},
     };
     DeathRun run;
@@ -1225,7 +1220,7 @@ TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
                 const Case& k = cases[i];
                 const double x = Get(e, var::x), y = Get(e, var::y);
                 double thing = -1;
-                if (k.object == kDoor) {
+                if (k.object == game::object::o_door) {
                     thing = playertest::MakeDoor(c, x + k.dx, y + k.dy);
                     if (CInstance* d = Find(thing)) Set(d, var::hidden, k.hidden);
                 } else if (k.object >= 0) {

@@ -20,7 +20,6 @@ using controllerstep::Num;
 
 constexpr int32_t kIceBlock = game::object::o_ice_melting;
 constexpr int32_t kTongue = game::object::o_hoax_tongue;
-constexpr int32_t kPeepLaser = game::object::o_peep_laser;
 constexpr double kNoone = -4;
 constexpr double kDominator = 36;
 
@@ -293,7 +292,7 @@ TEST(EnemyHitState, TheFirstStepRestartsTheHitAnimationDropsTheAttackAndCleansUp
             Set(e, var::fire_ready_sound, sound);
             const double tongue = k.tongue ? MakeOf(c, kTongue) : kNoone;
             Set(e, var::tongue_id, tongue);
-            const double laser = k.laser ? MakeOf(c, kPeepLaser) : kNoone;
+            const double laser = k.laser ? MakeOf(c, game::object::o_peep_laser) : kNoone;
             if (k.laser) SetOf(int32_t(laser), var::disappear, 0);
             Set(e, var::peep_laser, laser);
             const double creep = k.creep ? MakeSound(c, game::sound::snd_745) : kNoone;

@@ -28,17 +28,11 @@ using script::SetGlobal;
 // A state that names no script: the step then runs its phases without any
 // state script, so a case sees the phases alone whatever the states do.
 constexpr double kNoState = -1;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kDestruct = game::object::o_Destruct;
-constexpr int32_t kHatch = game::object::o_hatch;
-constexpr int32_t kIceMelting = game::object::o_ice_melting;
 constexpr int32_t kFrogFeet = game::object::o_inv_frog_feet;
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
-constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
 constexpr int32_t kPuffusBubble = game::object::o_puffus_bubble;
 constexpr int32_t kPuffusPuddle = game::object::o_puffus_puddle;
-constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kBlock16 = 29;  // a 16 x 16 sprite centred on its origin, whole mask
 
@@ -188,7 +182,7 @@ struct PhaseRun : enemytest::EnemyRun {
                     line += " its-sprite";
                 else if (named && named->objectIndex == enemytest::kEnemy)
                     line += " " + Name(named);
-                else if (named && named->objectIndex == kPlayer)
+                else if (named && named->objectIndex == game::object::o_Player)
                     line += " player" + Num(Get(named, var::player_number));
                 else
                     line += " " + ArgText(a);
@@ -532,7 +526,7 @@ TEST(EnemyStatus, TimersFallByTheStepsFactor) {
             (*lengthOf)[e->id] = 0;
         }
         // Mud under one enemy, none under the other.
-        Place(c, kMudPuddle, 300, 240);
+        Place(c, game::object::o_mud_puddle, 300, 240);
         for (const char* name : {"in mud", "beside mud"}) {
             CInstance* e = run.Add(name, MakeQuiet(c, 0, name[0] == 'i' ? 300 : 380, 240));
             if (e) Set(e, var::mud_mp, 0.5);
@@ -541,7 +535,7 @@ TEST(EnemyStatus, TimersFallByTheStepsFactor) {
     run.beforeStep = [](int32_t frame, CInstance*) {
         if (frame != 6) return;
         script::Value r;
-        for (int32_t id : gameharness::LiveInstances(kMudPuddle))
+        for (int32_t id : gameharness::LiveInstances(game::object::o_mud_puddle))
             if (CInstance* m = InstanceHash::Find(id)) script::Builtin(m, m, r, builtin::instance_destroy);
     };
     run.afterEnemy = [&run, shadowSprite, at, lengthOf](int32_t frame, CInstance* e) {
@@ -606,7 +600,7 @@ TEST(EnemyStatus, FreezeCarriesTheIceAndTheThawBreaksItOnce) {
             Set(e, var::freeze_time, k.freeze);
             Set(e, var::delta_image_speed, k.imageSpeed);
             Set(e, var::ice_offest_y, -4);
-            CInstance* b = k.block ? Place(c, kIceMelting, 0, 0) : nullptr;
+            CInstance* b = k.block ? Place(c, game::object::o_ice_melting, 0, 0) : nullptr;
             (*blockOf)[e->id] = b ? b->id : -4;
             Set(e, var::ice_base, b ? b->id : -4);
         }
@@ -719,11 +713,11 @@ TEST(EnemyCrowding, AnEnemyOnAnotherRunsAway) {
         {"held, no hatch", 6, 40, 180, {idle, idle}, -1, 0, 0},
         {"by the hatch", 7, 270, 160, {idle, idle}, -1, 0, 0},
         {"100 from the hatch", 7, 340, 200, {idle, idle}, -1, 0, 0},
-        {"static", 8, 40, 100, {idle}, kEnemyStatic, 1, 0},
-        {"dead static", 8, 100, 100, {idle}, kEnemyStatic, 0, 0},
-        {"invincible static", 8, 160, 100, {idle}, kEnemyStatic, 1, 1},
-        {"boss", 8, 220, 100, {idle}, kBoss, 5, 0},
-        {"dead boss", 8, 280, 100, {idle}, kBoss, 0, 0},
+        {"static", 8, 40, 100, {idle}, game::object::o_EnemyStatic, 1, 0},
+        {"dead static", 8, 100, 100, {idle}, game::object::o_EnemyStatic, 0, 0},
+        {"invincible static", 8, 160, 100, {idle}, game::object::o_EnemyStatic, 1, 1},
+        {"boss", 8, 220, 100, {idle}, game::object::o_Boss, 5, 0},
+        {"dead boss", 8, 280, 100, {idle}, game::object::o_Boss, 0, 0},
     };
     auto members = std::make_shared<std::map<int32_t, std::pair<const Case*, size_t>>>();
     run.setUp = [&run, &cases, members](int32_t, CInstance* c) {
@@ -749,12 +743,12 @@ TEST(EnemyCrowding, AnEnemyOnAnotherRunsAway) {
         if (frame < 4 || frame > 8) return;
         SetGlobal(var::world_number, frame == 5 ? 5 : 0);
         SetGlobal(var::free_enemies, frame == 6 || frame == 7 ? 0 : 1);
-        if (frame == 7) Place(c, kHatch, 240, 200);
+        if (frame == 7) Place(c, game::object::o_hatch, 240, 200);
         for (const Case& k : cases) {
             if (k.frame != frame) continue;
             if (k.object >= 0)
                 if (CInstance* o = Place(c, k.object, k.x, k.y, kBlock16)) {
-                    Set(o, k.object == kBoss ? var::boss_lives : var::enemy_lives, k.objectLives);
+                    Set(o, k.object == game::object::o_Boss ? var::boss_lives : var::enemy_lives, k.objectLives);
                     Set(o, var::invincible, k.objectInvincible);
                 }
             for (const auto& [id, at] : *members) {

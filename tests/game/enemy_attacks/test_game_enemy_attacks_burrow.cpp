@@ -569,7 +569,6 @@ constexpr double kSurfacing = game::sprite::spr_1830,
                  kSinking = game::sprite::spr_1831;  // kind 14's attack_go and attack_nr
 constexpr double kSurfaceSound1 = game::sound::snd_868, kSurfaceSound2 = game::sound::snd_869;
 constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
-constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kWall = game::object::o_shop_wall_00;         // a 16 x 16 wall from its top-left corner
 constexpr double kBurrowWalk = 1700, kBurrowWalkSpd = 0.31;
 
@@ -662,7 +661,7 @@ TEST(EnemyAttackBurrow, TravelsUndergroundToBelowThePlayerAndSurfacesOrGivesUp) 
         if (frame != 4) return;
         using namespace script;
         // The level's own walls stay out of the way.
-        BuiltinReal(c, c, game::builtin::instance_destroy, kLevelObject);
+        BuiltinReal(c, c, game::builtin::instance_destroy, game::object::o_LevelObject);
         double seed = 50;
         for (const Case& k : cases) {
             seed += 1;
@@ -761,7 +760,7 @@ TEST(EnemyAttackBurrow, GoesForTheNearestPlayerWithLivesOrGivesUpWithoutAny) {
         run.beforeStep = [&run, &cases, sounds, players](int32_t frame, CInstance* c) {
             if (frame != 4) return;
             using namespace script;
-            BuiltinReal(c, c, game::builtin::instance_destroy, kLevelObject);
+            BuiltinReal(c, c, game::builtin::instance_destroy, game::object::o_LevelObject);
             for (const Case& k : cases) {
                 if (k.players != players) continue;
                 CInstance* e = Burrower(c, 2);
@@ -996,7 +995,7 @@ TEST(EnemyAttackBurrow, ARealBurrowerSurfacesUnderThePlayerBitesSinksAndRuns) {
             SetGlobal(var::difficulty, k.difficulty);
             CInstance* p = run.PlayerIn(0);
             if (frame == 4) {
-                BuiltinReal(c, c, game::builtin::instance_destroy, kLevelObject);
+                BuiltinReal(c, c, game::builtin::instance_destroy, game::object::o_LevelObject);
                 CInstance* e = Quiet(c, 14, 200, 135);
                 if (!e || !p) return;
                 *enemy = double(e->id);

@@ -23,23 +23,17 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;         // 16 x 16 from its top-left corner
 constexpr int32_t kWood = game::object::o_dungeon_wood;         // a breakable
-constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr int32_t kSnailBullet = game::object::o_crystal_snail_bullet;
 constexpr int32_t kScarletBullet = game::object::o_scarlet_bullet;
 
 using gametest::Make;
-inline void Destroy(CInstance* c, double selector) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::instance_destroy, selector);
-}
+using gametest::Destroy;
 // An empty floor: the level's walls and enemies out of the way.
 inline void ClearLevel(CInstance* c) {
-    for (int32_t o : {kLevelObject, enemytest::kEnemy, kEnemyStatic}) Destroy(c, o);
+    for (int32_t o : {kLevelObject, enemytest::kEnemy, game::object::o_EnemyStatic}) Destroy(c, o);
 }
 // An enemy of `kind` sent into its attack as a movement state sends it.
 inline CInstance* Attacker(CInstance* c, double kind, double x, double y, double target) {
@@ -360,7 +354,7 @@ inline std::string ChargeLanes(double dtr, const std::vector<Lane>& lanes) {
             const double py = Get(self, var::y) + Get(self, var::move_check_y);
             int32_t smokes = 0;
             for (const auto& r : run.harness.created) {
-                CInstance* i = r.object == kSmoke ? enemytest::Find(r.id) : nullptr;
+                CInstance* i = r.object == game::object::o_smoke ? enemytest::Find(r.id) : nullptr;
                 smokes += i && std::fabs(Get(i, var::x) - px) < 1e-3 && std::fabs(Get(i, var::y) - py) < 1e-3;
             }
             seenHere.line += " (" + StateName(Get(self, var::state)) + " at x " + Round(Get(self, var::x), 1) +

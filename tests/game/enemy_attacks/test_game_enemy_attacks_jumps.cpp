@@ -18,7 +18,6 @@ using controllerstep::Num;
 constexpr int32_t kMarker = game::object::o_foofoo_target;        // an inert instance to aim at
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;            // a solid rock, an o_LevelObject
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kLungeKind = 12;
 constexpr double kRestingSprite = game::sprite::spr_1812;
 constexpr double kHitSound = game::sound::snd_747;
@@ -96,7 +95,7 @@ TEST(EnemyCreepingLunge, LungesAtItsTargetReAimsThreeTimesAndEndsRoaming) {
                     bool fits = true;
                     for (size_t j = smokes0; j < run.harness.created.size(); ++j) {
                         const gameharness::InstanceRecord& r = run.harness.created[j];
-                        if (r.object != kSmokeSmall || !Alive(c, r.id)) continue;
+                        if (r.object != game::object::o_smoke_small || !Alive(c, r.id)) continue;
                         if (std::fabs(GetOf(r.id, var::x) - Get(w.e, var::a_start_x)) > 0.5) continue;
                         ++n;
                         const double spd = GetOf(r.id, var::smoke_spd);

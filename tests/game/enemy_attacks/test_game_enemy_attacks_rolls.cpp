@@ -19,9 +19,7 @@ using script::Set;
 
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;          // an o_LevelObject
 constexpr double kWallSprite = game::sprite::s_swamp_solid_rock_00;  // its 16 x 16 block, from its top-left corner
-constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kSpurBullet = game::object::o_spur_bullet;
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr double kRoller = 13, kDasher = 19;
 constexpr double kCurlUp = game::sprite::spr_1801, kUncurl = game::sprite::spr_1802;
 
@@ -30,7 +28,7 @@ inline std::string Num(double d) {
     std::snprintf(b, sizeof b, "%.6g", std::fabs(d) < 1e-9 ? 0.0 : d);
     return b;
 }
-inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+using gametest::YesNo;
 
 inline void Wall(CInstance* c, double left, double top) {
     const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left, top, 0, kWall);
@@ -40,7 +38,7 @@ inline void Wall(CInstance* c, double left, double top) {
 inline bool Ne0(double dontRoll) { return dontRoll == 0; }
 
 inline bool Meets(CInstance* e, double x, double y) {
-    return script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, kLevelObject));
+    return script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, game::object::o_LevelObject));
 }
 
 // Into the attack as the movement states send an enemy there.
@@ -52,7 +50,7 @@ inline void Attack(CInstance* e, double target) {
 
 // An id that names no live instance any more.
 inline double GoneId(CInstance* c) {
-    const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kSmokeSmall);
+    const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, game::object::o_smoke_small);
     script::Value r;
     script::Builtin(c, c, r, builtin::instance_destroy, id);
     return id;
@@ -303,7 +301,7 @@ inline std::string RollRun(double dtr, const std::vector<RollCase>& cases) {
             for (; l.seen < run.harness.created.size(); ++l.seen) {
                 const auto& r = run.harness.created[l.seen];
                 CInstance* b = enemytest::Find(r.id);
-                if (r.object == kSmokeSmall && b && l.steps == 1 &&
+                if (r.object == game::object::o_smoke_small && b && l.steps == 1 &&
                     std::fabs(Get(b, var::x) - x) <= 4 && std::fabs(Get(b, var::y) - y) <= 4)
                     ++smokes;
                 if (r.object != kSpurBullet || !b || !script::Eq(Get(b, var::owner), l.enemy)) continue;

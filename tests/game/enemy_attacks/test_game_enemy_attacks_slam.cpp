@@ -24,7 +24,6 @@ using script::Get;
 using script::Set;
 
 constexpr double kSlamKind = 24;
-constexpr int32_t kStackHit = game::object::o_stack_hit;
 constexpr int32_t kWall = game::object::o_swamp_wall_00;  // a plain o_LevelObject, 16 by 16 from its top-left corner
 constexpr double kRunaway = game::row::EnemyRunawayState, kRoam = game::row::EnemyRoamState;
 constexpr double kAttack = game::row::EnemyAttackState;
@@ -74,7 +73,7 @@ inline double Along(const Dash& d, CInstance* e) {
 
 // The o_stack_hit an enemy made, as the report shows it.
 inline std::string RingOf(const Dash& d, double owner) {
-    for (int32_t id : gameharness::LiveInstances(kStackHit)) {
+    for (int32_t id : gameharness::LiveInstances(game::object::o_stack_hit)) {
         CInstance* h = InstanceHash::Find(id);
         if (!h || Get(h, var::owner) != owner) continue;
         return "ring at " + F(std::hypot(Get(h, var::x) - d.ex, Get(h, var::y) - d.ey)) + " damage " + Num(Get(h, var::damage)) + " knockoff " + Num(Get(h, var::knockoff)) + " fade " +
@@ -187,7 +186,7 @@ struct Watched {
     double againDist = -1;
 };
 
-inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+using gametest::Whole;
 
 // A wall met in the dash sends the enemy off at once with no slam; a wall
 // met in the wind-up only stops the slide; a target that is gone ends the

@@ -28,7 +28,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kEnemyShadow = game::object::o_Enemy_shadow;
 constexpr int kKinds = 29;
 
 // The kind table as the design gives it, one block per group of columns;
@@ -275,9 +274,6 @@ constexpr const char* kHard = R"TBL(| kind | replaced values |
 | 23 | `attack_wait_time` 0.45 s |
 | 28 | `enemy_img_attack_spd` 0.3, `enemy_attack_spd` 2.8 |)TBL";
 
-// Display-name key number of each kind.
-constexpr int kNameKey[kKinds] = {0, 6, 7, 3, 13, 8, 12, 1, 4, 5, 10, 11, 16, 15, 20,
-                                  18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
 
 inline const std::map<std::string, int32_t>& Objects() {
     static const std::map<std::string, int32_t> m = {
@@ -483,7 +479,7 @@ inline std::string Check(CInstance* controller, CInstance* e, CInstance* shadow,
     const bool named = script::Read(e, var::show_name.slot, *name) && name->Kind() != kKindUnset;
     if (kind < kKinds) {
         script::ReadGlobal(var::lan_map.slot, *map);
-        const std::string key = "enemy_name_" + std::to_string(kNameKey[kind]) + (lan == 1 ? "b" : "");
+        const std::string key = "enemy_name_" + std::to_string(enemytest::kKindEntry[kind]) + (lan == 1 ? "b" : "");
         script::Builtin(controller, controller, text, builtin::ds_map_find_value, map, key.c_str());
         if (text->Kind() != kKindString) bad += " no text under " + key;
         if (!named || name->Kind() != kKindString || text->Kind() != kKindString ||
@@ -519,7 +515,7 @@ TEST(SwitchEnemy, EveryKindWritesItsTableAtEachDifficultyLanguageAndAreaAndNoOth
         Left left;
         for (const Case& c : cases) {
             CInstance* e = MakeBare(controller, all, left);
-            CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
+            CInstance* s = Find(Make(controller, game::object::o_Enemy_shadow, 100, 104));
             if (!e || !s) return run.Report("no enemy");
             Set(e, var::enemy_type, c.kind);
             Set(e, var::enemy_shadow, s->id);
@@ -560,7 +556,7 @@ TEST(SwitchEnemy, TheRandomVolleyDelayIsDrawnPerEnemyWithinItsRangeAtEachDifficu
             int outside = 0;
             for (int i = 0; i < kEnemies; ++i) {
                 CInstance* e = MakeBare(controller, all, left);
-                CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
+                CInstance* s = Find(Make(controller, game::object::o_Enemy_shadow, 100, 104));
                 if (!e || !s) return run.Report("no enemy");
                 Set(e, var::enemy_type, kRandomKind);
                 Set(e, var::enemy_shadow, s->id);
@@ -622,7 +618,7 @@ TEST(SwitchEnemy, AMissingNameKeyLeavesTheNameUndefinedAndTheRestWritten) {
         Left left;
         for (int kind : {1, 18}) {
             CInstance* e = MakeBare(controller, all, left);
-            CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
+            CInstance* s = Find(Make(controller, game::object::o_Enemy_shadow, 100, 104));
             if (!e || !s) return run.Report("no enemy");
             Set(e, var::enemy_type, kind);
             Set(e, var::enemy_shadow, s->id);
@@ -636,7 +632,7 @@ TEST(SwitchEnemy, AMissingNameKeyLeavesTheNameUndefinedAndTheRestWritten) {
             script::Read(e, var::show_name.slot, *name);
             // The name check itself fails without the key; everything else must hold.
             std::string bad = Check(controller, e, s, kind, 1, 0, 0, qf, all, left);
-            const std::string key = "enemy_name_" + std::to_string(kNameKey[kind]);
+            const std::string key = "enemy_name_" + std::to_string(enemytest::kKindEntry[kind]);
             const std::string nameFault = " show_name not the text of " + key;
             const size_t at = bad.find(nameFault);
             if (at != std::string::npos) bad.erase(at, nameFault.size());

@@ -29,7 +29,6 @@ using script::Get;
 using script::Set;
 using staticenemytest::Find;
 
-constexpr int32_t kJutLightning = game::object::o_jut_lightning;
 constexpr int32_t kPinSpike = game::object::o_pin_spike;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kWall = game::object::o_shop_wall_00;          // a 16 x 16 wall from its top-left corner
@@ -81,8 +80,8 @@ inline Jut MakeJut(CInstance* c, double x, double y) {
     Set(e, var::state, -1);
     Set(e, var::delta_image_speed, 0);
     CInstance* l = Find(Get(e, var::lightning));
-    if (!l || l->objectIndex != kJutLightning) {
-        l = Find(B(c, builtin::instance_create_depth, x, y - 12, -999, kJutLightning));
+    if (!l || l->objectIndex != game::object::o_jut_lightning) {
+        l = Find(B(c, builtin::instance_create_depth, x, y - 12, -999, game::object::o_jut_lightning));
         if (!l) return j;
         Set(e, var::lightning, l->id);
         Set(e, var::lightning_sound_limit, 3);

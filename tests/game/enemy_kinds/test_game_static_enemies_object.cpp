@@ -29,14 +29,10 @@ using script::SetGlobal;
 
 constexpr int32_t kEnemyStatic = staticenemytest::kEnemyStatic;
 constexpr int32_t kShadow = staticenemytest::kEnemyStaticShadow;
-constexpr int32_t kAbilityCritical = game::object::o_ability_critical;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kIceMelting = game::object::o_ice_melting;
 constexpr int32_t kJutLightning = game::object::o_jut_lightning;
 constexpr int32_t kPinGround = game::object::o_pin_ground;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kWormGround = game::object::o_worm_ground;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 // A state no script has: the step's own sections run without any state's.
 constexpr double kNoState = -1;
 constexpr double kLogEntry[5] = {2, 9, 14, 19, 23};
@@ -58,8 +54,8 @@ inline std::string ArgsText(int argc, ScriptValue** args) {
     for (int i = 0; i < argc; ++i) text += (i ? " " : "") + TextOf(*args[i]);
     return text;
 }
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
-inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+using gametest::Whole;
+using gametest::Near;
 inline bool Eq0(double a) { return Near(a, 0); }
 inline bool Gt0(double a) { return script::Gt(a, 0); }
 // Six digits: frame numbers are kept in single precision.
@@ -342,7 +338,7 @@ TEST(StaticEnemyCreate, EachTypeBringsItsCompanionsAndKeepsItsOwnValues) {
             for (size_t k = from; k < run.harness.created.size(); ++k) {
                 const gameharness::InstanceRecord& made = run.harness.created[k];
                 if (made.object != kShadow && made.object != kWormGround && made.object != kJutLightning &&
-                    made.object != kPinGround && made.object != kAbilityCritical)
+                    made.object != kPinGround && made.object != game::object::o_ability_critical)
                     continue;
                 CInstance* m = Find(made.id);
                 if (!m) continue;
@@ -471,12 +467,7 @@ TEST(StaticEnemyCreate, AChickenLevelArmsTheFirstCriticalRollOfEveryTypeButTheEm
               "chicken 1 0.1 to 6 s none 0.1 to 6 s 0.1 to 6 s 0.1 to 6 s\n");
 }
 
-// The collection log's enemy table as it makes it: rows (met, killed, hurt
-// a player, killed a player) of the 34 enemy entries, all 0.
-inline void MakeLogTable(CInstance* c) {
-    for (int32_t row = 0; row < 4; ++row)
-        for (int32_t entry = 0; entry < 34; ++entry) Set(c, var::col_enm, 0, script::Element(row, entry));
-}
+using enemytest::MakeLogTable;
 // Every entry that is not 0, as "row:entry=count".
 inline std::string LogCounts(CInstance* c) {
     std::string text = "log";
@@ -769,7 +760,7 @@ TEST(StaticEnemyStep, TheThawBreaksTheBlockIntoShardsAndPlaysTheSoundTwiceAtMost
             int32_t shards = 0;
             bool ok = true;
             for (size_t m = madeFrom; m < run.harness.created.size(); ++m) {
-                if (run.harness.created[m].object != kSmoke) continue;
+                if (run.harness.created[m].object != game::object::o_smoke) continue;
                 CInstance* s = Find(run.harness.created[m].id);
                 if (!s) continue;
                 const double sx = Get(s, var::xstart), sy = Get(s, var::ystart);
@@ -1181,7 +1172,7 @@ TEST(StaticEnemyAlarms, TheCriticalRollMarksOneInFiveAndOnlyLivingUnmarkedEnemie
         RunValues{}.Apply();
         CInstance* e = Find(staticenemytest::Make(c, 0, 200, 100));
         if (!e) return run.Say("no enemy");
-        const auto marks = [&] { return gameharness::LiveInstances(kAbilityCritical).size(); };
+        const auto marks = [&] { return gameharness::LiveInstances(game::object::o_ability_critical).size(); };
         const auto roll = [&] { script::ScriptReal(e, e, game::row::EnemyStaticAlarm2); };
         Set(e, var::enemy_lives, 0);
         Set(e, var::delta_alarm, 0, 2);
@@ -1324,7 +1315,7 @@ TEST(StaticEnemyLevels, TheGeneratorsPopUpEnemiesAreMadeReadyWithTheTypeItNamed)
     auto seeds = std::make_shared<std::map<int32_t, double>>();
     auto order = std::make_shared<std::map<int32_t, double>>();
     run.harness.WatchEvent(game::event::o_EnemyStatic_Create_0, [named, order](CInstance* self, CInstance*) {
-        (*named)[self->id] = script::GetOf(kLevelGenerator, var::enemy_type);
+        (*named)[self->id] = script::GetOf(game::object::o_LevelGenerator, var::enemy_type);
         (*order)[self->id] = GetGlobal(var::enemy_number);
     });
     run.harness.WatchScript(game::row::InitiateGenerator,

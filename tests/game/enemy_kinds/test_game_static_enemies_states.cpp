@@ -39,8 +39,8 @@ constexpr int32_t kEnemy = game::object::o_Enemy, kWormGroundPart = game::object
 constexpr int32_t kPinSpike = game::object::o_pin_spike, kLumpSplash = game::object::o_lump_splash;
 constexpr double kPlayerMove = game::row::PlayerMoveState, kPlayerAbility = game::row::PlayerAbilityState;
 
-inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
-inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+using gametest::YesNo;
+using gametest::Whole;
 inline bool Within(double v, double lo, double hi) { return v >= lo - 1e-9 && v <= hi + 1e-9; }
 
 // A pop-up enemy of `type` made as the room layouts make one.

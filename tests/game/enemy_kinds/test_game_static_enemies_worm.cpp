@@ -33,15 +33,10 @@ constexpr int32_t kBreakable = game::object::o_swamp_roots;      // a breakable
 constexpr double kWorm = 1;            // the worm's static enemy type
 constexpr double kPlainSprite = game::sprite::spr_1749;  // 16 x 16, a rectangle mask round its centre
 
-inline bool Alive(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Alive;
+using gametest::Live;
 
-inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Create;
 
 // A worm as its kind table leaves it, for what a throw reads of it.
 inline CInstance* MakeWorm(CInstance* c, double x, double y) {
@@ -114,9 +109,7 @@ inline std::string Text(const ScriptValue& v) {
     if (v.Kind() == kKindUndefined || v.Kind() == kKindUnset) return "undefined";
     return Num(ScriptValue_ToReal(v));
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 
 // A knockback direction: the shot's direction turned by a whole 170 to 190 degrees.
 inline std::string Back(double knock, double dir) {

@@ -26,14 +26,9 @@ namespace var = game::var;
 using controllerstep::Call;
 using controllerstep::Num;
 
-inline bool Alive(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Alive;
+using gametest::Live;
+using gametest::Arg;
 inline double Make(CInstance* c, double x, double y, double depth, const char* object) {
     return Call(c, "instance_create_depth", {x, y, depth, double(Object_FindIndex(object))});
 }

@@ -28,16 +28,13 @@ constexpr int32_t kEgg = game::object::o_spawner_egg;
 constexpr int32_t kEggShadow = game::object::o_spawner_egg_shadow;
 constexpr int32_t kPinky = game::object::o_pinky_bullet;
 constexpr int32_t kPinkyShadow = game::object::o_bullet_granade_launcher_shadow;
-constexpr int32_t kStackHit = game::object::o_stack_hit;
 constexpr int32_t kStackHitFx = game::object::o_stack_hit_fx;
 constexpr int32_t kGroundPart = game::object::o_stack_ground_part;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kFireball = game::object::o_explosion_big;
 constexpr int32_t kMark = game::object::o_explosion_mark;
 constexpr int32_t kRing = game::object::o_explosion_ring;
 constexpr int32_t kShield = game::object::o_ability_shield;
-constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kBreakable = game::object::o_swamp_roots;      // origin at its top left
 constexpr int32_t kBlock = game::object::o_swamp_wall_00;          // origin at its top-left corner
@@ -46,14 +43,9 @@ constexpr double kEggLayer = 9;        // the walking kind that lays eggs
 constexpr double kSlamKind = 24;       // the walking kind whose attack ends in a stack hit
 constexpr double kMove = game::row::PlayerMoveState, kHitState = game::row::PlayerHitState;
 
-inline bool Alive(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
+using gametest::Alive;
+using gametest::Live;
+using gametest::Create;
 inline double Arg(int argc, ScriptValue** args, int i) {
     if (i >= argc || !args[i]) return -99999;
     return script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : std::nan("");
@@ -74,7 +66,7 @@ inline std::string F2(double v) {
     std::snprintf(text, sizeof text, "%.2f", std::fabs(v) < 0.005 ? 0.0 : v);
     return text;
 }
-inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+using gametest::Whole;
 
 // Steps an animation takes from `from` until it passes the last of `frames`
 // frames at `speed` a step, counted as the engine counts them (its frame
@@ -255,7 +247,7 @@ inline std::string Blast(const ProjectileRun& run, int32_t frame, double x, doub
     // The smoke where it was made: it drifts off and goes. Its speed is the
     // creator's; its depth the puff's own, from where it starts (in whole
     // numbers, as the fireball's).
-    const std::vector<const ProjectileRun::Puff*> smoke = run.PuffsMadeNear(frame, kSmoke, x, y, 1);
+    const std::vector<const ProjectileRun::Puff*> smoke = run.PuffsMadeNear(frame, game::object::o_smoke, x, y, 1);
     bool speeds = true, depths = true;
     for (const ProjectileRun::Puff* s : smoke) {
         speeds = speeds && s->spd >= 0.3 && s->spd <= 0.6;
@@ -749,7 +741,7 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
                 case Ahead::kHiddenDoor:
                 case Ahead::kShownDoor:
                 case Ahead::kOwnerGone:
-                    l.thing = Create(c, ax + 8, ay - 8, 0, kDoor);
+                    l.thing = Create(c, ax + 8, ay - 8, 0, game::object::o_door);
                     if (CInstance* d = Live(l.thing)) {
                         Set(d, var::sprite_index, kPlainSprite);
                         Set(d, var::can_unhide, 1);
@@ -1262,7 +1254,7 @@ TEST(StackHit, HitsOnceInItsRadiusThenFades) {
             script::Write(e, var::show_name.slot, *name);
             Set(e, var::show_sprite, 1234);
         }
-        *hit = Create(c, kX, kY, 2, kStackHit);
+        *hit = Create(c, kX, kY, 2, game::object::o_stack_hit);
         script::SetOf(int32_t(*hit), var::owner, *owner);
         script::SetOf(int32_t(*hit), var::damage, 3);
         script::SetOf(int32_t(*hit), var::knockoff, 4);
@@ -1326,7 +1318,7 @@ TEST_P(StackHitAt, APauseHoldsItAndItFadesInTheSameTime) {
     run.setUp = [&run, hit](int32_t, CInstance* c) {
         Hold(run.PlayerIn(0), 240, 130, kMove, 0);
         script::SetGlobal(var::paused, 1);
-        *hit = Create(c, 240, 130, 2, kStackHit);
+        *hit = Create(c, 240, 130, 2, game::object::o_stack_hit);
         script::SetOf(int32_t(*hit), var::damage, 1);
     };
     const int32_t frames = 3 + kFirstPause + fadeLength + int32_t(std::ceil(35 / dtr));
@@ -1378,16 +1370,16 @@ TEST(StackHit, EdgesAndAGoneOwner) {
         *owner = e ? e->id : -1;
         // 26 px above the box's top edge: the box reaches the circle, its
         // part below the top 8 px does not.
-        hits->push_back(Create(c, (left + right) / 2, top - 26, 2, kStackHit));
+        hits->push_back(Create(c, (left + right) / 2, top - 26, 2, game::object::o_stack_hit));
         script::SetOf(int32_t((*hits)[0]), var::owner, *owner);
         script::SetOf(int32_t((*hits)[0]), var::damage, 1);
         Hold(run.PlayerIn(1), 240, 100, kMove, 0);
-        hits->push_back(Create(c, 240, 100, 2, kStackHit));
+        hits->push_back(Create(c, 240, 100, 2, game::object::o_stack_hit));
         script::SetOf(int32_t((*hits)[1]), var::owner, *owner);
         script::SetOf(int32_t((*hits)[1]), var::damage, 2);
         if (e) script::BuiltinReal(c, c, builtin::instance_destroy, *owner);
         Hold(run.PlayerIn(2), 380, 100, kMove, 0);
-        hits->push_back(Create(c, 380, 100, 2, kStackHit));
+        hits->push_back(Create(c, 380, 100, 2, game::object::o_stack_hit));
     };
     constexpr int32_t kFrames = 3 + 4;
     run.beforeStep = [&run, hits, owner, box](int32_t frame, CInstance*) {
@@ -1465,7 +1457,7 @@ TEST(StackHit, MadeByTheSlamAttack) {
         if (*hit < 0) {
             // The second player keeps to the enemy, where the hit will land.
             if (CInstance* e = enemytest::Find(*enemy)) Hold(run.PlayerIn(1), Get(e, var::x), Get(e, var::y), kMove, 0);
-            for (int32_t id : gameharness::LiveInstances(kStackHit)) {
+            for (int32_t id : gameharness::LiveInstances(game::object::o_stack_hit)) {
                 *hit = id;
                 *found = frame;
                 for (const gameharness::InstanceRecord& r : run.harness.created)

@@ -46,19 +46,14 @@ constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kShield = game::object::o_ability_shield;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kSquare = game::sprite::s_dungeon_wall_00;        // a mask for the maskless objects
 constexpr double kFrog = 8, kLeaper = 11;
 constexpr double kMoveState = game::row::PlayerMoveState;
-constexpr double kFirstId = 100000;
 
 // --- Shared helpers --------------------------------------------------------------
 
-inline bool Alive(double id) {
-    CInstance* i = id >= kFirstId ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_t(id)) : nullptr; }
+using gametest::Alive;
+using gametest::Live;
 
 inline double Made(CInstance* c, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
@@ -670,7 +665,7 @@ TEST(FrogSpit, OfTwoOverlappingPlayersOnlyTheOneFoundIsTested) {
             const double id = FireSpit(c, shot);
             // Both stand where the spit is now and will be: whom the query finds.
             CInstance* s = Live(id);
-            const double who = script::BuiltinReal(s, s, builtin::instance_place, 150, 150, kPlayer);
+            const double who = script::BuiltinReal(s, s, builtin::instance_place, 150, 150, game::object::o_Player);
             *found = who == Get(controllerstep::Controller(), var::player0_id) ? "the first" : "the second";
             return id;
         },
@@ -1333,7 +1328,7 @@ TEST(SnowballSpiderBullet, OfTwoOverlappingPlayersOnlyTheOneFoundIsTested) {
         [found](CInstance* c, size_t) {
             const double id = Fire(c, kSnowball, 150, 150, Shot());
             CInstance* s = Live(id);
-            const double who = script::BuiltinReal(s, s, builtin::instance_place, 151.5, 150, kPlayer);
+            const double who = script::BuiltinReal(s, s, builtin::instance_place, 151.5, 150, game::object::o_Player);
             *found = who == Get(controllerstep::Controller(), var::player0_id) ? "the first" : "the second";
             return id;
         },

@@ -31,31 +31,20 @@ constexpr int32_t kBeam = game::object::o_peep_laser;
 constexpr int32_t kTongue = game::object::o_hoax_tongue;
 constexpr int32_t kRavel = game::object::o_ravel_part;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;         // 16 x 16 from its top-left corner
 constexpr int32_t kBreakable = game::object::o_swamp_roots;      // 16 x 16 from its corner
 constexpr double kPeep = 25, kHoax = 23, kRavelKind = 28;
 constexpr double kTongueColour = 48 + 256 * 37 + 65536 * 72;
 
-inline bool Alive(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-inline CInstance* Live(double id) { return Alive(id) ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline double Create(CInstance* c, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
-}
-inline void Destroy(CInstance* c, double selector) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::instance_destroy, selector);
-}
+using gametest::Alive;
+using gametest::Live;
+using gametest::Create;
+using gametest::Destroy;
 // An empty floor: the level's walls and enemies out of the way.
 inline void ClearLevel(CInstance* c) {
-    for (int32_t o : {kLevelObject, enemytest::kEnemy, kEnemyStatic}) Destroy(c, o);
+    for (int32_t o : {kLevelObject, enemytest::kEnemy, game::object::o_EnemyStatic}) Destroy(c, o);
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 inline std::string Text(const ScriptValue& v) {
     if (v.Kind() == kKindString) return std::string("'") + (v.GetStringText() ? v.GetStringText() : "") + "'";
     if (v.Kind() == kKindUndefined || v.Kind() == kKindUnset) return "undefined";

@@ -45,8 +45,8 @@ constexpr int32_t kFirst = kBuild + 1;  // the first step of what the build made
 
 using gametest::Find;
 using gametest::Make;
-inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Count;
+using gametest::Whole;
 inline bool Near(double a, double b, double tolerance = 1e-6) { return std::fabs(a - b) <= tolerance; }
 
 // One created instance as its Create found it.

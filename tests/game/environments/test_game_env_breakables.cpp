@@ -39,7 +39,6 @@ constexpr int32_t kForestPlant = game::object::o_redforest_plant,
 constexpr int32_t kLakePlant = game::object::o_driedoutlake_plant,
                   kLakeShadow = game::object::o_driedoutlake_plant_shadow,
                   kLakePart = game::object::o_driedoutlake_plant_part;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHeart = game::object::o_hearth;
 constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
 
@@ -293,7 +292,7 @@ TEST(EnvBreakables, BreakSoundsShareOneBudgetAndTheControllersStateDecidesWhatAB
                 "; sounds " + std::to_string(run.harness.sounds.size() - heardMark) + "; parts " +
                 std::to_string(MadeSince(run.harness, mark, {kRootPart}).size()) + "; loot " +
                 (Kinds(run.harness, mark) == "-" ? "none" : "some") + "; smoke " +
-                (MadeSince(run.harness, mark, {kSmoke}).empty() ? "none" : "some") + "; made before " +
+                (MadeSince(run.harness, mark, {game::object::o_smoke}).empty() ? "none" : "some") + "; made before " +
                 std::to_string(mark - made));
         }
     };
@@ -373,7 +372,7 @@ struct DebrisRun {
                     const size_t mark = run.harness.created.size();
                     Break(c, decor, 0, -1);
                     const auto parts = MadeSince(run.harness, mark, {kRootPart, kLeaf, kForestPart, kLakePart});
-                    const auto puffs = MadeSince(run.harness, mark, {kSmoke});
+                    const auto puffs = MadeSince(run.harness, mark, {game::object::o_smoke});
                     bool puffsOk = puffs.size() >= 5 && puffs.size() <= 7;
                     for (int32_t id : puffs)
                         if (CInstance* s = Find(id)) {

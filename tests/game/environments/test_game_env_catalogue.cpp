@@ -29,10 +29,7 @@ using controllerstep::Num;
 constexpr int32_t kFirst = 0;
 constexpr int32_t kLast = 208;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using gametest::Live;
 
 // An object's events of its own: "Create_0" and so on,
 // each with the script it runs.

@@ -40,14 +40,12 @@ constexpr int32_t kSporeShadow = game::object::o_redforest_spore_shadow;
 constexpr int32_t kSunlight = game::object::o_redforest_sunlight;
 constexpr int32_t kShaft = game::object::o_redforest_sunlight_part;
 constexpr int32_t kCloud = game::object::o_redforest_spore_smoke;
-constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kBoss = game::object::o_Boss;
 constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
 
 using gametest::Find;
 using gametest::Make;
 inline void Destroy(CInstance* by, double id) { script::BuiltinReal(by, by, builtin::instance_destroy, id); }
-inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+using gametest::YesNo;
 inline double GridCell(CInstance* by, double grid, double column, double row) {
     return Call(by, "mp_grid_get_cell", {grid, column, row});
 }
@@ -63,7 +61,7 @@ struct Burst {
     bool cloudsRight = true, puffsRight = true;
 };
 inline Burst BreakAndLook(CInstance* c, CInstance* spore) {
-    const std::set<int32_t> cloudsBefore = LiveSet(kCloud), puffsBefore = LiveSet(kSmoke);
+    const std::set<int32_t> cloudsBefore = LiveSet(kCloud), puffsBefore = LiveSet(game::object::o_smoke);
     const double sx = Get(spore, var::x), sy = Get(spore, var::y), id = spore->id;
     Destroy(c, id);
     Burst b;
@@ -76,7 +74,7 @@ inline Burst BreakAndLook(CInstance* c, CInstance* spore) {
                         std::fabs(dx) <= 3 && std::fabs(dy) <= 3 && dx == std::trunc(dx) && dy == std::trunc(dy) &&
                         k->depth == -2000;
     }
-    for (int32_t puff : gameharness::LiveInstances(kSmoke)) {
+    for (int32_t puff : gameharness::LiveInstances(game::object::o_smoke)) {
         if (puffsBefore.count(puff)) continue;
         CInstance* p = InstanceHash::Find(puff);
         ++b.puffs;
@@ -617,7 +615,7 @@ struct FoeCase {
     bool corner = false;
 };
 inline void PutFoeCase(CInstance* f, CInstance* cloud, const FoeCase& k) {
-    const bool boss = f->objectIndex == kBoss;
+    const bool boss = f->objectIndex == game::object::o_Boss;
     Set(f, boss ? var::boss_lives : var::enemy_lives, k.lives);
     Set(f, var::damage_alarm_on, k.alarm);
     Set(f, var::invincible, k.invincible);
@@ -672,14 +670,14 @@ TEST(ToxicClouds, HurtEnemiesStaticEnemiesAndBossesThatTouchTheirDiscUnlessTheSm
             {"e3", enemytest::kEnemy, 400, 170, {invincible, orphan, plain}},
             {"s0", staticenemytest::kEnemyStatic, 100, 240, {plain, hitState, plain}},
             {"s1", staticenemytest::kEnemyStatic, 200, 240, {staticHit, cooling, plain}},
-            {"b0", kBoss, 300, 240, {plain, cooling, plain}},
-            {"b1", kBoss, 400, 240, {cannot, dead, plain}},
+            {"b0", game::object::o_Boss, 300, 240, {plain, cooling, plain}},
+            {"b1", game::object::o_Boss, 400, 240, {cannot, dead, plain}},
         };
         for (const Foe& f : foes) {
             Target t;
             t.name = f.name;
-            if (f.object == kBoss) {
-                t.id = Make(c, kBoss, f.x, f.y, 0);
+            if (f.object == game::object::o_Boss) {
+                t.id = Make(c, game::object::o_Boss, f.x, f.y, 0);
                 if (CInstance* b = Find(t.id)) {
                     Set(b, var::sprite_index, game::sprite::s_swamp_wall_00);  // a 16 px box
                     Set(b, var::boss_fall, 0);
@@ -712,7 +710,7 @@ TEST(ToxicClouds, HurtEnemiesStaticEnemiesAndBossesThatTouchTheirDiscUnlessTheSm
     run.roundEnd = [&run](int32_t round) {
         std::string line = "round " + std::to_string(round) + " bosses cooling:";
         for (const Target& t : run.targets)
-            if (CInstance* b = Find(t.id); b && b->objectIndex == kBoss)
+            if (CInstance* b = Find(t.id); b && b->objectIndex == game::object::o_Boss)
                 line += " " + Num(Get(b, var::damage_alarm_on));
         run.harness.Report(line);
     };

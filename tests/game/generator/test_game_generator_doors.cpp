@@ -21,7 +21,6 @@ namespace generator_doors {
 using namespace gentest;
 using generator::GenLocals;
 
-constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kDoorShadow = game::object::o_door_shadow;
 
 // What the watched rows saw: each door and shadow as its Create ran, with
@@ -49,7 +48,7 @@ std::shared_ptr<Seen> Watch(GeneratorRun& run) {
         };
     };
     // o_door's Create comes from its parent, o_door_shadow's from o_Delta.
-    run.harness.WatchEvent(game::event::o_LevelObject_Anim_Create_0, record(kDoor));
+    run.harness.WatchEvent(game::event::o_LevelObject_Anim_Create_0, record(game::object::o_door));
     run.harness.WatchEvent(game::event::o_Delta_Create_0, record(kDoorShadow));
     run.harness.WatchScript(game::row::irand, [seen](CInstance*, CInstance*, int argc, ScriptValue** args) {
         seen->bounds.push_back(argc > 0 ? ScriptValue_ToReal(*args[0]) : -99999);
@@ -113,7 +112,7 @@ std::vector<double> GridCells(CInstance* gen, double grid) {
 // grid and free_grid empty, fresh door lists and door grid (those of a
 // reset before are freed).
 void Reset(CInstance* gen, GenLocals& locals) {
-    Call(gen, "instance_destroy", {double(kDoor)});
+    Call(gen, "instance_destroy", {double(game::object::o_door)});
     Call(gen, "instance_destroy", {double(kDoorShadow)});
     Call(gen, "ds_grid_clear", {script::Get(gen, var::grid), 0});
     Call(gen, "ds_grid_clear", {script::Get(gen, var::free_grid), 0});
@@ -450,7 +449,7 @@ TEST(DoorPlacement, DoorsOfOneLevelNeverShareOrTouchColumnsAndComeInListOrder) {
             size_t doors = 0;
             double listSize = 27;
             for (const Made& m : seen->made) {
-                if (m.object != kDoor) continue;
+                if (m.object != game::object::o_door) continue;
                 const double x = (m.x - 32) / 16, row = (m.y - 32) / 16;
                 if (doors < kinds.size() && m.kind != kinds[doors]) fault += " kind " + Num(m.kind);
                 if (row != 4) fault += " row " + Num(row);
@@ -520,7 +519,7 @@ TEST(DoorPlacement, BossShopAndLayoutLevelsGetTheirFixedDoors) {
             if (!gen) return run.Report("no generator");
             std::vector<std::string> hidden;
             for (CInstance* i : LevelInstances())
-                if (i->objectIndex == kDoor && !Truth(Get(i, var::visible)))
+                if (i->objectIndex == game::object::o_door && !Truth(Get(i, var::visible)))
                     hidden.push_back(CellText((i->x - 32) / 16, (i->y - 32) / 16));
             run.Report(std::string(k.name) + ": " + DoorsText(*seen) + " | " + Num(GetGlobal(var::boss_doors)) +
                        " | " + Join(hidden));
@@ -607,7 +606,7 @@ TEST(NotchFill, TheDoorStepFillsNotchesOnlyOutsideTournamentsAndEndsTheListsAlwa
             const double lists = Call(gen, "ds_exists", {Get(gen, var::door_x_list), 2}) +
                                  Call(gen, "ds_exists", {Get(gen, var::door_types), 2});
             size_t doors = 0;
-            for (const Made& m : seen->made) doors += m.object == kDoor;
+            for (const Made& m : seen->made) doors += m.object == game::object::o_door;
             // The kinds' draws, then the column picks over the 27 columns
             // (as many as it takes to meet a pair with a gap).
             std::vector<std::string> bounds;

@@ -23,7 +23,6 @@ using namespace gentest;
 using gridpicture::DrawLog;
 using gridpicture::Legend;
 
-constexpr int32_t kDestruct = game::object::o_Destruct;
 constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
 constexpr double kGridKind = 5;  // ds_exists' kind of a ds_grid
 
@@ -576,7 +575,7 @@ TEST(BreakableDecor, EachDecorObjectIsFoundAtItsCellsCentreAndNotAtTheNextCells)
                 continue;
             }
             auto at = [&](double x, double y) {
-                const double hit = Call(c, "collision_point", {x, y, double(kDestruct), 0, 1});
+                const double hit = Call(c, "collision_point", {x, y, double(game::object::o_Destruct), 0, 1});
                 return hit == id ? "itself" : hit == -4 ? "none" : "another " + Num(hit);
             };
             run.Report(std::string(name) + ": centre " + at(232, 136) + ", corner " + at(224, 128) + ", last pixel " +

@@ -21,7 +21,6 @@ namespace code = generator::code;
 namespace builtin = game::builtin;
 
 constexpr int32_t kSwampRoots = game::object::o_swamp_roots;
-constexpr int32_t kSwampTrap = game::object::o_swamp_trap;
 constexpr int32_t kGraveyardBush = game::object::o_graveyard_bush_00;
 constexpr int32_t kGhostStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kShopWall = game::object::o_shop_wall_00;
@@ -319,7 +318,7 @@ void PlainFloorDrawsForATrapOnEveryLevelButTheFirst(PaintRun& run, Stage& stage)
                     k.location == 0)
                     want += " (" + N(32 + 16 * x) + "," + N(32 + 16 * y) + ")@2";
         for (const Made& m : g_recorder.made) {
-            if (m.object != kSwampTrap) continue;
+            if (m.object != game::object::o_swamp_trap) continue;
             got += " (" + N(m.x) + "," + N(m.y) + ")@" + N(m.depth);
             ++traps;
         }

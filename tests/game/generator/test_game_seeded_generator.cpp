@@ -31,12 +31,7 @@ std::string Shown(const ScriptValue& v) {
     return settingsgame::Num(ScriptValue_ToReal(v));
 }
 
-void SetSeed(int64_t seed) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetInt64(seed);
-    script::WriteGlobal(var::seed.slot, v);
-}
+using gametest::SetSeed;
 
 int64_t ReadInt64(CInstance* self, const VariableRefEntry& v) {
     ScriptValue value;

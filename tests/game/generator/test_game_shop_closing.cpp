@@ -22,7 +22,6 @@ namespace shop_closing {
 using namespace gentest;
 using gridpicture::DrawLog;
 
-constexpr int32_t kShopGun = game::object::o_shop_gun;
 constexpr int32_t kShopkeeper = 356;
 constexpr int32_t kGiftChest = game::object::o_gift_chest;
 constexpr int32_t kShopEyes = game::object::o_shop_eyes;
@@ -66,7 +65,7 @@ std::string ClosingObjects(const gameharness::GameHarness& harness, size_t from 
     return out.empty() ? "nothing" : out;
 }
 
-int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 
 TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
     GeneratorRun run;
@@ -91,7 +90,7 @@ TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
     bool listed = false;
     // The generator's own call: each stand runs the list on itself too.
     run.harness.WatchScript(game::row::GunsVarList, [&](CInstance* self, CInstance*, int argc, ScriptValue**) {
-        if (self && self->objectIndex == kShopGun) return;
+        if (self && self->objectIndex == game::object::o_shop_gun) return;
         listed = self && self->objectIndex == kLevelGenerator && argc == 0 && assigned.empty();
     });
     run.body = [&](CInstance* c) {
@@ -105,7 +104,7 @@ TEST(ShopRoom, ItsObjectsStandInTheirPlacesInOrder) {
         std::string guns;
         for (int32_t slot = 0; slot < 3; ++slot) {
             CInstance* gun = InstanceHash::Find(int32_t(script::GetGlobal(var::shop_gun, slot)));
-            guns += gun && gun->objectIndex == kShopGun ? " " + Num(gun->x) : " not a gun";
+            guns += gun && gun->objectIndex == game::object::o_shop_gun ? " " + Num(gun->x) : " not a gun";
         }
         run.Report("shop_gun" + guns);
         std::string slots;
@@ -247,7 +246,7 @@ TEST(ShopRoom, TheRunsStateDecidesTheKeeperTheSalesAndTheChest) {
                 continue;
             }
             std::string line = "keeper " + std::to_string(Count(kShopkeeper));
-            if (Count(kShopGun) == 0) {
+            if (Count(game::object::o_shop_gun) == 0) {
                 line += ", no guns";
             } else {
                 double bought[3];

@@ -25,7 +25,6 @@ using gridpicture::At;
 using gridpicture::DrawLog;
 namespace sp = generator::spawn;
 
-constexpr int32_t kHatch = game::object::o_hatch;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
@@ -63,7 +62,7 @@ double OfGenerator(const VariableRefEntry& v) { return script::GetOf(kLevelGener
 CInstance* Bench(CInstance* c, const LevelSpec& s) {
     CInstance* gen = Build(c, s);
     if (!gen) return nullptr;
-    for (int32_t o : {kHatch, kPlayer, kEnemy, kEnemyStatic, kTrap, kSpikes, kSkull}) DestroyAll(o);
+    for (int32_t o : {game::object::o_hatch, kPlayer, kEnemy, kEnemyStatic, kTrap, kSpikes, kSkull}) DestroyAll(o);
     ResetFlags(gen);
     return gen;
 }
@@ -141,7 +140,7 @@ TEST(LevelEntry, TheHatchStandsOnTheFirstStartBlockFromTheBottom) {
             }
             sp::SpawnLocals s;
             sp::PlaceAtHatch(gen, gen, s);
-            const std::vector<CInstance*> hatches = Live(kHatch), players = Live(kPlayer);
+            const std::vector<CInstance*> hatches = Live(game::object::o_hatch), players = Live(kPlayer);
             std::string line;
             if (!s.started || hatches.size() != 1 || players.empty()) {
                 line = std::string(s.started ? "started" : "no start") + ", " + std::to_string(hatches.size()) +
@@ -206,7 +205,7 @@ TEST(LevelEntry, EveryPlayerComesOutOfTheHatchAndTheFirstTwoArePartners) {
                     madeSlots.clear();
                     CInstance* gen = Build(c, WithSetUp(Spec(seed, 1, area, 1), Slots(tc.slots)));
                     if (!gen) return run.Report("no generator");
-                    const std::vector<CInstance*> players = Live(kPlayer), hatches = Live(kHatch);
+                    const std::vector<CInstance*> players = Live(kPlayer), hatches = Live(game::object::o_hatch);
                     auto name = [&](double id) {
                         for (size_t n = 0; n < players.size(); ++n)
                             if (players[n]->id == int32_t(id)) return "p" + std::to_string(n + 1);
@@ -412,7 +411,7 @@ TEST(TournamentStart, EachPlayerStartsInItsQuarterOfTheArena) {
                 const std::string counts = "floor_count " + Num(script::Get(gen, var::floor_count)) + " floor_count2 " +
                                            Num(script::Get(gen, var::floor_count2));
                 if (counts != tc.counts) faults += " " + counts;
-                if (Live(kHatch).size() != 0) faults += " a hatch";
+                if (Live(game::object::o_hatch).size() != 0) faults += " a hatch";
             }
             Sweep(c);
             run.Report(std::string(tc.name) + ":" + (faults.empty() ? " as the rules say" : faults));
@@ -1063,7 +1062,7 @@ TEST(Spawning, RealLevelsGetTheirPlayersEnemiesAndNoPlacementGridAfterwards) {
             });
             CInstance* gen = Build(c, spec);
             if (!gen) return run.Report("no generator");
-            const std::vector<CInstance*> hatches = Live(kHatch);
+            const std::vector<CInstance*> hatches = Live(game::object::o_hatch);
             std::string line = "hatch " + std::to_string(hatches.size()) + ", players " +
                                std::to_string(Live(kPlayer).size()) + ", random " + std::to_string(made.size()) +
                                ", of the layout " + std::to_string(layoutEnemies) + ", layout passes " +
@@ -1100,7 +1099,7 @@ TEST(Spawning, RealLevelsGetTheirPlayersEnemiesAndNoPlacementGridAfterwards) {
 // The level's entities: object, place, depth and kind.
 std::string Entities() {
     std::string out;
-    for (int32_t o : {kHatch, kPlayer, kEnemy, kEnemyStatic, kSkull})
+    for (int32_t o : {game::object::o_hatch, kPlayer, kEnemy, kEnemyStatic, kSkull})
         for (CInstance* i : Live(o))
             out += Num(o) + " " + Xy(i->x, i->y) + " " + Num(i->depth) + " " + Num(script::Get(i, var::enemy_type)) + ";";
     return out;

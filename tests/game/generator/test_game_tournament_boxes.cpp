@@ -18,8 +18,6 @@ namespace tournament_boxes {
 namespace var = game::var;
 using controllerstep::Num;
 
-constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
-
 std::string Alarms(CInstance* self) {
     std::string out;
     for (int32_t i = 0; i < 12; ++i) out += (i ? " " : "") + Num(script::Get(self, var::delta_alarm, i));
@@ -51,7 +49,7 @@ TEST(TournamentBoxes, TheCooldownAlarmAllowsDropsAgainOncePerArming) {
         if (frame == 1) {
             for (int k = 0; k < 4; ++k) {
                 const double id = script::BuiltinReal(nullptr, nullptr, game::builtin::instance_create_depth, 0.0, 0.0,
-                                                      10.0, double(kTournamentBoxes));
+                                                      10.0, double(game::object::o_tournament_boxes));
                 ids.push_back(int32_t(id));
                 CInstance* self = InstanceHash::Find(int32_t(id));
                 if (!self) {

@@ -25,7 +25,6 @@ using controllerstep::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kFirstLoadState = game::row::FirstLoadState;
 constexpr double kSmallFont = 2;  // font_small in these runs, told apart from font 0
 constexpr int32_t kFrame = 6;     // the frame a situation is set up in
@@ -47,7 +46,7 @@ void Quiet(CInstance* c) {
 }
 
 // A level generator standing in the room without its Create (it builds nothing).
-void PlaceLevelGenerator() { Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator); }
+void PlaceLevelGenerator() { Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator); }
 
 // A loading surface that exists, as the loading screen's first frame leaves it.
 double MakeLoadingSurface(CInstance* c) {

@@ -27,7 +27,6 @@ namespace builtin = game::builtin;
 using controllerstep::Controller;
 using controllerstep::Num;
 
-constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
@@ -418,8 +417,8 @@ TEST(HudHints, TheMenuRowsFollowTheViewTheDevicesAndThePage) {
         using namespace script;
         const MenuCase& k = cases[n];
         Value r;
-        if (!Truth(BuiltinReal(c, c, builtin::instance_exists, kMainMenuGenerator)))
-            Builtin(c, c, r, builtin::instance_create_depth, 0, 0, 0, kMainMenuGenerator);
+        if (!Truth(BuiltinReal(c, c, builtin::instance_exists, game::object::o_MainMenuGenerator)))
+            Builtin(c, c, r, builtin::instance_create_depth, 0, 0, 0, game::object::o_MainMenuGenerator);
         if (menus->empty())
             for (int32_t i = 0; i < 4; ++i) menus->push_back(BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kPlayerMenu));
         *saved = {Get(c, var::state), Get(c, var::game_room_yview), Get(c, var::mm_popup_mode)};
@@ -434,13 +433,13 @@ TEST(HudHints, TheMenuRowsFollowTheViewTheDevicesAndThePage) {
         SetGlobal(var::menu_keyboard_free, k.keyboardFree);
         SetGlobal(var::with_keyboard, k.withKeyboard);
         for (int32_t i = 0; i < 4; ++i) {
-            SetOf(kMainMenuGenerator, var::menu_player, (*menus)[size_t(i)], i);
+            SetOf(game::object::o_MainMenuGenerator, var::menu_player, (*menus)[size_t(i)], i);
             SetOf(int32_t((*menus)[size_t(i)]), var::pad_num, -1);
         }
         if (k.withKeyboard >= 0) {
             const int32_t held = int32_t(k.withKeyboard);
             // A gone menu: an id no instance has.
-            if (k.pad == -9) SetOf(kMainMenuGenerator, var::menu_player, 999999, held);
+            if (k.pad == -9) SetOf(game::object::o_MainMenuGenerator, var::menu_player, 999999, held);
             else SetOf(int32_t((*menus)[size_t(held)]), var::pad_num, k.pad);
         }
     };

@@ -23,7 +23,6 @@ using runstatetest::Controller;
 using runstatetest::Num;
 
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 const VariableRefEntry* const kSlotIds[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
 
 // The draw state every panel draws in: the GUI draw's starting one.
@@ -163,7 +162,7 @@ void ApplyCase(const PanelCase& k, CInstance* c, const std::vector<double>& ids)
         Set(c, var::ui_skull_y, k.skullY);
     }
     if (k.goldenSkull == -1) return;
-    CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, kGoldenSkull);
+    CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, game::object::o_goldenskull);
     if (g) Set(g, var::follow_id, k.goldenSkull >= 0 ? ids[size_t(k.goldenSkull)] : -4);
 }
 
@@ -182,7 +181,7 @@ void RestoreLevel(CInstance* c, const std::vector<double>& ids) {
     SetGlobal(var::tournament, 0);
     SetGlobal(var::t_on, 0);
     SetGlobal(var::levelend, 0);
-    for (int32_t id : gameharness::LiveInstances(kGoldenSkull))
+    for (int32_t id : gameharness::LiveInstances(game::object::o_goldenskull))
         if (CInstance* g = InstanceHash::Find(id)) Command_DestroyInstance(g, false);
 }
 

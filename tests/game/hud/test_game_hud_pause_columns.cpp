@@ -3,7 +3,7 @@
 // the controller, the players and the globals, runs them from within the
 // controller's GUI draw and reads the draws they made with the draw state in
 // force. The header texts are their keys' names in brackets, so a line shows
-// which key went where; icons and heroes are what the game's own look-ups give.
+// which key went where; icons are the inventory icon table's, heroes what the game's own look-ups give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,32 +62,33 @@ std::string Hex(double colour) {
 const double kSlotColours[4] = {Rgb(219, 52, 92), Rgb(68, 143, 212), Rgb(129, 196, 63), Rgb(226, 200, 53)};
 const std::string kVeilColour = Hex(Rgb(105, 104, 94));
 
-// The inventory icons of items 0-76 and artefacts 1000-1074, and the
-// built-in heroes' standing and dead sprites by skin, as the game's look-ups
-// give them.
-constexpr double kItemIcons[77] = {2412, 2416, 2420, 2424, 2428, 2624, 2432, 2436, 2440, 2444,
-                                   2448, 2452, 2456, 2460, 2464, 2468, 2472, 2476, 2484, 2488,
-                                   2492, 2496, 2500, 2504, 2508, 2512, 2516, 2520, 2524, 2528,
-                                   2532, 2536, 2540, 2544, 2548, 2552, 2556, 2560, 2564, 2568,
-                                   2572, 2576, 2580, 2584, 2588, 2592, 2596, 2600, 2604, 2608,
-                                   2612, 2616, 2620, 2628, 2632, 2636, 2640, 2644, 2648, 2652,
-                                   2656, 2660, 2664, 2668, 2672, 2676, 2680, 2684, 2688, 2692,
-                                   2696, 2700, 2704, 2708, 2712, 2716, 2720};
-constexpr double kArtefactIcons[75] = {2724, 2728, 2732, 2736, 2740, 2744, 2748, 2752, 2756, 2760,
-                                       2764, 2768, 2772, 2776, 2780, 2784, 2804, 2788, 2808, 2792,
-                                       2796, 2800, 2812, 2816, 2820, 2824, 2840, 2836, 2828, 2832,
-                                       2844, 2848, 2852, 2856, 2860, 2864, 2868, 2872, 2876, 2880,
-                                       2884, 2888, 2892, 2896, 2900, 2904, 2908, 2912, 2916, 2920,
-                                       2924, 2928, 2932, 2936, 2940, 2944, 2948, 2955, 2959, 2963,
-                                       2967, 2971, 2975, 2980, 2984, 2988, 2992, 2996, 3000, 3004,
-                                       3008, 3013, 3017, 3021, 3025};
+// The inventory icon of an item (0-76) or an artefact (1000-1074), as the
+// table of icons gives it: runs of ids whose icons step by 4 from the run's first.
+struct IconRun {
+    int32_t first, last, icon;
+};
+constexpr IconRun kIconRuns[] = {
+    {0, 4, game::sprite::spr_2412},       {5, 5, game::sprite::spr_2624},       {6, 17, game::sprite::spr_2432},
+    {18, 52, game::sprite::spr_2484},     {53, 76, game::sprite::spr_2628},     {1000, 1015, game::sprite::spr_2724},
+    {1016, 1016, game::sprite::spr_2804}, {1017, 1017, game::sprite::spr_2788}, {1018, 1018, game::sprite::spr_2808},
+    {1019, 1021, game::sprite::spr_2792}, {1022, 1025, game::sprite::spr_2812}, {1026, 1026, game::sprite::spr_2840},
+    {1027, 1027, game::sprite::spr_2836}, {1028, 1029, game::sprite::spr_2828}, {1030, 1056, game::sprite::spr_2844},
+    {1057, 1062, game::sprite::spr_2955}, {1063, 1070, game::sprite::spr_2980}, {1071, 1074, game::sprite::spr_3013},
+};
+double Icon(int32_t id) {
+    for (const IconRun& r : kIconRuns)
+        if (id >= r.first && id <= r.last) return r.icon + 4 * (id - r.first);
+    ADD_FAILURE() << "no icon for id " << id;
+    return 0;
+}
+// The built-in heroes' standing and dead sprites by skin, as the game's look-ups give them.
 constexpr double kStanding[4] = {730, 741, 752, 763}, kDeadHero[4] = {732, 743, 754, 765};
 
 // Player number n's k-th entry in the grids: item 20n + k, artefact
 // 1000 + 20n + k, for 20 entries (15 for number 3, where the ids end).
 int32_t Held(int32_t n) { return n < 3 ? 20 : 15; }
-double ItemIcon(int32_t n, int32_t k) { return kItemIcons[20 * n + k]; }
-double ArtefactIcon(int32_t n, int32_t k) { return kArtefactIcons[20 * n + k]; }
+double ItemIcon(int32_t n, int32_t k) { return Icon(20 * n + k); }
+double ArtefactIcon(int32_t n, int32_t k) { return Icon(1000 + 20 * n + k); }
 
 // The layout values by language group.
 struct Layout {
@@ -650,7 +651,7 @@ TEST(HudPauseColumns, SeveralPlayersChooseAColumnThenVeilTheOther) {
             if (std::sscanf(line.c_str(), "draw_sprite %lf %lf %lf", &sprite, &frame, &x) == 3 &&
                 (sprite == kStanding[0] || sprite == kStanding[1]))
                 shown += "hero " + N(x) + "\n";
-            else if (line.find("\"[") == std::string::npos && !(sprite >= kItemIcons[0] && sprite <= kArtefactIcons[74]))
+            else if (line.find("\"[") == std::string::npos && !(sprite >= Icon(0) && sprite <= Icon(1074)))
                 shown += line + "\n";
         }
         std::string pass;
@@ -751,8 +752,8 @@ TEST(HudPauseColumns, TheColumnsShowWhatTheRealPauseLeft) {
     col.items = 15;
     col.artefacts = 4;
     std::string rows;
-    for (int32_t e = 2; e < 15; ++e) rows += Sprite(kItemIcons[e], g_x + 25 + 20 * (e - 2), g_y + l.itemY, Small(l));
-    for (int32_t e = 0; e < 4; ++e) rows += Sprite(kArtefactIcons[e], g_x + 25 + 20 * e, g_y + 119, Small(l));
+    for (int32_t e = 2; e < 15; ++e) rows += Sprite(Icon(e), g_x + 25 + 20 * (e - 2), g_y + l.itemY, Small(l));
+    for (int32_t e = 0; e < 4; ++e) rows += Sprite(Icon(1000 + e), g_x + 25 + 20 * e, g_y + 119, Small(l));
     rows += Sprite(game::sprite::spr_3529, g_x + 8, g_y + l.arrowY, Small(l));
     EXPECT_EQ(Joined(open, 1), Header(l, col) + rows + "after " + Small(l) + "\n");
 

@@ -52,10 +52,7 @@ void MarkTexts(CInstance* c) {
     }
 }
 
-void SetText(CInstance* self, const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
-    script::Value t(text);
-    script::Write(self, v.slot, t.Get(), element);
-}
+using gametest::SetText;
 
 std::string TextOf(CInstance* self, const VariableRefEntry& v) {
     script::Value t;

@@ -29,8 +29,6 @@ using runstatetest::LevelRun;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kSwampBoss = game::object::o_swamp_boss;       // an o_Boss
 constexpr int32_t kFirstCaseFrame = 5;    // the level is entered before frame 3
 // The top bar and the player panels draw above this row; the blocks read
@@ -90,7 +88,7 @@ struct GuiCases {
         run.harness.WatchEvent(game::event::o_MainController_Draw_64, [this](CInstance* self, CInstance*) {
             const int32_t i = run.harness.FramesStarted() - 1 - kFirstCaseFrame;
             if (i < 0 || size_t(i) >= cases.size()) return;
-            Make(kLevelGenerator);
+            Make(game::object::o_LevelGenerator);
             script::SetGlobal(var::hide_ingame_ui, 0);
             cases[size_t(i)](self);
         });
@@ -330,7 +328,7 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
     struct Case {
         double language, level, life, y, invisible, loading;
         std::vector<std::string> lines;
-        int32_t object = kBoss;
+        int32_t object = game::object::o_Boss;
         bool barSetUp = true;  // the boss's creation has set its bar's variables
     };
     // "Bog Monarch" is 40 wide in the English name font, 72 in the Chinese one.
@@ -534,7 +532,7 @@ TEST(HudRoundIntro, TheRunStatesCountdownDrivesTheIntroAndTheDigits) {
     run.level.countdown = 3.25;
     run.setUp = [](int32_t, CInstance* c) {
         using namespace script;
-        Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+        Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator);
         SetGlobal(var::hide_ingame_ui, 0);
         SetGlobal(var::world_number, 0);
         SetGlobal(var::round_current, 2);

@@ -102,9 +102,7 @@ inline double MakeItem(CInstance* creator, double number, double x, double y) {
     return id;
 }
 
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, game::builtin::instance_destroy, object);
-}
+using gametest::DestroyAll;
 
 // Two players in the move state of a running level, the first at (kX, kY),
 // the second kApart to its right. From frame kFirst on, `stage` sets the

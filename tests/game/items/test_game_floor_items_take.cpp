@@ -21,7 +21,6 @@ namespace floor_items_take {
 using namespace flooritems;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItemShadow = game::object::o_item_shadow;
 constexpr int32_t kParticles = game::object::o_artefact_particles;
 constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHearth = game::object::o_hearth;
 constexpr double kMarker = -7;  // a grid cell no take wrote

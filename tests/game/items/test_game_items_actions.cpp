@@ -27,7 +27,6 @@ using controllerstep::Call;
 using controllerstep::Num;
 
 constexpr int32_t kShopGun = game::object::o_shop_gun;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kItem = itemtest::kItem;
 constexpr int32_t kInert = game::object::o_swamp_roots_shadow;      // an object with no events
 constexpr double kMoveState = game::row::PlayerMoveState;
@@ -146,7 +145,7 @@ inline void Fresh(const Scene& s) {
     Builtin(s.c, s.c, r, builtin::ds_grid_set, grid, 3, 53, 1);
     ReadGlobal(var::unlock_now.slot, *list);
     Builtin(s.c, s.c, r, builtin::ds_list_clear, list);
-    for (int32_t object : {kItem, itemtest::kItemShadow, kSmoke, kShopGun}) ClearObject(s.c, object);
+    for (int32_t object : {kItem, itemtest::kItemShadow, game::object::o_smoke, kShopGun}) ClearObject(s.c, object);
     standins::g_berserkCalls = 0;
     s.run->hits.clear();
 }
@@ -183,7 +182,7 @@ inline Snapshot Take(const Scene& s) {
     for (size_t k = 0; k < guns.size(); ++k)
         out.emplace_back("shop gun " + std::to_string(k) + " price_update", Num(GetOf(guns[k], var::price_update)));
     out.emplace_back("pickups", std::to_string(gameharness::LiveInstances(kItem).size()));
-    out.emplace_back("smokes", std::to_string(gameharness::LiveInstances(kSmoke).size()));
+    out.emplace_back("smokes", std::to_string(gameharness::LiveInstances(game::object::o_smoke).size()));
     out.emplace_back("berserk", std::to_string(standins::g_berserkCalls));
     return out;
 }
@@ -676,7 +675,7 @@ inline std::string PackageAgainstDraw(const Scene& s, double seed) {
     if (draw > 49) {
         expected.insert(expected.end(), {"p1.player_lives 13->14", "p1.player_lives_max 14->15", "berserk 0->1"});
     } else {
-        const std::vector<int32_t> smokes = gameharness::LiveInstances(kSmoke);
+        const std::vector<int32_t> smokes = gameharness::LiveInstances(game::object::o_smoke);
         const std::vector<int32_t> pickups = gameharness::LiveInstances(kItem);
         expected.insert(expected.end(), {"item_is 0->1", "pickups 0->1", "smokes 0->" + std::to_string(smokes.size())});
         if (smokes.size() < 7 || smokes.size() > 10) odd += " " + std::to_string(smokes.size()) + " smokes";

@@ -27,8 +27,6 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 using script::Element;
 
-constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kPlusItem = game::object::o_ability_plus_item;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
@@ -166,7 +164,7 @@ struct ArtefactRun : runstatetest::LevelRun {
         Value r;
         Script(c, c, r, game::row::ResetInventory);
         Script(c, c, r, game::row::ResetArtefacts, 0, 3);
-        for (int32_t object : {kRedWire, kPocketGhost, kGunView, kEnemy, kPlusItem, itemtest::kItem})
+        for (int32_t object : {kRedWire, kPocketGhost, kGunView, game::object::o_Enemy, kPlusItem, itemtest::kItem})
             DestroyAll(c, object);
         for (const VariableRefEntry* v : {&var::level_location, &var::level_with_platytpus,
                                           &var::level_with_seagull, &var::level_with_chicken, &var::t_on})

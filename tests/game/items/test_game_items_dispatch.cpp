@@ -30,8 +30,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kGun = game::object::o_gun;
 constexpr int32_t kItem = itemtest::kItem;
 constexpr double kNoone = itemtest::kNoone;
 
@@ -88,7 +86,7 @@ struct DispatchRun : runstatetest::LevelRun {
                                                                 {game::row::GunFlashSelect, "GunFlashSelect"}};
         for (const auto& [row, name] : kRows)
             harness.WatchScript(row, [this, name = name](CInstance* self, CInstance*, int, ScriptValue**) {
-                const bool player = self && self->objectIndex == kPlayer;
+                const bool player = self && self->objectIndex == game::object::o_Player;
                 refreshes.push_back(std::string(name) +
                                     (player ? " gun " + Num(Get(self, var::gun)) : " not on a player"));
             });
@@ -130,7 +128,7 @@ inline std::string Counts(CInstance* c) {
 
 inline CInstance* GunOf(CInstance* p) {
     CInstance* g = itemtest::Find(Get(p, var::player_gun));
-    return g && g->objectIndex == kGun && !g->IsMarked() ? g : nullptr;
+    return g && g->objectIndex == game::object::o_gun && !g->IsMarked() ? g : nullptr;
 }
 
 // The held gun as a fired and cooling one leaves it.
@@ -273,7 +271,7 @@ TEST(ItemDispatch, GunsByTheirVariableOriginRetakenAndWithoutTaker) {
         Dispatch(p, 614, p->id, 0);
         take("railgun again", 614, p->id, 0);
         // An instance that is gone: its id names nothing any more.
-        const double gone = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kGun);
+        const double gone = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, game::object::o_gun);
         script::BuiltinReal(c, c, builtin::instance_destroy, gone);
         Set(p, var::gun, 4);
         take("taker gone", 610, gone, 0);
@@ -361,7 +359,7 @@ TEST(ItemDispatch, AbilityRetakenAndHandedOut) {
         run.Report("handed iron_wings: slot " + SlotAbility(0) + ", player " + PlayerAbility(p) + ", " +
                    Readiness(p) + ", " + Drops(run, c, 100, 80) + ", " + Counts(c));
         // A taker that is gone installs nowhere and drops nothing.
-        const double gone = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kGun);
+        const double gone = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, game::object::o_gun);
         script::BuiltinReal(c, c, builtin::instance_destroy, gone);
         Hold(p, 13);
         Dispatch(p, 806, gone, 0);
@@ -544,7 +542,7 @@ TEST(ItemDispatch, ANewPlayerStartsWithItsHerosAbility) {
     std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
     run.harness.WatchScript(game::row::SwitchItemActions, [calls](CInstance* self, CInstance*, int argc,
                                                                   ScriptValue** args) {
-        std::string line = self && self->objectIndex == kPlayer ? "by a player:" : "by another:";
+        std::string line = self && self->objectIndex == game::object::o_Player ? "by a player:" : "by another:";
         for (int i = 0; i < argc; ++i) line += " " + Num(ScriptValue_ToReal(*args[i]));
         calls->push_back(line);
     });

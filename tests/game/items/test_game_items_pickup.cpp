@@ -30,7 +30,6 @@ namespace builtin = game::builtin;
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;  // a level object (16 x 16 from its top-left corner)
 constexpr int32_t kEagleTile = game::object::o_shop_eagle_tile, kSmoke = game::object::o_smoke,
                   kSpark = game::object::o_ability_spark, kFumes = game::object::o_artefact_fumes;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kTileSprite =
     game::sprite::s_swamp_solid_rock_00;  // a 16 x 16 picture about its middle, to give the eagle tile a mask
 constexpr double kGun = 600;          // the pistol as a pickup
@@ -56,7 +55,7 @@ double Call(CInstance* c, const BuiltinRefEntry& f, A... args) {
 // A level generator standing without its Create (it builds nothing) whose
 // grid of 28 x 14 cells from (32, 32) is free but for the cells given.
 CInstance* GridGenerator(CInstance* c, const std::vector<std::pair<int32_t, int32_t>>& blocked = {}) {
-    CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+    CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator);
     if (!g) return nullptr;
     const double grid = Call(c, builtin::mp_grid_create, 32, 32, 28, 14, 16, 16);
     script::Set(g, var::enemy_grid, grid);

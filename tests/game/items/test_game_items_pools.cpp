@@ -29,7 +29,6 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr int32_t kInert = 2;     // an object with no events: the picker and its twin
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoLimit = 99999;
 constexpr double kItems = 0, kArtefacts = 1, kAbilities = 2;
 
@@ -223,7 +222,7 @@ struct PickRun {
             World w;
             w.c = c;
             script::Value first;
-            script::Builtin(c, c, first, builtin::instance_find, kPlayer, 0);
+            script::Builtin(c, c, first, builtin::instance_find, game::object::o_Player, 0);
             w.first = Find(first.Real());
             for (int32_t slot = 0; slot < 2; ++slot)
                 if (run.PlayerIn(slot) && run.PlayerIn(slot) != w.first) w.second = run.PlayerIn(slot);

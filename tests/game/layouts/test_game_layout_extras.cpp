@@ -23,7 +23,6 @@ using gameharness::GameHarness;
 
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kBush = game::object::o_graveyard_bush_00;               // an o_Destruct
-constexpr int32_t kTargetController = game::object::o_target_controller;
 constexpr int32_t kRiftPile = game::object::o_rift_pile;
 constexpr int32_t kLarva = game::object::o_dungeon_boss_small_larva;
 
@@ -405,7 +404,7 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
                 n->on = true;
                 const std::vector<CInstance*> made = Extras(run, gen, map);
                 n->on = false;
-                const std::vector<int32_t> controllers = gameharness::LiveInstances(kTargetController);
+                const std::vector<int32_t> controllers = gameharness::LiveInstances(game::object::o_target_controller);
                 script::Value combi;
                 if (controllers.size() == 1) script::Read(InstanceHash::Find(controllers[0]), var::combi.slot, *combi);
                 const std::string text =
@@ -426,7 +425,7 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
         run.Report(faults.empty() ? "every map's wall matches" : faults);
         // Without blocks at the holes nothing goes, and the controller still comes.
         const std::vector<CInstance*> made = Extras(run, gen, 36);
-        const std::vector<int32_t> controllers = gameharness::LiveInstances(kTargetController);
+        const std::vector<int32_t> controllers = gameharness::LiveInstances(game::object::o_target_controller);
         script::Value combi;
         if (controllers.size() == 1) script::Read(InstanceHash::Find(controllers[0]), var::combi.slot, *combi);
         std::string sorted = combi->Kind() == kKindString ? combi->GetStringText() : "";

@@ -30,8 +30,6 @@ using script::Set;
 using script::SetGlobal;
 using script::SetOf;
 
-constexpr int32_t kDoor = game::object::o_door;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
@@ -55,7 +53,7 @@ inline CInstance* MakeDoor(CInstance* generator, CInstance* by, double kind, dou
     // Nobody holds the lock pick set or the crystal ball, as a new run leaves them.
     for (int32_t k = 0; k < 4; ++k) SetGlobal(var::inv_lock_pick_set, 0, k);
     SetGlobal(var::inv_crystal_ball, 0);
-    CInstance* d = Find(Make(by, kDoor, x, y, -y - 16));
+    CInstance* d = Find(Make(by, game::object::o_door, x, y, -y - 16));
     if (!d) return nullptr;
     Set(d, var::type, kind);
     for (const VariableRefEntry* v : {&var::closed, &var::locked, &var::hidden, &var::final_boss_level}) Set(d, *v, 0);
@@ -316,7 +314,7 @@ struct Entered {
 };
 inline Entered Enter(CInstance* controller, playertest::SpawnAsGenerator& spawn, CInstance* p, const DestCase& c,
                      double runKind = 1) {
-    DestroyAll(controller, kDoor);
+    DestroyAll(controller, game::object::o_door);
     SetGlobal(var::run, runKind);
     const RunValues start = Start(c);
     Apply(controller, start, c);
@@ -409,7 +407,7 @@ TEST(DoorEntry, BossBandsAndShopChancesComeInTheirSharesFromEachDoorsStream) {
             std::vector<int32_t> counts(3, 0);
             int32_t astray = 0;
             for (int32_t k = 0; k < kDoors; ++k) {
-                DestroyAll(controller, kDoor);
+                DestroyAll(controller, game::object::o_door);
                 SetGlobal(var::run, 1);
                 Apply(controller, Start(s.c), s.c);
                 ReadyPlayer(p);
@@ -478,7 +476,7 @@ TEST(DoorEntry, NoEntryWhileTheDoorIsShutOrThePlayerMayNotGoOrHasNotAsked) {
         if (!p) return run.Report("no player");
         const DestCase c{"", 0};
         for (const Refusal& r : cases) {
-            DestroyAll(controller, kDoor);
+            DestroyAll(controller, game::object::o_door);
             SetGlobal(var::run, 1);
             SetGlobal(var::paused, 0);
             Apply(controller, Start(c), c);
@@ -895,7 +893,7 @@ struct UseRun : runstatetest::LevelRun {
         };
     }
     void Begin(CInstance* controller, const UseCase& c) {
-        for (int32_t object : {kDoor, kGunView, kCoin, kRedWire, kTeddy}) DestroyAll(controller, object);
+        for (int32_t object : {game::object::o_door, kGunView, kCoin, kRedWire, kTeddy}) DestroyAll(controller, object);
         sounds.clear();
         notices.clear();
         g_draw = c.draw;
@@ -1044,9 +1042,9 @@ struct PassRun : UseRun {
         cases.clear();
         harness.WatchEvent(game::event::o_Player_Step_0, [this](CInstance* self, CInstance*) {
             if (self != PlayerIn(0)) return;
-            const ObjectDef* door = Object_Get(kDoor);
+            const ObjectDef* door = Object_Get(game::object::o_door);
             if (door && door->HasEvent(kEventStep, 0)) return;
-            for (int32_t id : gameharness::LiveInstances(kDoor))
+            for (int32_t id : gameharness::LiveInstances(game::object::o_door))
                 if (CInstance* d = InstanceHash::Find(id)) StepDoor(d);
         });
         harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {

@@ -34,9 +34,7 @@ constexpr int32_t kGlowTop = game::object::o_doors_glow_top;
 constexpr int32_t kRock = game::object::o_doors_hidden_rock;
 constexpr int32_t kHint = game::object::o_hidden_door_hint;
 constexpr int32_t kSpark = game::object::o_hidden_door_spark;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 // The level's rules, table by table: a door's sprite by kind (kind 5 by its
 // lock), in the shop and in each area from the swamp to the rift; a shop
@@ -114,7 +112,7 @@ double ExpectedShadow(int32_t kind, int32_t area, bool shop) {
 
 // A level generator standing without its Create, so that nothing is built.
 CInstance* BareGenerator() {
-    return Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+    return Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator);
 }
 // A door of a kind as the generator makes it (its d_type first), with its
 // shadow when asked.
@@ -125,7 +123,7 @@ CInstance* MakeDoor(CInstance* maker, CInstance* generator, double kind, double 
     return InstanceHash::Find(int32_t(id));
 }
 std::vector<CInstance*> Live(int32_t object) { return gentest::Live(object); }
-bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Whole;
 bool Within(double v, double lo, double hi) { return v >= lo - 1e-9 && v <= hi + 1e-9; }
 
 // Every kind in every area, in a level, a boss level and the shop: the
@@ -757,7 +755,7 @@ TEST(LevelDoor, UncoveringBurstsTheRockAndClearsSparksAndHints) {
                 p.Check(pieces == (k.frame < 0 ? 0 : 12), "pieces " + Num(pieces));
                 int32_t smokes = 0;
                 for (const auto& [puffId, puff] : run.puffs) {
-                    if (puff.object != kSmoke || puff.frame != k.frame) continue;
+                    if (puff.object != game::object::o_smoke || puff.frame != k.frame) continue;
                     ++smokes;
                     p.Check(puff.stepped && Within(puff.x - px, -8, 8) && Within(puff.y - py, -4, 4) &&
                                 Within(puff.spd, 0.3, 0.6),

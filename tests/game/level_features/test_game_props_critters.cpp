@@ -35,9 +35,7 @@ constexpr int32_t kChicken = game::object::o_nest_chicken;
 constexpr int32_t kChickenShadow = game::object::o_nest_chicken_shadow;  // plain decor
 constexpr int32_t kTealt = game::object::o_tealt;
 constexpr int32_t kHole = game::object::o_redforest_hole0;
-constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kItem = game::object::o_item;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kWall = game::object::o_swamp_wall_00;  // an o_LevelObject (16 x 16 from its top-left corner)
 constexpr double kNoone = -4;
 constexpr double kNearLayout = 49, kNestLayout = 59, kTealtLayout = 60;
@@ -56,18 +54,13 @@ inline void PlaceLayout(CInstance* c, double layout) {
     script::Value r;
     script::Script(c, c, r, game::row::AdditionalObjectsForMaps, layout);
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 inline void Hold(CInstance* p, double x, double y) {
     if (!p) return;
     Set(p, var::x, x);
     Set(p, var::y, y);
 }
-inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? -99999 : std::stod(it->second);
-}
+using gametest::Number;
 using gametest::Text;
 
 // A sound the critters asked for: which, its pitch argument, the frame.
@@ -182,7 +175,7 @@ inline std::map<std::string, std::string> EagleRun(bool halfSpeed) {
         // The hearts: the frame they were made and the giving look's frame then.
         std::vector<int32_t> made;
         for (const gameharness::InstanceRecord& rec : run.harness.created)
-            if (rec.object == kHearth) made.push_back(rec.frame);
+            if (rec.object == game::object::o_hearth) made.push_back(rec.frame);
         std::string when;
         for (int32_t f : made) when += Num(f - switched) + " ";
         run.harness.Report("hearts made = " + Num(double(made.size())) + " at " + when);
@@ -381,7 +374,7 @@ inline std::map<std::string, std::string> ChickenRun(bool halfSpeed) {
         if (seen.dtr < 0) seen.dtr = script::Dtr();
     });
     run.setUp = [&run, &seen](int32_t, CInstance* c) {
-        run.harness.Report("players = " + Num(double(gameharness::LiveInstances(kPlayer).size())));
+        run.harness.Report("players = " + Num(double(gameharness::LiveInstances(game::object::o_Player).size())));
         PlaceLayout(c, kNestLayout);
         seen.chickens = Live(kChicken);
         std::string made;

@@ -33,13 +33,10 @@ using script::SetGlobal;
 constexpr int32_t kCollider = game::object::o_machine_collider;
 constexpr int32_t kOutline = game::object::o_machine_outline;
 constexpr int32_t kShadow = game::object::o_machine_shadow;
-constexpr int32_t kMachine = game::object::o_machine;
 constexpr int32_t kItem = game::object::o_machine_item;
-constexpr int32_t kKey = game::object::o_key;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kPrize = game::object::o_item;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kSingleLayout = 3; // a level of one hand-made layout
 
 using gametest::Find;
@@ -51,7 +48,7 @@ inline std::string Round(double d) { return Num(std::round(d * 1e4) / 1e4); }
 // A machine as the layouts place one: its kind handed over in temp_var, depth -y.
 inline CInstance* MakeMachine(CInstance* by, double kind, double x, double y) {
     SetGlobal(var::temp_var, kind);
-    return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, -y, kMachine));
+    return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, -y, game::object::o_machine));
 }
 
 // Where each kind's payment lands, relative to the machine.
@@ -149,7 +146,7 @@ struct FlightRun : runstatetest::LevelRun {
         };
         // After every step of the frame: the machine's end step.
         harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {
-            if (self && self->objectIndex == kMachine) LookAtMachine(self);
+            if (self && self->objectIndex == game::object::o_machine) LookAtMachine(self);
         });
         // A puff before its first step: as the machine made it.
         harness.WatchEvent(game::event::o_smoke_Step_0, [this](CInstance* self, CInstance*) { LookAtSmoke(self); });
@@ -578,7 +575,7 @@ struct PayRun : runstatetest::LevelRun {
                 CInstance* p = Find(harness.created[r].id);
                 if (!p) continue;
                 const int32_t object = harness.created[r].object;
-                if (object == kSmoke) {
+                if (object == game::object::o_smoke) {
                     ++puffs;
                     const double dir = Get(p, var::smoke_dir), spd = Get(p, var::smoke_spd);
                     // Both kinds that miss put the puffs in front of the machine.
@@ -588,9 +585,9 @@ struct PayRun : runstatetest::LevelRun {
                         k.puffOff = true;
                     continue;
                 }
-                if (object != kCoin && object != kKey && object != kHearth && object != kPrize) continue;
+                if (object != kCoin && object != game::object::o_key && object != kHearth && object != kPrize) continue;
                 coins += object == kCoin;
-                keys += object == kKey;
+                keys += object == game::object::o_key;
                 hearts += object == kHearth;
                 prizes += object == kPrize;
                 // Thrown as loot drops throw their pickups (their own creation sets their depth).
@@ -739,7 +736,7 @@ struct RealMachineRun : controllerstep::StepRun {
                 SetGlobal(var::p_lives, 2, 0);
             };
             if (!gentest::Build(c, spec)) continue;
-            const std::vector<int32_t> machines = gameharness::LiveInstances(kMachine);
+            const std::vector<int32_t> machines = gameharness::LiveInstances(game::object::o_machine);
             if (machines.empty()) continue;
             CInstance* m = Find(machines[0]);
             machine = m->id;

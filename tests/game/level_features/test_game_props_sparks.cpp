@@ -28,7 +28,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kGlitter = game::object::o_hidden_door_spark;
 constexpr int32_t kRunner = game::object::o_hidden_door_spark_run;
 constexpr int32_t kMote = game::object::o_hidden_door_spark_run2;
@@ -57,7 +56,7 @@ inline double MakeDoor(CInstance* by, double kind, double x, double y) {
     if (!spawn.generator) return -4;
     Set(spawn.generator, var::d_type, kind);
     SetGlobal(var::inv_crystal_ball, 0);
-    return Make(by, kDoor, x, y, -y - 16);
+    return Make(by, game::object::o_door, x, y, -y - 16);
 }
 
 // A runner as the hit state sends one: made where the player stands, then

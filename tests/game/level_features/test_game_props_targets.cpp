@@ -27,11 +27,7 @@ using script::SetGlobal;
 
 constexpr int32_t kTarget = game::object::o_target;
 constexpr int32_t kTargetBroken = game::object::o_target_broken;
-constexpr int32_t kTargetController = game::object::o_target_controller;
 constexpr int32_t kTargetPart = game::object::o_target_part;
-constexpr int32_t kGiftChest = game::object::o_gift_chest;
-constexpr int32_t kCoin = game::object::o_coin;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kPistolBullet = game::object::o_bullet_pistol;
 constexpr int32_t kDeadWorm = game::object::o_dead_worm;
 constexpr int32_t kBottle = game::object::o_dead_worm_bottle;
@@ -41,15 +37,12 @@ constexpr int32_t kWormShadow = game::object::o_dead_worm_shadow;
 constexpr int32_t kAcidDrop = game::object::o_acid_part2;
 constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr int32_t kAcidSplash = game::object::o_acid_part;
-constexpr int32_t kItem = game::object::o_item;
 constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState,
                  kOtherState = game::row::MainMenuState;
 
 using gametest::Find;
 using gametest::Make;
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, builtin::instance_destroy, object);
-}
+using gametest::DestroyAll;
 inline bool In(double v, double lo, double hi) { return v >= lo - 1e-9 && v <= hi + 1e-9; }
 // True when the instance was destroyed during the run so far.
 inline bool Destroyed(const gameharness::GameHarness& h, double id) {
@@ -57,7 +50,7 @@ inline bool Destroyed(const gameharness::GameHarness& h, double id) {
         if (r.id == int32_t(id)) return true;
     return false;
 }
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Whole;
 
 // A variable as text: a string as it stands, a number as the report prints it.
 inline std::string Text(CInstance* i, const VariableRefEntry& v) {
@@ -142,7 +135,7 @@ inline std::string TargetDebris(const gameharness::GameHarness& h, const Births&
                   Whole(spin) && In(look, 693, 695);
     }
     out += ", pieces " + std::to_string(parts.size()) + (partsOk ? " ok" : " wrong");
-    const auto puffs = b.Since(births0, kSmoke);
+    const auto puffs = b.Since(births0, game::object::o_smoke);
     bool puffsOk = In(double(puffs.size()), 5, 7);
     for (const auto& p : puffs) {
         CInstance* i = Find(p.id);
@@ -171,7 +164,7 @@ TEST(PropsTargets, ABrokenTargetLeavesItsStumpDebrisAndSoundByStateAndBudget) {
     run.AtRunDtr(game::event::o_target_part_Step_0);
     Births births;
     births.Watch(run.harness, game::event::o_target_part_Create_0, kTargetPart);
-    births.Watch(run.harness, game::event::o_smoke_Create_0, kSmoke);
+    births.Watch(run.harness, game::event::o_smoke_Create_0, game::object::o_smoke);
     std::string broken = "none";
     run.harness.WatchScript(game::row::TargetDestroy, [&broken, &run](CInstance* self, CInstance*, int, ScriptValue**) {
         if (self && Get(self, var::y) == 100)
@@ -305,7 +298,7 @@ TEST(PropsTargets, TheTrialPaysAChestForTheOrderOfTheDigitsElseACoin) {
     };
     runstatetest::LevelRun run;
     Births births;
-    births.Watch(run.harness, game::event::o_smoke_Create_0, kSmoke);
+    births.Watch(run.harness, game::event::o_smoke_Create_0, game::object::o_smoke);
     size_t index = 0;
     int32_t start = 5, lastBreak = -1;
     double controller = -1, trials0 = 0, log0 = 0;
@@ -322,7 +315,7 @@ TEST(PropsTargets, TheTrialPaysAChestForTheOrderOfTheDigitsElseACoin) {
             SetGlobal(var::target_trails_completed, 7);
             log0 = Get(c, var::other_stat, 2);
             trials0 = 7;
-            controller = Make(c, kTargetController, 272, 209);
+            controller = Make(c, game::object::o_target_controller, 272, 209);
             tc = Find(controller);
             const script::Value code(k.combi);
             script::Write(tc, var::combi.slot, code.Get());
@@ -368,7 +361,7 @@ TEST(PropsTargets, TheTrialPaysAChestForTheOrderOfTheDigitsElseACoin) {
         std::string reward;
         for (size_t r = created0; r < h.created.size(); ++r) {
             const gameharness::InstanceRecord& rec = h.created[r];
-            if (rec.object != kGiftChest && rec.object != kCoin) continue;
+            if (rec.object != game::object::o_gift_chest && rec.object != game::object::o_coin) continue;
             if (rewardFrame >= 0) {
                 reward += " and more";
                 continue;
@@ -380,7 +373,7 @@ TEST(PropsTargets, TheTrialPaysAChestForTheOrderOfTheDigitsElseACoin) {
                 continue;
             }
             const double depth = Get(ri, var::depth);
-            if (rec.object == kCoin) {
+            if (rec.object == game::object::o_coin) {
                 reward = "coin depth " + Num(depth);
             } else {
                 const double coins = Get(ri, var::loot_coins), items = Get(ri, var::loot_items),
@@ -400,7 +393,7 @@ TEST(PropsTargets, TheTrialPaysAChestForTheOrderOfTheDigitsElseACoin) {
                 return;
             }
         } else {
-            const auto puffs = births.Since(births0, kSmoke);
+            const auto puffs = births.Since(births0, game::object::o_smoke);
             bool puffsOk = puffs.size() == 8;
             for (const auto& p : puffs) {
                 CInstance* i = Find(p.id);
@@ -414,7 +407,7 @@ TEST(PropsTargets, TheTrialPaysAChestForTheOrderOfTheDigitsElseACoin) {
         // The next trial on a clean floor.
         SetGlobal(var::paused, 0);
         *run.dtr = 1;
-        DestroyAll(c, kTargetController);
+        DestroyAll(c, game::object::o_target_controller);
         ++index;
         start = frame + 1;
     };
@@ -459,7 +452,7 @@ TEST(PropsTargets, ATrialPlacedOnARealLevelPaysForItsShuffledCode) {
             script::Value r;
             script::Script(gen, gen, r, game::row::AdditionalObjectsForMaps, 17);
             Set(c, var::state, kGameState);
-            const std::vector<int32_t> ids = gameharness::LiveInstances(kTargetController);
+            const std::vector<int32_t> ids = gameharness::LiveInstances(game::object::o_target_controller);
             if (ids.size() != 1) return h.Report("level = " + std::to_string(ids.size()) + " controllers");
             controller = ids[0];
             script::Value combi;
@@ -493,7 +486,7 @@ TEST(PropsTargets, ATrialPlacedOnARealLevelPaysForItsShuffledCode) {
             h.Report("counted = chest " + Text(tc, var::chest_created) + ", record " + Text(tc, var::combi_check));
         if (frame > 8)
             for (const gameharness::InstanceRecord& rec : h.created)
-                if (rec.object == kGiftChest && rec.frame >= lastBreak) {
+                if (rec.object == game::object::o_gift_chest && rec.frame >= lastBreak) {
                     h.Report("reward = chest after " + std::to_string(rec.frame - lastBreak + 1) + " steps at " +
                              (Find(rec.id) ? Num(Get(Find(rec.id), var::x)) + " " + Num(Get(Find(rec.id), var::y))
                                            : std::string("gone")));
@@ -514,7 +507,7 @@ TEST(PropsTargets, AWinningChestHoldsAnItemInAboutOneOfSevenChests) {
     runstatetest::LevelRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        CInstance* tc = Find(Make(c, kTargetController, 272, 209));
+        CInstance* tc = Find(Make(c, game::object::o_target_controller, 272, 209));
         const script::Value won("123");
         script::Write(tc, var::combi_check.slot, won.Get());
         const size_t created0 = run.harness.created.size();
@@ -523,7 +516,7 @@ TEST(PropsTargets, AWinningChestHoldsAnItemInAboutOneOfSevenChests) {
         int32_t chests = 0, items = 0, coinsOk = 0;
         double lowest = 1000, highest = 0;
         for (size_t r = created0; r < run.harness.created.size(); ++r) {
-            if (run.harness.created[r].object != kGiftChest) continue;
+            if (run.harness.created[r].object != game::object::o_gift_chest) continue;
             CInstance* ch = Find(run.harness.created[r].id);
             if (!ch) continue;
             ++chests;
@@ -538,9 +531,9 @@ TEST(PropsTargets, AWinningChestHoldsAnItemInAboutOneOfSevenChests) {
         run.harness.Report(std::string("coins spread = ") + (lowest < 320 && highest > 480 ? "wide" : "narrow"));
         run.harness.Report(std::string("items = ") +
                            (items >= 12 && items <= 50 ? "about 15 %" : std::to_string(items)));
-        DestroyAll(c, kGiftChest);
-        DestroyAll(c, kSmoke);
-        DestroyAll(c, kTargetController);
+        DestroyAll(c, game::object::o_gift_chest);
+        DestroyAll(c, game::object::o_smoke);
+        DestroyAll(c, game::object::o_target_controller);
     };
     auto lines = Lines(run.Run(5));
     EXPECT_EQ(lines["chests"], "200");
@@ -564,7 +557,7 @@ TEST(PropsTargets, TheDeadWormsBottleFollowsItsFramesAndBreaksIntoAcidAndOneItem
     runstatetest::LevelRun run;
     Births births;
     births.Watch(run.harness, game::event::o_acid_part2_Create_0, kAcidDrop);
-    births.Watch(run.harness, game::event::o_smoke_Create_0, kSmoke);
+    births.Watch(run.harness, game::event::o_smoke_Create_0, game::object::o_smoke);
     births.Watch(run.harness, game::event::o_dead_worm_bottle_part_Create_0, kBottlePart);
     std::vector<std::string> loot;
     run.harness.WatchScript(game::row::DropLoot, [&loot](CInstance* self, CInstance*, int argc, ScriptValue** a) {
@@ -656,7 +649,7 @@ TEST(PropsTargets, TheDeadWormsBottleFollowsItsFramesAndBreaksIntoAcidAndOneItem
             bool puddlesOk = true, splashesOk = true;
             for (size_t r = created0; r < h.created.size(); ++r) {
                 CInstance* i = Find(h.created[r].id);
-                if (h.created[r].object == kItem) ++items;
+                if (h.created[r].object == game::object::o_item) ++items;
                 if (h.created[r].object == kAcidPuddle) {
                     ++puddles;
                     puddlesOk = puddlesOk && i && In(Get(i, var::x) - kBx, -10, 10) &&
@@ -675,7 +668,7 @@ TEST(PropsTargets, TheDeadWormsBottleFollowsItsFramesAndBreaksIntoAcidAndOneItem
                           In(Get(i, var::y) - kBy, -6, 6) && In(Get(i, var::sprite_index), 711, 714) &&
                           In(std::fabs(Get(i, var::rot_speed)), 4, 10);
             }
-            const auto puffs = births.Since(births0, kSmoke);
+            const auto puffs = births.Since(births0, game::object::o_smoke);
             bool puffsOk = In(double(puffs.size()), 5, 7);
             for (const auto& p : puffs)
                 puffsOk = puffsOk && Find(p.id) && p.x == kBx && p.y == kBy &&
@@ -720,7 +713,7 @@ TEST(PropsTargets, TheDeadWormsBottleFollowsItsFramesAndBreaksIntoAcidAndOneItem
                 int32_t debris = 0;
                 for (size_t r = created0; r < h.created.size(); ++r)
                     debris += h.created[r].object == kAcidPuddle || h.created[r].object == kBottlePart ||
-                              h.created[r].object == kAcidSplash || h.created[r].object == kSmoke;
+                              h.created[r].object == kAcidSplash || h.created[r].object == game::object::o_smoke;
                 h.Report(std::string(v.name) + " = sound " + SoundsSince(h, sounds0, {67}) + ", budget " +
                          Num(GetGlobal(var::destruct_limit)) + ", loot " + std::to_string(loot.size()) + ", debris " +
                          (debris == 0 ? "none" : In(debris, 17, 20) ? "all" : std::to_string(debris)) + ", shadow " +

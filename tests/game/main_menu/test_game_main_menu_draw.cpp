@@ -31,7 +31,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMenu = game::object::o_MainMenuGenerator;
-constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 constexpr int32_t kDelta = game::object::o_Delta;       // the figures' parent
 
 std::string N(double d) {
@@ -167,7 +166,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 void BareFigures(CInstance* m) {
     using namespace script;
     for (int32_t i = 0; i < 4; ++i) {
-        const double id = BuiltinReal(m, m, builtin::instance_create_depth, 0, 0, -2, kPlayerMenu);
+        const double id = BuiltinReal(m, m, builtin::instance_create_depth, 0, 0, -2, game::object::o_PlayerMenu);
         Set(m, var::menu_player, id, i);
         CInstance* f = InstanceHash::Find(int32_t(id));
         if (!f) continue;

@@ -30,7 +30,6 @@ namespace var = game::var;
 using controllerstep::Num;
 
 constexpr int32_t kMenuObject = game::object::o_MainMenuGenerator;
-constexpr int32_t kLogo = game::object::o_logo;
 
 using controllerstep::Lines;
 
@@ -84,7 +83,7 @@ struct MenuInputRun {
             Script(self, other, r, game::row::MenuStoneMovement);
             main_menu_state::StateLocals s;
             if (Eq(GetGlobal(var::menu_lock), 0) &&
-                !Truth(BuiltinReal(self, other, game::builtin::instance_exists, kLogo))) {
+                !Truth(BuiltinReal(self, other, game::builtin::instance_exists, game::object::o_logo))) {
                 main_menu_state::ValueRight(self, other, s);
                 main_menu_state::ValueLeft(self, other, s);
             }
@@ -149,7 +148,7 @@ struct MenuInputRun {
         if (next == 0) {
             // The title logo goes at once, as the state's own step takes it when the view has come down.
             Value r;
-            Builtin(c, c, r, game::builtin::instance_destroy, double(kLogo));
+            Builtin(c, c, r, game::builtin::instance_destroy, double(game::object::o_logo));
         }
         if (phase == 1) {
             recording = false;
@@ -174,7 +173,7 @@ struct MenuInputRun {
                                " " + Num(GetGlobal(var::menu_index)));
             phase = 0;
         }
-        if (BuiltinReal(c, c, game::builtin::instance_exists, double(kLogo)) > 0.5 || !AtRest(c)) return;
+        if (BuiltinReal(c, c, game::builtin::instance_exists, double(game::object::o_logo)) > 0.5 || !AtRest(c)) return;
         if (next == 0 && !Up(c)) {
             // The sign waits sunk for the logo's signal: it is put in its place as after its first rise.
             SetGlobal(var::stone_down, 0);
@@ -274,15 +273,15 @@ TEST(GameMainMenuInput, BackReturnsToTheOpenersEntryClosesPopupsAndPointsAtQuit)
                            OnPage(2, 1);
                            script::Value r;
                            script::Builtin(c, c, r, game::builtin::instance_create_depth, 0.0, 0.0, 0.0,
-                                           double(kLogo));
+                                           double(game::object::o_logo));
                        },
                        [](CInstance* c) { script::Set(c, var::key_back2, 1); },
                        [](CInstance* c) {
                            const std::string text = ShowGlobal(var::menu_index) + " " +
                                                     Num(script::BuiltinReal(c, c, game::builtin::instance_exists,
-                                                                            double(kLogo)));
+                                                                            double(game::object::o_logo)));
                            script::Value r;
-                           script::Builtin(c, c, r, game::builtin::instance_destroy, double(kLogo));
+                           script::Builtin(c, c, r, game::builtin::instance_destroy, double(game::object::o_logo));
                            return text;
                        }});
     // The seed editor open: back closes it and turns its text into the seed, and stays on the page.

@@ -29,8 +29,6 @@ namespace var = game::var;
 using controllerstep::Num;
 
 constexpr int32_t kMenuObject = game::object::o_MainMenuGenerator;
-constexpr double kLogo = game::object::o_logo;
-constexpr int32_t kSmoke = game::object::o_smoke;
 
 // The entry numbers page by page, in the order the expected lines give them.
 const std::vector<std::vector<const VariableRefEntry*>>& Pages() {
@@ -508,7 +506,7 @@ TEST(GameMainMenuNumbers, APageChangeLandsOnItsPageAndCursor) {
             // The title logo is taken away, as the menu's step takes it once the view is down: left, its
             // opening would send the sign off again in the middle of a change.
             Value gone;
-            Builtin(c, c, gone, game::builtin::instance_destroy, kLogo);
+            Builtin(c, c, gone, game::builtin::instance_destroy, game::object::o_logo);
             // The sign starts sunk: it is put in its place as after the first rise.
             SetGlobal(var::stone_down, 0);
             Set(c, var::stone_move_up, 0);

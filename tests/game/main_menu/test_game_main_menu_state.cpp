@@ -28,8 +28,6 @@ namespace menustate {
 namespace var = game::var;
 using controllerstep::Num;
 
-constexpr int32_t kLogo = game::object::o_logo;
-
 // A run of the menu with the test's inputs set right before each step of the
 // state (after the controller's input script has written the flags) and a
 // look after it; the menu sounds (priority 10, no loop, own pitch) noted
@@ -88,7 +86,7 @@ std::string Text(int32_t id) {
     return v->Kind() == kKindString && v->GetStringText() ? v->GetStringText() : "?";
 }
 
-void DestroyLogo(CInstance* c) { controllerstep::Call(c, "instance_destroy", {kLogo}); }
+void DestroyLogo(CInstance* c) { controllerstep::Call(c, "instance_destroy", {game::object::o_logo}); }
 
 CInstance* Controller() { return controllerstep::Controller(); }
 
@@ -123,7 +121,7 @@ TEST(GameMainMenuState, FadesRemovesTheLogoOnceAndRestoresTheStoneSpeed) {
             }
             if (step == 7) {
                 // A second logo made later is not taken away: the removal is once a game.
-                secondLogo = controllerstep::Call(c, "instance_create_depth", {272, 150, -9999, kLogo});
+                secondLogo = controllerstep::Call(c, "instance_create_depth", {272, 150, -9999, game::object::o_logo});
                 Set(c, var::logo, secondLogo);
                 Set(c, var::game_room_yview, 500);
             }
@@ -134,7 +132,7 @@ TEST(GameMainMenuState, FadesRemovesTheLogoOnceAndRestoresTheStoneSpeed) {
                 fade += " > " + Num(Get(c, var::black_alpha)) + " " + Num(Get(c, var::start_black));
             if (step >= 5 && step <= 8)
                 logo += (logo.empty() ? "" : " ") + std::to_string(step) + ":" +
-                        Num(controllerstep::Call(c, "instance_exists", {kLogo})) + "/" +
+                        Num(controllerstep::Call(c, "instance_exists", {game::object::o_logo})) + "/" +
                         Num(GetGlobal(var::mm_destroy_obj)) + "/" + Num(Get(c, var::stone_speed));
             if (step == 8 && secondLogo > 0)
                 logo += " second " + Num(controllerstep::Call(c, "instance_exists", {secondLogo}));
@@ -243,7 +241,7 @@ TEST(GameMainMenuState, TheCursorMovesWithoutWrapAndPassesOverEntries) {
         for (int32_t i = 0; i < 4; ++i) Set(Figure(i), var::yaxis, i == 2 ? -k.up : 0);
         Set(c, var::switch_menu_item, k.gate);
         SetGlobal(var::menu_lock, k.lock);
-        if (k.logo) logo = controllerstep::Call(c, "instance_create_depth", {272, 150, -9999, kLogo});
+        if (k.logo) logo = controllerstep::Call(c, "instance_create_depth", {272, 150, -9999, game::object::o_logo});
         soundsBefore = m.heard.size();
     };
     m.after = [&](int32_t step, CInstance*) {
@@ -254,7 +252,7 @@ TEST(GameMainMenuState, TheCursorMovesWithoutWrapAndPassesOverEntries) {
         for (size_t i = soundsBefore; i < m.heard.size(); ++i) line += " " + m.heard[i].substr(m.heard[i].find(':') + 1);
         m.Report("case " + std::to_string(step - 2) + " = " + line);
         SetGlobal(var::menu_lock, 0);
-        if (logo > 0) controllerstep::Call(menuscene::Generator(), "instance_destroy", {kLogo});
+        if (logo > 0) controllerstep::Call(menuscene::Generator(), "instance_destroy", {game::object::o_logo});
         logo = 0;
     };
     std::map<std::string, std::string> got = m.Run(int32_t(std::size(cases)) + 12);

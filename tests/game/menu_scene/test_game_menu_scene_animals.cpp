@@ -33,15 +33,9 @@ constexpr int32_t kStoneBottom = game::object::o_main_menu_stone_bottom, kShadow
 constexpr int32_t kFisher = game::object::o_fisher_mm, kBackground = game::object::o_main_menu_background,
                   kInventoryItem = game::object::o_menu_inventory_item, kRunDust = game::object::o_run_dust;
 
-CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 
-void Seed(CInstance* c, double seed) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::random_set_seed, seed);
-}
+using gametest::Seed;
 
 // A seed after which the engine's irandom(range) gives `draw` first.
 double SeedGiving(CInstance* c, double range, double draw) {

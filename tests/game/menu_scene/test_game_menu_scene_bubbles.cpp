@@ -34,10 +34,7 @@ constexpr int32_t kBubble = game::object::o_text_bubble, kBubble2 = game::object
                   kBubble3 = game::object::o_text_bubble3;
 constexpr double kMainMenuState = game::row::MainMenuState, kSelectState = game::row::SelectPlayersState;
 
-inline CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 
 inline std::string TextOf(CInstance* self) {
     script::Value v;

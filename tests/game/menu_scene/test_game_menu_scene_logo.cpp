@@ -26,7 +26,6 @@ using gameharness::GameHarness;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLogo = game::object::o_logo;
 constexpr int32_t kPond = game::object::o_pond_animals;
 constexpr int32_t kShimmer = game::object::o_water_shimmer;
 constexpr int32_t kDust = game::object::o_menu_world_dust;
@@ -38,10 +37,7 @@ std::string Num(double d) {
     return text;
 }
 
-CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 
 std::string Short(double d) {
     char text[40];
@@ -74,7 +70,7 @@ struct SceneRun {
 // What the opening shows between frames, as one line that changes only when
 // something the logo drives changes.
 std::string LogoState(CInstance* c) {
-    CInstance* logo = First(kLogo);
+    CInstance* logo = First(game::object::o_logo);
     std::string s = logo ? "logo " + Num(script::Get(logo, var::sprite_index)) : "no logo";
     if (logo) {
         const double speed = script::Get(logo, var::delta_image_speed);
@@ -124,7 +120,7 @@ struct LogoTimeline {
                 if (language >= 0) script::SetGlobal(var::lan_number, language);
             }
             script::SetGlobal(var::paused, paused);
-            if (made < 0 && First(kLogo)) made = run.harness.FramesStarted();
+            if (made < 0 && First(game::object::o_logo)) made = run.harness.FramesStarted();
             if (made < 0) return;
             if (ended) {
                 ended = false;

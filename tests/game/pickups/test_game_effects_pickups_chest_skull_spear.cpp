@@ -41,7 +41,6 @@ constexpr int32_t kSkull = game::object::o_goldenskull, kSkullCentre = game::obj
 constexpr int32_t kSpear = game::object::o_spear, kSpearShadow = game::object::o_spear_shadow,
                   kSmokeSmall = game::object::o_smoke_small, kGunView = game::object::o_gun_view;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;  // 16 x 16 from its top-left corner
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kMoveState = game::row::PlayerMoveState, kAbilityState = game::row::PlayerAbilityState,
                  kHitState = game::row::PlayerHitState, kDieState = game::row::PlayerDieState;
 
@@ -49,7 +48,7 @@ using gametest::Find;
 inline double Made(CInstance* c, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }
-inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 
 // The report's lines that start with `key `, without the key.
 std::vector<std::string> Lines(const std::string& report, const std::string& key) {
@@ -590,7 +589,7 @@ TEST_P(GoldenSkullHome, WalksOrFollowsThePathAndSettles) {
         }
         if (!k.wall) return;
         // A column of walls between the skull and the centre, known to the grid.
-        CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, kLevelGenerator);
+        CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, game::object::o_LevelGenerator);
         if (!g) return run.harness.Report("no generator");
         const double grid = script::BuiltinReal(c, c, builtin::mp_grid_create, 32, 32, 28, 16, 16, 16);
         Set(g, var::enemy_grid, grid);

@@ -31,7 +31,6 @@ constexpr int32_t kKey = game::object::o_key, kKeyShadow = game::object::o_key_s
 constexpr int32_t kSmoke = game::object::o_smoke, kExplosionBig = game::object::o_explosion_big,
                   kExplosionMark = game::object::o_explosion_mark, kExplosionRing = game::object::o_explosion_ring;
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;  // a level object (16 x 16 from its corner)
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 CInstance* Find(double id) { return gametest::FindLive(id); }
 
@@ -51,7 +50,7 @@ int32_t Live(CInstance* c, int32_t object) { return int32_t(Call(c, builtin::ins
 // A level generator standing without its Create whose grid of 28 x 14 cells
 // from (32, 32) is free but for the cells given.
 void GridGenerator(CInstance* c, const std::vector<std::pair<int32_t, int32_t>>& blocked = {}) {
-    CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+    CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator);
     if (!g) return;
     const double grid = Call(c, builtin::mp_grid_create, 32, 32, 28, 14, 16, 16);
     script::Set(g, var::enemy_grid, grid);

@@ -42,7 +42,6 @@ constexpr int32_t kCoin = game::object::o_coin, kHearth = game::object::o_hearth
                   kChest = game::object::o_chest, kGiftChest = game::object::o_gift_chest;
 constexpr int32_t kGoldenSkull = game::object::o_goldenskull, kSkullPickup = game::object::o_goldenskull_pickup,
                   kGunView = game::object::o_gun_view, kTournamentBoxes = game::object::o_tournament_boxes;
-constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kMoveState = game::row::PlayerMoveState, kAbilityState = game::row::PlayerAbilityState,
                  kHitState = game::row::PlayerHitState;
@@ -224,7 +223,7 @@ struct PickupRun : runstatetest::LevelRun {
     // What the last case left behind goes before the next is set up.
     void Clean(CInstance* c) {
         for (int32_t object : {kCoin, kHearth, kKey, kChest, kGiftChest, kGoldenSkull, kSkullPickup, kGunView,
-                               kBareShadow, kWall, kProp, kTournamentBoxes, kAcidPuddle})
+                               kBareShadow, kWall, kProp, kTournamentBoxes, game::object::o_acid_puddle})
             controllerstep::Call(c, "instance_destroy", {double(object), 0});
         for (const auto& [name, id] : ctx.ids)
             if (name == "generator") controllerstep::Call(c, "instance_destroy", {id, 0});
@@ -403,7 +402,7 @@ TEST(PlayerPickups, TheHeldObjectMagnetsToxicTimerAndAPausedStep) {
                          [t](Ctx& x) {
                              script::SetGlobal(var::world_number, t.world);
                              script::Set(x.p, var::toxic_damage_timer, 40);
-                             if (t.puddle) x.ids["puddle"] = Make(x.c, kX, kY + 4, 0, kAcidPuddle);
+                             if (t.puddle) x.ids["puddle"] = Make(x.c, kX, kY + 4, 0, game::object::o_acid_puddle);
                          },
                          [](Ctx& x) {
                              // The puddle's own step raises the timer while stood in; only a reset shows here.

@@ -37,11 +37,9 @@ constexpr double kSizzle = game::sound::snd_391;
 
 using gametest::Find;
 using gametest::Make;
-inline bool Exists(CInstance* c, double id) {
-    return script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id));
-}
+using gametest::Exists;
 inline void Seed(CInstance* c, double seed) { controllerstep::Call(c, "random_set_seed", {seed}); }
-inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
+using gametest::Count;
 
 // A new puddle on the plain pool, so that its mask is known.
 inline CInstance* Puddle(CInstance* c, double x, double y) {

@@ -22,7 +22,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kHatch = game::object::o_hatch;
 constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
 constexpr int32_t kLeftover = game::object::o_teleport_leftover;
 constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
@@ -32,10 +31,7 @@ constexpr int32_t kSparkle = game::object::o_artefact_particles_secondary;
 constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 constexpr int32_t kFumes = game::object::o_artefact_fumes;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using gametest::Live;
 inline double Make(CInstance* c, double x, double y, double depth, int32_t object) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }
@@ -128,7 +124,7 @@ std::string WireStep(const WireCase& k) {
         script::Set(p1, var::image_xscale, -1);
         script::Set(p1, var::image_index, 2);
         script::Set(p1, var::player_lives, k.partnerLives);
-        if (k.hatch) Make(c, kHatchX, kHatchY, 9, kHatch);
+        if (k.hatch) Make(c, kHatchX, kHatchY, 9, game::object::o_hatch);
         script::SetGlobal(var::artefact_red_wire, 1);
         *wire = Make(c, kWireX, kWireY, -1999, kRedWire);
         script::SetOf(int32_t(*wire), var::pl, double(p0->id), 0);

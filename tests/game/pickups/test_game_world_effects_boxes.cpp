@@ -34,13 +34,8 @@ constexpr double kThud = game::sound::snd_359, kPop = game::sound::snd_360;
 
 using gametest::Find;
 using gametest::Make;
-inline bool Exists(CInstance* c, double id) {
-    return script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id));
-}
-inline void Seed(CInstance* c, double seed) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::random_set_seed, seed);
-}
+using gametest::Exists;
+using gametest::Seed;
 inline double Arg(int argc, ScriptValue** args, int i) { return i < argc ? ScriptValue_ToReal(*args[i]) : -999; }
 inline int32_t Made(const gameharness::GameHarness& h, int32_t object, int32_t frame) {
     int32_t n = 0;

@@ -31,13 +31,9 @@ constexpr int32_t kSplat = game::object::o_enemies_hit_splat;
 constexpr int32_t kInfection = game::object::o_infection_part;
 constexpr int32_t kMudBubble = game::object::o_mud_bubble;
 constexpr int32_t kMudPart = game::object::o_mud_part;
-constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
 constexpr double kPi = 3.14159265358979323846;
 
-inline CInstance* Live(double id) {
-    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
+using gametest::Live;
 inline std::vector<CInstance*> AllOf(int32_t object) {
     std::vector<CInstance*> out;
     for (int32_t id : gameharness::LiveInstances(object))
@@ -302,7 +298,7 @@ TEST(MudPuddle, GrowsInToFullSize) {
         auto log = std::make_shared<std::string>();
         auto full = std::make_shared<int32_t>(0);
         run.setUp = [id, &k](int32_t, CInstance* c) {
-            *id = Make(c, 240, 140, kMudPuddle, 2);
+            *id = Make(c, 240, 140, game::object::o_mud_puddle, 2);
             if (CInstance* m = Live(*id)) {
                 script::Set(m, var::bubbles, 0);
                 script::Set(m, var::image_xscale, k.from);
@@ -337,7 +333,7 @@ TEST(MudPuddle, CreateTakesAPictureAndItsBubbles) {
         std::map<double, std::set<double>> bubbles;
         std::string bad;
         for (int32_t n = 0; n < 90; ++n) {
-            CInstance* m = Live(Make(c, 40 + 4 * n, 140, kMudPuddle, 2));
+            CInstance* m = Live(Make(c, 40 + 4 * n, 140, game::object::o_mud_puddle, 2));
             if (!m) return run.harness.Report("no puddle");
             bubbles[G(m, var::sprite_index)].insert(G(m, var::bubbles));
             if (!Near(G(m, var::image_xscale), 0.1) || !Near(G(m, var::image_yscale), 0.1)) bad += " scale";
@@ -388,7 +384,7 @@ TEST(MudPuddle, AMudEnemysDeathLeavesPuddlesThatGrowInAndPartsThatFly) {
     run.afterStep = [&run, seen](int32_t frame, CInstance*) {
         if (frame < kKillAt) return;
         if (seen->puddles.empty()) {
-            for (CInstance* m : AllOf(kMudPuddle)) {
+            for (CInstance* m : AllOf(game::object::o_mud_puddle)) {
                 seen->puddles.push_back(m->id);
                 seen->growth.emplace_back();
                 if (m->depth != 2) seen->bad += " depth " + Num(m->depth);
@@ -465,7 +461,7 @@ TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
             controllerstep::Replace("random", PuddleRandom, &g_randomOriginal);
             int32_t n = 0;
             const auto make = [c, &n](double sprite, double bubbles, double draw) {
-                CInstance* m = Live(Make(c, 30 + 14 * (n % 30), 40 + 20 * (n / 30), kMudPuddle, 2));
+                CInstance* m = Live(Make(c, 30 + 14 * (n % 30), 40 + 20 * (n / 30), game::object::o_mud_puddle, 2));
                 ++n;
                 if (!m) return -1.0;
                 script::Set(m, var::sprite_index, sprite);
@@ -565,7 +561,7 @@ TEST(MudBubble, PlaysOnceAndGivesItsPlaceBack) {
             const std::pair<double, double> kinds[] = {{3293, 3}, {3294, 2}, {3295, 1}, {3293, 2}};
             int32_t n = 0;
             for (const auto& [sprite, count] : kinds) {
-                CInstance* m = Live(Make(c, 80 + 60 * n++, 140, kMudPuddle, 2));
+                CInstance* m = Live(Make(c, 80 + 60 * n++, 140, game::object::o_mud_puddle, 2));
                 if (!m) continue;
                 script::Set(m, var::sprite_index, sprite);
                 script::Set(m, var::bubbles, count);
@@ -1098,7 +1094,7 @@ TEST(SplatMudEffects, EachIsDrawnAsItStandsAndASpeckOnlyAfterItsFirstStep) {
     };
     auto looks = std::make_shared<std::vector<Look>>();
     auto speck = std::make_shared<double>(-1);
-    const std::pair<const char*, int32_t> made[] = {{"splat", kSplat},     {"puddle", kMudPuddle},
+    const std::pair<const char*, int32_t> made[] = {{"splat", kSplat},     {"puddle", game::object::o_mud_puddle},
                                                     {"bubble", kMudBubble}, {"mud part", kMudPart},
                                                     {"animation", kDuplicate}, {"piece", kPart},
                                                     {"glow", kGlow}};

@@ -33,17 +33,13 @@ constexpr int32_t kSpark = game::object::o_ability_spark, kAimRing = game::objec
                   kMarker = game::object::o_player_marker;
 constexpr int32_t kVignette = game::object::o_vinette, kDot = game::object::o_dot,
                   kValuables = game::object::o_valuable_items;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kComing = game::sprite::spr_3312, kBeaming = game::sprite::spr_3313;
 constexpr double kWhite = 16777215;
 
 // The instance while it stands (not yet swept after its destruction).
 CInstance* Find(double id) { return gametest::FindLive(id); }
 using gametest::Make;
-inline void Seed(CInstance* c, double seed) {
-    script::Value r;
-    script::Builtin(c, c, r, builtin::random_set_seed, seed);
-}
+using gametest::Seed;
 
 // A running level whose effects step at the run's frame-time factor, and
 // that counts the unpaused steps each instance of the watched objects made.
@@ -421,7 +417,7 @@ TEST(AbilitySpark, AnAbilityOnTheFloorGivesOffSparksThatLiveTheirCourse) {
         if (self) seen[self->id].madeAt = run.harness.FramesStarted() - 1;
     });
     run.setUp = [&](int32_t, CInstance* c) {
-        CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+        CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator);
         if (!g) return run.harness.Report("no generator");
         Set(g, var::enemy_grid, script::BuiltinReal(c, c, builtin::mp_grid_create, 32, 32, 28, 14, 16, 16));
         SetGlobal(var::tutorial, 1);

@@ -26,9 +26,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kGun = game::object::o_gun;
-constexpr int32_t kGunFlash = game::object::o_gun_flash;
-constexpr int32_t kGunTip = game::object::o_gun_tip;
 constexpr int32_t kMarker = game::object::o_player_marker;
 constexpr int32_t kShadow = game::object::o_shadow_player;
 constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
@@ -86,9 +83,9 @@ inline void Equip(CInstance* c, CInstance* p, int32_t slot) {
     Set(p, var::player_hit_fire, -1);
     Set(p, var::gun_depth, -1);
     for (const VariableRefEntry* v : {&var::fire_dir, &var::fire_new_dir, &var::crosshair_dir}) Set(p, *v, 180);
-    Set(p, var::player_gun, Make(c, kGun, 0));
-    Set(p, var::gun_tip, Make(c, kGunTip, 0));
-    Set(p, var::gun_flash, Make(c, kGunFlash, 0));
+    Set(p, var::player_gun, Make(c, game::object::o_gun, 0));
+    Set(p, var::gun_tip, Make(c, game::object::o_gun_tip, 0));
+    Set(p, var::gun_flash, Make(c, game::object::o_gun_flash, 0));
     Set(p, var::crosshair, Make(c, kCrosshairs[slot], -15000));
     Set(p, var::player_shadow, Make(c, kShadow, 0));
     Set(p, var::player_marker, Make(c, kMarker, -1000));
@@ -645,7 +642,7 @@ TEST(PlayerGun, TheGunShadowHitFlashAndMarkerFollowThePlayer) {
     run.equip = [&](CInstance* c) {
         SetGlobal(var::with_keyboard, 0);
         CInstance* p = run.PlayerIn(2);
-        flashId = Make(c, kGunFlash, 0);
+        flashId = Make(c, game::object::o_gun_flash, 0);
         Set(p, var::player_hit_fire, flashId);
         markerId = Get(p, var::player_marker);
     };

@@ -24,7 +24,6 @@ using controllerstep::Num;
 using playertest::kLevelGenerator;
 using playertest::kPlayer;
 
-constexpr int32_t kGun = game::object::o_gun;
 constexpr int32_t kGunTip = game::object::o_gun_tip;
 constexpr int32_t kIngameButton = game::object::o_ingame_button;
 constexpr int32_t kIngameButtonText = game::object::o_ingame_button_text;
@@ -32,7 +31,6 @@ constexpr int32_t kMarker = game::object::o_player_marker;
 constexpr int32_t kShadow = game::object::o_shadow_player;
 constexpr int32_t kRoots = game::object::o_swamp_roots;               // breakable, 16 x 16 from its corner
 constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;                // a wall, 16 x 16 about its centre
-constexpr int32_t kDelta = game::object::o_Delta;
 
 const VariableRefEntry* const kSlots[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
 
@@ -73,7 +71,7 @@ void AsTheHeroGives(CInstance* self) {
     Set(self, var::die, ScriptReal(self, self, game::row::ReturnIngameCharSprite, skin, 2));
     Set(self, var::image_xscale, g_before.xscale);
     if (!g_before.gunAndTip) return;
-    for (auto [field, object] : {std::pair{&var::player_gun, kGun}, std::pair{&var::gun_tip, kGunTip}})
+    for (auto [field, object] : {std::pair{&var::player_gun, game::object::o_gun}, std::pair{&var::gun_tip, kGunTip}})
         Set(self, *field, Call(self, "instance_create_depth", {self->x, self->y, 0, double(object)}));
 }
 
@@ -623,7 +621,7 @@ TEST(PlayerCreate, ItsLooksComeFromTheEngineGeneratorAndLeaveTheSeededOneAlone) 
                 run.Report(at + "fire_dir " + Num(script::Get(p, var::fire_dir)) + " fire_new_dir " +
                            Num(script::Get(p, var::fire_new_dir)) + ", not " + Num(aim));
             // The seeded generator: as fresh as an instance seeded with the level's number.
-            CInstance* fresh = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, kDelta);
+            CInstance* fresh = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, game::object::o_Delta);
             script::Value r;
             script::Script(fresh, fresh, r, game::row::InitiateGenerator, 2 * 10000 + 3 * 100 + 4);
             for (int32_t d = 0; d < 3; ++d) {

@@ -22,8 +22,6 @@ using controllerstep::Num;
 using playertest::kPlayer;
 namespace var = game::var;
 
-constexpr int32_t kGun = game::object::o_gun;
-constexpr int32_t kCrosshairRed = game::object::o_crosshair_red;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kDuplicateEnemy = game::object::o_duplicate_enemy;
 constexpr int32_t kDuplicateGlow = game::object::o_duplicate_enemy_glow;
@@ -31,7 +29,6 @@ constexpr int32_t kDuplicatePart = game::object::o_duplicate_enemy_part;
 constexpr int32_t kFreeEnemies = game::object::o_free_enemies;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kPocketGhost = game::object::o_artefact_pocket_ghost;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kAlarmEvent = 2;
 
 using gentest::DestroyAll;
@@ -161,8 +158,8 @@ void Neutral(CInstance* p) {
     Set(p, var::ability_shoot_fast, 0.5);
     Set(p, var::ability_object, -1);
     for (int32_t i = 0; i < 9; ++i) Set(p, var::delta_alarm, 0, i);
-    CInstance* gun = Kept(p, var::player_gun, kGun);
-    CInstance* crosshair = Kept(p, var::crosshair, kCrosshairRed);
+    CInstance* gun = Kept(p, var::player_gun, game::object::o_gun);
+    CInstance* crosshair = Kept(p, var::crosshair, game::object::o_crosshair_red);
     if (gun) {
         Set(gun, var::visible, 0);
         Set(gun, var::x, 0);
@@ -522,7 +519,7 @@ TEST(PlayerAlarms, TheSplitterCopiesLivingFirstGenerationEnemiesOnly) {
     run.body = [&](CInstance* c) {
         std::vector<CInstance*> players = BuildPlayers(c, LevelWith({0}));
         CInstance* p = players[0];
-        const std::vector<CInstance*> generators = Live(kLevelGenerator);
+        const std::vector<CInstance*> generators = Live(game::object::o_LevelGenerator);
         CInstance* gen = generators.size() == 1 ? generators[0] : nullptr;
         if (!p || !gen) return run.Report("no player or no generator");
         g_calls.me = double(p->id);

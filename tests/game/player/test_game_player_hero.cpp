@@ -29,7 +29,6 @@ using script::SetGlobal;
 constexpr int32_t kPlayer = playertest::kPlayer;
 constexpr int32_t kLevelGenerator = playertest::kLevelGenerator;
 constexpr int32_t kGun = game::object::o_gun;
-constexpr int32_t kGunFlash = game::object::o_gun_flash;
 constexpr int32_t kGunTip = game::object::o_gun_tip;
 constexpr int32_t kHeartOffer = game::object::o_additional_hp_obj;
 
@@ -686,10 +685,10 @@ TEST(StartGun, ThePlayerHoldsItsGunWithTipAndFlashAndTheTournamentList) {
     });
     run.harness.WatchScript(game::row::GunTipSelect, [&](CInstance* self, CInstance*, int, ScriptValue**) {
         calls += std::string(" tip(") + held(self, var::gun_tip, kGunTip) + ", flash " +
-                 held(self, var::gun_flash, kGunFlash) + ")";
+                 held(self, var::gun_flash, game::object::o_gun_flash) + ")";
     });
     run.harness.WatchScript(game::row::GunFlashSelect, [&](CInstance* self, CInstance*, int, ScriptValue**) {
-        CInstance* f = Of(Get(self, var::gun_flash), kGunFlash);
+        CInstance* f = Of(Get(self, var::gun_flash), game::object::o_gun_flash);
         calls += std::string(" flash(") + (f ? "made, visible " + Num(Get(f, var::visible)) + ", speed " +
                                                    Num(Get(f, var::delta_image_speed))
                                              : std::string("missing")) +
@@ -710,7 +709,7 @@ TEST(StartGun, ThePlayerHoldsItsGunWithTipAndFlashAndTheTournamentList) {
             }
             std::string line = (tOn > 0 ? "tournament:" : "story:") + calls;
             for (auto [v, object] : {std::pair{&var::player_gun, kGun}, std::pair{&var::gun_tip, kGunTip},
-                                     std::pair{&var::gun_flash, kGunFlash}}) {
+                                     std::pair{&var::gun_flash, game::object::o_gun_flash}}) {
                 CInstance* o = Of(Get(p, *v), object);
                 line += o ? " " + Num(o->x) + "," + Num(o->y) + "," + Num(o->depth) : " missing";
             }

@@ -27,13 +27,10 @@ namespace var = game::var;
 using runstatetest::Level;
 using runstatetest::LevelRun;
 
-constexpr int32_t kDelta = game::object::o_Delta;
 constexpr int32_t kGun = game::object::o_gun, kGunFlash = game::object::o_gun_flash, kGunTip = game::object::o_gun_tip;
-constexpr int32_t kCrosshairRed = game::object::o_crosshair_red;
 constexpr int32_t kTakeButton = game::object::o_ingame_button, kTakeButtonText = game::object::o_ingame_button_text;
 constexpr int32_t kShadow = game::object::o_shadow_player;
 constexpr int32_t kEndTeleport = game::object::o_end_teleport;
-constexpr int32_t kEnigmaFire = game::object::o_enigma_fire;
 // Another state than the move state whose row runs no code, so that only the
 // player's step touches the gun and the prompt.
 constexpr double kOtherState = game::row::Unused1236;
@@ -83,7 +80,7 @@ void Attach(CInstance* c, CInstance* p) {
         const VariableRefEntry* field;
         int32_t object;
     } parts[] = {{&var::player_gun, kGun},         {&var::gun_tip, kGunTip},
-                 {&var::gun_flash, kGunFlash},     {&var::crosshair, kCrosshairRed},
+                 {&var::gun_flash, kGunFlash},     {&var::crosshair, game::object::o_crosshair_red},
                  {&var::take_button, kTakeButton}, {&var::take_button_text, kTakeButtonText},
                  {&var::player_shadow, kShadow}};
     for (const auto& part : parts) {
@@ -138,7 +135,7 @@ void Ready(CInstance* c, CInstance* p, int32_t slot, const Situation& s) {
 // o_Delta changed into one without events, numbered for slot 0. The
 // player's Create reads the first one's player_number.
 double PlaceGenerator(CInstance* c) {
-    const double id = Make(c, 16, 16, 0, kDelta);
+    const double id = Make(c, 16, 16, 0, game::object::o_Delta);
     CInstance* g = Find(id);
     if (!g) return -1;
     controllerstep::Call(g, "instance_change", {double(playertest::kLevelGenerator), 0});
@@ -362,7 +359,7 @@ std::map<std::string, std::string> Look(CInstance* p) {
                  {"image_alpha", &var::image_alpha},
                  {"visible", &var::visible}})
             look[std::string(name) + "." + part] = Fmt(Of(p, *field, *v));
-    look["fires"] = std::to_string(gameharness::LiveInstances(kEnigmaFire).size());
+    look["fires"] = std::to_string(gameharness::LiveInstances(game::object::o_enigma_fire).size());
     return look;
 }
 
@@ -1225,7 +1222,7 @@ TEST(GamePlayerStep, TheBlackFireTrailDropsAFireEveryFiveUnits) {
         run.afterPlayerStep = [&](int32_t step, int32_t, CInstance* p) {
             using namespace script;
             bool dropped = false;
-            for (int32_t id : gameharness::LiveInstances(kEnigmaFire)) {
+            for (int32_t id : gameharness::LiveInstances(game::object::o_enigma_fire)) {
                 if (!known.insert(id).second) continue;
                 CInstance* f = Find(id);
                 if (!f) continue;

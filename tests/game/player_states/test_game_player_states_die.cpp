@@ -30,7 +30,6 @@ using script::SetGlobal;
 constexpr int32_t kDieFire = game::object::o_player_hit;
 constexpr int32_t kHitpoints = game::object::o_hitpoints;
 constexpr int32_t kHeart = game::object::o_hearth;
-constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kKey = game::object::o_key;
 constexpr int32_t kItem = game::object::o_item;
 constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
@@ -97,7 +96,7 @@ inline void RecordedStop(ScriptValue& result, CInstance* self, CInstance* other,
 
 inline int32_t NewestId() {
     int32_t newest = 0;
-    for (int32_t object : {kCoin, kKey, kHeart, kItem})
+    for (int32_t object : {game::object::o_coin, kKey, kHeart, kItem})
         for (int32_t id : gameharness::LiveInstances(object)) newest = std::max(newest, id);
     return newest;
 }
@@ -202,7 +201,7 @@ inline void Place(CInstance* p, const Death& d) {
 }
 
 inline void Sweep(CInstance* c) {
-    for (int32_t object : {kDieFire, kHitpoints, kHeart, kCoin, kKey, kItem, kGoldenSkull})
+    for (int32_t object : {kDieFire, kHitpoints, kHeart, game::object::o_coin, kKey, kItem, kGoldenSkull})
         script::BuiltinReal(c, c, builtin::instance_destroy, object);
 }
 
@@ -223,7 +222,7 @@ inline std::string Left() {
         text += "heart of " + Name(Get(h, var::player_id)) + " dir2 " + N(Get(h, var::dir2)) +
                 (script::Eq(Get(h, var::medal_of_honor), 1) ? " medal" : "") + "; ";
     }
-    for (int32_t id : gameharness::LiveInstances(kCoin)) {
+    for (int32_t id : gameharness::LiveInstances(game::object::o_coin)) {
         if (!mine(id)) continue;
         CInstance* c = InstanceHash::Find(id);
         text += "coin " + N(Get(c, var::dir)) + "/" + N(Get(c, var::dir2)) + " kick " + N(Get(c, var::kick_off)) +

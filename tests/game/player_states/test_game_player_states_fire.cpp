@@ -29,8 +29,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-
 using playerstatestest::Aimed;
 using playerstatestest::Exact;
 using playerstatestest::FireSections;
@@ -105,7 +103,7 @@ inline void Seed(CInstance* c, double seed) { controllerstep::Call(c, "random_se
 
 
 inline void DestroySmoke(CInstance* c) {
-    controllerstep::Call(c, "instance_destroy", {double(kSmokeSmall)});
+    controllerstep::Call(c, "instance_destroy", {double(game::object::o_smoke_small)});
 }
 
 // A running level whose players the test sets up in the frame it enters
@@ -365,11 +363,11 @@ TEST(PlayerStatesFire, AGunJamsWhenTheRollIsBelowThePlayersEntryAndNoEntryDrawsN
             SetGlobal(var::artefact_mp_weapon_stuck, k.stuck, 0);
             g_draws.forcedIrandom = k.draws;
             const int32_t before = g_draws.calls[kIrandom], puffBefore = g_draws.puffCalls[kIrandom];
-            const size_t puffsBefore = gameharness::LiveInstances(kSmokeSmall).size();
+            const size_t puffsBefore = gameharness::LiveInstances(game::object::o_smoke_small).size();
             const bool jammed = Jammed(FireSections(p));
             g_draws.forcedIrandom.clear();
             const int32_t made = g_draws.calls[kIrandom] - before, puffDraws = g_draws.puffCalls[kIrandom] - puffBefore;
-            const size_t puffs = gameharness::LiveInstances(kSmokeSmall).size() - puffsBefore;
+            const size_t puffs = gameharness::LiveInstances(game::object::o_smoke_small).size() - puffsBefore;
             std::string line = std::string(k.name) + ": " + (jammed ? "jams" : "fires") + ", " + std::to_string(made) +
                                (made == 1 ? " draw" : " draws");
             if (puffs > 0 || puffDraws > 0)
@@ -507,9 +505,9 @@ TEST(PlayerStatesFire, AJamPuffsSmokeAlongTheAimAndClicksOnce) {
             Set(p, var::crosshair_dir, dir);
             const size_t sounds = run.newSounds.size();
             const int32_t ranges = g_draws.calls[kIrandomRange];
-            const std::vector<int32_t> before = gameharness::LiveInstances(kSmokeSmall);
+            const std::vector<int32_t> before = gameharness::LiveInstances(game::object::o_smoke_small);
             const player_states::MoveLocals m = FireSections(p);
-            const std::vector<int32_t> after = gameharness::LiveInstances(kSmokeSmall);
+            const std::vector<int32_t> after = gameharness::LiveInstances(game::object::o_smoke_small);
             CInstance* smoke = InstanceHash::Find(int32_t(m.smoke));
             if (!smoke || after.size() != before.size() + 1) {
                 run.Line(N(dir) + ": no smoke");

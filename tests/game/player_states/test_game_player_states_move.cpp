@@ -23,12 +23,10 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kWall = game::object::o_swamp_wall_00;            // an o_LevelObject
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kMud = game::object::o_mud_puddle;
 constexpr int32_t kRunDust = game::object::o_run_dust;
-constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr double kNoOne = -4;
 constexpr double kX = 200, kY = 120;    // where a case puts its player
 constexpr double kSpeed = 2, kAcc = 0.5, kDeacc = 0.25;  // the cases' hero values
@@ -47,9 +45,7 @@ using gametest::Find;
 inline double Count(CInstance* by, int32_t object) {
     return script::BuiltinReal(by, by, game::builtin::instance_number, object);
 }
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, game::builtin::instance_destroy, object);
-}
+using gametest::DestroyAll;
 
 // The movement input a device-less player's step leaves: the axes and their
 // direction (the step works the direction out only for a player with a device).
@@ -115,7 +111,7 @@ struct MoveRun : runstatetest::LevelRun {
             if (it != steps.end() && it->second.atState && self == PlayerIn(0)) it->second.atState(self);
         });
         harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {
-            if (!self || self->objectIndex != kPlayer) return;
+            if (!self || self->objectIndex != game::object::o_Player) return;
             const int32_t frame = harness.FramesStarted() - 1;
             if (frame == reported) return;
             reported = frame;
@@ -464,7 +460,7 @@ TEST(PlayerMoveState, WalkingShowsTheWalkAndStandingTheIdleAnimationTheSkullThei
     for (const SpriteCase& c : cases) {
         run.Add({[c](CInstance* controller, CInstance* p) {
                      DestroyAll(controller, kWall);
-                     DestroyAll(controller, kGoldenSkull);
+                     DestroyAll(controller, game::object::o_goldenskull);
                      Ready(p);
                      Set(p, var::player_speed_x, c.vx);
                      Set(p, var::player_speed_y, c.vy);
@@ -472,7 +468,7 @@ TEST(PlayerMoveState, WalkingShowsTheWalkAndStandingTheIdleAnimationTheSkullThei
                      // The wall's left side 6.2 pixels right of the player: the foot box is 0.2 short of it.
                      if (c.wall) Make(controller, kWall, kX + 6.2, kY - 8);
                      if (c.skull) {
-                         const double skull = Make(controller, kGoldenSkull, kX, kY - 10);
+                         const double skull = Make(controller, game::object::o_goldenskull, kX, kY - 10);
                          if (CInstance* s = Find(skull))
                              Set(s, var::follow_id, c.skull == 1 ? Get(p, var::id) : 100);
                      }

@@ -21,7 +21,6 @@ using script::Set;
 using script::SetGlobal;
 using script::SetOf;
 
-constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr int32_t kSkull = game::object::o_skull;
 constexpr int32_t kGunView = game::object::o_gun_view;         // a plain stand-by instance
 constexpr int32_t kDieFire = game::object::o_player_hit;
@@ -221,7 +220,7 @@ TEST(GamePlayerStatesSummary, TheSkullKeepersDeathLetsTheGoldenSkullSlideOff) {
         SetGlobal(var::tournament, 3);
         player_states::DieAfterDamage(p, p);
         run.harness.Report("no skull: fine");
-        const double skull = Make(c, kGoldenSkull, 50, 50);
+        const double skull = Make(c, game::object::o_goldenskull, 50, 50);
         const double ring = Make(c, kGunView), shadow = Make(c, kGunView);
         const auto reset = [&](double follows) {
             SetOf(Id(skull), var::circle, ring);

@@ -22,18 +22,17 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMusic = game::object::o_music;
 constexpr double kMenuLoop = game::sound::snd_197;
 constexpr double kNone = -1;
 
 // A track of the music player's table by its name there.
 double Track(const std::string& name) {
     using script::GetOf;
-    if (name == "menu") return GetOf(kMusic, var::music_menu, 0);
-    if (name == "boss") return GetOf(kMusic, var::music_boss, 0);
-    if (name == "end_boss") return GetOf(kMusic, var::music_end_boss);
-    if (name == "shop") return GetOf(kMusic, var::music_shop, 0);
-    if (name.rfind("level", 0) == 0) return GetOf(kMusic, var::music_level, std::stoi(name.substr(5)));
+    if (name == "menu") return GetOf(game::object::o_music, var::music_menu, 0);
+    if (name == "boss") return GetOf(game::object::o_music, var::music_boss, 0);
+    if (name == "end_boss") return GetOf(game::object::o_music, var::music_end_boss);
+    if (name == "shop") return GetOf(game::object::o_music, var::music_shop, 0);
+    if (name.rfind("level", 0) == 0) return GetOf(game::object::o_music, var::music_level, std::stoi(name.substr(5)));
     return -99;
 }
 std::string TrackName(double track) {

@@ -19,11 +19,9 @@ using runstatetest::LevelRun;
 using runstatetest::Num;
 namespace var = game::var;
 
-constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
 constexpr int32_t kSkullCircle = game::object::o_goldenskull_circle;
 constexpr int32_t kSkullShadow = game::object::o_goldenskull_shadow;
-constexpr int32_t kItem = game::object::o_item;
 
 double Create(CInstance* c, int32_t object) {
     return script::BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, 0, object);
@@ -79,7 +77,7 @@ TEST_P(LevelClearCheck, DoorsOpenOnlyWhenTheLevelIsClear) {
         SetGlobal(var::the_end, c.theEnd);
         SetGlobal(var::tutorial, c.tutorial);
         SetGlobal(var::challenge, 0);
-        if (c.boss) Create(ctl, kBoss);
+        if (c.boss) Create(ctl, game::object::o_Boss);
     };
     run.afterStep = [&run](int32_t frame, CInstance*) {
         if (frame == run.enterFrame) run.harness.Report("doors " + Num(script::GetGlobal(var::all_doors_open)));
@@ -186,7 +184,7 @@ TEST_P(LevelClearChallenge, TheDoorsWaitForTheScan) {
         SetGlobal(var::level_location, 0);
         script::Set(ctl, var::challenge_check_timer, c.timer);
         for (double n : c.items) {
-            const double id = Create(ctl, kItem);
+            const double id = Create(ctl, game::object::o_item);
             if (CInstance* item = Find(id)) script::Set(item, var::item_number, n);
             items->push_back(id);
         }

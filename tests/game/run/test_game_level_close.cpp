@@ -32,10 +32,6 @@ using script::SetGlobal;
 constexpr int32_t kItem = game::object::o_item;
 constexpr int32_t kGiftChest = game::object::o_gift_chest;
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kMusic = game::object::o_music;
-constexpr int32_t kVibration = game::object::o_vibration;
-constexpr int32_t kGamepadController = game::object::o_GamepadController;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kAll = -3;
 
 double Create(CInstance* c, int32_t object) {
@@ -199,7 +195,7 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
     auto left = std::make_shared<double>(-1);
     run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [left](CInstance*, CInstance*) {
         CInstance* ctl = runstatetest::Controller();
-        if (ctl && *left < 0) *left = Count(ctl, kAll) - Count(ctl, kLevelGenerator);
+        if (ctl && *left < 0) *left = Count(ctl, kAll) - Count(ctl, game::object::o_LevelGenerator);
     });
     run.harness.BindEvent(game::event::o_bullet_dominator_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_destroys[0];
@@ -213,8 +209,8 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
     run.harness.WatchEvent(game::event::o_unlock_lock_text_Destroy_0, [](CInstance*, CInstance*) { ++g_destroys[2]; });
     auto kept = std::make_shared<std::string>();
     const auto keptCounts = [](CInstance* ctl) {
-        return Num(Count(ctl, game::object::o_MainController)) + " " + Num(Count(ctl, kMusic)) + " " +
-               Num(Count(ctl, kVibration)) + " " + Num(Count(ctl, kGamepadController));
+        return Num(Count(ctl, game::object::o_MainController)) + " " + Num(Count(ctl, game::object::o_music)) + " " +
+               Num(Count(ctl, game::object::o_vibration)) + " " + Num(Count(ctl, game::object::o_GamepadController));
     };
     run.setUp = [&run, kept, keptCounts](int32_t, CInstance* ctl) {
         levelclosetest::ReadyLevelExit();
@@ -288,7 +284,7 @@ TEST(LevelCloseSweep, ADestroyThatAlwaysMakesAnotherDoesNotHoldTheLoadingUp) {
 constexpr int32_t kDoor = game::object::o_door, kGlowBottom = game::object::o_doors_glow_bottom,
                   kGlowTop = game::object::o_doors_glow_top;
 void ShopDoor() {
-    CInstance* gen = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+    CInstance* gen = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator);
     if (!gen) return;
     script::Set(gen, var::d_type, 2);
     script::BuiltinReal(gen, gen, builtin::instance_create_depth, 64, 64, -10, kDoor);

@@ -27,9 +27,7 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kEnemy = game::object::o_Enemy;
-constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kItemsEffect = game::object::o_items_effect;
 constexpr double kUntouched = -7;  // a value the creation never writes
 
@@ -210,7 +208,7 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
         Set(self, var::enemy_type, 0);
         for (int32_t i = 0; i < k.enemies; ++i) BuiltinReal(c, c, builtin::instance_create_depth, 40, 40, 0, kEnemy);
         for (int32_t i = 0; i < k.statics; ++i)
-            BuiltinReal(c, c, builtin::instance_create_depth, 80, 40, 0, kEnemyStatic);
+            BuiltinReal(c, c, builtin::instance_create_depth, 80, 40, 0, game::object::o_EnemyStatic);
     });
     run.BuildLevelInGenerator();
     // The real spawning adds the level's own enemies to those made above;

@@ -37,10 +37,7 @@ std::string Text(CInstance* self, const VariableRefEntry& v, int32_t element = N
     return script::IsNumber(value.Get()) ? Num(value.Real()) : "not a number";
 }
 
-void SetText(CInstance* self, const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
-    script::Value t(text);
-    script::Write(self, v.slot, t.Get(), element);
-}
+using gametest::SetText;
 
 // What the level before left: an ended level, its pause pages and banners,
 // and values of the entry's own that the entry must overwrite.

@@ -18,8 +18,6 @@ namespace level_start_effects {
 namespace var = game::var;
 using runstatetest::Num;
 
-constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
 
 // A player of the coming level; the level shows them in HUD slots in this
@@ -111,8 +109,8 @@ void BuildLevel(CInstance* self, CInstance*) {
     const Scene& s = *g_seen.scene;
     CInstance* c = loadingtest::Controller();
     if (!c) return;
-    BuiltinReal(c, c, game::builtin::instance_destroy, kPlayer);
-    BuiltinReal(c, c, game::builtin::instance_destroy, kDoor);
+    BuiltinReal(c, c, game::builtin::instance_destroy, game::object::o_Player);
+    BuiltinReal(c, c, game::builtin::instance_destroy, game::object::o_door);
     const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
     for (const VariableRefEntry* v : ids) Set(c, *v, -1);
     SetGlobal(var::players, double(s.players.size()));
@@ -132,7 +130,7 @@ void BuildLevel(CInstance* self, CInstance*) {
         Set(c, var::story_ui_text, id, int32_t(k));
     }
     for (const Door& d : s.doors) {
-        const double id = BuiltinReal(c, c, game::builtin::instance_create_depth, 200, 50, 0, kDoor);
+        const double id = BuiltinReal(c, c, game::builtin::instance_create_depth, 200, 50, 0, game::object::o_door);
         SetOf(int32_t(id), var::locked_old, d.lockedOld);
         SetOf(int32_t(id), var::locked, d.locked);
     }

@@ -26,8 +26,6 @@ namespace var = game::var;
 using script::Get;
 using script::GetGlobal;
 
-constexpr int32_t kPlayer = game::object::o_Player;
-
 // What one step of the controller did and left.
 struct StepSeen {
     int32_t frame = 0;
@@ -140,7 +138,7 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
         s.players = 0;
         for (double id : run.playerIds)
             if (id >= 0 && script::Truth(script::BuiltinReal(ctl, ctl, game::builtin::instance_exists, id))) ++s.players;
-        s.made = script::BuiltinReal(ctl, ctl, game::builtin::instance_number, kPlayer) - s.players;
+        s.made = script::BuiltinReal(ctl, ctl, game::builtin::instance_number, game::object::o_Player) - s.players;
         s.lives0 = GetGlobal(var::p_lives, 0);
         run.harness.Report(Line(s));
     };

@@ -24,8 +24,6 @@ namespace builtin = game::builtin;
 using runstatetest::Num;
 using script::Element;
 
-constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
-constexpr int32_t kMusic = game::object::o_music;
 constexpr double kAmbient = game::sound::snd_9;   // a level's ambient loop
 constexpr double kFillUp = game::sound::snd_197;  // a looping sound standing for the bar's fill-up
 constexpr int32_t kFrames = 92;
@@ -283,13 +281,13 @@ TEST(MainMenuReturn, TheRunGoesBackToTheMenusValuesAndTheMenuIsBuilt) {
         std::string text;
         for (const Entry& e : table) text += Name(e) + "=" + Read(e, self) + "\n";
         run.harness.Report(text + "inventory: ambient " + Num(script::GetGlobal(var::level_ambient)) + " builders " +
-                           std::to_string(gameharness::LiveInstances(kMainMenuGenerator).size()));
+                           std::to_string(gameharness::LiveInstances(game::object::o_MainMenuGenerator).size()));
     });
     run.harness.WatchScript(game::row::ItemsAvailable, [&](CInstance*, CInstance*, int, ScriptValue**) {
         if (inPass) run.harness.Report("pools after inventory " + std::to_string(inventoryRuns - inventoryRunsBefore));
     });
     run.harness.WatchEvent(game::event::o_Delta_Create_0, [&](CInstance* self, CInstance*) {
-        if (!inPass || self->objectIndex != kMainMenuGenerator) return;
+        if (!inPass || self->objectIndex != game::object::o_MainMenuGenerator) return;
         run.harness.Report("builder at " + Num(script::Get(self, var::x)) + "," + Num(script::Get(self, var::y)) +
                            " depth " + Num(script::Get(self, var::depth)) + " ambient " +
                            Num(script::GetGlobal(var::level_ambient)) + " track " +
@@ -298,7 +296,7 @@ TEST(MainMenuReturn, TheRunGoesBackToTheMenusValuesAndTheMenuIsBuilt) {
     run.afterStep = [&](int32_t frame, CInstance* c) {
         if (inPass && !afterPassSeen) {
             afterPassSeen = true;
-            const double menuTrack = script::GetOf(kMusic, var::music_menu, 0);
+            const double menuTrack = script::GetOf(game::object::o_music, var::music_menu, 0);
             run.harness.Report(
                 "after: track " + Num(script::GetGlobal(var::music_track)) + " of " + Num(menuTrack) + " change " +
                 Num(script::GetGlobal(var::change_music)) + " out " + Num(script::GetGlobal(var::music_fade_out)) +
@@ -313,7 +311,7 @@ TEST(MainMenuReturn, TheRunGoesBackToTheMenusValuesAndTheMenuIsBuilt) {
     run.harness.At(kFrames, [&]() {
         std::string text;
         for (const gameharness::InstanceRecord& r : run.harness.created)
-            if (r.object == kMainMenuGenerator && r.frame > run.loadFrame)
+            if (r.object == game::object::o_MainMenuGenerator && r.frame > run.loadFrame)
                 text += "made builder in the pass " + std::to_string(r.frame == passFrame) + "\n";
         for (const gameharness::BuiltinCall& s : run.harness.soundChanges)
             if (s.function == "audio_stop_sound" && s.frame == passFrame && !s.numbers.empty())
@@ -369,14 +367,14 @@ TEST(MainMenuReturn, AllMapsAreUnlockedWhenTheLetterEntriesMakeTheMapCount) {
             script::SetGlobal(var::maps_count, cases[i].mapsCount);
             script::Set(c, var::all_maps_unlocked, 1 - cases[i].unlocked);
             // The music controller's menu track, different for each case.
-            script::SetOf(kMusic, var::music_menu, 883 + double(i), 0);
+            script::SetOf(game::object::o_music, var::music_menu, 883 + double(i), 0);
             runstate::LoadingLocals locals;
             runstate::ReturnToMainMenu(c, c, locals);
             text += Num(script::Get(c, var::all_maps_unlocked)) + " track " +
                     Num(script::GetGlobal(var::music_track) - double(i)) + "\n";
-            script::BuiltinReal(c, c, builtin::instance_destroy, kMainMenuGenerator);
+            script::BuiltinReal(c, c, builtin::instance_destroy, game::object::o_MainMenuGenerator);
         }
-        script::SetOf(kMusic, var::music_menu, 883, 0);
+        script::SetOf(game::object::o_music, var::music_menu, 883, 0);
         run.harness.Report(text);
     };
     std::string expect;

@@ -43,10 +43,7 @@ void MarkTexts(CInstance* c) {
     }
 }
 
-void SetText(CInstance* self, const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
-    script::Value t(text);
-    script::Write(self, v.slot, t.Get(), element);
-}
+using gametest::SetText;
 void SetGlobalText(const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
     script::Value t(text);
     script::WriteGlobal(v.slot, t.Get(), element);

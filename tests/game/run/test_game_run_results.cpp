@@ -28,7 +28,6 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kItem = game::object::o_item;
 constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
 constexpr int32_t kUnlockLockText = game::object::o_unlock_lock_text;
 constexpr int32_t kEndCredits = game::object::o_end_credits;
@@ -53,12 +52,7 @@ std::string Text(CInstance* instance, const VariableRefEntry& v, int32_t element
     const char* text = value->GetStringText();
     return text ? std::string("\"") + text + "\"" : "not a text";
 }
-void SetSeed(int64_t seed) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetInt64(seed);
-    script::WriteGlobal(var::seed.slot, v);
-}
+using gametest::SetSeed;
 std::string Seed() {
     script::Value v;
     script::ReadGlobal(var::seed.slot, *v);
@@ -124,9 +118,9 @@ TEST(GameRunResults, TheChallengeScanKeepsTheDoorsShutWhileAnArtefactPickupLies)
         const int32_t k = frame - 4;
         if (k < 0 || size_t(k) >= cases.size()) return;
         const ScanCase& sc = cases[size_t(k)];
-        DestroyAll(c, kItem);
+        DestroyAll(c, game::object::o_item);
         for (double number : sc.items) {
-            CInstance* item = InstanceHash::Find(int32_t(NewInstance(c, kItem)));
+            CInstance* item = InstanceHash::Find(int32_t(NewInstance(c, game::object::o_item)));
             if (item) script::Set(item, var::item_number, number);
         }
         script::Set(c, var::challenge_check_timer, sc.timer);
@@ -150,7 +144,7 @@ TEST(GameRunResults, TheDoorsOpenAtTheScanAfterTheLastArtefactIsTaken) {
         script::SetGlobal(var::enemies_count, 1);
         script::SetGlobal(var::enemies_dead, 0);
         script::Set(c, var::challenge_check_timer, 0);
-        artefact = NewInstance(c, kItem);
+        artefact = NewInstance(c, game::object::o_item);
         if (CInstance* item = InstanceHash::Find(int32_t(artefact))) script::Set(item, var::item_number, 1003);
     };
     run.beforeStep = [&](int32_t frame, CInstance* c) {

@@ -20,11 +20,8 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kTitleChime = 174;
 constexpr int32_t kAmbientSound = game::sound::snd_39;
-constexpr int32_t kTournamentBoxes = game::object::o_tournament_boxes;
 constexpr int32_t kSpear = game::object::o_spear;
 constexpr int32_t kSpearShadow = game::object::o_spear_shadow;
-constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 const VariableRefEntry* const kLimits[] = {&var::destruct_limit,  &var::inv_frog_proj_limit, &var::acid_zit_die_limit,
                                            &var::unfreeze_limit,  &var::boulder_hit_limit,   &var::piranha_en_hit_limit};
@@ -286,8 +283,8 @@ TEST(GameRunUpkeep, TournamentBoxesDropOneAtATimeWithACooldownBeforeEachButTheLa
         });
         std::vector<double> boxObjects;
         run.setUp = [&tc, &boxObjects](int32_t, CInstance* c) {
-            if (tc.generator) Make(c, kLevelGenerator);
-            boxObjects = {Make(c, kTournamentBoxes), Make(c, kTournamentBoxes)};
+            if (tc.generator) Make(c, game::object::o_LevelGenerator);
+            boxObjects = {Make(c, game::object::o_tournament_boxes), Make(c, game::object::o_tournament_boxes)};
             script::SetGlobal(var::max_boxes, tc.maxBoxes);
             script::SetGlobal(var::boxes, 0);
             script::SetGlobal(var::can_drop, 1);
@@ -408,7 +405,7 @@ TEST(GameRunUpkeep, TheSpearCapRemovesOneRestingSpearPerStepUntilNoMoreLieAboutT
                 int32_t puffs = 0, near = 0, atDepth = 0, others = 0;
                 for (size_t k = createdBefore; k < run.harness.created.size(); ++k) {
                     const gameharness::InstanceRecord& made = run.harness.created[k];
-                    if (made.object != kSmoke) {
+                    if (made.object != game::object::o_smoke) {
                         ++others;
                         continue;
                     }

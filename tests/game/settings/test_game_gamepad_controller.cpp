@@ -10,9 +10,6 @@ using settingsgame::Num;
 using settingsgame::SettingsRun;
 namespace var = game::var;
 
-constexpr int32_t kGamepadController = game::object::o_GamepadController;
-constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
-constexpr int32_t kPlayerMenu = game::object::o_PlayerMenu;
 constexpr uint16_t kStart = 0x10;            // the XInput start button
 constexpr uint16_t kFaceA = 0x1000;
 
@@ -47,12 +44,12 @@ struct PadRun : SettingsRun {
                 // Each case sets the menu scene up itself: the one the creation
                 // made goes, with its figures, which read their pads each step.
                 script::Value r;
-                script::Builtin(self, other, r, game::builtin::instance_destroy, kMainMenuGenerator);
-                script::Builtin(self, other, r, game::builtin::instance_destroy, kPlayerMenu);
+                script::Builtin(self, other, r, game::builtin::instance_destroy, game::object::o_MainMenuGenerator);
+                script::Builtin(self, other, r, game::builtin::instance_destroy, game::object::o_PlayerMenu);
                 script::SetGlobal(var::player_gamepad_last_used, 0);
                 Slots({-1, -1, -1, -1});
                 for (int32_t pad : list) {
-                    const int32_t id = Make(self, other, kGamepadController, 100);
+                    const int32_t id = Make(self, other, game::object::o_GamepadController, 100);
                     script::SetOf(id, var::pad_num, pad);
                     instances.push_back(id);
                 }
@@ -114,7 +111,7 @@ TEST(GameGamepadController, WithAllSlotsTakenTheMenuSceneHandsOutTheNextSlotInTu
         run.setup = [](CInstance* self, CInstance* other) {
             Slots({7, 8, 9, 10});
             script::SetGlobal(var::player_gamepad_last_used, 3);
-            Make(self, other, kMainMenuGenerator);
+            Make(self, other, game::object::o_MainMenuGenerator);
         };
         run.harness.PadState(3, 0, Buttons(kStart));
         run.harness.PadState(5, 1, Buttons(kFaceA));
@@ -130,7 +127,7 @@ TEST(GameGamepadController, WithAllSlotsTakenTheMenuSceneHandsOutTheNextSlotInTu
         PadRun run({0});
         run.setup = [](CInstance* self, CInstance* other) {
             Slots({-1, 0, -1, -1});
-            Make(self, other, kMainMenuGenerator);
+            Make(self, other, game::object::o_MainMenuGenerator);
         };
         run.harness.PadState(3, 0, Buttons(kStart));
         EXPECT_EQ(run.Run(5), "slots -1 0 -1 -1 next 0\n");
@@ -168,9 +165,9 @@ TEST(GameGamepadController, APadThatGoesAwayFreesItsSlotAndItsJoinedMenuSlot) {
                 return;
             }
             Slots({-1, -1, 0, -1});
-            const int32_t generator = Make(self, other, kMainMenuGenerator);
+            const int32_t generator = Make(self, other, game::object::o_MainMenuGenerator);
             for (int32_t i = 0; i < 4; ++i) {
-                const int32_t m = Make(self, other, kPlayerMenu);
+                const int32_t m = Make(self, other, game::object::o_PlayerMenu);
                 script::SetOf(generator, var::menu_player, m, i);
                 if (i == 2) menuSlot = m;
             }

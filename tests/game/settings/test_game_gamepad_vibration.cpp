@@ -12,7 +12,6 @@ using settingsgame::SettingsRun;
 namespace var = game::var;
 
 constexpr int32_t kVibrationObject = game::object::o_vibration;
-constexpr int32_t kLogo = game::object::o_logo;
 
 double Motor(int32_t pad, bool right = false) {
     const CGamepad* p = Gamepad_Get(pad);
@@ -34,7 +33,7 @@ struct VibrationRun : SettingsRun {
                 // The title logo's opening rumbles every pad on its own timeline: taken away, only the
                 // test's calls reach the motors.
                 script::Value r;
-                script::Builtin(self, other, r, game::builtin::instance_destroy, double(kLogo));
+                script::Builtin(self, other, r, game::builtin::instance_destroy, double(game::object::o_logo));
             }
             if (script) script(frame, self, other);
             // What the frame left on the pad.

@@ -18,7 +18,6 @@ using settingsgame::SettingsRun;
 namespace var = game::var;
 
 constexpr int32_t kMusicObject = game::object::o_music;
-constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 
 int32_t Create(CInstance* self, CInstance* other, int32_t object) {
     return int32_t(script::BuiltinReal(self, other, game::builtin::instance_create_depth, 32, 32, 0, object));
@@ -52,7 +51,7 @@ struct MusicRun : SettingsRun {
                 // Outside the main menu's scene unless a test sets it up: the
                 // scene object the creation made would keep the menu's track alive.
                 script::Value r;
-                script::Builtin(self, other, r, game::builtin::instance_destroy, kMainMenuGenerator);
+                script::Builtin(self, other, r, game::builtin::instance_destroy, game::object::o_MainMenuGenerator);
                 const std::vector<int32_t> made = gameharness::LiveInstances(kMusicObject);
                 music = made.size() == 1 ? made[0] : -1;
                 if (music < 0) harness.Report(std::to_string(made.size()) + " music players");
@@ -237,7 +236,7 @@ TEST(GameMusicPlayer, TheMenuKeepAliveRestartsTheTrackFromItsBeginning) {
         if (frame == 1) {
             script::SetGlobal(var::menu_music_time, 3);
             script::SetGlobal(var::mm_destroy_obj, 1);
-            Create(self, other, kMainMenuGenerator);
+            Create(self, other, game::object::o_MainMenuGenerator);
         }
         if (frame == 4) {
             script::Value r;

@@ -34,6 +34,7 @@
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
 #include "tests/game/common/GameHarness.h"
+#include "tests/game/common/FixtureFileSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/TranscriptFields.h"
 
@@ -108,19 +109,8 @@ struct SaveRun {
     }
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string FixturePath(const char* name) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
-    return exe.erase(exe.rfind('/')) + "/data/" + name;
-}
+using gametest::FixturePath;
+using gametest::ReadFile;
 
 std::string Num(double d) {
     char text[40];
@@ -144,10 +134,7 @@ std::string Show(const ScriptValue& v) {
     }
 }
 
-CInstance* Controller() {
-    const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
-    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
-}
+using gametest::Controller;
 
 // --- In the child ----------------------------------------------------------
 

@@ -30,18 +30,13 @@ using script::SetGlobal;
 
 constexpr int32_t kCrow = game::object::o_shop_crow;
 constexpr int32_t kBubble = game::object::o_shop_crow_text_bubble;
-constexpr int32_t kShopArtefact = game::object::o_shop_artefact;
-constexpr int32_t kShopGift = game::object::o_shop_gift;
 constexpr int32_t kGiftShadow = game::object::o_shop_gift_shadow;    // plain decor
-constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 constexpr double kCrowX = 194, kCrowY = 177;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 
 using gametest::Find;
 using gametest::Make;
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 using gametest::Text;
 inline double Cell(CInstance* c, double column, double row) {
     return script::BuiltinReal(c, c, builtin::ds_grid_get, script::GetGlobal(var::artefacts_grid), column, row);
@@ -114,7 +109,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
     // The gift, as the crow has just put it down and told it the deal.
     run.harness.WatchScript(game::row::PlaySound, [&run, &seen](CInstance* self, CInstance*, int, ScriptValue**) {
         if (self != seen.crow) return;
-        const std::vector<int32_t> gifts = gameharness::LiveInstances(kShopGift);
+        const std::vector<int32_t> gifts = gameharness::LiveInstances(game::object::o_shop_gift);
         CInstance* g = gifts.empty() ? nullptr : InstanceHash::Find(gifts.back());
         if (!g) return;
         seen.gift = run.harness.FramesStarted() - 1;
@@ -170,7 +165,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
                           Num(outline ? Get(outline, var::visible) : -1);
         }
         // Each artefact that left in the last step: noted, taken away, counted.
-        for (int32_t id : gameharness::LiveInstances(kShopArtefact)) {
+        for (int32_t id : gameharness::LiveInstances(game::object::o_shop_artefact)) {
             CInstance* a = InstanceHash::Find(id);
             if (!a) continue;
             seen.artefacts.push_back(Num(Get(a, var::artefact_number)) + " " + Num(a->x) + " " + Num(a->y));
@@ -217,7 +212,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
         const int32_t deal = seen.dealFrame;
         std::string made;
         for (const gameharness::InstanceRecord& rec : run.harness.created)
-            if (rec.object == kShopArtefact) made += Num(rec.frame - deal + 1) + " ";
+            if (rec.object == game::object::o_shop_artefact) made += Num(rec.frame - deal + 1) + " ";
         run.harness.Report("artefacts at = " + made);
         std::string list;
         for (const std::string& a : seen.artefacts) list += a + "; ";
@@ -243,7 +238,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
                           script::Gt(seen.stepIndex[giftFrame], 2) &&
                           script::Le(seen.stepIndex[giftFrame - 1], 2) && seen.sprite[giftFrame] == 624;
         run.harness.Report("gift index = " + std::string(past ? "first past 2" : "wrong"));
-        run.harness.Report("gifts made = " + Num(double(gameharness::LiveInstances(kShopGift).size())));
+        run.harness.Report("gifts made = " + Num(double(gameharness::LiveInstances(game::object::o_shop_gift).size())));
         run.harness.Report("talk ends after give = " + Num(seen.talkEnd - seen.giveStart));
         run.harness.Report("interactible after give = " + Num(seen.interactible - seen.giveStart));
         run.harness.Report("line after deal = " + seen.line);
@@ -352,7 +347,7 @@ inline std::map<std::string, std::string> TalkRun(bool halfSpeed, int32_t pauseS
         seen.bubble = seen.a ? Find(Get(seen.a, var::text_bubble)) : nullptr;
         seen.t0 = frame + 1;
         std::string look;
-        for (int32_t id : gameharness::LiveInstances(kArtefactBubble))
+        for (int32_t id : gameharness::LiveInstances(game::object::o_artefact_bubble))
             if (CInstance* i = InstanceHash::Find(id))
                 look += Num(i->x) + " " + Num(i->y) + " depth " + Num(Get(i, var::depth)) + " speed " +
                         Num(Get(i, var::delta_image_speed)) + (seen.b && Get(seen.b, var::artefact_bubble) == id

@@ -33,16 +33,13 @@ constexpr int32_t kCrow = game::object::o_shop_crow;
 constexpr int32_t kArtefact = game::object::o_shop_artefact;
 constexpr int32_t kGift = game::object::o_shop_gift;
 constexpr int32_t kShadow = game::object::o_shop_gift_shadow;
-constexpr int32_t kSmoke = game::object::o_smoke;
 
 using gametest::Find;
 inline CInstance* Make(CInstance* by, double x, double y, double depth, int32_t object) {
     return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object));
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
-inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+using gametest::Arg;
+using gametest::Whole;
 
 struct Timeline {
     const char* name;
@@ -190,7 +187,7 @@ struct HopRun : runstatetest::LevelRun {
                     k.landX = Get(self, var::x) - Get(self, var::dest_x);
                     k.countAfter = GetOf(kCrow, var::artefacts_received) - (list == hops ? landed + 1 : 0);
                     k.smokes = 0;
-                    for (int32_t s : gameharness::LiveInstances(kSmoke))
+                    for (int32_t s : gameharness::LiveInstances(game::object::o_smoke))
                         if (!smokes.count(s)) {
                             smokes.insert(s);
                             CInstance* puff = Find(s);

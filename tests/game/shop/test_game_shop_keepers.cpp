@@ -52,13 +52,8 @@ inline CInstance* First(int32_t object) {
     return all.empty() ? nullptr : all[0];
 }
 using gametest::Make;
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, builtin::instance_destroy, object);
-}
-inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
-    auto it = lines.find(key);
-    return it == lines.end() ? -99999 : std::stod(it->second);
-}
+using gametest::DestroyAll;
+using gametest::Number;
 using gametest::Text;
 inline std::string Round2(double v) {
     char buf[32];

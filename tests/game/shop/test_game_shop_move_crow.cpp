@@ -32,7 +32,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kCrow = game::object::o_shop_crow;
-constexpr int32_t kShopArtefact = game::object::o_shop_artefact;
 constexpr int32_t kShopGift = game::object::o_shop_gift;
 constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 constexpr double kSpotX = 196, kSpotY = 201;  // the counter
@@ -43,12 +42,7 @@ inline std::string G(double d) {
     std::snprintf(text, sizeof text, "%.10g", d + 0.0);
     return text;
 }
-inline double NewList(CInstance* c, std::initializer_list<double> values) {
-    const double list = script::BuiltinReal(c, c, builtin::ds_list_create);
-    script::Value r;
-    for (double v : values) script::Builtin(c, c, r, builtin::ds_list_add, list, v);
-    return list;
-}
+using gametest::NewList;
 inline std::string ListText(CInstance* c, double list) {
     std::string out = "[";
     const double n = script::BuiltinReal(c, c, builtin::ds_list_size, list);
@@ -129,7 +123,7 @@ void CalmCrow(CInstance* c, CInstance* crow) {
     for (int32_t p = 0; p < 4; ++p) Set(crow, var::show_outline, 0, p);
     if (CInstance* b = Find(Get(crow, var::text_bubble)))
         for (const VariableRefEntry* v : {&var::show_text, &var::show_text_switch, &var::made_deal}) Set(b, *v, 0);
-    script::BuiltinReal(c, c, builtin::instance_destroy, kShopArtefact);
+    script::BuiltinReal(c, c, builtin::instance_destroy, game::object::o_shop_artefact);
     script::BuiltinReal(c, c, builtin::instance_destroy, kShopGift);
 }
 
@@ -501,7 +495,7 @@ TEST(ShopCrowMove, AfterATradeTheCrowListensAgainAndTalksToTheStrippedHero) {
             if (reopened >= 0 && frame == reopened + 3) {
                 askedAgain = int32_t(Get(p, var::asked_crow));
                 for (const gameharness::InstanceRecord& r : run.harness.created)
-                    if (r.object == kShopArtefact) made += "a";
+                    if (r.object == game::object::o_shop_artefact) made += "a";
                     else if (r.object == kShopGift) made += "g";
                 run.harness.Report("made = " + made);
                 run.harness.Report("order = " + std::string(gift > kDeal && reopened > gift ? "gift, then listening"

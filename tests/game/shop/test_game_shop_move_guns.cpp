@@ -30,7 +30,6 @@ using script::SetGlobal;
 
 constexpr int32_t kTile = game::object::o_shop_eagle_tile;
 constexpr int32_t kEagle = game::object::o_shop_eagle;
-constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr double kIdleSprite = game::sprite::spr_632;  // the eagle at rest; 636 a sale, 637 a theft
 constexpr double kOff[2] = {120, 120};  // a place in the shop away from every tile
 
@@ -389,7 +388,7 @@ TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) 
     double coinsBefore = 0, thefts = 0;
     run.stage = [&](int32_t k, CInstance* c) {
         const Deal& d = deals[k];
-        flooritems::DestroyAll(c, kGunView);
+        flooritems::DestroyAll(c, game::object::o_gun_view);
         run.Reopen();
         for (int32_t slot = 0; slot < 2; ++slot) run.Place(slot, kOff[0] + 30 * slot, kOff[1]);
         run.OnTile(d.slot, d.tile);
@@ -545,7 +544,7 @@ TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFu
     };
     run.stage = [&](int32_t k, CInstance* c) {
         const Take& t = takes[k];
-        flooritems::DestroyAll(c, kGunView);
+        flooritems::DestroyAll(c, game::object::o_gun_view);
         run.Reopen();
         for (int32_t slot = 0; slot < 2; ++slot) run.Place(slot, kOff[0] + 30 * slot, kOff[1]);
         run.OnTile(0, t.tile);
@@ -576,7 +575,7 @@ TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFu
         CInstance* c = controllerstep::Controller();
         CInstance* p = run.P(0);
         CInstance* gun = p ? Find(Get(p, var::player_gun)) : nullptr;
-        const std::vector<int32_t> views = gameharness::LiveInstances(kGunView);
+        const std::vector<int32_t> views = gameharness::LiveInstances(game::object::o_gun_view);
         if (!c || !p || !gun || views.size() != 1) return std::string("no player, gun or single view");
         CInstance* view = InstanceHash::Find(views[0]);
         const double g = Get(p, var::gun);
@@ -638,7 +637,7 @@ TEST(ShopGuns, ATileStandOrEagleThatWentIsNeitherReadNorWritten) {
     run.steps = int32_t(std::size(steps));
     run.stage = [&](int32_t k, CInstance* c) {
         const Gone& g = steps[k];
-        flooritems::DestroyAll(c, kGunView);
+        flooritems::DestroyAll(c, game::object::o_gun_view);
         if (g.sweep) g.sweep(run, c);
         run.Reopen();
         CInstance* p = run.P(0);

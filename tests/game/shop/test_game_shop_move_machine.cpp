@@ -16,7 +16,6 @@ namespace shop_move_machine {
 using namespace flooritems;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMachine = game::object::o_machine;
 constexpr int32_t kMachineItem = game::object::o_machine_item;
 constexpr int32_t kMachineParts[] = {654, 655, 657};  // collider, outline, shadow
 constexpr double kSingleLayout = 3;
@@ -60,12 +59,12 @@ inline void SetAchievement(ScriptValue& result, CInstance* self, CInstance*, int
 // A machine as the layouts place one: its kind handed over in temp_var.
 CInstance* MakeMachine(CInstance* by, double kind, double x, double y) {
     SetGlobal(var::temp_var, kind);
-    return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, -y, kMachine));
+    return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, -y, game::object::o_machine));
 }
 CInstance* OutlineOf(CInstance* machine) { return machine ? Find(Get(machine, var::outline)) : nullptr; }
 
 void Sweep(CInstance* c) {
-    DestroyAll(c, kMachine);
+    DestroyAll(c, game::object::o_machine);
     DestroyAll(c, kMachineItem);
     for (int32_t o : kMachineParts) DestroyAll(c, o);
 }
@@ -615,7 +614,7 @@ TEST(MachineRealLevel, AHeroPaysTheMachineOfABuiltLevelWhichSwallowsThePaymentAn
                     SetGlobal(var::p_lives, 2, 0);
                 };
                 if (!gentest::Build(c, spec)) continue;
-                const std::vector<int32_t> machines = gameharness::LiveInstances(kMachine);
+                const std::vector<int32_t> machines = gameharness::LiveInstances(game::object::o_machine);
                 if (!machines.empty()) machine = machines[0];
             }
             // The search swept the players away with the levels it threw back:

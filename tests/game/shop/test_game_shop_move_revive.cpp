@@ -30,10 +30,8 @@ using script::SetGlobal;
 
 constexpr int32_t kIce = game::object::o_shop_ice;
 constexpr int32_t kOutline = game::object::o_shop_ice_outline;
-constexpr int32_t kIcePart = game::object::o_ice_part;
 constexpr int32_t kPenguin = game::object::o_shop_penguin;
 constexpr int32_t kTag = game::object::o_shop_ice_price;
-constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kEnter = 3;
 constexpr int32_t kFirstCase = 5;
@@ -135,14 +133,14 @@ std::map<std::string, std::string> ShopRun(bool halfSpeed, const std::function<v
         for (const gameharness::InstanceRecord& r : shop.run.harness.created) {
             CInstance* i = InstanceHash::Find(r.id);
             if (!i || r.frame != shop.run.harness.FramesStarted() - 1 || !ice) continue;
-            if (r.object == kSmoke) {
+            if (r.object == game::object::o_smoke) {
                 ++smokes;
                 const double dx = i->x - ice->x, dy = i->y - ice->y, spd = Get(i, var::smoke_spd);
                 const double sprite = Get(i, var::sprite_index);
                 if (dx < -10 || dx > 7 || dy < -24 || dy > 0 || dx != std::round(dx) || spd < 0.4 || spd > 0.8 ||
                     i->depth != -Get(self, var::y) - 40 || (sprite != 616 && sprite != 617 && sprite != 618))
                     ++bad;
-            } else if (r.object == kIcePart) {
+            } else if (r.object == game::object::o_ice_part) {
                 ++parts;
                 // Each shard's Create moves it by up to 6 from where it is made.
                 if (std::fabs(i->x - (ice->x - 1)) > 6 || std::fabs(i->y - (ice->y - 2)) > 6) ++bad;

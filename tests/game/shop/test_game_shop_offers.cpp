@@ -20,8 +20,6 @@ namespace shop_offers_test {
 
 using namespace gentest;
 
-constexpr int32_t kShopEyes = game::object::o_shop_eyes;
-constexpr int32_t kShopGun = game::object::o_shop_gun;
 constexpr double kWeaponColumn = 3;
 
 // The pools by weapon id, in list order.
@@ -160,7 +158,7 @@ TEST(ShopOffers, ASeededShopShowsTheOffersItsDrawsGive) {
             }
             std::string offers;
             for (int32_t k = 0; k < 3; ++k) offers += (k ? " " : "") + Num(script::GetGlobal(var::shop_gun_slot, k));
-            const double eyes = double(gameharness::LiveInstances(kShopEyes).size());
+            const double eyes = double(gameharness::LiveInstances(game::object::o_shop_eyes).size());
             script::Write(gen, var::rnd_set.slot, rnd.Get());
             script::Write(gen, var::inc.slot, inc.Get());
             const std::string model = ModelOffers(gen, pick, tc.cardSlot >= 0);
@@ -444,7 +442,7 @@ std::string PlaceFaults(CInstance* e, bool justPlaced) {
     if (e->x != nx + 32 || e->y != ny + 32) out += " not at its corner";
     if (nx < 20 || nx > 450 || ny < 20 || ny > 250) out += " out of the room";
     if (nx >= 92 && nx <= 389 && ny >= 36 && ny <= 242) out += " in the light";
-    for (int32_t id : gameharness::LiveInstances(kShopEyes)) {
+    for (int32_t id : gameharness::LiveInstances(game::object::o_shop_eyes)) {
         CInstance* o = InstanceHash::Find(id);
         if (o && o != e && std::hypot(o->x - e->x, o->y - e->y) <= 20) out += " near " + Num(o->x) + "," + Num(o->y);
     }
@@ -479,7 +477,7 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
         CInstance* gen = Build(c, Spec(31, 2, 3, 2, 2));
         if (!gen) return run.Report("no generator");
         std::vector<CInstance*> eyes;
-        for (int32_t id : gameharness::LiveInstances(kShopEyes)) eyes.push_back(InstanceHash::Find(id));
+        for (int32_t id : gameharness::LiveInstances(game::object::o_shop_eyes)) eyes.push_back(InstanceHash::Find(id));
         std::string faults;
         for (CInstance* e : eyes) {
             std::string f = PlaceFaults(e, true);
@@ -603,7 +601,7 @@ TEST(ShopEyes, TheyWatchFromTheDarkMakeFacesAndMove) {
                                   {"band 3", 3, false},        {"band -1", -1, false}, {"band 1.5", 1.5, false},
                                   {"band 2 again", 2, false},  {"band 0, a gone pair", 0, true}};
         if (first) {
-            const double gone = Call(c, "instance_create_depth", {0, 0, -14980, kShopEyes});
+            const double gone = Call(c, "instance_create_depth", {0, 0, -14980, game::object::o_shop_eyes});
             CInstance* g = InstanceHash::Find(int32_t(gone));
             std::vector<double> goneRow(8);
             for (int32_t k = 0; k < 8; ++k) goneRow[size_t(k)] = g ? Get(g, var::eyes_emotion, k) : -1;
@@ -661,7 +659,7 @@ TEST(ShopEyes, TheirTimerAndAnimationFollowTheFramesTime) {
     double imageAtStart = 0;
     std::string phase = "none";
     run.setUp = [&](int32_t, CInstance* c) {
-        eyes = Call(c, "instance_create_depth", {0, 0, -14980, kShopEyes});
+        eyes = Call(c, "instance_create_depth", {0, 0, -14980, game::object::o_shop_eyes});
     };
     // Each phase: the idle loop from frame 0 with a timer of 10 steps.
     const auto start = [&](const char* name, int32_t frame, double dtr, double paused) {

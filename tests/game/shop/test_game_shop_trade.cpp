@@ -27,8 +27,6 @@ using script::Get;
 using script::Set;
 
 constexpr int32_t kCrow = game::object::o_shop_crow;
-constexpr int32_t kShopArtefact = game::object::o_shop_artefact;
-constexpr int32_t kShopGift = game::object::o_shop_gift;
 
 using gametest::Find;
 inline double Cell(CInstance* c, double column, double row) {
@@ -38,9 +36,7 @@ inline void SetCell(CInstance* c, double column, double row, double v) {
     script::Value r;
     script::Builtin(c, c, r, builtin::ds_grid_set, script::GetGlobal(var::artefacts_grid), column, row, v);
 }
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : -99999;
-}
+using gametest::Arg;
 
 struct Trade {
     double crow = -1, dealer = -1, gift = -1;
@@ -57,7 +53,7 @@ TEST(ShopTrade, TheCrowsArtefactsLandAndCountAndItsGiftBurstsIntoTheDealsLoot) {
     run.level.players = 2;
     auto seen = std::make_shared<Trade>();
     run.harness.WatchScript(game::row::DropLoot, [seen](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-        if (!self || self->objectIndex != kShopGift) return;
+        if (!self || self->objectIndex != game::object::o_shop_gift) return;
         ++seen->lootCalls;
         seen->loot = "items " + Num(Arg(argc, args, 3)) + " style " + Num(Arg(argc, args, 7)) + " player " +
                      (Arg(argc, args, 10) == seen->dealer ? "dealer" : Num(Arg(argc, args, 10)));
@@ -102,15 +98,15 @@ TEST(ShopTrade, TheCrowsArtefactsLandAndCountAndItsGiftBurstsIntoTheDealsLoot) {
         if (seen->giftGone >= 0 && frame >= seen->giftGone + 2) {
             std::string made, gone;
             for (const gameharness::InstanceRecord& r : run.harness.created)
-                if (r.object == kShopArtefact) made += "a";
-                else if (r.object == kShopGift) made += "g";
+                if (r.object == game::object::o_shop_artefact) made += "a";
+                else if (r.object == game::object::o_shop_gift) made += "g";
             for (const gameharness::InstanceRecord& r : run.harness.destroyed)
-                if (r.object == kShopArtefact) gone += "a";
-                else if (r.object == kShopGift) gone += "g";
+                if (r.object == game::object::o_shop_artefact) gone += "a";
+                else if (r.object == game::object::o_shop_gift) gone += "g";
             // What the loot drop made in the burst's frame.
             int32_t pickups = 0;
             for (const gameharness::InstanceRecord& r : run.harness.created)
-                if (r.frame == seen->giftGone && r.object != kShopGift) ++pickups;
+                if (r.frame == seen->giftGone && r.object != game::object::o_shop_gift) ++pickups;
             run.harness.Report("made = " + made);
             run.harness.Report("gone = " + gone);
             run.harness.Report("received = " + Num(seen->mostReceived));

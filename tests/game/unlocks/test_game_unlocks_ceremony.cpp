@@ -29,7 +29,6 @@ constexpr int32_t kCircle = game::object::o_unlock_lock_circle;
 constexpr int32_t kLock = game::object::o_unlock_lock;
 constexpr int32_t kText = game::object::o_unlock_lock_text;
 constexpr int32_t kLockSprite = game::sprite::s_unlock_lock;
-constexpr double kLogo = game::object::o_logo;
 
 // Six decimals at most, without trailing zeros.
 std::string Num(double d) {
@@ -51,10 +50,7 @@ void HoldDtr(StepRun& run) {
         run.harness.WatchEvent(row, [held](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
 }
 
-CInstance* First(int32_t object) {
-    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
-    return ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
-}
+using gametest::First;
 
 // A ceremony run through the real controller, the title logo taken away: the messages are queued as the
 // unlock rules leave them, the controller's alarm 6 is armed in frame 2, and
@@ -97,7 +93,7 @@ struct Ceremony {
             // shakes it again: taken away, every shake seen is the ceremony's or the controller's.
             CInstance* c = controllerstep::Controller();
             script::Value r;
-            script::Builtin(c, c, r, game::builtin::instance_destroy, kLogo);
+            script::Builtin(c, c, r, game::builtin::instance_destroy, game::object::o_logo);
             alarmtest::SetUnlocked(messages);
             alarmtest::SetCtl(var::delta_alarm, 1, 6);
         });

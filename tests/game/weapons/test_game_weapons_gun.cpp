@@ -36,8 +36,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kGunView = game::object::o_gun_view;
-constexpr int32_t kGun = game::object::o_gun;
 constexpr int32_t kGunFlash = game::object::o_gun_flash;
 constexpr int32_t kGunReload = game::object::o_gun_reload;
 
@@ -88,7 +86,7 @@ TEST(WeaponsGun, AFreshGunIsReadyAndSilentWithTheDefaultsOfItsCreate) {
     GameRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame != 1) return;
-        CInstance* g = Find(Make(kGun));
+        CInstance* g = Find(Make(game::object::o_gun));
         if (!g) return run.harness.Report("no gun");
         run.harness.Report(gametest::VariableFields(
             {&var::delta_alarms, &var::pause_started, &var::outline, &var::bullet, &var::bullet_count,
@@ -160,7 +158,7 @@ TEST(WeaponsGun, AMarkedShotSoundsInTheGunsNextStepOnceWhetherSingleOrBurst) {
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame == 1) {
             for (size_t i = 0; i < cases.size(); ++i) {
-                guns[i] = Make(kGun);
+                guns[i] = Make(game::object::o_gun);
                 if (CInstance* g = Find(guns[i])) {
                     Set(g, var::sound, cases[i].sound);
                     Set(g, var::sound2, cases[i].sound2);
@@ -228,8 +226,8 @@ TEST(WeaponsGun, AReloadEndsWhenItsTimeHasPassedAtTheFrameTimeAndNeverWhilePause
             SetGlobal(var::paused, frame >= c.pausedFrom && frame <= c.pausedTo && c.pausedFrom > 0 ? 1 : 0);
             if (frame == 1) {
                 // As a shot leaves them: 18 units of cooldown on one gun, of burst pacing on the other.
-                cooling = Make(kGun);
-                pacing = Make(kGun);
+                cooling = Make(game::object::o_gun);
+                pacing = Make(game::object::o_gun);
                 CInstance* a = Find(cooling);
                 CInstance* b = Find(pacing);
                 if (!a || !b) return;
@@ -293,7 +291,7 @@ TEST(WeaponsGun, AGunViewRisesTurnsUprightSwellsRestsAndShrinksAway) {
             SetGlobal(var::dtr, c.dtr);
             SetGlobal(var::paused, c.pausedFrom > 0 && frame >= c.pausedFrom && frame <= c.pausedTo ? 1 : 0);
             if (frame == 1) {
-                view = Make(kGunView, 40, 100);
+                view = Make(game::object::o_gun_view, 40, 100);
                 CInstance* v = Find(view);
                 if (!v) return run.harness.Report("no view");
                 run.harness.Report("created: " + F(Get(v, var::image_angle)) + " " + F(Get(v, var::gun_view_frame)) +

@@ -25,8 +25,6 @@ using controllerstep::Num;
 using script::Get;
 using script::Set;
 
-constexpr int32_t kGun = game::object::o_gun;
-
 // Each weapon as the tables give it: its id, its name, the object of its
 // bullets, then the shot's, the hit's and the looks' numbers in the order of
 // kShotFields, kHitFields and kLookFields.
@@ -324,7 +322,7 @@ TEST(GunStats, EveryWeaponPutsItsRowOnTheHeldGun) {
     TableRun run;
     run.cases = [&](CInstance* c, std::vector<CInstance*>& made) {
         CInstance* p = made[0];
-        CInstance* gun = Live(Get(p, var::player_gun), kGun);
+        CInstance* gun = Live(Get(p, var::player_gun), game::object::o_gun);
         for (const Row& row : kRows) {
             Mark(gun, p);
             Set(p, var::gun, row.id);
@@ -359,7 +357,7 @@ TEST(GunStats, APlayersCreationDressesItsHeldGunForItsStartingWeapon) {
     };
     run.cases = [&](CInstance* c, std::vector<CInstance*>& made) {
         for (CInstance* p : made)
-            run.Report(Num(Get(p, var::gun)) + ": " + GunLine(c, Live(Get(p, var::player_gun), kGun)));
+            run.Report(Num(Get(p, var::gun)) + ": " + GunLine(c, Live(Get(p, var::player_gun), game::object::o_gun)));
     };
     std::string expected;
     for (const Start& s : starts)
@@ -383,7 +381,7 @@ TEST(GunStats, AGunNearAnIdRunsItsRowAndOneThatIsNoIdRunsNone) {
     TableRun run;
     run.cases = [&](CInstance* c, std::vector<CInstance*>& made) {
         CInstance* p = made[0];
-        CInstance* gun = Live(Get(p, var::player_gun), kGun);
+        CInstance* gun = Live(Get(p, var::player_gun), game::object::o_gun);
         for (const Case& k : cases) {
             Mark(gun, p);
             for (const VariableRefEntry* v : kBarFields) Set(p, *v, 0.25);
@@ -463,7 +461,7 @@ TEST(GunStats, APlayerWithoutItsHeldGunStillSetsItsOwnFields) {
     run.cases = [&](CInstance* c, std::vector<CInstance*>& made) {
         CInstance* p = made[0];
         CInstance* other = made[1];
-        CInstance* otherGun = Live(Get(other, var::player_gun), kGun);
+        CInstance* otherGun = Live(Get(other, var::player_gun), game::object::o_gun);
         const std::string before = GunLine(c, otherGun);
         const double deadId = Get(p, var::player_gun);
         controllerstep::Call(c, "instance_destroy", {deadId});
@@ -481,7 +479,7 @@ TEST(GunStats, APlayerWithoutItsHeldGunStillSetsItsOwnFields) {
         // kept the starting pistol's single bullet.
         CInstance* dead = InstanceHash::Find(int32_t(deadId));
         run.Report(std::string("dead gun ") + (!dead || Get(dead, var::bullet_count) == 1 ? "untouched" : "changed"));
-        run.Report("guns " + Num(controllerstep::Call(c, "instance_number", {double(kGun)})));
+        run.Report("guns " + Num(controllerstep::Call(c, "instance_number", {double(game::object::o_gun)})));
     };
     const std::string wane = "special=2 factors cooldown=1 knockoff=1 bullet_speed=1 power=6"
         " bar weight=4 weight_base=5 up=0.015 down=1 active_bar=1 active_bar_refill=1 | other gun as it was\n";
