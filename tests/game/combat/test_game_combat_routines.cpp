@@ -308,8 +308,11 @@ constexpr double kSoundBases[10] = {76, 83, 90, 104, 97, 111, 118, 125, 132, 139
 constexpr double kMenuSounds[10][2] = {{184, 189}, {185, 190}, {186, 191}, {187, 192}, {188, 193},
                                        {205, 208}, {206, 209}, {207, 210}, {213, 214}, {215, 216}};
 double SoundOf(int32_t hero, int32_t kind) { return kind < 7 ? kSoundBases[hero] + kind : kMenuSounds[hero][kind - 7]; }
-constexpr double kUnlockedStones[10] = {3671, 3673, 3669, 3670, 3672, 3674, 3675, 3676, 3677, 3678};
-constexpr double kLockedStones[10] = {3681, 3681, 3681, 3681, 3681, 3679, 3680, 3681, 3682, 3683};
+// Each hero's stone figure: unlocked, locked.
+constexpr double kStones[10][2] = {
+    {3671, 3681}, {3673, 3681}, {3669, 3681}, {3670, 3681}, {3672, 3681},
+    {3674, 3679}, {3675, 3680}, {3676, 3681}, {3677, 3682}, {3678, 3683},
+};
 
 TEST(HeroLookups, EveryBuiltInHeroAnswersFromItsTables) {
     gentest::GeneratorRun run;
@@ -339,7 +342,7 @@ TEST(HeroLookups, EveryBuiltInHeroAnswersFromItsTables) {
         for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0}) sprites += " " + Full(SpriteByRun(hero, kind));
         for (int32_t kind = 0; kind < 9; ++kind) sounds += " " + Full(SoundOf(hero, kind));
         sounds += " 0 0";
-        const std::string unlocked = Full(kUnlockedStones[hero]), locked = Full(kLockedStones[hero]);
+        const std::string unlocked = Full(kStones[hero][0]), locked = Full(kStones[hero][1]);
         stones = " " + unlocked + " " + locked + " " + locked + " " + locked;
         expected += "hero " + std::to_string(hero) + " sprites" + sprites + " sounds" + sounds + " stones" + stones + "\n";
     }
