@@ -39,14 +39,7 @@ inline void StrikeEnemy(CInstance* self, CInstance* other, const bullet_frame::T
     script::With(s, o, int32_t(t.id), [&] {
         player_bullet::Sound(s, o, Get(o, var::bullet_sound));
         const double dir = FromLaunch(s, o, o, Get(s, var::x), Get(s, var::y));
-        script::Value r;
-        if (t.kind == Kind::Static)
-            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, dir, 0,
-                           Get(o, var::bullet_id));
-        else
-            script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
-                           Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), dir, 0,
-                           Get(o, var::bullet_id));
+        bullet_frame::HitEnemyTarget(s, o, t.kind, dir);
     });
 }
 

@@ -206,6 +206,21 @@ enum class Back { ToStart, Reverse };
 // ---------------------------------------------------------------------------
 // The standard hits; each plays `sound` where the frame plays bullet_sound.
 
+// The hit rule of an enemy or a static enemy `s` (in a `with` on it) for
+// the bullet `o`, pointing `dir`.
+inline void HitEnemyTarget(CInstance* s, CInstance* o, Kind kind, double dir) {
+    namespace var = game::var;
+    using script::Get;
+    script::Value r;
+    if (kind == Kind::Static)
+        script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, dir, 0,
+                       Get(o, var::bullet_id));
+    else
+        script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
+                       Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), dir, 0,
+                       Get(o, var::bullet_id));
+}
+
 // An enemy or a static enemy, in a `with` on it: the sound, then the hit rule.
 inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, double sound, Back back) {
     namespace var = game::var;
@@ -219,14 +234,7 @@ inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, doub
                                : script::BuiltinReal(s, o, game::builtin::point_direction, Get(s, var::x),
                                                      Get(s, var::y), Get(o, var::dist_start_x),
                                                      Get(o, var::dist_start_y));
-        script::Value r;
-        if (t.kind == Kind::Static)
-            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, dir, 0,
-                           Get(o, var::bullet_id));
-        else
-            script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
-                           Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), dir, 0,
-                           Get(o, var::bullet_id));
+        HitEnemyTarget(s, o, t.kind, dir);
     });
 }
 
