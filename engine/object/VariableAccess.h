@@ -35,11 +35,10 @@ inline constexpr uint32_t kGlobalSlotNewFlags = 7;
 inline constexpr uint32_t kSlotFlagDeletable = 2;
 
 // ---------------------------------------------------------------------------
-// Object definitions as variable access sees them. The definitions are this
-// module's own table, but the instances of an object and its descendants that
-// a selector walks are the per-object lists the data file keeps above this
-// module (datafile/ObjectInstances.h), so the runner installs its view here;
-// the tests put their stand-in objects behind it. Without one, no object
+// Object definitions as variable access sees them. The definitions and the
+// instances of an object and its descendants that a selector walks
+// (ObjectInstances.h) are this module's own, but the runner installs its view
+// over them here because the tests still put their stand-in objects behind it. Without one, no object
 // index has a definition (selectors by object still search the pending lists
 // of changed and activated instances).
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/datafile/ObjectInstances.h"
+#include "engine/object/ObjectInstances.h"
 
 class CInstance;
 struct ObjectEvent;

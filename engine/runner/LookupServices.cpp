@@ -1,10 +1,10 @@
 // The runner's answers to name, code, path and object lookups: code stands
 // below the sprite, sound, background, path, font and room tables whose names
-// asset_get_index tries, object below the path table, and object's variable
-// access below the data file's instance lists by object (which its selectors
-// by object walk), so those reach them from here. The
-// same-code script name and the running code are code's own and stay hooks
-// only because the variable tests put stand-ins there.
+// asset_get_index tries and object below the path table, so those reach them
+// from here. The object view of variable access (definitions and the instance
+// lists by object that its selectors walk, all object's own), the same-code
+// script name and the running code stay hooks only because the variable tests
+// put stand-ins there.
 #include "engine/runner/LookupServices.h"
 
 #include <cstdint>
