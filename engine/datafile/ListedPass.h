@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/datafile/ObjectInstances.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/room/EventObjectLists.h"
 
 inline constexpr uint32_t kListedPassSkipFlags = kInstanceMarkedForDestruction | kInstanceDeactivated;

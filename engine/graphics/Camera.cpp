@@ -9,6 +9,8 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/object/Instance.h"
 #include "engine/object/InstanceSave.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/platform/MemoryManager.h"
@@ -133,11 +135,8 @@ CInstance* ResolveTarget(int32_t target) {
         CInstance* instance = Instance_FindById(target);
         return instance && !instance->IsMarked() && !instance->IsDeactivated() ? instance : nullptr;
     }
-    VariableObjects* objects = Variable_Objects();
-    ObjectDef* definition = Object_Lookup(target);
-    if (!objects || !definition) return nullptr;
-    void* cursor = nullptr;
-    while (CInstance* instance = objects->NextInstance(definition, cursor))
+    if (!Object_Get(target)) return nullptr;
+    for (int32_t k = 0; CInstance* instance = ObjectInstances_AllAt(target, k); ++k)
         if (!instance->IsMarked() && !instance->IsDeactivated()) return instance;
     return nullptr;
 }

@@ -333,11 +333,11 @@ struct InstanceObjectInfo {
     bool kinematic = false;
 };
 
-// The object table as instances see it: the definitions are this module's
-// own, but joining and leaving keep the per-object instance lists, which the
-// data file holds above this module (datafile/ObjectInstances.h) and installs
-// this view for; the tests put their stand-in objects behind it. Without one
-// installed no object has a definition.
+// The object table as instances see it: the definitions and the per-object
+// instance lists that joining and leaving keep (ObjectInstances.h) are this
+// module's own, but the data file installs this view over them
+// (datafile/ObjectViews.h) because the tests still put their stand-in
+// objects behind it. Without one installed no object has a definition.
 class InstanceObjects {
 public:
     virtual ~InstanceObjects() = default;

@@ -7,12 +7,13 @@
 #include "engine/code/RuntimeError.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
 
-VariableObjects* g_objects = nullptr;
 CurrentSelfHook g_currentSelf = nullptr;
 VariableAccessorCalls g_accessors;
 
@@ -139,8 +140,7 @@ enum class PendingMatch {
 inline bool MatchesObject(const CInstance* instance, int32_t objectIndex, PendingMatch match) {
     if (instance->objectIndex == objectIndex) return true;
     if (match == PendingMatch::Exact) return false;
-    VariableObjects* objects = g_objects;
-    return objects && instance->objectDef && objects->InheritsFrom(instance->objectDef, objectIndex);
+    return instance->objectDef && instance->objectDef->InheritsFrom(objectIndex);
 }
 
 // Calls visit(instance) for each instance the selector chooses, in order, until
@@ -165,13 +165,9 @@ void ForEachChosen(int32_t selector, PendingMatch match, bool activatedToo, Visi
     }
     if (selector < 0) return;
 
-    if (VariableObjects* objects = g_objects) {
-        if (const ObjectDef* definition = objects->Find(selector)) {
-            void* cursor = nullptr;
-            while (CInstance* instance = objects->NextInstance(definition, cursor)) {
-                if (Usable(instance) && !visit(instance)) return;
-            }
-        }
+    if (Object_Get(selector)) {
+        for (int32_t i = 0; CInstance* instance = ObjectInstances_AllAt(selector, i); ++i)
+            if (Usable(instance) && !visit(instance)) return;
     }
     for (int32_t k = 0; k < ChangedObjectList.count; ++k) {
         CInstance* instance = ChangedObjectList.items[k];
@@ -210,14 +206,6 @@ int32_t SelfIdHook() {
 // ---------------------------------------------------------------------------
 // Set-up and lookups
 
-VariableObjects* Variable_SetObjects(VariableObjects* objects) {
-    VariableObjects* previous = g_objects;
-    g_objects = objects;
-    return previous;
-}
-
-VariableObjects* Variable_Objects() { return g_objects; }
-
 void VariableAccess_Init() {
     VariableReadHooks hooks{};
     hooks.getValue = ReadHook;
@@ -232,7 +220,7 @@ CurrentSelfHook Variable_SetCurrentSelfHook(CurrentSelfHook hook) {
     return previous;
 }
 
-ObjectDef* Object_Lookup(int32_t objectIndex) { return g_objects ? g_objects->Find(objectIndex) : nullptr; }
+ObjectDef* Object_Lookup(int32_t objectIndex) { return Object_Get(objectIndex); }
 
 // ---------------------------------------------------------------------------
 // One instance
@@ -309,7 +297,7 @@ bool Variable_SetValue(int32_t selector, int32_t id, int32_t arrayIndex, const S
         Error_Runtime("Unable to find any instance for object index '%d'", selector);
     } else {
         const char* name = nullptr;
-        if (g_objects && g_objects->Find(selector)) name = g_objects->Name(selector);
+        if (Object_Get(selector)) name = Object_GetName(selector);
         Error_Runtime("Unable to find any instance for object index '%d' name '%s'", selector, name ? name : "(null)");
     }
     return false;
@@ -330,7 +318,6 @@ bool Variable_SetSlotValue(int32_t selector, int32_t slot, int32_t arrayIndex, c
 
 const char* Selector_GetObjectName(int32_t selector) {
     static const char* const kUnknown = "<unknown_object>";
-    VariableObjects* objects = g_objects;
     if (selector == kSelectorAll) {
         CInstance* first = nullptr;
         ForEachChosen(kSelectorAll, PendingMatch::Exact, false, [&first](CInstance* instance) {
@@ -349,8 +336,7 @@ const char* Selector_GetObjectName(int32_t selector) {
     } else if (selector < 0) {
         return kUnknown;
     }
-    const char* name = objects ? objects->Name(selector) : nullptr;
-    return name ? name : "<undefined>";
+    return Object_GetName(selector);
 }
 
 // ---------------------------------------------------------------------------

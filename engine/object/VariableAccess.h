@@ -35,31 +35,10 @@ inline constexpr uint32_t kGlobalSlotNewFlags = 7;
 inline constexpr uint32_t kSlotFlagDeletable = 2;
 
 // ---------------------------------------------------------------------------
-// Object definitions as variable access sees them. The definitions are this
-// module's own table, but the instances of an object and its descendants that
-// a selector walks are the per-object lists the data file keeps above this
-// module (datafile/ObjectInstances.h), so the runner installs its view here;
-// the tests put their stand-in objects behind it. Without one, no object
-// index has a definition (selectors by object still search the pending lists
-// of changed and activated instances).
-
-class VariableObjects {
-public:
-    virtual ~VariableObjects() = default;
-    // The definition of the object index, or null.
-    virtual ObjectDef* Find(int32_t objectIndex) = 0;
-    // The object's name as errors print it ("<undefined>" when there is none).
-    virtual const char* Name(int32_t objectIndex) = 0;
-    // True when `ancestor` is among the definition's ancestors (not itself).
-    virtual bool InheritsFrom(const ObjectDef* definition, int32_t ancestor) = 0;
-    // Steps through the definition's list of the instances of the object and
-    // of all its descendants, in list order. The cursor starts null; each call
-    // gives the next instance, or null at the end. The cursor has moved past an
-    // instance when it is returned, so that instance may leave the list.
-    virtual CInstance* NextInstance(const ObjectDef* definition, void*& cursor) = 0;
-};
-VariableObjects* Variable_SetObjects(VariableObjects* objects);  // returns the previous one
-VariableObjects* Variable_Objects();                             // may be null
+// Selectors by object read the object table (ObjectDef.h) and walk the
+// instances of the object and its descendants in the order they joined
+// (ObjectInstances.h), both this module's own; an index without a definition
+// chooses only what the pending lists of changed and activated instances hold.
 
 // ---------------------------------------------------------------------------
 // Set-up

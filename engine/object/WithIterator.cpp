@@ -1,6 +1,8 @@
 // The `with` iterator and the temporary instance list.
 #include "engine/object/WithIterator.h"
 
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/platform/MemoryManager.h"
@@ -57,15 +59,11 @@ int32_t BeginAll(WithIterator& it, CInstance*& self, CInstance*& other) {
 }
 
 int32_t BeginObject(WithIterator& it, CInstance*& self, CInstance*& other, int32_t objectIndex) {
-    VariableObjects* objects = Variable_Objects();
-    const ObjectDef* definition = objects ? objects->Find(objectIndex) : nullptr;
-    if (!definition) return 0;
+    if (!Object_Get(objectIndex)) return 0;
 
     TempInstanceList_Clear();
-    void* cursor = nullptr;
-    while (CInstance* i = objects->NextInstance(definition, cursor)) {
+    for (int32_t k = 0; CInstance* i = ObjectInstances_AllAt(objectIndex, k); ++k)
         if (Usable(i)) TempInstanceList_Append(i);
-    }
     for (int32_t k = 0; k < ChangedObjectList.count; ++k) {
         CInstance* i = ChangedObjectList.items[k];
         if (Usable(i) && i->objectIndex == objectIndex) TempInstanceList_Append(i);

@@ -15,6 +15,7 @@
 #include "engine/code/ValueConvert.h"
 #include "engine/function/DsList.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/object/WithIterator.h"
@@ -102,7 +103,7 @@ void ForEachTarget(CInstance* self, CInstance* other, int32_t selector, Visit vi
 CInstance* JointInstance(CInstance* self, CInstance* other, int32_t value) {
     if (value == -1) return self;
     if (value == -2) return other;
-    if (value < kFirstInstanceId) return PhysicsServices_Runner().FirstInstanceOf(value);
+    if (value < kFirstInstanceId) return ObjectInstances_At(value, 0);
     return Instance_FindById(value);
 }
 

@@ -35,9 +35,6 @@ public:
 
     // Runs the event with self and other (collision events, End of Path).
     virtual void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {}
-    // The first instance of the object's instance list (joint creation with an
-    // object index), null when none.
-    virtual CInstance* FirstInstanceOf(int32_t objectIndex) { return nullptr; }
     // The update speed a new world gets: the game speed (frames per second)
     // in files of the newer format, else the room speed.
     virtual int32_t WorldUpdateSpeed(const Room* room) { return 30; }

@@ -12,6 +12,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/room/LayerElements.h"
 #include "engine/room/Layers.h"
@@ -243,13 +244,12 @@ void F_LayerHasInstance(ScriptValue& result, CInstance*, CInstance*, int argc, A
     if (!layer) return Say("layer_has_instance() - could not find specified layer in current room\n");
     const int32_t value = Arg_GetInt32(args, 1);
     if (value < kFirstInstanceId) {
-        VariableObjects* objects = Variable_Objects();
         for (LayerElement* e = layer->elements.first; e; e = e->next) {
             if (e->kind != kLayerElementInstance) continue;
             const CInstance* instance = static_cast<InstanceElement*>(e)->instance;
             if (!instance) continue;
             if (instance->objectIndex == value ||
-                (objects && instance->objectDef && objects->InheritsFrom(instance->objectDef, value))) {
+                (instance->objectDef && instance->objectDef->InheritsFrom(value))) {
                 result.SetReal(1.0);
                 return;
             }

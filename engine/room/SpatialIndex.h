@@ -18,8 +18,8 @@
 
 // ---------------------------------------------------------------------------
 // Object definitions as the collision code sees them, with each object's
-// instance lists: the data file, which keeps those lists above this module
-// (datafile/ObjectInstances.h), installs one; the tests put their stand-in
+// instance lists (both in object below): the data file installs this view over
+// them (datafile/ObjectViews.h) because the tests still put their stand-in
 // objects behind it. Without one no object has flags, events or instances.
 
 // Object-definition flag bits read and written here.

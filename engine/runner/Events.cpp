@@ -5,6 +5,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
+#include "engine/datafile/ObjectViews.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"

@@ -2,14 +2,14 @@
 // (found in its object's merged event map), the guard against runaway
 // nesting, the running-event context, the filter that holds events back while
 // a room change is pending, and event_inherited. Installing the events also
-// hands the room code its event hook and the object table (each object's own
-// instances, and those of its whole family, in creation order) that the
-// per-step passes and the selectors by object walk.
+// hands the room code its event hook, and instances and the collision code
+// the data file's views of the object table (whose per-object instance lists,
+// in object/ObjectInstances.h, the per-step passes walk).
 #pragma once
 
 #include <cstdint>
 
-#include "engine/datafile/ObjectInstances.h"
+#include "engine/object/ObjectInstances.h"
 
 class CInstance;
 struct ObjectEvent;

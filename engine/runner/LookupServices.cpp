@@ -1,10 +1,8 @@
 // The runner's answers to name, code, path and object lookups: code stands
 // below the sprite, sound, background, path, font and room tables whose names
-// asset_get_index tries, object below the path table, and object's variable
-// access below the data file's instance lists by object (which its selectors
-// by object walk), so those reach them from here. The
-// same-code script name and the running code are code's own and stay hooks
-// only because the variable tests put stand-ins there.
+// asset_get_index tries and object below the path table, so those reach them
+// from here. The same-code script name and the running code are code's own and
+// stay hooks only because the variable tests put stand-ins there.
 #include "engine/runner/LookupServices.h"
 
 #include <cstdint>
@@ -30,26 +28,6 @@
 #include "engine/sprite/SpriteTable.h"
 
 namespace {
-
-// Selectors by object see the object table and, per object, the instances of
-// the object and its descendants in the order they joined.
-class RunnerVariableObjects final : public VariableObjects {
-public:
-    ObjectDef* Find(int32_t objectIndex) override { return Object_Get(objectIndex); }
-    const char* Name(int32_t objectIndex) override { return Object_GetName(objectIndex); }
-    bool InheritsFrom(const ObjectDef* definition, int32_t ancestor) override {
-        return definition->InheritsFrom(ancestor);
-    }
-    // The cursor is the position of the next instance in the object's list.
-    CInstance* NextInstance(const ObjectDef* definition, void*& cursor) override {
-        const auto position = reinterpret_cast<uintptr_t>(cursor);
-        CInstance* instance = ObjectInstances_AllAt(definition->Index(), static_cast<int32_t>(position));
-        if (instance) cursor = reinterpret_cast<void*>(position + 1);
-        return instance;
-    }
-};
-
-RunnerVariableObjects g_objects;
 
 const PathGeometry* PathGeometryOf(int32_t pathIndex) {
     const PathResource* path = Path_Get(pathIndex);
@@ -90,5 +68,4 @@ void Runner_InstallLookups(bool on) {
     Variable_SetRunningCodeHook(on ? RunningCodeName : nullptr);
     Variable_SetCurrentSelfHook(on ? RunningSelf : nullptr);
     Path_SetGeometryLookup(on ? PathGeometryOf : nullptr);
-    Variable_SetObjects(on ? &g_objects : nullptr);
 }

@@ -1,7 +1,7 @@
 // The runner's side of physics: the services the module calls back into
-// (events, the data file's instance lists by object, the game speed and the
-// profiler, all above it; physics reads object names and parents from the
-// object table itself) and its installation at start-up and removal at
+// (events, the game speed and the profiler, all above it; physics reads
+// object names, parents and each object's instances from the object module
+// itself) and its installation at start-up and removal at
 // shut-down.
 #include "engine/runner/PhysicsRunnerServices.h"
 
@@ -24,7 +24,6 @@ public:
     void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype) override {
         Event_Perform(self, other, type, subtype);
     }
-    CInstance* FirstInstanceOf(int32_t objectIndex) override { return ObjectInstances_At(objectIndex, 0); }
     // Layered games step at the game speed, older ones at the room speed. A
     // speed no integer holds (game_set_speed with a huge value) keeps the
     // room's rather than converting out of range.

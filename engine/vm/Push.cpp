@@ -17,6 +17,7 @@
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/vm/VMHandlers.h"
@@ -403,10 +404,8 @@ bool ReadBySelector(VMFrame* frame, const VariableRead& read, ScriptValue& resul
     }
     const bool selectsInstances = selector == kSelectorAll || selector >= 0;
     if (!ok && selectsInstances && Variable_NoInstanceFlag && !ArrayIndexFailure.failed) {
-        VariableObjects* objects = Variable_Objects();
-        const char* name = objects ? objects->Name(selector) : nullptr;
         VM_Error(frame, "Unable to find any instance for object index '%d' name '%s'", selector,
-                 name ? name : "<undefined>");
+                 Object_GetName(selector));
         return sp;
     }
     if (result.Kind() == kKindUnset && !GC_IsEnabled()) {
@@ -421,10 +420,8 @@ bool ReadBySelector(VMFrame* frame, const VariableRead& read, ScriptValue& resul
                      ArrayIndexFailure.rowLength, selector, Variable_GetName(codeName, selector, read.id), read.id,
                      read.arrayIndex);
         } else if (Variable_NoInstanceFlag) {
-            VariableObjects* objects = Variable_Objects();
-            const char* name = objects ? objects->Name(selector) : nullptr;
             VM_Error(frame, "Unable to find any instance for object index '%d' name '%s'", selector,
-                     name ? name : "<undefined>");
+                     Object_GetName(selector));
         } else {
             const int32_t shown = selector == kSelectorSelf ? SelfObjectIndex(frame) : selector;
             VM_Error(frame, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown,

@@ -6,6 +6,8 @@
 // and popenv moves to the next instance or drops the record. Instance arrays
 // are registered with their frame so that leaving a with-body by ret or exit
 // (or the end of an activation) frees them.
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/object/WithIterator.h"
@@ -122,13 +124,10 @@ uint8_t* BeginAll(uint8_t* sp, VMFrame* frame, uint32_t word) {
 }
 
 uint8_t* BeginObject(uint8_t* sp, VMFrame* frame, uint32_t word, int32_t objectIndex) {
-    const ObjectDef* definition = Object_Lookup(objectIndex);
-    VariableObjects* objects = Variable_Objects();
-    if (!definition || !objects) return Skip(sp, frame, word);
+    if (!Object_Get(objectIndex)) return Skip(sp, frame, word);
     // The temporary list keeps each instance once, in the order first met.
     TempInstanceList_Clear();
-    void* walk = nullptr;
-    while (CInstance* i = objects->NextInstance(definition, walk))
+    for (int32_t k = 0; CInstance* i = ObjectInstances_AllAt(objectIndex, k); ++k)
         if (Usable(i)) TempInstanceList_Append(i);
     for (int32_t k = 0; k < ChangedObjectList.count; ++k) {
         CInstance* i = ChangedObjectList.items[k];

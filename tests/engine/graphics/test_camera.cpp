@@ -8,6 +8,7 @@
 #include "engine/object/RoomSettings.h"
 #include "engine/object/VariableAccess.h"
 #include "tests/engine/graphics/CameraTestSupport.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace test_camera {
 
@@ -349,35 +350,18 @@ TEST_F(CameraTest, DestroyedDeactivatedOrMissingTargetsAreNotFollowed) {
     }
 }
 
-// An object whose instance list is the given instances, in order.
-class OneObject final : public VariableObjects {
-public:
-    ObjectDef* Find(int32_t objectIndex) override { return objectIndex == 3 ? Definition() : nullptr; }
-    const char* Name(int32_t) override { return "o_target"; }
-    bool InheritsFrom(const ObjectDef*, int32_t) override { return false; }
-    CInstance* NextInstance(const ObjectDef*, void*& cursor) override {
-        size_t next = reinterpret_cast<size_t>(cursor);
-        if (next >= instances.size()) return nullptr;
-        cursor = reinterpret_cast<void*>(next + 1);
-        return instances[next];
-    }
-    static ObjectDef* Definition() { return reinterpret_cast<ObjectDef*>(&s_marker); }
-    std::vector<CInstance*> instances;
-
-private:
-    static inline int s_marker = 0;
-};
-
+// Object 3's instance list is the given instances, in order.
 TEST_F(CameraTest, AnObjectTargetFollowsItsFirstLiveInstance) {
-    OneObject objects;
-    VariableObjects* old = Variable_SetObjects(&objects);
+    Object_InitTable();
+    TableObjects::Add(3, -1, "o_target");
     CInstance* gone = AddInstance(100010, 900, 100);
     gone->instanceFlags |= kInstanceMarkedForDestruction;
     CInstance* asleep = AddInstance(100011, 800, 100);
     asleep->instanceFlags |= kInstanceDeactivated;
     AddInstance(100012, 500, 100);
     AddInstance(100013, 50, 100);
-    objects.instances = {gone, asleep, InstanceHash::Find(100012), InstanceHash::Find(100013)};
+    for (CInstance* instance : {gone, asleep, InstanceHash::Find(100012), InstanceHash::Find(100013)})
+        ObjectInstances_Join(Object_Get(3), instance);
     Camera* c = NewCamera(0, 0, 200, 200);
     c->borderX = 0, c->borderY = 0;
     c->speedX = c->speedY = -1;
@@ -388,7 +372,7 @@ TEST_F(CameraTest, AnObjectTargetFollowsItsFirstLiveInstance) {
     c->viewX = 0;
     Camera_Update(c);
     EXPECT_FLOAT_EQ(c->viewX, 0.0f);
-    Variable_SetObjects(old);
+    TableObjects::Free();
 }
 
 TEST_F(CameraTest, AnUpdateWithoutTargetRebuildsADirtyCamera) {

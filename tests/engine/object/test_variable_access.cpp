@@ -26,6 +26,7 @@
 #include "engine/object/VariableAccess.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace variable_access {
 
@@ -36,68 +37,6 @@ constexpr int32_t kLoner = 2;
 constexpr int32_t kMissingObject = 7;
 
 inline int32_t VarId(int32_t slot) { return kVariableIdBase + slot; }
-
-// ---------------------------------------------------------------------------
-// The object table as the runner keeps it: each object's own instances and the
-// list of its instances and those of its descendants.
-
-struct FakeDef {
-    int32_t index = 0;
-    int32_t parent = -1;
-    std::string name;
-    std::vector<CInstance*> all;
-};
-
-struct FakeObjects final : InstanceObjects, VariableObjects {
-    std::map<int32_t, std::unique_ptr<FakeDef>> defs;
-
-    static FakeDef* Of(const ObjectDef* d) { return reinterpret_cast<FakeDef*>(const_cast<ObjectDef*>(d)); }
-
-    void Add(int32_t index, int32_t parent, const char* name) {
-        auto& d = defs[index];
-        d = std::make_unique<FakeDef>();
-        d->index = index;
-        d->parent = parent;
-        d->name = name;
-    }
-    FakeDef* Get(int32_t index) {
-        auto it = defs.find(index);
-        return it == defs.end() ? nullptr : it->second.get();
-    }
-
-    ObjectDef* Find(int32_t index) override { return reinterpret_cast<ObjectDef*>(Get(index)); }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
-        out = InstanceObjectInfo{};
-        out.name = Of(d)->name.c_str();
-        out.flags = kObjectDefVisible;
-    }
-    void AddInstance(ObjectDef* d, CInstance* i) override {
-        for (FakeDef* f = Of(d); f; f = Get(f->parent)) f->all.push_back(i);
-    }
-    void RemoveInstance(ObjectDef* d, CInstance* i) override {
-        for (FakeDef* f = Of(d); f; f = Get(f->parent)) {
-            auto it = std::find(f->all.begin(), f->all.end(), i);
-            if (it != f->all.end()) f->all.erase(it);
-        }
-    }
-
-    const char* Name(int32_t index) override {
-        FakeDef* f = Get(index);
-        return f ? f->name.c_str() : "<undefined>";
-    }
-    bool InheritsFrom(const ObjectDef* d, int32_t ancestor) override {
-        for (FakeDef* f = Get(Of(d)->parent); f; f = Get(f->parent))
-            if (f->index == ancestor) return true;
-        return false;
-    }
-    CInstance* NextInstance(const ObjectDef* d, void*& cursor) override {
-        const auto k = reinterpret_cast<uintptr_t>(cursor);
-        const auto& all = Of(d)->all;
-        if (k >= all.size()) return nullptr;
-        cursor = reinterpret_cast<void*>(k + 1);
-        return all[k];
-    }
-};
 
 // ---------------------------------------------------------------------------
 // Test built-in variables: a plain one (its value kept per instance), a
@@ -150,11 +89,12 @@ protected:
         CurrentRoom = &room;
         ArrayIndexFailure.failed = 0;
 
-        objects.Add(kParent, -1, "o_parent");
-        objects.Add(kChild, kParent, "o_child");
-        objects.Add(kLoner, -1, "o_loner");
+        Object_InitTable();
+        objects.describedFlags = kObjectDefVisible;
+        TableObjects::Add(kParent, -1, "o_parent");
+        TableObjects::Add(kChild, kParent, "o_child");
+        TableObjects::Add(kLoner, -1, "o_loner");
         Instance_SetObjects(&objects);
-        m_oldObjects = Variable_SetObjects(&objects);
 
         Variable_BuiltIn_ResetTable();
         Variable_BuiltIn_Add("plain", PlainGet, PlainSet);
@@ -183,8 +123,8 @@ protected:
         Calls_SetVariableReadHooks(VariableReadHooks{});
         Variable_BuiltIn_FreeTable();
         Function_FreeTable();
-        Variable_SetObjects(m_oldObjects);
         Instance_SetObjects(nullptr);
+        TableObjects::Free();
         Console_SetOutput(m_oldConsole);
         Fatal_SetHandler(m_oldFatal);
         Error_ResetState();
@@ -227,14 +167,13 @@ protected:
         return e;
     }
 
-    FakeObjects objects;
+    TableObjects objects;
     Room room;
     std::vector<CInstance*> m_made;
     std::vector<ZNObjectBase*> m_objects;
     int32_t m_liveAtStart = 0;
     FatalHandler m_oldFatal = nullptr;
     tagIConsole* m_oldConsole = nullptr;
-    VariableObjects* m_oldObjects = nullptr;
     DummyConsole m_quiet;
 };
 

@@ -19,6 +19,7 @@
 
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "engine/physics/PhysicsJoint.h"
@@ -86,8 +87,13 @@ public:
     // --- InstanceObjects
     ObjectDef* Find(int32_t index) override { return Get(index) ? Object_Get(index) : nullptr; }
     void Describe(const ObjectDef*, InstanceObjectInfo& out) override { out = InstanceObjectInfo{}; }
-    void AddInstance(ObjectDef* d, CInstance* instance) override { Of(d)->members.push_back(instance); }
+    // The instances join the object module's lists too, which physics reads.
+    void AddInstance(ObjectDef* d, CInstance* instance) override {
+        Of(d)->members.push_back(instance);
+        ObjectInstances_Join(d, instance);
+    }
     void RemoveInstance(ObjectDef* d, CInstance* instance) override {
+        ObjectInstances_Leave(d, instance);
         auto& m = Of(d)->members;
         auto it = std::find(m.begin(), m.end(), instance);
         if (it != m.end()) m.erase(it);
@@ -132,7 +138,6 @@ public:
     std::vector<PhysicsEventCall> events;
     // Runs inside every event, after it is recorded.
     std::function<void(CInstance* self, CInstance* other, int32_t type, int32_t subtype)> onEvent;
-    std::map<int32_t, CInstance*> firstInstances;
     int32_t updateSpeed = 60;
     int32_t profilerPushes = 0;
     int32_t profilerPops = 0;
@@ -141,12 +146,6 @@ public:
     void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype) override {
         events.push_back(PhysicsEventCall{self ? self->id : -1, other ? other->id : -1, type, subtype});
         if (onEvent) onEvent(self, other, type, subtype);
-    }
-    CInstance* FirstInstanceOf(int32_t objectIndex) override {
-        auto it = firstInstances.find(objectIndex);
-        if (it != firstInstances.end()) return it->second;
-        FakePhysicsObject* o = objects ? objects->Get(objectIndex) : nullptr;
-        return o && !o->members.empty() ? o->members.front() : nullptr;
     }
     int32_t WorldUpdateSpeed(const Room*) override { return updateSpeed; }
     void ProfilerPush(int32_t, int32_t) override { ++profilerPushes; }
@@ -261,6 +260,7 @@ protected:
         PhysicsServices_SetRunner(m_oldRunner);
         PhysicsJoint_FreeAll();
         PhysicsFixture_FreeAll();
+        ObjectInstances_Free();
         Object_FreeAll();
         QuietErrorsTest::TearDown();
     }

@@ -392,8 +392,8 @@ TEST_F(PhysicsBuiltinsTest, MissingFixtureDefinitionsAndJointsAreReported) {
 }
 
 TEST_F(PhysicsBuiltinsTest, JointInstancesResolveAsSelfOtherObjectOrId) {
+    objects.Add(3);
     CInstance* plain = Instance(10.0f, 10.0f, 3);
-    runner.firstInstances[3] = plain;
     const std::string named = std::string("physics_joint_distance_create") + kPhysicsJointInstanceSuffix;
     const std::string rope = std::string("physics_rope_distance_create") + kPhysicsJointInstanceSuffix;
     const FailureCase cases[] = {
@@ -649,9 +649,9 @@ TEST_F(PhysicsBuiltinsTest, ParticleGroupsAreMadeAndReadInPixels) {
 }
 
 TEST_F(PhysicsBuiltinsTest, JointsAreMadeBetweenResolvedBodiesAndDeletedById) {
+    objects.Add(3);
     CInstance* a = BodyInstance(100.0f, 100.0f, physicstest::Box(1.0f, 1.0f), 3);
     CInstance* b = BodyInstance(200.0f, 100.0f, physicstest::Box(1.0f, 1.0f));
-    runner.firstInstances[3] = a;
     // Object 3's first instance and an instance id.
     const double distance =
         builtincall::Real("physics_joint_distance_create", {3, b->id, 100, 100, 200, 100, 0}, self);

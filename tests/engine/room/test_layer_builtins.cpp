@@ -13,6 +13,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/room/LayerBuiltins.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace test_layer_builtins {
 
@@ -27,28 +28,12 @@ struct Arg {
     Arg(const char* t) : text(t) {}    // NOLINT
 };
 
-// The instance objects' parents as the layer built-ins see them.
-class ParentObjects final : public VariableObjects {
-public:
-    FakeObjects* objects = nullptr;
-    ObjectDef* Find(int32_t index) override { return objects->Find(index); }
-    const char* Name(int32_t) override { return "<undefined>"; }
-    bool InheritsFrom(const ObjectDef* d, int32_t ancestor) override {
-        for (const FakeObject* o = FakeObjects::Of(d)->parent; o; o = o->parent)
-            if (o->index == ancestor) return true;
-        return false;
-    }
-    CInstance* NextInstance(const ObjectDef*, void*&) override { return nullptr; }
-};
-
 class LayerBuiltinsTest : public LayersTest {
 protected:
     void SetUp() override {
         LayersTest::SetUp();
         m_registered = g_BuiltinTable.count == 0;
         if (m_registered) Layers_RegisterBuiltins();
-        parents.objects = &objects;
-        m_oldObjects = Variable_SetObjects(&parents);
         m_forced = Layers_ForceDrawDepth;
         m_forcedDepth = Layers_ForcedDrawDepth;
         Layers_TargetRoomIndex = -1;
@@ -60,11 +45,11 @@ protected:
         Layers_ForceDrawDepth = m_forced;
         Layers_ForcedDrawDepth = m_forcedDepth;
         Layers_DestroyScriptInstance();
-        Variable_SetObjects(m_oldObjects);
         RoomSwitch_SetDirectory(nullptr);
         directory.rooms.clear();  // the fixture's extra rooms are freed by the fixture
         if (m_registered) Function_FreeTable();
         LayersTest::TearDown();
+        TableObjects::Free();  // after the room deleted its instances
     }
 
     // Runs the named built-in with these arguments; the result is in `result`.
@@ -135,12 +120,11 @@ protected:
     }
 
     ScriptValue result{};
-    ParentObjects parents;
     FakeDirectory directory;
+    TableObjects table;  // real definitions, for the tests that need parents
 
 private:
     bool m_registered = false;
-    VariableObjects* m_oldObjects = nullptr;
     bool m_forced = false;
     float m_forcedDepth = 0.0f;
 };
@@ -485,9 +469,11 @@ TEST_F(LayerBuiltinsTest, LayerDepthMovesTheLayerAndQueuesItsInstances) {
 }
 
 TEST_F(LayerBuiltinsTest, HasInstanceByObjectAndById) {
-    FakeObject& parent = objects.Add(5);
-    FakeObject& child = objects.Add(6);
-    child.parent = &parent;
+    // Parents are read from the object table's real definitions; the room
+    // deletes the instances with this view still installed.
+    Instance_SetObjects(&table);
+    TableObjects::Add(5, -1, "o_parent");
+    TableObjects::Add(6, 5, "o_child");
     RoomLayer* l = Named("Crowd", 0);
     RoomLayer* other = Named("Elsewhere", 0);
     CInstance* kid = OnLayer(l, 6);

@@ -1,5 +1,6 @@
 // Physics through the real start-up: the runner answers the module's
-// questions (first instances, the world's update speed), the physics_* names are registered, writer-made physics
+// questions (the world's update speed), an object's first instance that
+// joints by object index take is in the object's list, the physics_* names are registered, writer-made physics
 // rooms get worlds whose bodies move their instances and raise collision
 // events, a parked persistent room keeps its world still, a restart starts
 // physics afresh, the step is profiled, and debug mode reports what the
@@ -14,6 +15,7 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/Room.h"
@@ -109,7 +111,7 @@ void AskTheRunner(CInstance* self, CInstance*) {
     PhysicsRunnerServices& services = PhysicsServices_Runner();
     a.installed = &services == &Runner_PhysicsServices();
     const int32_t child = self->objectIndex;
-    a.first = services.FirstInstanceOf(child);
+    a.first = ObjectInstances_At(child, 0);
     a.expectedFirst = self;
     a.speed = services.WorldUpdateSpeed(CurrentRoom);
     Call(kGameSetSpeed, self, {45, 0});

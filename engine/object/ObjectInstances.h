@@ -1,17 +1,14 @@
 // Each object's instances, as the per-step passes, the selectors by object and
 // the input and gesture events walk them: its own instances, and those of its
-// whole family, in the order they joined. The lists are kept up to date by the
-// object table that instances and the collision code see, installed here
-// (Instance_SetObjects, Collision_SetObjects): the lists live above object,
-// whose instances join and leave them, and above room, whose collision code
-// counts and walks them. Moving them down into room would not serve the
-// instances, which sit in object below it; only in object itself would all
-// their users, variable access's selectors too, reach them by plain calls.
+// whole family, in the order they joined. Kept beside the object definitions,
+// whose instances join and leave them, so every user above reaches them by
+// plain calls.
 #pragma once
 
 #include <cstdint>
 
 class CInstance;
+class ObjectDef;
 
 // One object's instances; a memory-manager block.
 struct ObjectInstanceArray {
@@ -22,7 +19,7 @@ struct ObjectInstanceArray {
 // Indexed by object index, two tables: each object's own instances, and the
 // instances of the object and all its descendants (what a selector by object
 // chooses), both in the order they joined. Read inline by the event passes,
-// which ask for every instance; changed only by the object table below.
+// which ask for every instance; changed only by joining and leaving.
 struct ObjectInstanceLists {
     ObjectInstanceArray* lists = nullptr;
     int32_t count = 0;
@@ -50,10 +47,10 @@ inline CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i) {
     const ObjectInstanceArray* list = ObjectInstances_List(ObjectInstances_All, objectIndex);
     return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
 }
+// The instance joins its object's own list and the all-instances lists of the
+// object and every ancestor (the parent links are free of loops once linked);
+// Leave takes it off them and ignores an instance that is not there.
+void ObjectInstances_Join(const ObjectDef* definition, CInstance* instance);
+void ObjectInstances_Leave(const ObjectDef* definition, CInstance* instance);
 // Frees every list (game end in tests, shut-down).
 void ObjectInstances_Free();
-
-// Hands instances and the collision code this object table (and with it the
-// lists above); ObjectInstances_Uninstall puts the previous tables back.
-void ObjectInstances_Install();
-void ObjectInstances_Uninstall();
