@@ -18,12 +18,12 @@
 #include "bench/RatioReporter.h"
 #include "engine/code/CodeEntry.h"
 #include "engine/code/RunState.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
 #include "engine/room/Room.h"
+#include "engine/room/RoomTable.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/RunLoop.h"
 

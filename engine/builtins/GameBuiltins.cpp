@@ -6,11 +6,11 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/GameHeader.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/platform/Timing.h"
 #include "engine/room/ElementBuiltinSupport.h"
 #include "engine/room/InstanceBuiltins.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/room/RoomTable.h"
 #include "engine/runstate/RunnerCalls.h"
 
 using element_builtins::CountIs;

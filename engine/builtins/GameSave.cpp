@@ -22,6 +22,7 @@
 #include "engine/room/Room.h"
 #include "engine/room/RoomSave.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/room/RoomTable.h"
 #include "engine/room/RoomTiles.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/runstate/CommonServices.h"
@@ -227,7 +228,7 @@ bool ReadRooms(InstanceSaveBuffer& b, int32_t currentIndex) {
     Room* room = RoomWorkingCopies_Get(currentIndex);
     for (int32_t i = 0; i < count; ++i) {
         Room* r = RoomWorkingCopies_Get(i);
-        const Room* source = RoomSwitch_Directory() ? RoomSwitch_Directory()->Get(i) : nullptr;
+        const Room* source = Room_Get(i);
         if (!r || !source) continue;
         Room_SetName(r, source->name);
         r->roomFormat = source->roomFormat;

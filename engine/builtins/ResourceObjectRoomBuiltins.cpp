@@ -8,7 +8,6 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/graphics/Camera.h"
 #include "engine/object/Instance.h"
@@ -20,6 +19,7 @@
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/LayerElements.h"
 #include "engine/room/Room.h"
+#include "engine/room/RoomTable.h"
 #include "engine/room/SpatialIndex.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/GameData.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/io/SupportVarious.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
+#include "engine/room/RoomTable.h"
 #include "engine/runstate/GameSpeed.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include "engine/code/ScriptTable.h"
 #include "engine/datafile/CodeLink.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/datafile/ShaderChunk.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/object/TimelineTable.h"
 #include "engine/path/PathTable.h"
+#include "engine/room/RoomTable.h"
 #include "engine/sprite/SpriteTable.h"
 
 bool Resource_CheckCodeIndex(DataReader& reader, int64_t codeIndex, const char* what) {

@@ -1,8 +1,8 @@
 // What the resource chunk readers share: the reading of a chunk's resource
 // list, the check of code indices and the registration of the chunk loaders;
 // and the readers of the tables that live in their kinds' modules (sprites,
-// backgrounds, fonts, paths, scripts, objects, time lines), which fill them
-// through the tables' own calls. The room table is still this module's own.
+// backgrounds, fonts, paths, scripts, objects, time lines, rooms), which fill
+// them through the tables' own calls.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 struct DataChunk;
 class DataReader;
 struct ObjectEvent;
+struct Room;
 
 bool Sprite_Load(DataChunk& chunk);
 bool Background_Load(DataChunk& chunk);
@@ -19,6 +20,14 @@ bool Script_Load(DataChunk& chunk);
 // Reads every entry, then links parents and merges events.
 bool Object_Load(DataChunk& chunk);
 bool TimeLine_Load(DataChunk& chunk);
+bool Room_Load(DataChunk& chunk);
+// Reads the ROOM entry at file offset `entry` into the room (reset first):
+// settings, creation code, flags, physics fields (format version 6 and
+// later), the background and view slots, and the template's placed instances
+// and tiles, whose code indices are registered in the code table. Every
+// offset, count and code index is checked; false for a corrupt entry,
+// reported through the reader.
+bool Room_LoadFromChunk(Room* room, DataReader& file, uint64_t entry);
 // Reads an event's action list at `actions` (u32 count, then offsets of the
 // action records). Only the first action is used: its u32 at +32 is the code
 // index, which is checked and bound. False for a corrupt list.

@@ -16,7 +16,6 @@
 #include "engine/datafile/DataReader.h"
 #include "engine/datafile/GameData.h"
 #include "engine/datafile/GameHeader.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/debugger/DebugWriters.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
@@ -24,6 +23,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/Room.h"
+#include "engine/room/RoomTable.h"
 #include "engine/system/OSQueries.h"
 
 namespace {

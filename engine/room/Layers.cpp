@@ -15,8 +15,8 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/LayerElements.h"
-#include "engine/room/LayerElements.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/room/RoomTable.h"
 
 namespace {
 
@@ -483,8 +483,7 @@ RoomLayer* Layer_FindAtDepth(Room* room, int32_t depth, bool dynamicOnly) {
 
 Room* Layer_TargetRoom() {
     if (Layers_TargetRoomIndex == -1) return CurrentRoom;
-    RoomDirectory* directory = RoomSwitch_Directory();
-    Room* room = directory ? directory->Get(Layers_TargetRoomIndex) : nullptr;
+    Room* room = Room_Get(Layers_TargetRoomIndex);
     return room ? room : CurrentRoom;
 }
 

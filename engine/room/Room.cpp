@@ -12,6 +12,7 @@
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/room/RoomTable.h"
 #include "engine/room/RoomTiles.h"
 #include "engine/room/SpatialIndex.h"
 
@@ -562,14 +563,8 @@ class CurrentRoomVariables final : public VariableRoomServices {
 public:
     RoomSettings* Settings() override { return CurrentRoom; }
     void GotoRoom(int32_t index) override { Command_GotoRoom(index); }
-    int32_t FirstRoom() override {
-        RoomDirectory* d = RoomSwitch_Directory();
-        return d ? d->First() : -1;
-    }
-    int32_t LastRoom() override {
-        RoomDirectory* d = RoomSwitch_Directory();
-        return d ? d->Last() : -1;
-    }
+    int32_t FirstRoom() override { return Room_First(); }
+    int32_t LastRoom() override { return Room_Last(); }
     bool BackgroundSize(int32_t background, int32_t& width, int32_t& height) override {
         return Room_Services().BackgroundSize(background, width, height);
     }

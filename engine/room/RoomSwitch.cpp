@@ -19,13 +19,13 @@
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/Room.h"
 #include "engine/room/RoomEvents.h"
+#include "engine/room/RoomTable.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/variable/GameStateVariables.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {
 
-RoomDirectory* g_directory = nullptr;
 DebuggerOutputHook g_debuggerOutput = nullptr;
 RoomStartHooks g_startHooks;
 
@@ -79,7 +79,7 @@ void ReportRoomError(const char* text) {
 }
 
 void CheckPendingRoom() {
-    if (!g_directory || !g_directory->IsValid(PendingRoom)) {
+    if (!Room_IsValid(PendingRoom)) {
         const int32_t room = PendingRoom;
         ReportRoomError(Command_FormatError("Unexisting room number: ", room));
     }
@@ -232,16 +232,6 @@ void UnpackEntry(zip_file_t* file, zip_uint64_t size, const char* path) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// The room table
-
-RoomDirectory* RoomSwitch_SetDirectory(RoomDirectory* directory) {
-    RoomDirectory* old = g_directory;
-    g_directory = directory;
-    return old;
-}
-RoomDirectory* RoomSwitch_Directory() { return g_directory; }
-
 void RoomSwitch_SetStartHooks(const RoomStartHooks& hooks) { g_startHooks = hooks; }
 
 // ---------------------------------------------------------------------------
@@ -262,21 +252,21 @@ void Command_GotoRoom(int32_t roomIndex) {
 void Command_RestartRoom() { Command_GotoRoom(CurrentRoomIndex); }
 
 void Command_GotoNextRoom() {
-    if (!g_directory || CurrentRoomIndex == g_directory->Last()) {
+    if (CurrentRoomIndex == Room_Last()) {
         ReportRoomError("Moving to next room after the last room.");
         return;
     }
-    PendingRoom = g_directory->Next(CurrentRoomIndex);
+    PendingRoom = Room_Next(CurrentRoomIndex);
     g_GameState.transitionKind = 0;
     CheckPendingRoom();
 }
 
 void Command_GotoPreviousRoom() {
-    if (!g_directory || CurrentRoomIndex == g_directory->First()) {
+    if (CurrentRoomIndex == Room_First()) {
         ReportRoomError("Moving to previous room before the first room.");
         return;
     }
-    PendingRoom = g_directory->Previous(CurrentRoomIndex);
+    PendingRoom = Room_Previous(CurrentRoomIndex);
     g_GameState.transitionKind = 0;
     CheckPendingRoom();
 }
@@ -443,7 +433,7 @@ void Room_EndCurrent(bool gameEnding) {
 }
 
 bool Room_StartRoom(int32_t roomIndex, bool firstRoom) {
-    Room* source = g_directory ? g_directory->Get(roomIndex) : nullptr;
+    Room* source = Room_Get(roomIndex);
     if (!source) return false;
     RoomServices& services = Room_Services();
     PendingRoom = kPendingRoomNone;

@@ -12,29 +12,6 @@
 #include "engine/object/RoomInstances.h"
 
 // ---------------------------------------------------------------------------
-// The room table as the room code sees it (the data file's rooms and their
-// play order). The runner installs its table; tests install their own.
-// Without one there are no rooms.
-
-class RoomDirectory {
-public:
-    virtual ~RoomDirectory() = default;
-    // The room table's record of that index (the source of working copies), or null.
-    virtual Room* Get(int32_t roomIndex) = 0;
-    virtual int32_t Count() = 0;
-    // The room order: first and last room, -1 when it is empty; the room after
-    // (before) one, -1 when it is last (first) or not in the order.
-    virtual int32_t First() = 0;
-    virtual int32_t Last() = 0;
-    virtual int32_t Next(int32_t roomIndex) = 0;
-    virtual int32_t Previous(int32_t roomIndex) = 0;
-    bool IsValid(int32_t roomIndex) { return Get(roomIndex) != nullptr; }
-};
-// Returns the previous table; null removes it.
-RoomDirectory* RoomSwitch_SetDirectory(RoomDirectory* directory);
-RoomDirectory* RoomSwitch_Directory();  // may be null
-
-// ---------------------------------------------------------------------------
 // Commands
 
 // While set (the remote debugger restarting the game) the game end does nothing.

@@ -5,7 +5,6 @@
 
 #include "engine/code/ScriptRecord.h"
 #include "engine/code/ScriptTable.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/FontTable.h"
 #include "engine/graphics/Shader.h"
@@ -17,6 +16,7 @@
 #include "engine/object/ObjectDef.h"
 #include "engine/object/TimelineTable.h"
 #include "engine/path/PathTable.h"
+#include "engine/room/RoomTable.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/LegacySoundTable.h"

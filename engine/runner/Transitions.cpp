@@ -8,7 +8,6 @@
 #include "engine/code/RunState.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/Options.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/font/Text.h"
 #include "engine/function/RandomSeed.h"
 #include "engine/graphics/DrawState.h"
@@ -19,6 +18,7 @@
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/Room.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/room/RoomTable.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/RunLoop.h"
@@ -67,7 +67,6 @@ HeadlessExitHook Runner_SetHeadlessExitHook(HeadlessExitHook hook) {
 void Runner_StartGame() {
     Events_Install();
     SpatialIndex_Install();
-    RoomTable_InstallDirectory();
     const GameHeader& header = GameHeader_Get();
     if (Version2Mode && header.hasGameSpeed) GameSpeed_Get().SetFPS(header.gameSpeed);
     Random_SetSeed(0);

@@ -86,10 +86,9 @@ TEST_F(ParticleLayersTest, AMissingLayerMakesNoSystemAndLeavesNoElement) {
 }
 
 TEST_F(ParticleLayersTest, ALayerOfAnotherTargetRoomPutsTheSystemAtDepthZeroHere) {
-    layertest::FakeDirectory directory;
+    layertest::TableRooms tableRooms;
     Room* other = Room_Create();
-    directory.rooms = {nullptr, other};
-    RoomSwitch_SetDirectory(&directory);
+    tableRooms.Set({nullptr, other});
     RoomLayer* there = Layer_Create(other, 300, "Far");
     Layer_Create(room, 300, "Near");
     Layers_TargetRoomIndex = 1;
@@ -105,7 +104,6 @@ TEST_F(ParticleLayersTest, ALayerOfAnotherTargetRoomPutsTheSystemAtDepthZeroHere
     EXPECT_EQ(LayerOf(system)->depth, 0);
     Layers_TargetRoomIndex = -1;
     Room_ClearLayers(other);
-    RoomSwitch_SetDirectory(nullptr);
 }
 
 TEST_F(ParticleLayersTest, ClearingTakesTheSystemOffItsLayerAndADepthPutsItBack) {

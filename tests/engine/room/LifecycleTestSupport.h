@@ -30,6 +30,7 @@
 #include "engine/room/Room.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/room/RoomTable.h"
 #include "engine/room/RoomTiles.h"
 #include "engine/room/SpatialIndex.h"
 
@@ -340,7 +341,6 @@ protected:
         SpatialIndex_Shutdown();
         FastCollision = false;
         Version2Mode = 0;
-        RoomSwitch_SetDirectory(nullptr);
         Code_FreeTable();
         Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
         Code_SetRuntimeActive(false);
@@ -384,28 +384,43 @@ private:
     FatalHandler m_oldFatal = nullptr;
 };
 
-// A room table of working-copy sources for the switch tests.
-class FakeDirectory final : public RoomDirectory {
+// Working-copy sources for the switch tests, put into the room table (which
+// owns them) with the room order; both are emptied again at the end.
+class TableRooms {
 public:
-    std::vector<Room*> rooms;   // owned
+    TableRooms() { Empty(); }
+    ~TableRooms() { Empty(); }
+    TableRooms(const TableRooms&) = delete;
+    TableRooms& operator=(const TableRooms&) = delete;
+    // Slot i holds rooms[i] (null: an empty slot); what the table held goes.
+    void Set(const std::vector<Room*>& rooms) {
+        RoomTable_Reset(int32_t(rooms.size()));
+        for (size_t i = 0; i < rooms.size(); ++i) RoomTable_Put(int32_t(i), rooms[i], nullptr);
+    }
+    // Appends the room to the table and to the end of the order.
+    void Add(Room* room) {
+        std::vector<Room*> rooms;
+        for (int32_t i = 0; i < Room_Count(); ++i) rooms.push_back(RoomTable_Take(i));
+        rooms.push_back(room);
+        Set(rooms);
+        order.push_back(int32_t(rooms.size()) - 1);
+        SetOrder(order);
+    }
+    void SetOrder(const std::vector<int32_t>& entries) {
+        order = entries;
+        Room_SetOrder(order.data(), uint32_t(order.size()));
+    }
+    // Takes the rooms back out, for rooms something else frees.
+    void Release() {
+        for (int32_t i = 0; i < Room_Count(); ++i) RoomTable_Take(i);
+    }
+
+private:
+    static void Empty() {
+        RoomTable_Reset(0);
+        Room_SetOrder(nullptr, 0);
+    }
     std::vector<int32_t> order;
-    ~FakeDirectory() override {
-        for (Room* r : rooms) Room_Destroy(r);
-    }
-    Room* Get(int32_t i) override { return i >= 0 && size_t(i) < rooms.size() ? rooms[size_t(i)] : nullptr; }
-    int32_t Count() override { return static_cast<int32_t>(rooms.size()); }
-    int32_t First() override { return order.empty() ? -1 : order.front(); }
-    int32_t Last() override { return order.empty() ? -1 : order.back(); }
-    int32_t Next(int32_t r) override {
-        for (size_t i = 0; i + 1 < order.size(); ++i)
-            if (order[i] == r) return order[i + 1];
-        return -1;
-    }
-    int32_t Previous(int32_t r) override {
-        for (size_t i = 1; i < order.size(); ++i)
-            if (order[i] == r) return order[i - 1];
-        return -1;
-    }
 };
 
 }  // namespace roomtest

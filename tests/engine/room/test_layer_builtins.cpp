@@ -37,7 +37,6 @@ protected:
         m_forced = Layers_ForceDrawDepth;
         m_forcedDepth = Layers_ForcedDrawDepth;
         Layers_TargetRoomIndex = -1;
-        RoomSwitch_SetDirectory(&directory);
     }
     void TearDown() override {
         result.Free();
@@ -45,8 +44,7 @@ protected:
         Layers_ForceDrawDepth = m_forced;
         Layers_ForcedDrawDepth = m_forcedDepth;
         Layers_DestroyScriptInstance();
-        RoomSwitch_SetDirectory(nullptr);
-        directory.rooms.clear();  // the fixture's extra rooms are freed by the fixture
+        tableRooms.Release();  // the fixture's rooms are freed by the fixture
         if (m_registered) Function_FreeTable();
         LayersTest::TearDown();
         TableObjects::Free();  // after the room deleted its instances
@@ -120,7 +118,7 @@ protected:
     }
 
     ScriptValue result{};
-    FakeDirectory directory;
+    TableRooms tableRooms;
     TableObjects table;  // real definitions, for the tests that need parents
 
 private:
@@ -512,7 +510,7 @@ TEST_F(LayerBuiltinsTest, AddInstanceMovesALiveInstanceToTheLayer) {
 
 TEST_F(LayerBuiltinsTest, WithAnotherTargetRoomAddInstanceRecordsTheIdForItsStart) {
     Room* next = ExtraRoom();
-    directory.rooms = {room, next};
+    tableRooms.Set({room, next});
     RoomLayer* target = Layer_Create(next, 0, "Arrivals");
     RoomLayer* first = Layer_Create(next, 5, "Early");
     const int32_t id = 100500;

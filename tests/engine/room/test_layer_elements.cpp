@@ -483,7 +483,7 @@ TEST_F(LayerElementsTest, StretchedBackgroundsScaleToTheRoom) {
 }
 
 TEST_F(LayerElementsTest, TargetRoomIsUsedWhenItExists) {
-    // Without a room directory the target index names no room: the current room.
+    // With an empty room table the target index names no room: the current room.
     Layers_TargetRoomIndex = 7;
     NewLayer(0, "l");
     EXPECT_GE(Call("layer_sprite_create", {"l", 0, 0, 1}), 0.0);

@@ -536,16 +536,14 @@ TEST_F(StoreTest, SpriteElementsAnimateWithTheLayerUpdate) {
 }
 
 TEST_F(StoreTest, TheTargetRoomIsTheCurrentRoomUnlessAnIndexNamesAnother) {
-    FakeDirectory directory;
+    TableRooms tableRooms;
     Room* other = Room_Create();
-    directory.rooms = {nullptr, other};
-    RoomSwitch_SetDirectory(&directory);
+    tableRooms.Set({nullptr, other});
     EXPECT_EQ(Layer_TargetRoom(), room);
     Layers_TargetRoomIndex = 1;
     EXPECT_EQ(Layer_TargetRoom(), other);
     Layers_TargetRoomIndex = 5;
     EXPECT_EQ(Layer_TargetRoom(), room);
-    RoomSwitch_SetDirectory(nullptr);
 }
 
 }  // namespace test_layers_store

@@ -39,7 +39,6 @@ protected:
         room = nullptr;
         CurrentRoom = nullptr;
         CurrentRoomIndex = -1;
-        RoomSwitch_SetDirectory(&directory);
         g_debuggerLines.clear();
         Command_SetDebuggerOutput(RecordDebugger);
         // One log of events and code runs, in the order they happen.
@@ -69,13 +68,12 @@ protected:
         }
         RoomTemplate_SetInstances(r->roomTemplate, records.data(), int32_t(records.size()));
         if (creationCode >= 0) Room_SetCreationCode(r, creationCode);
-        directory.rooms.push_back(r);
-        directory.order.push_back(int32_t(directory.rooms.size()) - 1);
+        tableRooms.Add(r);
         return r;
     }
 
     std::function<void(CInstance*, int32_t, int32_t)> onEvent;
-    FakeDirectory directory;
+    TableRooms tableRooms;
 };
 
 // ---------------------------------------------------------------------------
@@ -106,7 +104,7 @@ TEST_F(RoomSwitchTest, GotoARoomThatDoesNotExistIsFatalAndLeavesTheAbortCode) {
 
 TEST_F(RoomSwitchTest, NextAndPreviousFollowTheRoomOrderAndStopAtItsEnds) {
     for (int i = 0; i < 3; ++i) AddRoom({});
-    directory.order = {2, 0, 1};
+    tableRooms.SetOrder({2, 0, 1});
     struct Case {
         int32_t current;
         bool next;
@@ -182,7 +180,7 @@ TEST_F(RoomSwitchTest, FormatErrorAppendsTheNumberInOneSharedBuffer) {
 
 TEST_F(RoomSwitchTest, TheFirstRoomRunsCreationThenGameStartThenCreationCodeThenRoomStart) {
     AddRoom({{100001, 0}, {100002, 0}}, 4);
-    Room* source = directory.rooms[0];
+    Room* source = Room_Get(0);
     source->roomTemplate->instances[0].preCreateCodeEntry = Code_Add(1, false);
     source->roomTemplate->instances[0].creationCodeEntry = Code_Add(2, false);
     std::vector<EventContextRecord> contexts;

@@ -20,9 +20,9 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/object/Instance.h"
 #include "engine/room/Room.h"
+#include "engine/room/RoomTable.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/system/WindowState.h"

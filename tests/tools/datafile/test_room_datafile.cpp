@@ -340,7 +340,6 @@ TEST_F(RoomDataFileTest, TwoWriterMadeRoomsSwitchAndCarryAPersistentInstanceAcro
     SpatialIndex_Shutdown();
     Instance_SetObjects(oldObjects);
     RoomEvents_SetDispatcher(oldEvents);
-    RoomSwitch_SetDirectory(nullptr);
     PendingRoom = kPendingRoomNone;
     CurrentRoomIndex = -1;
 }

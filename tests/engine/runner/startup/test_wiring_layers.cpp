@@ -12,10 +12,10 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
 #include "engine/code/ValueConvert.h"
-#include "engine/datafile/RoomTable.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/Layers.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/room/RoomTable.h"
 
 namespace wiring_layers {
 

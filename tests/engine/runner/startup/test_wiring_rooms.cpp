@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/RoomTable.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/room/RoomTable.h"
 
 namespace wiring_rooms {
 

@@ -1,25 +1,24 @@
-// The room table (room index to Room and name, filled from the ROOM chunk),
-// the reader of a ROOM entry, and the room order that the header gives, which
-// room_next, room_previous and the game start walk. The table's records are
-// the rooms as the data file describes them; the rooms that play are working
-// copies made from them (engine/room/RoomSwitch.h), which reach the table
-// through the RoomDirectory installed here.
+// The room table (room index to Room and name, filled by the data file's ROOM
+// reader and extended at run time) and the room order that the header gives,
+// which room_next, room_previous and the game start walk. The table's records
+// are the rooms as the data file describes them; the rooms that play are
+// working copies made from them (engine/room/RoomSwitch.h).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/room/Room.h"
 
-struct DataChunk;
-class DataReader;
-
-// Reads the ROOM entry at file offset `entry` into the room (reset first):
-// settings, creation code, flags, physics fields (format version 6 and
-// later), the background and view slots, and the template's placed instances
-// and tiles, whose code indices are registered in the code table. Every
-// offset, count and code index is checked; false for a corrupt entry,
-// reported through the reader.
-bool Room_LoadFromChunk(Room* room, DataReader& file, uint64_t entry);
+// Empties the table and makes room for count rooms (the chunk's list); false
+// when memory ran out.
+bool RoomTable_Reset(int32_t count);
+// Puts the room into slot index (owned by the table from now on) with a copy
+// of the name, replacing whatever the slot held; the slot's own room only
+// takes the name. False (the room destroyed) when memory ran out.
+bool RoomTable_Put(int32_t index, Room* room, const char* name);
+// Takes the room out of slot index without destroying it (null for an empty
+// slot); the caller owns it again.
+Room* RoomTable_Take(int32_t index);
 
 // Start of every chunk pass (after Room_ClearAll): empties the room order.
 void Room_ResetDefaults();
@@ -28,7 +27,6 @@ void Room_SetOrder(const int32_t* rooms, uint32_t count);
 uint32_t Room_OrderCount();
 int32_t Room_OrderEntry(uint32_t i);  // -1 outside the order
 
-bool Room_Load(DataChunk& chunk);
 Room* Room_Get(int32_t index);
 bool Room_IsValid(int32_t index);
 const char* Room_GetName(int32_t index);
@@ -54,6 +52,3 @@ int32_t Room_Duplicate(int32_t index);
 bool Room_Assign(int32_t destination, int32_t source);
 // Shut-down: no current room, the playing copies, rooms, names and the order.
 void Room_ClearAll();
-// Makes this table the one the room switch and the room commands use (done
-// by Room_Load as well).
-void RoomTable_InstallDirectory();
