@@ -20,6 +20,7 @@
 #include "engine/graphics/Primitives.h"
 #include "engine/input/InputState.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/particle/ParticleEffects.h"
 #include "engine/particle/ParticleSystem.h"
@@ -139,8 +140,7 @@ int32_t RoomWidth() { return CurrentRoom ? CurrentRoom->width : 0; }
 int32_t RoomHeight() { return CurrentRoom ? CurrentRoom->height : 0; }
 
 bool ObjectExists(int32_t objectIndex) {
-    InstanceObjects* objects = Instance_Objects();
-    return objects && objectIndex >= 0 && objects->Find(objectIndex) != nullptr;
+    return objectIndex >= 0 && Object_Get(objectIndex) != nullptr;
 }
 
 // Adds the instance, gives it its motion, then runs Pre-Create and Create as

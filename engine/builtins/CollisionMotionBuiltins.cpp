@@ -16,6 +16,7 @@
 #include "engine/function/DsList.h"
 #include "engine/function/RandomSeed.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/path/PathTable.h"
 #include "engine/room/CollisionQueries.h"
@@ -140,8 +141,7 @@ bool PointMeetingCallback(CInstance* instance, void* context) {
     if (q->target >= kFirstInstanceId) {
         if (instance->id != q->target) return true;
     } else if (q->target != kQueryTargetAll && instance->objectIndex != q->target) {
-        CollisionObjects* objects = Collision_Objects();
-        if (!objects || !instance->objectDef || !objects->InheritsFrom(instance->objectDef, q->target)) return true;
+        if (!instance->objectDef || !instance->objectDef->InheritsFrom(q->target)) return true;
     }
     if (!instance->CollidePoint(q->x, q->y, true)) return true;
     q->met = true;

@@ -116,8 +116,6 @@ void F_ObjectSetFlag(ScriptValue&, CInstance*, CInstance*, int, Args args) {
 class FamilyInstances {
 public:
     explicit FamilyInstances(ObjectDef* root) {
-        m_objects = Instance_Objects();
-        if (!m_objects) return;
         Collect(root);
         int32_t visits = Object_Count() + 1;  // bounds a children graph that loops
         for (int32_t next = 0; next < m_definitionCount && visits > 0; ++next, --visits) {
@@ -135,10 +133,10 @@ public:
     FamilyInstances& operator=(const FamilyInstances&) = delete;
 
     void Leave() {
-        for (int32_t i = 0; i < m_memberCount; ++i) m_objects->RemoveInstance(m_members[i].definition, m_members[i].instance);
+        for (int32_t i = 0; i < m_memberCount; ++i) ObjectInstances_Leave(m_members[i].definition, m_members[i].instance);
     }
     void Join() {
-        for (int32_t i = 0; i < m_memberCount; ++i) m_objects->AddInstance(m_members[i].definition, m_members[i].instance);
+        for (int32_t i = 0; i < m_memberCount; ++i) ObjectInstances_Join(m_members[i].definition, m_members[i].instance);
     }
 
 private:
@@ -167,7 +165,6 @@ private:
             Push(m_members, m_memberCount, m_memberCapacity, Member{definition, ObjectInstances_At(definition->Index(), i)});
     }
 
-    InstanceObjects* m_objects = nullptr;
     ObjectDef** m_definitions = nullptr;
     int32_t m_definitionCount = 0;
     int32_t m_definitionCapacity = 0;
@@ -224,10 +221,9 @@ void F_ObjectDelete(ScriptValue& result, CInstance*, CInstance*, int, Args args)
     // Instances of the object outlive its definition: they leave its lists
     // and forget it, so none is left pointing at the freed record.
     ObjectDef* gone = Object_Get(index);
-    InstanceObjects* objects = Instance_Objects();
-    while (objects && ObjectInstances_Count(index) > 0) {
+    while (ObjectInstances_Count(index) > 0) {
         CInstance* instance = ObjectInstances_At(index, ObjectInstances_Count(index) - 1);
-        objects->RemoveInstance(gone, instance);
+        ObjectInstances_Leave(gone, instance);
         if (ObjectInstances_Count(index) > 0 && ObjectInstances_At(index, ObjectInstances_Count(index) - 1) == instance)
             break;  // not removed: stop rather than loop
         if (instance->objectDef == gone) instance->objectDef = nullptr;

@@ -22,6 +22,7 @@
 #include "engine/graphics/Transform.h"
 #include "engine/graphics/ViewPorts.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/room/Room.h"
@@ -158,14 +159,11 @@ void FollowTarget(RoomView& v, const Room* room) {
     if (v.object >= kFirstInstanceId) {
         target = Instance_FindById(v.object);
     } else if (v.object >= 0) {
-        if (CollisionObjects* objects = Collision_Objects())
-            if (const ObjectDef* def = objects->Find(v.object)) {
-                const int32_t n = objects->InstanceCount(def, true);
-                for (int32_t i = 0; i < n && !target; ++i) {
-                    CInstance* c = objects->InstanceAt(def, true, i);
-                    if (c && !c->IsMarked() && !c->IsDeactivated()) target = c;
-                }
-            }
+        const int32_t n = ObjectInstances_AllCount(v.object);
+        for (int32_t i = 0; i < n && !target; ++i) {
+            CInstance* c = ObjectInstances_AllAt(v.object, i);
+            if (c && !c->IsMarked() && !c->IsDeactivated()) target = c;
+        }
     }
     if (!target || target->IsMarked() || target->IsDeactivated()) return;
     target->RefreshBoundingBox();

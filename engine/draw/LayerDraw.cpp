@@ -15,6 +15,7 @@
 #include "engine/graphics/Transform.h"
 #include "engine/object/Instance.h"
 #include "engine/object/InstanceTrail.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/LayerElements.h"
@@ -99,21 +100,10 @@ void DrawRoomTile(const ViewBounds& view, const RoomTile& tile) {
                         tile.xscale, tile.yscale, static_cast<uint32_t>(tile.blend) & 0xFFFFFFu, tile.alpha);
 }
 
-// Own instances of the object (not its descendants'); 0 without an object table.
-int32_t ObjectInstanceCount(int32_t objectIndex) {
-    CollisionObjects* objects = Collision_Objects();
-    if (!objects) return 0;
-    const ObjectDef* definition = objects->Find(objectIndex);
-    return definition ? objects->InstanceCount(definition, false) : 0;
-}
+// Own instances of the object (not its descendants').
+int32_t ObjectInstanceCount(int32_t objectIndex) { return ObjectInstances_Count(objectIndex); }
 
-CInstance* ObjectFirstInstance(int32_t objectIndex) {
-    CollisionObjects* objects = Collision_Objects();
-    if (!objects) return nullptr;
-    const ObjectDef* definition = objects->Find(objectIndex);
-    return definition && objects->InstanceCount(definition, false) > 0 ? objects->InstanceAt(definition, false, 0)
-                                                                         : nullptr;
-}
+CInstance* ObjectFirstInstance(int32_t objectIndex) { return ObjectInstances_At(objectIndex, 0); }
 
 // The draw event walk shared by Post-Draw, GUI and Pre-Draw: `clear` (when
 // non-null and true) asks for the window-colour clear before the first

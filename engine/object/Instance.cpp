@@ -11,24 +11,18 @@
 #include "engine/code/RunState.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/InstanceCaches.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
 
-InstanceObjects* s_objects = nullptr;
 InstancePhysics* s_physics = nullptr;
 InstanceAccessorSource s_accessors;
 
 // Room for a few thousand live instances at one or two nodes per bucket.
 constexpr int kInstanceHashBuckets = 4096;
-
-// The object definition's description; false when there is none.
-bool DescribeDefinition(const ObjectDef* definition, InstanceObjectInfo& info) {
-    if (!definition || !s_objects) return false;
-    s_objects->Describe(definition, info);
-    return true;
-}
 
 ZNObjectBase* MakeDefaultAccessor(BuiltinRoutine getter, BuiltinRoutine setter) {
     ZNObjectBase* accessor = ZNObjectBase_Alloc(2, kKindUnset, true);
@@ -60,13 +54,6 @@ void ShowPhysicsMessage(const char* format, const char* objectName) {
 
 // ---------------------------------------------------------------------------
 // Neighbour interfaces
-
-InstanceObjects* Instance_SetObjects(InstanceObjects* objects) {
-    InstanceObjects* old = s_objects;
-    s_objects = objects;
-    return old;
-}
-InstanceObjects* Instance_Objects() { return s_objects; }
 
 InstanceSprites* Instance_SetSprites(InstanceSprites* sprites) {
     InstanceSprites* old = instance_detail::sprites;
@@ -167,12 +154,10 @@ CInstance::~CInstance() {
     delete pathTimeline;
     pathTimeline = nullptr;
     SpatialIndex_RemoveInstance(this);
-    if (s_objects) {
-        if (objectDef) s_objects->RemoveInstance(objectDef, this);
-        // With a change of object still pending the instance sits on the
-        // previous definition's list, which must not keep a dead pointer.
-        if (previousObjectDef && previousObjectDef != objectDef) s_objects->RemoveInstance(previousObjectDef, this);
-    }
+    if (objectDef) ObjectInstances_Leave(objectDef, this);
+    // With a change of object still pending the instance sits on the
+    // previous definition's list, which must not keep a dead pointer.
+    if (previousObjectDef && previousObjectDef != objectDef) ObjectInstances_Leave(previousObjectDef, this);
     objectDef = nullptr;
     previousObjectDef = nullptr;
     ReleaseSkeleton();
@@ -184,34 +169,35 @@ CInstance::~CInstance() {
 // Object
 
 void CInstance::ApplyDefinition(bool takeDepth) {
-    InstanceObjectInfo info;
-    if (!DescribeDefinition(objectDef, info)) return;
-    mask_index = info.maskIndex;
-    if (takeDepth) depth = static_cast<float>(info.depth);
-    if (info.flags & kObjectDefSolid) {
+    const ObjectDef* definition = objectDef;
+    if (!definition) return;
+    const uint32_t flags = definition->flags;
+    mask_index = definition->maskIndex;
+    if (takeDepth) depth = static_cast<float>(definition->depth);
+    if (flags & kObjectDefSolid) {
         instanceFlags |= kInstanceSolid | kInstanceBBoxDirty;
         SpatialIndex_MarkMoved(this);
     } else {
         instanceFlags &= ~kInstanceSolid;
-        if (!SpatialIndex_AllIndexed && (info.flags & kObjectDefKeepIndexed) == 0) SpatialIndex_RemoveInstance(this);
+        if (!SpatialIndex_AllIndexed && (flags & kObjectDefKeepIndexed) == 0) SpatialIndex_RemoveInstance(this);
     }
-    if (info.flags & kObjectDefVisible)
+    if (flags & kObjectDefVisible)
         instanceFlags |= kInstanceVisible;
     else
         instanceFlags &= ~kInstanceVisible;
-    if (info.flags & kObjectDefPersistent)
+    if (flags & kObjectDefPersistent)
         instanceFlags |= kInstancePersistent;
     else
         instanceFlags &= ~kInstancePersistent;
-    SetSprite(info.spriteIndex);
+    SetSprite(definition->spriteIndex);
 }
 
 void CInstance::SetObjectIndexInit(int32_t index, bool addToObjectList) {
-    if (objectDef && s_objects) s_objects->RemoveInstance(objectDef, this);
+    if (objectDef) ObjectInstances_Leave(objectDef, this);
     objectIndex = index == -1 ? 0 : index;
-    objectDef = s_objects ? s_objects->Find(index) : nullptr;
+    objectDef = Object_Get(index);
     if (!objectDef) return;
-    if (addToObjectList) s_objects->AddInstance(objectDef, this);
+    if (addToObjectList) ObjectInstances_Join(objectDef, this);
     ApplyDefinition(true);
     instanceFlags |= kInstanceBBoxDirty;
     SpatialIndex_MarkMoved(this);
@@ -221,7 +207,7 @@ void CInstance::ChangeObject(int32_t index) {
     if (!ChangedObjectList.Contains(this)) ChangedObjectList.Add(this);
     objectIndex = index;
     if (!previousObjectDef) previousObjectDef = objectDef;
-    objectDef = s_objects ? s_objects->Find(index) : nullptr;
+    objectDef = Object_Get(index);
     if (!objectDef) return;
     ApplyDefinition(!Version2Mode);
     if (!Version2Mode && !DepthChangeList.Contains(this)) DepthChangeList.Add(this);
@@ -229,17 +215,14 @@ void CInstance::ChangeObject(int32_t index) {
         if (s_physics) s_physics->DestroyBody(CurrentRoom ? CurrentRoom->physicsWorld : nullptr, physicsObject);
         physicsObject = nullptr;
     }
-    InstanceObjectInfo info;
-    if (DescribeDefinition(objectDef, info) && info.usesPhysics) CreatePhysicsFixture(CurrentRoom);
+    if (objectDef->usesPhysics) CreatePhysicsFixture(CurrentRoom);
     instanceFlags |= kInstanceBBoxDirty;
     SpatialIndex_MarkMoved(this);
 }
 
 void CInstance::ApplyObjectChange() {
-    if (s_objects) {
-        if (previousObjectDef) s_objects->RemoveInstance(previousObjectDef, this);
-        if (objectDef) s_objects->AddInstance(objectDef, this);
-    }
+    if (previousObjectDef) ObjectInstances_Leave(previousObjectDef, this);
+    if (objectDef) ObjectInstances_Join(objectDef, this);
     previousObjectDef = nullptr;
     if (!IsDeactivated() && CurrentRoom && CurrentRoom->activeInstances.Contains(this)) {
         CurrentRoom->activeInstances.Remove(this);
@@ -255,34 +238,33 @@ void CInstance::RecreatePhysicsBody(Room* room) {
         if (s_physics) s_physics->DestroyBody(room ? room->physicsWorld : nullptr, physicsObject);
         physicsObject = nullptr;
     }
-    InstanceObjectInfo info;
-    if (DescribeDefinition(objectDef, info) && info.usesPhysics) CreatePhysicsFixture(room);
+    if (objectDef && objectDef->usesPhysics) CreatePhysicsFixture(room);
 }
 
 void CInstance::CreatePhysicsFixture(Room* room) {
-    InstanceObjectInfo info;
-    if (!s_physics || !DescribeDefinition(objectDef, info) || !info.usesPhysics) return;
+    const ObjectDef* definition = objectDef;
+    if (!s_physics || !definition || !definition->usesPhysics) return;
     if (!Instance_FindSprite(sprite_index) || !room || !room->physicsWorld) return;
     PhysicsWorld* world = room->physicsWorld;
     PhysicsFixture* fixture = s_physics->CreateFixture();
     if (!fixture) return;
     const float s = s_physics->WorldScale(world);
-    const ObjectPhysicsShapePoint* points = info.shapePoints;
-    const int32_t count = points ? info.shapePointCount : 0;
+    const ObjectPhysicsPoint* points = definition->shapePoints;
+    const int32_t count = points ? definition->shapePointCount : 0;
     float offsetX = 0.0f;
     float offsetY = 0.0f;
 
-    switch (info.shapeKind) {
+    switch (definition->shapeKind) {
     case 0: {
         // A circle needs its centre (point 0) and a point on its rim (point 1);
         // a point the definition lacks counts as (0, 0).
-        if (count < 2) ShowPhysicsMessage("Corrupt shape data for %s\n", info.name);
-        const ObjectPhysicsShapePoint centre = count > 0 ? points[0] : ObjectPhysicsShapePoint{0.0f, 0.0f};
-        const ObjectPhysicsShapePoint rim = count > 1 ? points[1] : ObjectPhysicsShapePoint{0.0f, 0.0f};
+        if (count < 2) ShowPhysicsMessage("Corrupt shape data for %s\n", definition->Name());
+        const ObjectPhysicsPoint centre = count > 0 ? points[0] : ObjectPhysicsPoint{0.0f, 0.0f};
+        const ObjectPhysicsPoint rim = count > 1 ? points[1] : ObjectPhysicsPoint{0.0f, 0.0f};
         float scale = image_xscale;
         if (std::fabs(image_xscale - image_yscale) >= 0.0001f) {
             ShowPhysicsMessage("Image scale for physics object using circle collision should not vary across axes: %s\n",
-                               info.name);
+                               definition->Name());
             scale = 1.0f;
         }
         offsetX = -scale * centre.x;
@@ -309,15 +291,15 @@ void CInstance::CreatePhysicsFixture(Room* room) {
     }
 
     PhysicsFixtureSettings settings;
-    settings.linearDamping = info.linearDamping;
-    settings.angularDamping = info.angularDamping;
-    settings.sensor = info.isSensor;
-    settings.collisionGroup = static_cast<int16_t>(info.collisionGroup);
-    settings.density = info.density;
-    settings.restitution = info.restitution;
-    settings.friction = info.friction;
-    settings.awake = info.awake;
-    settings.kinematic = info.kinematic;
+    settings.linearDamping = definition->linearDamping;
+    settings.angularDamping = definition->angularDamping;
+    settings.sensor = definition->isSensor;
+    settings.collisionGroup = static_cast<int16_t>(definition->collisionGroup);
+    settings.density = definition->density;
+    settings.restitution = definition->restitution;
+    settings.friction = definition->friction;
+    settings.awake = definition->awake;
+    settings.kinematic = definition->kinematic;
     s_physics->ApplySettings(fixture, settings);
     s_physics->CreateBody(world, fixture, this, offsetX, offsetY);
     s_physics->FreeFixture(fixture);

@@ -1,8 +1,9 @@
 // Game instances: the CInstance record (one live copy of an object in the
 // room), its construction and destruction, change of object, the small state
 // setters the built-in variables call, the id hash, and the narrow interfaces
-// through which an instance reaches object definitions, sprites, skeletons and
-// physics (each installed by its own subsystem; tests install fakes).
+// through which an instance reaches sprites, skeletons and physics (each
+// installed by its own subsystem; tests install fakes). Object definitions and
+// their instance lists are this module's own (ObjectDef.h, ObjectInstances.h).
 //
 // The record's operations are spread over several files: Instance.cpp (this
 // header's core), the bounding-box and collision tests, motion and paths, and
@@ -302,54 +303,6 @@ public:
 
 // Shut-down: deletes every instance of the hash and empties it.
 void Instances_DeleteAll();
-
-// ---------------------------------------------------------------------------
-// What an instance reads of its object definition.
-
-struct ObjectPhysicsShapePoint {
-    float x;
-    float y;
-};
-
-struct InstanceObjectInfo {
-    const char* name = nullptr;
-    int32_t spriteIndex = -1;
-    int32_t maskIndex = -1;
-    int32_t depth = 0;
-    uint32_t flags = 0;  // kObjectDef* bits
-    bool usesPhysics = false;
-    // Physics settings, read only when usesPhysics is set.
-    int32_t shapeKind = 0;  // 0 circle, 1 box, 2 polygon
-    const ObjectPhysicsShapePoint* shapePoints = nullptr;
-    int32_t shapePointCount = 0;
-    float density = 0.0f;
-    float restitution = 0.0f;
-    float friction = 0.0f;
-    float linearDamping = 0.0f;
-    float angularDamping = 0.0f;
-    int32_t collisionGroup = 0;
-    bool isSensor = false;
-    bool awake = true;
-    bool kinematic = false;
-};
-
-// The object table as instances see it: the definitions and the per-object
-// instance lists that joining and leaving keep (ObjectInstances.h) are this
-// module's own, but the data file installs this view over them
-// (datafile/ObjectViews.h) because the tests still put their stand-in
-// objects behind it. Without one installed no object has a definition.
-class InstanceObjects {
-public:
-    virtual ~InstanceObjects() = default;
-    virtual ObjectDef* Find(int32_t objectIndex) = 0;
-    virtual void Describe(const ObjectDef* definition, InstanceObjectInfo& out) = 0;
-    // The definition's instance lists (its own and those of its ancestors).
-    // RemoveInstance must ignore an instance that is not on the lists.
-    virtual void AddInstance(ObjectDef* definition, CInstance* instance) = 0;
-    virtual void RemoveInstance(ObjectDef* definition, CInstance* instance) = 0;
-};
-InstanceObjects* Instance_SetObjects(InstanceObjects* objects);  // returns the previous one
-InstanceObjects* Instance_Objects();                             // may be null
 
 // ---------------------------------------------------------------------------
 // What an instance reads of a sprite.

@@ -8,6 +8,8 @@
 #include "engine/code/VariableNames.h"
 #include "engine/io/ByteStream.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -418,13 +420,12 @@ bool CInstance::LoadFromBuffer(InstanceSaveBuffer& in, bool joinObjectList) {
 
 void CInstance::CopyFrom(const CInstance* source, bool joinObjectList) {
     if (!source || source == this) return;
-    InstanceObjects* objects = Instance_Objects();
-    if (objects && objectDef) objects->RemoveInstance(objectDef, this);
+    if (objectDef) ObjectInstances_Leave(objectDef, this);
     objectDef = nullptr;
     // A change of object still pending would later enter the instance into a
     // definition's list a second time; the copy replaces that change.
     if (previousObjectDef) {
-        if (objects) objects->RemoveInstance(previousObjectDef, this);
+        ObjectInstances_Leave(previousObjectDef, this);
         previousObjectDef = nullptr;
         ChangedObjectList.RemoveAll(this);
     }
@@ -448,7 +449,7 @@ void CInstance::CopyFrom(const CInstance* source, bool joinObjectList) {
 
     objectIndex = source->objectIndex;
     objectDef = source->objectDef;
-    if (joinObjectList && objectDef && objects) objects->AddInstance(objectDef, this);
+    if (joinObjectList && objectDef) ObjectInstances_Join(objectDef, this);
 
     for (int32_t i = 0; i < kInstanceAlarmCount; ++i) alarms[i] = source->alarms[i];
 

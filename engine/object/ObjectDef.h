@@ -164,6 +164,8 @@ public:
     // True when the index is among the ancestors (not the object itself). The
     // walk stops at an index without a record and never runs round a loop.
     bool InheritsFrom(int32_t objectIndex) const;
+    // The object itself or one of its descendants of the index.
+    bool IsA(int32_t objectIndex) const { return m_index == objectIndex || InheritsFrom(objectIndex); }
     // Sets flag bit 5 here and on every descendant, skipping objects that
     // already carry bit 3 or bit 5.
     void MarkWithDescendants();

@@ -41,6 +41,10 @@ inline CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i) {
     const ObjectInstanceArray* list = ObjectInstances_List(ObjectInstances_Own, objectIndex);
     return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
 }
+inline int32_t ObjectInstances_AllCount(int32_t objectIndex) {
+    const ObjectInstanceArray* list = ObjectInstances_List(ObjectInstances_All, objectIndex);
+    return list ? list->count : 0;
+}
 // Instance i of the object and all its descendants, in the order they joined;
 // null past the end.
 inline CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i) {

@@ -1,6 +1,8 @@
 // The collision-event pass.
 #include "engine/room/CollisionEvents.h"
 
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
@@ -38,8 +40,8 @@ bool IsLive(const CInstance* instance) {
     return (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
 }
 
-bool HasCollisionEvent(CollisionObjects* objects, const CInstance* instance, int32_t otherObject) {
-    return objects && instance->objectDef && objects->HasEvent(instance->objectDef, kEventCollision, otherObject);
+bool HasCollisionEvent(const CInstance* instance, int32_t otherObject) {
+    return instance->objectDef && instance->objectDef->HasEvent(kEventCollision, otherObject);
 }
 
 // The mask follows the image: the pair may start or stop colliding without a move.
@@ -151,8 +153,6 @@ void SearchPairs() {
 // against each instance of B. Instances made by the events of this walk wait
 // for the next frame.
 void WalkPairTable() {
-    CollisionObjects* objects = Collision_Objects();
-    if (!objects) return;
     const int32_t pairCount = CollisionPairs_Count();
     for (int32_t p = 0; p < pairCount; ++p) {
         // Read afresh: an event may rebuild the table.
@@ -160,16 +160,17 @@ void WalkPairTable() {
         const CollisionPair pair = CollisionPairs_Get()[p];
         if (!pair.enabled || !pair.definitionA || !pair.definitionB) continue;
         const int64_t serial = InstancePassCounter++;
-        const int32_t countA = objects->InstanceCount(pair.definitionA, false);
+        const int32_t objectA = pair.definitionA->Index(), objectB = pair.definitionB->Index();
+        const int32_t countA = ObjectInstances_Count(objectA);
         for (int32_t i = 0; i < countA; ++i) {
-            CInstance* a = objects->InstanceAt(pair.definitionA, false, i);
+            CInstance* a = ObjectInstances_At(objectA, i);
             if (!a || !IsLive(a) || a->creationStamp > serial) continue;
-            const int32_t countB = objects->InstanceCount(pair.definitionB, false);
+            const int32_t countB = ObjectInstances_Count(objectB);
             // An object colliding with itself meets each pair of its instances
             // once, as the index does, not once from each side.
             const int32_t firstB = pair.definitionA == pair.definitionB ? i + 1 : 0;
             for (int32_t j = firstB; j < countB; ++j) {
-                CInstance* b = objects->InstanceAt(pair.definitionB, false, j);
+                CInstance* b = ObjectInstances_At(objectB, j);
                 if (!b || !IsLive(b) || b->creationStamp > serial) continue;
                 // The instance may have died in an earlier event of this walk.
                 if (!IsLive(a)) break;
@@ -216,9 +217,7 @@ bool Collision_PairCallback(CInstance* found, void* context) {
     ++Collision_HitCounter;
     // Seen from the other side already, or the searcher itself.
     if (found == searching || HasSearched(found)) return true;
-    CollisionObjects* objects = Collision_Objects();
-    if (!HasCollisionEvent(objects, searching, found->objectIndex) &&
-        !HasCollisionEvent(objects, found, searching->objectIndex))
+    if (!HasCollisionEvent(searching, found->objectIndex) && !HasCollisionEvent(found, searching->objectIndex))
         return true;
     Collision_AddPair(searching, found);
     return true;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/code/Console.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/SpatialIndex.h"
 
@@ -25,8 +27,7 @@ bool TargetMatches(const CInstance* instance, int32_t target, const char* negati
     if (target >= kFirstInstanceId) return instance->id == target;
     if (target < 0 && negativeTargetMessage) Console_Debug()->Output("%s\n", negativeTargetMessage);
     if (instance->objectIndex == target) return true;
-    CollisionObjects* objects = Collision_Objects();
-    return objects && instance->objectDef && objects->InheritsFrom(instance->objectDef, target);
+    return instance->objectDef && instance->objectDef->IsA(target);
 }
 
 // A query rectangle in tree coordinates: each edge floored, which keeps the
@@ -72,12 +73,10 @@ void ForEachCandidate(int32_t target, Consider consider) {
         return;
     }
     if (target < 0) return;
-    CollisionObjects* objects = Collision_Objects();
-    ObjectDef* definition = objects ? objects->Find(target) : nullptr;
-    if (!definition) return;
-    const int32_t count = objects->InstanceCount(definition, true);
+    if (!Object_Get(target)) return;
+    const int32_t count = ObjectInstances_AllCount(target);
     for (int32_t i = 0; i < count; ++i)
-        if (CInstance* instance = objects->InstanceAt(definition, true, i); instance && consider(instance)) return;
+        if (CInstance* instance = ObjectInstances_AllAt(target, i); instance && consider(instance)) return;
 }
 
 // The candidates of the target that pass the test: the first one, or every
@@ -278,27 +277,24 @@ int32_t CountLiveOfObject(const CInstanceArray& list, int32_t objectIndex) {
 int32_t SpatialIndex_PrepareQuery(int32_t target, ObjectDef** definition) {
     if (definition) *definition = nullptr;
     if (target >= kFirstInstanceId || !FastCollision) return kQueryWalk;
-    CollisionObjects* objects = Collision_Objects();
-
     if (target == kQueryTargetAll) {
         SpatialIndex_EnsureTree();
         if (SpatialIndex_AllIndexed) return kQueryUseTree;
         // The first query on everything puts every instance with a shape into
         // the tree for the rest of the room.
         SpatialIndex_AllIndexed = true;
-        if (!objects) return kQueryUseTree;
-        const int32_t count = objects->Count();
+        const int32_t count = Object_Count();
         for (int32_t i = 0; i < count; ++i) {
-            ObjectDef* def = objects->Find(i);
+            ObjectDef* def = Object_Get(i);
             if (!def) continue;
-            const uint32_t flags = objects->Flags(def);
+            const uint32_t flags = def->flags;
             if (flags & kObjectMarked) continue;
-            objects->SetFlags(def, flags | kObjectIndexed);
+            def->flags = flags | kObjectIndexed;
             // An object with collisions off stays out of the tree.
             if (!(flags & kObjectCollisionsEnabled)) continue;
-            const int32_t instances = objects->InstanceCount(def, false);
+            const int32_t instances = ObjectInstances_Count(i);
             for (int32_t j = 0; j < instances; ++j) {
-                CInstance* instance = objects->InstanceAt(def, false, j);
+                CInstance* instance = ObjectInstances_At(i, j);
                 if (!instance || (instance->instanceFlags & kInstanceInSpatialIndex) || !IsLive(instance)) continue;
                 if (!Instance_FindSprite(instance->CollisionSpriteIndex())) continue;
                 SpatialIndex_InsertDirect(instance);
@@ -307,26 +303,24 @@ int32_t SpatialIndex_PrepareQuery(int32_t target, ObjectDef** definition) {
         return kQueryUseTree;
     }
 
-    ObjectDef* def = objects ? objects->Find(target) : nullptr;
+    ObjectDef* def = Object_Get(target);
     if (definition) *definition = def;
     if (!def) return kQueryNothing;
-    const int32_t count = objects->InstanceCount(def, true);
+    const int32_t count = ObjectInstances_AllCount(target);
     if (count <= 0) return kQueryNothing;
     const InstanceRTree* tree = SpatialIndex_Tree();
     if (tree && count < tree->RootLevel()) return kQueryWalk;
     SpatialIndex_EnsureTree();
-    if ((objects->Flags(def) & kObjectMarked) || SpatialIndex_AllIndexed) return kQueryUseTree;
-    const int32_t objectCount = objects->Count();
+    if ((def->flags & kObjectMarked) || SpatialIndex_AllIndexed) return kQueryUseTree;
+    const int32_t objectCount = Object_Count();
     for (int32_t i = 0; i < objectCount; ++i) {
-        ObjectDef* d = objects->Find(i);
-        if (!d || !objects->InheritsFrom(d, target)) continue;
-        const uint32_t flags = objects->Flags(d);
-        if (!(flags & kObjectMarked)) objects->SetFlags(d, flags | kObjectIndexed);
+        ObjectDef* d = Object_Get(i);
+        if (d && d->IsA(target) && !(d->flags & kObjectMarked)) d->flags |= kObjectIndexed;
     }
     for (int32_t j = 0; j < count; ++j) {
-        CInstance* instance = objects->InstanceAt(def, true, j);
+        CInstance* instance = ObjectInstances_AllAt(target, j);
         if (!instance || (instance->instanceFlags & kInstanceInSpatialIndex) || !IsLive(instance)) continue;
-        if (!instance->objectDef || !(objects->Flags(instance->objectDef) & kObjectCollisionsEnabled)) continue;
+        if (!instance->objectDef || !(instance->objectDef->flags & kObjectCollisionsEnabled)) continue;
         SpatialIndex_InsertDirect(instance);
     }
     return kQueryUseTree;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/SpatialIndex.h"
@@ -45,18 +47,28 @@ bool AppendPair(const CollisionPair& pair) {
     return true;
 }
 
-void Mark(CollisionObjects* objects, ObjectDef* definition) {
+// The object's event at or after the cursor (inherited ones included, entries
+// without a record skipped); false at the end.
+bool NextEvent(const ObjectDef* definition, int& cursor, int32_t* type, int32_t* subtype) {
+    ObjectEvent* event = nullptr;
+    while (definition->Events().Next(cursor, type, subtype, &event))
+        if (event) return true;
+    return false;
+}
+
+void Mark(ObjectDef* definition) {
     if (!definition) return;
-    const uint32_t flags = objects->Flags(definition);
+    const uint32_t flags = definition->flags;
     if (flags & kObjectCollisionEvents) return;
-    objects->SetFlags(definition, flags | kObjectCollisionEvents);
+    definition->flags = flags | kObjectCollisionEvents;
     // A rebuild while a room runs (an object's events or parent changed):
     // the object's instances must be in the tree and checked, or those that
     // stand still would never meet anything.
     if (!FastCollision || !(flags & kObjectCollisionsEnabled)) return;
-    const int32_t count = objects->InstanceCount(definition, false);
+    const int32_t object = definition->Index();
+    const int32_t count = ObjectInstances_Count(object);
     for (int32_t i = 0; i < count; ++i) {
-        CInstance* instance = objects->InstanceAt(definition, false, i);
+        CInstance* instance = ObjectInstances_At(object, i);
         if (!instance || (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated))) continue;
         SpatialIndex_InsertDirect(instance);
         SpatialIndex_QueueCollisionCheck(instance);
@@ -64,19 +76,14 @@ void Mark(CollisionObjects* objects, ObjectDef* definition) {
 }
 
 // The objects' collision targets b (0 <= b < objectCount) of object a, in
-// ascending order, from its own events where the table walks them.
+// ascending order, from its events.
 template <class Body>
-void ForEachCollisionTarget(CollisionObjects* objects, ObjectDef* definitionA, int32_t objectCount,
-                            std::vector<int32_t>& targets, Body&& body) {
-    if (!objects->WalksEvents()) {
-        for (int32_t b = 0; b < objectCount; ++b)
-            if (objects->HasEvent(definitionA, kEventCollision, b)) body(b);
-        return;
-    }
+void ForEachCollisionTarget(const ObjectDef* definitionA, int32_t objectCount, std::vector<int32_t>& targets,
+                            Body&& body) {
     targets.clear();
     int cursor = 0;
     int32_t type = 0, subtype = 0;
-    while (objects->NextEvent(definitionA, cursor, &type, &subtype))
+    while (NextEvent(definitionA, cursor, &type, &subtype))
         if (type == kEventCollision && subtype >= 0 && subtype < objectCount) targets.push_back(subtype);
     std::sort(targets.begin(), targets.end());
     for (int32_t b : targets) body(b);
@@ -86,7 +93,7 @@ void ForEachCollisionTarget(CollisionObjects* objects, ObjectDef* definitionA, i
 // order: the same lists the subtype-by-subtype walk gives, without asking
 // every object about every subtype.
 template <size_t N, class Range>
-void BuildFromEvents(CollisionObjects* objects, const Range (&types)[N]) {
+void BuildFromEvents(const Range (&types)[N]) {
     int32_t highest[kObjectEventTypes];
     for (int32_t& h : highest) h = -2;  // not rebuilt
     for (const Range& range : types) {
@@ -95,13 +102,13 @@ void BuildFromEvents(CollisionObjects* objects, const Range (&types)[N]) {
         for (int32_t i = 0; i < kObjectEventSubtypes; ++i) counts[i] = 0;
         highest[range.type] = std::min(range.highestSubtype, kObjectEventSubtypes - 1);
     }
-    const int32_t objectCount = objects->Count();
+    const int32_t objectCount = Object_Count();
     for (int32_t index = 0; index < objectCount; ++index) {
-        ObjectDef* definition = objects->Find(index);
+        const ObjectDef* definition = Object_Get(index);
         if (!definition) continue;
         int cursor = 0;
         int32_t type = 0, subtype = 0;
-        while (objects->NextEvent(definition, cursor, &type, &subtype)) {
+        while (NextEvent(definition, cursor, &type, &subtype)) {
             if (static_cast<uint32_t>(type) >= static_cast<uint32_t>(kObjectEventTypes)) continue;
             if (subtype < 0 || subtype > highest[type]) continue;
             Append(type * kObjectEventSubtypes + subtype, index);
@@ -126,14 +133,12 @@ void ObjectLists_BuildForType(int32_t type, int32_t highestSubtype) {
     if (static_cast<uint32_t>(type) >= static_cast<uint32_t>(kObjectEventTypes)) return;
     int32_t* counts = &ObjectEventCounts[type * kObjectEventSubtypes];
     for (int32_t i = 0; i < kObjectEventSubtypes; ++i) counts[i] = 0;
-    CollisionObjects* objects = Collision_Objects();
-    if (!objects) return;
     if (highestSubtype >= kObjectEventSubtypes) highestSubtype = kObjectEventSubtypes - 1;
-    const int32_t objectCount = objects->Count();
+    const int32_t objectCount = Object_Count();
     for (int32_t subtype = 0; subtype <= highestSubtype; ++subtype) {
         for (int32_t index = 0; index < objectCount; ++index) {
-            ObjectDef* definition = objects->Find(index);
-            if (definition && objects->HasEvent(definition, type, subtype))
+            ObjectDef* definition = Object_Get(index);
+            if (definition && definition->HasEvent(type, subtype))
                 Append(type * kObjectEventSubtypes + subtype, index);
         }
     }
@@ -141,34 +146,32 @@ void ObjectLists_BuildForType(int32_t type, int32_t highestSubtype) {
 
 void ObjectLists_BuildCollisionPairs() {
     s_pairCount = 0;
-    CollisionObjects* objects = Collision_Objects();
-    if (!objects) return;
-    const int32_t objectCount = objects->Count();
+    const int32_t objectCount = Object_Count();
 
     bool anyPhysics = false;
     for (int32_t index = 0; index < objectCount && !anyPhysics; ++index)
-        if (ObjectDef* definition = objects->Find(index)) anyPhysics = objects->UsesPhysics(definition);
+        if (ObjectDef* definition = Object_Get(index)) anyPhysics = definition->usesPhysics;
     const bool pairTable = (ObjectLists_FeatureFlags >> kFeatureBitCollisionPairTable) & 1;
     std::vector<int32_t> targets;
 
     if (!pairTable && !anyPhysics && FastCollision) {
         // The index finds the pairs itself; only the marks are needed.
         for (int32_t a = 0; a < objectCount; ++a) {
-            ObjectDef* definitionA = objects->Find(a);
+            ObjectDef* definitionA = Object_Get(a);
             if (!definitionA) continue;
-            ForEachCollisionTarget(objects, definitionA, objectCount, targets, [&](int32_t b) {
-                Mark(objects, definitionA);
-                Mark(objects, objects->Find(b));
+            ForEachCollisionTarget(definitionA, objectCount, targets, [&](int32_t b) {
+                Mark(definitionA);
+                Mark(Object_Get(b));
             });
         }
         return;
     }
 
     for (int32_t a = 0; a < objectCount; ++a) {
-        ObjectDef* definitionA = objects->Find(a);
+        ObjectDef* definitionA = Object_Get(a);
         if (!definitionA) continue;
         bool full = false;
-        ForEachCollisionTarget(objects, definitionA, objectCount, targets, [&](int32_t b) {
+        ForEachCollisionTarget(definitionA, objectCount, targets, [&](int32_t b) {
             if (full) return;
             // One entry per unordered pair: the first meeting stores it.
             const int32_t low = a < b ? a : b;
@@ -180,13 +183,13 @@ void ObjectLists_BuildCollisionPairs() {
                 known = storedLow == low && storedHigh == high;
             }
             if (known) return;
-            ObjectDef* definitionB = objects->Find(b);
+            ObjectDef* definitionB = Object_Get(b);
             if (!AppendPair({a, b, definitionA, definitionB, 1})) {
                 full = true;
                 return;
             }
-            Mark(objects, definitionA);
-            Mark(objects, definitionB);
+            Mark(definitionA);
+            Mark(definitionB);
         });
         if (full) return;
     }
@@ -203,11 +206,7 @@ void ObjectLists_Rebuild() {
         {0, 0},    {1, 0},   {2, 12},   {3, 16},   {4, -1},   {5, 255}, {6, 128},
         {7, 128},  {8, 77},  {9, 255},  {10, 255}, {13, 128}, {14, 0},
     };
-    CollisionObjects* objects = Collision_Objects();
-    if (objects && objects->WalksEvents())
-        BuildFromEvents(objects, kTypes);
-    else
-        for (const TypeRange& range : kTypes) ObjectLists_BuildForType(range.type, range.highestSubtype);
+    BuildFromEvents(kTypes);
     ObjectLists_BuildCollisionPairs();
 }
 

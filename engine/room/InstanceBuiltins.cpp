@@ -11,6 +11,7 @@
 #include "engine/function/DsList.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/InstanceCaches.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/CollisionQueries.h"
 #include "engine/room/ElementBuiltinSupport.h"
@@ -132,11 +133,10 @@ struct MatchLists {
 bool Matches(const ScriptValue& list, const CInstance* instance) {
     if (list.Kind() != kKindArray || !list.arr || list.arr->rowCount < 1 || !list.arr->rows) return false;
     const ScriptArrayRow& row = list.arr->rows[0];
-    CollisionObjects* objects = Collision_Objects();
     for (int32_t i = 0; i < row.length; ++i) {
         const int32_t value = Real_ToInt32(ScriptValue_ToReal(row.values[i]));
         if (value == instance->objectIndex || value == instance->id) return true;
-        if (objects && instance->objectDef && value >= 0 && objects->InheritsFrom(instance->objectDef, value))
+        if (instance->objectDef && value >= 0 && instance->objectDef->InheritsFrom(value))
             return true;
     }
     return false;
@@ -400,7 +400,7 @@ void F_InstanceCopy(ScriptValue& result, CInstance* self, CInstance*, int argc, 
     if (!CountIs(argc, 1, "instance_copy") || !self || !CurrentRoom) return;
     const bool runEvents = Arg_GetBool(args, 0);
     const int32_t id = Instance_NextId();
-    CInstance* copy = new CInstance(self->x, self->y, id, self->objectIndex, Instance_Objects() != nullptr);
+    CInstance* copy = new CInstance(self->x, self->y, id, self->objectIndex, true);
     if (!copy) return;
     copy->CopyFrom(self, true);
     copy->instanceFlags &= ~kInstanceOnLayer;
@@ -488,13 +488,12 @@ void F_InstanceActivateObject(ScriptValue&, CInstance* self, CInstance* other, i
         return;
     }
     if (target < 0 && target != -3) return;
-    CollisionObjects* objects = Collision_Objects();
     const CInstanceArray& cache = InstanceCaches_Deactivated();
     for (int32_t i = 0; i < cache.count; ++i) {
         CInstance* instance = cache.items[i];
         if (!IsDeactivatedOnly(instance)) continue;
         const bool chosen = target == -3 || instance->objectIndex == target ||
-                            (objects && instance->objectDef && objects->InheritsFrom(instance->objectDef, target));
+                            (instance->objectDef && instance->objectDef->InheritsFrom(target));
         if (chosen) Instance_Activate(instance);
     }
 }

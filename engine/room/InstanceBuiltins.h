@@ -95,6 +95,8 @@ void F_InstanceDeactivateRegionSpecial(ScriptValue& result, CInstance* self, CIn
 
 // ---------------------------------------------------------------------------
 
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/SpatialIndex.h"
 
@@ -122,14 +124,12 @@ void InstanceTarget_ForEach(CInstance* self, CInstance* other, int32_t target, V
         return;
     }
     if (target < 0) return;
-    if (CollisionObjects* objects = Collision_Objects()) {
-        if (ObjectDef* definition = objects->Find(target)) {
-            // The count is read again each step: events run by the visit may
-            // add instances to the list.
-            for (int32_t i = 0; i < objects->InstanceCount(definition, true); ++i) {
-                CInstance* instance = objects->InstanceAt(definition, true, i);
-                if (instance && visit(instance)) return;
-            }
+    if (Object_Get(target)) {
+        // The count is read again each step: events run by the visit may
+        // add instances to the list.
+        for (int32_t i = 0; i < ObjectInstances_AllCount(target); ++i) {
+            CInstance* instance = ObjectInstances_AllAt(target, i);
+            if (instance && visit(instance)) return;
         }
     }
     // Reactivated and changed instances are on no object list yet.

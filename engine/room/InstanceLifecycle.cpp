@@ -4,6 +4,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/object/InstanceCaches.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/platform/Fatal.h"
 #include "engine/room/Room.h"
 #include "engine/room/RoomEvents.h"
@@ -13,8 +14,7 @@
 namespace {
 
 bool ObjectExists(int32_t objectIndex) {
-    InstanceObjects* objects = Instance_Objects();
-    return objects && objectIndex >= 0 && objects->Find(objectIndex) != nullptr;
+    return objectIndex >= 0 && Object_Get(objectIndex) != nullptr;
 }
 
 // True when the instance is linked in the list: its chain of previous links
@@ -34,18 +34,17 @@ void Forget(Room* room, CInstance* instance) {
 // An object whose ancestor takes part in collision events (or is indexed)
 // has its own instances indexed too.
 void MarkObjectIndexed(ObjectDef* definition) {
-    CollisionObjects* collision = Collision_Objects();
-    if (!definition || !collision) return;
+    if (!definition) return;
     constexpr uint32_t kMarks = kObjectCollisionEvents | kObjectIndexed;
-    const uint32_t flags = collision->Flags(definition);
+    const uint32_t flags = definition->flags;
     if (flags & kMarks) return;
     RoomServices& services = Room_Services();
     // The walk is bounded by the object count so that a parent loop ends it.
-    int32_t steps = collision->Count();
+    int32_t steps = Object_Count();
     for (ObjectDef* parent = services.ParentObject(definition); parent && steps-- > 0;
          parent = services.ParentObject(parent)) {
-        if (collision->Flags(parent) & kMarks) {
-            collision->SetFlags(definition, flags | kObjectIndexed);
+        if (parent->flags & kMarks) {
+            definition->flags = flags | kObjectIndexed;
             return;
         }
     }
@@ -66,7 +65,7 @@ void LinkInstance(Room* room, CInstance* instance, int32_t layerId) {
 
 CInstance* MakeInstance(Room* room, float x, float y, int32_t objectIndex) {
     const int32_t id = Instance_NextId();
-    CInstance* instance = new CInstance(x, y, id, objectIndex, Instance_Objects() != nullptr);
+    CInstance* instance = new CInstance(x, y, id, objectIndex, true);
     if (instance) instance->CreatePhysicsFixture(room);
     return instance;
 }

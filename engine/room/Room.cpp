@@ -8,6 +8,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomEvents.h"
@@ -85,7 +86,6 @@ void ResetView(RoomView& v) {
 
 // Makes the template's placed instances in the room (step 5 of the copy).
 void CreateTemplateInstances(Room* room, const RoomTemplate* source) {
-    InstanceObjects* objects = Instance_Objects();
     RoomServices& services = Room_Services();
     room->createdCount = 0;
     if (source->instanceCount > room->createdCapacity) {
@@ -99,7 +99,7 @@ void CreateTemplateInstances(Room* room, const RoomTemplate* source) {
         const RoomTemplateInstance& r = source->instances[i];
         if (r.objectIndex < 0) continue;
         CInstance* instance =
-            new CInstance(static_cast<float>(r.x), static_cast<float>(r.y), r.id, r.objectIndex, objects != nullptr);
+            new CInstance(static_cast<float>(r.x), static_cast<float>(r.y), r.id, r.objectIndex, true);
         if (!instance) continue;
         Instance_SetCreationCode(instance, Code_GetByIndex(r.creationCodeEntry));
         Instance_SetPreCreateCode(instance, Code_GetByIndex(r.preCreateCodeEntry));
@@ -526,14 +526,13 @@ void Room_UpdateLayers(Room* room) {
 }
 
 void Room_ApplyActivation(Room* room) {
-    InstanceObjects* objects = Instance_Objects();
     RoomServices& services = Room_Services();
     for (CInstance* instance = room->inactiveInstances.first; instance;) {
         CInstance* next = instance->next;
         if (!instance->IsDeactivated()) {
             room->inactiveInstances.Remove(instance);
             room->activeInstances.InsertByDepth(instance);
-            if (objects && instance->objectDef) objects->AddInstance(instance->objectDef, instance);
+            if (instance->objectDef) ObjectInstances_Join(instance->objectDef, instance);
             services.UpdateInstanceActivation(room, instance, true);
         }
         instance = next;
@@ -543,7 +542,7 @@ void Room_ApplyActivation(Room* room) {
         if (instance->IsDeactivated()) {
             room->activeInstances.Remove(instance);
             room->inactiveInstances.Append(instance);
-            if (objects && instance->objectDef) objects->RemoveInstance(instance->objectDef, instance);
+            if (instance->objectDef) ObjectInstances_Leave(instance->objectDef, instance);
             services.UpdateInstanceActivation(room, instance, false);
         }
         instance = next;

@@ -7,6 +7,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "engine/object/InstanceSave.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/LayerLoad.h"
 #include "engine/room/Layers.h"
@@ -247,11 +248,10 @@ void RoomSave_Discard(Room* room) {
 
 void RoomSave_Enter(Room* room) {
     if (!room) return;
-    InstanceObjects* objects = Instance_Objects();
     for (CInstance* instance = room->activeInstances.first; instance; instance = instance->next) {
         if (InstanceHash::Find(instance->id) != instance) InstanceHash::Insert(instance->id, instance);
         if (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) continue;
-        if (objects && instance->objectDef) objects->AddInstance(instance->objectDef, instance);
+        if (instance->objectDef) ObjectInstances_Join(instance->objectDef, instance);
         SpatialIndex_AddInstance(instance);
     }
     for (CInstance* instance = room->inactiveInstances.first; instance; instance = instance->next)

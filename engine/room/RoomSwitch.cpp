@@ -15,6 +15,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/io/SaveAreaFile.h"
 #include "engine/object/InstanceCaches.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/Room.h"
@@ -367,7 +368,6 @@ void Room_EndCurrent(bool gameEnding) {
     Room* room = CurrentRoom;
     if (!room) return;
     RoomServices& services = Room_Services();
-    InstanceObjects* objects = Instance_Objects();
     const bool persistent = room->persistent != 0;
 
     services.RoomEnding(room, persistent);
@@ -414,7 +414,7 @@ void Room_EndCurrent(bool gameEnding) {
         // lists, their layers and the id hash, until it is entered again.
         for (CInstance* instance = room->activeInstances.first; instance; instance = instance->next) {
             if (!IsLive(instance)) continue;
-            if (objects && instance->objectDef) objects->RemoveInstance(instance->objectDef, instance);
+            if (instance->objectDef) ObjectInstances_Leave(instance->objectDef, instance);
             const int32_t layerId = instance->layerId;
             services.RemoveInstance(room, instance);
             instance->layerId = layerId;
@@ -444,10 +444,9 @@ bool Room_StartRoom(int32_t roomIndex, bool firstRoom) {
     CurrentRoomIndex = roomIndex;
     if (!fresh) {
         CurrentRoom = room;
-        InstanceObjects* objects = Instance_Objects();
         for (CInstance* instance = room->activeInstances.first; instance; instance = instance->next) {
             if (!IsLive(instance)) continue;
-            if (objects && instance->objectDef) objects->AddInstance(instance->objectDef, instance);
+            if (instance->objectDef) ObjectInstances_Join(instance->objectDef, instance);
             InstanceHash::Insert(instance->id, instance);
             SpatialIndex_AddInstance(instance);
         }

@@ -1114,7 +1114,6 @@ template class RTree<CInstance*, int32_t, float, 6, 2>;
 
 namespace {
 
-CollisionObjects* s_objects = nullptr;
 InstanceRTree* s_tree = nullptr;
 
 constexpr int kMovedLink = 0;
@@ -1131,7 +1130,7 @@ ListHead s_movedHead;
 ListHead s_checkHead;
 
 uint32_t ObjectFlagsOf(const CInstance* instance) {
-    return s_objects && instance->objectDef ? s_objects->Flags(instance->objectDef) : 0;
+    return instance->objectDef ? instance->objectDef->flags : 0;
 }
 
 bool IsLive(const CInstance* instance) {
@@ -1212,13 +1211,6 @@ void PrefetchInstance(const CInstance* instance, SpatialListAhead::Walk walk) {
 }
 
 }  // namespace
-
-CollisionObjects* Collision_SetObjects(CollisionObjects* objects) {
-    CollisionObjects* old = s_objects;
-    s_objects = objects;
-    return old;
-}
-CollisionObjects* Collision_Objects() { return s_objects; }
 
 // --- lists ----------------------------------------------------------------------
 
@@ -1318,10 +1310,10 @@ void SpatialIndex_Rebuild(bool clearObjectMarks) {
     SpatialIndex_DeleteTree();
     SpatialIndex_EnsureTree();
     if (!CurrentRoom) return;
-    if (clearObjectMarks && s_objects) {
-        const int32_t count = s_objects->Count();
+    if (clearObjectMarks) {
+        const int32_t count = Object_Count();
         for (int32_t i = 0; i < count; ++i)
-            if (ObjectDef* def = s_objects->Find(i)) s_objects->SetFlags(def, s_objects->Flags(def) & ~kObjectIndexed);
+            if (ObjectDef* def = Object_Get(i)) def->flags &= ~kObjectIndexed;
     }
     for (CInstance* instance = CurrentRoom->activeInstances.first; instance; instance = instance->next) {
         instance->instanceFlags = (instance->instanceFlags & ~kInstanceInSpatialIndex) | kInstanceBBoxDirty;

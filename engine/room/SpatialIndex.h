@@ -14,46 +14,17 @@
 #include <type_traits>
 
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 
 // ---------------------------------------------------------------------------
-// Object definitions as the collision code sees them, with each object's
-// instance lists (both in object below): the data file installs this view over
-// them (datafile/ObjectViews.h) because the tests still put their stand-in
-// objects behind it. Without one no object has flags, events or instances.
-
-// Object-definition flag bits read and written here.
-inline constexpr uint32_t kObjectCollisionEvents = 0x8;      // has, or is the target of, a collision event
-inline constexpr uint32_t kObjectCollisionsEnabled = 0x10;   // cleared by object_set_collisions(false)
-inline constexpr uint32_t kObjectIndexed = 0x20;             // its instances go into the tree
+// The collision code reads the object definitions and their instance lists in
+// object (ObjectDef.h, ObjectInstances.h) directly. The definition's flag bits
+// it reads and writes:
+inline constexpr uint32_t kObjectCollisionEvents = kObjectFlagSpatialA;  // has, or is the target of, a collision event
+inline constexpr uint32_t kObjectCollisionsEnabled = kObjectFlagReset;   // cleared by object_set_collisions(false)
+inline constexpr uint32_t kObjectIndexed = kObjectFlagSpatialB;          // its instances go into the tree
 inline constexpr int32_t kEventCollision = 4;
-
-class CollisionObjects {
-public:
-    virtual ~CollisionObjects() = default;
-    // Object indices run from 0 to Count() - 1; Find gives null for a gap.
-    virtual int32_t Count() = 0;
-    virtual ObjectDef* Find(int32_t objectIndex) = 0;
-    virtual uint32_t Flags(const ObjectDef* definition) = 0;
-    virtual void SetFlags(ObjectDef* definition, uint32_t flags) = 0;
-    // The event (type, subtype) of the object, inherited ones included.
-    virtual bool HasEvent(const ObjectDef* definition, int32_t type, int32_t subtype) = 0;
-    // A table that can walk an object's events (inherited ones included, in
-    // any order) lets the event lists be built from those instead of asking
-    // HasEvent of every object for every subtype. NextEvent gives the event at
-    // or after the cursor and advances it; false at the end.
-    virtual bool WalksEvents() { return false; }
-    virtual bool NextEvent(const ObjectDef*, int& /*cursor*/, int32_t* /*type*/, int32_t* /*subtype*/) { return false; }
-    // True when the definition is the object itself or one of its descendants.
-    virtual bool InheritsFrom(const ObjectDef* definition, int32_t objectIndex) = 0;
-    virtual bool UsesPhysics(const ObjectDef* definition) = 0;
-    // The object's instance lists in order: its own instances, or its own and
-    // those of its descendants. Index runs from 0 to the count - 1.
-    virtual int32_t InstanceCount(const ObjectDef* definition, bool withDescendants) = 0;
-    virtual CInstance* InstanceAt(const ObjectDef* definition, bool withDescendants, int32_t index) = 0;
-};
-CollisionObjects* Collision_SetObjects(CollisionObjects* objects);  // returns the previous one
-CollisionObjects* Collision_Objects();                              // may be null
 
 // ---------------------------------------------------------------------------
 // R-tree (quadratic split). Coordinates are inclusive integer corners; areas

@@ -5,7 +5,6 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
-#include "engine/datafile/ObjectViews.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
@@ -121,14 +120,12 @@ bool g_installed = false;
 void Events_Install() {
     if (g_installed) return;
     g_installed = true;
-    ObjectInstances_Install();
     g_prevDispatcher = RoomEvents_SetDispatcher(&g_dispatcher);
 }
 
 void Events_Uninstall() {
     if (!g_installed) return;
     g_installed = false;
-    ObjectInstances_Uninstall();
     RoomEvents_SetDispatcher(g_prevDispatcher);
 }
 

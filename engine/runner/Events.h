@@ -36,8 +36,7 @@ bool ObjectEvent_Run(const ObjectEvent* event, CInstance* self, CInstance* other
 // True when an event of this type may run on the instance now.
 bool Event_PassesFilter(const CInstance* instance, int32_t type);
 
-// Installs the room code's event dispatcher and the object table for
-// instances, collisions and the passes (ObjectInstances_Install);
-// Events_Uninstall takes them away again.
+// Installs the room code's event dispatcher; Events_Uninstall takes it away
+// again.
 void Events_Install();
 void Events_Uninstall();

@@ -6,6 +6,7 @@
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/variable/BuiltinVariableDefs.h"
 #include "engine/variable/VariableNarrowing.h"
@@ -137,14 +138,7 @@ bool Set_solid(CInstance* self, int32_t, const ScriptValue& value) {
     }
     self->instanceFlags &= ~static_cast<uint32_t>(kInstanceSolid);
     if (SpatialIndex_AllIndexed) return true;
-    uint32_t objectFlags = 0;
-    if (self->objectDef) {
-        if (InstanceObjects* objects = Instance_Objects()) {
-            InstanceObjectInfo info;
-            objects->Describe(self->objectDef, info);
-            objectFlags = info.flags;
-        }
-    }
+    const uint32_t objectFlags = self->objectDef ? self->objectDef->flags : 0;
     if (!(objectFlags & kObjectDefKeepIndexed)) SpatialIndex_RemoveInstance(self);
     return true;
 }

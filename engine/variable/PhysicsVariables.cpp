@@ -7,6 +7,7 @@
 #include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/variable/BuiltinVariableDefs.h"
 #include "engine/variable/VariableNarrowing.h"
@@ -139,14 +140,8 @@ bool Get_contact(CInstance* self, int32_t index, ScriptValue& result) {
 // while the debugger evaluates; the write is then refused).
 
 const char* ObjectName(const CInstance* self) {
-    if (self->objectDef) {
-        if (InstanceObjects* objects = Instance_Objects()) {
-            InstanceObjectInfo info;
-            objects->Describe(self->objectDef, info);
-            if (info.name) return info.name;
-        }
-    }
-    return "<undefined>";
+    const char* name = self->objectDef ? self->objectDef->Name() : nullptr;
+    return name ? name : "<undefined>";
 }
 
 bool NeedBody(CInstance* self) {

@@ -1,38 +1,45 @@
-// Real object definitions for tests: put into the object table under their
-// indices, with an instance view that joins their instances to the object
-// module's own per-object lists, as the data file's view does.
+// Real object definitions for tests, put into the object table under their
+// indices: the instance, collision and room code read them (and the object
+// module's own per-object instance lists) as they read the data file's.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/object/ObjectInstances.h"
 
-struct TableObjects final : InstanceObjects {
-    uint32_t describedFlags = 0;  // the kObjectDef* bits every definition describes
+struct TableObjects {
+    // Indices a table made by Begin counts unless told otherwise; those
+    // without a definition are gaps, as in a data file.
+    static constexpr int32_t kDefaultCount = 64;
 
-    // A new definition under the index; a parent is added before its children.
-    static void Add(int32_t index, int32_t parent, const char* name) {
+    // Empties the lists and the table, which then counts `count` indices.
+    static void Begin(int32_t count = kDefaultCount) {
+        ObjectInstances_Free();
+        Object_BeginLoad(count);
+    }
+    // A new definition under the index (named "o<index>" unless named),
+    // linked under its parent, which must be in the table already (-1: none),
+    // whose events it inherits.
+    static ObjectDef& Add(int32_t index, int32_t parent = -1, const char* name = nullptr) {
         auto* definition = new ObjectDef(index);
-        definition->SetName(name);
-        definition->parentIndex = parent;
-        definition->parent = Object_Get(parent);
+        definition->SetName(name ? name : ("o" + std::to_string(index)).c_str());
         Object_Put(index, definition);
+        definition->SetParent(parent);
+        definition->MergeParentEvents();
+        return *definition;
+    }
+    // An event the object defines, inherited by its descendants as the data
+    // file's merge gives it them.
+    static ObjectEvent* AddEvent(ObjectDef& definition, int32_t type, int32_t subtype, int32_t codeIndex = -1) {
+        ObjectEvent* event = definition.AddEvent(type, subtype, codeIndex);
+        Object_RefreshDescendantEvents(&definition);
+        return event;
     }
     // Empties the lists and the table.
     static void Free() {
         ObjectInstances_Free();
         Object_FreeAll();
-    }
-    ObjectDef* Find(int32_t index) override { return Object_Get(index); }
-    void Describe(const ObjectDef* definition, InstanceObjectInfo& out) override {
-        out = InstanceObjectInfo{};
-        out.name = definition->Name();
-        out.flags = describedFlags;
-    }
-    void AddInstance(ObjectDef* definition, CInstance* instance) override { ObjectInstances_Join(definition, instance); }
-    void RemoveInstance(ObjectDef* definition, CInstance* instance) override {
-        ObjectInstances_Leave(definition, instance);
     }
 };
