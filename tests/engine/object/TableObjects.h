@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/object/ObjectDef.h"
 #include "engine/object/ObjectInstances.h"
@@ -36,6 +37,12 @@ struct TableObjects {
         ObjectEvent* event = definition.AddEvent(type, subtype, codeIndex);
         Object_RefreshDescendantEvents(&definition);
         return event;
+    }
+    // The object's own instances, in the order they joined.
+    static std::vector<CInstance*> Own(int32_t index) {
+        std::vector<CInstance*> own;
+        for (int32_t i = 0; i < ObjectInstances_Count(index); ++i) own.push_back(ObjectInstances_At(index, i));
+        return own;
     }
     // Empties the lists and the table.
     static void Free() {

@@ -1,14 +1,11 @@
-// A small object table and room for `with` tests: four object definitions
-// (a parent, its child, a loner, an empty one), each listing its instances
-// and those of its descendants in the order they joined (real definitions in
-// the object table), and instances made into the current room and the id hash.
+// A small object table and room for the `with` and variable-access tests:
+// four real object definitions (a parent, its child, a loner, an empty one),
+// whose instance lists hold their own instances and those of their
+// descendants in the order they joined, and instances made into the current
+// room and the id hash.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/object/Instance.h"
@@ -24,21 +21,24 @@ constexpr int32_t kChild = 1;
 constexpr int32_t kLoner = 2;
 constexpr int32_t kEmpty = 3;
 
-// The table installed with a current room; Remove undoes Install and deletes
-// the instances made.
+// The table (its objects named o_parent, o_child, o_loner and o_empty) made
+// with a current room; Remove undoes Install and deletes the instances made.
 struct WithWorld {
-    TableObjects objects;
     Room room;
     std::vector<CInstance*> made;
-    InstanceObjects* oldInstanceObjects = nullptr;
 
-    void Install() {
-        Object_SetInstanceVariableCount(2);
+    void Install(int32_t instanceVariables = 2) {
+        Object_SetInstanceVariableCount(instanceVariables);
         CurrentRoom = &room;
-        Object_InitTable();
-        for (auto [index, parent] : {std::pair{kParent, -1}, {kChild, kParent}, {kLoner, -1}, {kEmpty, -1}})
-            TableObjects::Add(index, parent, ("o" + std::to_string(index)).c_str());
-        oldInstanceObjects = Instance_SetObjects(&objects);
+        struct Entry {
+            int32_t index;
+            int32_t parent;
+            const char* name;
+        };
+        const Entry entries[] = {
+            {kParent, -1, "o_parent"}, {kChild, kParent, "o_child"}, {kLoner, -1, "o_loner"}, {kEmpty, -1, "o_empty"}};
+        TableObjects::Begin();
+        for (const Entry& e : entries) TableObjects::Add(e.index, e.parent, e.name);
     }
     void Remove() {
         TempInstanceList_Clear();
@@ -47,7 +47,6 @@ struct WithWorld {
         InstanceHash::Table().Clear(kHashClearKeep);
         DeferredLists_Free();
         CurrentRoom = nullptr;
-        Instance_SetObjects(oldInstanceObjects);
         TableObjects::Free();
     }
     // A new instance of the object (ids from 100000 in making order).

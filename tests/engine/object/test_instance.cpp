@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,61 +15,46 @@
 #include "engine/code/VariableNames.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/object/SpriteTestFakes.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace instance {
 
 constexpr int32_t kVariables = 3;
 
 // ---------------------------------------------------------------------------
-// Fakes of the neighbours
+// Real definitions in the object table, and fakes of the other neighbours
 
-struct FakeDef {
-    InstanceObjectInfo info;
-    std::string name;
-    std::vector<ObjectPhysicsShapePoint> points;
-    std::vector<CInstance*> members;
-};
+// A definition under the index with these fields and no physics, named
+// "o_<index>". One already there is set anew in place: instances may still
+// point at it.
+ObjectDef& Define(int32_t index, int32_t sprite, int32_t mask, int32_t depth, uint32_t flags) {
+    ObjectDef* existing = Object_Get(index);
+    if (existing) existing->Reset();
+    ObjectDef& definition = existing ? *existing : TableObjects::Add(index);
+    definition.SetName(("o_" + std::to_string(index)).c_str());
+    definition.spriteIndex = sprite;
+    definition.maskIndex = mask;
+    definition.depth = depth;
+    definition.flags = flags;
+    return definition;
+}
 
-struct FakeObjects final : InstanceObjects {
-    std::map<int32_t, std::unique_ptr<FakeDef>> defs;
-
-    static FakeDef* Of(const ObjectDef* d) { return reinterpret_cast<FakeDef*>(const_cast<ObjectDef*>(d)); }
-    static ObjectDef* DefOf(FakeDef& f) { return reinterpret_cast<ObjectDef*>(&f); }
-
-    FakeDef& Add(int32_t index, int32_t sprite, int32_t mask, int32_t depth, uint32_t flags) {
-        // A definition is replaced in place: instances may still point at it.
-        auto& slot = defs[index];
-        if (!slot) slot = std::make_unique<FakeDef>();
-        slot->info = InstanceObjectInfo{};
-        slot->points.clear();
-        slot->name = "o_" + std::to_string(index);
-        slot->info.name = slot->name.c_str();
-        slot->info.spriteIndex = sprite;
-        slot->info.maskIndex = mask;
-        slot->info.depth = depth;
-        slot->info.flags = flags;
-        return *slot;
-    }
-    ObjectDef* Find(int32_t index) override {
-        auto it = defs.find(index);
-        return it == defs.end() ? nullptr : DefOf(*it->second);
-    }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
-        FakeDef* f = Of(d);
-        out = f->info;
-        out.shapePoints = f->points.empty() ? nullptr : f->points.data();
-        out.shapePointCount = static_cast<int32_t>(f->points.size());
-    }
-    void AddInstance(ObjectDef* d, CInstance* i) override { Of(d)->members.push_back(i); }
-    void RemoveInstance(ObjectDef* d, CInstance* i) override {
-        auto& m = Of(d)->members;
-        auto it = std::find(m.begin(), m.end(), i);
-        if (it != m.end()) m.erase(it);
-    }
-};
+// The definition's physics shape points, in a memory-manager block as the
+// data file's reader leaves them (the definition frees it).
+void SetShapePoints(ObjectDef& definition, const std::vector<ObjectPhysicsPoint>& points) {
+    if (definition.shapePoints) MM_FREE(definition.shapePoints);
+    definition.shapePoints = nullptr;
+    definition.shapePointCount = static_cast<int32_t>(points.size());
+    if (points.empty()) return;
+    definition.shapePoints =
+        static_cast<ObjectPhysicsPoint*>(MM_ALLOC(sizeof(ObjectPhysicsPoint) * points.size(), true));
+    std::copy(points.begin(), points.end(), definition.shapePoints);
+}
 
 struct FakeIndex final : SpatialIndex {
     std::vector<CInstance*> moved, removed, added;
@@ -140,7 +123,7 @@ protected:
         Variable_InitTables(0, kVariables);
         Object_SetInstanceVariableCount(kVariables);
         m_liveAtStart = GC_LiveCount();
-        Instance_SetObjects(&objects);
+        TableObjects::Begin();
         Instance_SetSprites(&sprites);
         Instance_SetPhysics(&physics);
         SpatialIndex_Set(&index);
@@ -162,7 +145,7 @@ protected:
         CurrentRoom = nullptr;
         Version2Mode = 0;
         Instance_SetAccessorSource(InstanceAccessorSource{});
-        Instance_SetObjects(nullptr);
+        TableObjects::Free();
         Instance_SetSprites(nullptr);
         Instance_SetPhysics(nullptr);
         SpatialIndex_Set(nullptr);
@@ -180,7 +163,6 @@ protected:
     }
     void Forget(CInstance* i) { m_made.erase(std::find(m_made.begin(), m_made.end(), i)); }
 
-    FakeObjects objects;
     FakeSprites sprites;
     FakePhysics physics;
     FakeIndex index;
@@ -263,19 +245,19 @@ TEST_F(InstanceTest, InstancesStartOnACacheLineInBlocksOfTheMemoryManager) {
 }
 
 TEST_F(InstanceTest, ObjectIndexMinusOneIsStoredAsZeroAndNamesNoDefinition) {
-    objects.Add(0, -1, -1, 5, 0);
+    Define(0, -1, -1, 5, 0);
     CInstance* i = Make(0, 0, -1);
     EXPECT_EQ(i->objectIndex, 0);
     EXPECT_EQ(i->objectDef, nullptr);  // looked up under -1, not 0
-    EXPECT_TRUE(objects.defs[0]->members.empty());
+    EXPECT_TRUE(TableObjects::Own(0).empty());
 }
 
 TEST_F(InstanceTest, ConstructionTakesTheDefinitionsSpriteMaskDepthAndList) {
     sprites.Add(4, 2);
-    FakeDef& def = objects.Add(3, 4, 9, -20, kObjectDefVisible | kObjectDefPersistent);
+    ObjectDef& def = Define(3, 4, 9, -20, kObjectDefVisible | kObjectDefPersistent);
     CInstance* joined = Make(0, 0, 3, true);
     CInstance* apart = Make(0, 0, 3, false);
-    EXPECT_EQ(joined->objectDef, FakeObjects::DefOf(def));
+    EXPECT_EQ(joined->objectDef, &def);
     EXPECT_EQ(joined->sprite_index, 4);
     EXPECT_EQ(joined->mask_index, 9);
     EXPECT_EQ(joined->depth, -20.0f);
@@ -283,20 +265,20 @@ TEST_F(InstanceTest, ConstructionTakesTheDefinitionsSpriteMaskDepthAndList) {
               kInstanceVisible | kInstancePersistent);
     EXPECT_TRUE(joined->instanceFlags & kInstanceBBoxDirty);
     EXPECT_GE(index.Count(index.moved, joined), 1);
-    ASSERT_EQ(def.members.size(), 1u);
-    EXPECT_EQ(def.members[0], joined);
-    EXPECT_EQ(apart->objectDef, FakeObjects::DefOf(def));
+    ASSERT_EQ(TableObjects::Own(def.Index()).size(), 1u);
+    EXPECT_EQ(TableObjects::Own(def.Index())[0], joined);
+    EXPECT_EQ(apart->objectDef, &def);
 }
 
 TEST_F(InstanceTest, SetObjectIndexInitMovesTheInstanceBetweenDefinitionLists) {
-    FakeDef& a = objects.Add(1, -1, -1, 0, 0);
-    FakeDef& b = objects.Add(2, -1, -1, 0, 0);
+    ObjectDef& a = Define(1, -1, -1, 0, 0);
+    ObjectDef& b = Define(2, -1, -1, 0, 0);
     CInstance* i = Make(0, 0, 1);
     i->SetObjectIndexInit(2, true);
-    EXPECT_TRUE(a.members.empty());
-    EXPECT_EQ(b.members, std::vector<CInstance*>{i});
+    EXPECT_TRUE(TableObjects::Own(a.Index()).empty());
+    EXPECT_EQ(TableObjects::Own(b.Index()), std::vector<CInstance*>{i});
     i->SetObjectIndexInit(9, true);  // no such object: leaves b, joins nothing
-    EXPECT_TRUE(b.members.empty());
+    EXPECT_TRUE(TableObjects::Own(b.Index()).empty());
     EXPECT_EQ(i->objectIndex, 9);
     EXPECT_EQ(i->objectDef, nullptr);
 }
@@ -317,7 +299,7 @@ TEST_F(InstanceTest, DefinitionFlagsDecideSolidityAndSpatialIndexRemoval) {
     };
     int32_t object = 10;
     for (const Case& c : cases) {
-        objects.Add(++object, -1, -1, 0, c.defFlags);
+        Define(++object, -1, -1, 0, c.defFlags);
         SpatialIndex_AllIndexed = c.allIndexed;
         index.removed.clear();
         CInstance* i = Make(0, 0, object);
@@ -378,8 +360,8 @@ TEST_F(InstanceTest, FullMarkNeverFreesAnInstance) {
 // Destruction
 
 TEST_F(InstanceTest, DestructorLeavesListsIndexAndCollectorTable) {
-    FakeDef& a = objects.Add(1, -1, -1, 0, 0);
-    FakeDef& b = objects.Add(2, -1, -1, 0, 0);
+    ObjectDef& a = Define(1, -1, -1, 0, 0);
+    ObjectDef& b = Define(2, -1, -1, 0, 0);
     CInstance* i = Make(0, 0, 1);
     i->EnsurePathTimeline();
     ChangedObjectList.Add(i);
@@ -391,26 +373,26 @@ TEST_F(InstanceTest, DestructorLeavesListsIndexAndCollectorTable) {
     EXPECT_EQ(GC_LiveCount(), live - 1);
     EXPECT_EQ(ChangedObjectList.count + ActivatedList.count + DepthChangeList.count, 0);
     EXPECT_GE(index.Count(index.removed, i), 1);
-    EXPECT_TRUE(a.members.empty());
+    EXPECT_TRUE(TableObjects::Own(a.Index()).empty());
     (void)b;
 }
 
 TEST_F(InstanceTest, DestructorWithPendingChangeLeavesThePreviousDefinitionsListToo) {
-    FakeDef& a = objects.Add(1, -1, -1, 0, 0);
-    FakeDef& b = objects.Add(2, -1, -1, 0, 0);
+    ObjectDef& a = Define(1, -1, -1, 0, 0);
+    ObjectDef& b = Define(2, -1, -1, 0, 0);
     CInstance* i = Make(0, 0, 1);
-    ASSERT_EQ(a.members.size(), 1u);
+    ASSERT_EQ(TableObjects::Own(a.Index()).size(), 1u);
     i->ChangeObject(2);  // still on a's list until the change is applied
     Forget(i);
     delete i;
-    EXPECT_TRUE(a.members.empty());
-    EXPECT_TRUE(b.members.empty());
+    EXPECT_TRUE(TableObjects::Own(a.Index()).empty());
+    EXPECT_TRUE(TableObjects::Own(b.Index()).empty());
     EXPECT_EQ(ChangedObjectList.count, 0);
 }
 
 TEST_F(InstanceTest, DestructorDeletesThePhysicsObjectAndSkeleton) {
     sprites.Add(5, 1, kSpriteShapeSkeleton);
-    objects.Add(1, 5, -1, 0, 0);
+    Define(1, 5, -1, 0, 0);
     CInstance* i = Make(0, 0, 1);
     EXPECT_EQ(sprites.live.size(), 1u);
     i->physicsObject = reinterpret_cast<PhysicsObject*>(&physics);
@@ -426,8 +408,8 @@ TEST_F(InstanceTest, DestructorDeletesThePhysicsObjectAndSkeleton) {
 TEST_F(InstanceTest, ChangeObjectDefersTheListsAndTakesTheNewDefinition) {
     sprites.Add(1, 1);
     sprites.Add(2, 8);
-    FakeDef& a = objects.Add(1, 1, -1, 10, kObjectDefVisible);
-    FakeDef& b = objects.Add(2, 2, 6, 30, kObjectDefSolid);
+    ObjectDef& a = Define(1, 1, -1, 10, kObjectDefVisible);
+    ObjectDef& b = Define(2, 2, 6, 30, kObjectDefSolid);
     CInstance* i = Make(0, 0, 1);
     room.activeInstances.InsertByDepth(i);
     i->ChangeObject(2);
@@ -435,28 +417,28 @@ TEST_F(InstanceTest, ChangeObjectDefersTheListsAndTakesTheNewDefinition) {
     EXPECT_EQ(ChangedObjectList.count, 1);
     EXPECT_EQ(DepthChangeList.count, 1);
     EXPECT_EQ(i->objectIndex, 2);
-    EXPECT_EQ(i->objectDef, FakeObjects::DefOf(b));
-    EXPECT_EQ(i->previousObjectDef, FakeObjects::DefOf(a));
+    EXPECT_EQ(i->objectDef, &b);
+    EXPECT_EQ(i->previousObjectDef, &a);
     EXPECT_EQ(i->sprite_index, 2);
     EXPECT_EQ(i->mask_index, 6);
     EXPECT_EQ(i->depth, 30.0f);
     EXPECT_TRUE(i->IsSolid());
     EXPECT_FALSE(i->IsVisible());
     // The lists change only when the change is applied.
-    EXPECT_EQ(a.members.size(), 1u);
-    EXPECT_TRUE(b.members.empty());
+    EXPECT_EQ(TableObjects::Own(a.Index()).size(), 1u);
+    EXPECT_TRUE(TableObjects::Own(b.Index()).empty());
 
     i->ApplyObjectChange();
-    EXPECT_TRUE(a.members.empty());
-    ASSERT_EQ(b.members.size(), 1u);
+    EXPECT_TRUE(TableObjects::Own(a.Index()).empty());
+    ASSERT_EQ(TableObjects::Own(b.Index()).size(), 1u);
     EXPECT_EQ(i->previousObjectDef, nullptr);
     EXPECT_EQ(i->sortDepth, 30.0f);
     EXPECT_EQ(room.activeInstances.count, 1);
 }
 
 TEST_F(InstanceTest, ChangeObjectWithLayersKeepsTheDepth) {
-    objects.Add(1, -1, -1, 10, 0);
-    objects.Add(2, -1, -1, 30, 0);
+    Define(1, -1, -1, 10, 0);
+    Define(2, -1, -1, 30, 0);
     CInstance* i = Make(0, 0, 1);
     Version2Mode = 1;
     i->ChangeObject(2);
@@ -467,7 +449,7 @@ TEST_F(InstanceTest, ChangeObjectWithLayersKeepsTheDepth) {
 
 TEST_F(InstanceTest, ChangeToAMissingObjectKeepsSpriteMaskAndFlags) {
     sprites.Add(1, 1);
-    objects.Add(1, 1, 4, 10, kObjectDefSolid | kObjectDefVisible);
+    Define(1, 1, 4, 10, kObjectDefSolid | kObjectDefVisible);
     CInstance* i = Make(0, 0, 1);
     const uint32_t flags = i->instanceFlags;
     i->ChangeObject(77);
@@ -480,8 +462,8 @@ TEST_F(InstanceTest, ChangeToAMissingObjectKeepsSpriteMaskAndFlags) {
 }
 
 TEST_F(InstanceTest, ApplyObjectChangeMovesTheInstanceToItsNewDepthPlace) {
-    objects.Add(1, -1, -1, 0, 0);
-    objects.Add(2, -1, -1, 50, 0);
+    Define(1, -1, -1, 0, 0);
+    Define(2, -1, -1, 50, 0);
     CInstance* a = Make(0, 0, 1);
     CInstance* b = Make(0, 0, 1);
     a->depth = 10;
@@ -503,10 +485,10 @@ TEST_F(InstanceTest, ApplyObjectChangeMovesTheInstanceToItsNewDepthPlace) {
 
 TEST_F(InstanceTest, ChangeObjectRemakesThePhysicsBody) {
     sprites.Add(1, 1);
-    FakeDef& d = objects.Add(1, 1, -1, 0, 0);
-    d.info.usesPhysics = true;
-    d.info.shapeKind = 1;
-    d.points = {{1, 2}};
+    ObjectDef& d = Define(1, 1, -1, 0, 0);
+    d.usesPhysics = true;
+    d.shapeKind = 1;
+    SetShapePoints(d, {{1, 2}});
     room.physicsWorld = reinterpret_cast<PhysicsWorld*>(&physics);
     CInstance* i = Make(0, 0, 1);
     i->physicsObject = reinterpret_cast<PhysicsObject*>(&physics);
@@ -688,15 +670,15 @@ TEST_F(InstanceTest, PathTimelineRecordIsMadeOnceWithItsStartValues) {
 
 class PhysicsFixtureTest : public InstanceTest {
 protected:
-    CInstance* MakeBody(int32_t shape, std::vector<ObjectPhysicsShapePoint> points, float xs, float ys) {
+    CInstance* MakeBody(int32_t shape, const std::vector<ObjectPhysicsPoint>& points, float xs, float ys) {
         sprites.Add(1, 1);
-        FakeDef& d = objects.Add(1, 1, -1, 0, 0);
-        d.info.usesPhysics = true;
-        d.info.shapeKind = shape;
-        d.points = std::move(points);
-        d.info.density = 0.5f;
-        d.info.collisionGroup = -3;
-        d.info.kinematic = true;
+        ObjectDef& d = Define(1, 1, -1, 0, 0);
+        d.usesPhysics = true;
+        d.shapeKind = shape;
+        SetShapePoints(d, points);
+        d.density = 0.5f;
+        d.collisionGroup = -3;
+        d.kinematic = true;
         CInstance* i = Make(0, 0, 1);
         i->image_xscale = xs;
         i->image_yscale = ys;
@@ -752,9 +734,9 @@ TEST_F(PhysicsFixtureTest, PolygonPointsFollowTheScalesAndMirroringReversesThem)
 
 TEST_F(PhysicsFixtureTest, NoBodyWithoutWorldSpriteOrPhysicsDefinition) {
     sprites.Add(1, 1);
-    FakeDef& d = objects.Add(1, 1, -1, 0, 0);
-    d.info.usesPhysics = true;
-    d.info.shapeKind = 1;
+    ObjectDef& d = Define(1, 1, -1, 0, 0);
+    d.usesPhysics = true;
+    d.shapeKind = 1;
     CInstance* i = Make(0, 0, 1);
     i->CreatePhysicsFixture(&room);  // room without a world
     i->CreatePhysicsFixture(nullptr);
@@ -762,10 +744,10 @@ TEST_F(PhysicsFixtureTest, NoBodyWithoutWorldSpriteOrPhysicsDefinition) {
     i->sprite_index = 8;  // no such sprite
     i->CreatePhysicsFixture(&room);
     i->sprite_index = 1;
-    d.info.usesPhysics = false;
+    d.usesPhysics = false;
     i->CreatePhysicsFixture(&room);
-    d.info.usesPhysics = true;
-    d.info.shapeKind = 7;  // unknown shape
+    d.usesPhysics = true;
+    d.shapeKind = 7;  // unknown shape
     i->CreatePhysicsFixture(&room);
     EXPECT_TRUE(physics.calls.empty());
     EXPECT_EQ(physics.fixtures, 0);

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,43 +19,25 @@
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/InstanceSave.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/object/SpriteTestFakes.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace instance_save {
 
 // ---------------------------------------------------------------------------
-// Fakes
+// Real definitions in the object table, and fakes of the other neighbours
 
-struct FakeDef {
-    InstanceObjectInfo info;
-    std::vector<CInstance*> members;
-};
-
-struct FakeObjects final : InstanceObjects {
-    std::map<int32_t, std::unique_ptr<FakeDef>> defs;
-    static FakeDef* Of(const ObjectDef* d) { return reinterpret_cast<FakeDef*>(const_cast<ObjectDef*>(d)); }
-    static ObjectDef* DefOf(FakeDef& f) { return reinterpret_cast<ObjectDef*>(&f); }
-    FakeDef& Add(int32_t index, int32_t sprite, uint32_t flags) {
-        auto& slot = defs[index];
-        if (!slot) slot = std::make_unique<FakeDef>();
-        slot->info.spriteIndex = sprite;
-        slot->info.flags = flags;
-        return *slot;
-    }
-    ObjectDef* Find(int32_t index) override {
-        auto it = defs.find(index);
-        return it == defs.end() ? nullptr : DefOf(*it->second);
-    }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override { out = Of(d)->info; }
-    void AddInstance(ObjectDef* d, CInstance* i) override { Of(d)->members.push_back(i); }
-    void RemoveInstance(ObjectDef* d, CInstance* i) override {
-        auto& m = Of(d)->members;
-        auto it = std::find(m.begin(), m.end(), i);
-        if (it != m.end()) m.erase(it);
-    }
-};
+// A definition under the index with this sprite and these flags.
+ObjectDef& Define(int32_t index, int32_t sprite, uint32_t flags) {
+    ObjectDef& definition = TableObjects::Add(index);
+    definition.spriteIndex = sprite;
+    definition.flags = flags;
+    return definition;
+}
 
 struct FakeIndex final : SpatialIndex {
     std::vector<CInstance*> moved;
@@ -113,7 +93,7 @@ protected:
         MemoryManager::Init();
         RegisterInstanceNames(kVariables);
         Object_SetInstanceVariableCount(kVariables);
-        Instance_SetObjects(&objects);
+        TableObjects::Begin();
         Instance_SetSprites(&sprites);
         SpatialIndex_Set(&index);
         m_oldDebug = Console_SetDebug(&debug);
@@ -125,7 +105,7 @@ protected:
         for (CInstance* i : m_made) delete i;
         m_made.clear();
         DeferredLists_Free();
-        Instance_SetObjects(nullptr);
+        TableObjects::Free();
         Instance_SetSprites(nullptr);
         SpatialIndex_Set(nullptr);
         Console_SetDebug(m_oldDebug);
@@ -228,7 +208,6 @@ protected:
         return i->LoadFromBuffer(in, join);
     }
 
-    FakeObjects objects;
     FakeSprites sprites;
     FakeIndex index;
     RecordingConsole debug;
@@ -355,8 +334,8 @@ TEST_F(InstanceSaveTest, LoadKeepsTheLoadingInstancesLayerAndIndexBits) {
 
 TEST_F(InstanceSaveTest, SavedVisibleSolidAndPersistentWinOverTheDefinition) {
     Object_SetInstanceVariableCount(0);
-    objects.Add(3, -1, kObjectDefVisible | kObjectDefSolid | kObjectDefPersistent);
-    objects.Add(4, -1, 0);
+    Define(3, -1, kObjectDefVisible | kObjectDefSolid | kObjectDefPersistent);
+    Define(4, -1, 0);
     CInstance* hidden = Make(3);
     hidden->instanceFlags &= ~(kInstanceVisible | kInstanceSolid | kInstancePersistent);
     CInstance* shown = Make(4);
@@ -376,13 +355,13 @@ TEST_F(InstanceSaveTest, SavedVisibleSolidAndPersistentWinOverTheDefinition) {
 
 TEST_F(InstanceSaveTest, LoadJoinsTheObjectListUnlessAskedNotToOrDeactivated) {
     Object_SetInstanceVariableCount(0);
-    FakeDef& def = objects.Add(3, -1, 0);
+    ObjectDef& def = Define(3, -1, 0);
     CInstance* active = Make(3);
     CInstance* inactive = Make(3);
     inactive->instanceFlags |= kInstanceDeactivated;
     const std::vector<uint8_t> activeRecord = Save(active);
     const std::vector<uint8_t> inactiveRecord = Save(inactive);
-    ASSERT_TRUE(def.members.empty());  // made without joining
+    ASSERT_TRUE(TableObjects::Own(def.Index()).empty());  // made without joining
 
     CInstance* a = Make();
     ASSERT_TRUE(Load(a, activeRecord, true));
@@ -390,9 +369,9 @@ TEST_F(InstanceSaveTest, LoadJoinsTheObjectListUnlessAskedNotToOrDeactivated) {
     ASSERT_TRUE(Load(b, inactiveRecord, true));
     CInstance* c = Make();
     ASSERT_TRUE(Load(c, activeRecord, false));
-    EXPECT_EQ(def.members, std::vector<CInstance*>{a});
+    EXPECT_EQ(TableObjects::Own(def.Index()), std::vector<CInstance*>{a});
     EXPECT_TRUE(b->IsDeactivated());
-    EXPECT_EQ(c->objectDef, FakeObjects::DefOf(def));
+    EXPECT_EQ(c->objectDef, &def);
 }
 
 TEST_F(InstanceSaveTest, PathPositionsLoadClampedToTheUnitRange) {
@@ -515,10 +494,10 @@ TEST_F(InstanceSaveTest, CorruptRecordsFailWithAClearReason) {
 
 TEST_F(InstanceSaveTest, CopyTakesTheWholeStateAndJoinsTheObjectList) {
     sprites.Add(7, 4);
-    FakeDef& oldDef = objects.Add(2, -1, 0);
-    FakeDef& def = objects.Add(5, 7, 0);
+    ObjectDef& oldDef = Define(2, -1, 0);
+    ObjectDef& def = Define(5, 7, 0);
     CInstance* source = MakeRich(true);
-    source->objectDef = FakeObjects::DefOf(def);
+    source->objectDef = &def;
     source->carried[0] = &def;
     source->carried[1] = &oldDef;
     source->instanceFlags |= kInstanceOnLayer;
@@ -526,14 +505,14 @@ TEST_F(InstanceSaveTest, CopyTakesTheWholeStateAndJoinsTheObjectList) {
     source->FindOrAllocSlot(0)->SetString("shared");
 
     CInstance* copy = Make(2, 100500);
-    objects.AddInstance(FakeObjects::DefOf(oldDef), copy);
+    ObjectInstances_Join(&oldDef, copy);
     copy->frameCountSeen = 4;
     copy->CopyFrom(source, true);
 
     EXPECT_EQ(Save(copy), Save(source));
-    EXPECT_EQ(copy->objectDef, FakeObjects::DefOf(def));
-    EXPECT_TRUE(oldDef.members.empty());
-    EXPECT_EQ(def.members, std::vector<CInstance*>{copy});
+    EXPECT_EQ(copy->objectDef, &def);
+    EXPECT_TRUE(TableObjects::Own(oldDef.Index()).empty());
+    EXPECT_EQ(TableObjects::Own(def.Index()), std::vector<CInstance*>{copy});
     EXPECT_EQ(copy->frameCountSeen, -1.0f);
     EXPECT_EQ(copy->carried[0], source->carried[0]);
     EXPECT_EQ(copy->carried[1], source->carried[1]);
@@ -612,17 +591,17 @@ TEST_F(InstanceSaveTest, CopyTakesACopyOfTheSkeletonState) {
 }
 
 TEST_F(InstanceSaveTest, CopyReplacesAPendingChangeOfObject) {
-    FakeDef& a = objects.Add(1, -1, 0);
-    FakeDef& b = objects.Add(2, -1, 0);
-    FakeDef& c = objects.Add(3, -1, 0);
+    ObjectDef& a = Define(1, -1, 0);
+    ObjectDef& b = Define(2, -1, 0);
+    ObjectDef& c = Define(3, -1, 0);
     CInstance* target = new CInstance(0, 0, 100001, 1, true);
     m_made.push_back(target);
     target->ChangeObject(2);  // pending: still on a's list
     CInstance* source = Make(3);
     target->CopyFrom(source, true);
-    EXPECT_TRUE(a.members.empty());
-    EXPECT_TRUE(b.members.empty());
-    EXPECT_EQ(c.members, std::vector<CInstance*>{target});
+    EXPECT_TRUE(TableObjects::Own(a.Index()).empty());
+    EXPECT_TRUE(TableObjects::Own(b.Index()).empty());
+    EXPECT_EQ(TableObjects::Own(c.Index()), std::vector<CInstance*>{target});
     EXPECT_EQ(target->previousObjectDef, nullptr);
     EXPECT_EQ(ChangedObjectList.count, 0);
 }

@@ -26,14 +26,14 @@
 #include "engine/object/VariableAccess.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
-#include "tests/engine/object/TableObjects.h"
+#include "tests/engine/object/WithObjectTable.h"
 
 namespace variable_access {
 
 constexpr int32_t kVariables = 8;
-constexpr int32_t kParent = 0;
-constexpr int32_t kChild = 1;
-constexpr int32_t kLoner = 2;
+using withtable::kChild;
+using withtable::kLoner;
+using withtable::kParent;
 constexpr int32_t kMissingObject = 7;
 
 inline int32_t VarId(int32_t slot) { return kVariableIdBase + slot; }
@@ -78,7 +78,7 @@ protected:
     void SetUp() override {
         MemoryManager::Init();
         Variable_InitTables(0, kVariables);
-        Object_SetInstanceVariableCount(kVariables);
+        world.Install(kVariables);
         m_liveAtStart = GC_LiveCount();
         g_errors.clear();
         m_oldFatal = Fatal_SetHandler(RecordFatal);
@@ -86,15 +86,7 @@ protected:
         Error_ResetState();
         g_Headless = true;
         Version2Mode = 0;
-        CurrentRoom = &room;
         ArrayIndexFailure.failed = 0;
-
-        Object_InitTable();
-        objects.describedFlags = kObjectDefVisible;
-        TableObjects::Add(kParent, -1, "o_parent");
-        TableObjects::Add(kChild, kParent, "o_child");
-        TableObjects::Add(kLoner, -1, "o_loner");
-        Instance_SetObjects(&objects);
 
         Variable_BuiltIn_ResetTable();
         Variable_BuiltIn_Add("plain", PlainGet, PlainSet);
@@ -106,13 +98,9 @@ protected:
     }
 
     void TearDown() override {
-        for (CInstance* i : m_made) delete i;
-        m_made.clear();
+        world.Remove();
         for (ZNObjectBase* o : m_objects) GC_FreeObject(o, false);
         m_objects.clear();
-        InstanceHash::Table().Clear(kHashClearKeep);
-        DeferredLists_Free();
-        CurrentRoom = nullptr;
         Variable_Global_SetInstance(nullptr);
         Variable_Global_SetCount(0);
         Variable_Global_FreeFlags();
@@ -123,8 +111,6 @@ protected:
         Calls_SetVariableReadHooks(VariableReadHooks{});
         Variable_BuiltIn_FreeTable();
         Function_FreeTable();
-        Instance_SetObjects(nullptr);
-        TableObjects::Free();
         Console_SetOutput(m_oldConsole);
         Fatal_SetHandler(m_oldFatal);
         Error_ResetState();
@@ -134,14 +120,7 @@ protected:
     }
 
     // An instance in the room's active list and the id hash.
-    CInstance* Make(int32_t object, bool joinObjectList = true) {
-        const int32_t id = 100000 + static_cast<int32_t>(m_made.size());
-        CInstance* i = new CInstance(0.0f, 0.0f, id, object, joinObjectList);
-        m_made.push_back(i);
-        room.activeInstances.InsertByDepth(i);
-        InstanceHash::Insert(id, i);
-        return i;
-    }
+    CInstance* Make(int32_t object, bool joinObjectList = true) { return world.Make(object, joinObjectList); }
     ZNObjectBase* MakeObject(int32_t capacity, bool flat) {
         ZNObjectBase* o = ZNObjectBase_Alloc(capacity, kKindUnset, flat);
         m_objects.push_back(o);
@@ -167,9 +146,7 @@ protected:
         return e;
     }
 
-    TableObjects objects;
-    Room room;
-    std::vector<CInstance*> m_made;
+    withtable::WithWorld world;
     std::vector<ZNObjectBase*> m_objects;
     int32_t m_liveAtStart = 0;
     FatalHandler m_oldFatal = nullptr;
@@ -406,7 +383,7 @@ protected:
     // The instances whose slot 1 holds the value.
     std::vector<CInstance*> Holding(int32_t slot, double value) {
         std::vector<CInstance*> out;
-        for (CInstance* i : m_made)
+        for (CInstance* i : world.made)
             if (SlotReal(i, slot) == value) out.push_back(i);
         return out;
     }
@@ -520,7 +497,7 @@ TEST_F(SelectorTest, WriteThatFindsNoInstanceNamesTheObject) {
         EXPECT_TRUE(g_errors.empty());
     }
 
-    for (CInstance* i : m_made) i->instanceFlags |= kInstanceDeactivated;
+    for (CInstance* i : world.made) i->instanceFlags |= kInstanceDeactivated;
     EXPECT_FALSE(Variable_SetValue(-3, VarId(1), NoArrayIndex, Real(1.0)));
     const auto errors = TakeErrors();
     ASSERT_EQ(errors.size(), 1u);
@@ -591,7 +568,7 @@ TEST_F(SelectorTest, ObjectNameOfASelector) {
     EXPECT_STREQ(Selector_GetObjectName(loner->id), "<unknown_object>");
 
     Variable_NoInstanceFlag = false;
-    for (CInstance* i : m_made) i->instanceFlags |= kInstanceDeactivated;
+    for (CInstance* i : world.made) i->instanceFlags |= kInstanceDeactivated;
     EXPECT_STREQ(Selector_GetObjectName(-3), "<unknown_object>");
     EXPECT_TRUE(Variable_NoInstanceFlag);
 }
