@@ -1,7 +1,7 @@
 // Shared set-up for the built-in variable tests: a registered table, a room
-// with instances, recording stand-ins for the spatial index, object table,
-// sprites and the runner, and helpers that read and write a variable by name
-// through variable access by id.
+// with instances of two real object definitions, recording stand-ins for the
+// spatial index, sprites and the runner, and helpers that read and write a
+// variable by name through variable access by id.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "engine/variable/GameStateVariables.h"
 #include "engine/code/ScriptArguments.h"
 #include "engine/variable/VariableServices.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace vartest {
 
@@ -124,26 +125,6 @@ public:
     int removed = 0;
 };
 
-// Object 0 "o_Plain" (flags in plainFlags), object 1 "o_Kept" (keeps its
-// instances in the spatial index).
-class FakeObjects final : public InstanceObjects {
-public:
-    ObjectDef* Find(int32_t index) override {
-        return (index == 0 || index == 1) ? reinterpret_cast<ObjectDef*>(&defs[index]) : nullptr;
-    }
-    void Describe(const ObjectDef* definition, InstanceObjectInfo& out) override {
-        const bool kept = definition == reinterpret_cast<const ObjectDef*>(&defs[1]);
-        out = InstanceObjectInfo{};
-        out.name = kept ? "o_Kept" : "o_Plain";
-        out.flags = kept ? kObjectDefKeepIndexed : plainFlags;
-        out.depth = 0;
-    }
-    void AddInstance(ObjectDef*, CInstance*) override {}
-    void RemoveInstance(ObjectDef*, CInstance*) override {}
-    int defs[2] = {0, 1};
-    uint32_t plainFlags = 0;
-};
-
 // Sprite 0: 32 x 16 with origin (4, 2) and 4 frames; sprite 1: 8 x 8, 1 frame.
 class FakeSprites final : public InstanceSprites {
 public:
@@ -202,7 +183,11 @@ protected:
         EventContext = {-1, 0, 0};
 
         m_oldSpatial = SpatialIndex_Set(&spatial);
-        m_oldObjects = Instance_SetObjects(&objects);
+        // Object 0 "o_Plain" (no flags), object 1 "o_Kept" (keeps its
+        // instances in the spatial index).
+        TableObjects::Begin();
+        TableObjects::Add(0, -1, "o_Plain").flags = 0;
+        TableObjects::Add(1, -1, "o_Kept").flags = kObjectDefKeepIndexed;
         m_oldSprites = Instance_SetSprites(&sprites);
         VariableServices_SetRooms(&rooms);
         VariableServices_SetRunner(&runner);
@@ -233,7 +218,7 @@ protected:
         VariableServices_SetPlatform(nullptr);
         VariableServices_SetPhysics(nullptr);
         SpatialIndex_Set(m_oldSpatial);
-        Instance_SetObjects(m_oldObjects);
+        TableObjects::Free();
         Instance_SetSprites(m_oldSprites);
         Variable_FreeWorkingDirectory();
         GameState_Shutdown();
@@ -258,7 +243,6 @@ protected:
     }
 
     RecordingSpatialIndex spatial;
-    FakeObjects objects;
     FakeSprites sprites;
     VariableRoomServices rooms;
     FakeRunner runner;
@@ -273,7 +257,6 @@ private:
     DebugOutputHook m_oldConsole = nullptr;
     RegistryMessageBoxHook m_oldBox = nullptr;
     SpatialIndex* m_oldSpatial = nullptr;
-    InstanceObjects* m_oldObjects = nullptr;
     InstanceSprites* m_oldSprites = nullptr;
 };
 
