@@ -352,7 +352,7 @@ TEST_F(CameraTest, DestroyedDeactivatedOrMissingTargetsAreNotFollowed) {
 
 // Object 3's instance list is the given instances, in order.
 TEST_F(CameraTest, AnObjectTargetFollowsItsFirstLiveInstance) {
-    Object_InitTable();
+    TableObjects::Begin();
     TableObjects::Add(3, -1, "o_target");
     CInstance* gone = AddInstance(100010, 900, 100);
     gone->instanceFlags |= kInstanceMarkedForDestruction;
