@@ -326,9 +326,7 @@ protected:
         drawEvents.withDraw = {1};
         RoomLayer* layer = Layer_Create(room, 0, "l");
         CInstance* i = Put(layer, x, y, kSpriteA);
-        i->objectIndex = 1;
-        objects.Get(0)->members.clear();
-        objects.Get(1)->members = {i};
+        objects.MoveTo(i, 1);
         for (int32_t subtype : kFrameSubtypes) SetDrawObjects(subtype, {1});
         return i;
     }

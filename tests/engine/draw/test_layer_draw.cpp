@@ -379,9 +379,7 @@ TEST_F(LayerDrawTest, ALoneInstanceWithTheEventVisitsOnlyItsLayer) {
     other->scriptBegin = 4;
     Put(other, 0, 0, -1);
     CInstance* i = Put(mine, 0, 0, -1);
-    i->objectIndex = 1;
-    objects.Get(0)->members.clear();
-    objects.Get(1)->members = {i};
+    objects.MoveTo(i, 1);
     SetDrawObjects(0, {1});
     DrawEvent_PerformAll(view, 8, 0);
     EXPECT_EQ(Log(), (std::vector<std::string>{"script 3 layer " + std::to_string(mine->id) + " event 8,0 on layer",
@@ -407,8 +405,7 @@ TEST_F(LayerDrawTest, TheGeneralEventWalkGoesBackToFrontAndStopsAtADeactivatedIn
     CInstance* f1 = Put(front, 0, 0, -1);
     CInstance* f2 = Put(front, 0, 0, -1);
     CInstance* f3 = Put(front, 0, 0, -1);
-    for (CInstance* i : {b1, f1, f2, f3}) i->objectIndex = 1;
-    objects.Get(1)->members = {b1, f1, f2, f3};
+    for (CInstance* i : {b1, f1, f2, f3}) objects.MoveTo(i, 1);
     Deactivate(front, f2);
     SetDrawObjects(1, {1});
     EXPECT_TRUE(DrawEvent_PerformPreDraw(view, 8, 1, true));

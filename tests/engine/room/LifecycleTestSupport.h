@@ -1,7 +1,8 @@
-// Shared set-up for the room life-cycle tests: a small object table (depth,
-// flags, parents, instance lists), box sprites, an event recorder that can
-// act inside an event, room services with named layers, a compiled code table
-// whose rows record their runs, and a fixture with a current room.
+// Shared set-up for the room life-cycle tests: real object definitions (depth,
+// flags, sprite, parent) with their instance lists, box sprites, an event
+// recorder that can act inside an event, room services with named layers, a
+// compiled code table whose rows record their runs, and a fixture with a
+// current room.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,8 @@
 #include "engine/code/VariableNames.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/Fatal.h"
@@ -33,76 +35,50 @@
 #include "engine/room/RoomTable.h"
 #include "engine/room/RoomTiles.h"
 #include "engine/room/SpatialIndex.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace roomtest {
 
 // ---------------------------------------------------------------------------
-// Objects
+// Objects: real definitions in the object table, which the fixture begins
+// empty and frees after the last instance has gone; their instances join the
+// object module's own lists.
 
-struct FakeObject {
-    int32_t index = 0;
-    int32_t depth = 0;
-    int32_t sprite = -1;
-    uint32_t defFlags = kObjectDefVisible;           // solid, visible, persistent
-    uint32_t collisionFlags = kObjectCollisionsEnabled;  // 0x8, 0x10, 0x20
-    FakeObject* parent = nullptr;
-    std::vector<CInstance*> members;
-};
-
-class FakeObjects final : public InstanceObjects, public CollisionObjects {
+class RoomObjects {
 public:
-    std::map<int32_t, std::unique_ptr<FakeObject>> objects;
-    int32_t count = 0;
+    RoomObjects() = default;
+    ~RoomObjects() { TableObjects::Free(); }
+    RoomObjects(const RoomObjects&) = delete;
+    RoomObjects& operator=(const RoomObjects&) = delete;
 
-    FakeObject& Add(int32_t index, int32_t depth = 0, uint32_t defFlags = kObjectDefVisible, int32_t sprite = -1) {
-        auto& slot = objects[index];
-        slot = std::make_unique<FakeObject>();
-        slot->index = index;
-        slot->depth = depth;
-        slot->defFlags = defFlags;
-        slot->sprite = sprite;
-        count = std::max(count, index + 1);
-        return *slot;
+    static void Begin() { TableObjects::Begin(); }
+    // A new definition under the index, linked under the parent (-1: none),
+    // which is added first. The flags are the kObjectDef* bits; collisions
+    // stay enabled, as the data file leaves them.
+    static ObjectDef& Add(int32_t index, int32_t depth = 0, uint32_t flags = kObjectDefVisible, int32_t sprite = -1,
+                          int32_t parent = -1) {
+        ObjectDef& definition = TableObjects::Add(index, parent);
+        definition.depth = depth;
+        definition.flags = flags | kObjectCollisionsEnabled;
+        definition.spriteIndex = sprite;
+        return definition;
     }
-    FakeObject* Get(int32_t index) {
-        auto it = objects.find(index);
-        return it == objects.end() ? nullptr : it->second.get();
+    static ObjectDef* Get(int32_t index) { return Object_Get(index); }
+    // The object's own instances, in the order they joined.
+    static std::vector<CInstance*> Own(int32_t index) {
+        std::vector<CInstance*> own;
+        for (int32_t i = 0; i < ObjectInstances_Count(index); ++i) own.push_back(ObjectInstances_At(index, i));
+        return own;
     }
-    static FakeObject* Of(const ObjectDef* d) { return reinterpret_cast<FakeObject*>(const_cast<ObjectDef*>(d)); }
-    static ObjectDef* Def(FakeObject* o) { return reinterpret_cast<ObjectDef*>(o); }
-
-    // --- InstanceObjects
-    ObjectDef* Find(int32_t index) override {
-        FakeObject* o = Get(index);
-        return o ? Def(o) : nullptr;
+    // The instance leaves its object's lists for those of another, keeping
+    // what it took from its first definition (a test that wants one instance
+    // with another object's events).
+    static void MoveTo(CInstance* instance, int32_t index) {
+        if (instance->objectDef) ObjectInstances_Leave(instance->objectDef, instance);
+        instance->objectIndex = index;
+        instance->objectDef = Object_Get(index);
+        if (instance->objectDef) ObjectInstances_Join(instance->objectDef, instance);
     }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
-        const FakeObject* o = Of(d);
-        out = InstanceObjectInfo{};
-        out.spriteIndex = o->sprite;
-        out.depth = o->depth;
-        out.flags = o->defFlags | (o->collisionFlags & kObjectDefKeepIndexed);
-    }
-    void AddInstance(ObjectDef* d, CInstance* instance) override { Of(d)->members.push_back(instance); }
-    void RemoveInstance(ObjectDef* d, CInstance* instance) override {
-        auto& m = Of(d)->members;
-        auto it = std::find(m.begin(), m.end(), instance);
-        if (it != m.end()) m.erase(it);
-    }
-
-    // --- CollisionObjects
-    int32_t Count() override { return count; }
-    uint32_t Flags(const ObjectDef* d) override { return Of(d)->collisionFlags; }
-    void SetFlags(ObjectDef* d, uint32_t flags) override { Of(d)->collisionFlags = flags; }
-    bool HasEvent(const ObjectDef*, int32_t, int32_t) override { return false; }
-    bool InheritsFrom(const ObjectDef* d, int32_t index) override {
-        for (const FakeObject* o = Of(d); o; o = o->parent)
-            if (o->index == index) return true;
-        return false;
-    }
-    bool UsesPhysics(const ObjectDef*) override { return false; }
-    int32_t InstanceCount(const ObjectDef* d, bool) override { return static_cast<int32_t>(Of(d)->members.size()); }
-    CInstance* InstanceAt(const ObjectDef* d, bool, int32_t i) override { return Of(d)->members[size_t(i)]; }
 };
 
 // Sprites: every registered sprite is a box of the given size, origin 0.
@@ -173,7 +149,6 @@ struct FakeLayer {
 
 class FakeRoomServices final : public RoomServices {
 public:
-    FakeObjects* objects = nullptr;
     std::map<int32_t, std::pair<int32_t, int32_t>> backgroundSizes;
     std::vector<FakeLayer> layers;
     std::map<int32_t, int32_t> instanceLayer;  // placed instance id -> layer id (the room's instance elements)
@@ -194,10 +169,7 @@ public:
         height = it->second.second;
         return true;
     }
-    ObjectDef* ParentObject(const ObjectDef* d) override {
-        FakeObject* p = FakeObjects::Of(d)->parent;
-        return p ? FakeObjects::Def(p) : nullptr;
-    }
+    ObjectDef* ParentObject(const ObjectDef* d) override { return d->parent; }
     int32_t CreateViewCamera(const RoomView&) override {
         existingCameras.push_back(nextCamera);
         return nextCamera++;
@@ -301,9 +273,7 @@ protected:
         Variable_InitTables(0, kVariables);
         Object_SetInstanceVariableCount(kVariables);
         m_liveAtStart = GC_LiveCount();
-        services.objects = &objects;
-        Instance_SetObjects(&objects);
-        Collision_SetObjects(&objects);
+        objects.Begin();
         Instance_SetSprites(&sprites);
         RoomEvents_SetDispatcher(&events);
         Room_SetServices(&services);
@@ -344,8 +314,6 @@ protected:
         Code_FreeTable();
         Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
         Code_SetRuntimeActive(false);
-        Instance_SetObjects(nullptr);
-        Collision_SetObjects(nullptr);
         Instance_SetSprites(nullptr);
         RoomEvents_SetDispatcher(nullptr);
         Room_SetServices(nullptr);
@@ -370,7 +338,7 @@ protected:
         return ids;
     }
 
-    FakeObjects objects;
+    RoomObjects objects;  // freed last: a test's own rooms may still hold instances
     BoxSprites sprites;
     RecordingEvents events;
     FakeRoomServices services;

@@ -2,9 +2,7 @@
 // destroy forms, instance_find, the _list forms' order, instance_copy, the
 // activation caches (also after instances are freed without a destroy), the
 // region tests with their keep and force lists, and the direct entry points.
-#include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "engine/code/IntegerHelpers.h"
@@ -33,50 +31,17 @@ struct Num {
     double d;
 };
 
-// The object table's view with lists of an object and its descendants, in
-// the order the instances joined them (the runner's lists hold them so).
-class FamilyObjects final : public CollisionObjects {
-public:
-    explicit FamilyObjects(roomtest::FakeObjects& base) : base_(base) {}
-    int32_t Count() override { return base_.Count(); }
-    ObjectDef* Find(int32_t index) override { return base_.Find(index); }
-    uint32_t Flags(const ObjectDef* d) override { return base_.Flags(d); }
-    void SetFlags(ObjectDef* d, uint32_t flags) override { base_.SetFlags(d, flags); }
-    bool HasEvent(const ObjectDef* d, int32_t type, int32_t subtype) override { return base_.HasEvent(d, type, subtype); }
-    bool InheritsFrom(const ObjectDef* d, int32_t index) override { return base_.InheritsFrom(d, index); }
-    bool UsesPhysics(const ObjectDef*) override { return false; }
-    int32_t InstanceCount(const ObjectDef* d, bool withDescendants) override {
-        return static_cast<int32_t>(Family(d, withDescendants).size());
-    }
-    CInstance* InstanceAt(const ObjectDef* d, bool withDescendants, int32_t i) override {
-        return Family(d, withDescendants)[size_t(i)];
-    }
-
-private:
-    std::vector<CInstance*> Family(const ObjectDef* d, bool withDescendants) {
-        const int32_t index = roomtest::FakeObjects::Of(d)->index;
-        std::vector<CInstance*> all;
-        for (auto& [i, object] : base_.objects)
-            if (i == index || (withDescendants && base_.InheritsFrom(roomtest::FakeObjects::Def(object.get()), index)))
-                all.insert(all.end(), object->members.begin(), object->members.end());
-        std::sort(all.begin(), all.end(), [](const CInstance* a, const CInstance* b) { return a->id < b->id; });
-        return all;
-    }
-    roomtest::FakeObjects& base_;
-};
-
 class InstanceBuiltinsTest : public roomtest::RoomTest {
 protected:
     void SetUp() override {
         RoomTest::SetUp();
         sprites.Add(kSprite, 10, 10);
         objects.Add(kBox, 0, kObjectDefVisible, kSprite);
-        objects.Add(kChild, 0, kObjectDefVisible, kSprite).parent = objects.Get(kBox);
+        objects.Add(kChild, 0, kObjectDefVisible, kSprite, kBox);
         objects.Add(kOther, 0, kObjectDefVisible, kSprite);
         objects.Add(kBare, 0, kObjectDefVisible, -1);
         InstanceCaches_Invalidate();
         ActivatedList.count = 0;
-        Collision_SetObjects(&family);
     }
     void TearDown() override {
         DataStructures_DestroyAll();
@@ -107,8 +72,6 @@ protected:
     }
 
     static void Destroy(CInstance* instance) { Command_DestroyInstance(instance); }
-
-    FamilyObjects family{objects};
 };
 
 // ---------------------------------------------------------------------------
@@ -322,7 +285,7 @@ TEST_F(InstanceBuiltinsTest, CopyTakesANewIdAndRunsCreationOnlyWhenAsked) {
         EXPECT_EQ(copy->hspeed, 2.5f);
         EXPECT_EQ(InstanceHash::Find(source->id), source);
         EXPECT_TRUE(room->activeInstances.Contains(copy));
-        EXPECT_EQ(objects.Get(kBox)->members.back(), copy);
+        EXPECT_EQ(objects.Own(kBox).back(), copy);
         const std::vector<int32_t> created =
             runEvents ? std::vector<int32_t>{copy->id, copy->id} : std::vector<int32_t>{};
         std::vector<int32_t> creation = events.Selves(kEventPreCreate);

@@ -29,7 +29,7 @@ TEST_F(InstanceLifecycleTest, CreateAtDepthRunsPreCreateThenCreateAndFlagsCreate
     EXPECT_EQ(createdFlagDuring, (std::vector<bool>{false, false}));
     EXPECT_TRUE(inst->instanceFlags & kInstanceCreated);
     EXPECT_EQ(InstanceHash::Find(inst->id), inst);
-    EXPECT_EQ(objects.Get(3)->members, std::vector<CInstance*>{inst});
+    EXPECT_EQ(objects.Own(3), std::vector<CInstance*>{inst});
     EXPECT_EQ(services.log.back(), "by depth: 100201");
 }
 
@@ -101,16 +101,15 @@ TEST_F(InstanceLifecycleTest, CreateOnALayerTakesItsDepthAndAMissingLayerIsRepor
 }
 
 TEST_F(InstanceLifecycleTest, AChildOfAnIndexedObjectIsMarkedIndexedOnCreation) {
-    FakeObject& parent = objects.Add(0);
-    FakeObject& child = objects.Add(1);
-    FakeObject& plain = objects.Add(2);
-    child.parent = &parent;
-    parent.collisionFlags |= kObjectCollisionEvents;
+    ObjectDef& parent = objects.Add(0);
+    ObjectDef& child = objects.Add(1, 0, kObjectDefVisible, -1, 0);
+    ObjectDef& plain = objects.Add(2);
+    parent.flags |= kObjectCollisionEvents;
     Command_CreateInstance(1, 0, 0);
     Command_CreateInstance(2, 0, 0);
-    EXPECT_TRUE(child.collisionFlags & kObjectIndexed);
-    EXPECT_FALSE(plain.collisionFlags & kObjectIndexed);
-    EXPECT_FALSE(parent.collisionFlags & kObjectIndexed);  // marked for events already
+    EXPECT_TRUE(child.flags & kObjectIndexed);
+    EXPECT_FALSE(plain.flags & kObjectIndexed);
+    EXPECT_FALSE(parent.flags & kObjectIndexed);  // marked for events already
 }
 
 // The lifecycle observer: each instance made is told before its events run,
@@ -242,7 +241,7 @@ TEST_F(InstanceLifecycleTest, ADestroyedInstanceStaysFindableUntilThePurge) {
     Room_PurgeDestroyed(room);
     EXPECT_EQ(InstanceHash::Find(goneId), nullptr);
     EXPECT_EQ(ActiveIds(room), std::vector<int32_t>{keep->id});
-    EXPECT_EQ(objects.Get(0)->members, std::vector<CInstance*>{keep});
+    EXPECT_EQ(objects.Own(0), std::vector<CInstance*>{keep});
     EXPECT_EQ(DepthChangeList.count, 0);
     EXPECT_EQ(PendingDestroyedCount, 0);
     EXPECT_EQ(services.log.back(), "off layer: " + std::to_string(goneId));

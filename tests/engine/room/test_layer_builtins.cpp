@@ -13,7 +13,6 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/room/LayerBuiltins.h"
-#include "tests/engine/object/TableObjects.h"
 
 namespace test_layer_builtins {
 
@@ -47,7 +46,6 @@ protected:
         tableRooms.Release();  // the fixture's rooms are freed by the fixture
         if (m_registered) Function_FreeTable();
         LayersTest::TearDown();
-        TableObjects::Free();  // after the room deleted its instances
     }
 
     // Runs the named built-in with these arguments; the result is in `result`.
@@ -119,7 +117,6 @@ protected:
 
     ScriptValue result{};
     TableRooms tableRooms;
-    TableObjects table;  // real definitions, for the tests that need parents
 
 private:
     bool m_registered = false;
@@ -467,11 +464,8 @@ TEST_F(LayerBuiltinsTest, LayerDepthMovesTheLayerAndQueuesItsInstances) {
 }
 
 TEST_F(LayerBuiltinsTest, HasInstanceByObjectAndById) {
-    // Parents are read from the object table's real definitions; the room
-    // deletes the instances with this view still installed.
-    Instance_SetObjects(&table);
-    TableObjects::Add(5, -1, "o_parent");
-    TableObjects::Add(6, 5, "o_child");
+    objects.Add(5);
+    objects.Add(6, 0, kObjectDefVisible, -1, 5);  // a child of object 5
     RoomLayer* l = Named("Crowd", 0);
     RoomLayer* other = Named("Elsewhere", 0);
     CInstance* kid = OnLayer(l, 6);

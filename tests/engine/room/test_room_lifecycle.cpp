@@ -99,7 +99,7 @@ TEST_F(RoomLifecycleTest, ResetReturnsEverySettingAndDeletesTheInstances) {
     EXPECT_FALSE(room->viewsEnabled);
     EXPECT_EQ(room->activeInstances.count, 0);
     EXPECT_EQ(InstanceHash::Find(id), nullptr);
-    EXPECT_TRUE(objects.Get(0)->members.empty());
+    EXPECT_EQ(ObjectInstances_Count(0), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -136,7 +136,7 @@ TEST_F(RoomLifecycleTest, TheCopyMakesThePlacedInstancesAndSkipsNegativeObjects)
     EXPECT_NE(Instance_CreationCode(a), nullptr);
     EXPECT_EQ(Instance_CreationCode(InstanceHash::Find(100012)), nullptr);
     EXPECT_EQ(InstanceHash::Find(100011), nullptr);
-    EXPECT_EQ(objects.Get(0)->members, std::vector<CInstance*>{a});
+    EXPECT_EQ(objects.Own(0), std::vector<CInstance*>{a});
     // No event runs in the copy: the Create events belong to the room start.
     EXPECT_TRUE(events.calls.empty());
 }
@@ -468,14 +468,14 @@ TEST_F(RoomLifecycleTest, ActivationMovesInstancesBetweenTheListsAndTheObjectLis
     Room_ApplyActivation(room);
     EXPECT_EQ(ActiveIds(room), std::vector<int32_t>{b->id});
     EXPECT_EQ(InactiveIds(room), (std::vector<int32_t>{a->id, c->id}));  // list order
-    EXPECT_EQ(objects.Get(0)->members, std::vector<CInstance*>{b});
+    EXPECT_EQ(objects.Own(0), std::vector<CInstance*>{b});
     EXPECT_EQ(room->inactiveInstances.count, 2);
 
     c->SetActivationFlag(false);
     Room_ApplyActivation(room);
     EXPECT_EQ(ActiveIds(room), (std::vector<int32_t>{b->id, c->id}));
     EXPECT_EQ(InactiveIds(room), std::vector<int32_t>{a->id});
-    EXPECT_EQ(objects.Get(0)->members, (std::vector<CInstance*>{b, c}));
+    EXPECT_EQ(objects.Own(0), (std::vector<CInstance*>{b, c}));
 }
 
 TEST_F(RoomLifecycleTest, TheRoomVariablesChangeTheCurrentRoomInPlace) {

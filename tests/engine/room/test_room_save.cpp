@@ -153,7 +153,7 @@ TEST_F(RoomSaveTest, ARoomReadsBackWholeIntoANewRecordThatPlaysNoPartYet) {
     const std::vector<uint8_t> bytes = Save(room);
     const int32_t tileCounter = TileIdCounter;
     const int hashed = InstanceHash::Count();
-    const size_t members = objects.Get(0)->members.size();
+    const int32_t members = ObjectInstances_Count(0);
     Room* r = nullptr;
     ASSERT_TRUE(Load(bytes, bytes.size(), &r)) << error;
     EXPECT_STREQ(error, "");
@@ -241,7 +241,7 @@ TEST_F(RoomSaveTest, ARoomReadsBackWholeIntoANewRecordThatPlaysNoPartYet) {
     EXPECT_EQ(r->inactiveInstances.first->id, ids[2]);
     EXPECT_TRUE(r->inactiveInstances.first->IsDeactivated());
     EXPECT_EQ(InstanceHash::Count(), hashed);
-    EXPECT_EQ(objects.Get(0)->members.size(), members);
+    EXPECT_EQ(ObjectInstances_Count(0), members);
     for (CInstance* i = r->activeInstances.first; i; i = i->next) {
         EXPECT_NE(InstanceHash::Find(i->id), i);
         EXPECT_FALSE(i->instanceFlags & kInstanceOnLayer);
@@ -285,7 +285,7 @@ TEST_F(RoomSaveTest, ARoomReadBackIsEnteredAsTheCurrentRoom) {
         EXPECT_TRUE(i->instanceFlags & kInstanceOnLayer) << id;
         EXPECT_EQ(i->layerId, instLayer) << id;
     }
-    EXPECT_EQ(objects.Get(0)->members.size(), 2u) << "the two active instances";
+    EXPECT_EQ(ObjectInstances_Count(0), 2) << "the two active instances";
     for (LayerElement* e = Room_FindLayerById(r, mixId)->elements.first; e; e = e->next) EXPECT_TRUE(e->built);
     // The tear-down frees the entered room.
     Room_ReleaseLayers(r);

@@ -290,7 +290,7 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsToTheNextRoomWithItsStateAndNoN
     EXPECT_EQ(arrived->alarms[2], 9);
     EXPECT_EQ(InstanceHash::Find(100001), nullptr);  // left with its room
     EXPECT_EQ(ActiveIds(CurrentRoom), (std::vector<int32_t>{100003, 100002}));
-    EXPECT_EQ(objects.Get(1)->members, std::vector<CInstance*>{arrived});
+    EXPECT_EQ(objects.Own(1), std::vector<CInstance*>{arrived});
     EXPECT_EQ(services.log.back(), "carried to Instances: 100002");
     EXPECT_EQ(RoomSwitch_CarriedCount(), 0);
     EXPECT_EQ(RoomWorkingCopies_Get(0), nullptr);
@@ -329,7 +329,7 @@ TEST_F(RoomSwitchTest, APersistentRoomIsParkedAndComesBackAsItWasLeft) {
     EXPECT_EQ(RoomWorkingCopies_Get(0), parked);
     EXPECT_EQ(InstanceHash::Find(100001), nullptr);     // out of the id hash while parked
     EXPECT_EQ(InstanceHash::Find(100005), asleep);      // deactivated ones stay
-    EXPECT_TRUE(objects.Get(0)->members.size() == 1);   // only the new room's instance
+    EXPECT_EQ(ObjectInstances_Count(0), 1);  // only the new room's instance
     EXPECT_EQ(parked->activeInstances.count, 1);
 
     g_codeRuns.clear();
@@ -341,7 +341,7 @@ TEST_F(RoomSwitchTest, APersistentRoomIsParkedAndComesBackAsItWasLeft) {
     EXPECT_EQ(InstanceHash::Find(100003), nullptr);
     // No Create: only Room End of the room left and Room Start here.
     EXPECT_EQ(g_codeRuns, (std::vector<std::string>{"roomend@100003", "roomstart@100001"}));
-    EXPECT_EQ(objects.Get(0)->members, std::vector<CInstance*>{a});
+    EXPECT_EQ(objects.Own(0), std::vector<CInstance*>{a});
 }
 
 TEST_F(RoomSwitchTest, AnInstanceDestroyedInItsCreateEventGetsNoRoomStart) {
