@@ -14,6 +14,8 @@
 #include "bench/RatioReporter.h"
 #include "engine/code/VariableNames.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/MemoryManager.h"
@@ -22,6 +24,7 @@
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/room/SpatialIndex.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace {
 
@@ -34,45 +37,14 @@ constexpr int kQueries = 256;
 
 // --- a minimal object table and sprite set ------------------------------------------
 
-struct BenchObject {
-    int32_t index;
-    uint32_t flags = kObjectCollisionsEnabled;
-    std::vector<CInstance*> instances;
-};
-
-class BenchObjects final : public InstanceObjects, public CollisionObjects {
-public:
-    BenchObject objects[2] = {{kObjectA, kObjectCollisionsEnabled, {}}, {kObjectB, kObjectCollisionsEnabled, {}}};
-
-    static BenchObject* Of(const ObjectDef* d) { return reinterpret_cast<BenchObject*>(const_cast<ObjectDef*>(d)); }
-    ObjectDef* Find(int32_t index) override {
-        return index == kObjectA || index == kObjectB ? reinterpret_cast<ObjectDef*>(&objects[index]) : nullptr;
-    }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
-        out = InstanceObjectInfo{};
-        out.spriteIndex = kSprite;
-        out.flags = kObjectDefVisible | (Of(d)->flags & (kObjectCollisionEvents | kObjectIndexed));
-    }
-    void AddInstance(ObjectDef* d, CInstance* i) override { Of(d)->instances.push_back(i); }
-    void RemoveInstance(ObjectDef* d, CInstance* i) override {
-        auto& v = Of(d)->instances;
-        for (size_t k = 0; k < v.size(); ++k)
-            if (v[k] == i) {
-                v.erase(v.begin() + static_cast<std::ptrdiff_t>(k));
-                return;
-            }
-    }
-    int32_t Count() override { return 2; }
-    uint32_t Flags(const ObjectDef* d) override { return Of(d)->flags; }
-    void SetFlags(ObjectDef* d, uint32_t flags) override { Of(d)->flags = flags; }
-    bool HasEvent(const ObjectDef* d, int32_t type, int32_t subtype) override {
-        return Of(d)->index == kObjectA && type == kEventCollision && subtype == kObjectB;
-    }
-    bool InheritsFrom(const ObjectDef* d, int32_t index) override { return Of(d)->index == index; }
-    bool UsesPhysics(const ObjectDef*) override { return false; }
-    int32_t InstanceCount(const ObjectDef* d, bool) override { return static_cast<int32_t>(Of(d)->instances.size()); }
-    CInstance* InstanceAt(const ObjectDef* d, bool, int32_t i) override { return Of(d)->instances[static_cast<size_t>(i)]; }
-};
+// Objects A and B, real definitions drawn with the 16 x 16 sprite; only A has
+// a collision event, with B.
+void MakeObjects() {
+    TableObjects::Begin(2);
+    TableObjects::Add(kObjectA).spriteIndex = kSprite;
+    TableObjects::Add(kObjectB).spriteIndex = kSprite;
+    TableObjects::AddEvent(*Object_Get(kObjectA), kEventCollision, kObjectB);
+}
 
 class BenchSprites final : public InstanceSprites {
 public:
@@ -96,7 +68,6 @@ public:
 // --- the room ---------------------------------------------------------------------------
 
 struct World {
-    BenchObjects objects;
     BenchSprites sprites;
     CountingEvents events;
     Room room;
@@ -106,8 +77,7 @@ struct World {
     explicit World(bool index) {
         FastCollision = index;
         SpatialIndex_AllIndexed = false;
-        Instance_SetObjects(&objects);
-        Collision_SetObjects(&objects);
+        MakeObjects();
         Instance_SetSprites(&sprites);
         RoomEvents_SetDispatcher(&events);
         CurrentRoom = &room;
@@ -139,8 +109,7 @@ struct World {
         ObjectLists_Free();
         Collision_FreePairList();
         CurrentRoom = nullptr;
-        Instance_SetObjects(nullptr);
-        Collision_SetObjects(nullptr);
+        TableObjects::Free();
         Instance_SetSprites(nullptr);
         RoomEvents_SetDispatcher(nullptr);
         FastCollision = false;
@@ -249,7 +218,8 @@ void BM_BruteInstancePlace(benchmark::State& state) {
     const auto points = QueryPoints();
     std::vector<FlatBox> boxes;
     std::vector<CInstance*> owners;
-    for (CInstance* i : w.objects.objects[kObjectB].instances) {
+    for (int32_t k = 0; k < ObjectInstances_Count(kObjectB); ++k) {
+        CInstance* i = ObjectInstances_At(kObjectB, k);
         boxes.push_back({i->bbox.left, i->bbox.top, i->bbox.right, i->bbox.bottom});
         owners.push_back(i);
     }

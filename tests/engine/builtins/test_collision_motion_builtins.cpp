@@ -332,7 +332,7 @@ TEST_F(BuiltinRoomTest, OrderedListsAtEqualDistancesKeepBoth) {
 
 TEST_F(BuiltinRoomTest, PlacementTests) {
     objects.Add(0, -1, kSprite16);
-    objects.Add(1, -1, kSprite16).solid = true;
+    objects.Add(1, -1, kSprite16).flags |= kObjectFlagSolid;
     objects.Add(2, -1, kSprite16);
     CInstance* self = Make(0, 0, 0);
     CInstance* wall = Make(1, 100, 100);
@@ -574,7 +574,7 @@ TEST_F(BuiltinRoomTest, MoveRandomSnapsDownFromTheDrawAndKeepsTheBoxInside) {
 
 TEST_F(BuiltinRoomTest, MoveRandomGivesUpAfterExactlyAHundredTries) {
     objects.Add(0, -1, kSprite16);
-    objects.Add(1, -1, kSpriteRoomCover).solid = true;
+    objects.Add(1, -1, kSpriteRoomCover).flags |= kObjectFlagSolid;
     CInstance* self = Make(0, 100, 100);
     Make(1, 0, 0);
     Random_SetSeed(55);
@@ -657,7 +657,7 @@ TEST_F(BuiltinRoomTest, MoveWrap) {
 
 TEST_F(BuiltinRoomTest, MotionWrappersMoveTheCaller) {
     objects.Add(0, -1, kSprite16);
-    objects.Add(1, -1, kSprite16).solid = true;
+    objects.Add(1, -1, kSprite16).flags |= kObjectFlagSolid;
     CInstance* self = Make(0, 100, 100);
     Call(F_MotionSet, {90, 4}, self);
     EXPECT_FLOAT_EQ(self->direction, 90.0f);

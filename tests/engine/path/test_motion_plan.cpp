@@ -40,7 +40,7 @@ protected:
         sprites.Add(kSpriteDot, 1, 1);
         sprites.Add(kSpriteTall, 16, 64);
         sprites.Add(kSpriteBlock, 64, 64);
-        objects.Add(kWall, -1, colltest::kSprite16).solid = true;
+        objects.Add(kWall, -1, colltest::kSprite16).flags |= kObjectFlagSolid;
         objects.Add(kGhost, -1, colltest::kSprite16);
         objects.Add(kMover, -1, kSpriteDot);
         objects.Add(kCrate, -1, colltest::kSprite16);

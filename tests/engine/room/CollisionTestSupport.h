@@ -1,113 +1,52 @@
 // Shared set-up for the spatial index, collision pass, query and motion
-// tests: a small object table (parents, flags, events, instance lists), box
-// sprites, an event recorder and a room with helpers that make instances the
-// way the room code does.
+// tests: a small table of real object definitions (parents, flags, events;
+// their instances join the object module's lists), box sprites, an event
+// recorder and a room with helpers that make instances the way the room code
+// does.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
-#include <set>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/code/VariableNames.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/room/SpatialIndex.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace colltest {
 
-struct FakeObject {
-    int32_t index = 0;
-    int32_t parent = -1;
-    uint32_t flags = kObjectCollisionsEnabled;  // collision-side flags (0x8, 0x10, 0x20)
-    bool solid = false;
-    bool physics = false;
-    int32_t sprite = -1;
-    std::set<std::pair<int32_t, int32_t>> events;  // own (type, subtype)
-    std::vector<CInstance*> own;
-    std::vector<CInstance*> withDescendants;
-};
+// The fixture's object table: real definitions under their indices, each as
+// the data file leaves one unless a test changes it (visible, collisions on,
+// not solid).
+struct TestObjects {
+    // The collision code's bits of a definition's flags.
+    static constexpr uint32_t kCollisionFlags = kObjectCollisionEvents | kObjectCollisionsEnabled | kObjectIndexed;
 
-// The object table as both the instance code and the collision code see it.
-class FakeObjects final : public InstanceObjects, public CollisionObjects {
-public:
-    std::map<int32_t, std::unique_ptr<FakeObject>> objects;
-    int32_t count = 0;  // object indices 0..count-1
-
-    FakeObject& Add(int32_t index, int32_t parent = -1, int32_t sprite = -1) {
-        auto& slot = objects[index];
-        slot = std::make_unique<FakeObject>();
-        slot->index = index;
-        slot->parent = parent;
-        slot->sprite = sprite;
-        count = std::max(count, index + 1);
-        return *slot;
+    // A definition drawn with the sprite, under its parent (-1: none), which
+    // must be in the table already.
+    static ObjectDef& Add(int32_t index, int32_t parent = -1, int32_t sprite = -1) {
+        ObjectDef& definition = TableObjects::Add(index, parent);
+        definition.spriteIndex = sprite;
+        return definition;
     }
-    FakeObject* Get(int32_t index) {
-        auto it = objects.find(index);
-        return it == objects.end() ? nullptr : it->second.get();
-    }
-    static FakeObject* Of(const ObjectDef* d) { return reinterpret_cast<FakeObject*>(const_cast<ObjectDef*>(d)); }
-    static ObjectDef* Def(FakeObject* o) { return reinterpret_cast<ObjectDef*>(o); }
-
-    // --- InstanceObjects
-    ObjectDef* Find(int32_t index) override {
-        FakeObject* o = Get(index);
-        return o ? Def(o) : nullptr;
-    }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
-        const FakeObject* o = Of(d);
-        out = InstanceObjectInfo{};
-        out.spriteIndex = o->sprite;
-        out.flags = (o->solid ? kObjectDefSolid : 0) | kObjectDefVisible |
-                    (o->flags & (kObjectCollisionEvents | kObjectIndexed));
-    }
-    void AddInstance(ObjectDef* d, CInstance* instance) override {
-        FakeObject* o = Of(d);
-        o->own.push_back(instance);
-        for (FakeObject* a = o; a; a = a->parent >= 0 ? Get(a->parent) : nullptr) a->withDescendants.push_back(instance);
-    }
-    void RemoveInstance(ObjectDef* d, CInstance* instance) override {
-        FakeObject* o = Of(d);
-        auto drop = [instance](std::vector<CInstance*>& v) { v.erase(std::remove(v.begin(), v.end(), instance), v.end()); };
-        drop(o->own);
-        for (FakeObject* a = o; a; a = a->parent >= 0 ? Get(a->parent) : nullptr) drop(a->withDescendants);
-    }
-
-    // --- CollisionObjects
-    int32_t Count() override { return count; }
-    uint32_t Flags(const ObjectDef* d) override { return Of(d)->flags; }
-    void SetFlags(ObjectDef* d, uint32_t flags) override { Of(d)->flags = flags; }
-    bool HasEvent(const ObjectDef* d, int32_t type, int32_t subtype) override {
-        for (const FakeObject* o = Of(d); o; o = o->parent >= 0 ? Get(o->parent) : nullptr)
-            if (o->events.count({type, subtype})) return true;
-        return false;
-    }
-    bool InheritsFrom(const ObjectDef* d, int32_t index) override {
-        for (const FakeObject* o = Of(d); o; o = o->parent >= 0 ? Get(o->parent) : nullptr)
-            if (o->index == index) return true;
-        return false;
-    }
-    bool UsesPhysics(const ObjectDef* d) override { return Of(d)->physics; }
-    int32_t InstanceCount(const ObjectDef* d, bool withDescendants) override {
-        const FakeObject* o = Of(d);
-        return static_cast<int32_t>(withDescendants ? o->withDescendants.size() : o->own.size());
-    }
-    CInstance* InstanceAt(const ObjectDef* d, bool withDescendants, int32_t i) override {
-        FakeObject* o = Of(d);
-        auto& v = withDescendants ? o->withDescendants : o->own;
-        return i >= 0 && i < static_cast<int32_t>(v.size()) ? v[static_cast<size_t>(i)] : nullptr;
+    static ObjectDef* Get(int32_t index) { return Object_Get(index); }
+    // An event the object defines; its descendants inherit it.
+    static void Event(int32_t index, int32_t type, int32_t subtype) { TableObjects::AddEvent(*Get(index), type, subtype); }
+    // Replaces the collision code's bits of the flags, keeping the others.
+    static void SetCollisionFlags(ObjectDef& definition, uint32_t flags) {
+        definition.flags = (definition.flags & ~kCollisionFlags) | (flags & kCollisionFlags);
     }
 };
 
@@ -178,8 +117,7 @@ protected:
         FastCollisionCompatibility = false;
         SpatialIndex_AllIndexed = false;
         InstancePassCounter = 0;
-        m_oldInstanceObjects = Instance_SetObjects(&objects);
-        m_oldCollisionObjects = Collision_SetObjects(&objects);
+        TableObjects::Begin();
         m_oldSprites = Instance_SetSprites(&sprites);
         m_oldEvents = RoomEvents_SetDispatcher(&events);
         sprites.Add(kSprite16, 16, 16);
@@ -203,8 +141,7 @@ protected:
         SpatialIndex_Shutdown();
         DeferredLists_Free();
         CurrentRoom = nullptr;
-        Instance_SetObjects(m_oldInstanceObjects);
-        Collision_SetObjects(m_oldCollisionObjects);
+        TableObjects::Free();
         Instance_SetSprites(m_oldSprites);
         RoomEvents_SetDispatcher(m_oldEvents);
         FastCollision = false;
@@ -260,7 +197,7 @@ protected:
         return seek.found;
     }
 
-    FakeObjects objects;
+    TestObjects objects;
     FakeSprites sprites;
     RecordingEvents events;
     Room room;
@@ -269,8 +206,6 @@ protected:
     int32_t m_liveAtStart = 0;
 
 private:
-    InstanceObjects* m_oldInstanceObjects = nullptr;
-    CollisionObjects* m_oldCollisionObjects = nullptr;
     InstanceSprites* m_oldSprites = nullptr;
     RoomEventDispatcher* m_oldEvents = nullptr;
 };

@@ -34,7 +34,7 @@ protected:
         CollisionFixture::TearDown();
     }
     // Object `a` has a collision event with object `b`.
-    void Event(int32_t a, int32_t b) { objects.Get(a)->events.insert({kCollision, b}); }
+    void Event(int32_t a, int32_t b) { objects.Event(a, kCollision, b); }
     // After the objects are set up, as the game's start-up does.
     void Prepare() { ObjectLists_Rebuild(); }
 };
@@ -108,7 +108,7 @@ TEST_P(CollisionEventsTest, InheritedEventsCount) {
 }
 
 TEST_P(CollisionEventsTest, SolidPairStaysBackWhenStillCollidingAfterTheMove) {
-    objects.Add(0, -1, kSprite16).solid = true;
+    objects.Add(0, -1, kSprite16).flags |= kObjectFlagSolid;
     objects.Add(1, -1, kSprite16);
     Event(1, 0);
     Prepare();
@@ -124,7 +124,7 @@ TEST_P(CollisionEventsTest, SolidPairStaysBackWhenStillCollidingAfterTheMove) {
 }
 
 TEST_P(CollisionEventsTest, SolidPairMovesOnByItsSpeedWhenThatIsFree) {
-    objects.Add(0, -1, kSprite16).solid = true;
+    objects.Add(0, -1, kSprite16).flags |= kObjectFlagSolid;
     objects.Add(1, -1, kSprite16);
     Event(1, 0);
     Prepare();
@@ -216,9 +216,11 @@ protected:
 };
 
 TEST_F(CollisionPassTest, ThePartnerAndAnimatedMasksAreQueuedForTheNextFrame) {
-    objects.Add(0, -1, kSprite16).events.insert({kCollision, 1});
+    objects.Add(0, -1, kSprite16);
+    objects.Event(0, kCollision, 1);
     objects.Add(1, -1, kSprite16);
-    objects.Add(2, -1, kSpriteAnimated).events.insert({kCollision, 1});
+    objects.Add(2, -1, kSpriteAnimated);
+    objects.Event(2, kCollision, 1);
     ObjectLists_Rebuild();
     CInstance* a = Make(0, 0.0f, 0.0f);
     CInstance* b = Make(1, 8.0f, 0.0f);
@@ -247,7 +249,8 @@ TEST_F(CollisionPassTest, ThePartnerAndAnimatedMasksAreQueuedForTheNextFrame) {
 }
 
 TEST_F(CollisionPassTest, PairCallbackSkipsSelfSearchedAndEventlessPairs) {
-    objects.Add(0, -1, kSprite16).events.insert({kCollision, 1});
+    objects.Add(0, -1, kSprite16);
+    objects.Event(0, kCollision, 1);
     objects.Add(1, -1, kSprite16);
     objects.Add(2, -1, kSprite16);
     CInstance* a = Make(0, 0.0f, 0.0f);
@@ -265,7 +268,8 @@ TEST_F(CollisionPassTest, PairCallbackSkipsSelfSearchedAndEventlessPairs) {
 }
 
 TEST_F(CollisionPassTest, PairListGrowsPastItsFirstCapacity) {
-    objects.Add(0, -1, kSprite16).events.insert({kCollision, 0});
+    objects.Add(0, -1, kSprite16);
+    objects.Event(0, kCollision, 0);
     ObjectLists_Rebuild();
     for (int k = 0; k < 14; ++k) Make(0, float(k), 0.0f);  // 91 overlapping pairs
     Collision_HandleEvents();
@@ -287,7 +291,8 @@ TEST_F(CollisionPassTest, ThePassRunsInsideItsProfilerMarker) {
 }
 
 TEST_F(CollisionPassTest, IndexAndPairTableAgreeOnARandomScene) {
-    objects.Add(0, -1, kSprite16).events.insert({kCollision, 1});
+    objects.Add(0, -1, kSprite16);
+    objects.Event(0, kCollision, 1);
     objects.Add(1, -1, colltest::kSprite8);
     objects.Add(2, -1, kSprite16);
     std::mt19937 rng(5);
@@ -347,11 +352,14 @@ protected:
 };
 
 TEST_F(ObjectListsTest, ListsHoldObjectsWithTheEventIncludingInheritedOnes) {
-    objects.Add(0).events.insert({3, 0});    // Step
-    objects.Add(1, 0);                       // inherits Step
-    objects.Add(2).events.insert({8, 64});   // Draw GUI
-    objects.Add(4).events.insert({3, 0});    // index 3 has no object
-    objects.Get(4)->events.insert({2, 12});  // the last alarm subtype built
+    objects.Add(0);
+    objects.Event(0, 3, 0);   // Step
+    objects.Add(1, 0);        // inherits Step
+    objects.Add(2);
+    objects.Event(2, 8, 64);  // Draw GUI
+    objects.Add(4);           // index 3 has no object
+    objects.Event(4, 3, 0);
+    objects.Event(4, 2, 12);  // the last alarm subtype built
     ObjectLists_Rebuild();
     EXPECT_EQ(List(3, 0), (std::vector<int32_t>{0, 1, 4}));
     EXPECT_EQ(List(8, 64), (std::vector<int32_t>{2}));
@@ -362,9 +370,10 @@ TEST_F(ObjectListsTest, ListsHoldObjectsWithTheEventIncludingInheritedOnes) {
 }
 
 TEST_F(ObjectListsTest, SubtypesBeyondATypesRangeAreNotBuilt) {
-    objects.Add(0).events.insert({3, 17});   // step subtypes stop at 16
-    objects.Get(0)->events.insert({8, 78});  // draw subtypes stop at 77
-    objects.Get(0)->events.insert({kCollision, 0});
+    objects.Add(0);
+    objects.Event(0, 3, 17);  // step subtypes stop at 16
+    objects.Event(0, 8, 78);  // draw subtypes stop at 77
+    objects.Event(0, kCollision, 0);
     ObjectEventCounts[11 * kObjectEventSubtypes] = 7;  // types 11 and 12 are left alone
     ObjectLists_Rebuild();
     EXPECT_EQ(ObjectLists_Count(3, 17), 0);
@@ -375,7 +384,10 @@ TEST_F(ObjectListsTest, SubtypesBeyondATypesRangeAreNotBuilt) {
 }
 
 TEST_F(ObjectListsTest, ListsGrowFiveEntriesAtATime) {
-    for (int32_t i = 0; i < 7; ++i) objects.Add(i).events.insert({0, 0});
+    for (int32_t i = 0; i < 7; ++i) {
+        objects.Add(i);
+        objects.Event(i, 0, 0);
+    }
     ObjectLists_Rebuild();
     EXPECT_EQ(ObjectLists_Count(0, 0), 7);
     EXPECT_EQ(ObjectEventLists[0].capacity, 10);
@@ -387,7 +399,8 @@ TEST_F(ObjectListsTest, ListsGrowFiveEntriesAtATime) {
 TEST_F(ObjectListsTest, WithTheIndexOnlyTheMarksAreSet) {
     FastCollision = true;
     ObjectLists_FeatureFlags = 0;
-    objects.Add(3).events.insert({kCollision, 5});
+    objects.Add(3);
+    objects.Event(3, kCollision, 5);
     objects.Add(5);
     objects.Add(6);
     ObjectLists_Rebuild();
@@ -411,12 +424,11 @@ TEST_F(ObjectListsTest, PairTableHoldsEachUnorderedPairOnce) {
     FastCollision = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        objects.objects.clear();
-        objects.count = 0;
+        TableObjects::Begin();
         objects.Add(3);
         objects.Add(5);
-        if (c.threeOnFive) objects.Get(3)->events.insert({kCollision, 5});
-        if (c.fiveOnThree) objects.Get(5)->events.insert({kCollision, 3});
+        if (c.threeOnFive) objects.Event(3, kCollision, 5);
+        if (c.fiveOnThree) objects.Event(5, kCollision, 3);
         ObjectLists_Rebuild();
         ASSERT_EQ(Pairs().size(), 1u);
         EXPECT_EQ(Pairs()[0], c.expected);
@@ -428,26 +440,30 @@ TEST_F(ObjectListsTest, PairTableHoldsEachUnorderedPairOnce) {
 
 TEST_F(ObjectListsTest, PhysicsOrTheFeatureBitKeepThePairTableWithTheIndex) {
     FastCollision = true;
-    objects.Add(0).events.insert({kCollision, 1});
+    objects.Add(0);
+    objects.Event(0, kCollision, 1);
     objects.Add(1);
     ObjectLists_FeatureFlags = uint64_t(1) << kFeatureBitCollisionPairTable;
     ObjectLists_Rebuild();
     EXPECT_EQ(Pairs(), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
     ObjectLists_FeatureFlags = 0;
-    objects.Get(1)->physics = true;
+    objects.Get(1)->usesPhysics = true;
     ObjectLists_Rebuild();
     EXPECT_EQ(Pairs(), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
-    objects.Get(1)->physics = false;
+    objects.Get(1)->usesPhysics = false;
     ObjectLists_Rebuild();
     EXPECT_TRUE(Pairs().empty());
 }
 
-TEST_F(ObjectListsTest, NothingInstalledGivesEmptyLists) {
-    CollisionObjects* old = Collision_SetObjects(nullptr);
+TEST_F(ObjectListsTest, AnEmptyTableGivesEmptyLists) {
+    FastCollision = false;
+    objects.Add(0);
+    objects.Event(0, 0, 0);
+    objects.Event(0, kCollision, 0);
+    TableObjects::Free();
     ObjectLists_Rebuild();
     EXPECT_EQ(ObjectLists_Count(0, 0), 0);
     EXPECT_EQ(CollisionPairs_Count(), 0);
-    Collision_SetObjects(old);
 }
 
 }  // namespace collision_events

@@ -197,7 +197,7 @@ TEST_P(QueryTest, InstancePlaceListCollectsEveryHit) {
 }
 
 TEST_P(QueryTest, PlaceFreeIgnoresNonSolidsAndSelfPlaceEmptyCountsAll) {
-    objects.Get(0)->solid = true;
+    objects.Get(0)->flags |= kObjectFlagSolid;
     CInstance* self = Make(0, 0.0f, 0.0f);  // solid itself
     CInstance* wall = Make(0, 100.0f, 0.0f);
     Make(3, 0.0f, 100.0f);  // not solid
@@ -257,8 +257,8 @@ protected:
         objects.Add(0, -1, kSprite16);
         objects.Add(1, 0, kSprite16);  // child of 0
         objects.Add(2, -1, -1);        // no sprite
-        objects.Add(3, -1, kSprite16).flags = 0;  // collisions off
-        objects.Add(4, -1, kSprite16);            // never queried
+        objects.Add(3, -1, kSprite16).flags &= ~kObjectCollisionsEnabled;  // collisions off
+        objects.Add(4, -1, kSprite16);  // never queried
     }
 };
 
@@ -267,7 +267,7 @@ TEST_F(PrepareQueryTest, TargetsThatCannotUseTheTree) {
     EXPECT_EQ(SpatialIndex_PrepareQuery(123456, &def), kQueryWalk);
     EXPECT_EQ(SpatialIndex_PrepareQuery(77, &def), kQueryNothing);
     EXPECT_EQ(SpatialIndex_PrepareQuery(4, &def), kQueryNothing) << "no instances";
-    EXPECT_EQ(def, objects.Find(4));
+    EXPECT_EQ(def, objects.Get(4));
     FastCollision = false;
     EXPECT_EQ(SpatialIndex_PrepareQuery(0, &def), kQueryWalk);
     EXPECT_EQ(SpatialIndex_PrepareQuery(kQueryTargetAll, &def), kQueryWalk);
@@ -281,7 +281,7 @@ TEST_F(PrepareQueryTest, AnObjectQueryIndexesTheObjectAndItsDescendants) {
     EXPECT_FALSE(InTree(child));
     ObjectDef* def = nullptr;
     EXPECT_EQ(SpatialIndex_PrepareQuery(0, &def), kQueryUseTree);
-    EXPECT_EQ(def, objects.Find(0));
+    EXPECT_EQ(def, objects.Get(0));
     EXPECT_TRUE(InTree(parent));
     EXPECT_TRUE(InTree(child));
     EXPECT_FALSE(InTree(bystander));

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         CollisionFixture::SetUp();
         FastCollision = GetParam();
-        objects.Add(kWall, -1, kSprite16).solid = true;
+        objects.Add(kWall, -1, kSprite16).flags |= kObjectFlagSolid;
         objects.Add(kBall, -1, kSprite16);
         objects.Add(kGhost, -1, kSprite16);
     }

@@ -661,9 +661,9 @@ TEST_F(SpatialIndexTest, IndexableInstancesEnterTheTreeWhenAdded) {
     int32_t index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        colltest::FakeObject& o = objects.Add(index, -1, kSprite16);
-        o.flags = c.flags;
-        o.solid = c.solid;
+        ObjectDef& o = objects.Add(index, -1, kSprite16);
+        objects.SetCollisionFlags(o, c.flags);
+        if (c.solid) o.flags |= kObjectFlagSolid;
         SpatialIndex_AllIndexed = c.allIndexed;
         CInstance* i = Make(index, 10.0f * float(index), 0.0f);
         EXPECT_EQ(InTree(i), c.expected);
@@ -705,7 +705,7 @@ TEST_F(SpatialIndexTest, MovedBoxesAreRefreshedOnlyWhenTheTreeIsUsed) {
 }
 
 TEST_F(SpatialIndexTest, InstanceMovedAndDestroyedInOneFrameLeavesTheTree) {
-    objects.Add(0, -1, kSprite16).solid = true;
+    objects.Add(0, -1, kSprite16).flags |= kObjectFlagSolid;
     std::vector<CInstance*> many;
     for (int k = 0; k < 30; ++k) many.push_back(Make(0, 20.0f * float(k), 0.0f));
     CInstance* victim = many[12];
@@ -728,9 +728,9 @@ TEST_F(SpatialIndexTest, InstanceMovedAndDestroyedInOneFrameLeavesTheTree) {
 }
 
 TEST_F(SpatialIndexTest, ObjectWithCollisionsOffNeverEntersTheTree) {
-    colltest::FakeObject& off = objects.Add(0, -1, kSprite16);
-    off.flags = kObjectCollisionEvents;  // collisions disabled
-    off.solid = true;
+    ObjectDef& off = objects.Add(0, -1, kSprite16);
+    objects.SetCollisionFlags(off, kObjectCollisionEvents);  // collisions disabled
+    off.flags |= kObjectFlagSolid;
     CInstance* i = Make(0, 0.0f, 0.0f);
     EXPECT_FALSE(InTree(i));
     Move(i, 50.0f, 50.0f);
@@ -741,8 +741,8 @@ TEST_F(SpatialIndexTest, ObjectWithCollisionsOffNeverEntersTheTree) {
 
     // Switching collisions off for an object already in the tree takes its
     // instances out at their next box update.
-    colltest::FakeObject& on = objects.Add(1, -1, kSprite16);
-    on.solid = true;
+    ObjectDef& on = objects.Add(1, -1, kSprite16);
+    on.flags |= kObjectFlagSolid;
     CInstance* j = Make(1, 0.0f, 0.0f);
     ASSERT_TRUE(InTree(j));
     on.flags &= ~kObjectCollisionsEnabled;
@@ -754,7 +754,7 @@ TEST_F(SpatialIndexTest, ObjectWithCollisionsOffNeverEntersTheTree) {
 
 TEST_F(SpatialIndexTest, CollisionCheckListHoldsOnlyObjectsWithCollisionEvents) {
     objects.Add(0, -1, kSprite16).flags |= kObjectCollisionEvents;
-    objects.Add(1, -1, kSprite16).solid = true;
+    objects.Add(1, -1, kSprite16).flags |= kObjectFlagSolid;
     CInstance* a = Make(0, 0.0f, 0.0f);
     CInstance* b = Make(1, 0.0f, 0.0f);
     EXPECT_TRUE(SpatialIndex_IsQueued(a));
@@ -775,7 +775,7 @@ TEST_F(SpatialIndexTest, CollisionCheckListHoldsOnlyObjectsWithCollisionEvents) 
 
 TEST_F(SpatialIndexTest, IndexOffTouchesNothing) {
     FastCollision = false;
-    objects.Add(0, -1, kSprite16).solid = true;
+    objects.Add(0, -1, kSprite16).flags |= kObjectFlagSolid;
     CInstance* i = Make(0, 0.0f, 0.0f);
     Move(i, 10.0f, 0.0f);
     EXPECT_FALSE(InTree(i));
@@ -784,9 +784,9 @@ TEST_F(SpatialIndexTest, IndexOffTouchesNothing) {
 }
 
 TEST_F(SpatialIndexTest, RebuildReinsertsLiveInstancesAndCanClearObjectMarks) {
-    colltest::FakeObject& marked = objects.Add(0, -1, kSprite16);
+    ObjectDef& marked = objects.Add(0, -1, kSprite16);
     marked.flags |= kObjectIndexed;
-    colltest::FakeObject& events = objects.Add(1, -1, kSprite8);
+    ObjectDef& events = objects.Add(1, -1, kSprite8);
     events.flags |= kObjectCollisionEvents;
     CInstance* a = Make(0, 0.0f, 0.0f);
     CInstance* b = Make(1, 40.0f, 0.0f);
@@ -809,7 +809,7 @@ TEST_F(SpatialIndexTest, RebuildReinsertsLiveInstancesAndCanClearObjectMarks) {
 }
 
 TEST_F(SpatialIndexTest, BigPurgeDropsTheTreeThenRebuildsFromSurvivors) {
-    objects.Add(0, -1, kSprite16).solid = true;
+    objects.Add(0, -1, kSprite16).flags |= kObjectFlagSolid;
     std::vector<CInstance*> all;
     for (int k = 0; k < 300; ++k) all.push_back(Make(0, float(k % 20) * 20.0f, float(k / 20) * 20.0f));
     for (int k = 0; k < 300; k += 2) all[size_t(k)]->instanceFlags |= kInstanceMarkedForDestruction;
@@ -872,7 +872,7 @@ TEST_F(SpatialIndexTest, SkeletonBoxesComeFromTheSkeletonOnRefresh) {
     skeletons.Add(kSprite16, 16, 16);
     skeletons.shapes[kSprite16].kind = kSpriteShapeSkeleton;
     InstanceSprites* old = Instance_SetSprites(&skeletons);
-    objects.Add(0, -1, kSprite16).solid = true;
+    objects.Add(0, -1, kSprite16).flags |= kObjectFlagSolid;
     CInstance* i = Make(0, 50.0f, 50.0f);
     Move(i, 200.0f, 100.0f);
     SpatialIndex_RefreshMoved();
