@@ -19,6 +19,7 @@
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/Room.h"
 #include "engine/room/SpatialIndex.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace {
 
@@ -37,35 +38,14 @@ constexpr float kDt = 1.0f / 60.0f;
 
 constexpr int32_t kPileObject = 0;
 
-class BenchObjects final : public InstanceObjects, public CollisionObjects {
-public:
-    std::vector<CInstance*> members;
-    int dummy = 0;
-
-    ObjectDef* Find(int32_t index) override {
-        return index == kPileObject ? reinterpret_cast<ObjectDef*>(&dummy) : nullptr;
-    }
-    void Describe(const ObjectDef*, InstanceObjectInfo& out) override { out = InstanceObjectInfo{}; }
-    void AddInstance(ObjectDef*, CInstance* i) override { members.push_back(i); }
-    void RemoveInstance(ObjectDef*, CInstance* i) override {
-        for (size_t k = 0; k < members.size(); ++k)
-            if (members[k] == i) {
-                members[k] = members.back();
-                members.pop_back();
-                return;
-            }
-    }
-    int32_t Count() override { return 1; }
-    uint32_t Flags(const ObjectDef*) override { return kObjectCollisionsEnabled; }
-    void SetFlags(ObjectDef*, uint32_t) override {}
-    bool HasEvent(const ObjectDef*, int32_t type, int32_t subtype) override {
-        return type == kEventCollision && subtype == kPileObject;
-    }
-    bool InheritsFrom(const ObjectDef*, int32_t index) override { return index == kPileObject; }
-    bool UsesPhysics(const ObjectDef*) override { return true; }
-    int32_t InstanceCount(const ObjectDef*, bool) override { return static_cast<int32_t>(members.size()); }
-    CInstance* InstanceAt(const ObjectDef*, bool, int32_t i) override { return members[size_t(i)]; }
-};
+// The object table: the pile's object alone, using physics, with a collision
+// event with itself.
+void PileObjectTable() {
+    TableObjects::Begin(1);
+    ObjectDef& pile = TableObjects::Add(kPileObject, -1, "o_pile");
+    pile.usesPhysics = true;
+    TableObjects::AddEvent(pile, kEventCollision, kPileObject);
+}
 
 // Where the pile's boxes start, metres: columns over a floor at y = 20.
 b2Vec2 PileSpot(int k) {
@@ -86,14 +66,12 @@ void StaticFloor(b2World* world) {
 // --- (1) the pile --------------------------------------------------------------------------
 
 struct EnginePile {
-    BenchObjects objects;
     Room room;
     PhysicsWorld* world = nullptr;
     std::vector<CInstance*> instances;
 
     EnginePile() {
-        Instance_SetObjects(&objects);
-        Collision_SetObjects(&objects);
+        PileObjectTable();
         CurrentRoom = &room;
         SpatialIndex_Reset();
         ObjectLists_BuildCollisionPairs();
@@ -126,8 +104,7 @@ struct EnginePile {
         SpatialIndex_Shutdown();
         ObjectLists_Free();
         CurrentRoom = nullptr;
-        Instance_SetObjects(nullptr);
-        Collision_SetObjects(nullptr);
+        TableObjects::Free();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/builtins/ResourceBuiltins.h"
@@ -504,30 +505,9 @@ TEST_F(ParentTest, EventClearRebuildsTheListsOnlyForAnOwnEvent) {
     EXPECT_EQ(TakeError(), "");
 }
 
-// The runner's table walks each object's events; the lists and pairs built
-// from those are the ones that asking every object about every subtype gives.
-class LookupOnly final : public CollisionObjects {
-public:
-    explicit LookupOnly(CollisionObjects* inner) : inner_(inner) {}
-    int32_t Count() override { return inner_->Count(); }
-    ObjectDef* Find(int32_t objectIndex) override { return inner_->Find(objectIndex); }
-    uint32_t Flags(const ObjectDef* d) override { return inner_->Flags(d); }
-    void SetFlags(ObjectDef* d, uint32_t flags) override { inner_->SetFlags(d, flags); }
-    bool HasEvent(const ObjectDef* d, int32_t type, int32_t subtype) override { return inner_->HasEvent(d, type, subtype); }
-    bool InheritsFrom(const ObjectDef* d, int32_t objectIndex) override { return inner_->InheritsFrom(d, objectIndex); }
-    bool UsesPhysics(const ObjectDef* d) override { return inner_->UsesPhysics(d); }
-    int32_t InstanceCount(const ObjectDef* d, bool withDescendants) override {
-        return inner_->InstanceCount(d, withDescendants);
-    }
-    CInstance* InstanceAt(const ObjectDef* d, bool withDescendants, int32_t index) override {
-        return inner_->InstanceAt(d, withDescendants, index);
-    }
-
-private:
-    CollisionObjects* inner_;
-};
-
-std::string ListsAndPairs() {
+// The rebuild walks each object's events; the lists and pairs it builds from
+// those are the ones that asking every object about every subtype gives.
+std::string ListsText() {
     std::string text;
     for (int32_t type = 0; type < kObjectEventTypes; ++type)
         for (int32_t subtype = 0; subtype < kObjectEventSubtypes; ++subtype) {
@@ -537,11 +517,49 @@ std::string ListsAndPairs() {
             for (int32_t i = 0; i < n; ++i) text += " " + std::to_string(ObjectLists_Objects(type, subtype)[i]);
             text += "\n";
         }
+    return text;
+}
+
+std::string ListsAndPairs() {
+    std::string text = ListsText();
     for (int32_t i = 0; i < CollisionPairs_Count(); ++i)
         text += "pair " + std::to_string(CollisionPairs_Get()[i].objectA) + " " +
                 std::to_string(CollisionPairs_Get()[i].objectB) + "\n";
     for (int32_t i = 0; i < Object_Count(); ++i)
         if (Object_Get(i) && (Object_Get(i)->flags & kObjectCollisionEvents)) text += "marked " + std::to_string(i) + "\n";
+    return text;
+}
+
+// ListsAndPairs as asking every object about every subtype gives it: each
+// type's lists over the subtypes the rebuild keeps (its table in
+// EventObjectLists.cpp), every object pair with a collision event as its
+// first meeting stores it, and the objects of those pairs marked.
+std::string LookedUp() {
+    const struct {
+        int32_t type;
+        int32_t highestSubtype;
+    } kKept[] = {{0, 0},   {1, 0},  {2, 12},  {3, 16},   {4, -1},   {5, 255}, {6, 128},
+                 {7, 128}, {8, 77}, {9, 255}, {10, 255}, {13, 128}, {14, 0}};
+    for (const auto& kept : kKept) ObjectLists_BuildForType(kept.type, kept.highestSubtype);
+    std::string text = ListsText();
+    const int32_t count = Object_Count();
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    std::vector<bool> marked(size_t(count), false);
+    for (int32_t a = 0; a < count; ++a) {
+        const ObjectDef* definition = Object_Get(a);
+        for (int32_t b = 0; definition && b < count; ++b) {
+            if (!definition->HasEvent(kEventCollision, b)) continue;
+            const auto met = [&](const std::pair<int32_t, int32_t>& p) {
+                return std::minmax(p.first, p.second) == std::minmax(a, b);
+            };
+            if (std::any_of(pairs.begin(), pairs.end(), met)) continue;
+            pairs.emplace_back(a, b);
+            marked[size_t(a)] = marked[size_t(b)] = true;
+        }
+    }
+    for (const auto& [a, b] : pairs) text += "pair " + std::to_string(a) + " " + std::to_string(b) + "\n";
+    for (int32_t i = 0; i < count; ++i)
+        if (marked[size_t(i)] && Object_Get(i)) text += "marked " + std::to_string(i) + "\n";
     return text;
 }
 
@@ -571,16 +589,10 @@ TEST_F(ParentTest, ListsFromEachObjectsEventsMatchTheLookUpOfEverySubtype) {
         for (int32_t i = 0; i < Object_Count(); ++i)
             if (Object_Get(i)) Object_Get(i)->flags &= ~kObjectCollisionEvents;
     };
-    ASSERT_TRUE(Collision_Objects() && Collision_Objects()->WalksEvents());
     clearMarks();
     ObjectLists_Rebuild();
     const std::string walked = ListsAndPairs();
-    LookupOnly lookups(Collision_Objects());
-    CollisionObjects* runner = Collision_SetObjects(&lookups);
-    clearMarks();
-    ObjectLists_Rebuild();
-    const std::string looked = ListsAndPairs();
-    Collision_SetObjects(runner);
+    const std::string looked = LookedUp();
     ObjectLists_FeatureFlags = savedFeatures;
     ObjectLists_Rebuild();
     EXPECT_EQ(walked, looked);

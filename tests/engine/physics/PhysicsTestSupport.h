@@ -1,18 +1,15 @@
 // Shared set-up of the physics tests: a fake runner (records the events it is
-// asked to run; first instances from the objects' lists), objects put into
-// the real object table (names and parents, which physics reads there) with
-// the collision events that make the collision pairs, a
-// current room whose world is made and freed through the physics seams, and
-// MakeBody to give an instance a body through PhysicsWorld::CreateBody.
+// asked to run), objects put into the real object table (names and parents,
+// which physics reads there) with the collision events that make the
+// collision pairs, a current room whose world is made and freed through the
+// physics seams, and MakeBody to give an instance a body through
+// PhysicsWorld::CreateBody.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,90 +27,36 @@
 #include "engine/room/Room.h"
 #include "engine/room/SpatialIndex.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace physicstest {
 
 // ---------------------------------------------------------------------------
-// Objects: index, parent, name and the objects it has collision events with.
-// Each has a definition in the real object table under its index (name and
-// parent index set), the fixture's table empty at set-up and freed at
-// tear-down; the instance lists and collision events stay in the record here.
+// Objects: real definitions in the object table (emptied at set-up, counting
+// kObjectCount indices, freed at tear-down), named "o_<index>" unless named,
+// all using physics so their collision events make the pair table the
+// world's categories read. Their instances join the object module's lists.
 
-struct FakePhysicsObject {
-    int32_t index = 0;
-    std::string name;
-    int32_t parent = -1;
-    std::set<int32_t> collidesWith;  // collision event subtypes (other object indices)
-    uint32_t collisionFlags = kObjectCollisionsEnabled;
-    std::vector<CInstance*> members;
-};
-
-class PhysicsObjects final : public InstanceObjects, public CollisionObjects {
+class PhysicsObjects {
 public:
-    std::map<int32_t, std::unique_ptr<FakePhysicsObject>> objects;
-    int32_t count = 0;
+    static constexpr int32_t kObjectCount = 256;
 
-    FakePhysicsObject& Add(int32_t index, const std::string& name = "", int32_t parent = -1) {
-        auto& slot = objects[index];
-        slot = std::make_unique<FakePhysicsObject>();
-        slot->index = index;
-        slot->name = name.empty() ? "o_" + std::to_string(index) : name;
-        slot->parent = parent;
-        count = std::max(count, index + 1);
-        ObjectDef* definition = Object_Get(index);
-        if (!definition) {
-            definition = new ObjectDef(index);
-            EXPECT_TRUE(Object_Put(index, definition));
-        }
-        definition->SetName(slot->name.c_str());
-        definition->parentIndex = parent;
-        return *slot;
+    void Begin() { TableObjects::Begin(kObjectCount); }
+    ObjectDef& Add(int32_t index, const std::string& name = "", int32_t parent = -1) {
+        ObjectDef& definition =
+            TableObjects::Add(index, parent, (name.empty() ? "o_" + std::to_string(index) : name).c_str());
+        definition.usesPhysics = true;
+        return definition;
     }
-    FakePhysicsObject* Get(int32_t index) {
-        auto it = objects.find(index);
-        return it == objects.end() ? nullptr : it->second.get();
-    }
+    ObjectDef* Get(int32_t index) { return Object_Get(index); }
     // A collision event of `a` with `b` (objects made when missing).
     void Collide(int32_t a, int32_t b) {
         if (!Get(a)) Add(a);
         if (!Get(b)) Add(b);
-        Get(a)->collidesWith.insert(b);
+        TableObjects::AddEvent(*Get(a), kEventCollision, b);
     }
     // The pair table the world's categories read.
     void BuildPairs() { ObjectLists_BuildCollisionPairs(); }
-
-    FakePhysicsObject* Of(const ObjectDef* d) { return Get(d->Index()); }
-
-    // --- InstanceObjects
-    ObjectDef* Find(int32_t index) override { return Get(index) ? Object_Get(index) : nullptr; }
-    void Describe(const ObjectDef*, InstanceObjectInfo& out) override { out = InstanceObjectInfo{}; }
-    // The instances join the object module's lists too, which physics reads.
-    void AddInstance(ObjectDef* d, CInstance* instance) override {
-        Of(d)->members.push_back(instance);
-        ObjectInstances_Join(d, instance);
-    }
-    void RemoveInstance(ObjectDef* d, CInstance* instance) override {
-        ObjectInstances_Leave(d, instance);
-        auto& m = Of(d)->members;
-        auto it = std::find(m.begin(), m.end(), instance);
-        if (it != m.end()) m.erase(it);
-    }
-
-    // --- CollisionObjects
-    int32_t Count() override { return count; }
-    uint32_t Flags(const ObjectDef* d) override { return Of(d)->collisionFlags; }
-    void SetFlags(ObjectDef* d, uint32_t flags) override { Of(d)->collisionFlags = flags; }
-    bool HasEvent(const ObjectDef* d, int32_t type, int32_t subtype) override {
-        return type == kEventCollision && Of(d)->collidesWith.count(subtype) != 0;
-    }
-    bool InheritsFrom(const ObjectDef* d, int32_t index) override {
-        for (const FakePhysicsObject* o = Of(d); o; o = Get(o->parent))
-            if (o->index == index) return true;
-        return false;
-    }
-    bool UsesPhysics(const ObjectDef*) override { return true; }
-    int32_t InstanceCount(const ObjectDef* d, bool) override { return static_cast<int32_t>(Of(d)->members.size()); }
-    CInstance* InstanceAt(const ObjectDef* d, bool, int32_t i) override { return Of(d)->members[size_t(i)]; }
 };
 
 // ---------------------------------------------------------------------------
@@ -134,7 +77,6 @@ inline std::ostream& operator<<(std::ostream& os, const PhysicsEventCall& c) {
 
 class FakeRunner final : public PhysicsRunnerServices {
 public:
-    PhysicsObjects* objects = nullptr;
     std::vector<PhysicsEventCall> events;
     // Runs inside every event, after it is recorded.
     std::function<void(CInstance* self, CInstance* other, int32_t type, int32_t subtype)> onEvent;
@@ -233,11 +175,8 @@ protected:
     void SetUp() override {
         QuietErrorsTest::SetUp();
         PhysicsFixture_FreeAll();
-        Object_InitTable();
-        runner.objects = &objects;
+        objects.Begin();
         m_oldRunner = PhysicsServices_SetRunner(&runner);
-        m_oldObjects = Instance_SetObjects(&objects);
-        Collision_SetObjects(&objects);
         m_oldRoomServices = Room_SetServices(&roomServices);
         Physics_InstallServices(true);
         InstanceIdCounter = kFirstInstanceId - 1;
@@ -255,13 +194,10 @@ protected:
         Physics_InstallServices(false);
         ObjectLists_Free();
         Room_SetServices(m_oldRoomServices);
-        Collision_SetObjects(nullptr);
-        Instance_SetObjects(m_oldObjects);
         PhysicsServices_SetRunner(m_oldRunner);
         PhysicsJoint_FreeAll();
         PhysicsFixture_FreeAll();
-        ObjectInstances_Free();
-        Object_FreeAll();
+        TableObjects::Free();
         QuietErrorsTest::TearDown();
     }
 
@@ -293,7 +229,6 @@ protected:
 
 private:
     PhysicsRunnerServices* m_oldRunner = nullptr;
-    InstanceObjects* m_oldObjects = nullptr;
     RoomServices* m_oldRoomServices = nullptr;
 };
 

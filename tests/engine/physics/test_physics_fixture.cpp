@@ -12,9 +12,9 @@
 
 #include "engine/code/ErrorReport.h"
 #include "engine/object/Instance.h"
-#include "engine/object/ObjectDef.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/object/TableObjects.h"
 
 namespace test_physics_fixture {
 
@@ -236,10 +236,8 @@ TEST_F(FixtureTest, PolygonWithTooFewPointsIsAFatalError) {
 // The too-few-vertices error names the bound instance's object, from the
 // object table.
 TEST_F(FixtureTest, TooFewVerticesNamesTheObject) {
-    Object_InitTable();
-    ObjectDef* definition = new ObjectDef(7);
-    definition->SetName("o_Crate");
-    ASSERT_TRUE(Object_Put(7, definition));
+    TableObjects::Begin();
+    TableObjects::Add(7, -1, "o_Crate");
     CInstance* crate = new CInstance(0.0f, 0.0f, 100001, 7, false);
     PhysicsFixture* f = PhysicsFixture_Create();
     f->SetPolygonShape();
@@ -248,7 +246,7 @@ TEST_F(FixtureTest, TooFewVerticesNamesTheObject) {
     EXPECT_FALSE(f->ApplyPoints(crate));
     EXPECT_TRUE(LastErrorHas("Too few vertices in polygon shape fixture for o_Crate")) << LastError();
     delete crate;
-    Object_FreeAll();
+    TableObjects::Free();
 }
 
 // The shapes the library would assert on are refused quietly: the bind

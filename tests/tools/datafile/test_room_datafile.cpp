@@ -4,13 +4,12 @@
 // carried from the first room into the second.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/code/RunState.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/Room.h"
@@ -249,26 +248,6 @@ TEST_F(RoomDataFileTest, ABadPreCreateCodeIndexFailsTheLoad) {
 // ---------------------------------------------------------------------------
 // Two rooms and a persistent instance
 
-// The runner's object table as instances see it.
-class TableObjects final : public InstanceObjects {
-public:
-    std::map<ObjectDef*, std::vector<CInstance*>> members;
-    ObjectDef* Find(int32_t index) override { return Object_Get(index); }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
-        out = InstanceObjectInfo{};
-        out.name = d->Name();
-        out.spriteIndex = d->spriteIndex;
-        out.maskIndex = d->maskIndex;
-        out.depth = d->depth;
-        out.flags = d->flags;
-    }
-    void AddInstance(ObjectDef* d, CInstance* i) override { members[d].push_back(i); }
-    void RemoveInstance(ObjectDef* d, CInstance* i) override {
-        auto& m = members[d];
-        m.erase(std::remove(m.begin(), m.end(), i), m.end());
-    }
-};
-
 class EventLog final : public RoomEventDispatcher {
 public:
     std::vector<std::string> lines;
@@ -300,9 +279,7 @@ TEST_F(RoomDataFileTest, TwoWriterMadeRoomsSwitchAndCarryAPersistentInstanceAcro
     d.header.lastInstanceId = 100003;
     ASSERT_TRUE(LoadResources(Write(d))) << g_console;
 
-    TableObjects objects;
     EventLog events;
-    InstanceObjects* oldObjects = Instance_SetObjects(&objects);
     RoomEventDispatcher* oldEvents = RoomEvents_SetDispatcher(&events);
     const int32_t firstRoom = Room_First();
     ASSERT_EQ(firstRoom, 0);
@@ -328,7 +305,8 @@ TEST_F(RoomDataFileTest, TwoWriterMadeRoomsSwitchAndCarryAPersistentInstanceAcro
     ASSERT_NE(arrived, nullptr);
     EXPECT_EQ(arrived->x, 123.0f);
     EXPECT_EQ(InstanceHash::Find(100002), nullptr);
-    EXPECT_EQ(objects.members[Object_Get(0)], std::vector<CInstance*>{arrived});
+    EXPECT_EQ(ObjectInstances_Count(0), 1);
+    EXPECT_EQ(ObjectInstances_At(0, 0), arrived);
     // Room End in the first room, Create only for the second room's own instance.
     EXPECT_EQ(events.lines, (std::vector<std::string>{"7.5@100001", "7.5@100002", "14.0@100003", "0.0@100003",
                                                       "7.4@100001", "7.4@100003"}));
@@ -338,7 +316,7 @@ TEST_F(RoomDataFileTest, TwoWriterMadeRoomsSwitchAndCarryAPersistentInstanceAcro
     InstanceHash::Table().Clear(kHashClearKeep);
     DeferredLists_Free();
     SpatialIndex_Shutdown();
-    Instance_SetObjects(oldObjects);
+    ObjectInstances_Free();
     RoomEvents_SetDispatcher(oldEvents);
     PendingRoom = kPendingRoomNone;
     CurrentRoomIndex = -1;
