@@ -38,11 +38,9 @@ void MarkObjectIndexed(ObjectDef* definition) {
     constexpr uint32_t kMarks = kObjectCollisionEvents | kObjectIndexed;
     const uint32_t flags = definition->flags;
     if (flags & kMarks) return;
-    RoomServices& services = Room_Services();
     // The walk is bounded by the object count so that a parent loop ends it.
     int32_t steps = Object_Count();
-    for (ObjectDef* parent = services.ParentObject(definition); parent && steps-- > 0;
-         parent = services.ParentObject(parent)) {
+    for (const ObjectDef* parent = definition->parent; parent && steps-- > 0; parent = parent->parent) {
         if (parent->flags & kMarks) {
             definition->flags = flags | kObjectIndexed;
             return;

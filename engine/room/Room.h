@@ -154,10 +154,6 @@ public:
     virtual PhysicsWorld* CopyPhysicsWorld(const PhysicsWorld* source) { return nullptr; }
     virtual void DestroyPhysicsWorld(PhysicsWorld* world) {}
 
-    // The object's parent definition, null for none (object definitions
-    // belong to the runner).
-    virtual ObjectDef* ParentObject(const ObjectDef* definition) { return nullptr; }
-
     // Cameras of views (layer model): a camera made from the view, -1 when none.
     virtual int32_t CreateViewCamera(const RoomView& view) { return -1; }
     virtual bool CameraExists(int32_t cameraId) { return false; }

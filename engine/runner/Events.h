@@ -2,9 +2,8 @@
 // (found in its object's merged event map), the guard against runaway
 // nesting, the running-event context, the filter that holds events back while
 // a room change is pending, and event_inherited. Installing the events also
-// hands the room code its event hook, and instances and the collision code
-// the data file's views of the object table (whose per-object instance lists,
-// in object/ObjectInstances.h, the per-step passes walk).
+// hands the room code its event hook; the per-step passes walk the object
+// module's per-object instance lists (object/ObjectInstances.h).
 #pragma once
 
 #include <cstdint>

@@ -169,7 +169,6 @@ public:
         height = it->second.second;
         return true;
     }
-    ObjectDef* ParentObject(const ObjectDef* d) override { return d->parent; }
     int32_t CreateViewCamera(const RoomView&) override {
         existingCameras.push_back(nextCamera);
         return nextCamera++;
