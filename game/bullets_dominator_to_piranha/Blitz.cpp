@@ -13,12 +13,13 @@ ScriptValue* tsl_Script_BulletBlitzCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_BulletBlitz(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::Step(self, other, frame, {.wall = game::object::o_bullet_blitz_hit_wall,
-                                        .ground = game::object::o_bullet_blitz_hit_ground});
+    family4::Step(self, other, frame,
+                  {.wall = game::object::o_bullet_blitz_hit_wall, .ground = game::object::o_bullet_blitz_hit_ground});
     return result;
 }
 
-ScriptValue* tsl_Script_BulletBlitzPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_BulletBlitzPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
     family4::PieceCreate(self, other, frame);

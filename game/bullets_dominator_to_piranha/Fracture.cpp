@@ -2,7 +2,8 @@
 // leaving its wall or ground mark where it stops.
 #include "game/bullets_dominator_to_piranha/PlainShot.h"
 
-ScriptValue* tsl_Script_BulletFractureGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_BulletFractureGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
     family4::Create(self, other, frame);
@@ -12,7 +13,8 @@ ScriptValue* tsl_Script_BulletFractureGunCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_BulletFractureGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::Step(self, other, frame, {.wall = game::object::o_bullet_fracture_gun_hit_wall,
-                                        .ground = game::object::o_bullet_fracture_gun_hit_ground});
+    family4::Step(self, other, frame,
+                  {.wall = game::object::o_bullet_fracture_gun_hit_wall,
+                   .ground = game::object::o_bullet_fracture_gun_hit_ground});
     return result;
 }

@@ -12,7 +12,6 @@ ScriptValue* tsl_Script_BulletIcyCreate(CInstance* self, CInstance* other, Scrip
 ScriptValue* tsl_Script_BulletIcy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::Step(self, other, frame, {.wall = game::object::o_bullet_icy_bounce,
-                                        .ground = family4::kNoMark});
+    family4::Step(self, other, frame, {.wall = game::object::o_bullet_icy_bounce, .ground = family4::kNoMark});
     return result;
 }

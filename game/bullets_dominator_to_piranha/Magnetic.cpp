@@ -4,7 +4,8 @@
 // pauses and goes.
 #include "game/bullets_dominator_to_piranha/PlainShot.h"
 
-ScriptValue* tsl_Script_BulletMagneticGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_BulletMagneticGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
     family4::Create(self, other, frame);
@@ -23,14 +24,16 @@ ScriptValue* tsl_Script_BulletMagneticGunDestroy(CInstance*, CInstance*, ScriptV
     return result;
 }
 
-ScriptValue* tsl_Script_BulletMagneticGunPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_BulletMagneticGunPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                    ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
     family4::PieceCreate(self, other, frame);
     return result;
 }
 
-ScriptValue* tsl_Script_BulletMagneticGunPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_BulletMagneticGunPart(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
     family4::PieceStep(self, other, frame);

@@ -3,7 +3,8 @@
 // nothing.
 #include "game/bullets_dominator_to_piranha/PlainShot.h"
 
-ScriptValue* tsl_Script_BulletPiranhaCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_BulletPiranhaCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
     family4::Create(self, other, frame);

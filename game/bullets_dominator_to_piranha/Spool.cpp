@@ -12,8 +12,8 @@ ScriptValue* tsl_Script_BulletSpoolCreate(CInstance* self, CInstance* other, Scr
 ScriptValue* tsl_Script_BulletSpool(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::Step(self, other, frame, {.wall = game::object::o_bullet_spool_hit_wall,
-                                        .ground = game::object::o_bullet_spool_hit_ground});
+    family4::Step(self, other, frame,
+                  {.wall = game::object::o_bullet_spool_hit_wall, .ground = game::object::o_bullet_spool_hit_ground});
     return result;
 }
 

@@ -13,12 +13,13 @@ ScriptValue* tsl_Script_BulletVoidCreate(CInstance* self, CInstance* other, Scri
 ScriptValue* tsl_Script_BulletVoid(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::Step(self, other, frame, {.wall = game::object::o_bullet_void_bounce,
-                                        .ground = game::object::o_bullet_void_hit_ground});
+    family4::Step(self, other, frame,
+                  {.wall = game::object::o_bullet_void_bounce, .ground = game::object::o_bullet_void_hit_ground});
     return result;
 }
 
-ScriptValue* tsl_Script_BulletVoidPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_BulletVoidPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
     family4::PieceCreate(self, other, frame);

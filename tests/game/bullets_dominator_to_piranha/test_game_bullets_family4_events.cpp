@@ -5,6 +5,7 @@
 // parents' events), and no row of theirs is without code.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/game/common/EventBindingSupport.h"
@@ -56,6 +57,55 @@ TEST(BulletsFamily4Events, EachObjectsEventsRunTheirOneScript) {
     EXPECT_EQ(eventbinding::RunAll(Bindings(), paused), expected);
     EXPECT_EQ(Bindings().size(), 29u);
     EXPECT_EQ(functions, 78u);
+}
+
+// The beam's flares play once and stay on their last frame, where an effect
+// of the family goes at its animation's end; a pause in between holds both
+// where they are (their speed put aside, 0 meanwhile), and they go on at
+// their makers' speeds afterwards.
+TEST(BulletsFamily4Events, TheFlaresHoldTheirLastFrameWhereAnEffectGoes) {
+    namespace var = game::var;
+    runstatetest::LevelRun run;
+    const int32_t kinds[] = {game::object::o_bullet_daminator_beginning, game::object::o_bullet_daminator_end,
+                             game::object::o_bullet_icy_bounce};
+    std::vector<double> ids;
+    int32_t made = -1;
+    run.setUp = [&](int32_t frame, CInstance* c) {
+        made = frame;
+        for (int32_t kind : kinds)
+            ids.push_back(eventbinding::Call(c, "instance_create_depth", {240, 150, 0, double(kind)}));
+        script::SetOf(int32_t(ids[2]), var::delta_image_speed, 0.25);  // as the icy shot sets its bounce's
+    };
+    const auto state = [&] {
+        std::string line;
+        for (double id : ids) {
+            CInstance* i = gametest::Live(id);
+            line += i ? " " + std::to_string(int32_t(script::Get(i, var::image_index))) + "@" +
+                            std::to_string(script::Get(i, var::delta_image_speed)).substr(0, 4)
+                      : " gone";
+        }
+        return line;
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (made < 0) return;
+        if (frame == made + 8) {
+            run.harness.Report("paused at" + state());
+            script::SetGlobal(var::paused, 1);
+        } else if (frame == made + 40) {
+            run.harness.Report("still at" + state());
+            script::SetGlobal(var::paused, 0);
+        } else if (frame == made + 44) {
+            run.harness.Report("going on at" + state());
+        } else if (frame == made + 90) {
+            run.harness.Report("at last" + state());
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    EXPECT_EQ(run.Run(200),
+              "paused at 2@0.20 2@0.20 3@0.25\n"
+              "still at 2@0.00 2@0.00 3@0.00\n"
+              "going on at 3@0.20 3@0.20 gone\n"
+              "at last 4@0.00 4@0.00 gone\n");
 }
 
 }  // namespace bullets_family4_events
