@@ -221,14 +221,18 @@ inline void HitEnemyTarget(CInstance* s, CInstance* o, Kind kind, double dir) {
                        Get(o, var::bullet_id));
 }
 
-// An enemy or a static enemy, in a `with` on it: the sound, then the hit rule.
-inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, double sound, Back back) {
+// An enemy or a static enemy, in a `with` on it: the sound, the weapon's own
+// mark on the target (`touch(target, bullet)`, such as a freeze), then the
+// hit rule.
+template <typename Touch>
+inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, double sound, Back back, Touch&& touch) {
     namespace var = game::var;
     using script::Get;
     CInstance* s = self;
     CInstance* o = other;
     script::With(s, o, int32_t(t.id), [&] {
         player_bullet::Sound(s, o, sound);
+        touch(s, o);
         const double dir = back == Back::Reverse
                                ? Get(o, var::bullet_dir) + 180
                                : script::BuiltinReal(s, o, game::builtin::point_direction, Get(s, var::x),
@@ -236,6 +240,10 @@ inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, doub
                                                      Get(o, var::dist_start_y));
         HitEnemyTarget(s, o, t.kind, dir);
     });
+}
+
+inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, double sound, Back back) {
+    StrikeEnemy(self, other, t, sound, back, [](CInstance*, CInstance*) {});
 }
 
 // A boss that can be hurt: the hit rule first, then the sound (a negative

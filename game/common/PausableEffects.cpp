@@ -60,59 +60,11 @@ void tsl_Object_o_bullet_blaster_wall_Step_0(CInstance* self, CInstance* other) 
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_bullet_blitz_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_blitz_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_blitz_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_blitz_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_blitz_split_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_blitz_split_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_fracture_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_fracture_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_fracture_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_fracture_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_bullet_golden_gun_hit_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseCreate);
 }
 void tsl_Object_o_bullet_golden_gun_hit_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_icy_bounce_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_icy_bounce_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
@@ -145,30 +97,6 @@ void tsl_Object_o_bullet_pistol_wall_Create_0(CInstance* self, CInstance* other)
     script::ScriptReal(self, other, game::row::PauseCreate);
 }
 void tsl_Object_o_bullet_pistol_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_spool_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_spool_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_spool_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_spool_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_swarm_gun_hit_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_swarm_gun_hit_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
@@ -217,22 +145,6 @@ void tsl_Object_o_bullet_vengeance_gun_hit_wall_Create_0(CInstance* self, CInsta
     script::ScriptReal(self, other, game::row::PauseCreate);
 }
 void tsl_Object_o_bullet_vengeance_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_void_bounce_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_void_bounce_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_void_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_void_hit_ground_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
@@ -545,14 +457,6 @@ void tsl_Object_o_acid_bubble_Step_0(CInstance* self, CInstance* other) {
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_black_explsion_lightning_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_daminator_beginning_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_daminator_end_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }

@@ -12,7 +12,10 @@ bool ShotHue(const std::string& name, uint32_t& colour) {
         {"red", 0xf03838},    {"orange", 0xf08820}, {"green", 0x50e040}, {"white", 0xe8eef4},
         {"olive", 0x6a7a30},  {"yellow", 0xf0e040}, {"gold", 0xffc41c},  {"cyan", 0x40e0e8},
         {"azure", 0x3090ff},  {"steel", 0xa8b4c0},  {"lime", 0xc0f030},  {"ice", 0xb8f4ff},
-        {"violet", 0xc850ff}, {"teal", 0x20c8a8},   {"brown", 0xa06a38}, {"blue", 0x4068f0}};
+        {"violet", 0xc850ff}, {"teal", 0x20c8a8},   {"brown", 0xa06a38}, {"blue", 0x4068f0},
+        {"crimson", 0xd01840}, {"sky", 0x78c8ff},   {"frost", 0xd8ecff},  {"pearl", 0xf4f0e0},
+        {"rust", 0xc05a28},   {"pink", 0xff80b8},   {"mint", 0x70f0b0},   {"purple", 0x8030e0},
+        {"amber", 0xffb020},  {"magenta", 0xf030d0}, {"sea", 0x1890b0}};
     for (const auto& h : kHues)
         if (name == h.name) {
             colour = h.rgb;

@@ -10,7 +10,8 @@
 // shape, and so its mask, the plain bullet's) with an orange rim round a
 // bright core that flashes white on odd frames. Hues: red, orange, green,
 // white, olive, yellow, gold, cyan, azure, steel, lime, ice, violet, teal,
-// brown, blue.
+// brown, blue, crimson, sky, frost, pearl, rust, pink, mint, purple, amber,
+// magenta, sea.
 #pragma once
 
 #include <cstdint>

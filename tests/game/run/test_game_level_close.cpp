@@ -174,9 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelClose, ::testing::ValuesIn(kCloseCases),
 // The sweep
 
 // Destroy events that make instances of their own: a dominator bullet leaves
-// a gun price behind, the gun price a lock text (a stand-in at the bullet's
-// row, whose object has no Destroy code yet; the gun price's and the lock
-// text's own Destroys are watched).
+// a gun price behind, the gun price a lock text (each Destroy of its own is
+// watched, and the watch makes the next).
 constexpr int32_t kDominator = game::object::o_bullet_dominator;
 constexpr int32_t kGunPrice = game::object::o_shop_gun_price;
 constexpr int32_t kLockText = game::object::o_unlock_lock_text;
@@ -197,7 +196,7 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
         CInstance* ctl = runstatetest::Controller();
         if (ctl && *left < 0) *left = Count(ctl, kAll) - Count(ctl, game::object::o_LevelGenerator);
     });
-    run.harness.BindEvent(game::event::o_bullet_dominator_Destroy_0, [](CInstance* self, CInstance*) {
+    run.harness.WatchEvent(game::event::o_bullet_dominator_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_destroys[0];
         MakeAfter(self, kGunPrice);
     });
@@ -255,7 +254,7 @@ int32_t g_endless = 0;
 TEST(LevelCloseSweep, ADestroyThatAlwaysMakesAnotherDoesNotHoldTheLoadingUp) {
     LoadingRun run;
     BuildNextScene(run);
-    run.harness.BindEvent(game::event::o_bullet_dominator_Destroy_0, [](CInstance* self, CInstance*) {
+    run.harness.WatchEvent(game::event::o_bullet_dominator_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_endless;
         MakeAfter(self, kDominator);
     });
