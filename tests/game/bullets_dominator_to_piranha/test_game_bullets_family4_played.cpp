@@ -4,6 +4,7 @@
 // the shots that fly hurt the enemy and end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -41,16 +42,31 @@ TEST(BulletsFamily4Played, EachFlyingGunFiredInAGeneratedLevelHurtsAGeneratedEne
     EXPECT_EQ(gunsplayed::AfterTheStart(gunsplayed::FireEachAtTheGeneratedEnemy(guns)), expected);
 }
 
-// The dominator's beam is made by the shot and gone again within the gun's
-// wait, whatever it hit.
-TEST(BulletsFamily4Played, TheDominatorFiredInAGeneratedLevelMakesItsBeamAndTheBeamGoes) {
+// The dominator's beam, fired at the generated enemy: the shot lays its beam
+// on its first step; the enemy, stood on the beam halfway along it once it
+// is laid, is hurt once by the beam with the gun's damage; the beam and its
+// flares are gone again within the gun's wait.
+TEST(BulletsFamily4Played, TheDominatorFiredInAGeneratedLevelLaysItsBeamHurtsAGeneratedEnemyOnceAndGoes) {
     namespace var = game::var;
     constexpr int32_t kBeam = game::object::o_bullet_dominator;
     loadingtest::LoadingRun run;
     run.level.players = 1;
     run.BuildLevelInGenerator();
-    int32_t made = 0, started = -1;
+    int32_t made = 0, started = -1, hits = 0;
+    double foe = -1, beam = -1;
+    std::string laid = "not laid";
     run.harness.WatchEvent(game::event::o_bullet_dominator_Create_0, [&](CInstance*, CInstance*) { ++made; });
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance* self, CInstance* other, int argc, ScriptValue** a) {
+        if (argc < 7 || ScriptValue_ToReal(*a[0]) != foe) return;
+        if (++hits > 1) return;
+        CInstance* b = bullettest::Find(beam);
+        run.harness.Report("HitEnemy the generated enemy damage " +
+                           (b && ScriptValue_ToReal(*a[1]) == script::Get(b, var::bullet_hitpoints)
+                                ? std::string("the gun's")
+                                : gunsplayed::N(ScriptValue_ToReal(*a[1]))) +
+                           " from " + gunsplayed::HitFrom(self, other, foe) + " by " +
+                           (ScriptValue_ToReal(*a[6]) == run.generatorIds[0] ? "the player" : "?"));
+    });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.generatorIds.empty() ? nullptr : bullettest::Find(run.generatorIds[0]);
         if (!p) return;
@@ -58,17 +74,57 @@ TEST(BulletsFamily4Played, TheDominatorFiredInAGeneratedLevelMakesItsBeamAndTheB
             if (!script::Eq(script::Get(c, var::state), runstatetest::kGameState) ||
                 !script::Eq(script::GetGlobal(var::level_start), 1))
                 return;
+            for (int32_t id : gameharness::LiveInstances(gunsplayed::kEnemy))
+                if (script::Gt(script::Get(InstanceHash::Find(id), var::enemy_lives), 0)) {
+                    foe = id;
+                    break;
+                }
+            if (foe < 0) {
+                ADD_FAILURE() << "the generated level has no enemy";
+                run.harness.FinishAfterThisFrame();
+                return;
+            }
             started = frame;
             playerstatestest::Arm(p, 36);
+            script::Set(p, var::player_lives, 9);
+        }
+        CInstance* e = bullettest::Find(foe);
+        if (e) {
+            enemytest::HoldStill(e);
+            script::Set(e, var::enemy_lives, 50);
+            script::Set(e, var::invincible, 0);
+            if (beam < 0) {  // out of the way until the beam is laid
+                script::Set(e, var::x, script::Get(p, var::x) + 400);
+                script::Set(e, var::y, script::Get(p, var::y) + 400);
+            }
         }
         script::Set(p, var::key_fire, frame == started + 1 ? 1 : 0);
+        if (beam < 0)
+            for (int32_t id : gameharness::LiveInstances(kBeam)) {
+                CInstance* b = InstanceHash::Find(id);
+                if (!script::Eq(script::Get(b, var::first_time), 0)) continue;
+                beam = id;
+                const double length = script::Get(b, var::distance), dir = script::Get(b, var::bullet_dir);
+                laid = "laid " + std::string(length >= 4 && std::fmod(length, 4) == 0 ? "a multiple of 4" : "?") +
+                       " long, shown " + gunsplayed::N(script::Get(b, var::visible));
+                if (!e) break;
+                const double ex = script::Get(b, var::x) + length / 2 * std::cos(dir * M_PI / 180);
+                const double ey = script::Get(b, var::y) - length / 2 * std::sin(dir * M_PI / 180);
+                for (const VariableRefEntry* v : {&var::x, &var::xprevious}) script::Set(e, *v, ex);
+                for (const VariableRefEntry* v : {&var::y, &var::yprevious}) script::Set(e, *v, ey);
+                break;
+            }
         if (frame == started + 90) {
-            run.harness.Report("beams made " + std::to_string(made) + ", left " +
-                               std::to_string(gameharness::LiveInstances(kBeam).size()));
+            run.harness.Report("beams made " + std::to_string(made) + ", " + laid + ", hits " + std::to_string(hits) +
+                               ", left " + std::to_string(gameharness::LiveInstances(kBeam).size()) + ", flares left " +
+                               std::to_string(gameharness::LiveInstances(game::object::o_bullet_daminator_beginning).size() +
+                                              gameharness::LiveInstances(game::object::o_bullet_daminator_end).size()));
             run.harness.FinishAfterThisFrame();
         }
     };
-    EXPECT_EQ(run.Run(6000), "beams made 1, left 0\n");
+    EXPECT_EQ(run.Run(6000),
+              "HitEnemy the generated enemy damage the gun's from o_bullet_dominator by the player\n"
+              "beams made 1, laid a multiple of 4 long, shown 1, hits 1, left 0, flares left 0\n");
 }
 
 }  // namespace bullets_family4_played
