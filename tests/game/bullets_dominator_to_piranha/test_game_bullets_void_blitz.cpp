@@ -114,19 +114,21 @@ TEST(BulletsVoidBlitz, TheCreatesSetTheirValuesAndStartTheRangeAndTheTrailWhereT
 // The first step takes the start again and shows the shot, moving nothing;
 // inside a wall it turns from the block's origin plus (8, 8) to itself with
 // no draw, a breakable there breaking the way the gun aimed, for its
-// shooter; no effect, no sound, and its picture keeps its angle. Its second
-// step meets the wall it was made in.
+// shooter; no effect, no sound, no hit, and its picture keeps its angle. Its
+// second step meets the wall or the enemy it was made in.
 TEST(BulletsVoidBlitz, TheVoidsFirstStepTurnsItOutOfASpawnWallWithNoDrawAndBreaksABreakableThere) {
     struct Case {
         const char* name;
         double wallX, wallY;
         bool prop;
         double turned;
+        bool enemy = false;
     };
     const Case cases[] = {
         {"in the open", NAN, NAN, false, 30},
         {"inside a wall", 144, 140, false, bulletfamily::AwayFrom(152, 148, 150, 150)},
         {"inside a breakable", 140, 144, true, bulletfamily::AwayFrom(148, 152, 150, 150)},
+        {"on an enemy", NAN, NAN, false, 30, true},
     };
     VoidBlitzRun run;
     Watch watch(run);
@@ -146,6 +148,7 @@ TEST(BulletsVoidBlitz, TheVoidsFirstStepTurnsItOutOfASpawnWallWithNoDrawAndBreak
             run.harness.Report(std::string(k->name) + ":");
             bulletfamily::g_props.ends.clear();
             if (!std::isnan(k->wallX)) Made(c, k->prop ? object::kProp : object::kWall, k->wallX, k->wallY);
+            if (k->enemy) watch.names.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
             bulletfamily::g_draws.calls.clear();
             id = bullettest::Fire(p, kVoid, 150, 150, Shot(2, 1000, 30));
             watch.names.of[int32_t(id)] = "shot";
@@ -172,6 +175,9 @@ TEST(BulletsVoidBlitz, TheVoidsFirstStepTurnsItOutOfASpawnWallWithNoDrawAndBreak
         "shot: made bounce effect ahead -2.828 2.828 depth -154.000\n"
         "shot: sound=542 priority=10 loop=0 pitch=-1\n";
     expected.insert(expected.find("inside a breakable:"), contact);
+    expected +=
+        "enemy: sound=80 priority=12 loop=0 pitch=-1\nHitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=210 "
+        "alarm=0 by=shooter\n";
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))), expected);
 }
 
@@ -394,6 +400,9 @@ TEST(BulletsVoidBlitz, EachPartTestsTargetsThenWallsThenTheRangeAndEachGunEndsOr
         {"a breakable", kVoid, 10, 200, PropAt(154, 142, "breakable"),
          bounce + "shot at 134 150 dir 180 distance 20; bounce effect at 156 150 depth -154 speed 0.2 angle 270\n"
                   "breakable gone, destroyed toward 0 for shooter\n"},
+        {"a statue in world 1 with its ghost", kVoid, 10, 200, StatueAt(154, 142, kStatueCases[0]),
+         bounce + "shot at 134 150 dir 180 distance 20; bounce effect at 156 150 depth -154 speed 0.2 angle 270\n"
+                  "statue release_ghost 1 first_dir 180\n"},
         {"a hidden door that may show", kVoid, 10, 200, HiddenDoor(154, 142, 1),
          bounce + "shot at 134 150 dir 180 distance 20; bounce effect at 156 150 depth -154 speed 0.2 angle 270\n"
                   "door hidden 0\n"},
@@ -407,6 +416,9 @@ TEST(BulletsVoidBlitz, EachPartTestsTargetsThenWallsThenTheRangeAndEachGunEndsOr
         {"an immune boss", kBlitz, 10, 200, BossOf(154, 3, 0, 37),
          "shot: made wall effect ahead 0.000 0.000 depth 36.000\n" + env +
              "shot gone; wall effect at 152 150 depth 36 speed 0.3 angle 180\nboss_lives 3\n"},
+        {"a boss out of lives", kBlitz, 10, 200, BossOf(154, 0, 1, -20, NAN, true),
+         "shot: made wall effect ahead 0.000 0.000 depth -21.000\n" + env +
+             "shot gone; wall effect at 152 150 depth -21 speed 0.3 angle 180\n"},
         {"a breakable", kBlitz, 10, 200, PropAt(154, 142, "breakable"),
          "shot: made wall effect ahead 0.000 0.000 depth -154.000\n" + env +
              "shot gone; wall effect at 152 150 depth -154 speed 0.3 angle 0\n"
@@ -673,6 +685,43 @@ TEST(BulletsVoidBlitz, OnASeededGeneratorAboutHalfTheBlitzShotsKinkWithinTheirRa
     EXPECT_EQ(run.Run(10),
               "half kink 1, outside 0, low end within 5 1, high end within 5 1, spread off 0, spreads seen "
               "7, angle off 0\n");
+}
+
+// The kink roll: 49 or less kinks, 50 or more flies straight; the kink point
+// is round(0.17 x range) plus a draw up to 0.6 x range cut to a whole number:
+// for the range of 180, from 31 to 139, and for 61, from 10 to 46.
+TEST(BulletsVoidBlitz, TheBlitzKinksOnARollOfFortyNineOrLessAtAPointWithinItsSpan) {
+    struct Case {
+        double range, roll, part;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {180, 49, 0, "31 [irandom 99][irandom_range 0 108][irandom_range -3 3]"},
+        {180, 0, 108, "139 [irandom 99][irandom_range 0 108][irandom_range -3 3]"},
+        {180, 50, 7, "99999 [irandom 99][irandom_range -3 3]"},
+        {180, 99, 7, "99999 [irandom 99][irandom_range -3 3]"},
+        {61, 12, 36, "46 [irandom 99][irandom_range 0 36][irandom_range -3 3]"},
+    };
+    VoidBlitzRun run;
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = frame - 4;
+        if (k == 0) bulletfamily::ForceDrawsOf({kBlitz}, {bulletfamily::kIrandom, bulletfamily::kIrandomRange}, true);
+        if (k >= 1 && k <= int32_t(std::size(cases))) {
+            run.harness.Report("range " + N(cases[k - 1].range) + ", roll " + N(cases[k - 1].roll) + ": " +
+                               V(id, var::change_on_dist) + " " + bulletfamily::g_draws.Calls());
+            SweepAll(c);
+        }
+        if (k >= 0 && k < int32_t(std::size(cases))) {
+            bulletfamily::g_draws.calls.clear();
+            bulletfamily::g_draws.forced = {cases[k].roll, cases[k].part};
+            if (cases[k].roll >= 50) bulletfamily::g_draws.forced = {cases[k].roll};
+            id = bullettest::Fire(run.PlayerIn(0), kBlitz, 150, 150, Shot(0, cases[k].range));
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += "range " + N(k.range) + ", roll " + N(k.roll) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(5 + int32_t(std::size(cases))), expected);
 }
 
 // ---------------------------------------------------------------------------
