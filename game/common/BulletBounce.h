@@ -1,6 +1,6 @@
-// What the family's bouncing bullets do alike: the first step's way out of a
-// wall the gun fired them into, the bounce off the wall block a part meets, and
-// the range counted over every leg of the flight.
+// What the bouncing bullets do alike: the first step's way out of a wall the
+// gun fired them into, the bounce off the wall block a part meets, and the
+// range counted over every leg of the flight.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,10 @@ inline double AwayFrom(CInstance* self, CInstance* other, double block) {
 
 // The first step's look at where the gun put it (its start already taken):
 // inside a wall it turns away from the block's centre, with no turn of
-// chance, and a breakable there breaks the way the bullet was flying; then it
-// faces its flight and shows. Breakables are wall blocks too, so the way it
-// was flying is always known when one is met.
-inline void Spawned(CInstance* self, CInstance* other) {
+// chance, and a breakable there breaks the way the bullet was flying.
+// Breakables are wall blocks too, so the way it was flying is always known
+// when one is met.
+inline void OutOfSpawnWall(CInstance* self, CInstance* other) {
     namespace var = game::var;
     if (player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
         const double block = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);
@@ -37,8 +37,13 @@ inline void Spawned(CInstance* self, CInstance* other) {
             player_bullet::Break(self, other,
                                  int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)), given);
     }
+}
+
+// That look, then it faces its flight and shows.
+inline void Spawned(CInstance* self, CInstance* other) {
+    OutOfSpawnWall(self, other);
     bullet_frame::Aim(self);
-    script::Set(self, var::visible, 1);
+    script::Set(self, game::var::visible, 1);
 }
 
 // A bullet's fixed bounce sound, once, pitch unchanged.
@@ -66,10 +71,11 @@ struct Lines {
 // from its centre turned by a whole -10 to 10 degrees (the sum in single
 // precision where `singleSum`), the breakable, ghost statue and hidden door
 // there told the way it was flying; at a new contact `contact(newDir)`; and in
-// every part inside, new contact or not, it flies off the new way, facing it.
+// every part inside, new contact or not, it flies off the new way, facing it
+// unless `face` is off (a round shot has no way to face).
 template <typename Contact>
 inline void OffWalls(CInstance* self, CInstance* other, script::Frame& frame, const Lines& lines, bool singleSum,
-                     Contact&& contact) {
+                     Contact&& contact, bool face = true) {
     namespace var = game::var;
     namespace builtin = game::builtin;
     using script::BuiltinReal;
@@ -106,7 +112,7 @@ inline void OffWalls(CInstance* self, CInstance* other, script::Frame& frame, co
     frame.Line(lines.reaction);
     if (script::Eq(Get(self, var::take_hit), 0)) contact(newDir);
     Set(self, var::take_hit, 1);
-    Set(self, var::image_angle, newDir + 180);
+    if (face) Set(self, var::image_angle, newDir + 180);
     Set(self, var::bullet_dir, newDir);
 }
 
