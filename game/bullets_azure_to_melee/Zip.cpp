@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_azure_to_melee/Bounce.h"
+#include "game/common/BulletBounce.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
