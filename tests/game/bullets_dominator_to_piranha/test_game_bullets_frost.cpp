@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -451,6 +452,228 @@ TEST(BulletsFrost, EachPartTestsTargetsThenWallsThenRangeAndEveryEndBurstsIntoIc
             });
     };
     EXPECT_EQ(run.Run(table.Frames()), table.Expected());
+}
+
+// ---------------------------------------------------------------------------
+// The freeze
+
+struct FreezeCase {
+    const char* name;
+    bool statics;
+    double canTakeDamage;  // NAN: left as the target has it
+    double before;         // its freeze_time before the shot
+    double gameSpeed;      // at the shot's Create
+    double atTheCall;      // the freeze the hit rule finds
+};
+
+// Every frost shot writes its freeze into the target before its hit rule is
+// called, so the rule finds it frozen: an enemy only while its
+// can_take_damage is 1 (within the epsilon), a static enemy whatever it has;
+// the freeze replaces what the target had left, and is the shot's own, taken
+// at its Create. An enemy that is not frozen is still hurt.
+TEST(BulletsFrost, EachShotFreezesBeforeTheHitRuleEnemiesThatTakeDamageAndEveryStaticEnemy) {
+    const FreezeCase cases[] = {
+        {"an enemy that takes damage", false, 1, 0, 60, 180},
+        {"an enemy that takes damage, within the epsilon", false, 1.000005, 0, 60, 180},
+        {"an enemy that takes no damage", false, 0, 0, 60, 0},
+        {"an enemy that takes no damage, frozen a while", false, 0, 25, 60, 25},
+        {"an enemy of can_take_damage 2", false, 2, 0, 60, 0},
+        {"an enemy already frozen: replaced, not added", false, 1, 50, 60, 180},
+        {"an enemy frozen longer: cut back to the shot's", false, 1, 500, 60, 180},
+        {"an enemy, the shot made at game speed 30", false, 1, 0, 30, 90},
+        {"a static enemy", true, NAN, 0, 60, 180},
+        {"a static enemy with can_take_damage 0", true, 0, 0, 60, 180},
+        {"a static enemy already frozen", true, NAN, 50, 60, 180},
+    };
+    constexpr int32_t kEach = 4;
+    const int32_t total = int32_t(std::size(cases));
+    FrostRun run;
+    double target = -1;
+    for (int32_t row : {game::row::HitEnemy, game::row::HitStaticEnemy})
+        run.harness.WatchScript(row, [&run, row](CInstance*, CInstance*, int n, ScriptValue** a) {
+            if (n > 0)
+                run.harness.Report(std::string(row == game::row::HitEnemy ? "HitEnemy" : "HitStaticEnemy") +
+                                   " finds freeze_time " + V(ScriptValue_ToReal(*a[0]), var::freeze_time));
+        });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = (frame - 4) / kEach, phase = (frame - 4) % kEach;
+        if (frame == 4) ForceFrostDraws();
+        if (frame < 4 || k >= total * int32_t(std::size(kShots))) return;
+        const Shot& shot = kShots[k / total];
+        const FreezeCase& fc = cases[k % total];
+        if (phase == 0) {
+            run.harness.Report(std::string(shot.name) + ", " + fc.name + ":");
+            g_draws.forced = KeptAim(shot.object);
+            const double speed = GetGlobal(var::qf_speed);
+            SetGlobal(var::qf_speed, fc.gameSpeed);
+            bullettest::Fire(run.PlayerIn(0), shot.object, 150, 150, Gun(4, 200));
+            SetGlobal(var::qf_speed, speed);
+            // Made after the shot, the target steps after it: the shot's
+            // second step, which hits, comes before the target counts its
+            // freeze down.
+            target = fc.statics ? bulletfamily::StaticEnemy(c, 156, 150, 3, 0) : bulletfamily::Enemy(c, 156, 150, 5, 0);
+            CInstance* t = bullettest::Find(target);
+            if (!std::isnan(fc.canTakeDamage)) Set(t, var::can_take_damage, fc.canTakeDamage);
+        } else if (phase == 1) {
+            Set(bullettest::Find(target), var::freeze_time, fc.before);
+        } else if (phase == kEach - 1) {
+            SweepAll(c);
+            Sweep(c, {object::kEnemyStatic, enemytest::kEnemy});
+        }
+    };
+    std::string expected;
+    for (const Shot& shot : kShots)
+        for (const FreezeCase& fc : cases)
+            expected += std::string(shot.name) + ", " + fc.name + ":\n" + (fc.statics ? "HitStaticEnemy" : "HitEnemy") +
+                        " finds freeze_time " + N(fc.atTheCall) + "\n";
+    EXPECT_EQ(run.Run(4 + kEach * total * int32_t(std::size(kShots))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Made inside a target or a wall
+
+// A shot made inside an enemy, a static enemy, a boss or a wall meets nothing
+// in its first step; in its second (speed 0: one part of 0) it meets them
+// where it stands. The frostbite and the polar MG are not turned out of a wall
+// they were made in and end there; the icy is turned out of it from the
+// block's centre, with no draw, no bounce and no sound, and in its second step
+// meets the block it still touches: a new contact, with its bounce and sound.
+TEST(BulletsFrost, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
+    using namespace bulletfamily;
+    const std::string hit = "sound=528 priority=12 loop=0 pitch=-1\n";
+    const std::string env = "sound=529 priority=12 loop=0 pitch=-1\n";
+    const std::string frozen = "  freeze_time at the call=180\n";
+    std::vector<Scene> cases;
+    for (const Shot& shot : kShots) {
+        const bool icy = shot.object == kIcy;
+        const std::string name = std::string(shot.name) + ": ";
+        // Made at (150, 150) in a block from (144, 142): from its centre
+        // (152, 150) the way out is 180.
+        const std::string inTheWall =
+            icy ? "made bounce ahead -3.000 0.000 depth -154.000\nsound=526 priority=10 loop=0 pitch=-1\nshot at 150 "
+                  "150 dir 180 take_hit 1\nbounce x=147 y=150 depth=-154 delta_image_speed=0.2 image_angle=270\n"
+                : env + Splinters() + "shot gone\n";
+        const std::vector<Scene> own = {
+            {name + "an enemy in a wall", shot.object, 200, {}, InEnemyInAWall,
+             hit + "HitEnemy target=enemy damage=1.5 knockoff=2 fade=0.1 dir=" + (icy ? "360" : "0") +
+                 " alarm=0 by=shooter\n" + frozen + Splinters() + "shot gone\n"},
+            {name + "a static enemy", shot.object, 200, {}, InStaticEnemy,
+             hit + "HitStaticEnemy target=static damage=1.5 splat=1 dir=" + (icy ? "180" : "0") +
+                 " alarm=0 by=shooter\n" + frozen + Splinters() + "shot gone\n"},
+            {name + "a boss", shot.object, 200, {}, InBoss(),
+             "HitBoss target=boss damage=1.5 by=shooter\n" + hit + Splinters() + "shot gone\n"},
+            {name + "a wall", shot.object, 200, {0}, InWall, inTheWall},
+        };
+        cases.insert(cases.end(), own.begin(), own.end());
+    }
+    FrostRun run;
+    SceneTable<Scene> table{run, cases, {kFrostbite, kIcy, kPolar, kBounce, kIcePart, kSmoke}, 3, NAN};
+    WatchFreezeAtHits(run);
+    WatchHits(run, table.stage.names, {kHitSound, kEndSound, kBounceSound});
+    table.first = [](double id) {
+        return "first step: shot at " + R(Get(bullettest::Find(id), var::x)) + " " +
+               R(Get(bullettest::Find(id), var::y)) + " dir " + V(id, var::bullet_dir) + " visible " +
+               V(id, var::visible);
+    };
+    table.flying = nullptr;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            NoteMade(run, kFrostbite);
+            ForceFrostDraws();
+        }
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                g_creations.bullet = s.object;
+                g_draws.forced = KeptAim(s.object);
+                g_draws.forced.insert(g_draws.forced.end(), s.draws.begin(), s.draws.end());
+                return bullettest::Fire(run.PlayerIn(0), s.object, 150, 150, Gun(0, 200));
+            },
+            [](double id) {
+                CInstance* b = bullettest::Find(id);
+                return Lines((b ? "shot at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " +
+                                      V(b, var::bullet_dir) + " take_hit " + V(b, var::take_hit) + "\n"
+                                : std::string("shot gone\n")) +
+                             Live(kBounce, "bounce", {&var::delta_image_speed, &var::image_angle}));
+            });
+    };
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected([](const Scene& s) {
+        // The icy is turned out of the wall (and of the enemy's in it).
+        const bool out = s.object == kIcy && (s.name.find("wall") != std::string::npos);
+        return "first step: shot at 150 150 dir " + std::string(out ? "180" : "0") + " visible 1\n";
+    }));
+}
+
+// ---------------------------------------------------------------------------
+// Tournament
+
+// In a tournament a frost shot hurts only a player in the move state who is
+// not invincible, and nobody while it still touches its shooter, then bursts
+// into splinters; a player is never frozen, and enemies on its line are
+// passed and not frozen either. The polar MG's damage is rounded up to whole
+// points, the others' is as it is; the frostbite and the polar MG hit back
+// toward their start, the icy back against its flight. A shot that hurts
+// nobody ends past its range (the icy on reaching it) with smoke.
+TEST(BulletsFrost, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreezesNobody) {
+    using bulletfamily::DuelCase;
+    std::string got, expected;
+    for (const Shot& shot : kShots) {
+        const bool polar = shot.object == kPolar, icy = shot.object == kIcy;
+        const std::vector<DuelCase> cases = bulletfamily::DuelCases(
+            {
+                {"a player moving", 158, 150, 289, 0, 1.5, false, false, false, polar ? 2.0 : 1.5},
+                {"a player above the line, damage 0.35", 158, 146, 289, 0, 0.35, false, false, false,
+                 polar ? 1.0 : 0.35},
+            },
+            true);
+        FrostRun run;
+        const bulletfamily::Duel duel(run);
+        Names names;
+        bulletfamily::WatchHits(run, names, {kHitSound, kEndSound});
+        double id = -1;
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            if (frame == 4) {
+                bulletfamily::NoteCreations(run, shot.object, {{kIcePart, "ice part"}, {kSmoke, "smoke"}}, false);
+                ForceFrostDraws();
+            }
+            duel.Play(
+                frame, c, names, cases,
+                [&](const DuelCase& d) {
+                    Set(duel.Target(), var::freeze_time, 0);
+                    g_draws.forced = KeptAim(shot.object);
+                    g_draws.forced.insert(g_draws.forced.end(), {2, 3093, 0.2, 3094, 0.3});
+                    id = duel.Fire(c, names, d, shot.object, Gun(10, 9));
+                },
+                [&] {
+                    std::map<std::string, int32_t> made;
+                    for (const bulletfamily::Creation& m : bulletfamily::g_creations.made)
+                        ++made[bulletfamily::g_creations.What(m.object)];
+                    bulletfamily::g_creations.made.clear();
+                    std::string text = "shot " + bulletfamily::Flown(id) + "; made";
+                    for (auto [what, n] : made) text += " " + std::to_string(n) + " " + what;
+                    text += "; the target's freeze_time " + V(duel.Target(), var::freeze_time);
+                    for (auto [who, name] : names.of)
+                        if (name == "enemy") text += ", the enemy's " + V(who, var::freeze_time);
+                    return text;
+                },
+                {kFrostbite, kIcy, kPolar, kIcePart, kSmoke});
+        };
+        got += std::string(shot.name) + ":\n" + run.Run(4 + 4 * int32_t(cases.size()));
+        expected += std::string(shot.name) + ":\n" +
+                    bulletfamily::DuelText(
+                        cases,
+                        [&](const DuelCase& d) {
+                            return "sound=528 priority=12 loop=0 pitch=-1\n" +
+                                   bulletfamily::HitPlayerLine(d, 2, icy ? "180" : "") +
+                                   "shot gone; made 4 ice part; the target's freeze_time 0\n";
+                        },
+                        [&](const DuelCase& d) {
+                            return "sound=529 priority=12 loop=0 pitch=-1\nshot gone; made 4 ice part 2 smoke; the "
+                                   "target's freeze_time 0" +
+                                   std::string(d.enemyOnTheLine ? ", the enemy's 0" : "") + "\n";
+                        });
+    }
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace bullets_frost
