@@ -676,4 +676,181 @@ TEST(BulletsFrost, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreeze
     EXPECT_EQ(got, expected);
 }
 
+// ---------------------------------------------------------------------------
+// A hidden door
+
+// A shot that meets a hidden door that may show shows it, and ends there or,
+// the icy, bounces: the frostbite plays its environment sound before the door
+// shows, the polar MG after it; the icy's bounce sound comes once it has shown.
+TEST(BulletsFrost, AtAHiddenDoorTheFrostbiteIsHeardBeforeTheDoorShowsThePolarMgAndTheIcyAfter) {
+    constexpr int32_t kEach = 4;
+    FrostRun run;
+    double door = -1;
+    bulletfamily::WatchSounds(run, {kEndSound, kBounceSound}, [&run, &door](double) {
+        run.harness.Report("door hidden " + V(door, var::hidden));
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = (frame - 4) / kEach, phase = (frame - 4) % kEach;
+        if (frame == 4) ForceFrostDraws();
+        if (frame < 4 || k >= int32_t(std::size(kShots))) return;
+        if (phase == 0) {
+            run.harness.Report(std::string(kShots[k].name) + ":");
+            door = bulletfamily::Door(c, 154, 142, 1, 1);
+            g_draws.forced = KeptAim(kShots[k].object);
+            g_draws.forced.push_back(0);
+            bullettest::Fire(run.PlayerIn(0), kShots[k].object, 150, 150, Gun(4, 200));
+        } else if (phase == kEach - 1) {
+            SweepAll(c);
+            Sweep(c, {object::kDoor});
+        }
+    };
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(kShots))),
+              "frostbite:\nsound=529 priority=12 loop=0 pitch=-1\ndoor hidden 1\n"
+              "icy:\nsound=526 priority=10 loop=0 pitch=-1\ndoor hidden 0\n"
+              "polar MG:\nsound=529 priority=12 loop=0 pitch=-1\ndoor hidden 0\n");
+}
+
+// ---------------------------------------------------------------------------
+// The icy's bounces and legs
+
+// An icy shot between two wall blocks bounces off each as often as it meets
+// them, with no limit: at every new contact it leaves one bounce, plays the
+// bounce sound and closes its leg (the straight flight since the last one
+// goes into dist_bounce, the next leg starts there), turned from the block's
+// centre by its draw; it never splits. Its range counts over all its legs:
+// with 300, after legs of 58, 80, 80 and 80 it ends 2 pixels into its fifth,
+// where the whole path reaches 300, with the environment sound and the ice
+// burst with smoke. Each bounce sound is heard while the shot still flies the
+// way it came in, its distance as the part before left it; each bounce has
+// played out before the next.
+TEST(BulletsFrost, AnIcyShotBouncesAsOftenAsItMeetsWallsAndEndsWhereItsPathOverAllLegsReachesItsRange) {
+    FrostRun run;
+    double id = -1;
+    int32_t most = 0;
+    auto at = [](CInstance* b) {
+        return "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " + V(b, var::bullet_dir) +
+               " dist_bounce " + R(Get(b, var::dist_bounce)) + " start " + V(b, var::dist_start_x) + " distance " +
+               R(Get(b, var::distance));
+    };
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int n, ScriptValue** a) {
+        if (n < 2 || !self || self->id != int32_t(id)) return;
+        const double sound = ScriptValue_ToReal(*a[0]);
+        run.harness.Report(std::string(sound == kBounceSound ? "bounce sound " : "end sound ") +
+                           N(ScriptValue_ToReal(*a[1])) + " " + at(self) + ", bounces alive " +
+                           std::to_string(gameharness::LiveInstances(kBounce).size()));
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ForceFrostDraws();
+            g_draws.forced = {0, 0, 0, 0};
+            Made(c, object::kWall, 160, 142);  // 160 to 175, its centre (168, 150)
+            Made(c, object::kWall, 60, 142);   // 60 to 75, its centre (68, 150)
+            id = bullettest::Fire(run.PlayerIn(0), kIcy, 100, 150, Gun(2, 300));
+        }
+        most = std::max(most, int32_t(gameharness::LiveInstances(kIcy).size()));
+        if (frame > 4 && !bullettest::Find(id)) {
+            run.harness.Report("icy shots at most " + std::to_string(most) + ", ice parts " +
+                               std::to_string(gameharness::LiveInstances(kIcePart).size()) + ", draws " +
+                               g_draws.CallsOf(id));
+            SweepAll(c);
+            Sweep(c, {object::kWall});
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    EXPECT_EQ(run.Run(400),
+              "bounce sound 10 at 158 150 dir 0 dist_bounce 58 start 158 distance 56, bounces alive 1\n"
+              "bounce sound 10 at 78 150 dir 180 dist_bounce 138 start 78 distance 136, bounces alive 1\n"
+              "bounce sound 10 at 158 150 dir 0 dist_bounce 218 start 158 distance 216, bounces alive 1\n"
+              "bounce sound 10 at 78 150 dir 180 dist_bounce 298 start 78 distance 296, bounces alive 1\n"
+              "end sound 12 at 80 150 dir 0 dist_bounce 298 start 78 distance 300, bounces alive 1\n"
+              "icy shots at most 1, ice parts 4, draws [-10 10][-10 10][-10 10][-10 10]\n");
+}
+
+// A contact lasts while the shot is inside a wall and until the point 2
+// pixels behind it is clear: an icy shot standing in a block (speed 0) gives
+// one bounce, one bounce sound and one leg in all, but is turned from the
+// block's centre by a fresh draw in every part.
+TEST(BulletsFrost, AnIcyShotStayingInAWallBouncesOnceButDrawsAFreshTurnEveryPart) {
+    FrostRun run;
+    double id = -1;
+    int32_t sounds = 0;
+    bulletfamily::WatchSounds(run, {kBounceSound}, [&sounds](double) { ++sounds; });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ForceFrostDraws();
+            g_draws.forced = {3, -2, 7, 10};
+            Made(c, object::kWall, 144, 142);  // its centre (152, 150)
+            id = bullettest::Fire(run.PlayerIn(0), kIcy, 150, 150, Gun(0, 200));
+        }
+        if (frame >= 5 && frame <= 9) {
+            CInstance* b = bullettest::Find(id);
+            run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
+                               V(b, var::image_angle) + " take_hit " + V(b, var::take_hit) + " dist_bounce " +
+                               V(b, var::dist_bounce) + " bounces " +
+                               std::to_string(gameharness::LiveInstances(kBounce).size()) + " sounds " +
+                               std::to_string(sounds) + " draws " + g_draws.CallsOf(id));
+        }
+        if (frame == 9) SweepAll(c);
+    };
+    // Its first step turns it out of the block with no draw; each later step
+    // has one part of 0, inside.
+    EXPECT_EQ(run.Run(10),
+              "1: dir 180 angle 360 take_hit 0 dist_bounce 0 bounces 0 sounds 0 draws none\n"
+              "sound=526 priority=10 loop=0 pitch=-1\n"
+              "2: dir 183 angle 363 take_hit 1 dist_bounce 0 bounces 1 sounds 1 draws [-10 10]\n"
+              "3: dir 178 angle 358 take_hit 1 dist_bounce 0 bounces 1 sounds 1 draws [-10 10][-10 10]\n"
+              "4: dir 187 angle 367 take_hit 1 dist_bounce 0 bounces 1 sounds 1 draws [-10 10][-10 10][-10 10]\n"
+              "5: dir 190 angle 370 take_hit 1 dist_bounce 0 bounces 1 sounds 1 draws "
+              "[-10 10][-10 10][-10 10][-10 10]\n");
+}
+
+// ---------------------------------------------------------------------------
+// The bounce effect, the pause
+
+// The icy's bounce plays its four frames once at the 0.2 a step the shot gave
+// it and is gone; a pause holds it.
+TEST(BulletsFrost, TheBouncePlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
+    using bulletfamily::EffectRounds;
+    FrostRun run;
+    EffectRounds rounds;
+    const std::string got = rounds.Play(
+        run,
+        [](CInstance* c, CInstance* p) {
+            Made(c, object::kWall, 154, 142);
+            bullettest::Fire(p, kIcy, 150, 150, Gun(4, 12));  // bounces once, then ends past its range
+        },
+        {object::kWall, kIcy, kIcePart, kSmoke}, {{kBounce, "bounce"}}, " seen at ");
+    EXPECT_EQ(got, EffectRounds::Text(" seen at ", {{"bounce", EffectRounds::Lived(0.2)}}));
+}
+
+// While the game is paused each frost shot keeps its place and its depth,
+// held by the pause script; one made during the pause is set up (start,
+// depth) only once it ends; then both fly a whole step of bullet_speed x
+// dtr, at dtr 1 and at dtr 2.
+TEST(BulletsFrost, APausedShotKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAfterIt) {
+    std::string got, expected;
+    for (const Shot& shot : kShots) {
+        FrostRun run;
+        bulletfamily::PauseCases pause;
+        // Both shots keep their aim, speed and range.
+        pause.start = [&shot] {
+            g_draws.forced = KeptAim(shot.object);
+            const std::vector<double> again = KeptAim(shot.object);
+            g_draws.forced.insert(g_draws.forced.end(), again.begin(), again.end());
+        };
+        got += std::string(shot.name) + ":\n" +
+               pause.Play(
+                   run, {kFrostbite, kIcy, kPolar},
+                   [&](double x, double y) {
+                       return bullettest::Fire(run.PlayerIn(0), shot.object, x, y,
+                                               bullettest::Gun{.speed = 2, .dir = 270, .distance = 1000});
+                   },
+                   [](int32_t frame) {
+                       if (frame == 4) ForceFrostDraws();
+                   });
+        expected += std::string(shot.name) + ":\n" + bulletfamily::PauseCases::HeldText(2);
+    }
+    EXPECT_EQ(got, expected);
+}
+
 }  // namespace bullets_frost
