@@ -853,4 +853,91 @@ TEST(BulletsFrost, APausedShotKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAf
     EXPECT_EQ(got, expected);
 }
 
+// ---------------------------------------------------------------------------
+// Real players' shots
+
+// Each frost gun fired by a real player's move state at nothing: the
+// frostbite's one press makes its three shards, fanned 10 degrees apart around
+// the aim the firing code gave, each at its own 0.7 to 1 of the speed and 0.5
+// to 1.1 of the range it was given; the icy's shot keeps its aim; the polar
+// MG's turns by at most 10 degrees and keeps 0.8 to 1 of its range. Every shot
+// flies, ends with its ice burst and smoke, and none is left.
+TEST(BulletsFrost, ARealPlayersFrostShotsFanTurnAndCutTheirRangeAsTheirGunsDoAndEnd) {
+    struct Played {
+        const char* name;
+        double weapon;
+        int32_t object;
+    };
+    const Played guns[] = {{"frostbite", 37, kFrostbite}, {"icy", 38, kIcy}, {"polar MG", 39, kPolar}};
+    constexpr int32_t kEach = 120;
+    FrostRun run;
+    struct Given {
+        double dir, speed, range;
+    };
+    std::map<int32_t, Given> given;
+    for (const Played& g : guns) {
+        const int32_t step = g.object == kFrostbite ? game::event::o_bullet_frostbite_Step_0
+                             : g.object == kIcy     ? game::event::o_bullet_icy_Step_0
+                                                    : game::event::o_bullet_polar_mg_Step_0;
+        run.harness.WatchEvent(step, [&given](CInstance* self, CInstance*) {
+            if (script::Eq(Get(self, var::first_time), 1) && !given.count(self->id))
+                given[self->id] = {Get(self, var::bullet_dir), Get(self, var::bullet_speed),
+                                   Get(self, var::bullet_distance)};
+        });
+    }
+    size_t parts = 0, smokes = 0;
+    run.harness.WatchEvent(game::event::o_ice_soft_part_Create_0, [&](CInstance*, CInstance*) { ++parts; });
+    run.harness.WatchEvent(game::event::o_smoke_Create_0, [&](CInstance*, CInstance*) { ++smokes; });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        const int32_t k = (frame - 5) / kEach, phase = (frame - 5) % kEach;
+        if (!p || frame < 5 || k >= int32_t(std::size(guns))) return;
+        const Played& g = guns[k];
+        if (phase == 0) {
+            bulletfamily::ArmStanding(p, g.weapon);
+            given.clear();
+            parts = smokes = 0;
+        }
+        bulletfamily::HoldFire(p, phase == 0);
+        if (phase == 3) {
+            std::string text = std::string(g.name) + ":";
+            for (int32_t id : gameharness::LiveInstances(g.object)) {
+                CInstance* b = InstanceHash::Find(id);
+                const Given& was = given[id];
+                const double speed = Get(b, var::bullet_speed) / was.speed,
+                             range = Get(b, var::bullet_distance) / was.range;
+                const double lo = g.object == kFrostbite ? 0.5 : g.object == kPolar ? 0.8 : 1;
+                const double hi = g.object == kFrostbite ? 1.1 : 1;
+                const bool speedKept = g.object == kFrostbite ? speed >= 0.7 && speed < 1 : speed == 1;
+                const bool rangeKept = g.object == kIcy ? range == 1 : range >= lo && range < hi;
+                text += " [turned " + N(Get(b, var::bullet_dir) - was.dir) + ", speed " +
+                        (speedKept ? "in its share" : N(speed)) + ", range " + (rangeKept ? "in its share" : N(range)) +
+                        "]";
+            }
+            run.harness.Report(text);
+        }
+        if (phase == kEach - 1) {
+            run.harness.Report(std::string(g.name) + " shots left " +
+                               std::to_string(gameharness::LiveInstances(g.object).size()) + ", ice parts " +
+                               std::to_string(parts) + ", smoke " + (smokes > 0 ? "some" : "none"));
+            SweepAll(c);
+        }
+    };
+    const std::string got = run.Run(5 + kEach * int32_t(std::size(guns)));
+    // The polar MG's turn is its own draw: within 10 either way.
+    const size_t turned = got.find("polar MG: [turned ");
+    ASSERT_NE(turned, std::string::npos) << got;
+    const double turn = std::stod(got.substr(turned + 18));
+    EXPECT_TRUE(turn >= -10 && turn <= 10 && turn == std::round(turn)) << got;
+    std::string expected =
+        "frostbite: [turned -10, speed in its share, range in its share] [turned 0, speed in its share, range in its "
+        "share] [turned 10, speed in its share, range in its share]\n"
+        "frostbite shots left 0, ice parts 12, smoke some\n"
+        "icy: [turned 0, speed in its share, range in its share]\n"
+        "icy shots left 0, ice parts 4, smoke some\n"
+        "polar MG: [turned " +
+        N(turn) + ", speed in its share, range in its share]\npolar MG shots left 0, ice parts 4, smoke some\n";
+    EXPECT_EQ(got, expected);
+}
+
 }  // namespace bullets_frost
