@@ -13,8 +13,6 @@
 namespace icy {
 
 namespace var = game::var;
-namespace builtin = game::builtin;
-using script::BuiltinReal;
 using script::Get;
 using script::Set;
 
@@ -34,8 +32,7 @@ constexpr int32_t kLineRange = 16;
 // depth, across the new way; the leg closed; the bounce sound.
 inline void Contact(CInstance* self, CInstance* other, double newDir) {
     const bounce::Point at = bounce::Ahead(self, other, kBounceAhead);
-    const double b =
-        player_bullet::Effect(self, other, at.x, at.y, Get(self, var::depth), kBounce, kBounceSpeed);
+    const double b = player_bullet::Effect(self, other, at.x, at.y, Get(self, var::depth), kBounce, kBounceSpeed);
     script::SetOf(int32_t(b), var::image_angle, newDir + kBounceTurn);
     bounce::CloseLeg(self, other);
     bounce::BounceSound(self, other, kBounceSound);

@@ -20,7 +20,8 @@ constexpr frost::Hits kHits = {bullet_frame::Back::ToStart, true};
 // The first step: turned off the aim whatever the gun's spread, the range cut,
 // the picture turned to the flight; it stays as visible as it was made.
 inline void Aim(CInstance* self, CInstance* other) {
-    Set(self, var::bullet_dir, Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::irandom_range, -kTurn, kTurn));
+    Set(self, var::bullet_dir,
+        Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::irandom_range, -kTurn, kTurn));
     Set(self, var::bullet_distance,
         Get(self, var::bullet_distance) * BuiltinReal(self, other, builtin::random_range, kShortest, kLongest));
     bullet_frame::Aim(self);

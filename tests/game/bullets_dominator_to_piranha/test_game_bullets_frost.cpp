@@ -384,8 +384,8 @@ TEST(BulletsFrost, EachPartTestsTargetsThenWallsThenRangeAndEveryEndBurstsIntoIc
                                              "depth=-154 delta_image_speed=0.2 image_angle=270\n";
         const std::vector<Scene> own = {
             {name + "an enemy", shot.object, 200, two, offTheLine(false),
-             hit + "HitEnemy target=enemy damage=1.5 knockoff=2 fade=0.1 dir=" + dir + " alarm=0 by=shooter\n" + frozen +
-                 Splinters() + gone},
+             hit + "HitEnemy target=enemy damage=1.5 knockoff=2 fade=0.1 dir=" + dir + " alarm=0 by=shooter\n" +
+                 frozen + Splinters() + gone},
             {name + "a static enemy", shot.object, 200, two, offTheLine(true),
              hit + "HitStaticEnemy target=static damage=1.5 splat=1 dir=" + dir + " alarm=0 by=shooter\n" + frozen +
                  Splinters() + gone},
