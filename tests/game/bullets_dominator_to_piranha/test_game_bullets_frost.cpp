@@ -160,6 +160,7 @@ struct FirstCase {
     double count, spread, number;
     std::vector<double> draws;  // forced, in turn
     std::string expected;       // after the first step
+    bool hidden = false;        // made hidden by its firer
 };
 
 // The first step takes the start again where the firing code left the shot
@@ -168,7 +169,8 @@ struct FirstCase {
 // flight and leaves its visibility be; the frostbite takes its place in the
 // volley's fan (the gap and the half-width rounded; a lone shard keeps its
 // aim and the fan's values 0), faces it and shows, then cuts its speed to 0.7
-// to 1 and its range to 0.5 to 1.1; the icy, in the open, only faces its
+// to 1 and its range to 0.5 to 1.1 (a shard may fly past the gun's range);
+// the icy, in the open, only faces its
 // flight and shows, drawing nothing. From the second step on each flies its
 // new speed along its new direction.
 TEST(BulletsFrost, TheFirstStepTurnsFansAndCutsEachShotAsItsGunDoesAndMovesNothing) {
@@ -198,6 +200,8 @@ TEST(BulletsFrost, TheFirstStepTurnsFansAndCutsEachShotAsItsGunDoesAndMovesNothi
         {"polar MG turned -10 with a spread of 30, range 0.8", kPolar, 1, 30, 1, {-10, 0.8},
          "dir 30 angle 210 visible 1 speed 4 range 96 fan unset unset unset draws "
          "[-10 10][0.8 1]"},
+        {"a polar MG made hidden", kPolar, 1, 0, 1, {0, 1},
+         "dir 40 angle 220 visible 0 speed 4 range 120 fan unset unset unset draws [-10 10][0.8 1]", true},
     };
     FrostRun run;
     std::vector<double> ids;
@@ -217,6 +221,7 @@ TEST(BulletsFrost, TheFirstStepTurnsFansAndCutsEachShotAsItsGunDoesAndMovesNothi
                 g.number = k.number;
                 g_draws.forced.insert(g_draws.forced.end(), k.draws.begin(), k.draws.end());
                 ids.push_back(bullettest::Fire(run.PlayerIn(0), k.object, 100, 100, g));
+                if (k.hidden) Set(bullettest::Find(ids.back()), var::visible, 0);
                 // The firing code may move it after its Create: the start follows.
                 Set(bullettest::Find(ids.back()), var::x, 120);
                 Set(bullettest::Find(ids.back()), var::y, 200);
@@ -535,9 +540,11 @@ TEST(BulletsFrost, EachShotFreezesBeforeTheHitRuleEnemiesThatTakeDamageAndEveryS
 // A shot made inside an enemy, a static enemy, a boss or a wall meets nothing
 // in its first step; in its second (speed 0: one part of 0) it meets them
 // where it stands. The frostbite and the polar MG are not turned out of a wall
-// they were made in and end there; the icy is turned out of it from the
-// block's centre, with no draw, no bounce and no sound, and in its second step
-// meets the block it still touches: a new contact, with its bounce and sound.
+// they were made in and end there, breaking a prop only then; the icy is
+// turned out of it from the block's centre, with no draw, no bounce and no
+// sound, breaking a prop there at once toward the way it was fired, and in its
+// second step meets the block it still touches: a new contact, with its
+// bounce and sound.
 TEST(BulletsFrost, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
     using namespace bulletfamily;
     const std::string hit = "sound=528 priority=12 loop=0 pitch=-1\n";
@@ -563,6 +570,9 @@ TEST(BulletsFrost, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
             {name + "a boss", shot.object, 200, {}, InBoss(),
              "HitBoss target=boss damage=1.5 by=shooter\n" + hit + Splinters() + "shot gone\n"},
             {name + "a wall", shot.object, 200, {0}, InWall, inTheWall},
+            {name + "a prop", shot.object, 200, {0}, PropAt(144, 142),
+             (icy ? "shot at 150 150 dir 180 take_hit 0\n" : env + Splinters() + "shot gone\n") +
+                 "prop gone, destroyed toward 0 for shooter\n"},
         };
         cases.insert(cases.end(), own.begin(), own.end());
     }
@@ -573,12 +583,13 @@ TEST(BulletsFrost, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
     table.first = [](double id) {
         return "first step: shot at " + R(Get(bullettest::Find(id), var::x)) + " " +
                R(Get(bullettest::Find(id), var::y)) + " dir " + V(id, var::bullet_dir) + " visible " +
-               V(id, var::visible);
+               V(id, var::visible) + ", props " + std::to_string(gameharness::LiveInstances(object::kProp).size());
     };
     table.flying = nullptr;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run, kFrostbite);
+            NotePropEnds();
             ForceFrostDraws();
         }
         table.Step(
@@ -598,9 +609,12 @@ TEST(BulletsFrost, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
             });
     };
     EXPECT_EQ(run.Run(table.Frames()), table.Expected([](const Scene& s) {
-        // The icy is turned out of the wall (and of the enemy's in it).
-        const bool out = s.object == kIcy && (s.name.find("wall") != std::string::npos);
-        return "first step: shot at 150 150 dir " + std::string(out ? "180" : "0") + " visible 1\n";
+        // The icy is turned out of the wall (and of the enemy's in it) and
+        // breaks a prop it was made in at once, toward the way it was fired.
+        const bool icy = s.object == kIcy, prop = s.name.find("prop") != std::string::npos;
+        const bool out = icy && (s.name.find("wall") != std::string::npos || prop);
+        return "first step: shot at 150 150 dir " + std::string(out ? "180" : "0") + " visible 1, props " +
+               (prop && !icy ? "1" : "0") + "\n";
     }));
 }
 
