@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/common/BulletFan.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
@@ -26,23 +27,10 @@ constexpr double kImpactPriority = 10;
 constexpr double kRandomPitch = 0;  // the sound script's pitch argument for a drawn pitch
 constexpr int32_t kLineHitSound = game::sound::snd_9;
 
-// The fan: the nails of a volley spread evenly over the gun's spread around
-// the aim, the gap and the half-width each rounded; a lone nail keeps it.
-inline void Fan(CInstance* self, CInstance* other) {
-    const double count = Get(self, var::bullet_count);
-    if (!script::Gt(count, 1)) return;
-    const double spread = Get(self, var::bullet_spread);
-    Set(self, var::angle_gap, BuiltinReal(self, other, builtin::round, spread / (count - 1)));
-    Set(self, var::angle_half, BuiltinReal(self, other, builtin::round, spread / 2));
-    Set(self, var::half_dir, Get(self, var::bullet_dir) - Get(self, var::angle_half));
-    Set(self, var::bullet_dir,
-        Get(self, var::half_dir) + Get(self, var::angle_gap) * (Get(self, var::bullet_number) - 1));
-}
-
 // The first step: the fan, then the range and then the speed each cut to a
 // random share, the picture turned to the flight, the nail shown.
 inline void Aim(CInstance* self, CInstance* other) {
-    Fan(self, other);
+    bullet_fan::Spread(self, other);
     Set(self, var::bullet_distance,
         Get(self, var::bullet_distance) * BuiltinReal(self, other, builtin::random_range, 0.8, 1));
     Set(self, var::bullet_speed,
