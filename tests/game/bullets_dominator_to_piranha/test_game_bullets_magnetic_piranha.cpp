@@ -1,0 +1,233 @@
+// Bullets: the magnetic gun's bolt and the piranha's fish. The bolt's Create
+// and list, its legs (each target hurt once a leg, the turns at a wall, at its
+// range and at a boss it cannot hurt, the way home through walls), its ends
+// (caught, spent into pieces, made in a wall), its shooter gone, a tournament
+// and a pause; the fish's Create and shadow, its bites on a set clock, its
+// bounces off walls and bosses, its slow-down, wiggle and vanishing, a
+// tournament and a pause through which its cooldown runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/GameMediaRefs.h"
+#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+
+namespace bullets_magnetic_piranha {
+
+using namespace bulletfamily::shorthand;
+
+constexpr int32_t kBolt = game::object::o_bullet_magnetic_gun;
+constexpr int32_t kPiece = game::object::o_bullet_magnetic_gun_part;
+constexpr int32_t kFish = game::object::o_bullet_piranha;
+constexpr int32_t kShadow = game::object::o_bullet_piranha_shadow;
+constexpr int32_t kPuff = game::object::o_smoke_small;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr double kHitSound = 547, kTurnSound = 548;  // the magnetic gun's
+constexpr double kBite = 552, kBounce = 553;         // the piranha's
+constexpr double kSpent = 549, kCaught = 550, kVanish = 554;
+
+using FamilyRun = bulletfamily::BulletRun<game::event::o_bullet_magnetic_gun_Step_0, game::event::o_bullet_piranha_Step_0,
+                                    game::event::o_bullet_magnetic_gun_part_Step_0>;
+
+inline bullettest::Gun Gun(double speed, double range, double dir, double sound, double environment) {
+    return {.speed = speed,
+            .dir = dir,
+            .distance = range,
+            .knockoff = 1.6,
+            .knockoffFade = 0.1,
+            .hitpoints = 1.5,
+            .sound = sound,
+            .environmentSound = environment};
+}
+inline bullettest::Gun Bolt(double range = 30, double dir = 0) { return Gun(3, range, dir, kHitSound, kTurnSound); }
+inline bullettest::Gun Fish(double speed, double range, double dir = 0) { return Gun(speed, range, dir, kBite, kBounce); }
+
+// The shooter stood at (x, y), still, every frame.
+inline void Stand(CInstance* p, double x, double y) {
+    if (!p) return;
+    for (auto [v, value] : {std::pair{&var::x, x}, {&var::y, y}, {&var::xprevious, x}, {&var::yprevious, y}})
+        Set(p, *v, value);
+}
+
+// The bolt's hits on the gun's sound through a new sound object, as lines.
+inline void WatchNewSounds(bullettest::BulletRun& run) {
+    run.harness.WatchScript(game::row::PlayNewSound, [&run](CInstance*, CInstance*, int n, ScriptValue** a) {
+        if (n >= 3)
+            run.harness.Report("new sound=" + N(ScriptValue_ToReal(*a[0])) + " priority=" +
+                               N(ScriptValue_ToReal(*a[1])) + " pitch=" + N(ScriptValue_ToReal(*a[2])));
+    });
+}
+
+// A scene: what stands in it (with the shooter's place), the bolt or fish
+// fired, and the lines it must show.
+struct Scene {
+    const char* name;
+    std::function<void(CInstance* c, CInstance* shooter, Names& n)> build;
+    double shooterX, shooterY;
+    std::string expected;
+    double propLater = NAN;  // a prop put at this x, on the line, once the bolt is on its way home
+    double dir = 0;
+    bool shooterGone = false;  // the bolt names a shooter that is no more
+    double range = 30;
+};
+
+// ---------------------------------------------------------------------------
+// The magnetic gun's bolt
+
+// A new bolt holds the shot's defaults, spins 3 a sub-step, starts its leg
+// where it was made, has not turned and owns a new, empty list; it takes no
+// range distance of its own.
+TEST(BulletsMagnetic, ItsCreateSetsTheShotsDefaultsItsSpinItsStartAndANewEmptyList) {
+    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+        {&var::rot_spd, &var::dist_start_x, &var::dist_start_y, &var::reached_dist, &var::go_back, &var::distance});
+    FamilyRun run;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        bulletfamily::MadeAtTwoPlaces(run, c, kBolt, [&](CInstance* b) {
+            return bulletfamily::Fields(b, fields) + bulletfamily::ListOf(c, Get(b, var::targets));
+        });
+    };
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " rot_spd=3 dist_start_x=" + x + " dist_start_y=" + y +
+                         " reached_dist=0 go_back=0 distance=unset list 1 of 0";
+              }));
+}
+
+// Each scene fires a bolt from (120, 150) along 0 at 3 a step with a range of
+// 30 and plays until it is gone; it reports every hit, sound and object the
+// bolt makes and where it ends. The wall turn's puffs are forced to 3.
+TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndEndCaughtOrSpent) {
+    // An enemy hears the hit before its hit rule runs; a boss after.
+    const std::string hitOut = "new sound=547 priority=12 pitch=-1\n"
+                               "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=180 alarm=0 by=shooter\n";
+    const std::string hitBack = "new sound=547 priority=12 pitch=-1\n"
+                                "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=360 alarm=0 by=shooter\n";
+    const std::string puff = "made puff ahead 0.000 0.000 depth -999.000\n";
+    const std::string turn = puff + puff + puff + "sound=548 priority=12 loop=0 pitch=-1\n";
+    const std::string caught = puff + puff + "sound=550 priority=12 loop=0 pitch=-1\n";
+    std::string pieces;
+    for (int k = 0; k < 4; ++k) pieces += "made piece ahead 0.000 0.000 depth -999.000\n";
+    const std::string spent = pieces + puff + puff + puff + "sound=549 priority=12 loop=0 pitch=-1\n";
+    const bulletfamily::Box wide = {-10, 10, -8, 8};
+    constexpr double kNear = 116;  // near enough behind the start to be met on the way home
+    const std::string atRange = "turned at 152 150, now at 151 150 depth -999\n";
+    const std::string atWall = "turned at 143 150, now at 143 150 depth -999\n";
+    const std::string atBoss = "turned at 143 150, now at 142 150 depth -999\n";
+    std::vector<Scene> scenes = {
+        // Knocked on by the first hit, the enemy meets it again right after the turn.
+        {"an enemy under both legs, turned at the range, caught",
+         [&](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy"; },
+         kNear, 150, hitOut + turn + hitBack + atRange + caught + "ended at 122 150 back 1 reached 32 pieces 0\n"},
+        {"nothing on its way, its shooter far behind: spent",
+         [](CInstance*, CInstance*, Names&) {}, 60, 150,
+         turn + atRange + spent + "ended at 119 150 back 1 reached 32 pieces 4\n"},
+        {"a wall: turned there, the rest of the step dropped, the enemy hurt again",
+         [&](CInstance* c, CInstance*, Names& n) {
+             Made(c, object::kWall, 146, 142);
+             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
+         },
+         kNear, 150, hitOut + turn + atWall + hitBack + caught + "ended at 122 150 back 1 reached 23 pieces 0\n"},
+        {"an enemy, then a boss that takes no damage: turned with the list kept",
+         [&](CInstance* c, CInstance*, Names& n) {
+             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
+             n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss";
+         },
+         kNear, 150, hitOut + turn + atBoss + caught + "ended at 122 150 back 1 reached 23 pieces 0\n"},
+        {"a boss without lives turns it alike",
+         [&](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 0, 1))] = "boss"; },
+         kNear, 150, turn + atBoss + caught + "ended at 122 150 back 1 reached 23 pieces 0\n"},
+        {"a boss that takes damage: hurt once, then it turns the bolt on the next part",
+         [&](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 1))] = "boss"; },
+         kNear, 150,
+         "HitBoss target=boss damage=1.5 by=shooter\nnew sound=547 priority=12 pitch=-1\n" + turn +
+             "turned at 144 150, now at 144 150 depth -999\n" + caught +
+             "ended at 121 150 back 1 reached 24 pieces 0\n"},
+        {"a prop on the way home: flown through, broken back along the flight",
+         [](CInstance*, CInstance*, Names&) {}, 60, 150,
+         turn + atRange + "prop destroyed toward 360\n" + spent +
+             "ended at 119 150 back 1 reached 32 pieces 4\n",
+         124},
+    };
+    const std::string made = puff + puff;  // no sound, nothing else
+    scenes.push_back({"made inside a wall: gone at once", [](CInstance* c, CInstance*, Names&) {
+                          Made(c, object::kWall, 112, 142);
+                      },
+                      60, 150, made + "ended at 120 150 back 0 reached 0 pieces 0\n"});
+    scenes.push_back({"made inside a prop: the prop broken back along the aim", [](CInstance* c, CInstance*, Names&) {
+                          Made(c, object::kProp, 112, 142);
+                      },
+                      60, 150, made + "ended at 120 150 back 0 reached 0 pieces 0\nprop destroyed toward 180\n"});
+    // Out along 30 and straight back along 210, the shooter's place beside
+    // the line never steering it: spent just past the start. (A range a
+    // little over 30 keeps the turn off a distance of 30 to within rounding.)
+    scenes.push_back({"its shooter gone: its heading kept, never caught, spent", [](CInstance*, CInstance*, Names&) {},
+                      kNear, 150,
+                      turn + "turned at 147.713 134, now at 146.847 134.5 depth -999\n" + spent +
+                          "ended at 119.134 150.5 back 1 reached 32 pieces 4\n",
+                      NAN, 30, true, 30.5});
+    constexpr int32_t kEach = 40;
+    FamilyRun run;
+    Names names;
+    bulletfamily::WatchHits(run, names, {kTurnSound, kSpent, kCaught});
+    WatchNewSounds(run);
+    run.harness.WatchEvent(game::event::o_bullet_magnetic_gun_Destroy_0, [&](CInstance* b, CInstance*) {
+        run.harness.Report("ended at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " back " +
+                           V(b, var::go_back) + " reached " + R(Get(b, var::reached_dist)) + " pieces " +
+                           std::to_string(bulletfamily::g_creations.made.size() -
+                                          size_t(std::count_if(bulletfamily::g_creations.made.begin(),
+                                                               bulletfamily::g_creations.made.end(),
+                                                               [](const bulletfamily::Creation& m) {
+                                                                   return m.object != kPiece;
+                                                               }))));
+    });
+    int32_t phase = 0;
+    double bolt = -1, back = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const Scene* s = bulletfamily::CaseAt(frame, scenes, phase, kEach);
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            bulletfamily::NoteCreations(run, kBolt, {{kPuff, "puff"}, {kPiece, "piece"}});
+            // The sound object a boss's hit sound makes is left out.
+            bulletfamily::g_creations.tell = [&run](const std::string& line) {
+                if (bulletfamily::g_creations.made.back().object != game::object::o_sound) run.harness.Report(line);
+            };
+            bulletfamily::NotePropEnds();
+            bulletfamily::ForceDrawsOf({kBolt}, {bulletfamily::kIrandomRange});
+            names.of[p->id] = "shooter";
+        }
+        if (!s) return;
+        Stand(p, s->shooterX, s->shooterY);
+        if (phase == 0) {
+            bulletfamily::SweepScene(c, {kBolt, kPiece});
+            bulletfamily::g_creations.made.clear();
+            bulletfamily::g_props.ends.clear();
+            bulletfamily::g_draws.forced = {3};
+            run.harness.Report(std::string(s->name) + ":");
+            s->build(c, p, names);
+            bolt = bullettest::Fire(p, kBolt, 120, 150, Bolt(s->range, s->dir));
+            if (s->shooterGone) Set(bullettest::Find(bolt), var::bullet_id, 999999);
+            back = 0;
+        }
+        if (phase == 14 && !std::isnan(s->propLater)) Made(c, object::kProp, s->propLater, 142);
+        // Where it turned, and where that step left it.
+        if (CInstance* b = bullettest::Find(bolt); b && back == 0 && Get(b, var::go_back) == 1) {
+            back = 1;
+            run.harness.Report("turned at " + R(Get(b, var::dist_start_x)) + " " + R(Get(b, var::dist_start_y)) +
+                               ", now at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " +
+                               V(b, var::depth));
+        }
+        for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+            run.harness.Report("prop destroyed toward " + N(e.dir));
+        bulletfamily::g_props.ends.clear();
+        if (phase == kEach - 1 && !gameharness::LiveInstances(kBolt).empty()) run.harness.Report("still flying");
+    };
+    std::string expected;
+    for (const Scene& s : scenes) expected += std::string(s.name) + ":\n" + s.expected;
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
+}
+
+}  // namespace bullets_magnetic_piranha
