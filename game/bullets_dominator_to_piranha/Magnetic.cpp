@@ -62,8 +62,9 @@ inline void Forget(CInstance* self, CInstance* other) {
     BuiltinReal(self, other, builtin::ds_list_clear, Get(self, var::targets));
 }
 
-inline bool Listed(CInstance* self, CInstance* other, double id) {
-    return !script::Eq(BuiltinReal(self, other, builtin::ds_list_find_index, Get(self, var::targets), id), -1);
+// Whether the bolt `bolt` hurt `id` on this leg.
+inline bool Listed(CInstance* self, CInstance* other, CInstance* bolt, double id) {
+    return !script::Eq(BuiltinReal(self, other, builtin::ds_list_find_index, Get(bolt, var::targets), id), -1);
 }
 
 // `id` hurt: remembered for this leg, and the screen shakes.
@@ -90,7 +91,7 @@ inline void Players(CInstance* self, CInstance* other) {
     script::With(s, o, object::kPlayer, [&] {
         const double p = double(s->id);
         if (!player_bullet::Meets(s, o, double(o->id)) || !script::Eq(Get(s, var::state), player_bullet::kMoveState) ||
-            !script::Eq(Get(s, var::invincible), 0) || Listed(s, o, p))
+            !script::Eq(Get(s, var::invincible), 0) || Listed(s, o, o, p))
             return;
         script::Value r;
         script::Script(s, o, r, game::row::HitPlayer, Get(s, var::id), Get(o, var::bullet_hitpoints),
@@ -116,7 +117,7 @@ inline void Enemies(CInstance* self, CInstance* other, bullet_frame::Kind kind) 
         BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(sel, var::x1), ey + GetOf(sel, var::y1),
                     ex + GetOf(sel, var::x2), ey + GetOf(sel, var::y2), double(self->id), 1, 0);
     if (script::Eq(met, kNoone) || !script::Gt(GetOf(sel, var::enemy_lives), 0) ||
-        !script::Eq(GetOf(sel, var::invincible), 0) || Listed(self, other, GetOf(sel, var::id)))
+        !script::Eq(GetOf(sel, var::invincible), 0) || Listed(self, other, self, GetOf(sel, var::id)))
         return;
     CInstance* s = self;
     CInstance* o = other;
@@ -133,7 +134,7 @@ inline void Bosses(CInstance* self, CInstance* other) {
     if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, object::kBoss))) return;
     const double b = BuiltinReal(self, other, builtin::instance_nearest, X(self), Y(self), object::kBoss);
     if (!player_bullet::Meets(self, other, b)) return;
-    if (player_bullet::BossHurtable(b) && !Listed(self, other, GetOf(int32_t(b), var::id))) {
+    if (player_bullet::BossHurtable(b) && !Listed(self, other, self, GetOf(int32_t(b), var::id))) {
         script::Value r;
         script::Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
                        Get(self, var::bullet_id));

@@ -230,4 +230,233 @@ TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndE
     EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
 }
 
+
+// In a tournament the bolt hurts every other player it touches in the
+// ordinary state, once a leg, back against its flight and with the gun's
+// damage as it is; it shakes the screen; enemies are not looked at.
+TEST(BulletsMagnetic, ATournamentBoltHurtsAnotherPlayerOnceALegAndShakesTheScreen) {
+    FamilyRun run;
+    run.level.players = 2;
+    run.level.tOn = 1;
+    Names names;
+    bulletfamily::WatchHits(run, names, {kCaught, kSpent});
+    WatchNewSounds(run);
+    double bolt = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        CInstance* q = run.PlayerIn(1);
+        if (!p || !q || frame < 4) return;
+        Stand(p, 60, 150);
+        Stand(q, 136, 150);
+        Set(q, var::state, game::row::PlayerMoveState);
+        Set(q, var::invincible, 0);
+        Set(q, var::player_lives, 5);
+        if (frame == 4) {
+            names.of[p->id] = "shooter";
+            names.of[q->id] = "target";
+            bulletfamily::Enemy(c, 136, 150, 50, 0, {-10, 10, -8, 8});
+            SetGlobal(var::ss_amp, 0);
+            bolt = bullettest::Fire(p, kBolt, 120, 150, Bolt());
+        }
+        // Set in the bolt's step, a frame's fade (0.2) off by now.
+        if (frame == 12)
+            run.harness.Report("shake " + N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f)));
+        if (frame == 44) {
+            run.harness.Report(std::string("bolt ") + (bullettest::Find(bolt) ? "flying" : "gone"));
+            bulletfamily::SweepScene(c, {kBolt, kPiece});
+        }
+    };
+    const std::string hit = "HitPlayer target=target damage=1.5 knockoff=1.6 fade=0.1 dir=";
+    const std::string rest = " by=shooter name=-1 sprite=-1 enemy=-1\nnew sound=547 priority=12 pitch=-1\n";
+    EXPECT_EQ(run.Run(45), hit + "180" + rest + "shake 1.8 0.2\n" + hit + "360" + rest +
+                               "sound=549 priority=12 loop=0 pitch=-1\nbolt gone\n");
+}
+
+// While the game is paused the bolt keeps its place, angle and depth, and a
+// piece of a spent bolt keeps its place, angle and scale; both go on after.
+TEST(BulletsMagnetic, APauseHoldsTheBoltAndItsPieces) {
+    FamilyRun run;
+    double bolt = -1, piece = -1;
+    auto tell = [](double id) {
+        CInstance* b = bullettest::Find(id);
+        if (!b) return std::string("gone");
+        return R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " angle " + R(Get(b, var::image_angle)) + " depth " +
+               V(b, var::depth) + " scale " + R(Get(b, var::image_xscale));
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p || frame < 4) return;
+        Stand(p, 60, 150);
+        if (frame == 4) {
+            bolt = bullettest::Fire(p, kBolt, 120, 150, Bolt());
+            bulletfamily::ForceDrawsOf({kPiece}, {bulletfamily::kRandomRange, bulletfamily::kIrandom}, true);
+            piece = Made(c, kPiece, 200, 100);
+        }
+        if (frame >= 6 && frame <= 10) run.harness.Report(tell(bolt) + " | " + tell(piece));
+        if (frame == 7) SetGlobal(var::paused, 1);
+        if (frame == 9) SetGlobal(var::paused, 0);
+    };
+    // The piece drew 0 for each of its values: it stands, turns by 0 and
+    // shrinks by 0.
+    // The bolt spins 3 in each of a step's two parts.
+    EXPECT_EQ(run.Run(11), "123 150 angle 6 depth -154 scale 1 | 200 100 angle 0 depth 0 scale 1\n"
+                           "126 150 angle 12 depth -154 scale 1 | 200 100 angle 0 depth 0 scale 1\n"
+                           "126 150 angle 12 depth -154 scale 1 | 200 100 angle 0 depth 0 scale 1\n"
+                           "126 150 angle 12 depth -154 scale 1 | 200 100 angle 0 depth 0 scale 1\n"
+                           "129 150 angle 18 depth -154 scale 1 | 200 100 angle 0 depth 0 scale 1\n");
+}
+
+// A piece draws its sprite, speed, direction, turn (its size before its
+// sign) and shrink in that order, then drifts, turns and shrinks by them a
+// step at dtr 1: at a shrink of 0.05 it is gone in its 18th step.
+TEST(BulletsMagnetic, APieceDrawsItsLooksInOrderThenDriftsTurnsAndShrinksAway) {
+    FamilyRun run;
+    double piece = -1;
+    int32_t steps = 0;
+    run.harness.WatchEvent(game::event::o_bullet_magnetic_gun_part_Step_0, [&](CInstance*, CInstance*) { ++steps; });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            bulletfamily::ForceDrawsOf({kPiece}, {bulletfamily::kChoose, bulletfamily::kRandomRange,
+                                                  bulletfamily::kIrandom});
+            bulletfamily::g_draws.forced = {double(game::sprite::spr_1466), 1, 90, 5, -1, 0.05};
+            piece = Made(c, kPiece, 200, 100, 7);
+            run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+            run.harness.Report(bulletfamily::Fields(bullettest::Find(piece),
+                                                    {&var::pause_started, &var::sprite_index, &var::spd, &var::dir,
+                                                     &var::rot, &var::scale_spd, &var::image_xscale}));
+        }
+        if (frame == 6) {
+            CInstance* b = bullettest::Find(piece);
+            run.harness.Report("after 2: " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " angle " +
+                               R(Get(b, var::image_angle)) + " scale " + R(Get(b, var::image_xscale)) + " " +
+                               R(Get(b, var::image_yscale)));
+        }
+        if (frame > 4 && frame < 40 && piece >= 0 && !bullettest::Find(piece)) {
+            run.harness.Report("gone after " + std::to_string(steps) + " steps");
+            piece = -1;
+        }
+    };
+    EXPECT_EQ(run.Run(40), "draws [choose 1465 1466 1467][random_range 0.5 1.7][irandom 359][random_range 3 8]"
+                           "[choose -1 1][random_range 0.04 0.07]\n"
+                           "pause_started=0 sprite_index=" + N(game::sprite::spr_1466) +
+                               " spd=1 dir=90 rot=-5 scale_spd=0.05 image_xscale=1\n"
+                               "after 2: 200 98 angle -10 scale 0.9 0.9\n"
+                               "gone after 18 steps\n");
+}
+
+// ---------------------------------------------------------------------------
+// The piranha's fish
+
+// The clock get_timer reads in the fish's tests, in microseconds.
+inline double g_now = 0;
+inline void SetClock(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(g_now); }
+
+// A new fish holds the shot's defaults, one delta timer, its range's start,
+// no bounce yet, hidden, not wiggling or vanishing, swimming at 0.2, with a
+// new map and a hidden, unanimated shadow of its own at its place, depth 0.
+TEST(BulletsPiranha, ItsCreateSetsTheShotsDefaultsAHiddenShadowAndANewMap) {
+    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+        {&var::delta_alarms, &var::distance, &var::dist_start_x, &var::dist_start_y, &var::dist_bounce, &var::visible,
+         &var::start_wiggle, &var::can_disappear, &var::delta_image_speed, &var::take_hit});
+    FamilyRun run;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        bulletfamily::MadeAtTwoPlaces(run, c, kFish, [&](CInstance* b) {
+            CInstance* sh = bullettest::Find(Get(b, var::shadow));
+            return bulletfamily::Fields(b, fields) + " map " +
+                   N(controllerstep::Call(c, "ds_exists", {Get(b, var::hit_map), 1})) + "; shadow " +
+                   (sh && sh->objectIndex == kShadow ? "at " + V(sh, var::x) + " " + V(sh, var::y) + " " +
+                                                           bulletfamily::Fields(sh, {&var::depth, &var::delta_image_speed,
+                                                                                     &var::image_index, &var::visible})
+                                                     : std::string("none"));
+        });
+        Sweep(c, {kShadow});
+    };
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " delta_alarms=1 distance=0 dist_start_x=" + x +
+                         " dist_start_y=" + y +
+                         " dist_bounce=0 visible=0 start_wiggle=0 can_disappear=0 delta_image_speed=0.2 take_hit=0"
+                         " map 1; shadow at " + x + " " + y + " depth=0 delta_image_speed=0 image_index=0 visible=0";
+              }));
+}
+
+// On a clock that moves 0.25 s a frame, a fish swimming slowly through an
+// enemy and a static enemy on one spot bites each of them at once and then
+// only once more than a second has passed since its last bite: every fifth
+// frame, while its shadow follows it. A pause in between holds the fish but
+// not the cooldown, which runs on the clock.
+TEST(BulletsPiranha, ItBitesEachTargetOnceAfterMoreThanASecondOfRealTimeAndAPauseDoesNotStopTheCooldown) {
+    struct Case {
+        const char* name;
+        int32_t pauseFrom, pauseTo;  // frames after the first bite
+        std::string expected;
+    };
+    const std::string bite = "sound=552 priority=12 loop=0 pitch=-1\n"
+                             "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=180 alarm=0 by=shooter\n"
+                             "sound=552 priority=12 loop=0 pitch=-1\n"
+                             "HitStaticEnemy target=static damage=1.5 splat=1 dir=180 alarm=0 by=shooter\n";
+    auto at = [](int32_t k, const char* where) { return "+" + std::to_string(k) + " at " + where + ":\n"; };
+    const Case cases[] = {
+        {"unpaused", -1, -1,
+         at(0, "121") + bite + at(5, "126") + bite + at(10, "131") + bite + at(15, "136") + bite + at(20, "141") +
+             bite},
+        // Paused from the 2nd to the 8th frame after: the clock ran 2 s, so
+        // the first step after bites at once, where the fish stood.
+        {"paused", 2, 8, at(0, "121") + bite + at(8, "123") + bite + at(13, "128") + bite + at(18, "133") + bite},
+    };
+    constexpr int32_t kEach = 24;
+    FamilyRun run;
+    Names names;
+    double fish = -1, enemy = -1;
+    int32_t first = -1, frameNow = 0, lastMarked = -1;
+    bulletfamily::WatchHits(run, names, {kBite});
+    // (Watched after the hits: the later watch is told first.) Each frame with a bite, counted from the first, and the fish's place then.
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
+        CInstance* b = bullettest::Find(fish);
+        if (n < 1 || ScriptValue_ToReal(*a[0]) != kBite || !b || lastMarked == frameNow) return;
+        if (first < 0) first = frameNow;
+        lastMarked = frameNow;
+        run.harness.Report("+" + std::to_string(frameNow - first) + " at " + R(Get(b, var::x)) + ":");
+    });
+    int32_t phase = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const Case* now = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        frameNow = frame;
+        g_now = 1e9 + frame * 250000.0;
+        if (frame == 4) {
+            controllerstep::Replace("get_timer", SetClock);
+            names.of[run.PlayerIn(0)->id] = "shooter";
+        }
+        if (!now) return;
+        Stand(run.PlayerIn(0), 60, 150);
+        if (phase == 0) {
+            bulletfamily::SweepScene(c, {kFish, kShadow});
+            run.harness.Report(std::string(now->name) + ":");
+            enemy = bulletfamily::Enemy(c, 140, 150, 50, 0, {-30, 30, -8, 8});
+            names.of[int32_t(enemy)] = "enemy";
+            names.of[int32_t(bulletfamily::StaticEnemy(c, 140, 150, 50, 0, {-30, 30, -8, 8}))] = "static";
+            fish = bullettest::Fire(run.PlayerIn(0), kFish, 120, 150, Fish(1, 1000));
+            first = -1;
+            lastMarked = -1;
+        }
+        // The enemy kept on its spot whatever the bites knocked.
+        if (CInstance* e = bullettest::Find(enemy)) Stand(e, 140, 150);
+        if (first >= 0 && now->pauseFrom >= 0) {
+            if (frame - first == now->pauseFrom) SetGlobal(var::paused, 1);
+            if (frame - first == now->pauseTo) SetGlobal(var::paused, 0);
+        }
+        CInstance* b = bullettest::Find(fish);
+        CInstance* sh = b ? bullettest::Find(Get(b, var::shadow)) : nullptr;
+        if (sh && phase == kEach - 1)
+            run.harness.Report(std::string("shadow with the fish ") +
+                               (Get(sh, var::x) == Get(b, var::x) && Get(sh, var::y) == Get(b, var::y) &&
+                                        Get(sh, var::visible) == 1
+                                    ? "yes"
+                                    : "no"));
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ":\n" + k.expected + "shadow with the fish yes\n";
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
+}
+
 }  // namespace bullets_magnetic_piranha
