@@ -459,4 +459,123 @@ TEST(BulletsPiranha, ItBitesEachTargetOnceAfterMoreThanASecondOfRealTimeAndAPaus
     EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
 }
 
+
+// A fish fired from (120, 150) along 0 at 2 a step, its range far off, on a
+// clock that stands still, the boss bounces' limit window held open; each
+// scene shows, whenever it changes after a
+// step, the fish's heading, facing (its shadow's too), whether it is in a
+// wall, its path up to its last wall bounce and its path length, and every
+// hit, sound and puff as it comes. Smoke bursts are forced to 2 puffs.
+TEST(BulletsPiranha, ItBouncesOffWallsWithSmokeAndSoundOnFirstContactAndOffBossesItMayNotBite) {
+    const std::string puffs = "made puff ahead 0.000 0.000 depth -999.000\nmade puff ahead 0.000 0.000 depth -999.000\n";
+    const std::string bounce = puffs + "sound=553 priority=12 loop=0 pitch=-1\n";
+    const std::vector<Scene> scenes = {
+        {"a wall ahead, then one behind",
+         [](CInstance* c, CInstance*, Names&) {
+             Made(c, object::kWall, 140, 142);
+             Made(c, object::kWall, 84, 142);
+         },
+         60, 150,
+         "120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n" + bounce +
+             "138 150 dir 180 facing 1 1 in a wall 1 bounced 18 path 18\n"
+             "134 150 dir 180 facing 1 1 in a wall 0 bounced 18 path 22\n" +
+             bounce + "102 150 dir 0 facing -1 -1 in a wall 1 bounced 54 path 54\n"
+             "106 150 dir 0 facing -1 -1 in a wall 0 bounced 54 path 58\n"},
+        {"made inside a wall: headed out of it silently, then its first contact counts",
+         [](CInstance* c, CInstance*, Names&) { Made(c, object::kWall, 110, 140); }, 60, 150,
+         "120 150 dir 315 facing -1 -1 in a wall 0 bounced 0 path 0\n" + bounce +
+             "121.414 151.414 dir 315 facing -1 -1 in a wall 1 bounced 2 path 2\n"
+             "128.485 158.485 dir 315 facing -1 -1 in a wall 0 bounced 2 path 12\n"},
+        {"made inside a prop: the prop broken along the aim",
+         [](CInstance* c, CInstance*, Names&) { Made(c, object::kProp, 110, 140); }, 60, 150,
+         "prop destroyed toward 0\n120 150 dir 315 facing -1 -1 in a wall 0 bounced 0 path 0\n"},
+        {"a boss that takes no damage",
+         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss"; },
+         60, 150,
+         "120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n" + bounce +
+             "144 150 dir 255.964 facing 1 1 in a wall 0 bounced 0 path 24\n"},
+        {"a boss without lives",
+         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 0, 1))] = "boss"; },
+         60, 150,
+         "120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n" + bounce +
+             "144 150 dir 255.964 facing 1 1 in a wall 0 bounced 0 path 24\n"},
+        {"a boss that takes damage: bitten, then bounced off while it cools down",
+         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 1))] = "boss"; },
+         60, 150,
+         "120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n"
+         "HitBoss target=boss damage=1.5 by=shooter\nsound=552 priority=12 loop=0 pitch=-1\n" +
+             bounce + "146 150 dir 270 facing -1 -1 in a wall 0 bounced 0 path 26\n"},
+        {"two fish off one boss in one window: one smoke burst and one sound between them",
+         [](CInstance* c, CInstance* p, Names& n) {
+             n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss";
+             bullettest::Fire(p, kFish, 120, 152, Fish(2, 1000));
+         },
+         60, 150,
+         "made shadow ahead 0.000 0.000 depth 0.000\n120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n" +
+             bounce + "144 150 dir 255.964 facing 1 1 in a wall 0 bounced 0 path 24\n"},
+        {"the graveyard's boss mid-attack: smoke without a sound",
+         [](CInstance* c, CInstance*, Names& n) {
+             SetGlobal(var::world_number, 1);
+             const double b = bulletfamily::Boss(c, 146, 142, 3, 0);
+             Set(bullettest::Find(b), var::state, game::row::GraveyardBossAttackState);
+             Set(bullettest::Find(b), var::attack_type, 1);
+             n.of[int32_t(b)] = "boss";
+         },
+         60, 150,
+         "120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n" + puffs +
+             "144 150 dir 255.964 facing 1 1 in a wall 0 bounced 0 path 24\n"},
+    };
+    constexpr int32_t kEach = 40;
+    FamilyRun run;
+    Names names;
+    bulletfamily::WatchHits(run, names, {kBite, kBounce});
+    double fish = -1;
+    std::string last;
+    int32_t phase = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const Scene* s = bulletfamily::CaseAt(frame, scenes, phase, kEach);
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            g_now = 5e9;
+            controllerstep::Replace("get_timer", SetClock);
+            bulletfamily::NoteCreations(run, kFish, {{kPuff, "puff"}, {kSmoke, "smoke"}, {kShadow, "shadow"}});
+            bulletfamily::NotePropEnds();
+            bulletfamily::ForceDrawsOf({kFish}, {bulletfamily::kIrandomRange});
+            names.of[p->id] = "shooter";
+        }
+        if (!s) return;
+        Stand(p, s->shooterX, s->shooterY);
+        // The window of the boss bounces' limit never closes: every bounce after
+        // the scene's first is silent and smokeless.
+        Set(c, var::limits_frame_counter, 0);
+        for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+            run.harness.Report("prop destroyed toward " + N(e.dir));
+        bulletfamily::g_props.ends.clear();
+        if (CInstance* b = bullettest::Find(fish); b && Get(b, var::first_time) == 0) {
+            CInstance* sh = bullettest::Find(Get(b, var::shadow));
+            const std::string now = "dir " + R(Get(b, var::bullet_dir)) + " facing " + V(b, var::image_xscale) +
+                                    " " + V(sh, var::image_xscale) + " in a wall " + V(b, var::take_hit) +
+                                    " bounced " + R(Get(b, var::dist_bounce));
+            if (now != last)
+                run.harness.Report(R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " " + now + " path " +
+                                   R(Get(b, var::distance)));
+            last = now;
+        }
+        if (phase == 0) {
+            bulletfamily::SweepScene(c, {kFish, kShadow});
+            SetGlobal(var::world_number, 3);
+            bulletfamily::g_draws.forced = {2, 2};
+            run.harness.Report(std::string(s->name) + ":");
+            s->build(c, p, names);
+            SetGlobal(var::piranha_en_hit_limit, 0);
+            fish = bullettest::Fire(p, kFish, 120, 150, Fish(2, 1000));
+            last.clear();
+        }
+    };
+    std::string expected;
+    for (const Scene& s : scenes)
+        expected += std::string(s.name) + ":\nmade shadow ahead 0.000 0.000 depth 0.000\n" + s.expected;
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
+}
+
 }  // namespace bullets_magnetic_piranha
