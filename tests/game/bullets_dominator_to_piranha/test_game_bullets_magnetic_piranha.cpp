@@ -19,6 +19,7 @@
 namespace bullets_magnetic_piranha {
 
 using namespace bulletfamily::shorthand;
+using script::Truth;
 
 constexpr int32_t kBolt = game::object::o_bullet_magnetic_gun;
 constexpr int32_t kPiece = game::object::o_bullet_magnetic_gun_part;
@@ -576,6 +577,162 @@ TEST(BulletsPiranha, ItBouncesOffWallsWithSmokeAndSoundOnFirstContactAndOffBosse
     for (const Scene& s : scenes)
         expected += std::string(s.name) + ":\nmade shadow ahead 0.000 0.000 depth 0.000\n" + s.expected;
     EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
+}
+
+
+// Past 90 % of its range (100) a fish of speed 2 loses 5 % of its speed per
+// unit of dtr each step until it is down to 0.7, then takes a drawn heading
+// (forced to 90) at exactly 0.7 and a timer of four seconds; when that runs
+// out it plays its vanishing sound and sprite, stands, and at the end of that
+// animation leaves five puffs of smoke and goes with its shadow, its map
+// freed. At dtr 2 every count of steps halves (rounded up). The timer is
+// seen after its first End Step has counted it down once, and the vanishing
+// sprite's frames advance before the step that would come next.
+TEST(BulletsPiranha, ItSlowsPastMostOfItsRangeWigglesOffForFourSecondsAndVanishesWithItsShadow) {
+    struct Case {
+        double dtr;
+        std::string expected;
+    };
+    const std::string smoke = "made smoke ahead 0.000 0.000 depth -999.000\n";
+    std::string smokes;
+    for (int k = 0; k < 5; ++k) smokes += smoke;
+    const Case cases[] = {
+        {1, "made shadow ahead 0.000 0.000 depth 0.000\nslowing from its step 47, path 92\n"
+            "wiggling from its step 68: speed 0.7 dir 90 facing 1 1 timer 239, slowed in 21 steps\n"
+            "vanishing after 239 steps more: sound 554, sprite 1478 frame 0 speed 0.15, at 120 150\n" +
+                smokes + "gone after 26 steps more, shadow gone, map freed\n"},
+        {2, "made shadow ahead 0.000 0.000 depth 0.000\nslowing from its step 24, path 92\n"
+            "wiggling from its step 35: speed 0.7 dir 90 facing 1 1 timer 238, slowed in 11 steps\n"
+            "vanishing after 119 steps more: sound 554, sprite 1478 frame 0 speed 0.15, at 120 150\n" +
+                smokes + "gone after 13 steps more, shadow gone, map freed\n"},
+    };
+    for (const Case& k : cases) {
+        FamilyRun run;
+        *run.dtr = k.dtr;
+        double fish = -1, shadow = -1, map = -1;
+        int32_t steps = 0, mark = 0;
+        bool slowing = false, wiggling = false, gone = false;
+        run.harness.WatchEvent(game::event::o_bullet_piranha_Step_0, [&](CInstance*, CInstance*) { ++steps; });
+        run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int n, ScriptValue** a) {
+            if (n < 1 || ScriptValue_ToReal(*a[0]) != kVanish || !self) return;
+            run.harness.Report("vanishing after " + std::to_string(steps - mark) + " steps more: sound 554, sprite " +
+                               V(self, var::sprite_index) + " frame " + V(self, var::image_index) + " speed " +
+                               V(self, var::delta_image_speed) + ", at " + R(Get(self, var::x)) + " " +
+                               R(Get(self, var::y)));
+            mark = steps;
+        });
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return;
+            Stand(p, 60, 150);
+            if (frame == 4) {
+                bulletfamily::NoteCreations(run, kFish, {{kSmoke, "smoke"}, {kShadow, "shadow"}});
+                bulletfamily::ForceDrawsOf({kFish}, {bulletfamily::kIrandom});
+                bulletfamily::g_draws.forced = {90};
+                fish = bullettest::Fire(p, kFish, 120, 150, Fish(2, 100));
+                shadow = Get(bullettest::Find(fish), var::shadow);
+                map = Get(bullettest::Find(fish), var::hit_map);
+                return;
+            }
+            CInstance* b = bullettest::Find(fish);
+            if (b && !slowing && Get(b, var::bullet_speed) < 2) {
+                slowing = true;
+                mark = steps;
+                run.harness.Report("slowing from its step " + std::to_string(steps) + ", path " +
+                                   R(Get(b, var::distance)));
+            }
+            if (b && !wiggling && Get(b, var::start_wiggle) == 1) {
+                wiggling = true;
+                CInstance* sh = bullettest::Find(shadow);
+                run.harness.Report("wiggling from its step " + std::to_string(steps) + ": speed " +
+                                   V(b, var::bullet_speed) + " dir " + V(b, var::bullet_dir) + " facing " +
+                                   V(b, var::image_xscale) + " " + V(sh, var::image_xscale) + " timer " +
+                                   V(b, var::delta_alarm, 0) + ", slowed in " + std::to_string(steps - mark) +
+                                   " steps");
+                mark = steps;
+                // From here on it stands, so that where it vanishes is plain.
+                Set(b, var::x, 120);
+                Set(b, var::y, 150);
+                Set(b, var::bullet_speed, 0);
+            }
+            if (!b && fish >= 0 && !gone) {
+                gone = true;
+                run.harness.Report("gone after " + std::to_string(steps - mark) + " steps more, shadow " +
+                                   (bullettest::Find(shadow) ? "left" : "gone") + ", map " +
+                                   (Truth(controllerstep::Call(c, "ds_exists", {map, 1})) ? "kept" : "freed"));
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(800), k.expected) << "dtr " << k.dtr;
+    }
+}
+
+
+// In a tournament the fish bites another player in the ordinary state in
+// every part it touches them, with no cooldown, back toward its start; not
+// while it touches its shooter too, nor an invincible player; enemies are
+// not looked at.
+TEST(BulletsPiranha, ATournamentFishBitesAnotherPlayerInEveryPartButNeverWhileTouchingItsShooter) {
+    struct Case {
+        const char* name;
+        double shooterX, invincible;
+        bool enemy;
+        int32_t bites;
+    };
+    // A fish of speed 1 meets the target's mask (from 8 pixels before the
+    // target's place) from its 8th moving step on: 15 steps up to the end of
+    // the case, the 22nd.
+    const Case cases[] = {{"a player on its way", 60, 0, true, 15},
+                          {"the shooter beside the target", 136, 0, false, 0},
+                          {"an invincible player", 60, 1, false, 0}};
+    constexpr int32_t kEach = 24;
+    FamilyRun run;
+    run.level.players = 2;
+    run.level.tOn = 1;
+    Names names;
+    int32_t bites = 0;
+    std::string first;
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
+        if (n < 9) return;
+        if (bites++ == 0) {
+            for (int k = 0; k < 9; ++k) first += (k ? " " : "") + names(ScriptValue_ToReal(*a[k]));
+        }
+    });
+    bulletfamily::NoteSounds(run, {kBite});
+    int32_t phase = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const Case* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        CInstance* p = run.PlayerIn(0);
+        CInstance* q = run.PlayerIn(1);
+        if (!k || !p || !q) return;
+        names.of[p->id] = "shooter";
+        names.of[q->id] = "target";
+        Stand(p, k->shooterX, 150);
+        Stand(q, 136, 150);
+        Set(q, var::state, game::row::PlayerMoveState);
+        Set(q, var::invincible, k->invincible);
+        Set(q, var::player_lives, 5);
+        if (phase == 0) {
+            bulletfamily::SweepScene(c, {kFish, kShadow});
+            bites = 0;
+            first.clear();
+            if (k->enemy) bulletfamily::Enemy(c, 124, 150, 50, 0);
+            bullettest::Fire(p, kFish, 120, 150, Fish(1, 1000));
+        }
+        if (phase == kEach - 1) {
+            run.harness.Report(std::string(k->name) + ": " + std::to_string(bites) + " bites" +
+                               (first.empty() ? "" : ", the first " + first));
+            bulletfamily::SweepScene(c, {kFish, kShadow});
+        }
+    };
+    // Only the bites' sounds are noted, as many as the bites, before them.
+    std::string expected;
+    for (const Case& k : cases) {
+        for (int32_t b = 0; b < k.bites; ++b) expected += "sound 552\n";
+        expected += std::string(k.name) + ": " + std::to_string(k.bites) + " bites" +
+                    (k.bites ? ", the first target 1.5 1.6 0.1 180 shooter -1 -1 -1" : "") + "\n";
+    }
+    EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
 }
 
 }  // namespace bullets_magnetic_piranha
