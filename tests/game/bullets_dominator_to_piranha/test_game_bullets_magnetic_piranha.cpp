@@ -735,4 +735,40 @@ TEST(BulletsPiranha, ATournamentFishBitesAnotherPlayerInEveryPartButNeverWhileTo
     EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))), expected);
 }
 
+
+// ---------------------------------------------------------------------------
+// Destroyed otherwise
+
+// A bolt or a fish destroyed by anything but its own ends frees its list or
+// map in its Destroy, and only while that is still one; the fish's shadow
+// stays behind.
+TEST(BulletsMagneticAndPiranha, DestroyedOtherwiseTheyFreeTheirListOrMapWhileItIsOneAndTheShadowStays) {
+    FamilyRun run;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        CInstance* p = run.PlayerIn(0);
+        for (bool gone : {false, true}) {
+            const double bolt = bullettest::Fire(p, kBolt, 150, 150, Bolt());
+            const double list = Get(bullettest::Find(bolt), var::targets);
+            const double fish = bullettest::Fire(p, kFish, 150, 150, Fish(1, 100));
+            const double map = Get(bullettest::Find(fish), var::hit_map);
+            const double shadow = Get(bullettest::Find(fish), var::shadow);
+            if (gone) {
+                controllerstep::Call(c, "ds_list_destroy", {list});
+                controllerstep::Call(c, "ds_map_destroy", {map});
+            }
+            controllerstep::Call(c, "instance_destroy", {bolt});
+            controllerstep::Call(c, "instance_destroy", {fish});
+            run.harness.Report(std::string(gone ? "freed before: " : "kept till then: ") + "list " +
+                               bulletfamily::KeptOrFreed(c, list) + ", map " +
+                               (Truth(controllerstep::Call(c, "ds_exists", {map, 1})) ? "kept" : "freed") +
+                               ", shadow " + (bullettest::Find(shadow) ? "left" : "gone"));
+        }
+        Sweep(c, {kShadow});
+    };
+    EXPECT_EQ(run.Run(5), "kept till then: list freed, map freed, shadow left\n"
+                          "freed before: list freed, map freed, shadow left\n");
+    EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
+}
+
 }  // namespace bullets_magnetic_piranha
