@@ -38,8 +38,8 @@ constexpr double kPieceSmallest = 0.1;
 // k small puffs at the bolt, each at its own speed from lo to hi.
 inline void Puffs(CInstance* self, CInstance* other, int32_t k, double lo, double hi) {
     for (int32_t n = 0; n < k; ++n) {
-        const int32_t s = int32_t(
-            BuiltinReal(self, other, builtin::instance_create_depth, X(self), Y(self), -999, game::object::o_smoke_small));
+        const int32_t s = int32_t(BuiltinReal(self, other, builtin::instance_create_depth, X(self), Y(self), -999,
+                                              game::object::o_smoke_small));
         SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, lo, hi));
     }
 }

@@ -82,10 +82,11 @@ TEST(BulletsFamily4Played, TheMagneticBoltFliesBackAndIsCaughtAndThePiranhasFish
         const char* name;
         double weapon;
         int32_t bullet;
-        int32_t frames;
+        const char* object;  // the bullet's object name
+        int32_t frames;      // its turn, long enough for the shot to end
     };
-    const Gun guns[] = {{"magnetic gun", 44, game::object::o_bullet_magnetic_gun, 150},
-                        {"piranha", 45, game::object::o_bullet_piranha, 450}};
+    const Gun guns[] = {{"magnetic gun", 44, game::object::o_bullet_magnetic_gun, "o_bullet_magnetic_gun", 150},
+                        {"piranha", 45, game::object::o_bullet_piranha, "o_bullet_piranha", 450}};
     loadingtest::LoadingRun run;
     run.level.players = 1;
     run.BuildLevelInGenerator();
@@ -97,9 +98,7 @@ TEST(BulletsFamily4Played, TheMagneticBoltFliesBackAndIsCaughtAndThePiranhasFish
     };
     run.harness.WatchScript(game::row::HitEnemy, [&](CInstance* self, CInstance* other, int n, ScriptValue** a) {
         if (k < 0 || n < 7 || ScriptValue_ToReal(*a[0]) != foe) return;
-        if (gunsplayed::HitFrom(self, other, foe) == std::string(guns[k].name == std::string("piranha")
-                                                                     ? "o_bullet_piranha"
-                                                                     : "o_bullet_magnetic_gun"))
+        if (gunsplayed::HitFrom(self, other, foe) == guns[k].object)
             note("hurt the enemy by the player's shot with damage " + bulletfamily::N(ScriptValue_ToReal(*a[1])));
     });
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
@@ -167,7 +166,8 @@ TEST(BulletsFamily4Played, TheMagneticBoltFliesBackAndIsCaughtAndThePiranhasFish
                 const double wall = script::BuiltinReal(c, c, game::builtin::collision_line, x0, y0, ex, ey,
                                                         game::object::o_LevelObject, 0, 1);
                 if (!script::Eq(wall, -4) && ahead > 12) continue;
-                for (auto [v, value] : {std::pair{&var::x, ex}, {&var::y, ey}, {&var::xprevious, ex}, {&var::yprevious, ey}})
+                for (auto [v, value] :
+                     {std::pair{&var::x, ex}, {&var::y, ey}, {&var::xprevious, ex}, {&var::yprevious, ey}})
                     script::Set(e, *v, value);
                 break;
             }

@@ -31,8 +31,9 @@ constexpr double kHitSound = 547, kTurnSound = 548;  // the magnetic gun's
 constexpr double kBite = 552, kBounce = 553;         // the piranha's
 constexpr double kSpent = 549, kCaught = 550, kVanish = 554;
 
-using FamilyRun = bulletfamily::BulletRun<game::event::o_bullet_magnetic_gun_Step_0, game::event::o_bullet_piranha_Step_0,
-                                    game::event::o_bullet_magnetic_gun_part_Step_0>;
+using FamilyRun =
+    bulletfamily::BulletRun<game::event::o_bullet_magnetic_gun_Step_0, game::event::o_bullet_piranha_Step_0,
+                            game::event::o_bullet_magnetic_gun_part_Step_0>;
 
 inline bullettest::Gun Gun(double speed, double range, double dir, double sound, double environment) {
     return {.speed = speed,
@@ -45,7 +46,9 @@ inline bullettest::Gun Gun(double speed, double range, double dir, double sound,
             .environmentSound = environment};
 }
 inline bullettest::Gun Bolt(double range = 30, double dir = 0) { return Gun(3, range, dir, kHitSound, kTurnSound); }
-inline bullettest::Gun Fish(double speed, double range, double dir = 0) { return Gun(speed, range, dir, kBite, kBounce); }
+inline bullettest::Gun Fish(double speed, double range, double dir = 0) {
+    return Gun(speed, range, dir, kBite, kBounce);
+}
 
 // The shooter stood at (x, y), still, every frame.
 inline void Stand(CInstance* p, double x, double y) {
@@ -121,7 +124,9 @@ TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndE
     std::vector<Scene> scenes = {
         // Knocked on by the first hit, the enemy meets it again right after the turn.
         {"an enemy under both legs, turned at the range, caught",
-         [&](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy"; },
+         [&](CInstance* c, CInstance*, Names& n) {
+             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
+         },
          kNear, 150, hitOut + turn + hitBack + atRange + caught + "ended at 122 150 back 1 reached 32 pieces 0\n"},
         {"nothing on its way, its shooter far behind: spent",
          [](CInstance*, CInstance*, Names&) {}, 60, 150,
@@ -364,12 +369,14 @@ TEST(BulletsPiranha, ItsCreateSetsTheShotsDefaultsAHiddenShadowAndANewMap) {
         if (frame != 4) return;
         bulletfamily::MadeAtTwoPlaces(run, c, kFish, [&](CInstance* b) {
             CInstance* sh = bullettest::Find(Get(b, var::shadow));
+            const std::string shadow =
+                sh && sh->objectIndex == kShadow
+                    ? "at " + V(sh, var::x) + " " + V(sh, var::y) + " " +
+                          bulletfamily::Fields(sh, {&var::depth, &var::delta_image_speed, &var::image_index,
+                                                    &var::visible})
+                    : std::string("none");
             return bulletfamily::Fields(b, fields) + " map " +
-                   N(controllerstep::Call(c, "ds_exists", {Get(b, var::hit_map), 1})) + "; shadow " +
-                   (sh && sh->objectIndex == kShadow ? "at " + V(sh, var::x) + " " + V(sh, var::y) + " " +
-                                                           bulletfamily::Fields(sh, {&var::depth, &var::delta_image_speed,
-                                                                                     &var::image_index, &var::visible})
-                                                     : std::string("none"));
+                   N(controllerstep::Call(c, "ds_exists", {Get(b, var::hit_map), 1})) + "; shadow " + shadow;
         });
         Sweep(c, {kShadow});
     };
@@ -411,7 +418,8 @@ TEST(BulletsPiranha, ItBitesEachTargetOnceAfterMoreThanASecondOfRealTimeAndAPaus
     double fish = -1, enemy = -1;
     int32_t first = -1, frameNow = 0, lastMarked = -1;
     bulletfamily::WatchHits(run, names, {kBite});
-    // (Watched after the hits: the later watch is told first.) Each frame with a bite, counted from the first, and the fish's place then.
+    // Each frame with a bite, counted from the first, and the fish's place
+    // then (watched after the hits: the later watch is told first).
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
         CInstance* b = bullettest::Find(fish);
         if (n < 1 || ScriptValue_ToReal(*a[0]) != kBite || !b || lastMarked == frameNow) return;
@@ -468,7 +476,8 @@ TEST(BulletsPiranha, ItBitesEachTargetOnceAfterMoreThanASecondOfRealTimeAndAPaus
 // wall, its path up to its last wall bounce and its path length, and every
 // hit, sound and puff as it comes. Smoke bursts are forced to 2 puffs.
 TEST(BulletsPiranha, ItBouncesOffWallsWithSmokeAndSoundOnFirstContactAndOffBossesItMayNotBite) {
-    const std::string puffs = "made puff ahead 0.000 0.000 depth -999.000\nmade puff ahead 0.000 0.000 depth -999.000\n";
+    const std::string puff = "made puff ahead 0.000 0.000 depth -999.000\n";
+    const std::string puffs = puff + puff;
     const std::string bounce = puffs + "sound=553 priority=12 loop=0 pitch=-1\n";
     const std::vector<Scene> scenes = {
         {"a wall ahead, then one behind",
