@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/bullets_dominator_to_piranha/FlyingOn.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 #include "game/common/PlayerBullet.h"
@@ -17,7 +18,6 @@ namespace builtin = game::builtin;
 namespace object = player_bullet::object;
 using bullet_frame::X;
 using bullet_frame::Y;
-using player_bullet::kNoone;
 using script::BuiltinReal;
 using script::Get;
 using script::GetOf;
@@ -35,16 +35,13 @@ constexpr double kShakeAmp = 2;
 constexpr double kShakeFreq = 0.2;
 constexpr double kPieceSmallest = 0.1;
 
-// k small puffs at the bolt, each at its own speed from lo to hi.
-inline void Puffs(CInstance* self, CInstance* other, int32_t k, double lo, double hi) {
-    for (int32_t n = 0; n < k; ++n) {
-        const int32_t s = int32_t(BuiltinReal(self, other, builtin::instance_create_depth, X(self), Y(self), -999,
-                                              game::object::o_smoke_small));
-        SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, lo, hi));
-    }
+// Puffs of small smoke: the slower kind where it is caught or made in a wall.
+inline void SmallPuffs(CInstance* self, CInstance* other, int32_t k) {
+    family4::Puffs(self, other, game::object::o_smoke_small, k, 0.2, 0.4);
 }
-inline void SmallPuffs(CInstance* self, CInstance* other, int32_t k) { Puffs(self, other, k, 0.2, 0.4); }
-inline void Puffs(CInstance* self, CInstance* other, int32_t k) { Puffs(self, other, k, 0.3, 0.6); }
+inline void Puffs(CInstance* self, CInstance* other, int32_t k) {
+    family4::Puffs(self, other, game::object::o_smoke_small, k, 0.3, 0.6);
+}
 
 // The way home starts here and is measured from here; the way out is done.
 inline void TurnBack(CInstance* self, CInstance* other) {
@@ -110,15 +107,8 @@ inline void Enemies(CInstance* self, CInstance* other, bullet_frame::Kind kind) 
     const int32_t object =
         kind == bullet_frame::Kind::Static ? bullet_frame::object::kEnemyStatic : bullet_frame::object::kEnemy;
     if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, object))) return;
-    const double e = BuiltinReal(self, other, builtin::instance_nearest, X(self), Y(self), object);
-    const int32_t sel = int32_t(e);
-    const double ex = GetOf(sel, var::x), ey = GetOf(sel, var::y);
-    const double met =
-        BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(sel, var::x1), ey + GetOf(sel, var::y1),
-                    ex + GetOf(sel, var::x2), ey + GetOf(sel, var::y2), double(self->id), 1, 0);
-    if (script::Eq(met, kNoone) || !script::Gt(GetOf(sel, var::enemy_lives), 0) ||
-        !script::Eq(GetOf(sel, var::invincible), 0) || Listed(self, other, self, GetOf(sel, var::id)))
-        return;
+    const int32_t sel = int32_t(BuiltinReal(self, other, builtin::instance_nearest, X(self), Y(self), object));
+    if (!family4::HitBoxHolds(self, other, sel, true) || Listed(self, other, self, GetOf(sel, var::id))) return;
     CInstance* s = self;
     CInstance* o = other;
     script::With(s, o, sel, [&] {

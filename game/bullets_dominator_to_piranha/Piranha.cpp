@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/bullets_dominator_to_piranha/FlyingOn.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 #include "game/common/PlayerBullet.h"
@@ -30,7 +31,7 @@ constexpr double kSwimSpeed = 0.2;       // frames per step
 constexpr double kVanishSprite = game::sprite::spr_1478;
 constexpr double kVanishSpeed = 0.15;
 constexpr double kVanishSound = game::sound::snd_554;
-constexpr double kVanishSmokes = 5;
+constexpr int32_t kVanishSmokes = 5;
 constexpr double kCooldown = 1000000;    // a second of real time, in microseconds
 constexpr double kSlowFrom = 0.9;        // of the range
 constexpr double kSlowing = 0.95;        // speed kept per unit of dtr
@@ -49,17 +50,15 @@ inline void Face(CInstance* self) {
     SetOf(int32_t(Get(self, var::shadow)), var::image_xscale, scale);
 }
 
-inline void Smoke(CInstance* self, CInstance* other, int32_t object, int32_t k) {
-    for (int32_t n = 0; n < k; ++n) {
-        const int32_t s =
-            int32_t(BuiltinReal(self, other, builtin::instance_create_depth, X(self), Y(self), -999, object));
-        SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.3, 0.6));
-    }
+inline void SmokeBurst(CInstance* self, CInstance* other) {
+    family4::Puffs(self, other, game::object::o_smoke_small,
+                   int32_t(BuiltinReal(self, other, builtin::irandom_range, 2, 3)), 0.3, 0.6);
 }
 
-inline void SmokeBurst(CInstance* self, CInstance* other) {
-    Smoke(self, other, game::object::o_smoke_small,
-          int32_t(BuiltinReal(self, other, builtin::irandom_range, 2, 3)));
+// The way out of the level object `wall`: from its centre to the fish.
+inline double AwayFrom(CInstance* self, CInstance* other, int32_t wall) {
+    return BuiltinReal(self, other, builtin::point_direction, GetOf(wall, var::x) + kBlockCentre,
+                       GetOf(wall, var::y) + kBlockCentre, X(self), Y(self));
 }
 
 // Whether `target` may be bitten again: never bitten, or last bitten more
@@ -87,14 +86,7 @@ inline void Bite(CInstance* self, CInstance* other, bullet_frame::Kind kind) {
     const double n = BuiltinReal(self, other, builtin::instance_nearest, X(self), Y(self), object);
     bool known = false;
     if (!CooledDown(self, other, n, known)) return;
-    const int32_t sel = int32_t(n);
-    const double ex = GetOf(sel, var::x), ey = GetOf(sel, var::y);
-    const double met =
-        BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(sel, var::x1), ey + GetOf(sel, var::y1),
-                    ex + GetOf(sel, var::x2), ey + GetOf(sel, var::y2), double(self->id), 0, 0);
-    if (script::Eq(met, kNoone) || !script::Gt(GetOf(sel, var::enemy_lives), 0) ||
-        !script::Eq(GetOf(sel, var::invincible), 0))
-        return;
+    if (!family4::HitBoxHolds(self, other, int32_t(n), false)) return;
     bullet_frame::StrikeEnemy(self, other, {kind, n}, Get(self, var::bullet_sound), bullet_frame::Back::ToStart,
                               [](CInstance*, CInstance*) {});
     Remember(self, other, self, n, known);
@@ -150,9 +142,7 @@ inline void World(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     const double wall = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);
     Set(self, var::coll_obj, wall);
-    const int32_t w = int32_t(wall);
-    const double away = BuiltinReal(self, other, builtin::point_direction, GetOf(w, var::x) + kBlockCentre,
-                                    GetOf(w, var::y) + kBlockCentre, X(self), Y(self));
+    const double away = AwayFrom(self, other, int32_t(wall));
     if (player_bullet::Meets(self, other, object::kDestruct))
         player_bullet::Break(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kDestruct)),
                              Get(self, var::bullet_dir));
@@ -235,9 +225,8 @@ ScriptValue* tsl_Script_BulletPiranha(CInstance* self, CInstance* other, ScriptV
         player_bullet::StartHere(self);
         // Made inside a wall it breaks what it was made in and heads out of it.
         if (player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
-            const int32_t w = int32_t(player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
-            const double away = BuiltinReal(self, other, builtin::point_direction, GetOf(w, var::x) + kBlockCentre,
-                                            GetOf(w, var::y) + kBlockCentre, X(self), Y(self));
+            const double away = AwayFrom(
+                self, other, int32_t(player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject)));
             if (player_bullet::Meets(self, other, object::kDestruct))
                 player_bullet::Break(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kDestruct)),
                                      Get(self, var::bullet_dir));
@@ -285,7 +274,7 @@ ScriptValue* tsl_Script_BulletPiranhaEnd(CInstance* self, CInstance* other, Scri
     frame.Line(1);
     if (!script::Eq(Get(self, var::sprite_index), kVanishSprite)) return result;
     frame.Line(2);
-    Smoke(self, other, game::object::o_smoke, int32_t(kVanishSmokes));
+    family4::Puffs(self, other, game::object::o_smoke, kVanishSmokes, 0.3, 0.6);
     frame.Line(3);
     CInstance* s = self;
     CInstance* o = other;
