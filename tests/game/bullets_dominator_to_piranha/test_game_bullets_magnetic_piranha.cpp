@@ -239,43 +239,56 @@ TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndE
 
 // In a tournament the bolt hurts every other player it touches in the
 // ordinary state, once a leg, back against its flight and with the gun's
-// damage as it is; it shakes the screen; enemies are not looked at.
-TEST(BulletsMagnetic, ATournamentBoltHurtsAnotherPlayerOnceALegAndShakesTheScreen) {
-    FamilyRun run;
-    run.level.players = 2;
-    run.level.tOn = 1;
-    Names names;
-    bulletfamily::WatchHits(run, names, {kCaught, kSpent});
-    WatchNewSounds(run);
-    double bolt = -1;
-    run.beforeStep = [&](int32_t frame, CInstance* c) {
-        CInstance* p = run.PlayerIn(0);
-        CInstance* q = run.PlayerIn(1);
-        if (!p || !q || frame < 4) return;
-        Stand(p, 60, 150);
-        Stand(q, 136, 150);
-        Set(q, var::state, game::row::PlayerMoveState);
-        Set(q, var::invincible, 0);
-        Set(q, var::player_lives, 5);
-        if (frame == 4) {
-            names.of[p->id] = "shooter";
-            names.of[q->id] = "target";
-            bulletfamily::Enemy(c, 136, 150, 50, 0, {-10, 10, -8, 8});
-            SetGlobal(var::ss_amp, 0);
-            bolt = bullettest::Fire(p, kBolt, 120, 150, Bolt());
-        }
-        // Set in the bolt's step, a frame's fade (0.2) off by now.
-        if (frame == 12)
-            run.harness.Report("shake " + N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f)));
-        if (frame == 44) {
-            run.harness.Report(std::string("bolt ") + (bullettest::Find(bolt) ? "flying" : "gone"));
-            bulletfamily::SweepScene(c, {kBolt, kPiece});
-        }
+// damage as it is; it shakes the screen; enemies are not looked at. While
+// it touches its shooter too it hurts nobody and shakes nothing, and comes
+// home to be caught there.
+TEST(BulletsMagnetic, ATournamentBoltHurtsAnotherPlayerOnceALegAndNobodyWhileItTouchesItsShooter) {
+    struct Case {
+        double shooterX;
+        std::string expected;
     };
     const std::string hit = "HitPlayer target=target damage=1.5 knockoff=1.6 fade=0.1 dir=";
     const std::string rest = " by=shooter name=-1 sprite=-1 enemy=-1\nnew sound=547 priority=12 pitch=-1\n";
-    EXPECT_EQ(run.Run(45), hit + "180" + rest + "shake 1.8 0.2\n" + hit + "360" + rest +
-                               "sound=549 priority=12 loop=0 pitch=-1\nbolt gone\n");
+    const Case cases[] = {
+        {60, hit + "180" + rest + "shake 1.8 0.2\n" + hit + "360" + rest +
+                 "sound=549 priority=12 loop=0 pitch=-1\nbolt gone\n"},
+        {136, "shake 0 0\nsound=550 priority=12 loop=0 pitch=-1\nbolt gone\n"},
+    };
+    for (const Case& k : cases) {
+        FamilyRun run;
+        run.level.players = 2;
+        run.level.tOn = 1;
+        Names names;
+        bulletfamily::WatchHits(run, names, {kCaught, kSpent});
+        WatchNewSounds(run);
+        double bolt = -1;
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            CInstance* q = run.PlayerIn(1);
+            if (!p || !q || frame < 4) return;
+            Stand(p, k.shooterX, 150);
+            Stand(q, 136, 150);
+            Set(q, var::state, game::row::PlayerMoveState);
+            Set(q, var::invincible, 0);
+            Set(q, var::player_lives, 5);
+            if (frame == 4) {
+                names.of[p->id] = "shooter";
+                names.of[q->id] = "target";
+                bulletfamily::Enemy(c, 136, 150, 50, 0, {-10, 10, -8, 8});
+                SetGlobal(var::ss_amp, 0);
+                SetGlobal(var::ss_f, 0);
+                bolt = bullettest::Fire(p, kBolt, 120, 150, Bolt());
+            }
+            // Set in the bolt's step, a frame's fade (0.2) off by now.
+            if (frame == 12)
+                run.harness.Report("shake " + N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f)));
+            if (frame == 44) {
+                run.harness.Report(std::string("bolt ") + (bullettest::Find(bolt) ? "flying" : "gone"));
+                bulletfamily::SweepScene(c, {kBolt, kPiece});
+            }
+        };
+        EXPECT_EQ(run.Run(45), k.expected) << "shooter at " << k.shooterX;
+    }
 }
 
 // While the game is paused the bolt keeps its place, angle and depth, and a
