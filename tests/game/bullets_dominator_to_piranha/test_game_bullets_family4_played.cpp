@@ -1,10 +1,12 @@
 // The fourth gun family in play: in a level the real loading builds, a player
 // armed with each gun from the void to the piranha fires through the move
 // state at an enemy the level generator made; every gun's shot is made, and
-// the shots that fly hurt the enemy and end.
+// the shots that fly hurt the enemy and end: the magnetic bolt once caught,
+// the piranha's fish once vanished.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,6 @@ TEST(BulletsFamily4Played, EachFlyingGunFiredInAGeneratedLevelHurtsAGeneratedEne
         {{"swarm gun", 42, game::object::o_bullet_swarm_gun}, "0.7", "o_bullet_swarm_gun"},
         {{"blitz", 43, game::object::o_bullet_blitz}, "0.5", "o_bullet_blitz"},
         {{"magnetic gun", 44, game::object::o_bullet_magnetic_gun}, "1.5", "o_bullet_magnetic_gun"},
-        {{"piranha", 45, game::object::o_bullet_piranha}, "1", "o_bullet_piranha"},
     };
     std::vector<GunCase> guns;
     std::string expected;
@@ -125,6 +126,116 @@ TEST(BulletsFamily4Played, TheDominatorFiredInAGeneratedLevelLaysItsBeamHurtsAGe
     EXPECT_EQ(run.Run(6000),
               "HitEnemy the generated enemy damage the gun's from o_bullet_dominator by the player\n"
               "beams made 1, laid a multiple of 4 long, shown 1, hits 1, left 0, flares left 0\n");
+}
+
+// The magnetic bolt, fired at the generated enemy stood on its line, hurts
+// it, flies back and is caught by its shooter; the piranha's fish bites it,
+// then slows, wiggles off and vanishes in smoke, its shadow with it.
+TEST(BulletsFamily4Played, TheMagneticBoltFliesBackAndIsCaughtAndThePiranhasFishBitesAndVanishes) {
+    namespace var = game::var;
+    struct Gun {
+        const char* name;
+        double weapon;
+        int32_t bullet;
+        const char* object;  // the bullet's object name
+        int32_t frames;      // its turn, long enough for the shot to end
+    };
+    const Gun guns[] = {{"magnetic gun", 44, game::object::o_bullet_magnetic_gun, "o_bullet_magnetic_gun", 150},
+                        {"piranha", 45, game::object::o_bullet_piranha, "o_bullet_piranha", 450}};
+    loadingtest::LoadingRun run;
+    run.level.players = 1;
+    run.BuildLevelInGenerator();
+    double foe = -1, shot = -1;
+    int32_t started = -1, k = -1, since = 0;
+    std::set<std::string> seen;
+    auto note = [&](const std::string& what) {
+        if (seen.insert(what).second) run.harness.Report(std::string(guns[k].name) + ": " + what);
+    };
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance* self, CInstance* other, int n, ScriptValue** a) {
+        if (k < 0 || n < 7 || ScriptValue_ToReal(*a[0]) != foe) return;
+        if (gunsplayed::HitFrom(self, other, foe) == guns[k].object)
+            note("hurt the enemy by the player's shot with damage " + bulletfamily::N(ScriptValue_ToReal(*a[1])));
+    });
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
+        const double s = n > 0 ? ScriptValue_ToReal(*a[0]) : -1;
+        if (s == 549) note("spent");
+        if (s == 550) note("caught");
+        if (s == 554) note("vanishing");
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.generatorIds.empty() ? nullptr : bullettest::Find(run.generatorIds[0]);
+        if (!p) return;
+        if (started < 0) {
+            if (!script::Eq(script::Get(c, var::state), runstatetest::kGameState) ||
+                !script::Eq(script::GetGlobal(var::level_start), 1))
+                return;
+            for (int32_t id : gameharness::LiveInstances(game::object::o_Enemy))
+                if (script::Gt(script::Get(InstanceHash::Find(id), var::enemy_lives), 0)) {
+                    foe = id;
+                    break;
+                }
+            if (foe < 0) {
+                ADD_FAILURE() << "the generated level has no enemy";
+                run.harness.FinishAfterThisFrame();
+                return;
+            }
+            started = frame;
+        }
+        CInstance* e = bullettest::Find(foe);
+        if (k < 0 || ++since >= guns[k].frames) {
+            if (k >= 0)
+                run.harness.Report(std::string(guns[k].name) + ": shots left " +
+                                   std::to_string(gameharness::LiveInstances(guns[k].bullet).size()) +
+                                   ", shadows left " +
+                                   std::to_string(
+                                       gameharness::LiveInstances(game::object::o_bullet_piranha_shadow).size()));
+            if (++k >= int32_t(std::size(guns))) {
+                run.harness.FinishAfterThisFrame();
+                return;
+            }
+            since = 0;
+            shot = -1;
+            seen.clear();
+            playerstatestest::Arm(p, guns[k].weapon);
+            script::Set(p, var::player_lives, 9);
+            if (e) {
+                enemytest::HoldStill(e);
+                script::Set(e, var::x, script::Get(p, var::x) + 400);
+                script::Set(e, var::y, script::Get(p, var::y) + 400);
+            }
+        }
+        script::Set(p, var::key_fire, since == 1 ? 1 : 0);
+        if (!e) return;
+        script::Set(e, var::enemy_lives, 50);
+        script::Set(e, var::invincible, 0);
+        if (shot >= 0) return;
+        for (int32_t id : gameharness::LiveInstances(guns[k].bullet)) {
+            CInstance* b = InstanceHash::Find(id);
+            if (!script::Eq(script::Get(b, var::first_time), 0)) continue;
+            // The enemy on the shot's line, as near as 12 pixels where a wall is in the way.
+            shot = id;
+            const double x0 = script::Get(b, var::x), y0 = script::Get(b, var::y);
+            const double dir = script::Get(b, var::bullet_dir) * M_PI / 180;
+            for (double ahead : {30.0, 20.0, 12.0}) {
+                const double ex = x0 + ahead * std::cos(dir), ey = y0 - ahead * std::sin(dir);
+                const double wall = script::BuiltinReal(c, c, game::builtin::collision_line, x0, y0, ex, ey,
+                                                        game::object::o_LevelObject, 0, 1);
+                if (!script::Eq(wall, -4) && ahead > 12) continue;
+                for (auto [v, value] :
+                     {std::pair{&var::x, ex}, {&var::y, ey}, {&var::xprevious, ex}, {&var::yprevious, ey}})
+                    script::Set(e, *v, value);
+                break;
+            }
+            break;
+        }
+    };
+    EXPECT_EQ(run.Run(6000),
+              "magnetic gun: hurt the enemy by the player's shot with damage 1.5\n"
+              "magnetic gun: caught\n"
+              "magnetic gun: shots left 0, shadows left 0\n"
+              "piranha: hurt the enemy by the player's shot with damage 1\n"
+              "piranha: vanishing\n"
+              "piranha: shots left 0, shadows left 0\n");
 }
 
 }  // namespace bullets_family4_played
