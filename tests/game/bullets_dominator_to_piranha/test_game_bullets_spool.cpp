@@ -4,8 +4,9 @@
 // seconds with the flight picture and the full speed), a pause in the
 // spin-up, the spin picture held on its last frame, what a part meets and in
 // which order (its wall mark 2 and then 5 pixels ahead, in front of an
-// unhurt boss), a range too short to spin up, tournament hits, the pause, its
-// effects' animation, and a real player's shot.
+// unhurt boss), a range too short to spin up, shots made in walls and
+// targets, tournament hits, the pause, its effects' animation, and a real
+// player's shot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -372,6 +373,51 @@ TEST(BulletsSpool, ItsWallMarkLiesTwoAheadUntilTheAlarmAndFiveAfterAndAShortRang
               "a wall in flight:\nsound 535\nsound 534\n"
               "shot gone; wall effect at 164.3 150 depth -154 speed 0.5 angle 180\n"
               "a range of 20:\nsound 534\nshot gone; ground effect at 121 150 depth -154 speed 0.3 angle 0\n");
+}
+
+// ---------------------------------------------------------------------------
+// Made inside a target or a wall
+
+// A shot made inside an enemy in a wall, a static enemy, a boss, a wall or a
+// prop meets nothing in its first step and meets it in its second, where it
+// stands (speed 0: one part of 0), its wall mark 2 pixels ahead.
+TEST(BulletsSpool, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
+    using namespace bulletfamily;
+    const std::string wall = kEnv + "shot gone; wall effect at 152 150 depth -154 speed 0.5 angle 180\n";
+    const std::vector<Scene> cases = {
+        {"an enemy in a wall", 200, 0, InEnemyInAWall,
+         kHit + "HitEnemy target=enemy damage=0.5 knockoff=2 fade=0.1 dir=0 alarm=0 by=shooter\n"
+                "shot gone; no effect\n"},
+        {"a static enemy", 200, 0, InStaticEnemy,
+         kHit + "HitStaticEnemy target=static damage=0.5 splat=1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
+        {"a boss", 200, 0, InBoss(), "HitBoss target=boss damage=0.5 by=shooter\n" + kHit + "shot gone; no effect\n"},
+        {"a wall", 200, 0, InWall, wall},
+        {"a prop", 200, 0, InProp, wall + "prop gone, toward 0\n"},
+    };
+    SpoolRun run;
+    SceneTable<Scene> table{run, cases, {kSpool, kWall, kGround}, 3, NAN};
+    WatchHits(run, table.stage.names, {kHitSound, kWallSound, kSpinSound});
+    table.first = [](double id) {
+        return "first step: shot " + Flown(id) + " speed " + V(id, var::bullet_speed) + ";" + Effects();
+    };
+    table.flying = nullptr;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) NotePropEnds();
+        table.Step(
+            frame, c,
+            [&](const Scene& s) {
+                g_props.ends.clear();
+                return bullettest::Fire(run.PlayerIn(0), kSpool, 150, 150, Spool(0, s.range, s.dir));
+            },
+            [](double id) {
+                std::string text = "shot " + Flown(id) + ";" + Effects();
+                for (const PropEnd& e : g_props.ends) text += "\nprop gone, toward " + N(e.dir);
+                return text;
+            });
+    };
+    EXPECT_EQ(run.Run(table.Frames()),
+              table.Expected(
+                  [](const Scene&) { return "first step: shot at 150 150 distance 0 speed 0; no effect\n"; }));
 }
 
 // ---------------------------------------------------------------------------
