@@ -221,17 +221,19 @@ inline void HitEnemyTarget(CInstance* s, CInstance* o, Kind kind, double dir) {
                        Get(o, var::bullet_id));
 }
 
-// An enemy or a static enemy, in a `with` on it: the sound, the weapon's own
-// mark on the target (`touch(target, bullet)`, such as a freeze), then the
-// hit rule.
-template <typename Touch>
-inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, double sound, Back back, Touch&& touch) {
+// An enemy or a static enemy, in a `with` on it: the hit sound as
+// `hear(target, bullet)` plays it (a weapon may hold it back), the weapon's
+// own mark on the target (`touch(target, bullet)`, such as a freeze), then
+// the hit rule.
+template <typename Hear, typename Touch>
+inline void StrikeEnemyHeard(CInstance* self, CInstance* other, const Target& t, Hear&& hear, Back back,
+                             Touch&& touch) {
     namespace var = game::var;
     using script::Get;
     CInstance* s = self;
     CInstance* o = other;
     script::With(s, o, int32_t(t.id), [&] {
-        player_bullet::Sound(s, o, sound);
+        hear(s, o);
         touch(s, o);
         const double dir = back == Back::Reverse
                                ? Get(o, var::bullet_dir) + 180
@@ -242,25 +244,42 @@ inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, doub
     });
 }
 
+// The same with the sound played as it is.
+template <typename Touch>
+inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, double sound, Back back, Touch&& touch) {
+    StrikeEnemyHeard(
+        self, other, t, [sound](CInstance* s, CInstance* o) { player_bullet::Sound(s, o, sound); }, back, touch);
+}
+
 inline void StrikeEnemy(CInstance* self, CInstance* other, const Target& t, double sound, Back back) {
     StrikeEnemy(self, other, t, sound, back, [](CInstance*, CInstance*) {});
 }
 
-// A boss that can be hurt: the hit rule first, then the sound (a negative
-// sound, none, plays nothing).
-inline void StrikeBoss(CInstance* self, CInstance* other, double boss, double sound) {
+// A boss that can be hurt: the hit rule first, then the hit sound as
+// `hear(bullet, other)` plays it.
+template <typename Hear>
+inline void StrikeBossHeard(CInstance* self, CInstance* other, double boss, Hear&& hear) {
     using script::Get;
     script::Value r;
     script::Script(self, other, r, game::row::HitBoss, boss, Get(self, game::var::bullet_hitpoints),
                    Get(self, game::var::bullet_id));
-    player_bullet::Sound(self, other, sound);
+    hear(self, other);
 }
 
-// A tournament player: the sound, then the hit rule with `damage`.
-inline void StrikePlayer(CInstance* self, CInstance* other, double player, double damage, double sound, Back back) {
+// The same with the sound played as it is (a negative sound, none, plays
+// nothing).
+inline void StrikeBoss(CInstance* self, CInstance* other, double boss, double sound) {
+    StrikeBossHeard(self, other, boss, [sound](CInstance* s, CInstance* o) { player_bullet::Sound(s, o, sound); });
+}
+
+// A tournament player: the hit sound as `hear(bullet, other)` plays it,
+// then the hit rule with `damage`.
+template <typename Hear>
+inline void StrikePlayerHeard(CInstance* self, CInstance* other, double player, double damage, Hear&& hear,
+                              Back back) {
     namespace var = game::var;
     using script::Get;
-    player_bullet::Sound(self, other, sound);
+    hear(self, other);
     const int32_t p = int32_t(player);
     double dir;
     if (back == Back::Reverse) {
@@ -276,6 +295,13 @@ inline void StrikePlayer(CInstance* self, CInstance* other, double player, doubl
     script::Script(self, other, r, game::row::HitPlayer, script::GetOf(p, var::id), damage,
                    Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
                    Get(self, var::bullet_id), -1, -1, -1);
+}
+
+// The same with the sound played as it is.
+inline void StrikePlayer(CInstance* self, CInstance* other, double player, double damage, double sound, Back back) {
+    StrikePlayerHeard(
+        self, other, player, damage, [sound](CInstance* s, CInstance* o) { player_bullet::Sound(s, o, sound); },
+        back);
 }
 
 // The wall test's touch (step 7): when the bullet meets a level object, the

@@ -46,10 +46,11 @@ inline void Silence(CInstance* self) {
 }
 
 // The head of a player bullet's Create, a statement each: the pausable
-// start (1, 2), the gun's values cleared (3), no sounds (4), its first step
-// still to come (5).
-inline void StartShot(CInstance* self, CInstance* other, script::Frame& frame, bool staticFirst = false) {
-    script::StartPausable(self, other, frame);
+// start (1, 2; with the delta alarms it counts down, where it has any), the
+// gun's values cleared (3), no sounds (4), its first step still to come (5).
+inline void StartShot(CInstance* self, CInstance* other, script::Frame& frame, bool staticFirst = false,
+                      int32_t alarms = 0) {
+    script::StartPausable(self, other, frame, alarms);
     frame.Line(3);
     ClearShot(self, staticFirst);
     frame.Line(4);

@@ -28,7 +28,8 @@ TEST(BulletsFamily4Played, EachFlyingGunFiredInAGeneratedLevelHurtsAGeneratedEne
         {{"frostbite", 37, game::object::o_bullet_frostbite}, "1", "o_bullet_frostbite"},
         {{"icy", 38, game::object::o_bullet_icy}, "1", "o_bullet_icy"},
         {{"polar MG", 39, game::object::o_bullet_polar_mg}, "0.5", "o_bullet_polar_mg"},
-        {{"fracture gun", 40, game::object::o_bullet_fracture_gun}, "0.5", "o_bullet_fracture_gun"},
+        // A shard's range may be cut to 33 pixels: its enemy stands nearer.
+        {{"fracture gun", 40, game::object::o_bullet_fracture_gun, 0, 20}, "0.5", "o_bullet_fracture_gun"},
         {{"spool", 41, game::object::o_bullet_spool}, "4", "o_bullet_spool"},
         {{"swarm gun", 42, game::object::o_bullet_swarm_gun}, "0.7", "o_bullet_swarm_gun"},
         {{"blitz", 43, game::object::o_bullet_blitz}, "0.5", "o_bullet_blitz"},
