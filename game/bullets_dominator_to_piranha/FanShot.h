@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/bullets_dominator_to_piranha/PlainShot.h"
+#include "game/common/BulletFan.h"
 
 namespace family4 {
 
@@ -21,24 +22,6 @@ inline void FanCreate(CInstance* self, CInstance* other, script::Frame& frame) {
     bullet_frame::StartRange(self);
     frame.Line(8);
     script::Set(self, var::visible, 0);
-}
-
-// The fan: the shots of a volley an even gap apart from the aim less half
-// the spread, the gap and the half-width each rounded on their own (a half
-// to the even neighbour), so the fan need not be centred; a lone shot keeps
-// the aim.
-inline void Fan(CInstance* self, CInstance* other) {
-    namespace var = game::var;
-    using script::Get;
-    using script::Set;
-    const double count = Get(self, var::bullet_count);
-    if (!script::Gt(count, 1)) return;
-    const double spread = Get(self, var::bullet_spread);
-    Set(self, var::angle_gap, script::BuiltinReal(self, other, game::builtin::round, spread / (count - 1)));
-    Set(self, var::angle_half, script::BuiltinReal(self, other, game::builtin::round, spread / 2));
-    Set(self, var::half_dir, Get(self, var::bullet_dir) - Get(self, var::angle_half));
-    Set(self, var::bullet_dir,
-        Get(self, var::half_dir) + (Get(self, var::bullet_number) - 1) * Get(self, var::angle_gap));
 }
 
 // One part's tests of a fanned shot, in the frame's order; true when it

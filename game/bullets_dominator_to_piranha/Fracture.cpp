@@ -50,7 +50,7 @@ struct Shard {
 // The first step: the fan, a picture angle drawn from 0 to 359 whatever the
 // flight, shown, and the range cut to 0.3 up to 1.1 of the gun's.
 inline void Aim(CInstance* self, CInstance* other) {
-    family4::Fan(self, other);
+    bullet_fan::Spread(self, other);
     Set(self, var::image_angle, BuiltinReal(self, other, builtin::irandom, 359));
     Set(self, var::visible, 1);
     Set(self, var::bullet_distance,

@@ -42,7 +42,7 @@ inline void Face(CInstance* self) {
 // The first step: the fan, a turn of -2 to 2 whole degrees, the speed
 // 0.7 up to 1.5 of the gun's, mirrored when it heads right, shown.
 inline void Aim(CInstance* self, CInstance* other) {
-    family4::Fan(self, other);
+    bullet_fan::Spread(self, other);
     Set(self, var::bullet_dir, Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::irandom_range, -2, 2));
     Set(self, var::bullet_speed,
         Get(self, var::bullet_speed) * BuiltinReal(self, other, builtin::random_range, 0.7, 1.5));

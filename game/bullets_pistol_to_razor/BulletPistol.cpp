@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/common/BulletFan.h"
 #include "game/common/PlayerBullet.h"
 
 namespace BulletPistol {
@@ -230,15 +231,7 @@ ScriptValue* tsl_Script_BulletPistol(CInstance* self, CInstance* other, ScriptVa
     result->SetReal(0.0);
     Step(self, other, frame, false, [&] {
         player_bullet::StartHere(self);
-        const double count = Get(self, var::bullet_count);
-        if (script::Gt(count, 1)) {
-            const double spread = Get(self, var::bullet_spread);
-            Set(self, var::angle_gap, BuiltinReal(self, other, builtin::round, spread / (count - 1)));
-            Set(self, var::angle_half, BuiltinReal(self, other, builtin::round, spread / 2));
-            Set(self, var::half_dir, Get(self, var::bullet_dir) - Get(self, var::angle_half));
-            Set(self, var::bullet_dir,
-                Get(self, var::half_dir) + Get(self, var::angle_gap) * (Get(self, var::bullet_number) - 1));
-        }
+        bullet_fan::Spread(self, other);
     });
     return result;
 }
