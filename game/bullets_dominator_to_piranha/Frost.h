@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/common/BulletFrame.h"
+#include "game/common/BulletFreeze.h"
 #include "game/common/GameScript.h"
 #include "game/common/PlayerBullet.h"
 
@@ -18,23 +19,16 @@ using bullet_frame::Kind;
 using bullet_frame::Target;
 using script::Get;
 
-constexpr double kFreezeSeconds = 3;
+using bullet_freeze::Freeze;
 
 // The freeze a hit gives: three seconds of the game speed of the moment.
-inline void CarryFreeze(CInstance* self) { script::Set(self, var::freeze_add, script::Seconds(kFreezeSeconds)); }
+inline void CarryFreeze(CInstance* self) { bullet_freeze::Carry(self); }
 
 // The ice burst on the shot's own point: splinters, and with `smoke` the icy
 // puffs as well.
 inline void Burst(CInstance* self, CInstance* other, bool smoke) {
     script::Value r;
     script::Script(self, other, r, game::row::IceSmokeAndParts, 1, smoke ? 1 : 0, 0);
-}
-
-// An enemy is frozen only while hits hurt it, a static enemy always; the
-// freeze replaces whatever it had left.
-inline void Freeze(CInstance* target, CInstance* shot, Kind kind) {
-    if (kind == Kind::Static || script::Eq(Get(target, var::can_take_damage), 1))
-        script::Set(target, var::freeze_time, Get(shot, var::freeze_add));
 }
 
 // How a frost shot's hits differ: where they point from the target, and what
