@@ -2,10 +2,10 @@
 // its shadow it bounces off walls, blows up on what it meets while it moves,
 // slows past most of its range, stops, burns its fuse and blows up then; the
 // blast's ring does all the hurting.
-#include <cmath>
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/common/BulletBounce.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 
@@ -20,8 +20,6 @@ using script::Set;
 using script::SetOf;
 
 constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
-constexpr double kCentre = 8;      // a wall block's centre, right of and below its origin
-constexpr double kBehind = 2;      // how far back the grenade looks to know it is clear of a wall
 constexpr double kSlowFrom = 0.9;  // of the range
 constexpr double kSlowdown = 0.95, kStopAt = 0.2;
 constexpr double kFuseFrame = 1, kFuseSpeed = 0.2, kBurntFrame = 6;
@@ -40,20 +38,13 @@ inline bool ShadowThere(CInstance* self, CInstance* other) {
     return script::Truth(BuiltinReal(self, other, builtin::instance_exists, Shadow(self)));
 }
 
-// The way out of wall block `wall`: from its centre to the grenade.
-inline double AwayFrom(CInstance* self, CInstance* other, double wall) {
-    const int32_t w = int32_t(wall);
-    return BuiltinReal(self, other, builtin::point_direction, script::GetOf(w, var::x) + kCentre,
-                       script::GetOf(w, var::y) + kCentre, bullet_frame::X(self), bullet_frame::Y(self));
-}
-
 // The first step's look at where the gun put it: inside a wall it turns away
 // from the wall's centre, breaking a breakable there; then it shows, with its
 // shadow.
 inline void Launch(CInstance* self, CInstance* other) {
     if (player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
         const double away =
-            AwayFrom(self, other, player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
+            bounce::AwayFrom(self, other, player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
         if (player_bullet::Meets(self, other, player_bullet::object::kDestruct))
             player_bullet::Break(self, other,
                                  int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)),
@@ -73,49 +64,13 @@ inline bool Contact(CInstance* self, CInstance* other, script::Frame& frame) {
     return t.kind != bullet_frame::Kind::None;
 }
 
-// A hidden door it touches shows; true when one did.
-inline bool RevealedDoor(CInstance* self, CInstance* other) {
-    if (!player_bullet::Meets(self, other, player_bullet::object::kDoor)) return false;
-    const int32_t door = int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDoor));
-    const bool hidden = Eq(script::GetOf(door, var::hidden), 1);
-    player_bullet::RevealDoor(door);
-    return hidden && Eq(script::GetOf(door, var::hidden), 0);
-}
-
-// The wall test made a bounce: off the touched block's centre, what the
+// The wall test made a bounce off the touched block's centre, what the
 // frame's wall does to breakables, statues and doors, and at a new contact
 // the puffs, the leg closed and the sound; a contact lasts until the point
 // just behind the grenade is clear. True when it revealed a hidden door.
 inline bool Bounce(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(bullet_frame::kLineWall);
-    const double x = bullet_frame::X(self), y = bullet_frame::Y(self);
-    if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
-        const double back = Get(self, var::bullet_dir) + 180;
-        const double bx = x + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
-        const double by = y + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
-        if (!script::Truth(
-                BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
-            Set(self, var::take_hit, 0);
-        return false;
-    }
-    const double wall = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);
-    Set(self, var::coll_obj, wall);
-    const double away = AwayFrom(self, other, wall);
-    player_bullet::BreakAndFreeGhost(self, other, Get(self, var::bullet_dir));
-    const bool revealed = RevealedDoor(self, other);
-    if (Eq(Get(self, var::take_hit), 0)) {
-        bullet_frame::SmallSmoke(self, other, int32_t(BuiltinReal(self, other, builtin::irandom_range, 2, 3)), x, y,
-                                 NAN);
-        Set(self, var::dist_bounce,
-            Get(self, var::dist_bounce) + BuiltinReal(self, other, builtin::point_distance, x, y,
-                                                      Get(self, var::dist_start_x), Get(self, var::dist_start_y)));
-        player_bullet::StartHere(self);
-        player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
-    }
-    Set(self, var::take_hit, 1);
-    Set(self, var::image_angle, away + 180);
-    Set(self, var::bullet_dir, away);
-    return revealed;
+    return bounce::OffBlockCentre(self, other, -1);
 }
 
 // The path flown: the finished legs and the one under way.

@@ -3,6 +3,7 @@
 // range counted over every leg of the flight.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "game/common/BulletFrame.h"
@@ -114,6 +115,58 @@ inline void OffWalls(CInstance* self, CInstance* other, script::Frame& frame, co
     Set(self, var::take_hit, 1);
     if (face) Set(self, var::image_angle, newDir + 180);
     Set(self, var::bullet_dir, newDir);
+}
+
+// A hidden door the bullet touches shows; true when one did.
+inline bool RevealedDoor(CInstance* self, CInstance* other) {
+    namespace var = game::var;
+    if (!player_bullet::Meets(self, other, player_bullet::object::kDoor)) return false;
+    const int32_t door = int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDoor));
+    const bool hidden = script::Eq(script::GetOf(door, var::hidden), 1);
+    player_bullet::RevealDoor(door);
+    return hidden && script::Eq(script::GetOf(door, var::hidden), 0);
+}
+
+// A part's wall test for a bullet that turns straight away from the block it
+// meets, with no turn of chance. Clear of walls, the contact ends once the
+// point 2 pixels behind is clear as well. Inside one: the block noted, what a
+// wall does to breakables, statues and doors (told the way it was flying),
+// and at a new contact 2 or 3 small puffs, the leg closed and the
+// environment sound at `pitch`; in every part inside it then faces and flies
+// away from the block's centre. True when it revealed a hidden door.
+inline bool OffBlockCentre(CInstance* self, CInstance* other, double pitch) {
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    using script::BuiltinReal;
+    using script::Get;
+    using script::Set;
+    const double x = bullet_frame::X(self), y = bullet_frame::Y(self);
+    if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
+        const double back = Get(self, var::bullet_dir) + 180;
+        const double bx = x + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
+        const double by = y + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
+        if (!script::Truth(
+                BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
+            Set(self, var::take_hit, 0);
+        return false;
+    }
+    const double block = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);
+    Set(self, var::coll_obj, block);
+    const double away = AwayFrom(self, other, block);
+    player_bullet::BreakAndFreeGhost(self, other, Get(self, var::bullet_dir));
+    const bool revealed = RevealedDoor(self, other);
+    if (script::Eq(Get(self, var::take_hit), 0)) {
+        bullet_frame::SmallSmoke(self, other, int32_t(BuiltinReal(self, other, builtin::irandom_range, 2, 3)), x, y,
+                                 NAN);
+        CloseLeg(self, other);
+        script::Value r;
+        script::Script(self, other, r, game::row::PlaySound, Get(self, var::bullet_environment_sound),
+                       player_bullet::kSoundPriority, 0, pitch);
+    }
+    Set(self, var::take_hit, 1);
+    Set(self, var::image_angle, away + 180);
+    Set(self, var::bullet_dir, away);
+    return revealed;
 }
 
 // The path flown over every leg written into distance; true once it reaches
