@@ -189,6 +189,84 @@ TEST(BulletsIceberg, ItsCreateSetsItsValuesDrawsItsSpinSignFirstAndMakesAHiddenS
 }
 
 // ---------------------------------------------------------------------------
+// The first step
+
+// A case of a scene a block is fired into: what stands there, by name.
+struct Contact {
+    const char* name;
+    std::function<void(CInstance* c, Names& names)> place;
+};
+
+// The props broken so far, each as "broken toward d by the shooter".
+inline std::string Broken(double shooter) {
+    std::string text;
+    for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+        text += ", broken toward " + N(e.dir) + " by " + (e.player == shooter ? "the shooter" : "another");
+    bulletfamily::g_props.ends.clear();
+    return text;
+}
+
+// Its first step takes its start where it is, shows it and its shadow and
+// turns its picture to its flight; it neither moves nor tests anything, even
+// in an enemy. Fired inside a wall block it turns to fly from the block's
+// centre (its origin + 8, 8) toward itself; inside a breakable it turns so
+// too and breaks it, toward where it was fired, for its shooter. The next
+// step it flies.
+TEST(BulletsIceberg, ItsFirstStepShowsItAndItsShadowAndTurnsItOutOfAWallItWasFiredIn) {
+    const Contact cases[] = {
+        {"in the open", [](CInstance*, Names&) {}},
+        {"in an enemy", [](CInstance* c, Names& n) { n.of[int32_t(EnemyAt(c, 150, 150))] = "enemy"; }},
+        {"in a wall", [](CInstance* c, Names&) { bulletfamily::Made(c, object::kWall, 146, 140); }},
+        {"in a breakable", [](CInstance* c, Names&) { bulletfamily::Made(c, object::kProp, 140, 144); }},
+    };
+    IceRun run;
+    Names names;
+    WatchHitsAndFreezes(run, names);
+    double id = -1;
+    run.setUp = [](int32_t, CInstance*) { bulletfamily::NotePropEnds(); };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        int32_t phase = 0;
+        const Contact* k = bulletfamily::CaseAt(frame, cases, phase);
+        if (!k) return;
+        CInstance* b = Find(id);
+        if (phase == 0) {
+            SweepAll(c);
+            run.harness.Report(std::string(k->name) + ":");
+            k->place(c, names);
+            names.of[run.PlayerIn(0)->id] = "shooter";
+            id = bullettest::Fire(run.PlayerIn(0), kIceberg, 150, 150, Iceberg(2, 300, 30));
+            Set(Find(id), var::x, 150.5);
+        } else if (phase < 3) {
+            run.harness.Report("  step " + std::to_string(phase) + ": " + bulletfamily::Flown(id, true) + " start " +
+                               V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " angle " +
+                               R(Get(b, var::image_angle)) + " visible " + V(b, var::visible) + " shadow visible " +
+                               V(Get(b, var::shadow), var::visible) + Broken(run.PlayerIn(0)->id));
+        }
+    };
+    EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
+              "in the open:\n"
+              "  step 1: at 150.5 150 dir 30 distance 0 start 150.5 150 angle 210 visible 1 shadow visible 1\n"
+              "  step 2: at 152.232 149 dir 30 distance 2 start 150.5 150 angle 215 visible 1 shadow visible 1\n"
+              "in an enemy:\n"
+              "  step 1: at 150.5 150 dir 30 distance 0 start 150.5 150 angle 210 visible 1 shadow visible 1\n"
+              "  freeze_time at the call=180\n"
+              "HitEnemy target=enemy damage=2 knockoff=1.5 fade=0.1 dir=24.133215 alarm=1 by=shooter\n"
+              "sound=584 priority=12 loop=0 pitch=-1\n"
+              "  step 2: gone start gone gone angle 0 visible gone shadow visible gone\n"
+              "in a wall:\n"
+              "  step 1: at 150.5 150 dir 209.745 distance 0 start 150.5 150 angle 389.745 visible 1 shadow "
+              "visible 1\n"
+              "sound=583 priority=12 loop=0 pitch=-1\n"
+              "  step 2: at 148.764 150.992 dir 209.745 distance 2 start 148.76352 150.99228 angle 386.745 visible "
+              "1 shadow visible 1\n"
+              "in a breakable:\n"
+              "  step 1: at 150.5 150 dir 38.66 distance 0 start 150.5 150 angle 218.66 visible 1 shadow visible "
+              "1, broken toward 30 by the shooter\n"
+              "  step 2: at 152.062 148.751 dir 38.66 distance 2 start 150.5 150 angle 214.66 visible 1 shadow "
+              "visible 1\n");
+}
+
+// ---------------------------------------------------------------------------
 // The burst
 
 // A block bursting at (200, 150) with a radius of 50 (its rest reached): each
@@ -261,13 +339,6 @@ TEST(BulletsIceberg, TheBurstHurtsWhatIsNearerThanItsRadiusFreezesEnemiesAndStat
 // ---------------------------------------------------------------------------
 // What sets the block off
 
-// A case of a block flying right at 2 a step from (100, 150) into what stands
-// on its line, 30 frames long.
-struct Contact {
-    const char* name;
-    std::function<void(CInstance* c, Names& names)> place;
-};
-
 // While it moves, what it touches only marks it to burst there, hurting
 // nothing by the touch: the nearest enemy or static enemy whose box holds it
 // while it has lives and is not invincible, the nearest boss it touches
@@ -276,6 +347,7 @@ struct Contact {
 // nearest of each kind is tested. A wall, a shown door or one that may not
 // show only turn it away from the block's centre, heard once, with a few
 // small smokes, its path counted over the legs.
+// Each case is 30 frames of a block flying right at 2 a step from (100, 150).
 TEST(BulletsIceberg, WhileMovingItBurstsWhereItTouchesATargetWithLivesOrRevealsADoorAndRebounds) {
     using bulletfamily::Box;
     const Contact cases[] = {
@@ -704,6 +776,52 @@ TEST(BulletsIceStick, ItHurtsEachTargetOnceFreezingEnemiesThatTakeDamageAndStati
               "HitEnemy target=enemy taking no damage now damage=2 knockoff=1.5 fade=0.1 dir=180 alarm=1 "
               "by=shooter\n"
               "second stab gone, hearts 0\n");
+}
+
+// The first step shows the stab and turns it back along its way, mirrored
+// for a way strictly below 91 or above 271; it neither moves nor hurts, even
+// made over an enemy. It then creeps on through a breakable, which it breaks
+// toward its way for its shooter, and through a wall, and a hidden door it
+// passes shows.
+TEST(BulletsIceStick, ItsFirstStepTurnsAndMirrorsItThenItCreepsThroughWallsBreakingAndRevealing) {
+    IceRun run;
+    Names names;
+    WatchHitsAndFreezes(run, names);
+    std::vector<double> ids;
+    double door = -1, through = -1;
+    run.setUp = [](int32_t, CInstance*) { bulletfamily::NotePropEnds(); };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            names.of[int32_t(EnemyAt(c, 100, 100))] = "enemy";
+            for (double dir : {90.0, 91.0, 180.0, 271.0, 272.0, 0.0})
+                ids.push_back(bulletfamily::FireAnimated(p, kStick, 100, 100, Stick(0, dir), 0.45));
+            bulletfamily::Made(c, object::kProp, 150, 242);
+            bulletfamily::Made(c, object::kWall, 160, 242);
+            door = bulletfamily::Door(c, 166, 242, 1, 1);
+            through = bulletfamily::FireAnimated(p, kStick, 150, 250, Stick(2), 0.45);
+        }
+        if (frame == 5) {
+            for (double id : ids)
+                run.harness.Report("dir " + V(id, var::bullet_dir) + ": angle " + R(Get(Find(id), var::image_angle)) +
+                                   " yscale " + V(id, var::image_yscale) + " visible " + V(id, var::visible));
+            Sweep(c, {kEnemy});
+        }
+        if (frame == 5 || frame == 8 || frame == 12)
+            run.harness.Report("through: at " + V(through, var::x) + ", door hidden " + V(door, var::hidden) +
+                               Broken(p->id));
+        if (frame == 12) SweepAll(c);
+    };
+    EXPECT_EQ(run.Run(13),
+              "dir 90: angle 270 yscale -1 visible 1\n"
+              "dir 91: angle 271 yscale 1 visible 1\n"
+              "dir 180: angle 360 yscale 1 visible 1\n"
+              "dir 271: angle 451 yscale 1 visible 1\n"
+              "dir 272: angle 452 yscale -1 visible 1\n"
+              "dir 0: angle 180 yscale -1 visible 1\n"
+              "through: at 150, door hidden 1\n"
+              "through: at 156, door hidden 1, broken toward 0 by the shooter\n"
+              "through: at 164, door hidden 0\n");
 }
 
 // In a tournament the stab hurts every other player it touches with lives
