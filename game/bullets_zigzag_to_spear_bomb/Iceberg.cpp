@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
 #include "game/common/BulletBounce.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/BulletFreeze.h"
@@ -26,7 +27,6 @@ using script::SetOf;
 constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
 constexpr int32_t kRadius = game::object::o_bullet_iceberg_radius;
 constexpr int32_t kIcePart = game::object::o_ice_soft_big_part;
-constexpr double kDepthBehind = 4;
 constexpr double kSlowFrom = 0.9;  // of the range
 constexpr double kSlowdown = 0.95, kSlowdownSlow = 0.9, kSlow = 1, kStopAt = 0.2;
 constexpr double kSpread = 10;  // how far from the burst its smoke starts, either way
@@ -220,7 +220,7 @@ ScriptValue* tsl_Script_BulletIceberg(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, kDepthBehind)) return result;
+    if (!bullet_frame::Awake(self, other, frame, family5::kDepthBehind)) return result;
     frame.Line(bullet_frame::kLineFirstStep);
     if (Eq(Get(self, var::first_time), 1)) {
         player_bullet::StartHere(self);
