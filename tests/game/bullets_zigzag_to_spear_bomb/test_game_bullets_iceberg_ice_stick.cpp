@@ -33,13 +33,14 @@ constexpr int32_t kHeart = game::object::o_hearth;
 constexpr int32_t kEnemy = enemytest::kEnemy;
 constexpr double kWallSound = game::sound::snd_583, kBurstSound = game::sound::snd_584;
 constexpr double kStabSound = game::sound::snd_531;
+constexpr double kUnheardSound = 77;  // a hit sound the block is handed and must never play
 
 using IceRun =
     bulletfamily::BulletRun<game::event::o_bullet_iceberg_Step_0, game::event::o_bullet_iceberg_radius_Step_0,
                             game::event::o_bullet_ice_stick_Step_0>;
 
 // The iceberg gun's values, told apart: the burst's radius in the spread,
-// damage, knock-back and its fade.
+// damage, knock-back and its fade, and a hit sound the block never plays.
 inline bullettest::Gun Iceberg(double speed, double range, double dir = 0) {
     return {.speed = speed,
             .dir = dir,
@@ -49,9 +50,10 @@ inline bullettest::Gun Iceberg(double speed, double range, double dir = 0) {
             .knockoffFade = 0.1,
             .hitpointsStatic = 9,
             .hitpoints = 2,
-            .sound = 77,
+            .sound = kUnheardSound,
             .environmentSound = kWallSound};
 }
+// The ice stick's, told apart the same way, with its hit sound.
 inline bullettest::Gun Stick(double speed, double dir = 0) {
     return {.speed = speed,
             .dir = dir,
@@ -67,7 +69,7 @@ inline bullettest::Gun Stick(double speed, double dir = 0) {
 // Every hit rule's call (WatchHits), each enemy's and static enemy's
 // freeze as its hit rule finds it, and the sounds of the block and the stab.
 inline void WatchHitsAndFreezes(bullettest::BulletRun& run, Names& names) {
-    bulletfamily::WatchHits(run, names, {kWallSound, kBurstSound, kStabSound, 77});
+    bulletfamily::WatchHits(run, names, {kWallSound, kBurstSound, kStabSound, kUnheardSound});
     for (int32_t row : {game::row::HitEnemy, game::row::HitStaticEnemy})
         run.harness.WatchScript(row, [&run](CInstance*, CInstance*, int n, ScriptValue** a) {
             if (n > 0)
