@@ -348,11 +348,12 @@ struct PuffWatch {
         return text.empty() ? " none" : text;
     }
 };
-// Each sound of the scenes told with where the ball plays it from.
+// Each sound of the scenes told with where the ball plays it from and its
+// stage then.
 inline void WatchSoundsWhere(bullettest::BulletRun& run) {
     bulletfamily::WatchSoundsBy(run, {kHitSound, kEnvSound}, {}, [](CInstance* self) {
         return self && self->objectIndex == kFireball
-                   ? " at " + R(Get(self, var::x)) + " " + R(Get(self, var::y))
+                   ? " at " + R(Get(self, var::x)) + " " + R(Get(self, var::y)) + " stage " + V(self, var::stage)
                    : std::string();
     });
 }
@@ -452,13 +453,14 @@ TEST(BulletsFireball, ABallRestsAfterEachHitHitsAgainWhenTheRestRunsOutAndItsFif
 // dims to 1553 and blows three puffs ahead, each drawn in turn: x then y
 // offset within 3 pixels, speed 0.5 to 0.9, a turn of up to 30 degrees off
 // its flight, a look 1554 or 1555; at stage 2 or more it only notes the half.
-// The whole range is tested only from the next part: the ball that passes
-// both in one part flies on a part more. There four puffs at speed 0.2 to 0.5
-// keep the ways their Create drew, and the environment sound plays.
+// A rest running then still counts its stage up as it runs out. The whole
+// range is tested only from the next part: the ball that passes both in one
+// part flies on a part more. There four puffs at speed 0.2 to 0.5 keep the
+// ways their Create drew, and the environment sound plays.
 TEST(BulletsFireball, PastHalfItsRangeABallWeakensOnceWithThreePuffsAheadAndPastItsRangeEndsInFour) {
     struct Case {
         const char* name;
-        double stage, speed, range;
+        double stage, wait, speed, range;
         std::string expected;
     };
     const std::string ahead =
@@ -470,22 +472,26 @@ TEST(BulletsFireball, PastHalfItsRangeABallWeakensOnceWithThreePuffsAheadAndPast
     std::string ended = "; puffs";
     for (int32_t n = 0; n < 4; ++n) ended += " [ahead 1.000 1.000 depth -999.000 spd 0.2 look 1555]";
     ended += "\n";
-    auto endsAt = [&](const std::string& x, int32_t step) {
-        return "sound=81 priority=12 loop=0 pitch=-1 at " + x + " 150\nstep " + std::to_string(step) +
+    auto endsAt = [&](const std::string& x, int32_t step, int32_t stage) {
+        return "sound=81 priority=12 loop=0 pitch=-1 at " + x + " 150 stage " + std::to_string(stage) + "\nstep " +
+               std::to_string(step) +
                ": gone; draws" + end + end + end + end + ended;
     };
     const std::string weak = "step 6: at 162 150 distance 12 stage 2 waiting 0 wait 0 half 1 sprite 1553; draws" +
                              ahead + ahead + ahead + weakened;
     const Case cases[] = {
-        {"stage 0", 0, 2, 20, weak + endsAt("172", 11)},
-        {"stage 1", 1, 2, 20, weak + endsAt("172", 11)},
-        {"stage 2", 2, 2, 20,
+        {"stage 0", 0, 0, 2, 20, weak + endsAt("172", 11, 2)},
+        {"stage 1", 1, 0, 2, 20, weak + endsAt("172", 11, 2)},
+        {"stage 1 resting", 1, 10, 2, 20,
+         "step 6: at 162 150 distance 12 stage 2 waiting 1 wait 4 half 1 sprite 1553; draws" + ahead + ahead + ahead +
+             weakened + endsAt("172", 11, 3)},
+        {"stage 2", 2, 0, 2, 20,
          "step 6: at 162 150 distance 12 stage 2 waiting 0 wait 0 half 1 sprite own; draws; puffs none\n" +
-             endsAt("172", 11)},
-        {"stage 3", 3, 2, 20,
+             endsAt("172", 11, 2)},
+        {"stage 3", 3, 0, 2, 20,
          "step 6: at 162 150 distance 12 stage 3 waiting 0 wait 0 half 1 sprite own; draws; puffs none\n" +
-             endsAt("172", 11)},
-        {"half and whole range in one part", 3, 4, 1.5, endsAt("154", 1)},
+             endsAt("172", 11, 3)},
+        {"half and whole range in one part", 3, 0, 4, 1.5, endsAt("154", 1, 3)},
     };
     for (const Case& k : cases) {
         ShotRun run;
@@ -501,6 +507,8 @@ TEST(BulletsFireball, PastHalfItsRangeABallWeakensOnceWithThreePuffsAheadAndPast
                 bulletfamily::g_draws.forced = {0, 1, 1};
                 id = bullettest::Fire(run.PlayerIn(0), kFireball, 150, 150, Shot(k.speed, k.range, 0));
                 Set(bullettest::Find(id), var::stage, k.stage);
+                Set(bullettest::Find(id), var::bullet_wait, k.wait);
+                Set(bullettest::Find(id), var::waiting, k.wait > 0 ? 1 : 0);
                 // The puffs ahead where it weakens, then those where it ends.
                 if (k.stage < 2)
                     bulletfamily::g_draws.forced = {-3, 2, 0.6, 30, 1554, 0, -1, 0.9, -30, 1555, 3, 3, 0.5, 0, 1554};
