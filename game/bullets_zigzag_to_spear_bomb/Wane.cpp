@@ -5,12 +5,14 @@
 
 namespace wane {
 
-// Where the shot stops: at a wall or a boss that takes no damage, turned
-// like the shot; at its range end, as the effect's own Create left it.
+// Where the shot stops: at a wall or a boss that takes no damage (at the
+// shot's own depth), turned like the shot; at its range end, as the effect's
+// own Create left it.
 constexpr family5::Effects kEffects{
     .wall = {game::object::o_bullet_wane_hit_wall, 0.4, family5::Turn::Bullet},
     .bossWall = {game::object::o_bullet_wane_hit_wall, 0.4, family5::Turn::Bullet},
     .range = {game::object::o_bullet_wane_hit_ground, 0.4, family5::Turn::Keep},
+    .bossWallAtBoss = false,
 };
 
 }  // namespace wane
