@@ -4,7 +4,8 @@
 // walls and unhurt bosses and lands on the ground at its range.
 #include <cstdint>
 
-#include "game/bullets_dominator_to_piranha/FanShot.h"
+#include "game/bullets_dominator_to_piranha/PlainShot.h"
+#include "game/common/BulletFan.h"
 
 namespace fracture {
 
@@ -63,7 +64,7 @@ ScriptValue* tsl_Script_BulletFractureGunCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::FanCreate(self, other, frame);
+    bullet_fan::Create(self, other, frame);
     return result;
 }
 
@@ -72,6 +73,8 @@ ScriptValue* tsl_Script_BulletFractureGun(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     bullet_frame::Step(
         self, other, frame, family4::kDepthBehind, [&] { fracture::Aim(self, other); },
-        [&](int32_t) { return family4::FanPart<fracture::Shard>(self, other, frame); });
+        [&](int32_t) {
+            return bullet_fan::Part(self, other, frame, fracture::Shard{}, bullet_fan::PlayerDamage::Whole);
+        });
     return result;
 }

@@ -4,7 +4,8 @@
 // stops without hurting.
 #include <cstdint>
 
-#include "game/bullets_dominator_to_piranha/FanShot.h"
+#include "game/bullets_dominator_to_piranha/PlainShot.h"
+#include "game/common/BulletFan.h"
 
 namespace swarm {
 
@@ -56,7 +57,7 @@ ScriptValue* tsl_Script_BulletSwarmGunCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::FanCreate(self, other, frame);
+    bullet_fan::Create(self, other, frame);
     script::Set(self, game::var::delta_image_speed, swarm::kImageSpeed);
     return result;
 }
@@ -68,7 +69,7 @@ ScriptValue* tsl_Script_BulletSwarmGun(CInstance* self, CInstance* other, Script
         self, other, frame, family4::kDepthBehind, [&] { swarm::Aim(self, other); },
         [&](int32_t) {
             swarm::Face(self);
-            return family4::FanPart<swarm::Bullet>(self, other, frame);
+            return bullet_fan::Part(self, other, frame, swarm::Bullet{}, bullet_fan::PlayerDamage::Whole);
         });
     return result;
 }

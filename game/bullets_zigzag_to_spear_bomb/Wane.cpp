@@ -1,11 +1,13 @@
-// The wane's shot (o_bullet_wane): it flies the family's pass to its first
-// target, wall or range end, leaving its wall or ground effect.
-#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
+// The wane gun's shot (o_bullet_wane): a straight shot fanned over the gun's
+// spread, hurting tournament players by its damage as it is, leaving its wall
+// and ground effects at its own depth.
+#include "game/bullets_zigzag_to_spear_bomb/Fanned.h"
 
 namespace wane {
 
-// Where the shot stops: at a wall, at a boss that takes no damage (at the
-// shot's own depth), at its range end.
+// Where the shot stops: at a wall or a boss that takes no damage (at the
+// shot's own depth), turned like the shot; at its range end, as the effect's
+// own Create left it.
 constexpr family5::Effects kEffects{
     .wall = {game::object::o_bullet_wane_hit_wall, 0.4, family5::Turn::Bullet},
     .bossWall = {game::object::o_bullet_wane_hit_wall, 0.4, family5::Turn::Bullet},
@@ -15,18 +17,16 @@ constexpr family5::Effects kEffects{
 
 }  // namespace wane
 
-ScriptValue* tsl_Script_BulletWaneCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                         ScriptValue**) {
+ScriptValue* tsl_Script_BulletWaneCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family5::Create(self, other, frame);
+    bullet_fan::Create(self, other, frame);
     return result;
 }
 
-ScriptValue* tsl_Script_BulletWane(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                   ScriptValue**) {
+ScriptValue* tsl_Script_BulletWane(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family5::Step(self, other, frame, {wane::kEffects});
+    fanned::Step(self, other, frame, wane::kEffects, bullet_fan::PlayerDamage::AsIs);
     return result;
 }

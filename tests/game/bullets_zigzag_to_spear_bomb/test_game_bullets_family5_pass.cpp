@@ -1,8 +1,8 @@
 // The fifth gun family's flight and hit pass, told through the bit gun's
-// shot, which flies it as it stands: what each part meets and in which order
-// (a target before a wall in the same part, the range only strictly beyond
-// it, the wall and ground effects left), and in a tournament the players it
-// hurts and the shooter it never does.
+// shot: what each part meets and in which order (a target before a wall in
+// the same part, the range only strictly beyond it, the wall and ground
+// effects left); and through the wane's, which hands a tournament player the
+// damage as it stands, the players it hurts and the shooter it never does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,9 +19,10 @@ using namespace bulletfamily::shorthand;
 constexpr int32_t kBit = game::object::o_bullet_bit;
 constexpr int32_t kWallEffect = game::object::o_bullet_bit_hit_wall;
 constexpr int32_t kGroundEffect = game::object::o_bullet_bit_hit_ground;
+constexpr int32_t kWane = game::object::o_bullet_wane;
 constexpr double kHitSound = game::sound::snd_563, kEndSound = game::sound::snd_565;
 
-using PassRun = bulletfamily::BulletRun<game::event::o_bullet_bit_Step_0>;
+using PassRun = bulletfamily::BulletRun<game::event::o_bullet_bit_Step_0, game::event::o_bullet_wane_Step_0>;
 
 const bullettest::Gun kGun = {.knockoff = 2,
                               .knockoffFade = 0.1,
@@ -107,8 +108,9 @@ TEST(BulletsFamily5Pass, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAnd
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const DuelCase& d) { id = duel.Fire(c, names, d, kBit, bulletfamily::Aim(kGun, 10, 9)); },
-            [&] { return "shot " + bulletfamily::Flown(id); }, {kBit, kWallEffect, kGroundEffect});
+            [&](const DuelCase& d) { id = duel.Fire(c, names, d, kWane, bulletfamily::Aim(kGun, 10, 9)); },
+            [&] { return "shot " + bulletfamily::Flown(id); },
+            {kWane, game::object::o_bullet_wane_hit_wall, game::object::o_bullet_wane_hit_ground});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(cases.size())),
               bulletfamily::DuelText(cases, "sound=563 priority=12 loop=0 pitch=-1\n", 2, "shot gone\n",
