@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_dominator_to_piranha/Trail.h"
+#include "game/common/BulletTrail.h"
 #include "game/common/BulletFrame.h"
 
 namespace blitz {
@@ -26,7 +26,7 @@ constexpr double kKinkMost = 15;
 constexpr double kSpread = 3;
 constexpr double kFullTurn = 359;
 
-constexpr family4::Trail kSparks = {.object = game::object::o_bullet_blitz_part,
+constexpr bullet_trail::Trail kSparks = {.object = game::object::o_bullet_blitz_part,
                                     .gapLo = 15,
                                     .gapHi = 20,
                                     .offset = 1,
@@ -144,7 +144,7 @@ bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     Kink(self, other, frame);
     frame.Line(kLineSparks);
-    family4::LeaveTrail(self, other, kSparks);
+    bullet_trail::LeaveTrail(self, other, kSparks);
     return false;
 }
 
@@ -179,13 +179,13 @@ ScriptValue* tsl_Script_BulletBlitzPartCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::TrailPartCreate(self, other, frame, blitz::kSparks);
+    bullet_trail::TrailPartCreate(self, other, frame, blitz::kSparks);
     return result;
 }
 
 ScriptValue* tsl_Script_BulletBlitzPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::TrailPartStep(self, other, frame, blitz::kSparks);
+    bullet_trail::TrailPartStep(self, other, frame, blitz::kSparks);
     return result;
 }
