@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/common/BulletTrail.h"
 #include "game/common/BulletFrame.h"
+#include "game/common/BulletTrail.h"
 
 namespace blitz {
 
@@ -27,18 +27,18 @@ constexpr double kSpread = 3;
 constexpr double kFullTurn = 359;
 
 constexpr bullet_trail::Trail kSparks = {.object = game::object::o_bullet_blitz_part,
-                                    .gapLo = 15,
-                                    .gapHi = 20,
-                                    .offset = 1,
-                                    .turn = 0,
-                                    .speedLo = 0.05,
-                                    .speedHi = 0.1,
-                                    .spinLo = 0.1,
-                                    .spinHi = 3,
-                                    .curlLo = 0,
-                                    .curlHi = 0,
-                                    .shrink = 0.02,
-                                    .gone = 0.1};
+                                         .gapLo = 15,
+                                         .gapHi = 20,
+                                         .offset = 1,
+                                         .turn = 0,
+                                         .speedLo = 0.05,
+                                         .speedHi = 0.1,
+                                         .spinLo = 0.1,
+                                         .spinHi = 3,
+                                         .curlLo = 0,
+                                         .curlHi = 0,
+                                         .shrink = 0.02,
+                                         .gone = 0.1};
 
 // The step's statements by number, as the error texts name them.
 enum Line : int32_t {

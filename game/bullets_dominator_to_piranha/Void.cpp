@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/common/BulletTrail.h"
 #include "game/common/BulletBounce.h"
 #include "game/common/BulletFrame.h"
+#include "game/common/BulletTrail.h"
 
 namespace void_shot {
 
@@ -30,18 +30,18 @@ constexpr double kBounceAhead = 4, kGlanceAhead = 3;
 constexpr double kBounceSpeed = 0.2, kMarkSpeed = 0.3;
 
 constexpr bullet_trail::Trail kTrail = {.object = game::object::o_bullet_void_part,
-                                   .gapLo = 5,
-                                   .gapHi = 15,
-                                   .offset = 3,
-                                   .turn = 20,
-                                   .speedLo = 0.3,
-                                   .speedHi = 0.5,
-                                   .spinLo = 0.1,
-                                   .spinHi = 3,
-                                   .curlLo = 0.5,
-                                   .curlHi = 4,
-                                   .shrink = 0.03,
-                                   .gone = 0};
+                                        .gapLo = 5,
+                                        .gapHi = 15,
+                                        .offset = 3,
+                                        .turn = 20,
+                                        .speedLo = 0.3,
+                                        .speedHi = 0.5,
+                                        .spinLo = 0.1,
+                                        .spinHi = 3,
+                                        .curlLo = 0.5,
+                                        .curlHi = 4,
+                                        .shrink = 0.03,
+                                        .gone = 0};
 
 // The step's statements by number, as the error texts name them.
 enum Line : int32_t {

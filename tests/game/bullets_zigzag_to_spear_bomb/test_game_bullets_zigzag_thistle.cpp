@@ -1,0 +1,338 @@
+// Bullets: the zigzag gun's shot and trail, then the thistle's seed and its
+// ring of second shots. The zigzag's paths by the shot's number, its ends, its
+// trail on forced and on seeded draws and the parts' lives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/GameMediaRefs.h"
+#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+
+namespace bullets_zigzag_thistle {
+
+using bulletfamily::Flown;
+using namespace bulletfamily::shorthand;
+
+constexpr int32_t kZigzag = game::object::o_bullet_zigzag;
+constexpr int32_t kPart = game::object::o_bullet_zigzag_part;
+constexpr int32_t kZigzagWall = game::object::o_bullet_zigzag_hit_wall;
+constexpr int32_t kThistle = game::object::o_bullet_thistle;
+constexpr int32_t kShadow = game::object::o_bullet_thistle_shadow;
+constexpr int32_t kSecond = game::object::o_bullet_2_thistle;
+constexpr int32_t kNailWall = game::object::o_bullet_nail_gun_hit_wall;
+constexpr int32_t kNailGround = game::object::o_bullet_nail_gun_hit_ground;
+constexpr double kHitSound = 80, kEndSound = 81;  // what the scenes' guns give
+constexpr double kSecondHit = game::sound::snd_560, kSecondWall = game::sound::snd_561;
+constexpr double kBurstSound = game::sound::snd_562;
+
+using ZigzagRun = bulletfamily::BulletRun<game::event::o_bullet_zigzag_Step_0, game::event::o_bullet_zigzag_part_Step_0,
+                                          game::event::o_bullet_thistle_Step_0, game::event::o_bullet_2_thistle_Step_0>;
+
+const bullettest::Gun kGun = {
+    .knockoff = 1.5, .knockoffFade = 0.1, .hitpoints = 0.5, .sound = kHitSound, .environmentSound = kEndSound};
+inline bullettest::Gun Shot(double speed, double range, double dir = 0, double number = 1) {
+    bullettest::Gun g = bulletfamily::Aim(kGun, speed, range, dir);
+    g.number = number;
+    return g;
+}
+inline bullettest::Gun Seed(double speed, double range, double spread, double dir = 0) {
+    bullettest::Gun g = bulletfamily::Aim(kGun, speed, range, dir);
+    g.spread = spread;
+    return g;
+}
+// A second shot made where a burst makes one, flying `dir`, for the shooter.
+inline double Second(CInstance* shooter, double x, double y, double dir, double hitpoints = 0.5) {
+    const double id = Made(shooter, kSecond, x, y);
+    CInstance* b = bullettest::Find(id);
+    Set(b, var::dir, dir);
+    Set(b, var::bullet_id, shooter->id);
+    Set(b, var::bullet_hitpoints, hitpoints);
+    return id;
+}
+
+inline void SweepAll(CInstance* c) {
+    bulletfamily::SweepScene(c, {kZigzag, kPart, kZigzagWall, kThistle, kShadow, kSecond, kNailWall, kNailGround,
+                                 object::kSmoke, object::kSmokeSmall});
+}
+
+const std::map<int32_t, std::string> kMade = {{kZigzagWall, "wall effect"},
+                                              {kPart, "part"},
+                                              {kSecond, "second shot"},
+                                              {kNailWall, "hit effect"},
+                                              {kNailGround, "ground effect"},
+                                              {object::kSmoke, "smoke"},
+                                              {object::kSmokeSmall, "small smoke"}};
+
+struct Watch : bulletfamily::WhoWatch {
+    explicit Watch(bullettest::BulletRun& r)
+        : WhoWatch(r, {kHitSound, kEndSound, kSecondHit, kSecondWall, kBurstSound}) {}
+    // What the bullets of `bullet` make, but for the objects `quiet` (the
+    // trail parts and the seed's shadow unless asked for).
+    void Start(int32_t bullet, std::set<int32_t> quiet = {kPart, kShadow}) {
+        WhoWatch::Start(bullet, kMade, [quiet](const bulletfamily::Creation& c) { return !quiet.count(c.object); });
+    }
+};
+
+// Each burst told as it sounds: where the seed stands and the shake it set.
+inline void WatchBursts(bullettest::BulletRun& run) {
+    run.harness.WatchScript(game::row::PlaySound, [&run](CInstance* self, CInstance*, int n, ScriptValue** a) {
+        if (n < 1 || ScriptValue_ToReal(*a[0]) != kBurstSound || !self) return;
+        run.harness.Report("burst at " + R(Get(self, var::x)) + " " + R(Get(self, var::y)) + " shake " +
+                           N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f)));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The zigzag's paths
+
+// How a zigzag shot flew: its set-up, each swing's new way off the aim and
+// the leg it ended, its sides of the aim line and its end.
+struct Path {
+    double id = -1, x0 = 0, y0 = 0, aim = 0, lastDir = 0, legX = 0, legY = 0;
+    std::string text;
+    bool legsOk = true;
+    double least = 0, most = 0;
+    int32_t steps = 0;
+    void Look() {
+        CInstance* b = bullettest::Find(id);
+        if (!b) return;
+        ++steps;
+        const double dir = Get(b, var::bullet_dir);
+        if (steps == 1) {
+            text += "set off " + N(dir - aim) + " at " + R(Get(b, var::bullet_speed)) + ";";
+        } else if (dir != lastDir) {
+            const double sx = Get(b, var::swap_last_x), sy = Get(b, var::swap_last_y);
+            const double leg = std::hypot(sx - legX, sy - legY);
+            legsOk = legsOk && leg >= 40 - 1e-5 && leg < 42;
+            text += " " + N(dir - aim);
+            legX = sx;
+            legY = sy;
+        }
+        lastDir = dir;
+        // Off the aim line to the left (the turns' positive side), in pixels.
+        const double a = aim * M_PI / 180;
+        const double off = -(Get(b, var::x) - x0) * std::sin(a) - (Get(b, var::y) - y0) * std::cos(a);
+        least = std::min(least, off);
+        most = std::max(most, off);
+    }
+};
+
+// Fired from one volley, the first shot sets off 20 degrees left of the aim
+// and the second 20 right, each swinging 40 degrees back and forth every 40
+// to 42 pixels of its path, so that it stays on its own side within 14
+// pixels of the aim line; the third (and one not numbered, 0) keeps the aim
+// at 0.9397 of the speed, so that the third, which never swings, ends past
+// its 160 pixels in the same step as the first two; the unnumbered one
+// swings right first and back to the aim, drifting off to the right.
+TEST(BulletsZigzag, TheFirstTwoShotsZigzagInMirrorImageAndTheOthersFlyStraightAndSlower) {
+    const double numbers[] = {1, 2, 3, 0};
+    constexpr double kAim = 30;
+    ZigzagRun run;
+    std::vector<Path> paths(std::size(numbers));
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame == 4)
+            for (size_t k = 0; k < paths.size(); ++k) {
+                Path& p = paths[k];
+                p.x0 = 60;
+                p.y0 = 60 + 50 * double(k);
+                p.aim = kAim;
+                p.legX = p.x0;
+                p.legY = p.y0;
+                p.id = bullettest::Fire(run.PlayerIn(0), kZigzag, p.x0, p.y0, Shot(5, 160, kAim, numbers[k]));
+            }
+        if (frame > 4)
+            for (Path& p : paths) p.Look();
+        if (frame == 45)
+            for (size_t k = 0; k < paths.size(); ++k) {
+                const Path& p = paths[k];
+                run.harness.Report(N(numbers[k]) + ": " + p.text + " legs " + (p.legsOk ? "40 to 42" : "off") +
+                                   "; off the aim " + R(p.least) + " to " + R(p.most) + "; " + std::to_string(p.steps) +
+                                   " steps");
+            }
+    };
+    EXPECT_EQ(run.Run(46),
+              "1: set off 20 at 5; -20 20 -20 20 legs 40 to 42; off the aim 0 to 13.681; 35 steps\n"
+              "2: set off -20 at 5; 20 -20 20 -20 legs 40 to 42; off the aim -13.681 to 0; 35 steps\n"
+              "3: set off 0 at 4.699; legs 40 to 42; off the aim 0 to 0; 35 steps\n"
+              "0: set off 0 at 4.699; -40 0 -40 0 legs 40 to 42; off the aim -52.628 to 0; 37 steps\n");
+}
+
+// ---------------------------------------------------------------------------
+// The zigzag's ends
+
+// A shot stops at the first target, wall or range end of a part, with the
+// wall effect at 0.3 turned at random at a wall and past its range (drawn
+// after the effect is made), turned like the shot one depth in front of a
+// boss that takes no damage; the environment sound at those, the hit sound
+// and the hit rule at a target.
+TEST(BulletsZigzag, AShotStopsAtItsFirstTargetWallOrRangeEndWithItsEffectAndSound) {
+    struct Case {
+        const char* name;
+        std::function<void(CInstance*, Names&)> build;
+        double range;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"past its range", [](CInstance*, Names&) {}, 30,
+         "shot: made wall effect ahead 0.000 0.000 depth -154.000\nshot: sound=81 priority=12 loop=0 pitch=-1\n"
+         " wall effect angle 123 speed 0.3\n"},
+        {"at a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 170, 142); }, 1000,
+         "shot: made wall effect ahead 0.000 0.000 depth -154.000\nshot: sound=81 priority=12 loop=0 pitch=-1\n"
+         " wall effect angle 123 speed 0.3\n"},
+        {"at a boss that takes no damage",
+         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 170, 142, 3, 0))] = "boss"; }, 1000,
+         "shot: made wall effect ahead 0.000 0.000 depth -1.000\nshot: sound=81 priority=12 loop=0 pitch=-1\n"
+         " wall effect angle 180 speed 0.3\n"},
+        {"at a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 170, 142, 3, 1))] = "boss"; },
+         1000, "HitBoss target=boss damage=0.5 by=shooter\nshot: sound=80 priority=12 loop=0 pitch=-1\n"},
+        {"at an enemy", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 176, 150, 5, 0))] = "enemy"; },
+         1000,
+         "enemy: sound=80 priority=12 loop=0 pitch=-1\n"
+         "HitEnemy target=enemy damage=0.5 knockoff=1.5 fade=0.1 dir=180 alarm=0 by=shooter\n"},
+    };
+    ZigzagRun run;
+    Watch watch(run);
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            bulletfamily::ForceDrawsOf({kZigzag}, {bulletfamily::kIrandom});
+            watch.Start(kZigzag);
+        }
+        int32_t phase = 0;
+        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 12);
+        if (!k) return;
+        if (phase == 0) {
+            watch.Clear(run.PlayerIn(0));
+            run.harness.Report(std::string(k->name) + ":");
+            k->build(c, watch.names);
+            bulletfamily::g_draws.forced = {123};
+            id = bullettest::Fire(run.PlayerIn(0), kZigzag, 150, 150, Shot(5, k->range, 0, 3));
+            watch.names.of[int32_t(id)] = "shot";
+        } else if (phase == 11) {
+            std::string effects;
+            for (int32_t e : gameharness::LiveInstances(kZigzagWall))
+                effects += " wall effect angle " + V(e, var::image_angle) + " speed " + V(e, var::delta_image_speed);
+            run.harness.Report(effects);
+            SweepAll(c);
+            Sweep(c, {object::kBoss, enemytest::kEnemy, object::kWall});
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ":\n" + k.expected;
+    EXPECT_EQ(run.Run(4 + 12 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The zigzag's trail
+
+// A part is made each time the shot stands more than its gap from the last
+// trail point (20 for the first, then a whole 20 to 25 drawn), up to 2 whole
+// pixels off on each axis, one depth behind; it drifts along the shot's way
+// at 0.05 to 0.1 of its speed, spins 8 to 15 degrees a step either way (the
+// sign drawn first) and is made 0.3 to 1 big, shrinking by 0.02 a step: one
+// made at 0.3 goes in its 10th step, one at 1 in its 45th.
+TEST(BulletsZigzag, TheTrailLeavesADriftingSpinningPartEveryGapAndEachShrinksAway) {
+    ZigzagRun run;
+    Watch watch(run);
+    double id = -1;
+    std::vector<double> parts;
+    std::map<int32_t, int32_t> born;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            bulletfamily::ForceDrawsOf(
+                {kZigzag, kPart}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kChoose});
+            // The first part: gap 25 next, off 2, -1; turning back, 12 a step, 0.3 big; 0.1 of the speed.
+            // The second: gap 20 next, off -2, 0; turning on, 8 a step, 1 big; 0.05 of the speed.
+            bulletfamily::g_draws.forced = {25, 2, -1, -1, 12, 0.3, 0.1, 20, -2, 0, 1, 8, 1, 0.05};
+            watch.Start(kZigzag, {});
+            watch.Clear(run.PlayerIn(0));
+            id = bullettest::Fire(run.PlayerIn(0), kZigzag, 100, 150, Shot(5, 1000, 0, 3));
+            watch.names.of[int32_t(id)] = "shot";
+        }
+        for (int32_t p : gameharness::LiveInstances(kPart))
+            if (!born.count(p)) {
+                born[p] = frame;
+                parts.push_back(p);
+                CInstance* q = bullettest::Find(p);
+                run.harness.Report("part dir " + V(q, var::dir) + " spd " + R(Get(q, var::spd)) + " rot " +
+                                   V(q, var::rot) + " scale " + V(q, var::scale) + " " + R(Get(q, var::image_xscale)) +
+                                   " " + R(Get(q, var::image_yscale)) + " shrink " + V(q, var::scale_down) +
+                                   "; shot gap " + V(id, var::spawn_part_dist));
+            }
+        if (parts.size() == 2) Sweep(c, {kZigzag});
+        for (auto& [p, at] : born)
+            if (at > 0 && !bullettest::Find(p)) {
+                run.harness.Report("part gone in its step " + std::to_string(frame - at));
+                at = -1;
+            }
+        if (frame == 80) SweepAll(c);
+    };
+    EXPECT_EQ(run.Run(81),
+              "shot: made part ahead 2.000 -1.000 depth -153.000\n"
+              "part dir 0 spd 0.47 rot -12 scale 0.3 0.3 0.3 shrink 0.02; shot gap 25\n"
+              "shot: made part ahead -2.000 0.000 depth -153.000\n"
+              "part dir 0 spd 0.235 rot 8 scale 1 1 1 shrink 0.02; shot gap 20\n"
+              "part gone in its step 10\n"
+              "part gone in its step 45\n");
+}
+
+// The trail of one seed, for a shot flown 300 pixels straight: whether every part
+// lies within its spans (gap, offset, drift, spin, size) with both spins
+// seen, and each part's values in turn.
+inline std::string SeededTrail(double seed) {
+    ZigzagRun run;
+    double id = -1;
+    std::string each, outside;
+    bool left = false, right = false;
+    double lastX = NAN;
+    int32_t n = 0;
+    std::set<int32_t> seen;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            controllerstep::Call(c, "random_set_seed", {seed});
+            id = bullettest::Fire(run.PlayerIn(0), kZigzag, 60, 150, Shot(5, 300, 0, 3));
+        }
+        CInstance* b = bullettest::Find(id);
+        if (b)
+            for (int32_t p : gameharness::LiveInstances(kPart)) {
+                CInstance* q = bullettest::Find(p);
+                if (!seen.insert(p).second) continue;
+                ++n;
+                const double rot = Get(q, var::rot), scale = Get(q, var::scale);
+                const double share = Get(q, var::spd) / (5 * 0.9397);
+                const double dx = Get(q, var::x) - Get(b, var::last_x), dy = Get(q, var::y) - 150;
+                const double gap = std::isnan(lastX) ? 20 : Get(b, var::last_x) - lastX;
+                if (std::abs(rot) < 8 || std::abs(rot) > 15 || scale < 0.3 || scale > 1 || share < 0.05 - 1e-9 ||
+                    share > 0.1 + 1e-9 || std::abs(dx) > 2 || std::abs(dy) > 2 || dx != std::round(dx) ||
+                    gap <= 19.999 || gap > 27)
+                    outside += " part " + std::to_string(n);
+                left |= rot < 0;
+                right |= rot > 0;
+                lastX = Get(b, var::last_x);
+                each += " " + R(rot) + "/" + R(scale) + "/" + R(share);
+            }
+        if (frame != 70) return;
+        run.harness.Report(std::string("within ") + (outside.empty() ? "yes" : outside) + ", both spins " +
+                           (left && right ? "yes" : "no") + ", parts " + (n >= 12 ? "12 or more" : std::to_string(n)));
+        run.harness.Report("each" + each);
+        SweepAll(c);
+    };
+    return run.Run(71);
+}
+
+// On a seeded generator every part lies within its spans, spinning both
+// ways; the same seed gives the same trail again, another seed another.
+TEST(BulletsZigzag, OnASeededGeneratorTheTrailLiesWithinItsSpansAndTheSeedRepeatsIt) {
+    const std::string first = SeededTrail(1234), again = SeededTrail(1234), other = SeededTrail(77);
+    const std::string lies = "within yes, both spins yes, parts 12 or more\n";
+    EXPECT_EQ(first.substr(0, first.find('\n') + 1), lies);
+    EXPECT_EQ(other.substr(0, other.find('\n') + 1), lies);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first.substr(first.find('\n')), other.substr(other.find('\n')));
+}
+
+}  // namespace bullets_zigzag_thistle
