@@ -1,6 +1,9 @@
-// Bullets: the zigzag gun's shot and trail, then the thistle's seed and its
-// ring of second shots. The zigzag's paths by the shot's number, its ends, its
-// trail on forced and on seeded draws and the parts' lives.
+// Bullets: the zigzag gun's shot and trail, the thistle's seed and its ring of
+// second shots. The zigzag's paths by the shot's number, its ends, its trail
+// on forced and on seeded draws and the parts' lives; the seed's rest and
+// burst into its ring, what makes it burst and what only turns it, its
+// rebound; the second shot's tests before its move, its halts that still
+// test on, its range; tournament hits and the pause.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -333,6 +336,372 @@ TEST(BulletsZigzag, OnASeededGeneratorTheTrailLiesWithinItsSpansAndTheSeedRepeat
     EXPECT_EQ(other.substr(0, other.find('\n') + 1), lies);
     EXPECT_EQ(first, again);
     EXPECT_NE(first.substr(first.find('\n')), other.substr(other.find('\n')));
+}
+
+// ---------------------------------------------------------------------------
+// The thistle's seed: rest and burst
+
+// A seed that touches nothing flies the gun's 4 a step for its first 117
+// pixels and more, then slows by 0.95 a step, 59 times, to about 0.194; the
+// next step stops it and the one after bursts it, where it rests: 5 to 7
+// smoke puffs, then the ring from a whole random base (drawn after the
+// puffs), its first shot one gap past the base and its last a whole turn
+// round, each 2 pixels out at depth 0 with the seed's shooter and damage; a
+// shake of 1 at 0.1, the burst's sound, the shadow gone with the seed. It
+// hurts nothing itself.
+TEST(BulletsThistle, ASeedAtRestBurstsIntoItsRingAFullTurnFromOneGapPastTheBase) {
+    ZigzagRun run;
+    Watch watch(run);
+    WatchBursts(run);
+    double id = -1, shadow = -1, slowFrom = -1, lastSpeed = 4;
+    int32_t slowed = 0, stopped = -1, frames = 0;
+    std::vector<double> ring;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            bulletfamily::ForceDrawsOf(
+                {kThistle}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom});
+            bulletfamily::g_draws.forced = {5, 0.3, 0.4, 0.5, 0.55, 0.6, 17};
+            watch.Clear(run.PlayerIn(0));
+            id = bullettest::Fire(run.PlayerIn(0), kThistle, 60, 150, Seed(4, 130, 10));
+            watch.names.of[int32_t(id)] = "seed";
+            shadow = Get(bullettest::Find(id), var::shadow);
+            bulletfamily::WhoWatch& w = watch;
+            w.Start(kThistle, kMade, [&](const bulletfamily::Creation& m) {
+                if (m.object == kSecond) ring.push_back(m.id);
+                return true;
+            });
+        }
+        CInstance* b = bullettest::Find(id);
+        if (frame > 5 && b) {
+            ++frames;
+            const double speed = Get(b, var::bullet_speed);
+            if (speed < 4 && slowFrom < 0) slowFrom = Get(b, var::distance);
+            if (speed < 4 && speed > 0) ++slowed;
+            if (speed == 0 && stopped < 0) {
+                stopped = frames;
+                run.harness.Report("slowed from " + R(slowFrom) + " of path " + std::to_string(slowed) + " times to " +
+                                   R(lastSpeed) + ", stopped " + V(b, var::end_tick) + " at " +
+                                   R(Get(b, var::distance)) + "; shadow under it at " +
+                                   R(Get(bullettest::Find(shadow), var::x) - Get(b, var::x)) + " " +
+                                   R(Get(bullettest::Find(shadow), var::y) - Get(b, var::y)));
+            }
+            lastSpeed = speed;
+        }
+        if (frame > 5 && !b && frames > 0) {
+            std::string shots;
+            for (double r : ring)
+                shots += " " + V(r, var::dir) + "/" + watch.names(Get(bullettest::Find(r), var::bullet_id)) + "/" +
+                         V(r, var::bullet_hitpoints);
+            run.harness.Report("burst " + std::to_string(frames + 1 - stopped) + " step after it stopped; shadow " +
+                               (bullettest::Find(shadow) ? "left" : "gone") + "; ring" + shots);
+            frames = 0;
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    std::string expected = "slowed from 120 of path 59 times to 0.194, stopped 1 at 192.314; shadow under it at 0 2\n";
+    for (int32_t k = 0; k < 5; ++k) expected += "seed: made smoke ahead 0.000 0.000 depth -999.000\n";
+    std::string shots;
+    for (int32_t k = 1; k <= 10; ++k) {
+        const double d = 17 + 36 * k;
+        expected += "seed: made second shot ahead " + Moved(2 * std::cos(d * M_PI / 180)) + " " +
+                    Moved(-2 * std::sin(d * M_PI / 180)) + " depth 0.000\n";
+        shots += " " + N(d) + "/shooter/0.5";
+    }
+    expected += "burst at 252.314 150 shake 1 0.1\nseed: sound=562 priority=12 loop=0 pitch=-1\n";
+    expected += "burst 1 step after it stopped; shadow gone; ring" + shots + "\n";
+    EXPECT_EQ(run.Run(200), expected);
+}
+
+// ---------------------------------------------------------------------------
+// What makes the seed burst
+
+// A seed bursts in the part it touches a live enemy, static enemy or boss
+// (one that takes no damage too), or shows a hidden door; it flies through
+// a dead or invincible enemy and a boss out of lives, and a door it cannot
+// show only turns it. Nothing is hurt by the seed itself, and with no ring to
+// spread (a spread of 0) a burst makes no second shot. A wall turns it
+// away from the block's origin plus (8, 8), with 2 or 3 small smokes and the
+// environment sound at a random pitch once a contact.
+TEST(BulletsThistle, ALiveTargetOrAShownDoorBurstsTheSeedAndAWallOrAShutDoorTurnsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(CInstance*, Names&)> build;
+        std::string expected;
+    };
+    auto burst = [](const char* x) {
+        return "burst at " + std::string(x) + " 150 shake 1 0.1\nseed: sound=562 priority=12 loop=0 pitch=-1\ngone";
+    };
+    const std::string turned =
+        "seed: made small smoke ahead 0.000 0.000 depth -999.000\n"
+        "seed: made small smoke ahead 0.000 0.000 depth -999.000\n"
+        "seed: sound=81 priority=12 loop=0 pitch=0\n";
+    const Case cases[] = {
+        {"an enemy", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 170, 150, 5, 0))] = "e"; },
+         burst("162") + "\n"},
+        {"a dead enemy", [](CInstance* c, Names&) { bulletfamily::Enemy(c, 170, 150, 0, 0); }, "at 170 150 dir 0\n"},
+        {"an invincible enemy", [](CInstance* c, Names&) { bulletfamily::Enemy(c, 170, 150, 5, 1); },
+         "at 170 150 dir 0\n"},
+        {"a static enemy", [](CInstance* c, Names&) { bulletfamily::StaticEnemy(c, 170, 150, 5, 0); },
+         burst("162") + "\n"},
+        {"a boss that takes no damage", [](CInstance* c, Names&) { bulletfamily::Boss(c, 170, 142, 3, 0); },
+         burst("168") + "\n"},
+        {"a boss out of lives", [](CInstance* c, Names&) { bulletfamily::Boss(c, 170, 142, 0, 1); },
+         "at 170 150 dir 0\n"},
+        {"a hidden door", [](CInstance* c, Names&) { bulletfamily::Door(c, 170, 142, 1, 1); },
+         turned + burst("168") + " door shown\n"},
+        {"a door it cannot show", [](CInstance* c, Names&) { bulletfamily::Door(c, 170, 142, 0, 1); },
+         turned + "at 166 150 dir 180 door hidden\n"},
+        {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 170, 142); }, turned + "at 166 150 dir 180\n"},
+    };
+    ZigzagRun run;
+    Watch watch(run);
+    WatchBursts(run);
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            bulletfamily::ForceDrawsOf(
+                {kThistle}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom}, true);
+            watch.Start(kThistle, {kShadow, object::kSmoke});
+        }
+        int32_t phase = 0;
+        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 12);
+        if (!k) return;
+        if (phase == 0) {
+            watch.Clear(run.PlayerIn(0));
+            run.harness.Report(std::string(k->name) + ":");
+            k->build(c, watch.names);
+            bulletfamily::g_draws.forced = {2, 0.3, 0.3, 1, 0.3, 0};
+            id = bullettest::Fire(run.PlayerIn(0), kThistle, 150, 150, Seed(4, 1000, 0));
+            watch.names.of[int32_t(id)] = "seed";
+        }
+        if (phase == 6) {
+            CInstance* b = bullettest::Find(id);
+            std::string door;
+            for (int32_t d : gameharness::LiveInstances(object::kDoor))
+                door = Get(bullettest::Find(d), var::hidden) == 0 ? " door shown" : " door hidden";
+            if (b)
+                run.harness.Report("at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " +
+                                   R(Get(b, var::bullet_dir)) + door);
+            else
+                run.harness.Report("gone" + door);
+        } else if (phase == 11) {
+            SweepAll(c);
+            Sweep(c, {object::kBoss, enemytest::kEnemy, object::kEnemyStatic, object::kWall, object::kDoor});
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ":\n" + k.expected;
+    EXPECT_EQ(run.Run(4 + 12 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The second shot
+
+// A second shot's first step only turns its picture along its flight. From
+// its second it tests where it stands before each move: a hit stops it
+// there (the hit rule first, then the hit sound and the hit effect turned
+// like it) but the part goes on, so that an enemy and a static enemy under
+// it are both hurt, and a wall there still makes its effect and sound; a
+// boss that takes no damage gets the hit effect at the shot's own depth and
+// the wall sound. Its range ends silently with the ground effect at the
+// first place 70 pixels from where it was made, and the part left in that
+// step still hurts what stands there.
+TEST(BulletsSecondThistle, EachPartTestsBeforeItMovesAndAHaltStillTestsOnWhereTheShotStands) {
+    struct Case {
+        const char* name;
+        std::function<void(CInstance*, Names&)> build;
+        std::string expected;
+    };
+    const std::string effect = "shot: made hit effect ahead 0.000 0.000 depth -158.000\n";
+    const std::string hit = "shot: sound=560 priority=12 loop=0 pitch=-1\n" + effect;
+    const std::string wall = effect + "shot: sound=561 priority=12 loop=0 pitch=-1\n";
+    const std::string enemyHit = "HitEnemy target=enemy damage=0.5 knockoff=2.3 fade=0.1 dir=180 alarm=0 by=shooter\n";
+    const std::string staticHit = "HitStaticEnemy target=static damage=0.5 splat=1 dir=180 alarm=0 by=shooter\n";
+    const Case cases[] = {
+        {"an enemy and a static enemy",
+         [](CInstance* c, Names& n) {
+             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
+             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 5, 0))] = "static";
+         },
+         enemyHit + hit + staticHit + hit + "gone after 150 150\n"},
+        {"an enemy by a wall",
+         [](CInstance* c, Names& n) {
+             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
+             Made(c, object::kWall, 146, 140);
+         },
+         enemyHit + hit + wall + "gone after 150 150\n"},
+        {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 146, 140); }, wall + "gone after 150 150\n"},
+        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 144, 3, 1))] = "boss"; },
+         "HitBoss target=boss damage=0.5 by=shooter\nshot: sound=560 priority=12 loop=0 pitch=-1\ngone after 150 "
+         "150\n"},
+        {"a boss that takes no damage",
+         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 144, 3, 0))] = "boss"; },
+         wall + "gone after 150 150\n"},
+        {"nothing", [](CInstance*, Names&) {},
+         "shot: made ground effect ahead 0.000 0.000 depth -158.000\ngone after 218 150 in its step 19, ground effect "
+         "at 220 150 speed 0.2\n"},
+        {"an enemy where its range ends",
+         [](CInstance* c, Names& n) {
+             n.of[int32_t(bulletfamily::Enemy(c, 223.5, 150, 5, 0, {.x1 = -2, .x2 = 2}))] = "enemy";
+         },
+         "shot: made ground effect ahead 0.000 0.000 depth -158.000\n" +
+             std::string("HitEnemy target=enemy damage=0.5 knockoff=2.3 fade=0.1 dir=180 alarm=0 by=shooter\n") + hit +
+             "gone after 218 150 in its step 19, ground effect at 220 150 speed 0.2\n"},
+    };
+    ZigzagRun run;
+    Watch watch(run);
+    double id = -1, x = 0, y = 0;
+    int32_t steps = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) watch.Start(kSecond);
+        int32_t phase = 0;
+        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 24);
+        if (!k) return;
+        CInstance* b = bullettest::Find(id);
+        if (phase == 0) {
+            watch.Clear(run.PlayerIn(0));
+            run.harness.Report(std::string(k->name) + ":");
+            k->build(c, watch.names);
+            id = Second(run.PlayerIn(0), 150, 150, 0);
+            watch.names.of[int32_t(id)] = "shot";
+            steps = 0;
+        } else if (b) {
+            ++steps;
+            x = Get(b, var::x);
+            y = Get(b, var::y);
+            if (phase == 1)
+                run.harness.Report("first step: at " + R(x) + " " + R(y) + " angle " + V(b, var::image_angle) +
+                                   " depth " + V(b, var::depth) + " moving " + V(b, var::can_move));
+        } else if (steps > 0) {
+            std::string ground;
+            for (int32_t g : gameharness::LiveInstances(kNailGround))
+                ground += ", ground effect at " + V(g, var::x) + " " + V(g, var::y) + " speed " +
+                          V(g, var::delta_image_speed);
+            run.harness.Report("gone after " + R(x) + " " + R(y) +
+                               (steps > 2 ? " in its step " + std::to_string(steps + 1) : std::string()) + ground);
+            steps = 0;
+        }
+        if (phase == 23) {
+            SweepAll(c);
+            Sweep(c, {object::kBoss, enemytest::kEnemy, object::kEnemyStatic, object::kWall});
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases)
+        expected += std::string(k.name) + ":\nfirst step: at 150 150 angle 180 depth -158 moving 1\n" + k.expected;
+    EXPECT_EQ(run.Run(4 + 24 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Tournaments
+
+// In a tournament only another player in the move state who is not
+// invincible counts: a seed bursts on one (not while it touches its
+// shooter, not on an enemy), and a second shot hurts one by its damage
+// rounded up, back along its flight, the hit sound first.
+TEST(BulletsThistle, InATournamentASeedBurstsAndASecondShotHurtsOnlyAnotherVulnerableMovingPlayer) {
+    struct Case {
+        const char* name;
+        double targetX, targetY, state, invincible;
+        bool shooterOnTheLine, enemyOnTheLine;
+        int32_t object;
+        std::string expected;
+    };
+    const std::string burst = "the seed: sound=562 priority=12 loop=0 pitch=-1\n";
+    const Case cases[] = {
+        {"a seed at a player", 164, 150, 289, 0, false, false, kThistle, burst},
+        {"a seed at an invincible player", 164, 150, 289, 1, false, false, kThistle, ""},
+        {"a seed at a player in the hit state", 164, 150, 291, 0, false, false, kThistle, ""},
+        {"a seed at a player where its shooter stands", 150, 150, 289, 0, true, false, kThistle, ""},
+        {"a seed at an enemy", 400, 150, 289, 0, false, true, kThistle, ""},
+        {"a second shot at a player", 160, 150, 289, 0, false, false, kSecond,
+         "the seed: sound=560 priority=12 loop=0 pitch=-1\n"
+         "HitPlayer target=the target damage=1 knockoff=2.3 fade=0.1 dir=180 by=the shooter name=-1 sprite=-1 "
+         "enemy=-1\n"
+         "the seed: made hit effect ahead 0.000 0.000 depth -158.000\n"},
+        {"a second shot at an invincible player", 160, 150, 289, 1, false, false, kSecond, ""},
+        {"a second shot at a player where its shooter stands", 150, 150, 289, 0, true, false, kSecond, ""},
+        {"a second shot at an enemy", 400, 150, 289, 0, false, true, kSecond, ""},
+    };
+    ZigzagRun run;
+    const bulletfamily::Duel duel(run);
+    Watch watch(run);
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            bulletfamily::ForceDrawsOf(
+                {kThistle}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom}, true);
+            watch.Start(kThistle, {kShadow, kSecond, object::kSmoke});
+        }
+        int32_t phase = 0;
+        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 8);
+        if (!k) return;
+        duel.Hold(k->targetX, k->targetY, k->state, k->invincible, k->shooterOnTheLine);
+        if (phase == 0) {
+            duel.Start(c, watch.names, k->name, k->enemyOnTheLine, 160);
+            bulletfamily::g_creations.bullet = k->object;
+            const double id = k->object == kThistle
+                                  ? bullettest::Fire(duel.Shooter(), kThistle, 150, 150, Seed(2, 1000, 0))
+                                  : Second(duel.Shooter(), 150, 150, 0);
+            watch.names.of[int32_t(id)] = "the seed";
+        } else if (phase == 7) {
+            SweepAll(c);
+            Sweep(c, {object::kBoss, enemytest::kEnemy});
+            duel.Free();
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ":\n" + k.expected;
+    EXPECT_EQ(run.Run(4 + 8 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The pause
+
+// While the game is paused a seed keeps its place, depth and shadow, held by
+// the pause script; one made during the pause stays hidden where it was
+// made until the pause ends and is shown there then; both fly a whole step
+// of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
+TEST(BulletsThistle, APausedSeedKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
+    ZigzagRun run;
+    bulletfamily::PauseCases pause;
+    pause.Count(run, kThistle);
+    const std::string got = pause.Play(run, {kThistle, kShadow}, [&](double x, double y) {
+        return bullettest::Fire(run.PlayerIn(0), kThistle, x, y, Seed(2, 1000, 0, 270));
+    });
+    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
+}
+
+// A paused second shot keeps its place and depth, as does a trail part its
+// size, turn and place.
+TEST(BulletsSecondThistle, APausedSecondShotAndAPausedTrailPartKeepTheirPlaces) {
+    ZigzagRun run;
+    double shot = -1, part = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            shot = Second(run.PlayerIn(0), 150, 100, 270);
+            part = Made(c, kPart, 200, 100);
+            Set(bullettest::Find(part), var::spd, 1);
+            Set(bullettest::Find(part), var::rot, 10);
+            Set(bullettest::Find(part), var::scale, 0.8);
+        }
+        if (frame >= 6 && frame <= 12) {
+            CInstance* p = bullettest::Find(part);
+            run.harness.Report(std::to_string(frame) + ": shot " + bulletfamily::Stands(shot) + " | part at " +
+                               R(Get(p, var::x)) + " angle " + R(Get(p, var::image_angle)) + " scale " +
+                               R(Get(p, var::scale)));
+        }
+        if (frame == 7) SetGlobal(var::paused, 1);
+        if (frame == 10) SetGlobal(var::paused, 0);
+        if (frame == 12) SweepAll(c);
+    };
+    EXPECT_EQ(run.Run(13),
+              "6: shot at 150 104 depth -108 visible 1 | part at 202 angle 20 scale 0.76\n"
+              "7: shot at 150 108 depth -112 visible 1 | part at 203 angle 30 scale 0.74\n"
+              "8: shot at 150 108 depth -112 visible 1 | part at 203 angle 30 scale 0.74\n"
+              "9: shot at 150 108 depth -112 visible 1 | part at 203 angle 30 scale 0.74\n"
+              "10: shot at 150 108 depth -112 visible 1 | part at 203 angle 30 scale 0.74\n"
+              "11: shot at 150 112 depth -116 visible 1 | part at 204 angle 40 scale 0.72\n"
+              "12: shot at 150 116 depth -120 visible 1 | part at 205 angle 50 scale 0.7\n");
 }
 
 }  // namespace bullets_zigzag_thistle
