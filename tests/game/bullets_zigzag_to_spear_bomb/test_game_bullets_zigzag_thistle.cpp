@@ -1,9 +1,10 @@
 // Bullets: the zigzag gun's shot and trail, the thistle's seed and its ring of
 // second shots. The zigzag's paths by the shot's number, its ends, its trail
 // on forced and on seeded draws and the parts' lives; the seed's rest and
-// burst into its ring, what makes it burst and what only turns it, its
-// rebound; the second shot's tests before its move, its halts that still
-// test on, its range; tournament hits and the pause.
+// burst into its ring, its first step out of a wall, what it tells what it
+// meets, what makes it burst and what only turns it; the second shot's tests
+// before its move, its halts that still test on, its range; tournament hits
+// and the pause.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -410,6 +411,130 @@ TEST(BulletsThistle, ASeedAtRestBurstsIntoItsRingAFullTurnFromOneGapPastTheBase)
     expected += "burst at 252.314 150 shake 1 0.1\nseed: sound=562 priority=12 loop=0 pitch=-1\n";
     expected += "burst 1 step after it stopped; shadow gone; ring" + shots + "\n";
     EXPECT_EQ(run.Run(200), expected);
+}
+
+// Past nine tenths of its range the seed keeps 0.95 of its speed per unit of
+// frame time: at dtr 2 it flies twice as far a step and keeps 0.9025.
+TEST(BulletsThistle, TheSlowDownKeepsNinetyFivePerCentOfTheSpeedPerUnitOfFrameTime) {
+    ZigzagRun run;
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        for (auto [start, dtr] : {std::pair{4, 1.0}, {12, 2.0}}) {
+            const int32_t t = frame - start;
+            if (t == 0) {
+                *run.dtr = dtr;
+                id = bullettest::Fire(run.PlayerIn(0), kThistle, 100, 150, Seed(4, 10, 0));
+            }
+            if (t >= 2 && t <= 5)
+                run.harness.Report("dtr " + N(dtr) + " step " + std::to_string(t - 1) + ": path " +
+                                   R(Get(bullettest::Find(id), var::distance)) + " speed " +
+                                   R(Get(bullettest::Find(id), var::bullet_speed)));
+            if (t == 6) SweepAll(c);
+        }
+    };
+    EXPECT_EQ(run.Run(19),
+              "dtr 1 step 1: path 4 speed 4\ndtr 1 step 2: path 8 speed 4\ndtr 1 step 3: path 12 speed 3.8\n"
+              "dtr 1 step 4: path 15.8 speed 3.61\n"
+              "dtr 2 step 1: path 8 speed 4\ndtr 2 step 2: path 16 speed 3.61\ndtr 2 step 3: path 23.22 speed 3.258\n"
+              "dtr 2 step 4: path 29.736 speed 2.94\n");
+}
+
+// ---------------------------------------------------------------------------
+// The seed's first step and its rebounds
+
+// The first step takes the start again, works out the ring's gap (360 over
+// the spread) and shows the seed and its shadow without moving it; inside a
+// wall it turns from the block's origin plus (8, 8) to itself, a breakable
+// there breaking the way the gun aimed, for its shooter (a wall it was made
+// in is met as a contact in its second step). Later, a breakable it meets
+// breaks the way it flew before its rebound, and a graveyard statue holding
+// its ghost lets it go half a turn from that way; every part it stays inside
+// walls turns it away again, but only the first smokes and sounds, and the
+// path it counts runs over every leg.
+TEST(BulletsThistle, TheFirstStepTurnsTheSeedOutOfAWallAndWhatItMeetsLaterIsToldTheWayItFlew) {
+    struct Case {
+        const char* name;
+        double wallX, wallY;
+        int32_t wall;
+        double dir, x, y;
+        int32_t steps;  // told after this many steps
+        std::string expected;
+    };
+    const std::string contact =
+        "seed: made small smoke ahead 0.000 0.000 depth -999.000\n"
+        "seed: made small smoke ahead 0.000 0.000 depth -999.000\n"
+        "seed: sound=81 priority=12 loop=0 pitch=0\n";
+    const Case cases[] = {
+        {"made in the open", NAN, NAN, object::kWall, 30, 150, 150, 1,
+         "at 150 150 dir 30 angle 210 shown 1 shadow shown 1 gap 36 start 150 150\n"},
+        {"made in a wall", 144, 140, object::kWall, 30, 150, 150, 1,
+         "at 150 150 dir " + R(bulletfamily::AwayFrom(152, 148, 150, 150)) + " angle " +
+             R(bulletfamily::AwayFrom(152, 148, 150, 150) + 180) +
+             " shown 1 shadow shown 1 gap 36 start 150 150 broke nothing\n" + contact},
+        {"made in a breakable", 140, 144, object::kProp, 30, 150, 150, 1,
+         "at 150 150 dir " + R(bulletfamily::AwayFrom(148, 152, 150, 150)) + " angle " +
+             R(bulletfamily::AwayFrom(148, 152, 150, 150) + 180) +
+             " shown 1 shadow shown 1 gap 36 start 150 150 broke toward 30 for shooter\n"},
+        {"at a breakable", 170, 142, object::kProp, 0, 150, 150, 6,
+         contact + "at 166 150 dir 180 path 20 over legs of 18 broke toward 0 for shooter\n"},
+        {"at a graveyard statue", 170, 142, object::kStatue, 0, 150, 150, 6,
+         contact + "at 166 150 dir 180 path 20 over legs of 18 statue told 1 180\n"},
+    };
+    ZigzagRun run;
+    Watch watch(run);
+    double id = -1, statue = -1;
+    int32_t fired = 0;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            bulletfamily::ForceDrawsOf({kThistle}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange}, true);
+            watch.Start(kThistle, {kShadow, object::kSmoke});
+            bulletfamily::NotePropEnds();
+        }
+        int32_t phase = 0;
+        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 12);
+        if (!k) return;
+        if (phase == 0) {
+            watch.Clear(run.PlayerIn(0));
+            run.harness.Report(std::string(k->name) + ":");
+            bulletfamily::g_props.ends.clear();
+            SetGlobal(var::world_number, 1);
+            statue = -1;
+            if (k->wall == object::kStatue)
+                statue = bulletfamily::Statue(c, k->wallX, k->wallY, 1, 0);
+            else if (!std::isnan(k->wallX))
+                Made(c, k->wall, k->wallX, k->wallY);
+            bulletfamily::g_draws.forced = {2, 0.3, 0.3};
+            id = bullettest::Fire(run.PlayerIn(0), kThistle, k->x, k->y, Seed(4, 1000, 10, k->dir));
+            watch.names.of[int32_t(id)] = "seed";
+            fired = frame;
+        } else if (frame == fired + k->steps) {
+            CInstance* b = bullettest::Find(id);
+            std::string told;
+            for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                told += " broke toward " + N(e.dir) + " for " + watch.names(e.player);
+            if (k->steps == 1 && told.empty())
+                told = k->wall == object::kWall && !std::isnan(k->wallX) ? " broke nothing" : "";
+            if (statue >= 0) told += " statue told " + V(statue, var::release_ghost) + " " + V(statue, var::first_dir);
+            const CInstance* shadow = bullettest::Find(Get(b, var::shadow));
+            if (k->steps == 1)
+                run.harness.Report(
+                    "at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " + R(Get(b, var::bullet_dir)) +
+                    " angle " + R(Get(b, var::image_angle)) + " shown " + V(b, var::visible) + " shadow shown " +
+                    (shadow ? V(Get(b, var::shadow), var::visible) : "?") + " gap " + V(b, var::angle_gap) + " start " +
+                    V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + told);
+            else
+                run.harness.Report("at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " +
+                                   R(Get(b, var::bullet_dir)) + " path " + R(Get(b, var::distance)) + " over legs of " +
+                                   R(Get(b, var::dist_bounce)) + told);
+        } else if (phase == 11) {
+            SweepAll(c);
+            Sweep(c, {object::kWall, object::kProp, object::kStatue});
+            SetGlobal(var::world_number, 3);
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ":\n" + k.expected;
+    EXPECT_EQ(run.Run(4 + 12 * int32_t(std::size(cases))), expected);
 }
 
 // ---------------------------------------------------------------------------
