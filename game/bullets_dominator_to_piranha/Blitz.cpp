@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_dominator_to_piranha/Trail.h"
 #include "game/common/BulletFrame.h"
+#include "game/common/BulletTrail.h"
 
 namespace blitz {
 
@@ -26,19 +26,19 @@ constexpr double kKinkMost = 15;
 constexpr double kSpread = 3;
 constexpr double kFullTurn = 359;
 
-constexpr family4::Trail kSparks = {.object = game::object::o_bullet_blitz_part,
-                                    .gapLo = 15,
-                                    .gapHi = 20,
-                                    .offset = 1,
-                                    .turn = 0,
-                                    .speedLo = 0.05,
-                                    .speedHi = 0.1,
-                                    .spinLo = 0.1,
-                                    .spinHi = 3,
-                                    .curlLo = 0,
-                                    .curlHi = 0,
-                                    .shrink = 0.02,
-                                    .gone = 0.1};
+constexpr bullet_trail::Trail kSparks = {.object = game::object::o_bullet_blitz_part,
+                                         .gapLo = 15,
+                                         .gapHi = 20,
+                                         .offset = 1,
+                                         .turn = 0,
+                                         .speedLo = 0.05,
+                                         .speedHi = 0.1,
+                                         .spinLo = 0.1,
+                                         .spinHi = 3,
+                                         .curlLo = 0,
+                                         .curlHi = 0,
+                                         .shrink = 0.02,
+                                         .gone = 0.1};
 
 // The step's statements by number, as the error texts name them.
 enum Line : int32_t {
@@ -144,7 +144,7 @@ bool Part(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     Kink(self, other, frame);
     frame.Line(kLineSparks);
-    family4::LeaveTrail(self, other, kSparks);
+    bullet_trail::LeaveTrail(self, other, kSparks);
     return false;
 }
 
@@ -179,13 +179,13 @@ ScriptValue* tsl_Script_BulletBlitzPartCreate(CInstance* self, CInstance* other,
                                               ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::TrailPartCreate(self, other, frame, blitz::kSparks);
+    bullet_trail::TrailPartCreate(self, other, frame, blitz::kSparks);
     return result;
 }
 
 ScriptValue* tsl_Script_BulletBlitzPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::TrailPartStep(self, other, frame, blitz::kSparks);
+    bullet_trail::TrailPartStep(self, other, frame, blitz::kSparks);
     return result;
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_dominator_to_piranha/Trail.h"
 #include "game/common/BulletBounce.h"
 #include "game/common/BulletFrame.h"
+#include "game/common/BulletTrail.h"
 
 namespace void_shot {
 
@@ -29,19 +29,19 @@ constexpr double kBounceSound = game::sound::snd_542;
 constexpr double kBounceAhead = 4, kGlanceAhead = 3;
 constexpr double kBounceSpeed = 0.2, kMarkSpeed = 0.3;
 
-constexpr family4::Trail kTrail = {.object = game::object::o_bullet_void_part,
-                                   .gapLo = 5,
-                                   .gapHi = 15,
-                                   .offset = 3,
-                                   .turn = 20,
-                                   .speedLo = 0.3,
-                                   .speedHi = 0.5,
-                                   .spinLo = 0.1,
-                                   .spinHi = 3,
-                                   .curlLo = 0.5,
-                                   .curlHi = 4,
-                                   .shrink = 0.03,
-                                   .gone = 0};
+constexpr bullet_trail::Trail kTrail = {.object = game::object::o_bullet_void_part,
+                                        .gapLo = 5,
+                                        .gapHi = 15,
+                                        .offset = 3,
+                                        .turn = 20,
+                                        .speedLo = 0.3,
+                                        .speedHi = 0.5,
+                                        .spinLo = 0.1,
+                                        .spinHi = 3,
+                                        .curlLo = 0.5,
+                                        .curlHi = 4,
+                                        .shrink = 0.03,
+                                        .gone = 0};
 
 // The step's statements by number, as the error texts name them.
 enum Line : int32_t {
@@ -201,7 +201,7 @@ ScriptValue* tsl_Script_BulletVoid(CInstance* self, CInstance* other, ScriptValu
         bullet_frame::Fly(self, other, frame, dtr, [&](int32_t) { return void_shot::Part(self, other, frame); });
     }
     frame.Line(void_shot::kLineTrail);
-    family4::LeaveTrail(self, other, void_shot::kTrail);
+    bullet_trail::LeaveTrail(self, other, void_shot::kTrail);
     return result;
 }
 
@@ -209,13 +209,13 @@ ScriptValue* tsl_Script_BulletVoidPartCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::TrailPartCreate(self, other, frame, void_shot::kTrail);
+    bullet_trail::TrailPartCreate(self, other, frame, void_shot::kTrail);
     return result;
 }
 
 ScriptValue* tsl_Script_BulletVoidPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family4::TrailPartStep(self, other, frame, void_shot::kTrail);
+    bullet_trail::TrailPartStep(self, other, frame, void_shot::kTrail);
     return result;
 }

@@ -1,9 +1,26 @@
 // The zigzag gun's shot (o_bullet_zigzag) and its trail parts
-// (o_bullet_zigzag_part): the shot flies the family's pass to its first
-// target, wall or range end; a part only pauses and goes.
+// (o_bullet_zigzag_part): the first two shots of a volley swing 40 degrees to
+// alternate sides every 40 pixels, in mirror image, the others fly straight
+// and a little slower so that they keep level; each flies the family's pass to
+// its first target, wall or range end and leaves a trail of small parts that
+// drift on, spin and shrink away.
+#include <cstdint>
+
 #include "game/bullets_zigzag_to_spear_bomb/Pass.h"
+#include "game/common/BulletTrail.h"
 
 namespace zigzag {
+
+namespace var = game::var;
+using script::Get;
+using script::Set;
+
+constexpr double kLeg = 40;                // pixels of one leg of the zigzag
+constexpr double kSwing = 40;              // degrees of the turn at the end of a leg
+constexpr double kFirstTurn = 20;          // off the aim: half a swing
+constexpr double kStraightShare = 0.9397;  // cos 20 degrees: a straight shot keeps level with the swinging ones
+constexpr double kFirstTrailGap = 20;
+constexpr double kSwinging = 3;  // shots numbered below this swing
 
 // Where the shot stops: at a wall, in front of a boss that takes no damage,
 // at its range end.
@@ -13,21 +30,120 @@ constexpr family5::Effects kEffects{
     .range = {game::object::o_bullet_zigzag_hit_wall, 0.3, family5::Turn::Random},
 };
 
+constexpr bullet_trail::Trail kTrail = {.object = game::object::o_bullet_zigzag_part,
+                                        .gapLo = 20,
+                                        .gapHi = 25,
+                                        .offset = 2,
+                                        .turn = 0,
+                                        .speedLo = 0.05,
+                                        .speedHi = 0.1,
+                                        .spinLo = 8,
+                                        .spinHi = 15,
+                                        .curlLo = 0,
+                                        .curlHi = 0,
+                                        .shrink = 0.02,
+                                        .gone = 0.1,
+                                        .scaleLo = 0.3,
+                                        .scaleHi = 1,
+                                        .signFirst = true};
+
+// How far the shot stands from the last swing point, measured with the range.
+inline void MeasureLeg(CInstance* self, CInstance* other) {
+    Set(self, var::swap_dist_current,
+        script::BuiltinReal(self, other, game::builtin::point_distance, Get(self, var::swap_last_x),
+                            Get(self, var::swap_last_y), bullet_frame::X(self), bullet_frame::Y(self)));
+}
+
+// The family's pass, the leg measured at the range end as well.
+struct Shot {
+    family5::Pass pass{kEffects};
+
+    static double HitSound(CInstance* self) { return family5::Pass::HitSound(self); }
+    static double PlayerDamage(CInstance* self) { return family5::Pass::PlayerDamage(self); }
+
+    void Stopped(CInstance* self, CInstance* other, bullet_frame::Stop at, double depth) const {
+        if (at == bullet_frame::Stop::Range) MeasureLeg(self, other);
+        pass.Stopped(self, other, at, depth);
+    }
+};
+
+// The first step's turn by the shot's number: the first off to one side of
+// the aim, the second to the other, any other kept straight and slowed.
+inline void SetOff(CInstance* self) {
+    const double number = Get(self, var::bullet_number);
+    const double dir = Get(self, var::bullet_dir);
+    if (script::Eq(number, 1)) {
+        Set(self, var::bullet_dir, dir + kFirstTurn);
+        Set(self, var::swap, 0);
+    } else if (script::Eq(number, 2)) {
+        Set(self, var::bullet_dir, dir - kFirstTurn);
+        Set(self, var::swap, 1);
+    } else {
+        Set(self, var::bullet_speed, Get(self, var::bullet_speed) * kStraightShare);
+    }
+}
+
+// At the end of a leg a swinging shot turns to its other side.
+inline void Swing(CInstance* self) {
+    if (!script::Lt(Get(self, var::bullet_number), kSwinging) ||
+        !script::Ge(Get(self, var::swap_dist_current), Get(self, var::swap_dist)))
+        return;
+    Set(self, var::swap_dist_current, 0);
+    Set(self, var::swap_last_x, bullet_frame::X(self));
+    Set(self, var::swap_last_y, bullet_frame::Y(self));
+    const bool left = script::Eq(Get(self, var::swap), 0);
+    Set(self, var::swap, left ? 1 : 0);
+    Set(self, var::bullet_dir, Get(self, var::bullet_dir) + (left ? -kSwing : kSwing));
+    bullet_frame::Aim(self);
+}
+
+// A part's tests, then, when the shot flies on, its leg measured, its swing
+// and its trail.
+inline bool Part(CInstance* self, CInstance* other, script::Frame& frame, const Shot& shot) {
+    if (bullet_frame::PlainPart(self, other, frame, shot)) return true;
+    MeasureLeg(self, other);
+    frame.Line(bullet_frame::kLineRange + 1);
+    Swing(self);
+    frame.Line(bullet_frame::kLineRange + 2);
+    bullet_trail::LeaveTrail(self, other, kTrail);
+    return false;
+}
+
 }  // namespace zigzag
 
-ScriptValue* tsl_Script_BulletZigZagCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                           ScriptValue**) {
+ScriptValue* tsl_Script_BulletZigZagCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace zigzag;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family5::Create(self, other, frame);
+    player_bullet::StartShot(self, other, frame);
+    frame.Line(6);
+    bullet_frame::StartRange(self);
+    frame.Line(7);
+    const double x = bullet_frame::X(self), y = bullet_frame::Y(self);
+    Set(self, var::swap, 0);
+    Set(self, var::swap_dist, kLeg);
+    Set(self, var::swap_dist_current, 0);
+    Set(self, var::swap_last_x, x);
+    Set(self, var::swap_last_y, y);
+    frame.Line(8);
+    Set(self, var::spawn_part_dist, kFirstTrailGap);
+    Set(self, var::last_x, x);
+    Set(self, var::last_y, y);
     return result;
 }
 
-ScriptValue* tsl_Script_BulletZigZag(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                     ScriptValue**) {
+ScriptValue* tsl_Script_BulletZigZag(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace zigzag;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family5::Step(self, other, frame, {zigzag::kEffects});
+    const Shot shot;
+    bullet_frame::Step(
+        self, other, frame, family5::kDepthBehind,
+        [&] {
+            SetOff(self);
+            bullet_frame::Show(self);
+        },
+        [&](int32_t) { return Part(self, other, frame, shot); });
     return result;
 }
 
@@ -35,14 +151,13 @@ ScriptValue* tsl_Script_BulletZigZagPartCreate(CInstance* self, CInstance* other
                                                ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family5::PieceCreate(self, other, frame);
+    bullet_trail::TrailPartCreate(self, other, frame, zigzag::kTrail);
     return result;
 }
 
-ScriptValue* tsl_Script_BulletZigZagPart(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                         ScriptValue**) {
+ScriptValue* tsl_Script_BulletZigZagPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    family5::PieceStep(self, other, frame);
+    bullet_trail::TrailPartStep(self, other, frame, zigzag::kTrail);
     return result;
 }

@@ -61,6 +61,18 @@ inline void CloseLeg(CInstance* self, CInstance* other) {
     player_bullet::StartHere(self);
 }
 
+// Clear of walls, a contact ends once the point 2 pixels behind the bullet
+// is clear as well.
+inline void LeftWalls(CInstance* self, CInstance* other) {
+    namespace builtin = game::builtin;
+    using script::BuiltinReal;
+    const double back = script::Get(self, game::var::bullet_dir) + 180;
+    const double bx = bullet_frame::X(self) + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
+    const double by = bullet_frame::Y(self) + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
+    if (!script::Truth(BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
+        script::Set(self, game::var::take_hit, 0);
+}
+
 // The statements of a bounce by line: the wall test, the breakable, the
 // statue, the door and the reaction.
 struct Lines {
@@ -84,12 +96,7 @@ inline void OffWalls(CInstance* self, CInstance* other, script::Frame& frame, co
     using script::Set;
     frame.Line(lines.test);
     if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
-        const double back = Get(self, var::bullet_dir) + 180;
-        const double bx = bullet_frame::X(self) + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
-        const double by = bullet_frame::Y(self) + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
-        if (!script::Truth(
-                BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
-            Set(self, var::take_hit, 0);
+        LeftWalls(self, other);
         return;
     }
     const double block = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);

@@ -23,7 +23,8 @@ TEST(BulletsFamily5Played, EachGunFiredInAGeneratedLevelMakesItsShotAndTheShotsE
     };
     const Row rows[] = {
         {{"zigzag", 46, game::object::o_bullet_zigzag}, "1", "o_bullet_zigzag"},
-        {{"thistle", 47, game::object::o_bullet_thistle}, "0.5", "o_bullet_thistle"},
+        // The seed hurts nothing itself: its ring's second shots do.
+        {{"thistle", 47, game::object::o_bullet_thistle}, "0.5", "o_bullet_2_thistle"},
         {{"bit", 48, game::object::o_bullet_bit}, "3", "o_bullet_bit"},
         {{"crag", 49, game::object::o_bullet_crag}, "1", "o_bullet_crag"},
         {{"wane", 50, game::object::o_bullet_wane}, "1", "o_bullet_wane"},

@@ -1,6 +1,7 @@
-// The trails the void's and the blitz's shots leave: a part made each time the
-// shot has got a drawn gap away from the last one, and the part itself, which
-// drifts on at a share of the shot's speed, spins and shrinks away.
+// The trails some shots leave (the void's, the blitz's, the zigzag's): a part
+// made each time the shot has got a drawn gap away from the last one, and the
+// part itself, which drifts on at a share of the shot's speed, spins and
+// shrinks away.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,14 @@
 #include "game/common/GameScript.h"
 #include "game/common/PlayerBullet.h"
 
-namespace family4 {
+namespace bullet_trail {
 
 // One gun's trail: the gap drawn after each part, how far a part may be made
 // off the shot, its turn off the shot's way (0: none drawn), the share of the
 // shot's speed it keeps; then the part's own spin, the turn of its way per
-// step (0: it runs straight, none drawn), its shrink and the size it goes at.
+// step (0: it runs straight, none drawn), its shrink and the size it goes at;
+// the sizes it is made at, and whether its spin's sign is drawn before its
+// size.
 struct Trail {
     int32_t object;
     double gapLo, gapHi;
@@ -24,12 +27,20 @@ struct Trail {
     double curlLo, curlHi;
     double shrink;
     double gone;
+    double scaleLo = 0.5, scaleHi = 1;
+    bool signFirst = false;
 };
 
-// A signed random amount: its size drawn first, then its sign.
-inline double SignedAmount(CInstance* self, CInstance* other, double lo, double hi) {
-    const double size = script::BuiltinReal(self, other, game::builtin::random_range, lo, hi);
-    return script::BuiltinReal(self, other, game::builtin::choose, 1, -1) * size;
+// A signed random amount: its size drawn first, then its sign (or, with
+// `signFirst`, the other way round).
+inline double SignedAmount(CInstance* self, CInstance* other, double lo, double hi, bool signFirst = false) {
+    using script::BuiltinReal;
+    if (signFirst) {
+        const double sign = BuiltinReal(self, other, game::builtin::choose, 1, -1);
+        return sign * BuiltinReal(self, other, game::builtin::random_range, lo, hi);
+    }
+    const double size = BuiltinReal(self, other, game::builtin::random_range, lo, hi);
+    return BuiltinReal(self, other, game::builtin::choose, 1, -1) * size;
 }
 
 // The shot's trail after a move: once it stands more than spawn_part_dist from
@@ -73,11 +84,11 @@ inline void TrailPartCreate(CInstance* self, CInstance* other, script::Frame& fr
     script::StartPausable(self, other, frame);
     frame.Line(3);
     script::Set(self, var::spd, 0);
-    script::Set(self, var::rot, SignedAmount(self, other, t.spinLo, t.spinHi));
+    script::Set(self, var::rot, SignedAmount(self, other, t.spinLo, t.spinHi, t.signFirst));
     script::Set(self, var::dir, 0);
     if (t.curlHi != 0) script::Set(self, var::dir_rot, SignedAmount(self, other, t.curlLo, t.curlHi));
     frame.Line(4);
-    Resize(self, script::BuiltinReal(self, other, game::builtin::random_range, 0.5, 1));
+    Resize(self, script::BuiltinReal(self, other, game::builtin::random_range, t.scaleLo, t.scaleHi));
     script::Set(self, var::scale_down, t.shrink);
 }
 
@@ -105,4 +116,4 @@ inline void TrailPartStep(CInstance* self, CInstance* other, script::Frame& fram
     }
 }
 
-}  // namespace family4
+}  // namespace bullet_trail
