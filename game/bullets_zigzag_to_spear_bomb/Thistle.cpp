@@ -42,13 +42,6 @@ enum Line : int32_t {
     kLineSlow,
 };
 
-// A contact's sound, its pitch drawn at random.
-inline void ContactSound(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, Get(self, var::bullet_environment_sound),
-                   player_bullet::kSoundPriority, 0, kRandomPitch);
-}
-
 // Whether a live target touches the seed: in a tournament another player
 // (the shooter untouched), else the nearest enemy, the nearest static enemy
 // and the nearest boss with lives, hurtable or not; each is looked at.
@@ -66,40 +59,12 @@ inline bool Touched(CInstance* self, CInstance* other, script::Frame& frame) {
     return touched;
 }
 
-// The hidden door the seed touches shows; true when it did.
-inline bool ShowedDoor(CInstance* self, CInstance* other) {
-    if (!player_bullet::Meets(self, other, object::kDoor)) return false;
-    const int32_t door = int32_t(player_bullet::PlaceOf(self, other, object::kDoor));
-    const bool hidden = script::Eq(GetOf(door, var::hidden), 1);
-    player_bullet::RevealDoor(door);
-    return hidden && script::Eq(GetOf(door, var::hidden), 0);
-}
-
-// Inside a wall the seed turns away from the block's centre, in every part
-// it stays inside; what stands there is told the way it was flying, and only
-// a new contact smokes, closes the leg and sounds. Clear of walls, the
-// contact ends once the point 2 pixels behind is clear as well. True when it
-// showed a hidden door.
+// Inside a wall the seed turns straight away from the block's centre, in
+// every part it stays inside; only a new contact smokes, closes the leg and
+// sounds at a random pitch. True when it showed a hidden door.
 inline bool Rebound(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(kLineWall);
-    if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
-        bounce::LeftWalls(self, other);
-        return false;
-    }
-    Set(self, var::coll_obj, player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
-    const double away = bounce::AwayFrom(self, other, Get(self, var::coll_obj));
-    player_bullet::BreakAndFreeGhost(self, other, Get(self, var::bullet_dir));
-    const bool showed = ShowedDoor(self, other);
-    if (script::Eq(Get(self, var::take_hit), 0)) {
-        bullet_frame::SmallSmoke(self, other, int32_t(BuiltinReal(self, other, builtin::irandom_range, 2, 3)), X(self),
-                                 Y(self), NAN);
-        bounce::CloseLeg(self, other);
-        ContactSound(self, other);
-    }
-    Set(self, var::take_hit, 1);
-    Set(self, var::image_angle, away + 180);
-    Set(self, var::bullet_dir, away);
-    return showed;
+    return bounce::OffBlockCentre(self, other, kRandomPitch);
 }
 
 // The burst: smoke, the ring of second shots from a whole random base angle,

@@ -149,12 +149,7 @@ inline bool OffBlockCentre(CInstance* self, CInstance* other, double pitch) {
     using script::Set;
     const double x = bullet_frame::X(self), y = bullet_frame::Y(self);
     if (!player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
-        const double back = Get(self, var::bullet_dir) + 180;
-        const double bx = x + BuiltinReal(self, other, builtin::lengthdir_x, kBehind, back);
-        const double by = y + BuiltinReal(self, other, builtin::lengthdir_y, kBehind, back);
-        if (!script::Truth(
-                BuiltinReal(self, other, builtin::place_meeting, bx, by, bullet_frame::object::kLevelObject)))
-            Set(self, var::take_hit, 0);
+        LeftWalls(self, other);
         return false;
     }
     const double block = player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject);
