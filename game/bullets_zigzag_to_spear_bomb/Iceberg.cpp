@@ -66,11 +66,7 @@ inline bool Touched(CInstance* self, CInstance* other, script::Frame& frame) {
             bullet_frame::Back::ToStart);
         return true;
     }
-    bool mark = !Eq(player_bullet::HurtableEnemy(self, other, bullet_frame::object::kEnemy), kNoone);
-    if (!Eq(player_bullet::HurtableEnemy(self, other, bullet_frame::object::kEnemyStatic), kNoone)) mark = true;
-    const double boss = player_bullet::BossMet(self, other);
-    if (!Eq(boss, kNoone) && script::Gt(script::GetOf(int32_t(boss), var::boss_lives), 0)) mark = true;
-    return mark;
+    return family5::TouchesTarget(self, other);
 }
 
 // The path flown: the finished legs and the one under way. Reaching the range

@@ -100,4 +100,16 @@ inline void PieceStep(CInstance* self, CInstance* other, script::Frame& frame) {
 // What ends an instance at its animation's end.
 inline void Gone(CInstance* self, CInstance* other) { player_bullet::End(self, other); }
 
+// Whether a live target outside a tournament touches the shot: the nearest
+// enemy, the nearest static enemy and the nearest boss with lives, hurtable
+// or not; each is looked at, for the shots that burst rather than hit.
+inline bool TouchesTarget(CInstance* self, CInstance* other) {
+    using player_bullet::kNoone;
+    bool touched = !script::Eq(player_bullet::HurtableEnemy(self, other, bullet_frame::object::kEnemy), kNoone);
+    touched |= !script::Eq(player_bullet::HurtableEnemy(self, other, bullet_frame::object::kEnemyStatic), kNoone);
+    const double boss = player_bullet::BossMet(self, other);
+    if (!script::Eq(boss, kNoone) && script::Gt(script::GetOf(int32_t(boss), game::var::boss_lives), 0)) touched = true;
+    return touched;
+}
+
 }  // namespace family5

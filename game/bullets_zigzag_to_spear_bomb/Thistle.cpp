@@ -49,14 +49,7 @@ inline bool Touched(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(kLineContact);
     if (script::Eq(script::GetGlobal(var::t_on), 1))
         return !script::Eq(player_bullet::PlayerMet(self, other), player_bullet::kNoone);
-    bool touched =
-        !script::Eq(player_bullet::HurtableEnemy(self, other, bullet_frame::object::kEnemy), player_bullet::kNoone);
-    touched |= !script::Eq(player_bullet::HurtableEnemy(self, other, bullet_frame::object::kEnemyStatic),
-                           player_bullet::kNoone);
-    const double boss = player_bullet::BossMet(self, other);
-    if (!script::Eq(boss, player_bullet::kNoone) && script::Gt(GetOf(int32_t(boss), var::boss_lives), 0))
-        touched = true;
-    return touched;
+    return family5::TouchesTarget(self, other);
 }
 
 // Inside a wall the seed turns straight away from the block's centre, in
