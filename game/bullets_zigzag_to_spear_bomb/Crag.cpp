@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
 #include "game/common/BulletBounce.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
@@ -28,7 +29,6 @@ using script::SetOf;
 constexpr int32_t kShadow = game::object::o_bullet_crag_shadow;
 constexpr int32_t kShard = game::object::o_crag_part;
 constexpr int32_t kShards = 3;
-constexpr double kDepthBehind = 4;
 constexpr double kSpin = 2;
 constexpr double kShadowBelow = 2;
 constexpr double kHitShake = 2, kBossShake = 1, kWallShake = 0.7, kShakeFade = 0.2;
@@ -264,7 +264,7 @@ ScriptValue* tsl_Script_BulletCrag(CInstance* self, CInstance* other, ScriptValu
     result->SetReal(0.0);
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, kDepthBehind)) return result;
+    if (!bullet_frame::Awake(self, other, frame, family5::kDepthBehind)) return result;
     frame.Line(bullet_frame::kLineFirstStep);
     if (script::Eq(Get(self, var::first_time), 1)) {
         Set(self, var::first_time, 0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
 #include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
 #include "game/common/PlayerBullet.h"
@@ -17,23 +18,21 @@ namespace vengeance {
 namespace var = game::var;
 namespace builtin = game::builtin;
 namespace object = player_bullet::object;
-using bullet_frame::X;
-using bullet_frame::Y;
 using script::BuiltinReal;
 using script::Get;
 using script::GetOf;
 using script::Set;
-using script::SetOf;
 
-constexpr int32_t kHitWall = game::object::o_bullet_vengeance_gun_hit_wall;
-constexpr int32_t kHitGround = game::object::o_bullet_vengeance_gun_hit_ground;
-constexpr int32_t kBackHitWall = game::object::o_bullet_vengeance_gun_back_hit_wall;
-constexpr int32_t kBackHitGround = game::object::o_bullet_vengeance_gun_back_hit_ground;
-constexpr double kDepthBehind = 4;
+// Its marks: at a wall (or a boss that takes no damage, or a breakable, in
+// either phase) turned like the shot, on the ground at the range end.
+constexpr family5::Effect kHitWall{game::object::o_bullet_vengeance_gun_hit_wall, 0.3, family5::Turn::Bullet};
+constexpr family5::Effect kHitGround{game::object::o_bullet_vengeance_gun_hit_ground, 0.3, family5::Turn::Keep};
+constexpr family5::Effect kBackHitWall{game::object::o_bullet_vengeance_gun_back_hit_wall, 0.3, family5::Turn::Bullet};
+constexpr family5::Effect kBackHitGround{game::object::o_bullet_vengeance_gun_back_hit_ground, 0.3,
+                                         family5::Turn::Keep};
 constexpr double kStopSound = game::sound::snd_581;  // a stop on the way out
 constexpr double kBackSprite = game::sprite::spr_1565;
-constexpr double kKillerSprite = game::sprite::spr_3402;
-constexpr double kEffectSpeed = 0.3;
+constexpr double kKillerSprite = game::sprite::s_killedby_vengeance;
 constexpr double kBackSpeed = 0.33, kBackDamage = 0.5, kBackKnockoff = 2.5;
 
 inline bool Returning(CInstance* self) { return script::Eq(Get(self, var::vengeance), 1); }
@@ -41,12 +40,6 @@ inline bool Returning(CInstance* self) { return script::Eq(Get(self, var::vengea
 // The stop's sound: its own on the way out, the gun's coming back.
 inline void StopSound(CInstance* self, CInstance* other) {
     player_bullet::Sound(self, other, Returning(self) ? Get(self, var::bullet_environment_sound) : kStopSound);
-}
-
-// An effect at (x, y) and `depth`, turned like the shot.
-inline void WallMark(CInstance* self, CInstance* other, int32_t kind, double depth) {
-    const double e = player_bullet::Effect(self, other, X(self), Y(self), depth, kind, kEffectSpeed);
-    SetOf(int32_t(e), var::image_angle, Get(self, var::image_angle));
 }
 
 // A tournament's player it meets, on the way out unless it still touches
@@ -79,7 +72,7 @@ inline bool OutwardHit(CInstance* self, CInstance* other, script::Frame& frame, 
                 return true;
             }
             player_bullet::Sound(self, other, kStopSound);
-            WallMark(self, other, kHitWall, GetOf(int32_t(t.id), var::depth) - 1);
+            family5::Leave(self, other, kHitWall, GetOf(int32_t(t.id), var::depth) - 1);
             stopped = true;
             return false;
         default:
@@ -116,7 +109,7 @@ inline bool WallStop(CInstance* self, CInstance* other, script::Frame& frame) {
     if (player_bullet::Meets(self, other, object::kDestruct)) {
         player_bullet::Break(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kDestruct)),
                              Get(self, var::bullet_dir));
-        WallMark(self, other, kHitWall, Get(self, var::depth));
+        family5::Leave(self, other, kHitWall, Get(self, var::depth));
         player_bullet::End(self, other);
         return false;
     }
@@ -125,7 +118,7 @@ inline bool WallStop(CInstance* self, CInstance* other, script::Frame& frame) {
         player_bullet::FreeGhost(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kStatue)), dir + 180);
     player_bullet::RevealDoorHere(self, other);
     StopSound(self, other);
-    WallMark(self, other, Returning(self) ? kBackHitWall : kHitWall, Get(self, var::depth));
+    family5::Leave(self, other, Returning(self) ? kBackHitWall : kHitWall, Get(self, var::depth));
     return true;
 }
 
@@ -133,8 +126,7 @@ inline bool WallStop(CInstance* self, CInstance* other, script::Frame& frame) {
 inline bool RangeStop(CInstance* self, CInstance* other, script::Frame& frame) {
     if (!bullet_frame::PastRange(self, other, frame)) return false;
     StopSound(self, other);
-    player_bullet::Effect(self, other, X(self), Y(self), Get(self, var::depth),
-                          Returning(self) ? kBackHitGround : kHitGround, kEffectSpeed);
+    family5::Leave(self, other, Returning(self) ? kBackHitGround : kHitGround, Get(self, var::depth));
     return true;
 }
 
@@ -179,7 +171,7 @@ ScriptValue* tsl_Script_BulletVengeanceGun(CInstance* self, CInstance* other, Sc
     result->SetReal(0.0);
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, kDepthBehind)) return result;
+    if (!bullet_frame::Awake(self, other, frame, family5::kDepthBehind)) return result;
     frame.Line(bullet_frame::kLineFirstStep);
     if (script::Eq(Get(self, var::first_time), 1)) {
         player_bullet::StartHere(self);

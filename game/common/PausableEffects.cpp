@@ -36,22 +36,6 @@ void tsl_Object_o_black_matter_turnip_Step_0(CInstance* self, CInstance* other) 
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_bullet_bit_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_bit_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_bit_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_bit_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_bullet_blaster_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseCreate);
@@ -113,70 +97,6 @@ void tsl_Object_o_bullet_teeny_tiny_laser_wall_Create_0(CInstance* self, CInstan
     script::ScriptReal(self, other, game::row::PauseCreate);
 }
 void tsl_Object_o_bullet_teeny_tiny_laser_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_vengeance_gun_back_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_vengeance_gun_back_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_vengeance_gun_back_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_vengeance_gun_back_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_vengeance_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_vengeance_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_vengeance_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_vengeance_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_wane_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_wane_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_wane_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_wane_hit_wall_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_zigzag_hit_ground_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_zigzag_hit_ground_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_bullet_zigzag_hit_wall_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_bullet_zigzag_hit_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }

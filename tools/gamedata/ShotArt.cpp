@@ -15,7 +15,7 @@ bool ShotHue(const std::string& name, uint32_t& colour) {
         {"violet", 0xc850ff}, {"teal", 0x20c8a8},   {"brown", 0xa06a38}, {"blue", 0x4068f0},
         {"crimson", 0xd01840}, {"sky", 0x78c8ff},   {"frost", 0xd8ecff},  {"pearl", 0xf4f0e0},
         {"rust", 0xc05a28},   {"pink", 0xff80b8},   {"mint", 0x70f0b0},   {"purple", 0x8030e0},
-        {"amber", 0xffb020},  {"magenta", 0xf030d0}, {"sea", 0x1890b0}};
+        {"amber", 0xffb020},  {"magenta", 0xf030d0}, {"sea", 0x1890b0}, {"ember", 0x9a3a12}};
     for (const auto& h : kHues)
         if (name == h.name) {
             colour = h.rgb;
@@ -172,6 +172,19 @@ void DrawScratch(Picture& pic, uint32_t colour) {
         }
 }
 
+// "back_<hue>": the bolt turned round, led by its right end, for a shot
+// flying home.
+void DrawBack(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
+    Picture bolt(pic.width, pic.height);
+    DrawBolt(bolt, colour, frame, frames);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const size_t from = (size_t(y) * size_t(pic.width) + size_t(pic.width - 1 - x)) * 4;
+            const size_t to = (size_t(y) * size_t(pic.width) + size_t(x)) * 4;
+            for (size_t c = 0; c < 4; ++c) pic.rgba[to + c] = bolt.rgba[from + c];
+        }
+}
+
 }  // namespace
 
 // "slug_<hue>": the plain bullet's own shape (its disc and the pixel that
@@ -195,7 +208,7 @@ void DrawSlug(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
 
 bool ShotArt_IsKind(const std::string& kind) {
     uint32_t colour;
-    return kind == "grenade" || kind == "grenade_shadow" || Hued(kind, "bolt_", colour) || Hued(kind, "arc_", colour) ||
+    return kind == "grenade" || kind == "grenade_shadow" || Hued(kind, "bolt_", colour) || Hued(kind, "back_", colour) || Hued(kind, "arc_", colour) ||
            Hued(kind, "spray_", colour) ||
            Hued(kind, "impact_", colour) || Hued(kind, "drop_", colour) || Hued(kind, "spark_", colour) ||
            Hued(kind, "scratch_", colour) || Hued(kind, "slug_", colour);
@@ -206,6 +219,7 @@ bool ShotArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t 
     if (kind == "grenade") DrawGrenade(pic, frame);
     else if (kind == "grenade_shadow") DrawGrenadeShadow(pic, frame);
     else if (Hued(kind, "bolt_", colour)) DrawBolt(pic, colour, frame, frames);
+    else if (Hued(kind, "back_", colour)) DrawBack(pic, colour, frame, frames);
     else if (Hued(kind, "arc_", colour)) DrawArc(pic, colour, frame, frames);
     else if (Hued(kind, "spray_", colour)) DrawSpray(pic, colour, frame, frames);
     else if (Hued(kind, "impact_", colour)) DrawImpact(pic, colour, frame, frames);

@@ -1,5 +1,6 @@
 // The placeholder pictures of the later guns' shots and what they leave:
-// "bolt_<hue>" a streak led by its bright left end, "impact_<hue>" a burst of
+// "bolt_<hue>" a streak led by its bright left end, "back_<hue>" the same
+// turned round, "impact_<hue>" a burst of
 // rays opening over its frames, "drop_<hue>" a round drop, "spark_<hue>" a
 // spark (a plus, then a cross), "scratch_<hue>" three strokes on a wall,
 // "arc_<hue>" a swing's crescent sweeping down over its frames, "spray_<hue>"
@@ -11,7 +12,7 @@
 // bright core that flashes white on odd frames. Hues: red, orange, green,
 // white, olive, yellow, gold, cyan, azure, steel, lime, ice, violet, teal,
 // brown, blue, crimson, sky, frost, pearl, rust, pink, mint, purple, amber,
-// magenta, sea.
+// magenta, sea, ember.
 #pragma once
 
 #include <cstdint>

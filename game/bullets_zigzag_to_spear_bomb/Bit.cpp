@@ -1,0 +1,31 @@
+// The bit gun's shot (o_bullet_bit): it flies the family's pass to its first
+// target, wall or range end, leaving its wall or ground effect.
+#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
+
+namespace bit {
+
+// Where the shot stops: at a wall, in front of a boss that takes no damage,
+// at its range end.
+constexpr family5::Effects kEffects{
+    .wall = {game::object::o_bullet_bit_hit_wall, 0.3, family5::Turn::Bullet},
+    .bossWall = {game::object::o_bullet_bit_hit_wall, 0.3, family5::Turn::Bullet},
+    .range = {game::object::o_bullet_bit_hit_ground, 0.25, family5::Turn::Keep},
+};
+
+}  // namespace bit
+
+ScriptValue* tsl_Script_BulletBitCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                        ScriptValue**) {
+    script::Frame frame(__func__);
+    result->SetReal(0.0);
+    family5::Create(self, other, frame);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletBit(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                  ScriptValue**) {
+    script::Frame frame(__func__);
+    result->SetReal(0.0);
+    family5::Step(self, other, frame, {bit::kEffects});
+    return result;
+}

@@ -1,0 +1,47 @@
+// The fifth gun family in play: in a level the real loading builds, a player
+// armed with each gun from the zigzag to the spear bomb fires through the
+// move state at an enemy the level generator made; every gun's shot is made,
+// and the shots that fly hurt the enemy and end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/bullets_laser_to_golden_gun/GunsPlayedSupport.h"
+
+namespace bullets_family5_played {
+
+using gunsplayed::GunCase;
+
+// Every hit comes from the player's own shot with the gun's damage; a swing
+// that ends where it is made (its range is none) hurts nothing and goes.
+TEST(BulletsFamily5Played, EachGunFiredInAGeneratedLevelMakesItsShotAndTheShotsEnd) {
+    struct Row {
+        GunCase gun;
+        const char* damage;  // nullptr: the shot ends before it reaches the enemy
+        const char* from;
+    };
+    const Row rows[] = {
+        {{"zigzag", 46, game::object::o_bullet_zigzag}, "1", "o_bullet_zigzag"},
+        {{"thistle", 47, game::object::o_bullet_thistle}, "0.5", "o_bullet_thistle"},
+        {{"bit", 48, game::object::o_bullet_bit}, "3", "o_bullet_bit"},
+        {{"crag", 49, game::object::o_bullet_crag}, "1", "o_bullet_crag"},
+        {{"wane", 50, game::object::o_bullet_wane}, "1", "o_bullet_wane"},
+        {{"fireball blaster", 51, game::object::o_bullet_fireball_blaster}, "1", "o_bullet_fireball_blaster"},
+        {{"vengeance gun", 52, game::object::o_bullet_vengeance_gun}, "4", "o_bullet_vengeance_gun"},
+        {{"iceberg", 53, game::object::o_bullet_iceberg}, "1", "o_bullet_iceberg"},
+        {{"banana", 54, game::object::o_bullet_banana}, nullptr, "o_bullet_banana"},
+        {{"ice stick", 55, game::object::o_bullet_ice_stick}, nullptr, "o_bullet_ice_stick"},
+        {{"spear bomb", 56, game::object::o_bullet_spear_bomb}, "4", "o_bullet_spear_bomb"},
+    };
+    std::vector<GunCase> guns;
+    std::string expected;
+    for (const Row& r : rows) {
+        guns.push_back(r.gun);
+        expected += r.damage ? gunsplayed::Hurt(r.gun, r.damage, r.from)
+                             : std::string(r.gun.name) + ": the shot did not move, hurt nothing, shots left 0\n";
+    }
+    EXPECT_EQ(gunsplayed::AfterTheStart(gunsplayed::FireEachAtTheGeneratedEnemy(guns)), expected);
+}
+
+}  // namespace bullets_family5_played
