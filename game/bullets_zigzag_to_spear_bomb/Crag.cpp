@@ -57,6 +57,12 @@ inline void List(CInstance* self, CInstance* other, CInstance* rock, double id) 
     BuiltinReal(self, other, builtin::ds_list_add, Get(rock, var::targets), id);
 }
 
+// One or two puffs of small smoke where a contact begins.
+inline void Puffs(CInstance* self, CInstance* other) {
+    bullet_frame::SmallSmoke(self, other, int32_t(BuiltinReal(self, other, builtin::irandom_range, 1, 2)), X(self),
+                             Y(self), NAN);
+}
+
 // Whether the point 2 pixels behind the rock, against its flight, is clear
 // of `what`: a contact is over only once both are.
 inline bool ClearBehind(CInstance* self, CInstance* other, double what) {
@@ -97,9 +103,9 @@ inline void Enemies(CInstance* self, CInstance* other, bullet_frame::Kind kind) 
     if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, object))) return;
     const int32_t e = int32_t(BuiltinReal(self, other, builtin::instance_nearest, X(self), Y(self), object));
     const double ex = GetOf(e, var::x), ey = GetOf(e, var::y);
-    const double met = BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(e, var::x1),
-                                   ey + GetOf(e, var::y1), ex + GetOf(e, var::x2), ey + GetOf(e, var::y2),
-                                   double(self->id), 1, 0);
+    const double met =
+        BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(e, var::x1), ey + GetOf(e, var::y1),
+                    ex + GetOf(e, var::x2), ey + GetOf(e, var::y2), double(self->id), 1, 0);
     if (script::Eq(met, bullet_frame::kNoone) || !script::Gt(GetOf(e, var::enemy_lives), 0) ||
         !script::Eq(GetOf(e, var::invincible), 0) || Listed(self, other, self, GetOf(e, var::id)))
         return;
@@ -136,8 +142,7 @@ inline void Bosses(CInstance* self, CInstance* other) {
     if (script::Eq(Get(self, var::boss_take_hit), 0)) {
         player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
         Shake(kBossShake);
-        bullet_frame::SmallSmoke(self, other, int32_t(BuiltinReal(self, other, builtin::irandom_range, 1, 2)),
-                                 X(self), Y(self), NAN);
+        Puffs(self, other);
     }
     Set(self, var::boss_take_hit, 1);
     Set(self, var::bullet_dir,
@@ -159,9 +164,9 @@ inline void Players(CInstance* self, CInstance* other) {
             !script::Eq(Get(s, var::invincible), 0) || Listed(s, o, o, p))
             return;
         script::Value r;
-        script::Script(s, o, r, game::row::HitPlayer, p, Get(o, var::bullet_hitpoints), Get(o, var::player_hit_knockoff),
-                       Get(o, var::player_hit_knockoff_fade), Get(o, var::bullet_dir) + 180, Get(o, var::bullet_id),
-                       -1, -1, -1);
+        script::Script(s, o, r, game::row::HitPlayer, p, Get(o, var::bullet_hitpoints),
+                       Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade),
+                       Get(o, var::bullet_dir) + 180, Get(o, var::bullet_id), -1, -1, -1);
         HitSound(s, o, o);
         List(s, o, o, p);
     });
@@ -188,8 +193,7 @@ inline void Walls(CInstance* self, CInstance* other, script::Frame& frame) {
         player_bullet::FreeGhost(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kStatue)), back);
     player_bullet::RevealDoorHere(self, other);
     if (script::Eq(Get(self, var::take_hit), 0)) {
-        bullet_frame::SmallSmoke(self, other, int32_t(BuiltinReal(self, other, builtin::irandom_range, 1, 2)),
-                                 X(self), Y(self), NAN);
+        Puffs(self, other);
         Set(self, var::current_dist, Get(self, var::current_dist) + bullet_frame::FromStart(self, other));
         player_bullet::StartHere(self);
         player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));

@@ -151,21 +151,22 @@ ScriptValue* tsl_Script_BulletVengeanceGunCreate(CInstance* self, CInstance* oth
     using namespace vengeance;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    bullet_frame::Defaults(self, other, frame, [] {}, [&] {
-        Set(self, var::vengeance, 0);
-        script::Value map, name;
-        script::ReadGlobal(var::lan_map.slot, *map);
-        script::Builtin(self, other, name, builtin::ds_map_find_value, map, "vengeance_bullet");
-        script::Write(self, var::show_name.slot, *name);
-        Set(self, var::show_sprite, kKillerSprite);
-    });
+    bullet_frame::Defaults(
+        self, other, frame, [] {},
+        [&] {
+            Set(self, var::vengeance, 0);
+            script::Value map, name;
+            script::ReadGlobal(var::lan_map.slot, *map);
+            script::Builtin(self, other, name, builtin::ds_map_find_value, map, "vengeance_bullet");
+            script::Write(self, var::show_name.slot, *name);
+            Set(self, var::show_sprite, kKillerSprite);
+        });
     return result;
 }
 
 // Each part: the hits of its phase, the wall stop and the range end; the
 // first stop turns it back and ends the step, the second ends it.
-ScriptValue* tsl_Script_BulletVengeanceGun(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                           ScriptValue**) {
+ScriptValue* tsl_Script_BulletVengeanceGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace vengeance;
     script::Frame frame(__func__);
     result->SetReal(0.0);

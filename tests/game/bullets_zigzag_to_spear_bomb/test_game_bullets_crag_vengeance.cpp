@@ -78,15 +78,15 @@ inline void WatchNewSounds(bullettest::BulletRun& run, int32_t object) {
 // The sounds of `sounds` as lines with where the bullet of `object` is, and
 // the break sounds as one of the three.
 inline void WatchSoundsAt(bullettest::BulletRun& run, int32_t object, std::set<double> sounds) {
-    run.harness.WatchScript(game::row::PlaySound, [&run, object, sounds](CInstance* self, CInstance* other, int n,
-                                                                         ScriptValue** a) {
-        auto arg = [n, a](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
-        const double sound = arg(0);
-        const bool broke = sound == kBreakSounds[0] || sound == kBreakSounds[1] || sound == kBreakSounds[2];
-        if (!broke && !sounds.count(sound)) return;
-        run.harness.Report(AtOf(object, self, other) + "sound=" + (broke ? std::string("569 to 571") : N(sound)) +
-                           " priority=" + N(arg(1)) + " loop=" + N(arg(2)) + " pitch=" + N(arg(3)));
-    });
+    run.harness.WatchScript(
+        game::row::PlaySound, [&run, object, sounds](CInstance* self, CInstance* other, int n, ScriptValue** a) {
+            auto arg = [n, a](int k) { return k < n ? ScriptValue_ToReal(*a[k]) : NAN; };
+            const double sound = arg(0);
+            const bool broke = sound == kBreakSounds[0] || sound == kBreakSounds[1] || sound == kBreakSounds[2];
+            if (!broke && !sounds.count(sound)) return;
+            run.harness.Report(AtOf(object, self, other) + "sound=" + (broke ? std::string("569 to 571") : N(sound)) +
+                               " priority=" + N(arg(1)) + " loop=" + N(arg(2)) + " pitch=" + N(arg(3)));
+        });
 }
 
 // The screen shake a step left, told once and cleared (the controller has
@@ -150,16 +150,20 @@ struct Scene {
     double speed;
     std::vector<double> draws;
     std::string expected;
+    double fromX = 120;
 };
 
-// Each scene fires an unspinning rock from (120, 150) along 0 with a range
+// Each scene fires an unspinning rock from (120, 150) (or the scene's x)
+// along 0 with a range
 // of 60 and plays until it is gone; it reports every hit, sound and object
 // the rock makes, each shake, each turn (where the step left it) and where
 // it broke up.
 TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItReboundsOffWallsAndBosses) {
-    auto hit = [](const char* at, const char* who, const char* dir) {
+    // A hit's shake, unless a wall's shake in the same step took its place.
+    auto hit = [](const char* at, const char* who, const char* dir, bool shaken = true) {
         return std::string(at) + ": new sound=560 priority=12 pitch=-1\nHitEnemy target=" + who +
-               " damage=1.5 knockoff=0 fade=0.1 dir=" + dir + " alarm=0 by=shooter\nshake 1.8 0.2\n";
+               " damage=1.5 knockoff=0 fade=0.1 dir=" + dir + " alarm=0 by=shooter\n" +
+               (shaken ? "shake 1.8 0.2\n" : "");
     };
     const std::string shadow = "made shadow ahead 0.000 0.000 depth 0.000\n";
     const std::string puff = "made puff ahead 0.000 0.000 depth -999.000\n";
@@ -175,7 +179,8 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
              n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
              Made(c, object::kWall, 160, 142);
          },
-         2, {0, 2},
+         2,
+         {0, 2},
          shadow + hit("at 124 150", "enemy", "180") + puff + puff +
              "at 158 150: sound=561 priority=12 loop=0 pitch=-1\nshake 0.5 0.2\n"
              "turned to 180 at 158 150, leg from 158 150 after 38\n" +
@@ -187,22 +192,55 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
              n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "near";
              n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 50, 0, wide))] = "far";
          },
-         2, {}, shadow + hit("at 124 150", "near", "180") + hit("at 144 150", "far", "180") + breakUp},
+         2,
+         {},
+         shadow + hit("at 124 150", "near", "180") + hit("at 144 150", "far", "180") + breakUp},
         // Hurt once; the next part still in it turns the rock away from the
         // boss's place, heard, puffing and shaking once; the leg goes on.
         {"a boss that takes damage: hurt once, then rebounded from",
-         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 150, 3, 1))] = "boss"; }, 1, {2},
-         shadow + "HitBoss target=boss damage=1.5 by=shooter\nat 143 150: new sound=560 priority=12 pitch=-1\n"
-                  "shake 1.8 0.2\nat 144 150: sound=561 priority=12 loop=0 pitch=-1\n" +
+         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 150, 3, 1))] = "boss"; },
+         1,
+         {2},
+         shadow +
+             "HitBoss target=boss damage=1.5 by=shooter\nat 143 150: new sound=560 priority=12 pitch=-1\n"
+             "shake 1.8 0.2\nat 144 150: sound=561 priority=12 loop=0 pitch=-1\n" +
              puff + puff + "shake 0.8 0.2\nturned to 180 at 144 150, leg from 120 150 after 0\n" + breakUp},
         {"a boss that takes no damage: only rebounded from",
-         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 150, 3, 0))] = "boss"; }, 1, {1},
+         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 150, 3, 0))] = "boss"; },
+         1,
+         {1},
          shadow + "at 143 150: sound=561 priority=12 loop=0 pitch=-1\n" + puff +
              "shake 0.8 0.2\nturned to 180 at 143 150, leg from 120 150 after 0\n" + breakUp},
+        // Made inside a wall it points out of it and needs four parts to leave
+        // it: the enemy there is hurt in each (its list emptied after each
+        // part's target test), once more just outside; the contact is heard,
+        // puffs and shakes once. The first leg was 2 long.
+        {"made in a wall over an enemy: hurt in every part of the contact",
+         [&](CInstance* c, Names& n) {
+             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 50, 0, wide))] = "enemy";
+             Made(c, object::kWall, 160, 142);
+         },
+         2,
+         {0, 2},
+         shadow + "turned to 180 at 166 150, leg from 166 150 after 0\n" + hit("at 164 150", "enemy", "360", false) +
+             puff + puff + "at 164 150: sound=561 priority=12 loop=0 pitch=-1\nshake 0.5 0.2\n" +
+             hit("at 162 150", "enemy", "360") + hit("at 160 150", "enemy", "360") + hit("at 158 150", "enemy", "360") +
+             hit("at 156 150", "enemy", "360") + breakUp,
+         166},
+        // A breakable is a wall to it: broken back against the flight.
+        {"a breakable: broken back along the flight and rebounded from",
+         [&](CInstance* c, Names&) { Made(c, object::kProp, 160, 142); },
+         2,
+         {0, 1},
+         shadow + puff +
+             "at 158 150: sound=561 priority=12 loop=0 pitch=-1\nshake 0.5 0.2\n"
+             "prop destroyed toward 180 by shooter\n"
+             "turned to 180 at 158 150, leg from 158 150 after 38\n" +
+             breakUp},
     };
     // Where each breaks up: slowing from nine tenths of the range, 54.
-    const std::string ends[] = {BrokeUpFrom(142, 1.9, 180), BrokeUpFrom(174, 1.9, 0), BrokeUpFrom(66, 0.95, 180),
-                                BrokeUpFrom(66, 0.95, 180)};
+    const std::string ends[] = {BrokeUpFrom(142, 1.9, 180), BrokeUpFrom(174, 1.9, 0),   BrokeUpFrom(66, 0.95, 180),
+                                BrokeUpFrom(66, 0.95, 180), BrokeUpFrom(112, 1.9, 180), BrokeUpFrom(142, 1.9, 180)};
     constexpr int32_t kEach = 150;
     FamilyRun run;
     Names names;
@@ -228,9 +266,13 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
                 if (bulletfamily::g_creations.made.back().object != game::object::o_sound) run.harness.Report(line);
             };
             bulletfamily::ForceDrawsOf({kCrag}, {bulletfamily::kIrandomRange}, true);
+            bulletfamily::NotePropEnds();
             names.of[p->id] = "shooter";
         }
         if (flying) TellShake(run);
+        for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+            run.harness.Report("prop destroyed toward " + N(e.dir) + " by " + names(e.player));
+        bulletfamily::g_props.ends.clear();
         flying = bullettest::Find(rock) != nullptr;
         if (list >= 0) {
             run.harness.Report(std::string("list ") + bulletfamily::KeptOrFreed(c, list) + ", shadow " +
@@ -245,7 +287,7 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
             run.harness.Report(std::string(s->name) + ":");
             s->build(c, names);
             // No knock-back: the enemies stay where the rock meets them again.
-            rock = bullettest::Fire(p, kCrag, 120, 150, Gun(s->speed, 60, 0, 1.5, 0));
+            rock = bullettest::Fire(p, kCrag, s->fromX, 150, Gun(s->speed, 60, 0, 1.5, 0));
             Set(bullettest::Find(rock), var::rot_spd, 0);
             shadowId = Get(bullettest::Find(rock), var::shadow);
             dir = 0;
@@ -383,8 +425,8 @@ TEST(BulletsCrag, ItBreaksUpIntoShardsThatDrawInTheirOrderDriftShrinkAndGo) {
         CInstance* b = bullettest::Find(rock);
         if (b && !(Get(b, var::bullet_speed) > 0.2 + 1e-5) && broke < 0) {
             // Its last step: the smoke's speed, then each shard's draws, then the sound.
-            bulletfamily::g_draws.forced = {0.25, 1523, 45, speeds[0], 200, -1, 3, 1522, 0, speeds[1], 359, 1, 2,
-                                            1524, 10, speeds[2], 90, -1, 4, 570};
+            bulletfamily::g_draws.forced = {0.25, 1523, 45, speeds[0], 200, -1,        3,  1522, 0, speeds[1],
+                                            359,  1,    2,  1524,      10,  speeds[2], 90, -1,   4, 570};
             broke = frame;
             run.harness.Report("breaks up at depth " + V(b, var::depth));
             return;
@@ -393,7 +435,8 @@ TEST(BulletsCrag, ItBreaksUpIntoShardsThatDrawInTheirOrderDriftShrinkAndGo) {
         if (frame == broke + 1) {
             run.harness.Report(std::string("rock ") + (b ? "left" : "gone") + ", shadows left " +
                                std::to_string(gameharness::LiveInstances(kCragShadow).size()));
-            for (int32_t id : gameharness::LiveInstances(kSmoke)) run.harness.Report("smoke speed " + V(id, var::smoke_spd));
+            for (int32_t id : gameharness::LiveInstances(kSmoke))
+                run.harness.Report("smoke speed " + V(id, var::smoke_spd));
             for (int32_t id : gameharness::LiveInstances(kShard)) {
                 shards.push_back(id);
                 shrinking.push_back(-1);
@@ -416,13 +459,14 @@ TEST(BulletsCrag, ItBreaksUpIntoShardsThatDrawInTheirOrderDriftShrinkAndGo) {
         if (frame > broke + 40) run.harness.FinishAfterThisFrame();
     };
     // The shards go in the order of their speeds, the slowest first.
-    const std::string expected = "breaks up at depth -154\nsound=570 priority=12 loop=0 pitch=-1\n"
-                                 "rock gone, shadows left 0\nsmoke speed 0.25\n"
-                                 "shard sprite 1523 angle 45 dir 200 turn -3 depth -155\n"
-                                 "shard sprite 1522 angle 0 dir 359 turn 2 depth -155\n"
-                                 "shard sprite 1524 angle 10 dir 90 turn -4 depth -155\n"
-                                 "shard 2 " + ShardLife(speeds[1]) + "\nshard 1 " + ShardLife(speeds[0]) +
-                                 "\nshard 3 " + ShardLife(speeds[2]) + "\n";
+    const std::string expected =
+        "breaks up at depth -154\nsound=570 priority=12 loop=0 pitch=-1\n"
+        "rock gone, shadows left 0\nsmoke speed 0.25\n"
+        "shard sprite 1523 angle 45 dir 200 turn -3 depth -155\n"
+        "shard sprite 1522 angle 0 dir 359 turn 2 depth -155\n"
+        "shard sprite 1524 angle 10 dir 90 turn -4 depth -155\n"
+        "shard 2 " +
+        ShardLife(speeds[1]) + "\nshard 1 " + ShardLife(speeds[0]) + "\nshard 3 " + ShardLife(speeds[2]) + "\n";
     EXPECT_EQ(run.Run(400), expected);
 }
 
@@ -442,14 +486,15 @@ TEST(BulletsCrag, ItsSpinDiesAwayAsItSlowsAndItsSeededShardsDrawInTheirRanges) {
     std::string sound;
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
         const double s = n > 0 ? ScriptValue_ToReal(*a[0]) : -1;
-        if (s >= 569 && s <= 571) sound = "a break sound";
-        else if (s >= 0) sound = "sound " + N(s);
+        if (s >= 569 && s <= 571)
+            sound = "a break sound";
+        else if (s >= 0)
+            sound = "sound " + N(s);
     });
     // Each shard's speed as its Create drew it, before its first step.
     std::map<int32_t, double> drawn;
-    run.harness.WatchEvent(game::event::o_crag_part_Step_0, [&](CInstance* self, CInstance*) {
-        drawn.try_emplace(self->id, Get(self, var::spd));
-    });
+    run.harness.WatchEvent(game::event::o_crag_part_Step_0,
+                           [&](CInstance* self, CInstance*) { drawn.try_emplace(self->id, Get(self, var::spd)); });
     double rock = -1, spin = 0;
     int32_t phase = 0, slowSteps = 0;
     auto within = [](double v, double lo, double hi, bool whole) {
@@ -556,7 +601,8 @@ TEST(BulletsCrag, ATournamentRockHurtsEveryOtherPlayerItTouchesOnceAndNobodyWhil
                 Set(t, var::player_lives, 5);
             }
             if (CInstance* b = bullettest::Find(rock);
-                b && script::Truth(controllerstep::Call(b, "place_meeting", {Get(b, var::x), Get(b, var::y), double(q->id)})))
+                b && script::Truth(
+                         controllerstep::Call(b, "place_meeting", {Get(b, var::x), Get(b, var::y), double(q->id)})))
                 ++touching;
             if (frame == 4) {
                 names.of[p->id] = "shooter";
@@ -597,8 +643,8 @@ inline void WatchVengeanceHits(bullettest::BulletRun& run, Names& names) {
         const bool text = n > 6 && a[6]->Kind() == kKindString && a[6]->GetStringText();
         run.harness.Report("HitPlayer target=" + names(arg(n, a, 0)) + " damage=" + N(arg(n, a, 1)) +
                            " knockoff=" + N(arg(n, a, 2)) + " fade=" + N(arg(n, a, 3)) + " dir=" + N(arg(n, a, 4)) +
-                           " by=" + names(arg(n, a, 5)) + " name=" +
-                           (text ? "\"" + std::string(a[6]->GetStringText()) + "\"" : N(arg(n, a, 6))) +
+                           " by=" + names(arg(n, a, 5)) +
+                           " name=" + (text ? "\"" + std::string(a[6]->GetStringText()) + "\"" : N(arg(n, a, 6))) +
                            " sprite=" + N(arg(n, a, 7)) + " enemy=" + N(arg(n, a, 8)));
     });
 }
@@ -619,40 +665,52 @@ struct Vengeance {
 // of 30; it reports every hit (a player's with the killer's name and
 // sprite), sound and effect the shot makes, its turn and where it ended.
 TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsShooterTooUntilItsSecondStop) {
-    const std::string outAtRange = "at 152 150: sound=581 priority=12 loop=0 pitch=-1\n"
-                                   "made ground mark at 152 150 depth -154 speed 0.3 angle 0\n";
+    const std::string outAtRange =
+        "at 152 150: sound=581 priority=12 loop=0 pitch=-1\n"
+        "made ground mark at 152 150 depth -154 speed 0.3 angle 0\n";
     auto turned = [](const char* at, const char* now, double damage) {
         return std::string("turned at ") + at + ", now at " + now + " dir 180 angle 360 picture 1565 speed 0.66 " +
                "knock-back 2.5 fade 0.1 damage " + N(damage) + "\n";
     };
     // Back 30 from 152 at 0.66 a step from 150: past it at 121.62.
-    const std::string backAtRange = "at 121.62 150: sound=561 priority=12 loop=0 pitch=-1\n"
-                                    "made back ground mark at 121.62 150 depth -154 speed 0.3 angle 0\n"
-                                    "ended\n";
+    const std::string backAtRange =
+        "at 121.62 150: sound=561 priority=12 loop=0 pitch=-1\n"
+        "made back ground mark at 121.62 150 depth -154 speed 0.3 angle 0\n"
+        "ended\n";
     auto shooterHit = [](const char* at, double damage) {
-        return std::string(at) + ": sound=560 priority=12 loop=0 pitch=-1\nHitPlayer target=shooter damage=" +
-               N(damage) + " knockoff=2.5 fade=0.1 dir=0 by=shooter name=\"Vengeance bullet\" sprite=3402 enemy=-1\n";
+        return std::string(at) +
+               ": sound=560 priority=12 loop=0 pitch=-1\nHitPlayer target=shooter damage=" + N(damage) +
+               " knockoff=2.5 fade=0.1 dir=0 by=shooter name=\"Vengeance bullet\" sprite=3402 enemy=-1\n";
     };
     // A wall from 150 is met at 148; back from there.
-    const std::string wallOut = "at 148 150: sound=581 priority=12 loop=0 pitch=-1\n"
-                                "made wall mark at 148 150 depth -154 speed 0.3 angle 180\n" +
-                                turned("148 150", "146 150", 2);
+    const std::string wallOut =
+        "at 148 150: sound=581 priority=12 loop=0 pitch=-1\n"
+        "made wall mark at 148 150 depth -154 speed 0.3 angle 180\n" +
+        turned("148 150", "146 150", 2);
     const bulletfamily::Box wide = {-10, 10, -8, 8};
     std::vector<Vengeance> scenes = {
-        {"nothing in its way: turned at the range, ended at the range back", {}, {}, 5, 60,
+        {"nothing in its way: turned at the range, ended at the range back",
+         {},
+         {},
+         5,
+         60,
          outAtRange + turned("152 150", "150 150", 2) + backAtRange},
         {"a wall: turned there, ended at the range back",
-         [](CInstance* c, Names&) { Made(c, object::kWall, 150, 142); }, {}, 5, 60,
+         [](CInstance* c, Names&) { Made(c, object::kWall, 150, 142); },
+         {},
+         5,
+         60,
          wallOut + "at 117.62 150: sound=561 priority=12 loop=0 pitch=-1\n"
                    "made back ground mark at 117.62 150 depth -154 speed 0.3 angle 0\nended\n"},
-        {"a wall on its way back: ended there",
-         [](CInstance* c, Names&) { Made(c, object::kWall, 150, 142); },
+        {"a wall on its way back: ended there", [](CInstance* c, Names&) { Made(c, object::kWall, 150, 142); },
          [](CInstance* c, Names&) { Made(c, object::kWall, 120, 142); }, 5, 60,
          wallOut + "at 139.4 150: sound=561 priority=12 loop=0 pitch=-1\n"
                    "made back wall mark at 139.4 150 depth -154 speed 0.3 angle 360\nended\n"},
         {"an enemy on the way out: hurt, the shot gone",
-         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy"; }, {},
-         5, 60,
+         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy"; },
+         {},
+         5,
+         60,
          "at 124 150: sound=560 priority=12 loop=0 pitch=-1\n"
          "HitEnemy target=enemy damage=5 knockoff=1.6 fade=0.1 dir=180 alarm=0 by=shooter\nended\n"},
         {"an enemy and a boss on the way back: passed",
@@ -661,22 +719,38 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
              n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
              n.of[int32_t(bulletfamily::Boss(c, 128, 142, 3, 1))] = "boss";
          },
-         5, 60, outAtRange + turned("152 150", "150 150", 2) + backAtRange},
+         5,
+         60,
+         outAtRange + turned("152 150", "150 150", 2) + backAtRange},
         {"a boss that takes no damage: turned in front of it",
-         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss"; }, {}, 5, 60,
+         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss"; },
+         {},
+         5,
+         60,
          "at 144 150: sound=581 priority=12 loop=0 pitch=-1\n"
          "made wall mark at 144 150 depth -1 speed 0.3 angle 180\n" +
              turned("144 150", "142 150", 2) +
              "at 113.62 150: sound=561 priority=12 loop=0 pitch=-1\n"
              "made back ground mark at 113.62 150 depth -154 speed 0.3 angle 0\nended\n"},
         {"its shooter on the way back: hurt with half the damage",
-         {}, {}, 5, 130, outAtRange + turned("152 150", "150 150", 2) + shooterHit("at 139.44 150", 2) + "ended\n"},
+         {},
+         {},
+         5,
+         130,
+         outAtRange + turned("152 150", "150 150", 2) + shooterHit("at 139.44 150", 2) + "ended\n"},
         {"a damage of 1: back with none, its shooter still hurt by 1",
-         {}, {}, 1, 130, outAtRange + turned("152 150", "150 150", 0) + shooterHit("at 139.44 150", 1) + "ended\n"},
+         {},
+         {},
+         1,
+         130,
+         outAtRange + turned("152 150", "150 150", 0) + shooterHit("at 139.44 150", 1) + "ended\n"},
         // The rest of its step still runs: the range end there, in the same
         // part, makes its mark with the stop sound.
         {"a breakable at the range end: broken with a wall mark and no sound, the range end still marked",
-         [&](CInstance* c, Names&) { Made(c, object::kProp, 154, 142); }, {}, 5, 60,
+         [&](CInstance* c, Names&) { Made(c, object::kProp, 154, 142); },
+         {},
+         5,
+         60,
          "at 152 150: sound=581 priority=12 loop=0 pitch=-1\nprop destroyed toward 0 by shooter\n"
          "made wall mark at 152 150 depth -154 speed 0.3 angle 180\n"
          "made ground mark at 152 150 depth -154 speed 0.3 angle 0\nended\n"},
