@@ -649,6 +649,28 @@ inline void WatchVengeanceHits(bullettest::BulletRun& run, Names& names) {
     });
 }
 
+// A new shot holds the shot's defaults, nothing flown from where it was
+// made, no hit flag, still flying out, and the killer's name (the current
+// language's text under "vengeance_bullet") and sprite 3402 for its way back.
+TEST(BulletsVengeance, ItsCreateSetsTheDefaultsItsStartItsPhaseAndItsKillersNameAndSprite) {
+    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+        {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::hit_once, &var::vengeance, &var::show_sprite});
+    FamilyRun run;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        bulletfamily::MadeAtTwoPlaces(run, c, kShot, [&](CInstance* b) {
+            script::Value name;
+            script::Read(b, var::show_name.slot, *name);
+            return bulletfamily::Fields(b, fields) + " show_name=" +
+                   (name->Kind() == kKindString ? "\"" + std::string(name->GetStringText()) + "\"" : "not a text");
+        });
+    };
+    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+                         " hit_once=0 vengeance=0 show_sprite=3402 show_name=\"Vengeance bullet\"";
+              }));
+}
+
 // A vengeance scene: what stands in the shot's way (built when it is fired),
 // what is put on its way back once it has turned, its damage, where its
 // shooter stands and the lines it must show.
@@ -706,6 +728,16 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
          [](CInstance* c, Names&) { Made(c, object::kWall, 120, 142); }, 5, 60,
          wallOut + "at 139.4 150: sound=561 priority=12 loop=0 pitch=-1\n"
                    "made back wall mark at 139.4 150 depth -154 speed 0.3 angle 360\nended\n"},
+        // Both stops of one part: both marks, the stop sound twice, one turn.
+        {"a wall at the range end: both marked, turned once",
+         [](CInstance* c, Names&) { Made(c, object::kWall, 154, 142); },
+         {},
+         5,
+         60,
+         "at 152 150: sound=581 priority=12 loop=0 pitch=-1\nat 152 150: sound=581 priority=12 loop=0 pitch=-1\n"
+         "made wall mark at 152 150 depth -154 speed 0.3 angle 180\n"
+         "made ground mark at 152 150 depth -154 speed 0.3 angle 0\n" +
+             turned("152 150", "150 150", 2) + backAtRange},
         {"an enemy on the way out: hurt, the shot gone",
          [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy"; },
          {},
