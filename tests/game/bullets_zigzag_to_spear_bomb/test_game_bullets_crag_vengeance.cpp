@@ -681,6 +681,7 @@ struct Vengeance {
     double hitpoints;
     double shooterX;
     std::string expected;
+    std::function<std::string()> show = {};  // told as the shot ends
 };
 
 // Each scene fires a shot from (120, 150) along 0 at 2 a step with a range
@@ -703,6 +704,16 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
         return std::string(at) +
                ": sound=560 priority=12 loop=0 pitch=-1\nHitPlayer target=shooter damage=" + N(damage) +
                " knockoff=2.5 fade=0.1 dir=0 by=shooter name=\"Vengeance bullet\" sprite=3402 enemy=-1\n";
+    };
+    double statue = -1, door = -1;
+    auto graveyardWall = [&](CInstance* c, double x) {
+        SetGlobal(var::world_number, 1);
+        statue = bulletfamily::Statue(c, x, 142, 1, 0);
+        door = bulletfamily::Door(c, x, 142, 1, 1);
+    };
+    auto told = [&] {
+        return "statue release_ghost " + V(statue, var::release_ghost) + " first_dir " + V(statue, var::first_dir) +
+               ", door hidden " + V(door, var::hidden);
     };
     // A wall from 150 is met at 148; back from there.
     const std::string wallOut =
@@ -728,6 +739,24 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
          [](CInstance* c, Names&) { Made(c, object::kWall, 120, 142); }, 5, 60,
          wallOut + "at 139.4 150: sound=561 priority=12 loop=0 pitch=-1\n"
                    "made back wall mark at 139.4 150 depth -154 speed 0.3 angle 360\nended\n"},
+        // In the graveyard: the ghost let go back along the flight, the door
+        // shown, each way.
+        {"a graveyard statue and a hidden door on the way out: told, turned there",
+         [&](CInstance* c, Names&) { graveyardWall(c, 150); },
+         {},
+         5,
+         60,
+         wallOut + "at 117.62 150: sound=561 priority=12 loop=0 pitch=-1\n"
+                   "made back ground mark at 117.62 150 depth -154 speed 0.3 angle 0\nended\n"
+                   "statue release_ghost 1 first_dir 180, door hidden 0\n",
+         told},
+        {"a graveyard statue and a hidden door on the way back: told, ended there",
+         [](CInstance* c, Names&) { Made(c, object::kWall, 150, 142); },
+         [&](CInstance* c, Names&) { graveyardWall(c, 120); }, 5, 60,
+         wallOut + "at 139.4 150: sound=561 priority=12 loop=0 pitch=-1\n"
+                   "made back wall mark at 139.4 150 depth -154 speed 0.3 angle 360\nended\n"
+                   "statue release_ghost 1 first_dir 360, door hidden 0\n",
+         told},
         // Both stops of one part: both marks, the stop sound twice, one turn.
         {"a wall at the range end: both marked, turned once",
          [](CInstance* c, Names&) { Made(c, object::kWall, 154, 142); },
@@ -790,12 +819,13 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
     constexpr int32_t kEach = 80;
     FamilyRun run;
     Names names;
+    double world = 0;
     WatchVengeanceHits(run, names);
     WatchSoundsAt(run, kShot, {kHitSound, kWallSound, kStopSound});
     int32_t phase = 0;
     double shot = -1;
     bool back = false;
-    size_t told = 0;
+    size_t made = 0;
     const std::map<int32_t, std::string> marks = {{kHitWall, "wall mark"},
                                                   {kHitGround, "ground mark"},
                                                   {kBackHitWall, "back wall mark"},
@@ -807,12 +837,13 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
             bulletfamily::NoteCreations(run, kShot, marks, false);
             bulletfamily::NotePropEnds();
             names.of[p->id] = "shooter";
+            world = GetGlobal(var::world_number);
         }
         for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
             run.harness.Report("prop destroyed toward " + N(e.dir) + " by " + names(e.player));
         bulletfamily::g_props.ends.clear();
-        for (; told < bulletfamily::g_creations.made.size(); ++told) {
-            const bulletfamily::Creation& m = bulletfamily::g_creations.made[told];
+        for (; made < bulletfamily::g_creations.made.size(); ++made) {
+            const bulletfamily::Creation& m = bulletfamily::g_creations.made[made];
             CInstance* e = bullettest::Find(m.id);
             if (!e || !marks.count(m.object)) continue;
             run.harness.Report("made " + marks.at(m.object) + " at " + R(Get(e, var::x)) + " " + R(Get(e, var::y)) +
@@ -822,6 +853,7 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
         CInstance* b = bullettest::Find(shot);
         if (!b && shot >= 0) {
             run.harness.Report("ended");
+            if (s && s->show) run.harness.Report(s->show());
             shot = -1;
         }
         if (b && !back && Get(b, var::vengeance) == 1) {
@@ -841,7 +873,8 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
         Set(p, var::player_lives, 9);
         if (phase == 0) {
             bulletfamily::SweepScene(c, {kShot, kHitWall, kHitGround, kBackHitWall, kBackHitGround});
-            told = bulletfamily::g_creations.made.size();
+            SetGlobal(var::world_number, world);
+            made = bulletfamily::g_creations.made.size();
             run.harness.Report(std::string(s->name) + ":");
             if (s->build) s->build(c, names);
             shot = bullettest::Fire(p, kShot, 120, 150, Gun(2, 30, 0, s->hitpoints));
