@@ -151,6 +151,8 @@ struct Scene {
     std::vector<double> draws;
     std::string expected;
     double fromX = 120;
+    std::function<std::string()> show = {};  // told as the rock goes
+    std::string shown = {};                  // what it must tell
 };
 
 // Each scene fires an unspinning rock from (120, 150) (or the scene's x)
@@ -172,6 +174,7 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
     const std::string breakUp = "made smoke ahead 0.000 0.000 depth -999.000\n" + shard + shard + shard;
     auto broke = [&](const std::string& at) { return at + ": sound=569 to 571 priority=12 loop=0 pitch=-1\n"; };
     const bulletfamily::Box wide = {-10, 10, -8, 8};
+    double statue = -1, door = -1;
     std::vector<Scene> scenes = {
         // Out through the enemy, off the wall (a new leg) and back through it.
         {"an enemy before a wall: hurt going out, hurt again coming back",
@@ -227,6 +230,26 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
              hit("at 162 150", "enemy", "360") + hit("at 160 150", "enemy", "360") + hit("at 158 150", "enemy", "360") +
              hit("at 156 150", "enemy", "360") + breakUp,
          166},
+        // In the graveyard a statue lets its ghost go back against the
+        // flight and a hidden door shows; both are walls to it.
+        {"a graveyard statue and a hidden door: told, rebounded from",
+         [&](CInstance* c, Names&) {
+             SetGlobal(var::world_number, 1);
+             statue = bulletfamily::Statue(c, 160, 142, 1, 0);
+             door = bulletfamily::Door(c, 160, 142, 1, 1);
+         },
+         2,
+         {0, 1},
+         shadow + puff +
+             "at 158 150: sound=561 priority=12 loop=0 pitch=-1\nshake 0.5 0.2\n"
+             "turned to 180 at 158 150, leg from 158 150 after 38\n" +
+             breakUp,
+         120,
+         [&] {
+             return "statue release_ghost " + V(statue, var::release_ghost) + " first_dir " +
+                    V(statue, var::first_dir) + ", door hidden " + V(door, var::hidden);
+         },
+         "statue release_ghost 1 first_dir 180, door hidden 0\n"},
         // A breakable is a wall to it: broken back against the flight.
         {"a breakable: broken back along the flight and rebounded from",
          [&](CInstance* c, Names&) { Made(c, object::kProp, 160, 142); },
@@ -240,7 +263,8 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
     };
     // Where each breaks up: slowing from nine tenths of the range, 54.
     const std::string ends[] = {BrokeUpFrom(142, 1.9, 180), BrokeUpFrom(174, 1.9, 0),   BrokeUpFrom(66, 0.95, 180),
-                                BrokeUpFrom(66, 0.95, 180), BrokeUpFrom(112, 1.9, 180), BrokeUpFrom(142, 1.9, 180)};
+                                BrokeUpFrom(66, 0.95, 180), BrokeUpFrom(112, 1.9, 180), BrokeUpFrom(142, 1.9, 180),
+                                BrokeUpFrom(142, 1.9, 180)};
     constexpr int32_t kEach = 150;
     FamilyRun run;
     Names names;
@@ -248,15 +272,18 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
     WatchSoundsAt(run, kCrag, {kWallSound});
     WatchNewSounds(run, kCrag);
     int32_t phase = 0;
-    double rock = -1, dir = 0, list = -1, shadowId = -1;
+    double rock = -1, dir = 0, list = -1, shadowId = -1, world = 0;
+    const Scene* now = nullptr;
     bool flying = false;
     run.harness.WatchEvent(game::event::o_bullet_crag_Destroy_0, [&](CInstance* b, CInstance*) {
         if (b->id != int32_t(rock)) return;
         list = Get(b, var::targets);
         run.harness.Report("gone at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)));
+        if (now && now->show) run.harness.Report(now->show());
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         const Scene* s = bulletfamily::CaseAt(frame, scenes, phase, kEach);
+        now = s;
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             bulletfamily::NoteCreations(
@@ -268,6 +295,7 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
             bulletfamily::ForceDrawsOf({kCrag}, {bulletfamily::kIrandomRange}, true);
             bulletfamily::NotePropEnds();
             names.of[p->id] = "shooter";
+            world = GetGlobal(var::world_number);
         }
         if (flying) TellShake(run);
         for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
@@ -283,6 +311,7 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
         Stand(p, 60, 150);
         if (phase == 0) {
             bulletfamily::SweepScene(c, {kCrag, kCragShadow, kShard, kSmoke, kPuff});
+            SetGlobal(var::world_number, world);
             bulletfamily::g_draws.forced = s->draws;
             run.harness.Report(std::string(s->name) + ":");
             s->build(c, names);
@@ -304,7 +333,7 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
     for (size_t k = 0; k < scenes.size(); ++k) {
         const std::string& at = ends[k];
         expected += std::string(scenes[k].name) + ":\n" + scenes[k].expected + broke(at) + "gone " + at + "\n" +
-                    "list freed, shadow gone\n";
+                    scenes[k].shown + "list freed, shadow gone\n";
     }
     EXPECT_EQ(run.Run(4 + kEach * int32_t(scenes.size())), expected);
 }
