@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bullets_azure_to_melee/Pierce.h"
+#include "game/common/PierceAttack.h"
 #include "game/common/GameScript.h"
 
 namespace drizzler {

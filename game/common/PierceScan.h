@@ -67,8 +67,12 @@ inline bool Overlaps(CInstance* candidate, CInstance* shot) {
 // Every target of the mode the shot meets: in a tournament every other
 // player with lives who is not invincible, whatever its state; otherwise
 // every enemy, then every static enemy, then every boss that can be hurt.
-template <typename Knock, typename Hurt>
-inline void HurtEveryTarget(CInstance* self, CInstance* other, script::Frame& frame, Knock&& knock, Hurt&& hurt) {
+// Each one hit is first marked (`mark(target, shot, kind)`, such as a
+// freeze), so that its hit rule finds the mark.
+template <typename Knock, typename Mark, typename Hurt>
+inline void HurtEveryTargetMarked(CInstance* self, CInstance* other, script::Frame& frame, Knock&& knock,
+                                  Mark&& mark, Hurt&& hurt) {
+    using bullet_frame::Kind;
     using script::Get;
     using script::Value;
     frame.Line(bullet_frame::kLineTarget);
@@ -80,6 +84,7 @@ inline void HurtEveryTarget(CInstance* self, CInstance* other, script::Frame& fr
                        script::Gt(Get(p, var::player_lives), 0) && script::Eq(Get(p, var::invincible), 0);
             },
             [&](CInstance* p, CInstance* shot, double id) {
+                mark(p, shot, Kind::Player);
                 Value r;
                 script::Script(p, shot, r, game::row::HitPlayer, id, Get(shot, var::bullet_hitpoints),
                                Get(shot, var::player_hit_knockoff), Get(shot, var::player_hit_knockoff_fade),
@@ -95,6 +100,7 @@ inline void HurtEveryTarget(CInstance* self, CInstance* other, script::Frame& fr
         HurtEvery(
             self, other, bullet_frame::object::kEnemy, EnemyTouches,
             [&](CInstance* e, CInstance* shot, double id) {
+                mark(e, shot, Kind::Enemy);
                 Value r;
                 script::Script(e, shot, r, game::row::HitEnemy, id, Get(shot, var::bullet_hitpoints),
                                Get(shot, var::player_hit_knockoff), Get(shot, var::player_hit_knockoff_fade),
@@ -105,6 +111,7 @@ inline void HurtEveryTarget(CInstance* self, CInstance* other, script::Frame& fr
         HurtEvery(
             self, other, bullet_frame::object::kEnemyStatic, EnemyTouches,
             [&](CInstance* e, CInstance* shot, double id) {
+                mark(e, shot, Kind::Static);
                 Value r;
                 script::Script(e, shot, r, game::row::HitStaticEnemy, id, Get(shot, var::bullet_hitpoints), 1,
                                knock(e, shot), 1, Get(shot, var::bullet_id));
@@ -117,12 +124,19 @@ inline void HurtEveryTarget(CInstance* self, CInstance* other, script::Frame& fr
                 return Overlaps(b, shot) && script::Gt(Get(b, var::boss_lives), 0) &&
                        script::Eq(Get(b, var::can_take_damage), 1);
             },
-            [](CInstance* b, CInstance* shot, double id) {
+            [&](CInstance* b, CInstance* shot, double id) {
+                mark(b, shot, Kind::Boss);
                 Value r;
                 script::Script(b, shot, r, game::row::HitBoss, id, Get(shot, var::bullet_hitpoints),
                                Get(shot, var::bullet_id));
             },
             hurt);
+}
+
+// The same with no mark.
+template <typename Knock, typename Hurt>
+inline void HurtEveryTarget(CInstance* self, CInstance* other, script::Frame& frame, Knock&& knock, Hurt&& hurt) {
+    HurtEveryTargetMarked(self, other, frame, knock, [](CInstance*, CInstance*, bullet_frame::Kind) {}, hurt);
 }
 
 }  // namespace pierce_scan

@@ -1,15 +1,17 @@
-// What the piercing attacks (the drizzler's shot, the melee swings) share: a
-// Create that makes the list of what the attack has hurt, a step that scans
-// every instance of each target kind after each part (the shared scan),
-// hurting each one once, and passes through walls while what lies under it
-// still reacts.
+// What the piercing attacks (the drizzler's shot, the melee swings and the
+// swipes like them) share: a Create that makes the list of what the attack
+// has hurt, a step that scans every instance of each target kind after each
+// part (the shared scan), hurting each one once, and passes through walls
+// while what lies under it still reacts; and the swing itself.
 #pragma once
 
 // An attack gives its own first step and what else it does around the hits:
 //   void First(CInstance* self, CInstance* other)      the first step, alone;
 //   void Start()                                      before a later step's flight;
 //   void Hurt(CInstance* target, CInstance* shot)     right after each hit rule;
-//   void Scanned(CInstance* self, CInstance* other)   after every part's scan.
+//   void Scanned(CInstance* self, CInstance* other)   after every part's scan;
+// and, if it marks what it hits before the hit rule runs,
+//   void Mark(CInstance* target, CInstance* shot, bullet_frame::Kind kind).
 
 #include <cstdint>
 
@@ -68,13 +70,53 @@ inline void Step(CInstance* self, CInstance* other, script::Frame& frame, Attack
     for (int32_t i = 0; i < parts; ++i) {
         bullet_frame::MovePart(self, other, i);
         // Every hit is knocked back against the flight.
-        pierce_scan::HurtEveryTarget(
+        pierce_scan::HurtEveryTargetMarked(
             self, other, frame,
             [](CInstance*, CInstance* shot) { return script::Get(shot, var::bullet_dir) + 180; },
+            [&](CInstance* target, CInstance* shot, bullet_frame::Kind kind) {
+                if constexpr (requires { a.Mark(target, shot, kind); }) a.Mark(target, shot, kind);
+            },
             [&](CInstance* target, CInstance* shot) { a.Hurt(target, shot); });
         a.Scanned(self, other);
         bullet_frame::TouchedWall(self, other, frame);
     }
 }
+
+// ---------------------------------------------------------------------------
+// The swing: a swipe of one animation run at a fixed depth
+
+constexpr double kSwingImageSpeed = 0.45;  // the swing's life: one run of its frames from its making
+constexpr double kSwingDepth = -500;       // in front of what it swings through, for good
+// Directions of travel strictly within these are drawn unmirrored.
+constexpr double kUnmirroredFrom = 91, kUnmirroredTo = 271;
+
+inline void SwingDefaults(CInstance* self, CInstance* other, script::Frame& frame) {
+    Defaults(self, other, frame, kSwingImageSpeed, kSwingDepth);
+}
+
+struct Swing {
+    bool hit = false;  // whether this step's flight has hurt anyone yet
+
+    // Shown and turned back along its way, mirrored on the far side of the
+    // thresholds; no move and no test yet.
+    static void First(CInstance* self, CInstance*) {
+        script::Set(self, var::first_time, 0);
+        script::Set(self, var::visible, 1);
+        bullet_frame::Aim(self);
+        const double dir = script::Get(self, var::bullet_dir);
+        if (script::Lt(dir, kUnmirroredFrom) || script::Gt(dir, kUnmirroredTo))
+            script::Set(self, var::image_yscale, -1);
+    }
+    void Start() { hit = false; }
+    void Hurt(CInstance*, CInstance*) { hit = true; }
+    // Once it has hurt anyone this step, the hit sound starts after each part
+    // unless that sound is still playing, whoever started it.
+    void Scanned(CInstance* self, CInstance* other) const {
+        if (!hit) return;
+        const double sound = script::Get(self, var::bullet_sound);
+        if (!script::Truth(script::BuiltinReal(self, other, builtin::audio_is_playing, sound)))
+            player_bullet::Sound(self, other, sound);
+    }
+};
 
 }  // namespace pierce
