@@ -32,7 +32,8 @@ TEST(BulletsFamily5Played, EachGunFiredInAGeneratedLevelMakesItsShotAndTheShotsE
         {{"iceberg", 53, game::object::o_bullet_iceberg}, "1", "o_bullet_iceberg"},
         {{"banana", 54, game::object::o_bullet_banana}, nullptr, "o_bullet_banana"},
         {{"ice stick", 55, game::object::o_bullet_ice_stick}, nullptr, "o_bullet_ice_stick"},
-        {{"spear bomb", 56, game::object::o_bullet_spear_bomb}, "4", "o_bullet_spear_bomb"},
+        // The bomb hurts nothing itself: its blast's ring does.
+        {{"spear bomb", 56, game::object::o_bullet_spear_bomb}, "4", "o_explosion_ring"},
     };
     std::vector<GunCase> guns;
     std::string expected;
