@@ -1,12 +1,14 @@
-// Bullets: the spear bomb. Its life from its firing to its blast (stuck in a
-// wall at one and two times the frame time, and held by a pause), struck
-// bombs that blow on their next step, the blast's ring hurting in the
-// shooter's name.
+// Bullets: the spear bomb and the banana. The bomb's life from its firing to
+// its blast (stuck in a wall at one and two times the frame time, and held
+// by a pause), struck bombs that blow on their next step, the blast's ring
+// hurting in the shooter's name; the banana hurting each target once through
+// walls, its hearts, its tournament strikes and its pause.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,12 @@ using bullettest::Find;
 
 constexpr int32_t kBomb = game::object::o_bullet_spear_bomb;
 constexpr int32_t kBombShadow = game::object::o_bullet_spear_bomb_shadow;
+constexpr int32_t kBanana = game::object::o_bullet_banana;
+constexpr int32_t kHeart = game::object::o_hearth;
 constexpr double kHitSound = 583, kStickSound = 584, kFuseSound = 589, kBlastSound = 467;
+constexpr double kBananaSound = 569;
 
-using ShotRun = bulletfamily::BulletRun<game::event::o_bullet_spear_bomb_Step_0>;
+using ShotRun = bulletfamily::BulletRun<game::event::o_bullet_spear_bomb_Step_0, game::event::o_bullet_banana_Step_0>;
 
 // The spear bomb gun's values as the scenes fire them: size, damages and
 // knock-back that show in the ring.
@@ -433,5 +438,384 @@ TEST(BulletsSpearBomb, ItsBlastsRingHurtsWhatIsInReachWithTheGunsDamagesAndKnock
     }
 }
 
+
+// ---------------------------------------------------------------------------
+// The banana
+
+// The banana gun's values as the scenes swing with: damage and knock-back
+// that show in every hit, and a range it never reads.
+inline bullettest::Gun BananaGun(double speed, double dir = 0) {
+    return {.speed = speed,
+            .dir = dir,
+            .distance = 1,
+            .knockoff = 1.6,
+            .knockoffFade = 0.1,
+            .hitpointsStatic = 9,
+            .hitpoints = 2,
+            .sound = kBananaSound,
+            .environmentSound = 570};
+}
+
+// A banana as the firing code makes one, its animation speed its Create's
+// at the frame time.
+inline double Swing(CInstance* shooter, double x, double y, const bullettest::Gun& g, double dtr = 1) {
+    return bulletfamily::FireAnimated(shooter, kBanana, x, y, g, 0.45 * dtr);
+}
+
+// A new banana holds the shot's defaults, animates at 0.45, stands at depth
+// -500 whatever it was made at, owns a new empty list and a heart chance of
+// 5, and takes no start point. Its first step shows it turned back along
+// its way, mirrored strictly below 91 and above 271, and neither moves nor
+// hurts, even made over an enemy.
+TEST(BulletsBanana, ItsCreateAndFirstStepTurnAndMirrorItWithoutMovingOrHurting) {
+    const std::pair<double, bool> turns[] = {{90, true},   {91, false}, {180, false},
+                                             {271, false}, {272, true}, {0, true}};
+    ShotRun run;
+    std::vector<double> ids;
+    int32_t hits = 0;
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int, ScriptValue**) { ++hits; });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            bulletfamily::Enemy(c, 150, 150, 5, 0, {-40, 40, -40, 40});
+            for (auto [dir, mirrored] : turns) ids.push_back(Swing(p, 150, 150, BananaGun(2, dir)));
+            CInstance* b = Find(Made(c, kBanana, 100, 100, 7));
+            run.harness.Report("made: " + bulletfamily::Fields(b, {&var::delta_image_speed, &var::depth,
+                                                                    &var::chance_drop_heart, &var::first_time,
+                                                                    &var::dist_start_x, &var::distance}) +
+                               bulletfamily::ListOf(c, Get(b, var::targets)));
+            Sweep(c, {kBanana});
+            ids.clear();
+            for (auto [dir, mirrored] : turns) ids.push_back(Swing(p, 150, 150, BananaGun(2, dir)));
+        }
+        if (frame == 5) {
+            for (double id : ids) {
+                CInstance* b = Find(id);
+                run.harness.Report("dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " yscale " +
+                                   V(b, var::image_yscale) + " visible " + V(b, var::visible) + " moved " +
+                                   bulletfamily::MovedFrom(b, 150, 150));
+            }
+            run.harness.Report("hits " + std::to_string(hits));
+            Sweep(c, {kBanana, enemytest::kEnemy});
+        }
+    };
+    std::string expected =
+        "made: delta_image_speed=0.45 depth=-500 chance_drop_heart=5 first_time=1 dist_start_x=unset "
+        "distance=unset list 1 of 0\n";
+    for (auto [dir, mirrored] : turns)
+        expected += "dir " + N(dir) + " angle " + N(float(dir + 180)) + " yscale " + (mirrored ? "-1" : "1") +
+                    " visible 1 moved 0.000 0.000\n";
+    EXPECT_EQ(run.Run(6), expected + "hits 0\n");
+}
+
+// Whether the hit sound plays, as the bananas ask audio_is_playing: `on`.
+inline bool g_playing = false;
+
+// A banana flying along 0 at 3 a step (parts of 2 and 1) from (150, 150)
+// into a scene, `playing` telling whether its sound plays; every hit rule's
+// call and sound by step, and what the scene shows at its end.
+inline std::string Strikes(std::function<void(CInstance* c, Names& names, bulletfamily::Shows& shows)> build,
+                           bool playing = false, int32_t frames = 30) {
+    ShotRun run;
+    Names names;
+    bulletfamily::Shows shows;
+    int32_t steps = 0;
+    run.harness.WatchEvent(game::event::o_bullet_banana_Step_0, [&](CInstance*, CInstance*) {
+        ++steps;
+        run.harness.Report("step " + std::to_string(steps));
+    });
+    bulletfamily::WatchHits(run, names, {kBananaSound});
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            g_playing = playing;
+            bulletfamily::ScriptAudio({kBanana}, [](CInstance*, double) { return g_playing; });
+            names.of[p->id] = "the shooter";
+            Set(p, var::x, 60);
+            Set(p, var::y, 60);
+            build(c, names, shows);
+            id = Swing(p, 150, 150, BananaGun(3));
+        }
+        // Every enemy held with lives and vulnerable whatever its hits did,
+        // so that only the list keeps it from a second hit.
+        for (int32_t e : gameharness::LiveInstances(enemytest::kEnemy)) {
+            Set(Find(e), var::enemy_lives, 5);
+            Set(Find(e), var::invincible, 0);
+        }
+        if (frame > 4 && !Find(id)) {
+            for (auto& show : shows) run.harness.Report(show());
+            run.harness.FinishAfterThisFrame();
+            id = -2;
+        }
+    };
+    const std::string got = run.Run(frames);
+    // Only the steps that struck or sounded.
+    std::string kept, step;
+    size_t at = 0;
+    while (at < got.size()) {
+        const size_t end = got.find('\n', at);
+        const std::string line = got.substr(at, end - at + 1);
+        at = end + 1;
+        if (line.rfind("step ", 0) == 0) {
+            step = line;
+            continue;
+        }
+        if (line.rfind("Hit", 0) == 0 || line.rfind("sound=", 0) == 0) kept += step;
+        step.clear();
+        kept += line;
+    }
+    return kept;
+}
+
+// It strikes every target it overlaps once, whatever how long it stays in
+// it: each enemy, static enemy and boss that can be hurt, back against its
+// way with the damage alarm 1; walls do not stop it, while a breakable in
+// its way breaks for its shooter. After a part of a step that struck it
+// plays its sound unless that sound plays already; a step without a strike
+// plays nothing.
+TEST(BulletsBanana, ItStrikesEachTargetOnceThroughWallsAndSoundsOnlyWhenItsSoundIsSilent) {
+    const bulletfamily::Box wide = {-30, 30, -30, 30};
+    const std::string sound = "sound=569 priority=12 loop=0 pitch=-1\n";
+    const std::string enemyHit =
+        "HitEnemy target=enemy damage=2 knockoff=1.6 fade=0.1 dir=180 alarm=1 by=the shooter\n";
+    auto three = [&](CInstance* c, Names& n, bulletfamily::Shows&) {
+        n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, wide))] = "enemy";
+        n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 5, 0, wide))] = "static";
+        const double boss = bulletfamily::Boss(c, 140, 126, 3, 1);
+        Set(Find(boss), var::image_xscale, 3);
+        Set(Find(boss), var::image_yscale, 3);
+        n.of[int32_t(boss)] = "boss";
+    };
+    const std::string struck = enemyHit +
+                               "HitStaticEnemy target=static damage=2 splat=1 dir=180 alarm=1 by=the shooter\n"
+                               "HitBoss target=boss damage=2 by=the shooter\n";
+    // All three in its first moving step's first part; its second part asks
+    // again, the step's flag still up.
+    EXPECT_EQ(Strikes(three), "step 2\n" + struck + sound + sound);
+    EXPECT_EQ(Strikes(three, true), "step 2\n" + struck);
+    const std::string walls = Strikes([](CInstance* c, Names&, bulletfamily::Shows& shows) {
+        Made(c, object::kWall, 154, 142);
+        const double prop = Made(c, object::kProp, 160, 142);
+        shows.push_back([prop] { return std::string("prop ") + (Find(prop) ? "stands" : "broken"); });
+    });
+    EXPECT_EQ(walls, "prop broken\n");
+}
+
+// The heart's draws, told by their arguments from whatever else draws
+// (the enemies' own steps, the heart's own Create): each one noted and
+// answered in turn from `forced`; every other draw is the engine's own.
+namespace heart_draws {
+std::vector<double> forced;
+std::string calls;
+BuiltinRoutine irandom = nullptr, irandomRange = nullptr, randomRange = nullptr;
+inline bool Answer(ScriptValue& result, CInstance* self, const char* name, int argc, ScriptValue* args,
+                   std::initializer_list<std::initializer_list<double>> heart) {
+    if (self && self->objectIndex == kHeart) return false;
+    for (std::initializer_list<double> h : heart) {
+        if (argc != int(h.size())) continue;
+        bool same = true;
+        int k = 0;
+        for (double v : h) same = same && ScriptValue_ToReal(args[k++]) == v;
+        if (!same || forced.empty()) continue;
+        calls += std::string("[") + name;
+        for (int n = 0; n < argc; ++n) calls += " " + N(ScriptValue_ToReal(args[n]));
+        calls += "]";
+        result.SetReal(forced.front());
+        forced.erase(forced.begin());
+        return true;
+    }
+    return false;
+}
+inline void Irandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!Answer(result, self, "irandom", argc, args, {{99}, {360}})) irandom(result, self, other, argc, args);
+}
+inline void IrandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!Answer(result, self, "irandom_range", argc, args, {{-40, 40}})) irandomRange(result, self, other, argc, args);
+}
+inline void RandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!Answer(result, self, "random_range", argc, args, {{3.8, 5}})) randomRange(result, self, other, argc, args);
+}
+inline void Force(std::vector<double> answers) {
+    forced = std::move(answers);
+    calls.clear();
+    controllerstep::Replace("irandom", Irandom, &irandom);
+    controllerstep::Replace("irandom_range", IrandomRange, &irandomRange);
+    controllerstep::Replace("random_range", RandomRange, &randomRange);
+}
+}  // namespace heart_draws
+
+// Heart draws, forced: the draw of 100, the turn, dir2 and the speed.
+struct HeartCase {
+    const char* name;
+    double lives, livesMax, draw;
+    bool isStatic, isBoss;
+    std::string expected;
+};
+
+// At every strike on an enemy or a static enemy it draws one of 100; under
+// its chance of 5, with its shooter alive and hurt, a heart flies out of
+// the struck enemy within 40 degrees of its way (made into 0 to 360),
+// turning by a draw of 360, at 3.8 to 5. Bosses draw nothing.
+TEST(BulletsBanana, AStrikeOnAnEnemyThrowsAHeartUnderItsChanceForAShooterAliveAndHurt) {
+    const std::string drawn = "draws [irandom 99]\n";
+    const std::string thrown =
+        "heart at 170 150 dir=10 dir2=123 spd=4.2\n"
+        "draws [irandom 99][irandom_range -40 40][irandom 360][random_range 3.8 5]\n";
+    const HeartCase cases[] = {
+        {"hurt, draw 4", 2, 5, 4, false, false, thrown},
+        {"hurt, draw 4, a static enemy", 2, 5, 4, true, false, thrown},
+        {"hurt, draw 5", 2, 5, 5, false, false, drawn + "no heart\n"},
+        {"at full lives", 5, 5, 0, false, false, drawn + "no heart\n"},
+        {"without lives", 0, 5, 0, false, false, drawn + "no heart\n"},
+        {"hurt, a boss", 2, 5, 0, false, true, "draws none\nno heart\n"},
+    };
+    for (const HeartCase& k : cases) {
+        ShotRun run;
+        // What the banana gave the heart, as its first step finds it.
+        std::set<int32_t> told;
+        run.harness.WatchEvent(game::event::o_hearth_Step_0, [&](CInstance* i, CInstance*) {
+            if (!told.insert(i->id).second) return;
+            run.harness.Report("heart at " + V(i, var::xstart) + " " + V(i, var::ystart) + " " +
+                               bulletfamily::Fields(i, {&var::dir, &var::dir2, &var::spd}));
+        });
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            Set(p, var::player_lives, k.lives);
+            Set(p, var::player_lives_max, k.livesMax);
+            if (frame == 4) {
+                Set(p, var::x, 60);
+                Set(p, var::y, 60);
+                if (k.isBoss)
+                    bulletfamily::Boss(c, 164, 142, 3, 1);
+                else if (k.isStatic)
+                    bulletfamily::StaticEnemy(c, 170, 150, 5, 0);
+                else
+                    bulletfamily::Enemy(c, 170, 150, 50, 0);
+                // Along 350 so that a turn of 20 crosses 360.
+                Swing(p, 172, 151.5, BananaGun(1, 350));
+            }
+            // The target made and the banana set up, before its first strike.
+            if (frame == 5) heart_draws::Force({k.draw, 20, 123, 4.2});
+            if (frame == 12) {
+                run.harness.Report("draws " + (heart_draws::calls.empty() ? std::string("none") : heart_draws::calls));
+                if (gameharness::LiveInstances(kHeart).empty()) run.harness.Report("no heart");
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(14), k.expected) << k.name;
+    }
+}
+
+// With the engine's own draws from a seeded generator, the hearts of many
+// strikes come out the same for the same seed, about one strike in twenty.
+TEST(BulletsBanana, SeededItsHeartsComeOutTheSameAndAboutOneStrikeInTwenty) {
+    auto hearts = [](double seed) {
+        ShotRun run;
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            Set(p, var::player_lives, 1);
+            Set(p, var::player_lives_max, 5);
+            if (frame == 4) {
+                Set(p, var::x, 60);
+                Set(p, var::y, 60);
+                controllerstep::Call(c, "random_set_seed", {seed});
+                // 40 enemies under 10 bananas: 400 strikes in their first
+                // moving step.
+                for (int32_t k = 0; k < 40; ++k) bulletfamily::Enemy(c, 150, 150, 50, 0, {-30, 30, -30, 30});
+                for (int32_t k = 0; k < 10; ++k) Swing(p, 150, 150, BananaGun(1));
+            }
+            if (frame == 8) {
+                run.harness.Report(std::to_string(gameharness::LiveInstances(kHeart).size()));
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        return std::stoi(run.Run(10));
+    };
+    const int32_t first = hearts(7);
+    EXPECT_EQ(hearts(7), first);
+    // 400 strikes at 5 in 100: 20 expected, well within 5 to 45.
+    EXPECT_GE(first, 5);
+    EXPECT_LE(first, 45);
+}
+
+// In a tournament it strikes, once, every other player it overlaps who has
+// lives and is not invincible, in whatever state, never its shooter, and
+// throws no heart; enemies are not struck.
+TEST(BulletsBanana, ATournamentBananaStrikesEveryOtherLivingVulnerablePlayerOnceInAnyState) {
+    struct Duel {
+        const char* name;
+        double state, invincible, lives;
+        bool struck;
+    };
+    const Duel cases[] = {{"moving", 289, 0, 5, true},
+                          {"in the hit state", 291, 0, 5, true},
+                          {"invincible", 289, 1, 5, false},
+                          {"without lives", 289, 0, 0, false}};
+    for (const Duel& d : cases) {
+        ShotRun run;
+        run.level.players = 2;
+        run.level.tOn = 1;
+        Names names;
+        bulletfamily::WatchHits(run, names, {});
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            if (frame < 4) return;
+            CInstance* p = run.PlayerIn(0);
+            CInstance* q = run.PlayerIn(1);
+            for (CInstance* who : {p, q}) {
+                Set(who, var::x, 152);
+                Set(who, var::y, 150);
+                Set(who, var::xprevious, 152);
+                Set(who, var::yprevious, 150);
+            }
+            Set(q, var::state, d.state);
+            Set(q, var::invincible, d.invincible);
+            Set(q, var::player_lives, d.lives);
+            Set(p, var::player_lives, 1);
+            Set(p, var::player_lives_max, 5);
+            if (frame == 4) {
+                names.of[p->id] = "the shooter";
+                names.of[q->id] = "the other";
+                names.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {-30, 30, -30, 30}))] = "enemy";
+                Swing(p, 150, 150, BananaGun(1));
+            }
+            if (frame == 20) {
+                run.harness.Report("hearts " + std::to_string(gameharness::LiveInstances(kHeart).size()));
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(22),
+                  std::string(d.struck ? "HitPlayer target=the other damage=2 knockoff=1.6 fade=0.1 dir=180 by=the "
+                                         "shooter name=-1 sprite=-1 enemy=-1\n"
+                                       : "") +
+                      "hearts 0\n")
+            << d.name;
+    }
+}
+
+// While the game is paused a banana keeps its place and its stopped
+// animation; once the pause ends it flies on and animates again.
+TEST(BulletsBanana, APausedBananaKeepsItsPlaceAndItsAnimationStands) {
+    ShotRun run;
+    bulletfamily::PauseCases pause;
+    pause.twoDtrs = false;
+    auto show = [&](double id) {
+        CInstance* b = Find(id);
+        if (!b) return std::string("none");
+        return V(b, var::x) + " " + V(b, var::y) + " depth " + V(b, var::depth) + " first " + V(b, var::first_time) +
+               " animating " + V(b, var::delta_image_speed) + " held " + V(b, var::pause_started);
+    };
+    pause.tell = [&] { return show(pause.flying) + " | " + show(pause.late); };
+    const std::string got = pause.Play(run, {kBanana}, [&](double x, double y) {
+        return Swing(run.PlayerIn(0), x, y, BananaGun(2, 270));
+    });
+    const std::string moving = " depth -500 first 0 animating 0.45 held 0";
+    const std::string held = " depth -500 first 0 animating 0 held 1";
+    const std::string waiting = "200 100 depth -500 first 1 animating 0 held 1";
+    EXPECT_EQ(got, "1: 150 100" + moving + " | none\n2: 150 102" + moving + " | none\n3: 150 102" + held +
+                       " | none\n4: 150 102" + held + " | " + waiting + "\n5: 150 102" + held + " | " + waiting +
+                       "\n6: 150 104" + moving + " | 200 100" + moving + "\n7: 150 106" + moving + " | 200 102" +
+                       moving + "\n8: 150 108" + moving + " | 200 104" + moving + "\n");
+}
 
 }  // namespace bullets_banana_spear_bomb
