@@ -4,12 +4,13 @@
 
 namespace bit {
 
-// Where the shot stops: at a wall, in front of a boss that takes no damage,
-// at its range end.
+// Where the shot stops: at a wall, at a boss that takes no damage (at the
+// shot's own depth), at its range end.
 constexpr family5::Effects kEffects{
     .wall = {game::object::o_bullet_bit_hit_wall, 0.3, family5::Turn::Bullet},
     .bossWall = {game::object::o_bullet_bit_hit_wall, 0.3, family5::Turn::Bullet},
     .range = {game::object::o_bullet_bit_hit_ground, 0.25, family5::Turn::Keep},
+    .bossWallAtBoss = false,
 };
 
 }  // namespace bit

@@ -28,12 +28,14 @@ struct Effect {
     Turn turn = Turn::Bullet;
 };
 
-// The effects of a shot at a wall, in front of a boss that takes no damage
-// (one depth nearer than the boss) and at its range end.
+// The effects of a shot at a wall, at a boss that takes no damage (one depth
+// nearer than the boss, or at the shot's own depth where `bossWallAtBoss` is
+// false) and at its range end.
 struct Effects {
     Effect wall;
     Effect bossWall;
     Effect range;
+    bool bossWallAtBoss = true;
 };
 
 // The effect `e` at the shot's place and `depth`, animating and turned as
@@ -61,7 +63,8 @@ struct Pass {
         const Effect& e = at == bullet_frame::Stop::Wall   ? effects.wall
                           : at == bullet_frame::Stop::Boss ? effects.bossWall
                                                            : effects.range;
-        Leave(self, other, e, depth);
+        const bool ownDepth = at == bullet_frame::Stop::Boss && !effects.bossWallAtBoss;
+        Leave(self, other, e, ownDepth ? script::Get(self, game::var::depth) : depth);
         player_bullet::Sound(self, other, bullet_frame::PlainWeapon::StopSound(self));
     }
 };

@@ -39,7 +39,9 @@ struct Scene {
 
 // Each part tests the nearest targets, then the level, then the range: an
 // enemy and a wall met in one part hurt the enemy alone and leave nothing; a
-// wall or a breakable leaves the wall effect turned like the shot; the range
+// boss is hurt when it can be, else it is a wall whose effect the bit leaves
+// at its own depth; a wall or a breakable leaves the wall effect turned like
+// the shot; the range
 // ends the flight only once the shot is strictly beyond it (within the
 // epsilon counts as on it), leaving the ground effect unturned.
 TEST(BulletsFamily5Pass, EachPartTestsTargetsThenWallsThenTheRangeStrictlyBeyond) {
@@ -56,6 +58,10 @@ TEST(BulletsFamily5Pass, EachPartTestsTargetsThenWallsThenTheRangeStrictlyBeyond
     const std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 200, EnemyAndWall(154),
          hit + "HitEnemy target=enemy damage=2 knockoff=2 fade=0.1 dir=" + back + " alarm=0 by=shooter\n" + gone},
+        {"a boss that can be hurt", 200, BossOf(152, 3, 1, -50),
+         "HitBoss target=boss damage=2 by=shooter\n" + hit + gone + "boss_lives 1\n"},
+        {"a boss that takes no damage", 200, BossOf(152, 3, 0, -50),
+         env + gone + "wall effect x=152 y=150 depth=-154 delta_image_speed=0.3 image_angle=180\nboss_lives 3\n"},
         {"a wall", 200, WallAt(154), env + gone + wallMark},
         {"a prop", 200, PropAt(154, 142), env + gone + wallMark + "prop gone, destroyed toward 0 for shooter\n"},
         {"the range passed", 3, Nothing, env + gone + ground(154)},
