@@ -76,6 +76,66 @@ inline int32_t Occurrences(const std::string& text, const std::string& line) {
 }
 
 // ---------------------------------------------------------------------------
+// The Create, the first step and the shadow
+
+// A new bomb holds the shot's defaults, hidden, with nothing stopped, a wait
+// of 60 and no animation, its range start where it was made, and a hidden
+// shadow of its own made where it stands at depth 0. Its first step shows
+// it and its shadow, turned back along its way, and sorts it by its y, but
+// neither moves it nor places the shadow; the end of each later flight step
+// puts the shadow 2 below it at its angle, a strike's step too.
+TEST(BulletsSpearBomb, ItsCreateMakesAHiddenShadowItsFirstStepShowsBothAndItsFlightCarriesTheShadow) {
+    ShotRun run;
+    double id = -1, shadow = -1;
+    auto tell = [&](const char* when) {
+        CInstance* b = Find(id);
+        CInstance* s = Find(shadow);
+        run.harness.Report(std::string(when) + ": bomb " + V(b, var::x) + " " + V(b, var::y) + " " +
+                           bulletfamily::Fields(b, {&var::visible, &var::image_angle, &var::depth, &var::first_time}) +
+                           " | shadow " + V(s, var::x) + " " + V(s, var::y) + " " +
+                           bulletfamily::Fields(s, {&var::visible, &var::image_angle, &var::depth}));
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            Set(p, var::x, 60);
+            Set(p, var::y, 60);
+            CInstance* made = Find(Made(c, kBomb, 100, 120, 7));
+            run.harness.Report(
+                "made: " +
+                bulletfamily::Fields(made, {&var::pause_started, &var::bullet_id, &var::bullet_spread,
+                                            &var::bullet_hitpoints, &var::bullet_hitpoints_static, &var::bullet_sound,
+                                            &var::bullet_environment_sound, &var::first_time, &var::distance,
+                                            &var::dist_start_x, &var::dist_start_y, &var::visible, &var::stop_now,
+                                            &var::can_explode, &var::wait_time, &var::exploding,
+                                            &var::delta_image_speed}));
+            CInstance* s = Find(Get(made, var::shadow));
+            run.harness.Report("its shadow: " + std::string(s && s->objectIndex == kBombShadow ? "made" : "none") +
+                               " at " + V(s, var::x) + " " + V(s, var::y) + " " +
+                               bulletfamily::Fields(s, {&var::visible, &var::depth}));
+            Sweep(c, {kBomb, kBombShadow});
+            bulletfamily::Enemy(c, 170, 150, 5, 0);
+            id = bullettest::Fire(p, kBomb, 150, 150, BombGun(0));
+            shadow = Get(Find(id), var::shadow);
+        }
+        if (frame >= 5 && frame <= 8 && Find(id)) tell(("after step " + std::to_string(frame - 4)).c_str());
+    };
+    EXPECT_EQ(run.Run(10),
+              "made: pause_started=0 bullet_id=0 bullet_spread=0 bullet_hitpoints=0 bullet_hitpoints_static=0 "
+              "bullet_sound=-1 bullet_environment_sound=-1 first_time=1 distance=0 dist_start_x=100 dist_start_y=120 "
+              "visible=0 stop_now=0 can_explode=0 wait_time=60 exploding=0 delta_image_speed=0\n"
+              "its shadow: made at 100 120 visible=0 depth=0\n"
+              "after step 1: bomb 150 150 visible=1 image_angle=180 depth=-154 first_time=0 | shadow 150 150 "
+              "visible=1 image_angle=0 depth=0\n"
+              "after step 2: bomb 155 150 visible=1 image_angle=180 depth=-154 first_time=0 | shadow 155 152 "
+              "visible=1 image_angle=180 depth=0\n"
+              "after step 3: bomb 160 150 visible=1 image_angle=180 depth=-154 first_time=0 | shadow 160 152 "
+              "visible=1 image_angle=180 depth=0\n"
+              "after step 4: bomb 162 150 visible=1 image_angle=180 depth=-154 first_time=0 | shadow 162 152 "
+              "visible=1 image_angle=180 depth=0\n");
+}
+
+// ---------------------------------------------------------------------------
 // The bomb's life
 
 struct LifeCase {
