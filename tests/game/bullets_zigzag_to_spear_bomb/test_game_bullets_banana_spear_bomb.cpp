@@ -275,6 +275,7 @@ struct StruckCase {
     // invincible or not, the shooter at (shooterX, 150).
     bool tournament = false;
     double otherX = 0, state = 289, invincible = 0, shooterX = 60;
+    std::function<std::string()> shows = {};  // what the scene shows once the bomb stopped
 };
 
 // A bomb fired at (150, 150) along 0 at 5 a step into a scene (a wall's
@@ -328,6 +329,7 @@ inline std::string Struck(const StruckCase& k) {
             run.harness.Report("step " + std::to_string(steps) + ": " + V(b, var::x) +
                                (stopped ? armed ? " struck" : " stuck" : ""));
         if (stopped && !armed) {
+            if (k.shows) run.harness.Report(k.shows());
             run.harness.FinishAfterThisFrame();
             id = -1;
         }
@@ -418,6 +420,52 @@ TEST(BulletsSpearBomb, InATournamentOnlyAnotherMovingVulnerablePlayerItTouchesSe
     EXPECT_NE(moving.find(" struck\n" + kBlast), std::string::npos) << moving;
     EXPECT_EQ(moving.find("stuck"), std::string::npos) << moving;
     for (size_t k = 1; k < std::size(cases); ++k) EXPECT_EQ(Struck(cases[k]), cases[k].expected) << cases[k].name;
+}
+
+// Stuck in a level object, what lies there reacts: a breakable breaks
+// toward its way for its shooter, a graveyard statue holding its ghost (in
+// the graveyard only) lets it go away behind the bomb, and a hidden door
+// that may show shows; the environment sound plays.
+TEST(BulletsSpearBomb, WhatItSticksInReactsABreakableAStatueInTheGraveyardAndAHiddenDoor) {
+    double thing = -1;
+    const Names* names = nullptr;
+    auto at = [&](std::function<double(CInstance*)> make) {
+        return [&, make](CInstance* c, Names& n) {
+            names = &n;
+            thing = make(c);
+        };
+    };
+    auto statue = [&](double world) {
+        return at([world](CInstance* c) {
+            SetGlobal(var::world_number, world);
+            return bulletfamily::Statue(c, 180, 142, 1, 0);
+        });
+    };
+    auto ghost = [&] { return "statue " + V(thing, var::release_ghost) + " " + V(thing, var::first_dir); };
+    auto hidden = [&] { return "door hidden " + V(thing, var::hidden); };
+    // It sticks at the first part past 176, its edge on the thing at 180.
+    const std::string stuck = Path({155, 160, 165, 170, 175}) + kStick + "step 7: 177 stuck\n";
+    const StruckCase cases[] = {
+        {"a breakable",
+         at([](CInstance* c) {
+             bulletfamily::NotePropEnds();
+             return Made(c, object::kProp, 180, 142);
+         }),
+         stuck + "prop gone, toward 0 for the shooter\n", false, 0, 289, 0, 60,
+         [&] {
+             const auto& ends = bulletfamily::g_props.ends;
+             if (ends.empty()) return std::string("prop ") + (Find(thing) ? "stands" : "gone unnoted");
+             return "prop gone, toward " + N(ends[0].dir) + " for " + (*names)(ends[0].player);
+         }},
+        {"a statue holding its ghost in the graveyard", statue(1), stuck + "statue 1 180\n", false, 0, 289, 0, 60,
+         ghost},
+        {"a statue holding its ghost elsewhere", statue(2), stuck + "statue 0 -1\n", false, 0, 289, 0, 60, ghost},
+        {"a hidden door that may show", at([](CInstance* c) { return bulletfamily::Door(c, 180, 142, 1, 1); }),
+         stuck + "door hidden 0\n", false, 0, 289, 0, 60, hidden},
+        {"a hidden door that may not", at([](CInstance* c) { return bulletfamily::Door(c, 180, 142, 0, 1); }),
+         stuck + "door hidden 1\n", false, 0, 289, 0, 60, hidden},
+    };
+    for (const StruckCase& k : cases) EXPECT_EQ(Struck(k), k.expected) << k.name;
 }
 
 // ---------------------------------------------------------------------------
