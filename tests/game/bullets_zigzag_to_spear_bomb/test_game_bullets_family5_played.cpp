@@ -31,9 +31,11 @@ TEST(BulletsFamily5Played, EachGunFiredInAGeneratedLevelMakesItsShotAndTheShotsE
         {{"fireball blaster", 51, game::object::o_bullet_fireball_blaster}, "1", "o_bullet_fireball_blaster"},
         {{"vengeance gun", 52, game::object::o_bullet_vengeance_gun}, "4", "o_bullet_vengeance_gun"},
         {{"iceberg", 53, game::object::o_bullet_iceberg}, "1", "o_bullet_iceberg"},
-        {{"banana", 54, game::object::o_bullet_banana}, nullptr, "o_bullet_banana"},
+        // The banana creeps a few pixels over its short life: the enemy is stood within its reach.
+        {{"banana", 54, game::object::o_bullet_banana, 0, 8}, "2", "o_bullet_banana"},
         {{"ice stick", 55, game::object::o_bullet_ice_stick, 0, 10}, "1", "o_bullet_ice_stick"},
-        {{"spear bomb", 56, game::object::o_bullet_spear_bomb}, "4", "o_bullet_spear_bomb"},
+        // The bomb hurts nothing itself: its blast's ring does.
+        {{"spear bomb", 56, game::object::o_bullet_spear_bomb}, "4", "o_explosion_ring"},
     };
     std::vector<GunCase> guns;
     std::string expected;
