@@ -13,12 +13,12 @@ namespace bullets_family5_played {
 
 using gunsplayed::GunCase;
 
-// Every hit comes from the player's own shot with the gun's damage; a swing
-// that ends where it is made (its range is none) hurts nothing and goes.
-TEST(BulletsFamily5Played, EachGunFiredInAGeneratedLevelMakesItsShotAndTheShotsEnd) {
+// Every gun's shot flies (or swings, or blows), hurts the generated enemy
+// with the gun's damage from what the Parts say hurts it, and ends.
+TEST(BulletsFamily5Played, EachGunFiredInAGeneratedLevelHurtsAGeneratedEnemyAndItsShotsEnd) {
     struct Row {
         GunCase gun;
-        const char* damage;  // nullptr: the shot ends before it reaches the enemy
+        const char* damage;
         const char* from;
     };
     const Row rows[] = {
@@ -41,8 +41,7 @@ TEST(BulletsFamily5Played, EachGunFiredInAGeneratedLevelMakesItsShotAndTheShotsE
     std::string expected;
     for (const Row& r : rows) {
         guns.push_back(r.gun);
-        expected += r.damage ? gunsplayed::Hurt(r.gun, r.damage, r.from)
-                             : std::string(r.gun.name) + ": the shot did not move, hurt nothing, shots left 0\n";
+        expected += gunsplayed::Hurt(r.gun, r.damage, r.from);
     }
     EXPECT_EQ(gunsplayed::AfterTheStart(gunsplayed::FireEachAtTheGeneratedEnemy(guns)), expected);
 }
