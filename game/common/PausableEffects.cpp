@@ -260,14 +260,6 @@ void tsl_Object_o_rift_boss_projectile_hit_wall_Step_0(CInstance* self, CInstanc
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_rift_rain_drop_hit_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_rift_rain_drop_hit_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_run_dust_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::PauseCreate);

@@ -24,3 +24,9 @@ ScriptValue* tsl_Script_DungeonWoodDestroy(CInstance* self, CInstance* other, Sc
     breakable::Destroy(self, other, dungeon_wood::kCrate);
     return result;
 }
+
+// Named in the game's tables but never called: nothing to do.
+ScriptValue* tsl_Script_DungeonWood(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    return result;
+}

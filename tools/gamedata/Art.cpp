@@ -598,7 +598,7 @@ void Art_Text(Picture& pic, const std::string& text, int32_t left, int32_t top, 
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
-                                   "smoke", "mud", "ice", "vignette",
+                                   "smoke", "mud", "ice", "vignette", "light_hole", "dark_patch",
                                    "lock", "star"};
     for (const char* k : kKinds)
         if (kind == k) return true;
@@ -807,6 +807,20 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
             for (int32_t x = 0; x < width; ++x) {
                 const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
                 if (d <= 1.0) pic.Set(x, y, d < 0.5 ? 0xd8d8d8 : 0xa8a8a8, uint8_t(230 - 150 * d));
+            }
+        return pic;
+    }
+    if (kind == "light_hole" || kind == "dark_patch") {
+        // A light's hole in the darkness (white) or a patch of it (near black):
+        // a disc, solid at the heart and fading out over its outer third.
+        const bool hole = kind == "light_hole";
+        const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0, r = std::min(width, height) / 2.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
+                if (d < 1.0)
+                    pic.Set(x, y, hole ? 0xffffff : 0x0c0a14,
+                            uint8_t((hole ? 255 : 200) * std::min(1.0, (1.0 - d) * 3.0) + 0.5));
             }
         return pic;
     }

@@ -647,8 +647,9 @@ TEST(DungeonPainting, EveryCodeGivesItsTileAndInstances) {
     };
     auto createdWith = std::make_shared<std::vector<std::string>>();
     GeneratorRun run;
-    // The boulder walls' Create is their parent's: what they hold while it runs.
-    run.harness.WatchEvent(game::event::o_LevelObject_Anim_Create_0, [createdWith](CInstance* self, CInstance*) {
+    // What the boulder walls hold while their Create runs.
+    run.harness.WatchScript(game::row::DungeonWallBoulderCreate, [createdWith](CInstance* self, CInstance*, int,
+                                                                                ScriptValue**) {
         if (!self || self->objectIndex < 243 || self->objectIndex > 246) return;
         script::Value v;
         const bool has = script::Read(self, var::active_start_x.slot, *v) && v->Kind() != kKindUnset;
