@@ -157,10 +157,12 @@ inline void Destroy(CInstance* self, CInstance* other, const Kind& k) {
 }
 
 // A debris piece's start: jittered off the decor, spinning one way or the
-// other at 4 to 10 degrees a step, hopping twice from 28 pixels.
+// other at 4 to 10 degrees a step, hopping twice from `hop` pixels, with one
+// of its four or five sprites.
 // Without sprites (the lake's pieces) the piece waits for its first step to
 // learn which plant it came from.
-inline void PartCreate(CInstance* self, CInstance* other, const char* name, const double* sprites) {
+inline void PartCreate(CInstance* self, CInstance* other, const char* name, const double* sprites,
+                       int32_t spriteCount = 4, double hop = 28) {
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
@@ -174,7 +176,10 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
     const double spin = BuiltinReal(self, other, builtin::irandom_range, 4, 10);
     Set(self, var::rot_speed, spin * BuiltinReal(self, other, builtin::choose, -1, 1));
     frame.Line(5);
-    if (sprites) {
+    if (sprites && spriteCount == 5) {
+        Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, sprites[0], sprites[1], sprites[2],
+                                                 sprites[3], sprites[4]));
+    } else if (sprites) {
         Set(self, var::sprite_index,
             BuiltinReal(self, other, builtin::choose, sprites[0], sprites[1], sprites[2], sprites[3]));
     } else {
@@ -186,7 +191,7 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.4, 0.8);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2, 28, up, down, 0, 0.03);
+    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2, hop, up, down, 0, 0.03);
 }
 
 // One step of the hop; the spin goes on after the piece has landed.
