@@ -1,11 +1,24 @@
-// A piece of a broken boulder. Does nothing yet.
-#include "game/common/GameScript.h"
+// A chip of a broken boulder: heavier than a splinter, so it hops lower.
+#include "game/environments/Breakable.h"
 
-ScriptValue* tsl_Script_DungeonBoulderPartCreate(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+namespace dungeon_boulder_part {
+
+constexpr double kSprites[5] = {404, 405, 406, 407, 408};
+constexpr double kHop = 22;
+
+}  // namespace dungeon_boulder_part
+
+ScriptValue* tsl_Script_DungeonBoulderPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                 ScriptValue**) {
     result->SetReal(0.0);
+    breakable::PartCreate(self, other, "tsl_Script_DungeonBoulderPartCreate", dungeon_boulder_part::kSprites, 5,
+                          dungeon_boulder_part::kHop);
     return result;
 }
-ScriptValue* tsl_Script_DungeonBoulderPart(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+
+ScriptValue* tsl_Script_DungeonBoulderPart(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
     result->SetReal(0.0);
+    breakable::PartStep(self, other, "tsl_Script_DungeonBoulderPart");
     return result;
 }

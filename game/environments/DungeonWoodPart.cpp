@@ -1,11 +1,23 @@
-// A piece of a broken crate. Does nothing yet.
-#include "game/common/GameScript.h"
+// A splinter of a broken wood crate.
+#include "game/environments/Breakable.h"
 
-ScriptValue* tsl_Script_DungeonWoodPartCreate(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+namespace dungeon_wood_part {
+
+constexpr double kSprites[5] = {387, 388, 389, 390, 391};
+constexpr double kHop = 28;
+
+}  // namespace dungeon_wood_part
+
+ScriptValue* tsl_Script_DungeonWoodPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
     result->SetReal(0.0);
+    breakable::PartCreate(self, other, "tsl_Script_DungeonWoodPartCreate", dungeon_wood_part::kSprites, 5,
+                          dungeon_wood_part::kHop);
     return result;
 }
-ScriptValue* tsl_Script_DungeonWoodPart(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+
+ScriptValue* tsl_Script_DungeonWoodPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
+    breakable::PartStep(self, other, "tsl_Script_DungeonWoodPart");
     return result;
 }
