@@ -1,26 +1,184 @@
-// The dungeon's darkness and its list of lights. Does nothing yet.
+// The dungeon's darkness: a near-black layer of its own surface laid over the
+// room, with a soft hole cut at every light its End Step lists for the frame.
+#include <cstdint>
+
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
-ScriptValue* tsl_Script_DungeonDarkCreate(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+namespace dungeon_dark {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+namespace object = game::object;
+
+constexpr double kWidth = 544, kHeight = 334;  // the play field from the room origin
+constexpr double kDark = 1181193;              // make_colour_rgb(9, 6, 18)
+constexpr double kWhite = 16777215;
+constexpr double kSubtract = 3, kNormal = 0;   // bm_subtract, bm_normal
+constexpr double kPlayerHole = 470, kPlantHole = 467, kDoorHole = 468, kBlastHole = 469;
+constexpr double kRingScale = 0.03;
+
+// The lights that are always listed with a fixed hole, in the listing's order
+// after the players.
+struct Light {
+    int32_t object;
+    double dx, dy;
+};
+constexpr Light kPlants[] = {
+    {object::o_dungeon_wall_glowing_plant_00, 5, 0}, {object::o_dungeon_wall_glowing_plant_01, 8, 2},
+    {object::o_dungeon_wall_glowing_plant_02, 8, 0}, {object::o_dungeon_big_2x2_01, 12, -2},
+    {object::o_dungeon_big_2x2_02, 13, 1},           {object::o_dungeon_big_2x2_03, 19, 4},
+};
+
+inline void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f) {
+    script::Value r;
+    script::Builtin(self, other, r, f);
+}
+template <typename... A>
+void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A... args) {
+    script::Value r;
+    script::Builtin(self, other, r, f, double(args)...);
+}
+
+// Self is the light, other the darkness: one row for the light.
+inline void Add(CInstance* self, CInstance* other, double sprite, double dx, double dy, double scale) {
+    script::Value r;
+    script::Script(self, other, r, game::row::AddToLightsList, sprite, dx, dy, scale);
+}
+
+// Outside a tournament a player with lives left shines while hidden; in one,
+// only a shown player does.
+inline bool PlayerShines(CInstance* player, double tournament) {
+    using script::Eq;
+    const bool shown = Eq(script::Get(player, var::visible), 1);
+    if (Eq(tournament, 0)) return shown || script::Gt(script::Get(player, var::player_lives), 0);
+    return Eq(tournament, 1) && shown;
+}
+
+inline double Arg(int argc, ScriptValue** args, int i) {
+    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0.0;
+}
+
+}  // namespace dungeon_dark
+
+ScriptValue* tsl_Script_AddToLightsList(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                        ScriptValue** args) {
+    using namespace script;
+    using namespace dungeon_dark;
+    Frame frame(__func__);
     result->SetReal(0.0);
+    const int32_t row = int32_t(Get(other, var::light_num));
+    frame.Line(1);
+    Set(other, var::lights_list, Get(self, var::x) + Arg(argc, args, 1), Element(row, 0));
+    frame.Line(2);
+    Set(other, var::lights_list, Get(self, var::y) + Arg(argc, args, 2), Element(row, 1));
+    frame.Line(3);
+    Set(other, var::lights_list, Arg(argc, args, 0), Element(row, 2));
+    frame.Line(4);
+    Set(other, var::lights_list, Arg(argc, args, 3), Element(row, 3));
+    frame.Line(5);
+    Set(other, var::light_num, row + 1);
     return result;
 }
-ScriptValue* tsl_Script_DungeonDarkStepEnd(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+
+ScriptValue* tsl_Script_DungeonDarkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                          ScriptValue**) {
+    using namespace script;
+    using namespace dungeon_dark;
+    Frame frame(__func__);
     result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    Set(self, var::dark_surf, -1);
+    Set(self, var::lights_list, 0);
+    Set(self, var::light_num, 0);
+    Set(self, var::tournament, GetGlobal(var::t_on));
     return result;
 }
-ScriptValue* tsl_Script_DungeonDarkDestroy(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+
+ScriptValue* tsl_Script_DungeonDarkStepEnd(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
+    using namespace script;
+    using namespace dungeon_dark;
+    Frame frame(__func__);
     result->SetReal(0.0);
+    frame.Line(1);
+    Set(self, var::lights_list, 0);
+    Set(self, var::light_num, 0);
+    frame.Line(2);
+    const double tournament = Get(self, var::tournament);
+    With(self, other, object::o_Player, [&] {
+        if (PlayerShines(self, tournament)) Add(self, other, kPlayerHole, 0, 0, 1);
+    });
+    for (const Light& l : kPlants) With(self, other, l.object, [&] { Add(self, other, kPlantHole, l.dx, l.dy, 1); });
+    With(self, other, object::o_door, [&] {
+        if (Gt(Get(self, var::image_index), 0)) Add(self, other, kDoorHole, 16, 16, 1);
+    });
+    With(self, other, object::o_explosion_ring,
+         [&] { Add(self, other, kBlastHole, 0, 0, Get(self, var::circle_size) * kRingScale); });
+    With(self, other, object::o_duplicate_enemy_glow,
+         [&] { Add(self, other, kBlastHole, 0, 0, Get(self, var::image_xscale)); });
     return result;
 }
-ScriptValue* tsl_Script_DungeonDarkDraw(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+
+ScriptValue* tsl_Script_DungeonDarkDraw(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                        ScriptValue**) {
+    using namespace script;
+    using namespace dungeon_dark;
+    Frame frame(__func__);
     result->SetReal(0.0);
+    frame.Line(1);
+    const double surface = Get(self, var::dark_surf);
+    if (!Truth(BuiltinReal(self, other, builtin::surface_exists, surface))) {
+        // The first frame, or one after the surface was lost, only makes it.
+        frame.Line(2);
+        const double made = BuiltinReal(self, other, builtin::surface_create, kWidth, kHeight);
+        Set(self, var::dark_surf, made);
+        Call(self, other, builtin::surface_set_target, made);
+        Call(self, other, builtin::draw_clear_alpha, kWhite, 0);
+        Call(self, other, builtin::surface_reset_target);
+        return result;
+    }
+    frame.Line(3);
+    Call(self, other, builtin::surface_set_target, surface);
+    Call(self, other, builtin::draw_clear_alpha, kDark, 1);
+    const int32_t lights = int32_t(Get(self, var::light_num));
+    if (lights > 0) {
+        // The subtract mode only multiplies the layer down, so the holes may
+        // be cut in any order.
+        frame.Line(4);
+        Call(self, other, builtin::gpu_set_blendmode, kSubtract);
+        for (int32_t i = 0; i < lights; ++i) {
+            const double scale = Get(self, var::lights_list, Element(i, 3));
+            Call(self, other, builtin::draw_sprite_ext, Get(self, var::lights_list, Element(i, 2)), 0,
+                 Get(self, var::lights_list, Element(i, 0)), Get(self, var::lights_list, Element(i, 1)), scale,
+                 scale, 0, kDark, 1);
+        }
+        Call(self, other, builtin::gpu_set_blendmode, kNormal);
+    }
+    frame.Line(5);
+    Call(self, other, builtin::surface_reset_target);
+    Call(self, other, builtin::draw_surface, surface, 0, 0);
     return result;
 }
-ScriptValue* tsl_Script_AddToLightsList(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+
+ScriptValue* tsl_Script_DungeonDarkDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
+    using namespace script;
+    using namespace dungeon_dark;
+    Frame frame(__func__);
     result->SetReal(0.0);
+    frame.Line(1);
+    const double surface = Get(self, var::dark_surf);
+    if (Truth(BuiltinReal(self, other, builtin::surface_exists, surface)))
+        Call(self, other, builtin::surface_free, surface);
     return result;
 }
+
+// A script of the dungeon the game keeps but never gives work to.
 ScriptValue* tsl_Script_DungeonDark(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
     return result;

@@ -1,11 +1,40 @@
-// A glowing wall plant of the dungeon with its light. Does nothing yet.
-#include "game/common/GameScript.h"
+// A glowing wall plant of the dungeon: it lays its glow over itself and keeps
+// its swarm of bugs about a point just right of its origin.
+#include "game/environments/DungeonGlowingPlant.h"
 
-ScriptValue* tsl_Script_GlowingPlantCreate(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+namespace glowing_plant {
+// Where a wall plant's bugs gather.
+inline double WallCentreX(CInstance* self) { return script::Get(self, var::x) + 8; }
+}  // namespace glowing_plant
+
+ScriptValue* tsl_Script_GlowingPlantCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
+    using namespace script;
+    using namespace glowing_plant;
+    Frame frame(__func__);
     result->SetReal(0.0);
+    StartPausable(self, other, frame);
+    frame.Line(3);
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    const int32_t glow = Create(self, other, x, y, Get(self, var::depth) - 1, kGlow);
+    frame.Line(4);
+    const double sprite = Get(self, var::sprite_index);
+    const bool first = Eq(sprite, 437), second = Eq(sprite, 438);
+    SetOf(glow, var::sprite_index, first ? 440 : second ? 441 : 442);
+    Set(self, var::plant_color, first || second ? 0 : 1);
+    frame.Line(5);
+    Set(self, var::bugs, 0);
+    frame.Line(6);
+    SendSwarm(self, other, WallCentreX(self), y);
     return result;
 }
-ScriptValue* tsl_Script_GlowingPlant(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+
+ScriptValue* tsl_Script_GlowingPlant(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace glowing_plant;
+    Frame frame(__func__);
     result->SetReal(0.0);
+    Step(self, other, frame, WallCentreX(self), Get(self, var::y));
     return result;
 }
+

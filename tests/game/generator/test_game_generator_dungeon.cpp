@@ -691,7 +691,10 @@ TEST(DungeonPainting, EveryCodeGivesItsTileAndInstances) {
         std::map<std::pair<int32_t, int32_t>, std::vector<CInstance*>> byCell;
         int32_t elsewhere = 0;
         for (CInstance* i : LevelInstances()) {
-            if (i == gen) continue;
+            // The plants' own glows and bugs are theirs, not the painting's.
+            if (i == gen || i->objectIndex == game::object::o_glowing_plant_bugs ||
+                i->objectIndex == game::object::o_dungeon_glowing_plant_light)
+                continue;
             const int32_t x = int32_t(i->x) - 32, y = int32_t(i->y) - 32;
             if (x < 0 || y < 0 || x % 16 || y % 16 || i->x != float(x + 32) || i->y != float(y + 32)) {
                 ++elsewhere;
