@@ -1,7 +1,8 @@
-// The rift's portal and its bushes: the portal's turns in the rift boss's
-// map through the real generator, at frame factors 1 and 2, across pauses,
-// in the final hit scene and when reopened; the bush's looks, budget, loot
-// and debris.
+// The rift's portal, its bushes and the dungeon's and rift's generated
+// levels: the portal's turns in the rift boss's map through the real
+// generator, at frame factors 1 and 2, across pauses, in the final hit scene
+// and when reopened; the bush's looks, budget, loot and debris; and what the
+// generator leaves in dungeon and rift levels, the shop and a reaper's level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/common/TileCodes.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
@@ -22,6 +24,7 @@
 namespace env_portal {
 
 namespace var = game::var;
+namespace code = generator::code;
 namespace builtin = game::builtin;
 using controllerstep::Lines;
 using controllerstep::Num;
@@ -545,6 +548,147 @@ TEST(RiftBush, LooksBudgetStatesLootAndPieces) {
     for (const char* k : {"loot 0 nobody", "loot 1 player", "loot 1 nobody"})
         EXPECT_EQ(gametest::Text(lines, k), "none") << k;
     EXPECT_EQ(gametest::Text(lines, "pieces"), "ok; sprites 554 555 556 557 558 ");
+}
+
+// ---------------------------------------------------------------------------
+// Generated levels
+
+// The 23 dirt codes a dungeon crate grows on.
+const double kDirtCodes[] = {
+    code::t_floor_dirt1, code::t_floor_dirt2, code::t_floor_dirt3, code::t_floor_dirt4, code::t_floor_dirt5,
+    code::t_floor_dirt6, code::t_floor_sdw_dirt1, code::t_floor_sdw_dirt2, code::t_floor_sdw_dirt3,
+    code::t_floor_track_h_dirt, code::t_floor_sdw_track_h_dirt, code::t_floor_track_v_dirt,
+    code::t_floor_sdw_track_v_dirt, code::t_floor_track_x_dirt, code::t_floor_sdw_track_x_dirt,
+    code::t_floor_track_end_left_dirt, code::t_floor_track_end_right_dirt, code::t_floor_track_end_bottom_dirt,
+    code::t_floor_track_end_top_dirt, code::t_floor_track_x_end_left_dirt, code::t_floor_track_x_end_right_dirt,
+    code::t_floor_track_x_end_bottom_dirt, code::t_floor_track_x_end_top_dirt,
+};
+// The rift's dirt floors: the floor codes its bush grows on.
+const double kRiftDirtCodes[] = {code::t_floor_dirt1, code::t_floor_dirt2, code::t_floor_dirt3,
+                                 code::t_floor_dirt4, code::t_floor_dirt5, code::t_floor_dirt6,
+                                 code::t_floor_sdw_dirt1, code::t_floor_sdw_dirt2, code::t_floor_sdw_dirt3};
+
+// What a level holds: its decor on the dirt cells (each with its shadow),
+// the ambience objects, and what a reaper's level keeps.
+std::string Describe(CInstance* gen, int32_t decor, const VariableRefEntry& link, int32_t shadow,
+                     const double* dirt, size_t dirtCount) {
+    using namespace script;
+    std::set<std::pair<int32_t, int32_t>> dirtCells, decorCells;
+    for (int32_t y = 0; y < gentest::kGridHeight; ++y)
+        for (int32_t x = 0; x < gentest::kGridWidth; ++x) {
+            const double code = gentest::Cell(gen, x, y);
+            for (size_t i = 0; i < dirtCount; ++i)
+                if (Eq(code, dirt[i])) dirtCells.insert({x, y});
+        }
+    int32_t shadowed = 0;
+    for (CInstance* d : gentest::Live(decor)) {
+        const double x = Get(d, var::x), y = Get(d, var::y);
+        decorCells.insert({int32_t((x - 32) / 16), int32_t((y - 32) / 16)});
+        CInstance* s = Find(Get(d, link));
+        if (s && s->objectIndex == shadow && Eq(Get(s, var::x), x) && Eq(Get(s, var::y), y)) ++shadowed;
+    }
+    return "dirt " + std::to_string(dirtCells.size()) + " decor " + std::to_string(decorCells.size()) + " ondirt " +
+           (dirtCells == decorCells ? "all" : "not all") + " shadowed " +
+           std::to_string(shadowed);
+}
+
+inline std::string Count(int32_t object) { return std::to_string(gentest::Live(object).size()); }
+
+TEST(GeneratedLevels, DungeonAndRiftLevelsHoldTheirDecorAndAmbienceAndTheReaperLeavesNoDecor) {
+    gentest::GeneratorRun run;
+    struct Level {
+        const char* name;
+        double area, level, location;
+        bool reaper;
+    };
+    static const Level kLevels[] = {
+        {"dungeon 0", 4, 0, 0, false}, {"dungeon 2", 4, 2, 0, false}, {"dungeon shop", 4, 1, 2, false},
+        {"dungeon reaper", 4, 1, 0, true}, {"rift 0", 5, 0, 0, false}, {"rift 2", 5, 2, 0, false},
+        {"rift shop", 5, 1, 2, false},   {"rift reaper", 5, 1, 0, true},
+    };
+    run.body = [&run](CInstance* c) {
+        const double own = Get(c, var::state);
+        for (const Level& k : kLevels) {
+            Set(c, var::state, kLoadingState);
+            gentest::Sweep(c);
+            gentest::LevelSpec spec = gentest::Spec(41 + k.level, 1, k.area, k.level, k.location);
+            spec.setUp = [k] { SetGlobal(var::artefact_reaper, k.reaper ? 1 : 0, 0); };
+            const size_t mark = run.harness.created.size();
+            CInstance* gen = gentest::Build(c, spec);
+            SetGlobal(var::artefact_reaper, 0, 0);
+            if (!gen) {
+                run.Report(std::string(k.name) + " = not built");
+                continue;
+            }
+            const bool dungeon = k.area == 4;
+            std::string line =
+                dungeon ? Describe(gen, kWood, var::shadow, game::object::o_dungeon_wood_shadow, kDirtCodes,
+                                   std::size(kDirtCodes))
+                        : Describe(gen, kBush, var::plant_shadow_id, kBushShadow, kRiftDirtCodes,
+                                   std::size(kRiftDirtCodes));
+            line += "; dungeondark " + Count(game::object::o_dungeon_dark) + " rain " +
+                    Count(game::object::o_rift_rain) +
+                    " clouds " + Count(game::object::o_rift_clouds) + " riftdark " +
+                    Count(game::object::o_rift_dark) + " patches " + Count(game::object::o_rift_dark_patch) +
+                    " splashes " + Count(game::object::o_rift_rain_drop_hit);
+            // A reaper's level: no crate, bush, shadow, piece or loot made and kept.
+            line += "; left " + std::to_string(gentest::Live(dungeon ? kWood : kBush).size() +
+                                               gentest::Live(dungeon ? game::object::o_dungeon_wood_shadow
+                                                                     : kBushShadow)
+                                                   .size()) +
+                    " pieces " +
+                    std::to_string(MadeSince(run.harness, mark,
+                                             {game::object::o_dungeon_wood_part, kBushPart,
+                                              game::object::o_dungeon_boulder_part})
+                                       .size()) +
+                    " loot " + std::to_string(MadeSince(run.harness, mark, {kCoin, kKey, kHeart}).size());
+            run.Report(std::string(k.name) + " = " + line);
+        }
+        Set(c, var::state, kLoadingState);
+        gentest::Sweep(c);
+        Set(c, var::state, own);
+    };
+    const auto lines = Lines(run.Go());
+    const auto parse = [&lines](const char* key) {
+        std::map<std::string, std::string> out;
+        const std::string l = gametest::Text(lines, key);
+        std::istringstream in(l);
+        std::string word, value;
+        while (in >> word) {
+            if (word.back() == ';') continue;
+            if (!(in >> value)) break;
+            if (!value.empty() && value.back() == ';') value.pop_back();
+            out[word] = value;
+        }
+        return out;
+    };
+    for (const char* key : {"dungeon 0", "dungeon 2", "rift 0", "rift 2"}) {
+        auto f = parse(key);
+        const bool dungeon = std::string(key).rfind("dungeon", 0) == 0;
+        EXPECT_GT(std::stoi(f["dirt"]), 0) << key << ": " << lines.at(key);
+        EXPECT_EQ(f["decor"], f["dirt"]) << key << ": " << lines.at(key);
+        EXPECT_EQ(f["ondirt"], "all") << key << ": " << lines.at(key);
+        EXPECT_EQ(f["shadowed"], f["dirt"]) << key << ": " << lines.at(key);
+        EXPECT_EQ(f["dungeondark"], dungeon ? "1" : "0") << key;
+        EXPECT_EQ(f["riftdark"], dungeon ? "0" : "1") << key;
+        for (const char* rift : {"rain", "clouds"}) EXPECT_EQ(f[rift], dungeon ? "0" : "1") << key << " " << rift;
+        EXPECT_EQ(f["patches"], dungeon ? "0" : "5") << key;
+        EXPECT_EQ(f["splashes"], dungeon ? "0" : "10") << key;
+        EXPECT_EQ(f["pieces"], "0") << key;
+    }
+    for (const char* key : {"dungeon shop", "rift shop"}) {
+        auto f = parse(key);
+        for (const char* none : {"dungeondark", "riftdark", "rain", "clouds", "patches", "splashes"})
+            EXPECT_EQ(f[none], "0") << key << " " << none;
+    }
+    for (const char* key : {"dungeon reaper", "rift reaper"}) {
+        auto f = parse(key);
+        EXPECT_EQ(f["decor"], "0") << key << ": " << lines.at(key);
+        EXPECT_EQ(f["left"], "0") << key;
+        EXPECT_EQ(f["pieces"], "0") << key;
+        EXPECT_EQ(f["loot"], "0") << key;
+        EXPECT_GT(std::stoi(f["dirt"]), 0) << key << ": " << lines.at(key);
+    }
 }
 
 }  // namespace env_portal
