@@ -641,9 +641,10 @@ public:
             goal = At(nearest);
         } else if (!visits.empty()) {
             goal = visits.front();
-            if (Distance(me, goal) < 8 || frame - visitFrom_ > 300) {
+            if (visitFrom_ < 0) visitFrom_ = frame;
+            if (Distance(me, goal) < 8 || frame - visitFrom_ > 900) {
                 visits.erase(visits.begin());
-                visitFrom_ = frame;
+                visitFrom_ = -1;
             }
         } else if (door) {
             goal = Middle(door);
@@ -699,13 +700,17 @@ public:
                 }
             }
         }
-        if (shootDecor && !fire && frame % 10 == 0) {
-            breakable_ = -1;
+        if (shootDecor && !fire && frame % 10 == 0 && !Find(breakable_)) {
             std::vector<CInstance*> seen;
-            for (int32_t id : gameharness::LiveInstances(kBreakable))
-                if (CInstance* b = InstanceHash::Find(id);
-                    b && Distance(me, Middle(b)) < 160 && grid_.ClearShot(me, Middle(b)))
-                    seen.push_back(b);
+            for (int32_t id : gameharness::LiveInstances(kBreakable)) {
+                CInstance* b = InstanceHash::Find(id);
+                const double d = b ? Distance(me, Middle(b)) : 1e18;
+                if (d > 160 || d < 12) continue;
+                // The decor is a wall itself: the way up to its side must be clear.
+                const Point m = Middle(b);
+                const Point side = {m.x + (me.x - m.x) * 12 / d, m.y + (me.y - m.y) * 12 / d};
+                if (grid_.ClearShot(me, side)) seen.push_back(b);
+            }
             if (CInstance* b = Nearest(seen, me)) breakable_ = b->id;
         }
         if (CInstance* b = Find(breakable_); b && !fire) {
@@ -839,7 +844,7 @@ private:
     std::vector<Point> path_;
     Point goal_;
     double breakable_ = -1;  // the id of what is being shot open, -1 for none
-    int32_t visitFrom_ = 0;  // when the walk to the first spot began
+    int32_t visitFrom_ = -1;  // when the walk to the first spot began
     // The boss fight's spot and the log it is chosen for; the traps' boxes.
     Point spot_;
     CInstance* spotLog_ = nullptr;

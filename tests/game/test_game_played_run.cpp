@@ -725,9 +725,9 @@ namespace played_run_test {
 // A seeded story run started by the menus' key presses, sent from its first
 // level by the real loading state to the dungeon's first level and then to
 // the rift's, each played by the bot for a while, walking the wall boulders'
-// tracks and shooting the decor it sees. In the dungeon its darkness lights
-// the player; in the rift its rain, clouds and dark patches draw. The
-// boulders, hits and crates the bot meets are reported.
+// tracks and shooting the decor it sees. In the dungeon its shots break
+// crates and the darkness lights it; in the rift the rain, clouds and dark
+// patches draw. The boulders made, broken and hitting the bot are reported.
 struct AreaVisit {
     gameharness::GameHarness& h;
     MenuDriver menus{h};
@@ -746,7 +746,8 @@ struct AreaVisit {
         // A crate broken by the bot's shot: its breaker is the bot.
         h.WatchScript(game::row::DungeonWoodDestroy, [this](CInstance* self, CInstance*, int, ScriptValue**) {
             if (!self || !script::Eq(script::Get(Controller(), var::state), kGameState)) return;
-            ++counts[script::Eq(script::Get(self, var::destruct_player), bot_) ? "crate broken" : "crate broken by another"];
+            const bool byBot = script::Eq(script::Get(self, var::destruct_player), bot_);
+            ++counts[byBot ? "crate broken" : "crate broken by another"];
         });
         h.beforeFrame = [this](int32_t frame) { Tick(frame); };
     }
@@ -787,8 +788,8 @@ struct AreaVisit {
     size_t made_ = 0, gone_ = 0;
 
     void Report(const std::string& level) {
-        for (const char* k : {"boulder made", "boulder broken", "boulder hit", "crate broken", "crate broken by another",
-                              "lit", "drop drawn", "cloud drawn", "patch drawn"})
+        for (const char* k : {"boulder made", "boulder broken", "boulder hit", "crate broken",
+                              "crate broken by another", "lit", "drop drawn", "cloud drawn", "patch drawn"})
             h.Report(level + " " + k + " = " + std::to_string(counts[k]));
         counts.clear();
     }
@@ -822,7 +823,8 @@ struct AreaVisit {
                         if (CInstance* w = InstanceHash::Find(id))
                             bot.visits.push_back({(Get(w, var::active_start_x) + Get(w, var::active_end_x)) / 2,
                                                   (Get(w, var::active_start_y) + Get(w, var::active_end_y)) / 2});
-                h.Report(std::string(area_ == 4 ? "dungeon" : "rift") + " tracks = " + std::to_string(bot.visits.size()));
+                h.Report(std::string(area_ == 4 ? "dungeon" : "rift") + " tracks = " +
+                         std::to_string(bot.visits.size()));
             }
         }
         if (area_ < 0 || startedAt_ < 0) return;
@@ -858,7 +860,9 @@ TEST(GamePlayedRun, TheBotPlaysTheFirstDungeonAndRiftLevels) {
     EXPECT_NE(std::find(places.begin() + 2, places.end(), "5 0 0"), places.end()) << h.report;
     const auto count = [&lines](const char* key) { return std::stoi(gametest::Text(lines, key)); };
     ASSERT_TRUE(lines.count("rift patch drawn")) << h.report;
-    // The dungeon: the bot was lit by the darkness' holes wherever it went.
+    for (const auto& [key, value] : lines) std::printf("  %s = %s\n", key.c_str(), value.c_str());
+    // The dungeon: the bot shot crates open and was lit by the darkness' holes.
+    EXPECT_GT(count("dungeon crate broken"), 0) << h.report;
     EXPECT_GT(count("dungeon lit"), 0) << h.report;
     EXPECT_EQ(count("rift lit"), 0) << h.report;
     // The rift: rain, clouds and dark patches drawn.
