@@ -75,7 +75,7 @@ double EmergingFrame(CInstance* self, CInstance* other, double dir, double d, do
     if (Eq(dir, 90)) return std::min(1.0, Round(self, other, Nudged(d, -0.01)) - 3);
     if (Eq(dir, 270)) return std::min(1.0, Round(self, other, Nudged(d, 0.01)) - 12);
     // Leftward the boulder passes its wall boulder's origin on the way out.
-    if (ownerX < Get(self, var::x)) return std::max(0.0, Round(self, other, 3 - Nudged(d, -0.01)));
+    if (Lt(ownerX, Get(self, var::x))) return std::max(0.0, Round(self, other, 3 - Nudged(d, -0.01)));
     return std::min(10.0, Round(self, other, Nudged(d, 0.01)) + 3);
 }
 

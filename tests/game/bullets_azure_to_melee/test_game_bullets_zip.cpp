@@ -122,10 +122,18 @@ TEST(BulletsZip, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABreaka
             return bullettest::Fire(run.PlayerIn(0), kZip, 100, 100, Shot(2, 1000, dir));
         },
         [](double) { return bulletfamily::g_draws.Calls(); }, SweepAll);
-    EXPECT_EQ(got, table.Text("", [](const bulletfamily::SpawnCase& k) {
-        return "static: sound=486 priority=12 loop=0 pitch=-1\nHitStaticEnemy target=static damage=1.5 splat=1 dir=" +
-               N(k.turned + 180) + " alarm=0 by=shooter\n";
-    }));
+    // The crate's break: six splinters jittered and spun, then its smoke.
+    std::string crate;
+    for (int k = 0; k < 6; ++k) crate += "[irandom_range -6 6][irandom_range -6 6][irandom_range 4 10]";
+    crate += "[irandom_range 5 7]";
+    EXPECT_EQ(got, table.Text(
+                       "",
+                       [](const bulletfamily::SpawnCase& k) {
+                           return "static: sound=486 priority=12 loop=0 pitch=-1\nHitStaticEnemy target=static "
+                                  "damage=1.5 splat=1 dir=" +
+                                  N(k.turned + 180) + " alarm=0 by=shooter\n";
+                       },
+                       crate));
 }
 
 // ---------------------------------------------------------------------------

@@ -1408,14 +1408,15 @@ struct SpawnTable {
     }
     // The table's transcript: `none` what the draws of a bullet that drew
     // nothing tell, second(case) what its second step does; a case fired
-    // along 200 is the one inside a breakable.
+    // along 200 is the one inside a breakable, whose break adds `broken` to
+    // the draws.
     template <typename Second>
-    std::string Text(const std::string& none, Second&& second) const {
+    std::string Text(const std::string& none, Second&& second, const std::string& broken = "") const {
         std::string text;
         for (const SpawnCase& k : cases) {
             text += std::string(k.name) + ":\nfirst step: at 150 150 dir " + R(k.turned) + " distance 0 angle " +
                     R(k.turned + 180) + " visible 1 first 0 start 150 150 take_hit 0 draws " + none;
-            if (k.dir == 200) text += ", a breakable broken toward 200 for shooter";
+            if (k.dir == 200) text += broken + ", a breakable broken toward 200 for shooter";
             text += "\n";
             if (k.second) text += second(k);
         }

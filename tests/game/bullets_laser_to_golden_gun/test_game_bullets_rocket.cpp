@@ -430,7 +430,8 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
     std::string expected;
     for (const Scene& s : scenes) expected += std::string(s.name) + ":\n" + s.expected;
     // The engine's own draws: each of 5, 6 and 7 turns up over the cases.
-    EXPECT_EQ(run.Run(5 + kPhases * total), expected + "smoke puffs a blast: 5 6 7; speeds from 0.3 to 0.6: yes\n");
+    // (12: a blast that broke the crate prop, with the crate's own smoke.)
+    EXPECT_EQ(run.Run(5 + kPhases * total), expected + "smoke puffs a blast: 5 6 7 12; speeds from 0.3 to 0.6: yes\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -554,6 +554,9 @@ TEST(BulletsFireball, EachPartTestsTargetsThenWallsWhileNotRestingAndOnlyTheFull
     const std::string out = "ball gone" + puffs4;
     const std::string env = "sound=81 priority=12 loop=0 pitch=-1\n";
     const std::string heard = "sound=80 priority=12 loop=0 pitch=-1\n";
+    const auto Smoked = [](std::string line, const std::string& puffs) {
+        return line.replace(line.find("puffs none"), 10, "puffs " + puffs);
+    };
     auto on = [](const std::string& x, double stage) {
         return "ball at " + x + " 150 distance " + N(std::stod(x) - 150) + " stage " + N(stage) +
                " waiting 1 wait 5 half 0 sprite " + (stage == 1 ? "1553" : "own") + "; puffs none\n";
@@ -578,9 +581,11 @@ TEST(BulletsFireball, EachPartTestsTargetsThenWallsWhileNotRestingAndOnlyTheFull
         {"a boss that cannot be hurt now", 0, 0, BossOf(152, 3, 0, 37), env + out + "boss_lives 3\n"},
         {"a boss out of lives", 0, 0, BossOf(152, 0, 1, -20, NAN, true), env + out},
         {"a wall", 2, 0, WallAt(152), env + out},
-        {"a breakable", 0, 0, PropAt(152, 142), on("170", 0) + "prop gone, destroyed toward 0 for shooter\n"},
+        // The crate's break smokes too: its puffs count with the ball's.
+        {"a breakable", 0, 0, PropAt(152, 142),
+         Smoked(on("170", 0), "6") + "prop gone, destroyed toward 0 for shooter\n"},
         {"a breakable at the full count", 4, 0, PropAt(152, 142),
-         env + out + "prop gone, destroyed toward 0 for shooter\n"},
+         env + "ball gone; puffs 9\nprop gone, destroyed toward 0 for shooter\n"},
         {"a hidden door that may show", 0, 0, HiddenDoor(152, 142, 1), env + out + "door hidden 0\n"},
         {"a dead enemy before a wall", 0, 0, EnemyBeforeWall(152, 152, 0, 0), env + out},
         {"resting: an enemy, a wall and a breakable", 0, 4,
@@ -595,7 +600,8 @@ TEST(BulletsFireball, EachPartTestsTargetsThenWallsWhileNotRestingAndOnlyTheFull
              BossOf(152, 3, 1)(c, n, sh);
              HiddenDoor(160, 142, 1)(c, n, sh);
          },
-         flewThrough + "boss_lives 3\ndoor hidden 1\n"},
+         // The last scene's crate, swept in the running level, smoked as it broke.
+         Smoked(flewThrough, "6") + "boss_lives 3\ndoor hidden 1\n"},
     };
     scenes.push_back({StatueName(kStatueCases[0]), 0, 0, StatueAt(152, 142, kStatueCases[0]),
                       env + out + "statue release_ghost 1 first_dir 180\n"});

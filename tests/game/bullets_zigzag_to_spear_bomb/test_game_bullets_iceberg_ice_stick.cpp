@@ -264,7 +264,7 @@ TEST(BulletsIceberg, ItsFirstStepShowsItAndItsShadowAndTurnsItOutOfAWallItWasFir
               "in a breakable:\n"
               "  step 1: at 150.5 150 dir 38.66 distance 0 start 150.5 150 angle 218.66 visible 1 shadow visible "
               "1, broken toward 30 by the shooter\n"
-              "  step 2: at 152.062 148.751 dir 38.66 distance 2 start 150.5 150 angle 214.66 visible 1 shadow "
+              "  step 2: at 152.062 148.751 dir 38.66 distance 2 start 150.5 150 angle 215.66 visible 1 shadow "
               "visible 1\n");
 }
 

@@ -590,19 +590,19 @@ TEST(DungeonPainting, EveryCodeGivesItsTileAndInstances) {
     std::vector<Expect> table;
     char name[64];
     for (int32_t k = 2; k <= 30; ++k) table.push_back({double(k), double(k - 1), 0, {}});
-    for (int32_t k = 22; k <= 30; ++k) table[size_t(k - 2)].objects = {"o_dungeon_wood"};
+    for (int32_t k = 22; k <= 30; ++k) table[size_t(k - 2)].objects = {"o_dungeon_wood", "o_dungeon_wood_shadow@1"};
     // Tracks: 31-34 horizontal, 35-38 vertical, 39-42 on dirt, 43-46 crossings.
     const double trackTiles[16] = {33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48};
     const bool trackWood[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1};
     for (int32_t i = 0; i < 16; ++i) {
         table.push_back({double(31 + i), trackTiles[i], 0, {}});
-        if (trackWood[i]) table.back().objects = {"o_dungeon_wood"};
+        if (trackWood[i]) table.back().objects = {"o_dungeon_wood", "o_dungeon_wood_shadow@1"};
     }
     // Track ends: left, right, bottom, top of each group; tiles top, bottom, left, right.
     const double endTiles[16] = {51, 52, 50, 49, 55, 56, 54, 53, 59, 60, 58, 57, 63, 64, 62, 61};
     for (int32_t i = 0; i < 16; ++i) {
         table.push_back({double(400 + i), endTiles[i], 0, {}});
-        if (i >= 8) table.back().objects = {"o_dungeon_wood"};
+        if (i >= 8) table.back().objects = {"o_dungeon_wood", "o_dungeon_wood_shadow@1"};
     }
     for (int32_t i = 0; i <= 13; ++i) {
         std::snprintf(name, sizeof name, "o_dungeon_wall_%02d", i);
@@ -658,9 +658,13 @@ TEST(DungeonPainting, EveryCodeGivesItsTileAndInstances) {
     run.body = [&run, &table, &boulders, &extents, createdWith](CInstance* c) {
         CInstance* gen = Build(c, Spec(0, 1, kDungeon, 1));
         if (!gen) return run.Report("no generator");
-        // The level built so far goes; its grid gets one cell per code.
+        // The level built so far goes, as the loading sweeps it (its crates
+        // leave nothing behind); its grid gets one cell per code.
+        const double own = script::Get(c, var::state);
+        script::Set(c, var::state, game::row::LoadingState);
         for (CInstance* i : LevelInstances())
             if (i != gen) Call(i, "instance_destroy", {});
+        script::Set(c, var::state, own);
         EnsureTileLayers(gen);
         const double tiles10 = script::Get(gen, var::tile_layer_10), tilesMinus2 = script::Get(gen, var::tile_layer_minus_2);
         Call(gen, "tilemap_clear", {tiles10, 0});
