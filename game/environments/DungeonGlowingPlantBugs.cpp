@@ -16,12 +16,13 @@ constexpr double kFading = 4;   // the stage after the last frame change
 
 using effect_common::RandomRange;
 
-// What each stage's alarm shows next, and how long the next stage lasts
-// (seconds; the third is drawn between its two ends).
+// What each stage's alarm shows next, and how long the next stage lasts in
+// seconds (drawn between the two ends when `drawn`).
 struct Stage {
-    double frame, next, secondsLo, secondsHi;
+    double frame, next, seconds, longest;
+    bool drawn;
 };
-constexpr Stage kStages[] = {{1, 1, 0.2, 0.2}, {0, 2, 0.9, 3}, {1, 3, 0.8, 0.8}};
+constexpr Stage kStages[] = {{1, 1, 0.2, 0, false}, {0, 2, 0.9, 3, true}, {1, 3, 0.8, 0, false}};
 
 }  // namespace glowing_plant_bugs
 
@@ -66,8 +67,7 @@ ScriptValue* tsl_Script_GlowingPlantBugsAlarm0(CInstance* self, CInstance* other
         const Stage& row = kStages[s];
         Set(self, var::image_index, row.frame);
         Set(self, var::stage, row.next);
-        const double seconds =
-            row.secondsLo == row.secondsHi ? row.secondsLo : RandomRange(self, other, row.secondsLo, row.secondsHi);
+        const double seconds = row.drawn ? RandomRange(self, other, row.seconds, row.longest) : row.seconds;
         Set(self, var::delta_alarm, QfSpeed() * seconds, 0);
         return result;
     }
