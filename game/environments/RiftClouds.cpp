@@ -3,6 +3,7 @@
 // slowly to the right all the time; drawn through a surface of their own.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/environments/RiftWeather.h"
 
@@ -29,7 +30,7 @@ inline double At(CInstance* self, int32_t row, Column c) {
     return script::Get(self, var::cloud, script::Element(row, c));
 }
 inline double Place(CInstance* self, CInstance* other) {
-    return script::BuiltinReal(self, other, builtin::irandom_range, kLeft, kRight);
+    return effect_common::IrandomRange(self, other, kLeft, kRight);
 }
 
 // One cloud's fade and stay for a step whose fade is f; the drift is the
@@ -72,12 +73,12 @@ ScriptValue* tsl_Script_RiftCloudsCreate(CInstance* self, CInstance* other, Scri
     Set(self, var::rift_cloud_surf, -1);
     frame.Line(3);
     for (int32_t i = 0; i < kClouds; ++i) {
-        Put(self, i, kAlpha, BuiltinReal(self, other, builtin::random_range, 0.1, 1));
+        Put(self, i, kAlpha, effect_common::RandomRange(self, other, 0.1, 1));
         Put(self, i, kPhase, BuiltinReal(self, other, builtin::choose, kFadingOut, kFadingIn));
         Put(self, i, kSprite,
             BuiltinReal(self, other, builtin::choose, kLooks[0], kLooks[1], kLooks[2], kLooks[3]));
         Put(self, i, kX, Place(self, other));
-        Put(self, i, kTimer, BuiltinReal(self, other, builtin::irandom_range, 0, kStay));
+        Put(self, i, kTimer, effect_common::IrandomRange(self, other, 0, kStay));
     }
     frame.Line(4);
     Set(self, var::spd_fade, kFade);

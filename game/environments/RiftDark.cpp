@@ -3,6 +3,7 @@
 // Its parent's Create is left out on purpose: the patches are all it makes.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -16,11 +17,11 @@ struct Zone {
     double x, xLo, xHi, y, yLo, yHi;
 };
 constexpr Zone kZones[5] = {
-    {46, 0, 20, 51, -10, 50},      // top left
-    {52, -10, 50, 286, -50, 50},   // bottom left
+    {46, 0, 20, 51, -10, 50},        // top left
+    {52, -10, 50, 286, -50, 50},     // bottom left
     {297, -100, 100, 297, -10, 30},  // bottom middle
-    {485, -20, 10, 297, -50, 50},  // bottom right
-    {510, -20, 10, 36, -10, 50},   // top right
+    {485, -20, 10, 297, -50, 50},    // bottom right
+    {510, -20, 10, 36, -10, 50},     // top right
 };
 
 }  // namespace rift_dark
@@ -33,13 +34,13 @@ ScriptValue* tsl_Script_RiftDarkCreate(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     for (const Zone& z : kZones) {
         frame.Line(1);
-        const double x = z.x + BuiltinReal(self, other, builtin::irandom_range, z.xLo, z.xHi);
-        const double y = z.y + BuiltinReal(self, other, builtin::irandom_range, z.yLo, z.yHi);
+        const double x = z.x + effect_common::IrandomRange(self, other, z.xLo, z.xHi);
+        const double y = z.y + effect_common::IrandomRange(self, other, z.yLo, z.yHi);
         frame.Line(2);
-        const double id =
-            BuiltinReal(self, other, builtin::instance_create_depth, x, y, Get(self, game::var::depth), kPatch);
-        const double look = BuiltinReal(self, other, builtin::choose, kLooks[0], kLooks[1], kLooks[2], kLooks[3], kLooks[4]);
-        if (CInstance* patch = InstanceHash::Find(Real_ToInt32(id))) Set(patch, game::var::sprite_index, look);
+        const int32_t id = effect_common::Create(self, other, x, y, Get(self, game::var::depth), kPatch);
+        const double look =
+            BuiltinReal(self, other, builtin::choose, kLooks[0], kLooks[1], kLooks[2], kLooks[3], kLooks[4]);
+        if (CInstance* patch = InstanceHash::Find(id)) Set(patch, game::var::sprite_index, look);
     }
     return result;
 }

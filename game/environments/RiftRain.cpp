@@ -3,6 +3,7 @@
 // splashes play on the ground, each jumping somewhere else after every loop.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/environments/RiftWeather.h"
@@ -29,9 +30,9 @@ inline void Put(CInstance* self, int32_t row, Column c, double v) {
 inline double At(CInstance* self, int32_t row, Column c) {
     return script::Get(self, var::rain_drop, script::Element(row, c));
 }
-inline double Range(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::irandom_range, a, b);
-}
+using effect_common::Irandom;
+using effect_common::RandomRange;
+constexpr auto Range = effect_common::IrandomRange;
 
 // A drop above the room, somewhere up to `highest`: its x, then its y.
 void Start(CInstance* self, CInstance* other, int32_t row, double highest) {
@@ -58,10 +59,9 @@ ScriptValue* tsl_Script_RiftRainCreate(CInstance* self, CInstance* other, Script
         // The height first: the splash's depth follows it.
         const double yy = Range(self, other, kSplashTop, kSplashBottom);
         const double xx = Range(self, other, kLeft, kRight);
-        const double id = BuiltinReal(self, other, builtin::instance_create_depth, xx, yy, -yy, kSplash);
-        CInstance* splash = InstanceHash::Find(Real_ToInt32(id));
-        const double speed = BuiltinReal(self, other, builtin::random_range, 0.12, 0.14);
-        const double frameIndex = BuiltinReal(self, other, builtin::irandom, 3);
+        CInstance* splash = InstanceHash::Find(effect_common::Create(self, other, xx, yy, -yy, kSplash));
+        const double speed = RandomRange(self, other, 0.12, 0.14);
+        const double frameIndex = Irandom(self, other, 3);
         if (!splash) continue;
         Set(splash, var::delta_image_speed, speed);
         Set(splash, var::image_index, frameIndex);

@@ -156,7 +156,8 @@ std::map<std::string, std::string> RunWeather(const Case& k) {
         Seen& s = *seen;
         CInstance* rain = gametest::First(kRain);
         CInstance* clouds = gametest::First(kClouds);
-        s.lines["made"] = std::to_string(gametest::Count(kRain)) + " rain, " + std::to_string(gametest::Count(kClouds)) +
+        s.lines["made"] = std::to_string(gametest::Count(kRain)) + " rain, " +
+                          std::to_string(gametest::Count(kClouds)) +
                           " clouds, " + std::to_string(gametest::Count(kSplash)) + " splashes";
         if (!rain || !clouds) return;
         s.rain = rain->id;
@@ -227,7 +228,8 @@ std::map<std::string, std::string> RunWeather(const Case& k) {
                 for (int32_t i = 0; i < 20; ++i)
                     if (!DropStep(was, w, i, k.dtr)) s.Fault("drop steps", "drop " + Num(i) + " at " + Num(at));
                 for (int32_t i = 0; i < 3; ++i)
-                    if (!s.restarts[size_t(i)] && was.drops[size_t(i * 2 + 1)] >= 340 - 1e-5) s.restarts[size_t(i)] = at;
+                    if (!s.restarts[size_t(i)] && was.drops[size_t(i * 2 + 1)] >= 340 - 1e-5)
+                        s.restarts[size_t(i)] = at;
                 for (int32_t i = 0; i < 4; ++i)
                     if (!CloudStep(was, w, i, k.dtr)) s.Fault("cloud steps", "cloud " + Num(i) + " at " + Num(at));
                 const double* c = w.clouds.data();
