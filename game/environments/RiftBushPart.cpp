@@ -1,11 +1,23 @@
-// A piece of a broken bush. Does nothing yet.
-#include "game/common/GameScript.h"
+// A piece of a broken rift bush: one of five pictures, hopping from 28 pixels.
+#include "game/environments/Breakable.h"
 
-ScriptValue* tsl_Script_RiftBushPartCreate(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+namespace rift_bush_part {
+
+constexpr double kSprites[5] = {554, 555, 556, 557, 558};
+constexpr double kHop = 28;
+
+}  // namespace rift_bush_part
+
+ScriptValue* tsl_Script_RiftBushPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
     result->SetReal(0.0);
+    breakable::PartCreate(self, other, "tsl_Script_RiftBushPartCreate", rift_bush_part::kSprites, 5,
+                          rift_bush_part::kHop);
     return result;
 }
-ScriptValue* tsl_Script_RiftBushPart(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+
+ScriptValue* tsl_Script_RiftBushPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
+    breakable::PartStep(self, other, "tsl_Script_RiftBushPart");
     return result;
 }

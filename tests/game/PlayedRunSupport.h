@@ -484,6 +484,10 @@ public:
     // how near it lets one come (nearer it backs off): a gun of short reach
     // wants them small.
     double closeIn = 130, backOff = 40;
+    // A curious player: shoots the breakable decor it sees in the open when
+    // no foe is, and walks to these spots in turn before the open door.
+    bool shootDecor = false;
+    std::vector<Point> visits;
 
     void Tick(int32_t frame, CInstance* c) {
         frame_ = frame;
@@ -635,6 +639,13 @@ public:
             if (enter) tried_.push_back(goal);
         } else if (!mobile && nearest && !s.clear) {
             goal = At(nearest);
+        } else if (!visits.empty()) {
+            goal = visits.front();
+            if (visitFrom_ < 0) visitFrom_ = frame;
+            if (Distance(me, goal) < 8 || frame - visitFrom_ > 900) {
+                visits.erase(visits.begin());
+                visitFrom_ = -1;
+            }
         } else if (door) {
             goal = Middle(door);
             enter = Distance(me, goal) < 30 && frame % 10 == 0;
@@ -688,6 +699,19 @@ public:
                     if (CInstance* b = Nearest(near, me)) breakable_ = b->id;
                 }
             }
+        }
+        if (shootDecor && !fire && frame % 10 == 0 && !Find(breakable_)) {
+            std::vector<CInstance*> seen;
+            for (int32_t id : gameharness::LiveInstances(kBreakable)) {
+                CInstance* b = InstanceHash::Find(id);
+                const double d = b ? Distance(me, Middle(b)) : 1e18;
+                if (d > 160 || d < 12) continue;
+                // The decor is a wall itself: the way up to its side must be clear.
+                const Point m = Middle(b);
+                const Point side = {m.x + (me.x - m.x) * 12 / d, m.y + (me.y - m.y) * 12 / d};
+                if (grid_.ClearShot(me, side)) seen.push_back(b);
+            }
+            if (CInstance* b = Nearest(seen, me)) breakable_ = b->id;
         }
         if (CInstance* b = Find(breakable_); b && !fire) {
             Aim(Middle(b));
@@ -820,6 +844,7 @@ private:
     std::vector<Point> path_;
     Point goal_;
     double breakable_ = -1;  // the id of what is being shot open, -1 for none
+    int32_t visitFrom_ = -1;  // when the walk to the first spot began
     // The boss fight's spot and the log it is chosen for; the traps' boxes.
     Point spot_;
     CInstance* spotLog_ = nullptr;

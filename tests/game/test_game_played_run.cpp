@@ -719,3 +719,156 @@ TEST_F(PlayedRunRecording, MusicChangesBetweenTheMenuTheAreasAndTheBoss) {
 }
 
 }  // namespace played_run_test
+
+namespace played_run_test {
+
+// A seeded story run started by the menus' key presses, sent from its first
+// level by the real loading state to the dungeon's first level and then to
+// the rift's, each played by the bot for a while, walking the wall boulders'
+// tracks and shooting the decor it sees. In the dungeon its shots break
+// crates and the darkness lights it; in the rift the rain, clouds and dark
+// patches draw. The boulders made, broken and hitting the bot are reported.
+struct AreaVisit {
+    gameharness::GameHarness& h;
+    MenuDriver menus{h};
+    Bot bot{h};
+    static constexpr int32_t kPlay = 1500;  // frames the bot plays each level
+    double bot_ = -1;
+    int32_t area_ = -1, startedAt_ = -1;
+    double lastState_ = -1;
+    std::map<std::string, int32_t> counts;
+
+    explicit AreaVisit(gameharness::GameHarness& harness) : h(harness) {
+        // A boulder's hit names its own picture.
+        h.WatchScript(game::row::HitPlayer, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (gametest::Arg(argc, args, 0) == bot_ && gametest::Arg(argc, args, 7) == 3392) ++counts["boulder hit"];
+        });
+        // A crate broken by the bot's shot: its breaker is the bot.
+        h.WatchScript(game::row::DungeonWoodDestroy, [this](CInstance* self, CInstance*, int, ScriptValue**) {
+            if (!self || !script::Eq(script::Get(Controller(), var::state), kGameState)) return;
+            const bool byBot = script::Eq(script::Get(self, var::destruct_player), bot_);
+            ++counts[byBot ? "crate broken" : "crate broken by another"];
+        });
+        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+    }
+
+    void Send(double area) {
+        using namespace script;
+        SetGlobal(var::tutorial, 0);
+        SetGlobal(var::tutorial_level, 0);
+        SetGlobal(var::tutorial_shop, 0);
+        SetGlobal(var::world_number_new, area);
+        SetGlobal(var::level_number_new, 0);
+        SetGlobal(var::level_location_new, 0);
+        SetGlobal(var::start_load_next, 1);
+        area_ = int32_t(area);
+    }
+
+    // What the level drew since the last look, and the boulders made and broken.
+    void Look(int32_t frame) {
+        CInstance* me = InstanceHash::Find(int32_t(bot_));
+        for (const gameharness::DrawCall& d : h.draws) {
+            if (d.numbers.empty() || (d.function.rfind("draw_sprite", 0) != 0 && d.function != "draw_self")) continue;
+            const double sprite = d.numbers[0];
+            const auto in = [sprite](double from, double to) { return sprite >= from && sprite <= to; };
+            if (area_ == 4 && in(467, 470) && me && d.numbers.size() >= 4 &&
+                std::hypot(d.numbers[2] - script::Get(me, var::x), d.numbers[3] - script::Get(me, var::y)) < 24)
+                ++counts["lit"];
+            if (area_ == 5 && sprite == 492) ++counts["drop drawn"];
+            if (area_ == 5 && in(494, 497)) ++counts["cloud drawn"];
+            if (area_ == 5 && in(559, 563)) ++counts["patch drawn"];
+        }
+        h.draws.clear();
+        for (; made_ < h.created.size(); ++made_)
+            if (h.created[made_].object == game::object::o_dungeon_boulder) ++counts["boulder made"];
+        for (; gone_ < h.destroyed.size(); ++gone_)
+            if (h.destroyed[gone_].object == game::object::o_dungeon_boulder) ++counts["boulder broken"];
+        (void)frame;
+    }
+    size_t made_ = 0, gone_ = 0;
+
+    void Report(const std::string& level) {
+        for (const char* k : {"boulder made", "boulder broken", "boulder hit", "crate broken",
+                              "crate broken by another", "lit", "drop drawn", "cloud drawn", "patch drawn"})
+            h.Report(level + " " + k + " = " + std::to_string(counts[k]));
+        counts.clear();
+    }
+
+    void Tick(int32_t frame) {
+        using namespace script;
+        CInstance* c = Controller();
+        if (!c) return;
+        const double state = Get(c, var::state);
+        const bool entered = Eq(state, kGameState) && !Eq(lastState_, kGameState);
+        lastState_ = state;
+        if (!Eq(state, kGameState)) {
+            if (area_ < 0) menus.Tick(frame);
+            return;
+        }
+        if (entered) {
+            h.Report("level " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
+                     Num(GetGlobal(var::level_location)) + " at " + std::to_string(frame));
+            if (area_ < 0) return Send(4);  // the run's first level: on to the dungeon
+            // The area's first level, not one the bot walked on to.
+            if (startedAt_ < 0 && Eq(GetGlobal(var::world_number), area_) && Eq(GetGlobal(var::level_number), 0)) {
+                startedAt_ = frame;
+                bot_ = -1;
+                h.draws.clear();
+                // Through the wall boulders' tracks, and the crates shot at.
+                bot.shootDecor = true;
+                bot.visits.clear();
+                for (int32_t object : {game::object::o_dungeon_wall_b_left, game::object::o_dungeon_wall_b_right,
+                                       game::object::o_dungeon_wall_b_bottom, game::object::o_dungeon_wall_b_top})
+                    for (int32_t id : gameharness::LiveInstances(object))
+                        if (CInstance* w = InstanceHash::Find(id))
+                            bot.visits.push_back({(Get(w, var::active_start_x) + Get(w, var::active_end_x)) / 2,
+                                                  (Get(w, var::active_start_y) + Get(w, var::active_end_y)) / 2});
+                h.Report(std::string(area_ == 4 ? "dungeon" : "rift") + " tracks = " +
+                         std::to_string(bot.visits.size()));
+            }
+        }
+        if (area_ < 0 || startedAt_ < 0) return;
+        for (int32_t id : gameharness::LiveInstances(kPlayerObject))
+            if (CInstance* p = InstanceHash::Find(id); p && Eq(Get(p, var::player_number), 0)) {
+                if (bot_ != id) Set(p, var::player_lives, 30);  // lives enough to stay in the level
+                bot_ = id;
+            }
+        Look(frame);
+        if (frame - startedAt_ < kPlay) return bot.Tick(frame, c);
+        bot.Release(frame);
+        Report(area_ == 4 ? "dungeon" : "rift");
+        startedAt_ = -1;
+        if (area_ == 4) return Send(5);
+        h.FinishAfterThisFrame();
+    }
+};
+
+TEST(GamePlayedRun, TheBotPlaysTheFirstDungeonAndRiftLevels) {
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    AreaVisit visit(h);
+    const int code = h.RunInChild(gametest::GeneratedDataFile(), 1500 + 3 * AreaVisit::kPlay);
+    EXPECT_EQ(code, 0) << h.output;
+    const auto lines = controllerstep::Lines(h.report);
+    const std::vector<std::string> levels = Reported(h.report, "level ");
+    // The run's first level, then the dungeon's first and later the rift's
+    // (the bot may walk on through a level's door meanwhile).
+    std::vector<std::string> places;
+    for (const std::string& l : levels) places.push_back(l.substr(0, l.find(" at ")));
+    ASSERT_GE(places.size(), 3u) << h.report;
+    EXPECT_EQ(places[1], "4 0 0") << h.report;
+    EXPECT_NE(std::find(places.begin() + 2, places.end(), "5 0 0"), places.end()) << h.report;
+    const auto count = [&lines](const char* key) { return std::stoi(gametest::Text(lines, key)); };
+    ASSERT_TRUE(lines.count("rift patch drawn")) << h.report;
+    for (const auto& [key, value] : lines) std::printf("  %s = %s\n", key.c_str(), value.c_str());
+    // The dungeon: the bot shot crates open and was lit by the darkness' holes.
+    EXPECT_GT(count("dungeon crate broken"), 0) << h.report;
+    EXPECT_GT(count("dungeon lit"), 0) << h.report;
+    EXPECT_EQ(count("rift lit"), 0) << h.report;
+    // The rift: rain, clouds and dark patches drawn.
+    EXPECT_GT(count("rift drop drawn"), 0) << h.report;
+    EXPECT_GT(count("rift cloud drawn"), 0) << h.report;
+    EXPECT_GT(count("rift patch drawn"), 0) << h.report;
+}
+
+}  // namespace played_run_test

@@ -281,7 +281,8 @@ Painted Paint(GeneratorRun& run, Draws& draws, CInstance* gen, const std::vector
     g_tileWrites = nullptr;
     // The shadows that breakable decor makes under itself in its Create are the decor's, not the painter's.
     static const std::set<std::string> kDecorShadows = {"o_swamp_roots_shadow", "o_graveyard_bush_00_shadow",
-                                                        "o_redforest_plant_shadow", "o_driedoutlake_plant_shadow"};
+                                                        "o_redforest_plant_shadow", "o_driedoutlake_plant_shadow",
+                                                        "o_rift_bush_shadow"};
     for (size_t i = mark; i < run.harness.created.size(); ++i)
         if (CInstance* made = InstanceHash::Find(run.harness.created[i].id)) {
             const std::string name = Selector_GetObjectName(made->objectIndex);
