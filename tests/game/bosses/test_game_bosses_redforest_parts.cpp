@@ -641,4 +641,285 @@ TEST(RedForestParts, RocksHoldWhileTheGameIsPaused) {
     ExpectWait(lines, 1);
 }
 
+// ---------------------------------------------------------------------------
+// Tables: whom a rock follows, how it lands, what a spark and a stump do
+
+// A player's box edge relative to its origin.
+struct Box {
+    double top, bottom;
+};
+inline Box BoxOf(CInstance* p) {
+    return {Get(p, var::bbox_top) - Get(p, var::y), Get(p, var::bbox_bottom) - Get(p, var::y)};
+}
+// Puts a player so that its box, below its top 8 px, is centred on (x, y).
+inline void Over(CInstance* p, double x, double y) {
+    Set(p, var::x, x);
+    Set(p, var::y, 0);
+    const Box b = BoxOf(p);
+    Set(p, var::y, std::round(y - (b.top + 8 + b.bottom) / 2));
+}
+// Puts a player so that its box reaches `y` with its top 3 px only.
+inline void TopOnlyAt(CInstance* p, double x, double bottom) {
+    Set(p, var::x, x);
+    Set(p, var::y, 0);
+    Set(p, var::y, bottom - 3 - BoxOf(p).top);
+}
+
+// Who stands where, and how, for one case: slot -> (mode), the rest far off
+// and invincible.
+enum class Stands { Off, Over, Invincible, Down, TopOnly };
+struct LandingCase {
+    const char* name;
+    Stands p0, p1;
+    const char* want;  // "shatters/sticks hits ..."
+};
+constexpr LandingCase kLandings[] = {
+    {"one under", Stands::Over, Stands::Off, "shatters 4-6 parts hits 0:3"},
+    {"two under", Stands::Over, Stands::Over, "shatters 4-6 parts hits 0:3 1:3"},
+    {"invincible", Stands::Invincible, Stands::Off, "shatters 4-6 parts hits"},
+    {"down", Stands::Down, Stands::Off, "shatters 4-6 parts hits"},
+    {"top of the box", Stands::TopOnly, Stands::Off, "shatters 4-6 parts hits"},
+    {"nobody", Stands::Off, Stands::Off, "sticks at 200,196 hits"},
+};
+constexpr LandingCase kSparks[] = {
+    {"one on it", Stands::Over, Stands::Off, "hits 0:1"},
+    {"two on it", Stands::Over, Stands::Over, "hits 0:1 1:1"},
+    {"invincible", Stands::Invincible, Stands::Off, "hits"},
+    {"down", Stands::Down, Stands::Off, "hits"},
+    {"top of the box", Stands::TopOnly, Stands::Off, "hits"},
+};
+
+inline std::map<std::string, std::string> TableRun() {
+    runstatetest::LevelRun run;
+    run.level.players = 3;
+    struct Seen {
+        std::vector<Hit> hits;
+        std::vector<std::vector<double>> plays;  // stump sounds: sound, priority, loop, pitch, shake, fade
+    };
+    Seen seen;
+    WatchHits(run, seen.hits);
+    run.harness.WatchScript(game::row::PlaySound, [&seen](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+        if (self && self->objectIndex == kStuck)
+            seen.plays.push_back({Arg(argc, a, 0), Arg(argc, a, 1), Arg(argc, a, 2), Arg(argc, a, 3),
+                                  GetGlobal(var::ss_amp), GetGlobal(var::ss_f)});
+    });
+    run.setUp = [&run, &seen](int32_t, CInstance* c) {
+        CInstance* boss = MakeBoss(c);
+        CInstance* p[3] = {run.PlayerIn(0), run.PlayerIn(1), run.PlayerIn(2)};
+        if (!boss || !p[0] || !p[1] || !p[2]) return run.harness.Report("no players");
+        SetGlobal(var::mp_enemies_damage, 1.5);
+        const auto slot = [&p](double id) {
+            for (int32_t k = 0; k < 3; ++k)
+                if (p[k]->id == id) return Num(k);
+            return Num(id);
+        };
+        // Whom a rock follows.
+        struct TargetCase {
+            const char* name;
+            double players, lives[3];
+        };
+        const TargetCase targets[] = {{"alone and down", 1, {1, 0, 1}},  {"all standing", 3, {1, 1, 1}},
+                                      {"first down", 3, {0, 1, 1}},      {"second down", 3, {1, 0, 0}},
+                                      {"all down", 3, {0, 0, 0}}};
+        for (const TargetCase& t : targets) {
+            SetGlobal(var::players, t.players);
+            const double at[3][2] = {{100, 100}, {262, 182}, {400, 300}};
+            for (int32_t k = 0; k < 3; ++k) {
+                Stand(p[k], at[k][0], at[k][1]);
+                Set(p[k], var::player_lives, t.lives[k]);
+            }
+            std::set<std::string> whom;
+            for (int32_t n = 0; n < 60; ++n) {
+                CInstance* r = Find(Make(c, kRock, kBossX, kBossY - 20, -kBossY - 16));
+                if (!r) continue;
+                whom.insert(slot(Get(r, var::seek_player)));
+                Destroy(c, Get(r, var::shadow));
+                Destroy(c, r->id);
+            }
+            std::string list;
+            for (const std::string& w : whom) list += w + " ";
+            run.harness.Report(std::string("target ") + t.name + " = " + list);
+        }
+        SetGlobal(var::players, 3);
+        const auto place = [&p](const LandingCase& lc, double x, double y, double bottom) {
+            for (int32_t k = 0; k < 3; ++k) {
+                Stand(p[k], 40 + 150 * k, 40);
+                Set(p[k], var::invincible, 1);
+            }
+            const Stands modes[2] = {lc.p0, lc.p1};
+            for (int32_t k = 0; k < 2; ++k) {
+                if (modes[k] == Stands::Off) continue;
+                Set(p[k], var::invincible, modes[k] == Stands::Invincible ? 1 : 0);
+                if (modes[k] == Stands::Down) Set(p[k], var::player_lives, 0);
+                if (modes[k] == Stands::TopOnly)
+                    TopOnlyAt(p[k], x, bottom);
+                else
+                    Over(p[k], x, y);
+            }
+        };
+        // The hits since then, by slot (a `with` visits the players in its
+        // own order).
+        const auto hitsSince = [&seen, &slot, boss](size_t from) {
+            std::vector<std::string> each;
+            for (size_t k = from; k < seen.hits.size(); ++k) {
+                const Hit& h = seen.hits[k];
+                each.push_back(" " + slot(h.player) + ":" + Num(h.damage) +
+                               (h.knock != 2 || h.fade != 0.1 || !InBossName(h, boss->id) ? "?" : ""));
+            }
+            std::sort(each.begin(), each.end());
+            std::string text;
+            for (const std::string& e : each) text += e;
+            return text;
+        };
+        // How a rock lands: on its last step of the fall over (200, 200).
+        for (const LandingCase& lc : kLandings) {
+            CInstance* r = Find(Make(c, kRock, kBossX, kBossY - 20, -kBossY - 16));
+            if (!r) continue;
+            CInstance* sh = Find(Get(r, var::shadow));
+            Set(r, var::going_up, 0);
+            Set(r, var::can_move_down, 1);
+            Set(r, var::sprite_index, 2144);
+            Set(r, var::current_hight, 5);
+            Set(r, var::seek_player, -4);
+            Set(r, var::real_x, 200);
+            Set(r, var::real_y, 200);
+            Set(r, var::x, 200);
+            Set(r, var::y, 200);
+            if (sh) {
+                Set(sh, var::x, 200);
+                Set(sh, var::y, 200);
+            }
+            place(lc, 200, 200, Get(r, var::bbox_bottom));
+            const size_t hits = seen.hits.size(), made = run.harness.created.size();
+            const double rockId = r->id, shadowId = sh ? sh->id : -1;
+            script::ScriptReal(r, r, game::row::RedForestBossProjectile);
+            int32_t parts = 0;
+            std::string stuck;
+            for (size_t k = made; k < run.harness.created.size(); ++k) {
+                const gameharness::InstanceRecord& m = run.harness.created[k];
+                parts += m.object == kRockPart;
+                if (m.object != kStuck) continue;
+                if (CInstance* st = Find(m.id)) stuck = Num(Get(st, var::x)) + "," + Num(Get(st, var::y));
+                Destroy(c, m.id);
+            }
+            const std::string how = stuck.empty() ? std::string("shatters ") + (parts >= 4 && parts <= 6 ? "4-6" : Num(parts)) + " parts"
+                                                  : "sticks at " + stuck;
+            run.harness.Report(std::string("landing ") + lc.name + " = " + how + " hits" + hitsSince(hits) +
+                               (Alive(rockId) || Alive(shadowId) ? " left" : ""));
+        }
+        // A spark on a stump at (300, 200): 1 whatever the damage factor,
+        // pushing off it from 4 px below the player's origin.
+        CInstance* stump = Find(Make(c, kStuck, 300, 200, -203));
+        CInstance* spark = stump ? Find(Get(stump, var::spark)) : nullptr;
+        if (!spark) return run.harness.Report("no spark");
+        const double sx = Get(spark, var::x), sy = Get(spark, var::y);
+        for (const LandingCase& lc : kSparks) {
+            place(lc, sx, sy, Get(spark, var::bbox_bottom));
+            const size_t hits = seen.hits.size();
+            script::ScriptReal(spark, spark, game::row::RedForestBossProjectileSpark);
+            bool dirs = true;
+            for (size_t k = hits; k < seen.hits.size(); ++k) {
+                CInstance* who = Find(seen.hits[k].player);
+                dirs = dirs && who &&
+                       Near(seen.hits[k].dir, Direction(c, Get(who, var::x), Get(who, var::y) + 4, sx, sy), 1e-9);
+            }
+            run.harness.Report(std::string("spark ") + lc.name + " = hits" + hitsSince(hits) + (dirs ? "" : " dir?"));
+        }
+        // Under the pause it hurts nobody.
+        place(kSparks[0], sx, sy, 0);
+        SetGlobal(var::paused, 1);
+        const size_t before = seen.hits.size();
+        script::ScriptReal(spark, spark, game::row::RedForestBossProjectileSpark);
+        SetGlobal(var::paused, 0);
+        run.harness.Report("spark paused = hits" + hitsSince(before) + " held " + Num(Get(spark, var::pause_started)));
+        script::ScriptReal(spark, spark, game::row::RedForestBossProjectileSpark);
+        // Its flicker, and the stumps' frames.
+        bool flicker = true;
+        std::set<double> frames;
+        for (int32_t n = 0; n < 60; ++n) {
+            script::ScriptReal(spark, spark, game::row::RedForestBossProjectileSparkEnd);
+            const double f = Get(spark, var::image_index), pace = Get(spark, var::delta_image_speed);
+            flicker = flicker && gametest::Whole(f, 0, 15) && pace >= 0.2 && pace < 0.4;
+            frames.insert(f);
+            CInstance* more = Find(Make(c, kStuck, 100 + n, 250, -253));
+            if (!more) continue;
+            flicker = flicker && Get(more, var::image_speed) == 0 && gametest::Whole(Get(more, var::image_index), 0, 2);
+            frames.insert(100 + Get(more, var::image_index));
+            script::Value r;
+            script::Builtin(c, c, r, builtin::instance_destroy, double(more->id));
+        }
+        run.harness.Report("flicker = " + std::string(flicker ? "ok" : "wrong") + " " + Num(double(frames.size())));
+        // A stump that goes while a level is built makes nothing; one that
+        // goes in the fight breaks.
+        for (bool loading : {true, false}) {
+            CInstance* st = Find(Make(c, kStuck, 300, 220, -223));
+            if (!st) continue;
+            const double own[2] = {Get(st, var::shadow), Get(st, var::spark)};
+            const double stateBefore = Get(c, var::state);
+            if (loading) Set(c, var::state, game::row::LoadingState);
+            SetGlobal(var::ss_amp, 0);
+            SetGlobal(var::ss_f, 0);
+            const size_t made = run.harness.created.size(), plays = seen.plays.size();
+            script::Value r;
+            script::Builtin(c, c, r, builtin::instance_destroy, double(st->id));
+            Set(c, var::state, stateBefore);
+            int32_t parts = 0, smokes = 0;
+            bool speeds = true;
+            for (size_t k = made; k < run.harness.created.size(); ++k) {
+                const gameharness::InstanceRecord& m = run.harness.created[k];
+                parts += m.object == kRockPart;
+                if (m.object != kSmoke) continue;
+                ++smokes;
+                CInstance* i = Find(m.id);
+                speeds = speeds && i && Get(i, var::smoke_spd) >= 0.3 && Get(i, var::smoke_spd) < 0.6;
+            }
+            std::string sound = "none";
+            if (seen.plays.size() > plays) {
+                const std::vector<double>& s = seen.plays.back();
+                sound = (s[0] >= 277 && s[0] <= 279 ? "277-279" : Num(s[0])) + " " + Num(s[1]) + " " + Num(s[2]) + " " +
+                        Num(s[3]) + " shake " + Num(s[4]) + "/" + Num(s[5]);
+            }
+            run.harness.Report(std::string("stump ") + (loading ? "loading" : "fight") + " = " +
+                               (Alive(own[0]) || Alive(own[1]) ? "companions stay" : "companions gone") + " parts " +
+                               (parts >= 4 && parts <= 6 ? "4-6" : Num(parts)) + " smokes " +
+                               (smokes >= 5 && smokes <= 7 && speeds ? "5-7" : Num(smokes)) + " sound " + sound);
+        }
+        // With no player left at all the rock follows nobody and falls where
+        // its shadow is. The level cannot go on without players: the run
+        // ends here.
+        run.harness.FinishAfterThisFrame();
+        for (CInstance* k : p) Destroy(c, k->id);
+        CInstance* r = Find(Make(c, kRock, kBossX, kBossY - 20, -kBossY - 16));
+        if (!r) return;
+        const double target = Get(r, var::seek_player);
+        Set(r, var::going_up, 0);
+        for (int32_t n = 0; n < 5; ++n) script::ScriptReal(r, r, game::row::RedForestBossProjectile);
+        CInstance* sh = Find(Get(r, var::shadow));
+        run.harness.Report("nobody = target " + Num(target) + " shadow " +
+                           (sh ? Num(Get(sh, var::x)) + "," + Num(Get(sh, var::y)) : "none"));
+    };
+    return controllerstep::Lines(run.Run(6));
+}
+
+TEST(RedForestParts, WhomARockFollowsHowItLandsAndWhatASparkAndAStumpDo) {
+    const auto lines = TableRun();
+    // One player: the nearest, down or not; several: any at random while
+    // all stand, else the first standing, else the nearest.
+    EXPECT_EQ(Text(lines, "target alone and down"), "1 ");
+    EXPECT_EQ(Text(lines, "target all standing"), "0 1 2 ");
+    EXPECT_EQ(Text(lines, "target first down"), "1 ");
+    EXPECT_EQ(Text(lines, "target second down"), "0 ");
+    EXPECT_EQ(Text(lines, "target all down"), "1 ");
+    for (const LandingCase& lc : kLandings)
+        EXPECT_EQ(Text(lines, std::string("landing ") + lc.name), lc.want) << lc.name;
+    for (const LandingCase& lc : kSparks)
+        EXPECT_EQ(Text(lines, std::string("spark ") + lc.name), lc.want) << lc.name;
+    EXPECT_EQ(Text(lines, "spark paused"), "hits held 1");
+    // Every frame of the spark's 16 and of the stump's 3 turns up.
+    EXPECT_EQ(Text(lines, "flicker"), "ok 19");
+    EXPECT_EQ(Text(lines, "stump loading"), "companions gone parts 0 smokes 0 sound none");
+    EXPECT_EQ(Text(lines, "stump fight"), "companions gone parts 4-6 smokes 5-7 sound 277-279 11 0 -1 shake 1.5/0.2");
+    EXPECT_EQ(Text(lines, "nobody"), "target -4 shadow 272,182");
+}
+
 }  // namespace redforest_parts
