@@ -922,4 +922,279 @@ TEST(RedForestParts, WhomARockFollowsHowItLandsAndWhatASparkAndAStumpDo) {
     EXPECT_EQ(Text(lines, "nobody"), "target -4 shadow 272,182");
 }
 
+// ---------------------------------------------------------------------------
+// The indicator and the remains
+
+// End parts about the boss: the offset of each from it.
+struct PartCase {
+    double dx, dy;
+};
+constexpr PartCase kEndParts[] = {{20, 0}, {0, -20}, {-14, 14}, {7, 19}, {0, 0}, {-20, -3}};
+
+inline std::map<std::string, std::string> RemainsRun(const Timing& timing) {
+    runstatetest::LevelRun run;
+    Time(run, timing);
+    const double d = timing.Dtr();
+    constexpr int32_t kFrames = 130, kArm = 4;
+    struct PartSeen {
+        double id = -1, shadow = -1, lastX = 0, lastY = 0, lastSpd = 0, lastStop = 0, startX = 0, startY = 0;
+        int32_t stopped = -1;
+        std::string made;
+    };
+    struct Seen {
+        int32_t entry = -1;
+        double indicator = -1, ashes = -1, smoke = -1;
+        double lastSize = -1;
+        int32_t off = -1, firstLoop = -1;
+        std::vector<PartSeen> parts;
+        std::string indicatorMade, ashesMade, loose, lines = "none", drawnOff = "nothing";
+        Checks checks;
+    };
+    Seen seen;
+    run.setUp = [&seen](int32_t frame, CInstance* c) {
+        seen.entry = frame;
+        CInstance* boss = MakeBoss(c);
+        if (!boss) return;
+        CInstance* ind = Find(Make(c, kIndicator, kBossX, kBossY, 1));
+        if (ind) {
+            seen.indicator = ind->id;
+            seen.indicatorMade =
+                gametest::Fields({{"size", Num(Get(ind, var::size))}, {"size_max", Num(Get(ind, var::size_max))},
+                                  {"size_spd", Num(Get(ind, var::size_spd))}, {"dir", Num(Get(ind, var::dir))},
+                                  {"on", Num(Get(ind, var::on))}, {"visible", Num(Get(ind, var::visible))}});
+        }
+        for (const PartCase& pc : kEndParts) {
+            PartSeen part;
+            CInstance* i = Find(Make(c, kEndPart, kBossX + pc.dx, kBossY + pc.dy, -kBossY - 15));
+            if (!i) continue;
+            part.id = i->id;
+            part.shadow = Get(i, var::shadow);
+            CInstance* sh = Find(part.shadow);
+            std::string digits = "none";
+            for (int32_t n = 0; n < 10; ++n)
+                if (Get(i, var::sprite_index) == SpriteNamed(c, "s_redforest_boss_end_part" + std::to_string(n)))
+                    digits = sh && Get(sh, var::sprite_index) ==
+                                       SpriteNamed(c, "s_redforest_boss_end_part_shadow" + std::to_string(n))
+                                 ? "matching"
+                                 : "shadow " + Num(sh ? Get(sh, var::sprite_index) : -1);
+            const double spd = Get(i, var::spd), down = Get(i, var::spd_down);
+            part.made = "dir " + Num(std::round(Get(i, var::dir) * 1000) / 1000) + " sprites " + digits + " speeds " +
+                        (spd >= 0.1 && spd < 2 && down >= 0.04 && down < 0.06 ? "ok" : Num(spd) + " " + Num(down)) +
+                        " stop " + Num(Get(i, var::stop)) + " shadow " +
+                        (sh && Get(sh, var::x) == Get(i, var::x) && Get(sh, var::y) == Get(i, var::y) &&
+                                 Get(sh, var::depth) == 0
+                             ? "under it"
+                             : "?");
+            part.startX = part.lastX = Get(i, var::x);
+            part.startY = part.lastY = Get(i, var::y);
+            part.lastSpd = spd;
+            seen.parts.push_back(part);
+        }
+        // The remains as the defeat leaves them.
+        CInstance* ashes = Find(Make(c, kAshes, kBossX, kBossY, -kBossY - 15 + 12));
+        if (ashes) {
+            seen.ashes = ashes->id;
+            const std::vector<int32_t> smokes = gameharness::LiveInstances(kAshesSmoke);
+            CInstance* sm = smokes.size() == 1 ? Find(smokes[0]) : nullptr;
+            if (sm) {
+                seen.smoke = sm->id;
+                const double scale = Get(sm, var::image_xscale);
+                seen.ashesMade = gametest::Fields({{"at", Num(Get(sm, var::x)) + "," + Num(Get(sm, var::y))},
+                                                   {"depth", Num(Get(sm, var::depth))},
+                                                   {"pace", Num(Get(sm, var::delta_image_speed))},
+                                                   {"scale", scale == 1 || scale == -1 ? "1 or -1" : Num(scale)},
+                                                   {"sprite", Num(Get(sm, var::sprite_index))}});
+            }
+        }
+        // With no boss left an end part slides any whole-degree way.
+        Destroy(c, boss->id);
+        std::set<double> dirs;
+        for (int32_t k = 0; k < 40; ++k) {
+            CInstance* i = Find(Make(c, kEndPart, kBossX, kBossY));
+            if (!i) continue;
+            dirs.insert(Get(i, var::dir));
+            Destroy(c, Get(i, var::shadow));
+            Destroy(c, i->id);
+        }
+        bool whole = true;
+        for (double dir : dirs) whole = whole && gametest::Whole(dir, 0, 360);
+        seen.loose = std::string(dirs.size() > 10 ? "many" : "few") + " " + (whole ? "whole" : "not whole");
+    };
+    run.beforeStep = [&run, &seen, timing, d](int32_t frame, CInstance* c) {
+        if (seen.entry < 0) return;
+        const int32_t since = frame - seen.entry;
+        SetGlobal(var::paused, PausedAt(timing, since) ? 1 : 0);
+        const bool held = since > 0 && PausedAt(timing, since - 1);
+        const std::string at = Num(since);
+        // The indicator: armed as the attack state arms it, then thinner by
+        // half a pixel a step until nothing would be left.
+        if (CInstance* ind = Find(seen.indicator)) {
+            if (since == kArm) {
+                Set(ind, var::dir, 400);
+                Set(ind, var::on, 1);
+                Set(ind, var::size, Get(ind, var::size_max));
+                Set(ind, var::visible, 1);
+                seen.lastSize = 15;
+            } else if (since > kArm && seen.off < 0) {
+                const double size = Get(ind, var::size);
+                if (held)
+                    seen.checks.Expect(size == seen.lastSize && Get(ind, var::on) == 1, "indicator", at);
+                else if (Get(ind, var::on) == 0)
+                    seen.off = since - kArm;
+                else
+                    seen.checks.Expect(Near(size, seen.lastSize - 0.5 * d, 1e-6), "indicator", at);
+                if (seen.off >= 0)
+                    seen.checks.Expect(size == 0 && Get(ind, var::visible) == 0 && seen.lastSize - 0.5 * d <= 1e-5,
+                                       "indicator", at + " off");
+                seen.lastSize = size;
+            }
+        }
+        for (size_t k = 0; k < seen.parts.size(); ++k) {
+            PartSeen& part = seen.parts[k];
+            CInstance* i = Find(part.id);
+            if (!i || since == 0) continue;
+            const double x = Get(i, var::x), y = Get(i, var::y), spd = Get(i, var::spd), stop = Get(i, var::stop);
+            const std::string pat = Num(double(k)) + " at " + at;
+            if (held || part.lastStop == 1) {
+                seen.checks.Expect(x == part.lastX && y == part.lastY && spd == part.lastSpd, "rest", pat);
+            } else {
+                const double dir = Get(i, var::dir) * M_PI / 180, down = Get(i, var::spd_down);
+                seen.checks.Expect(Near(x, part.lastX + std::cos(dir) * part.lastSpd * d) &&
+                                       Near(y, part.lastY - std::sin(dir) * part.lastSpd * d),
+                                   "slide", pat);
+                const bool stops = part.lastSpd - down * d <= 1e-5;
+                seen.checks.Expect(stops ? spd == 0 && stop == 1 : Near(spd, part.lastSpd - down * d, 1e-6) && stop == 0,
+                                   "slowing", pat);
+                if (stops) part.stopped = since;
+                seen.checks.Expect(Near(Get(i, var::depth), -y), "depth", pat);
+            }
+            CInstance* sh = Find(part.shadow);
+            seen.checks.Expect(sh && Get(sh, var::x) == x && Get(sh, var::y) == y, "part shadow", pat);
+            seen.checks.Expect(Distance(part.startX, part.startY, x, y) < 51, "travel", pat);
+            part.lastX = x;
+            part.lastY = y;
+            part.lastSpd = spd;
+            part.lastStop = stop;
+        }
+        if (CInstance* sm = Find(seen.smoke))
+            if (seen.firstLoop < 0 && Get(sm, var::sprite_index) == 2151) {
+                seen.firstLoop = since;
+                seen.checks.Expect(Get(sm, var::image_index) < 0.5, "smoke", at);
+            }
+        if (frame != kFrames - 2) return;
+        // What the indicator drew while on, and that it drew nothing while off.
+        std::map<int32_t, std::vector<const gameharness::DrawCall*>> byFrame;
+        for (const gameharness::DrawCall& call : run.harness.draws)
+            if (call.instance == int32_t(seen.indicator)) byFrame[call.frame].push_back(&call);
+        const int32_t armed = seen.entry + kArm;
+        if (byFrame.count(armed)) {
+            std::string text;
+            for (const gameharness::DrawCall* call : byFrame[armed]) {
+                text += call->function;
+                if (call->function == "draw_line_width") {
+                    const double dir = Direction(c, call->numbers[0], call->numbers[1], call->numbers[2],
+                                                 call->numbers[3]);
+                    text += "(" + Num(call->numbers[0]) + "," + Num(call->numbers[1]) + " " +
+                            Num(std::round(Distance(call->numbers[0], call->numbers[1], call->numbers[2],
+                                                    call->numbers[3]))) +
+                            "@" + Num(std::round(dir)) + " w" + Num(call->numbers[4]) + " c" + Num(call->colour) +
+                            " a" + Num(call->alpha) + ")";
+                }
+                text += " ";
+            }
+            seen.lines = text;
+        }
+        // Drawn from the frame it was armed in to the one before it went off,
+        // at one width across a pause.
+        int32_t drawnFrames = 0;
+        std::set<double> pausedWidths;
+        for (const auto& [f, calls] : byFrame) {
+            if (f < armed || f >= armed + seen.off) {
+                for (const gameharness::DrawCall* call : calls) seen.drawnOff = call->function;
+                continue;
+            }
+            ++drawnFrames;
+            if (PausedAt(timing, f - seen.entry))
+                for (const gameharness::DrawCall* call : calls)
+                    if (call->function == "draw_line_width") pausedWidths.insert(call->numbers[4]);
+        }
+        run.harness.Report("indicator drawn frames = " + Num(drawnFrames) + " widths under the pause " +
+                           Num(double(pausedWidths.size())));
+        run.harness.Report("indicator made = " + seen.indicatorMade);
+        run.harness.Report("indicator off after = " + Num(seen.off));
+        run.harness.Report("indicator lines = " + seen.lines);
+        run.harness.Report("indicator drawn while off = " + seen.drawnOff);
+        for (size_t k = 0; k < seen.parts.size(); ++k)
+            run.harness.Report("part " + Num(double(k)) + " = " + seen.parts[k].made + " stopped " +
+                               (seen.parts[k].stopped > 0 ? "yes" : "no"));
+        run.harness.Report("parts with no boss = " + seen.loose);
+        run.harness.Report("ashes smoke = " + seen.ashesMade);
+        CInstance* sm = Find(seen.smoke);
+        run.harness.Report("smoke loops from = " + Num(seen.firstLoop));
+        run.harness.Report("smoke now = " + (sm ? Num(Get(sm, var::sprite_index)) : "gone") + " ashes " +
+                           (Alive(seen.ashes) ? "stay" : "gone"));
+        seen.checks.Report(run.harness, {"indicator", "rest", "slide", "slowing", "depth", "part shadow", "travel",
+                                         "smoke"});
+    };
+    return controllerstep::Lines(run.Run(kFrames));
+}
+
+inline void ExpectRemains(const std::map<std::string, std::string>& lines) {
+    EXPECT_EQ(Text(lines, "indicator made"), "size=15 size_max=15 size_spd=0.5 dir=0 on=0 visible=0");
+    // Five lines of 200 px from the indicator, 72 degrees apart from the
+    // first, in translucent red, half a pixel under the armed width after the
+    // step of the frame it was armed in; then white and opaque.
+    constexpr const char* kLine = "draw_line_width(272,182 200@";
+    const std::string drawn = Text(lines, "indicator lines");
+    std::string want = "draw_set_alpha draw_set_colour ";
+    for (double dir : {40.0, 112.0, 184.0, 256.0, 328.0})
+        want += std::string(kLine) + Num(dir) + " w14.5 c7364818 a0.4) ";
+    want += "draw_set_colour draw_set_alpha ";
+    EXPECT_EQ(drawn, want);
+    EXPECT_EQ(Text(lines, "indicator drawn while off"), "nothing");
+    for (size_t k = 0; k < std::size(kEndParts); ++k)
+        EXPECT_NE(Text(lines, "part " + Num(double(k))).find("sprites matching speeds ok stop 0 shadow under it stopped yes"),
+                  std::string::npos)
+            << Text(lines, "part " + Num(double(k)));
+    EXPECT_EQ(Text(lines, "part 0").substr(0, 6), "dir 0 ");
+    EXPECT_EQ(Text(lines, "part 1").substr(0, 7), "dir 90 ");
+    EXPECT_EQ(Text(lines, "part 2").substr(0, 8), "dir 225 ");
+    // Made at the boss's own place: straight to the right.
+    EXPECT_EQ(Text(lines, "part 4").substr(0, 6), "dir 0 ");
+    EXPECT_EQ(Text(lines, "parts with no boss"), "many whole");
+    EXPECT_EQ(Text(lines, "ashes smoke"), "at=272,174 depth=-186 pace=0.12 scale=1 or -1 sprite=2152");
+    EXPECT_EQ(Text(lines, "smoke now"), "2151 ashes stay");
+    ExpectOk(lines, {"indicator", "rest", "slide", "slowing", "depth", "part shadow", "travel", "smoke"});
+}
+
+TEST(RedForestParts, TheIndicatorShrinksAwayAndTheRemainsSettleAtOneStepAFrame) {
+    const auto lines = RemainsRun({});
+    ExpectRemains(lines);
+    // 15, 14.5, ... 0.5: off on the 30th step after it was armed.
+    EXPECT_EQ(Text(lines, "indicator off after"), "30");
+    EXPECT_EQ(Text(lines, "indicator drawn frames"), "29 widths under the pause 0");
+}
+
+TEST(RedForestParts, TheIndicatorAndTheRemainsGoByTheFrameTime) {
+    const auto one = RemainsRun({});
+    const auto two = RemainsRun({true});
+    ExpectRemains(two);
+    EXPECT_EQ(Text(two, "indicator off after"), "15");
+    EXPECT_EQ(Text(two, "indicator drawn frames"), "14 widths under the pause 0");
+    EXPECT_LT(After(two, "smoke loops from"), After(one, "smoke loops from"));
+}
+
+// Paused for 20 frames while the indicator shows: its lines stay drawn at one
+// width, and it goes off 20 frames later.
+TEST(RedForestParts, TheIndicatorAndTheRemainsHoldWhileTheGameIsPaused) {
+    Timing t;
+    t.pauseFrom = 10;
+    t.pauseTo = 30;
+    const auto lines = RemainsRun(t);
+    ExpectRemains(lines);
+    EXPECT_EQ(Text(lines, "indicator off after"), "50");
+    EXPECT_EQ(Text(lines, "indicator drawn frames"), "49 widths under the pause 1");
+    EXPECT_EQ(After(lines, "smoke loops from"), After(RemainsRun({}), "smoke loops from") + 20);
+}
+
 }  // namespace redforest_parts
