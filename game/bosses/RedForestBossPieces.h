@@ -34,20 +34,14 @@ inline CInstance* Boss(CInstance* self, CInstance* other) {
 // Every player still alive and not invincible whose box, cut at the top,
 // meets `thing` is hit for `damage` with a push of 2 fading by 0.1, the way
 // `towards(player)` gives, in the boss's name. With no boss left the hit names
-// nobody.
+// nobody. The boss is looked up only once someone is hit: sparks test every
+// step.
 template <typename Towards>
 void HitPlayersUnder(CInstance*& self, CInstance*& other, CInstance* thing, double damage, Towards&& towards) {
     using namespace script;
-    CInstance* boss = Boss(self, other);
     Value name, sprite;
     double attacker = effect_common::kNoOne;
-    if (boss) {
-        attacker = double(boss->id);
-        Read(boss, var::show_name.slot, *name);
-        Read(boss, var::show_sprite.slot, *sprite);
-    }
-    if (name->Kind() == kKindUnset) name->SetUndefined();
-    if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
+    bool named = false;
     const double thingId = double(thing->id);
     With(self, other, effect_common::kPlayer, [&] {
         const double met =
@@ -56,6 +50,16 @@ void HitPlayersUnder(CInstance*& self, CInstance*& other, CInstance* thing, doub
                         thingId, 0.0, 1.0);
         if (Eq(met, effect_common::kNoOne)) return;
         if (!Gt(Get(self, var::player_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
+        if (!named) {
+            named = true;
+            if (CInstance* boss = Boss(self, other)) {
+                attacker = double(boss->id);
+                Read(boss, var::show_name.slot, *name);
+                Read(boss, var::show_sprite.slot, *sprite);
+            }
+            if (name->Kind() == kKindUnset) name->SetUndefined();
+            if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
+        }
         Value r;
         Script(self, other, r, game::row::HitPlayer, Get(self, var::id), damage, 2, 0.1, towards(self), attacker, name,
                sprite, GetGlobal(var::boss_id));
