@@ -145,6 +145,15 @@ std::string ExpectedLine(const Object& o) {
     return line;
 }
 
+// A new instance for the events after one that took the instance away (a
+// boss's defeat); its creation's calls are not the event's.
+template <typename Seen>
+CInstance* Renewed(CInstance* c, int32_t object, double& id, Seen& seen) {
+    id = Call(c, "instance_create_depth", {240, 150, 0, double(object)});
+    seen.id = id;
+    return Live(id);
+}
+
 // Makes each object in a running level and performs each of its own events:
 // the line names the parent, whether it starts seen, and the script each
 // event's own function ran, and notes what is amiss (another name, a row of
@@ -184,7 +193,7 @@ std::string RunObjects(const std::vector<Object>& objects) {
             seen->object = o.index;
             seen->id = -1;
             seen->calls.clear();
-            const double id = Call(c, "instance_create_depth", {240, 150, 0, double(o.index)});
+            double id = Call(c, "instance_create_depth", {240, 150, 0, double(o.index)});
             seen->id = id;
             const bool visible = Live(id) && script::Get(Live(id), game::var::visible) != 0;
             const auto creation = seen->calls;
@@ -196,7 +205,7 @@ std::string RunObjects(const std::vector<Object>& objects) {
                 if (!gametest::RowHasCode(e.code)) notes += " (" + event + " row has no code)";
                 if (e.type == 0) {
                     seen->calls = creation;
-                } else if (CInstance* self = Live(id)) {
+                } else if (CInstance* self = Live(id) ? Live(id) : Renewed(c, o.index, id, *seen)) {
                     seen->calls.clear();
                     Call(self, "event_perform", {double(e.type), double(e.number)});
                 } else {

@@ -107,8 +107,17 @@ std::vector<CInstance*> Extras(GeneratorRun& run, CInstance* gen, double map) {
 
 struct MapCase {
     double map;
-    const char* expected;
+    std::string expected;
 };
+
+// The red forest boss makes its shadow a pixel below it, its forty crystals
+// (each sorting itself and making its shadow), its spinning sound and its
+// indicator.
+std::string RedForestBossLine() {
+    std::string line = "718 272 182 -197, 735 272 183 0, ";
+    for (int32_t k = 0; k < 40; ++k) line += "722 272 182 -192, 724 272 187 0, ";
+    return line + "864 0 0 0, 729 272 182 1, ";
+}
 
 TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
     const MapCase cases[] = {
@@ -123,7 +132,7 @@ TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
         {7, "675 272 192 -196, 625 272 189 0, 622 331 124 -124 speed 0.2, 623 331 125 0, 864 0 0 0, 102 199 109 3, 103 325 107 3, 98 188 99 -99 speed 0.2, 98 228 99 -99 speed 0.2, 100 188 83 -100, 100 228 83 -100, "
             "97 188 99 8, 97 228 99 8, 99 316 99 -99 speed 0.2, 99 356 99 -99 speed 0.2, 101 316 83 -100, 101 356 83 -100, 97 316 99 8, "
             "97 356 99 8; counts 1 at 1"},
-        {16, "718 272 182 0, 728 272 182 3, 157 263 108 3, 154 252 99 -99 speed 0.2, 154 292 99 -99 speed 0.2, 155 252 83 -100, "
+        {16, RedForestBossLine() + "728 272 182 3, 157 263 108 3, 154 252 99 -99 speed 0.2, 154 292 99 -99 speed 0.2, 155 252 83 -100, "
              "155 292 83 -100, 156 252 99 8, 156 292 99 8; counts 1 at 2"},
         {80, "515 272 185 9, 514 272 186 1, 512 272 188 -188, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
              "206 250 83 -100, 206 294 83 -100, 207 250 99 8, 207 294 99 8; counts 1 at 3"},
