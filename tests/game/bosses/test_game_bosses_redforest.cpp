@@ -872,10 +872,13 @@ TEST(RedForestBossAttack, APausedSpinHoldsItsCrystalsAndItsTimer) { ExpectAttack
 // ---------------------------------------------------------------------------
 // The killing hit
 
-// A bullet's killing hit while the crystals spin: the flash, the crystals
-// slowing and coming back, the close, the death (stuck rocks breaking one
-// at a time at most), frame 3 held and the defeat half a second later; the
-// bar slides out meanwhile. Paused for a while in the death when asked.
+// Hits while the crystals spin: one the boss survives flashes it with a
+// hurt sound, another during that flash starts none; the killing hit, also
+// during it, is shown by a flash of its own as soon as the first ends,
+// which sends the crystals back; then the close, the death (stuck rocks
+// breaking one at a time at most), frame 3 held and the defeat half a
+// second later; the bar slides out meanwhile. Paused for a while in the
+// death when asked.
 inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) {
     runstatetest::LevelRun run;
     AtDtr(run, dtr);
@@ -885,7 +888,7 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
     std::map<int32_t, int32_t> stuck;
     std::vector<Sound> sounds;
     WatchSounds(run, sounds);
-    int32_t spinFrom = -1, hitAt = -1, dieFrom = -1, alarm3 = -1, loot = 0;
+    int32_t spinFrom = -1, hitAt = -1, dieFrom = -1, alarm3 = -1, loot = 0, firstHit = -1, secondHit = -1;
     run.harness.WatchScript(game::row::RedForestBossAlarm3, [&](CInstance* self, CInstance*, int, ScriptValue**) {
         if (self == boss) alarm3 = run.harness.FramesStarted() - 1;
     });
@@ -904,12 +907,23 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         Aside(run.PlayerIn(0));
         SetGlobal(var::paused, dieFrom >= 0 && frame >= dieFrom + 4 && frame < dieFrom + 4 + pauseLen ? 1 : 0);
-        if (!boss || !Live(bossId) || spinFrom < 0 || hitAt >= 0 || frame < spinFrom + 3) return;
-        hitAt = frame;
-        for (int32_t k = 0; k < 3; ++k) Make(c, kStuck, 100 + 50 * k, 230, -230);
+        if (!boss || !Live(bossId) || spinFrom < 0 || hitAt >= 0) return;
         CInstance* p = run.PlayerIn(0);
         script::Value r;
-        script::Script(p, p, r, game::row::HitBoss, bossId, Get(boss, var::boss_lives) + 5, double(p->id));
+        const auto hit = [&](double damage) {
+            script::Script(p, p, r, game::row::HitBoss, bossId, damage, double(p->id));
+        };
+        if (frame == spinFrom + 3) {
+            firstHit = frame;
+            hit(5);
+        } else if (frame == spinFrom + 5) {
+            secondHit = frame;
+            hit(5);
+        } else if (frame == spinFrom + 7) {
+            hitAt = frame;
+            for (int32_t k = 0; k < 3; ++k) Make(c, kStuck, 100 + 50 * k, 230, -230);
+            hit(Get(boss, var::boss_lives) + 5);
+        }
     };
     run.afterStep = [&](int32_t frame, CInstance*) {
         stuck[frame] = Count(kStuck);
@@ -928,12 +942,24 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
             return;
         }
         lines["reached"] = "yes";
-        const Snap& flash = snaps[hitAt];
-        const auto hurtSounds = std::count_if(sounds.begin(), sounds.end(), [&](const Sound& so) {
-            return so.frame == hitAt && so.sound >= 260 && so.sound <= 262 && so.priority == 15;
-        });
-        lines["flash"] = "sprite " + Num(flash.sprite) + " cycle " + Num(flash.cycle) + " died " + Num(flash.died) +
-                         " lives " + Num(flash.lives) + " sounds " + Num(double(hurtSounds));
+        // The hurt sounds, by the frame from the first hit.
+        std::string hurts;
+        for (const Sound& so : sounds)
+            if (so.sound >= 260 && so.sound <= 262)
+                hurts += Num(so.frame - firstHit) + (so.priority == 15 ? "" : "prio") + " ";
+        const Snap &one = snaps[firstHit], &two = snaps[secondHit], &kill = snaps[hitAt];
+        lines["survived"] = "sprite " + Num(one.sprite) + " lives " + Num(one.lives) + " then " + Num(two.lives) +
+                            " sprite " + Num(two.sprite) + " died " + Num(two.died);
+        // The frame before the kill's flash, and that flash.
+        int32_t shown = -1;
+        for (const Sound& so : sounds)
+            if (so.sound >= 260 && so.sound <= 262 && so.frame > firstHit) shown = so.frame;
+        const Snap& flash = snaps[shown];
+        const Snap& before = snaps[shown - 1];
+        lines["kill"] = "died " + Num(kill.died) + " lives " + Num(kill.lives) + " cycle " + Num(kill.cycle) +
+                        " sprite " + Num(kill.sprite);
+        lines["flash"] = "before " + Num(before.sprite) + " hurtable " + Num(before.hurtable) + " then sprite " +
+                         Num(flash.sprite) + " cycle " + Num(flash.cycle) + " sounds " + hurts;
         const int32_t ended = [&] {
             for (const auto& [f, sn] : snaps)
                 if (f > hitAt && sn.end == 1) return f;
@@ -978,9 +1004,14 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
     return controllerstep::Lines(run.Run(frames));
 }
 
-inline void ExpectKill(const std::map<std::string, std::string>& lines) {
+inline void ExpectKill(const std::map<std::string, std::string>& lines, double dtr) {
     ASSERT_EQ(Text(lines, "reached"), "yes");
-    EXPECT_EQ(Text(lines, "flash"), "sprite 2181 cycle 3 died 1 lives 0 sounds 1");
+    EXPECT_EQ(Text(lines, "survived"), "sprite 2181 lives 135 then 130 sprite 2181 died 0");
+    EXPECT_EQ(Text(lines, "kill"), "died 1 lives 0 cycle 2 sprite 2181");
+    // The first flash (4 frames at 0.15 a step) ends before the step that
+    // shows the killing hit with a flash of its own, in the same frame.
+    const std::string second = Num(std::ceil(4 / (0.15 * dtr) - 1e-9));
+    EXPECT_EQ(Text(lines, "flash"), "before 2181 hurtable 1 then sprite 2181 cycle 3 sounds 0 " + second + " ");
     EXPECT_EQ(Text(lines, "closed"), "1 sprite 2177");
     EXPECT_EQ(Text(lines, "die"), "sprite 2182 263@0 prio 15;");
     EXPECT_EQ(Text(lines, "bar"), "ok gone 1");
@@ -989,9 +1020,9 @@ inline void ExpectKill(const std::map<std::string, std::string>& lines) {
     EXPECT_EQ(Text(lines, "before death"), "3");
 }
 
-TEST(RedForestBoss, AKillingHitClosesTheCrystalsDiesAndIsDefeatedHalfASecondLater) { ExpectKill(KillRun(1, 0)); }
-TEST(RedForestBoss, TheDeathRunsByTheFrameTime) { ExpectKill(KillRun(2, 0)); }
-TEST(RedForestBoss, APausedDeathBreaksNoRocks) { ExpectKill(KillRun(1, 30)); }
+TEST(RedForestBoss, AKillingHitClosesTheCrystalsDiesAndIsDefeatedHalfASecondLater) { ExpectKill(KillRun(1, 0), 1); }
+TEST(RedForestBoss, TheDeathRunsByTheFrameTime) { ExpectKill(KillRun(2, 0), 2); }
+TEST(RedForestBoss, APausedDeathBreaksNoRocks) { ExpectKill(KillRun(1, 30), 1); }
 
 // ---------------------------------------------------------------------------
 // The choice of attack
