@@ -141,6 +141,10 @@ inline void WatchHits(runstatetest::LevelRun& run, std::vector<Hit>& hits) {
 inline bool InBossName(const Hit& h, double boss) {
     return h.by == boss && h.boss == boss && h.sprite == kBossSprite && h.name == "Scrag";
 }
+// The same for the arena's boss, whose name comes from the language's texts.
+inline bool InBossNameOf(const Hit& h, double boss) {
+    return h.by == boss && h.boss == boss && h.sprite == kBossSprite && h.name != "none";
+}
 
 // ---------------------------------------------------------------------------
 // Crystals and their shards
@@ -1198,6 +1202,205 @@ TEST(RedForestParts, TheIndicatorAndTheRemainsHoldWhileTheGameIsPaused) {
     EXPECT_EQ(Text(lines, "indicator off after"), "50");
     EXPECT_EQ(Text(lines, "indicator drawn frames"), "49 widths under the pause 1");
     EXPECT_EQ(After(lines, "smoke loops from"), After(RemainsRun({}), "smoke loops from") + 20);
+}
+
+// ---------------------------------------------------------------------------
+// The pieces in the real fight
+
+constexpr int32_t kRealBoss = game::object::o_redforest_boss;
+
+// The arena's boss from its wait to its defeat at level 0 (crystals, then
+// rocks, then crystals again), a player in the fight: the indicator over the
+// crystals' lines, the shadows under the crystals, the crystals' and the
+// rocks' hits, a stump's spark, the stumps breaking as the boss dies, and
+// what the defeat leaves.
+inline std::map<std::string, std::string> FightRun() {
+    runstatetest::LevelRun run;
+    // The rocks' waits and the stumps' breaking are drawn: one seed, one fight.
+    run.entrySeed = 7;
+    constexpr int32_t kFrames = 1400;
+    constexpr double kStandX = 200, kStandY = 150;
+    struct Seen {
+        CInstance* boss = nullptr;
+        double bossId = -1, indicator = -1;
+        int32_t armed = -1, off = -1, attacks = 0, rocks = 0, defeat = -1, killed = -1;
+        double lastType = -1;
+        std::string lines = "none";
+        std::vector<Hit> hits;
+        std::vector<double> stumps;
+        std::map<double, int32_t> broken;  // stump -> frame it broke
+        double sparkHitAt = -1;
+        int32_t dieFrom = -1;
+        std::map<double, std::pair<double, double>> shown;  // crystals shown before this step: where
+        Checks checks;
+    };
+    Seen seen;
+    WatchHits(run, seen.hits);
+    // The boss steps before the controller has put the frame's time in place.
+    run.harness.WatchEvent(game::event::o_redforest_boss_Step_0,
+                           [held = run.dtr](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+    run.setUp = [&run, &seen](int32_t, CInstance* c) {
+        SetGlobal(var::free_enemies, 1);
+        SetGlobal(var::current_boss_level, 0);
+        SetGlobal(var::world_number, 2);
+        SetGlobal(var::mp_enemies_damage, 1);
+        Stand(run.PlayerIn(0), kStandX, kStandY);
+        script::Value r;
+        script::Script(c, c, r, game::row::AdditionalObjectsForMaps, 16);
+        seen.boss = gametest::First(kRealBoss);
+        if (!seen.boss) return run.harness.Report("no boss");
+        seen.bossId = seen.boss->id;
+        seen.indicator = Get(seen.boss, var::indicator);
+        // Past its rise: waiting, its first attack two steps off.
+        Set(seen.boss, var::state, game::row::RedForestBossIdleState);
+        Set(seen.boss, var::sprite_index, 2173);
+        Set(seen.boss, var::delta_image_speed, 0.1);
+        Set(seen.boss, var::delta_alarm, 0, 0);
+        Set(seen.boss, var::delta_alarm, 2, 1);
+    };
+    run.beforeStep = [&run, &seen](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!seen.boss || !p) return;
+        CInstance* boss = gametest::FindLive(seen.bossId);
+        const std::string at = Num(frame);
+        if (boss) {
+            // Each crystal's shadow shows with it and, from its first step
+            // shown on, lies 5 px under it (laid out hidden, it left its
+            // shadow where it was).
+            for (int32_t i = 0; i < 5; ++i)
+                for (int32_t j = 0; j < 8; ++j) {
+                    CInstance* k = Find(Get(boss, var::crystal, script::Element(i, j)));
+                    CInstance* sh = k ? Find(Get(k, var::shadow)) : nullptr;
+                    if (!k || !sh) continue;
+                    seen.checks.Expect(Get(sh, var::visible) == Get(k, var::visible), "shadow shows", at);
+                    const bool shows = Get(k, var::visible) == 1;
+                    if (shows && seen.shown.count(k->id))
+                        seen.checks.Expect(Get(sh, var::x) == Get(k, var::x) && Near(Get(sh, var::y), Get(k, var::y) + 5),
+                                           "shadow under", at);
+                    if (shows)
+                        seen.shown[k->id] = {Get(k, var::x), Get(k, var::y)};
+                    else
+                        seen.shown.erase(k->id);
+                }
+            // The indicator: armed on the lines, off 30 steps later.
+            CInstance* ind = Find(seen.indicator);
+            if (ind && Get(ind, var::on) == 1 && seen.armed < 0) {
+                seen.armed = frame;
+                std::string lines;
+                for (int32_t i = 0; i < 5; ++i)
+                    lines += Num(std::round(std::fmod(Get(ind, var::dir) + 72 * i, 360.0) * 1000) ==
+                                         std::round(Get(boss, var::line_angle, i) * 1000)
+                                     ? 1
+                                     : 0);
+                seen.lines = lines + " width " + Num(Get(ind, var::size) + 0.5);
+            }
+            // Armed in the boss's step, it shrank in its own step of that
+            // frame already.
+            if (ind && seen.armed >= 0 && seen.off < 0 && Get(ind, var::on) == 0) seen.off = frame - seen.armed + 1;
+            // Cut each spin to 40 steps.
+            if (Get(boss, var::attack_cycle) == 2 && Get(boss, var::delta_alarm, 2) > 40)
+                Set(boss, var::delta_alarm, 40, 2);
+            const double type = Get(boss, var::attack_type_selected) == 1 ? Get(boss, var::attack_type) : -1;
+            if (type >= 0 && type != seen.lastType) ++seen.attacks;
+            seen.lastType = type;
+            // The second crystal attack: killed as soon as it can be hurt.
+            if (seen.attacks >= 3 && type == 0 && seen.killed < 0 && Get(boss, var::can_take_damage) == 1 &&
+                Get(boss, var::attack_cycle) >= 1) {
+                seen.killed = frame;
+                script::Value r;
+                script::Script(boss, boss, r, game::row::HitBoss, double(boss->id), Get(boss, var::boss_lives), -1);
+            }
+            if (Get(boss, var::state) == game::row::RedForestBossDieState && seen.dieFrom < 0) seen.dieFrom = frame;
+        } else if (seen.defeat < 0) {
+            seen.defeat = frame;
+        }
+        // The rocks: the first comes down on the player where it stands; the
+        // player steps aside from the others just before they land.
+        const bool oneDown = std::any_of(run.harness.destroyed.begin(), run.harness.destroyed.end(),
+                                         [](const gameharness::InstanceRecord& r) { return r.object == kRock; });
+        for (int32_t id : gameharness::LiveInstances(kRock)) {
+            CInstance* r = Find(id);
+            if (!oneDown || !r || Get(r, var::can_move_down) != 1 || Get(r, var::current_hight) > 40) continue;
+            Set(p, var::x, Get(r, var::real_x) + 60);
+        }
+        for (int32_t id : gameharness::LiveInstances(kStuck))
+            if (std::find(seen.stumps.begin(), seen.stumps.end(), double(id)) == seen.stumps.end())
+                seen.stumps.push_back(id);
+        // Once both stumps stand, the player walks onto the first one's spark.
+        if (seen.stumps.size() >= 2 && seen.sparkHitAt < 0 && boss &&
+            Get(boss, var::state) != game::row::RedForestBossAttackState) {
+            if (CInstance* st = Find(seen.stumps[0]))
+                if (CInstance* sp = Find(Get(st, var::spark))) {
+                    Set(p, var::invincible, 0);
+                    Over(p, Get(sp, var::x), Get(sp, var::y));
+                    seen.sparkHitAt = frame;
+                }
+        } else if (seen.sparkHitAt >= 0 && frame == seen.sparkHitAt + 2) {
+            Stand(p, 40, 40);
+            Set(p, var::invincible, 1);
+        }
+        if (frame != kFrames - 2) return;
+        std::map<double, int32_t> goneAt;
+        for (const gameharness::InstanceRecord& r : run.harness.destroyed) goneAt[r.id] = r.frame;
+        // Hits by kind: crystals push with 3, rocks and sparks with 2.
+        std::string crystal, rock, spark;
+        for (const Hit& h : seen.hits) {
+            if (!InBossNameOf(h, seen.bossId)) continue;
+            const std::string one = Num(h.damage) + "/" + Num(h.knock) + " ";
+            if (h.knock == 3) crystal = one;
+            else if (seen.sparkHitAt >= 0 && h.frame >= seen.sparkHitAt && h.frame <= seen.sparkHitAt + 1) spark += one;
+            else rock += one;
+        }
+        run.harness.Report("indicator = " + seen.lines + " off after " + Num(seen.off));
+        run.harness.Report("hits = crystal " + crystal + "rock " + rock + "spark " + spark);
+        int32_t broken = 0, atDefeat = 0;
+        for (double st : seen.stumps) {
+            if (!goneAt.count(st)) continue;
+            if (goneAt[st] < seen.defeat - 1) ++broken;
+            else ++atDefeat;
+        }
+        run.harness.Report("stumps broken while dying = " + Num(broken));
+        run.harness.Report("stumps = " + Num(double(seen.stumps.size())) + " gone " + Num(broken + atDefeat) +
+                           (seen.dieFrom >= 0 ? " dying" : " alive"));
+        run.harness.Report("after the defeat = boss " + std::string(Alive(seen.bossId) ? "stays" : "gone") +
+                           " crystals " + Num(gametest::Count(kCrystal)) + " shadows " +
+                           Num(gametest::Count(kCrystalShadow)) + " rocks " + Num(gametest::Count(kRock)) +
+                           " stumps " + Num(gametest::Count(kStuck)) + " sparks " + Num(gametest::Count(kSpark)) +
+                           " ashes " + Num(gametest::Count(kAshes)) + " smoke " + Num(gametest::Count(kAshesSmoke)) +
+                           " indicator " + (Alive(seen.indicator) ? "stays" : "gone"));
+        int32_t parts = 0;
+        bool away = true, still = true;
+        for (int32_t id : gameharness::LiveInstances(kEndPart)) {
+            CInstance* e = Find(id);
+            ++parts;
+            // Slid straight out from where the boss stood, and at rest.
+            const double from = Direction(c, kBossX, kBossY, Get(e, var::x), Get(e, var::y));
+            away = away && (Distance(kBossX, kBossY, Get(e, var::x), Get(e, var::y)) < 1 ||
+                            std::fabs(std::remainder(from - Get(e, var::dir), 360)) < 2);
+            still = still && Get(e, var::stop) == 1;
+        }
+        run.harness.Report("end parts = " + std::string(parts >= 15 && parts <= 20 ? "15-20" : Num(parts)) +
+                           (away ? " away from the boss" : " astray") + (still ? " at rest" : " moving"));
+        seen.checks.Report(run.harness, {"shadow shows", "shadow under"});
+    };
+    return controllerstep::Lines(run.Run(kFrames));
+}
+
+TEST(RedForestParts, InTheRealFightThePiecesShowHitBreakAndRemain) {
+    const auto lines = FightRun();
+    // Armed at full width on the five lines, off on its 30th step.
+    EXPECT_EQ(Text(lines, "indicator"), "11111 width 15 off after 30");
+    // Crystals hurt twice the damage factor pushing with 3; the first rock
+    // shatters on the player for twice it; the spark hurts 1.
+    EXPECT_EQ(Text(lines, "hits"), "crystal 2/3 rock 2/2 spark 1/2 ");
+    EXPECT_EQ(Text(lines, "stumps"), "2 gone 2 dying");
+    // At 10 in 100 a step, both break while the boss dies, none at its defeat.
+    EXPECT_EQ(Text(lines, "stumps broken while dying"), "2");
+    // The crystals' shadows outlive the boss.
+    EXPECT_EQ(Text(lines, "after the defeat"),
+              "boss gone crystals 0 shadows 40 rocks 0 stumps 0 sparks 0 ashes 1 smoke 1 indicator stays");
+    EXPECT_EQ(Text(lines, "end parts"), "15-20 away from the boss at rest");
+    ExpectOk(lines, {"shadow shows", "shadow under"});
 }
 
 }  // namespace redforest_parts
