@@ -347,7 +347,8 @@ inline std::map<std::string, std::string> EntranceRun(double dtr, int32_t pauseF
         lines["shown"] = Num(seen.shown > first(seen.alarm4)) + " music " + Num(seen.music) + " shards " +
                          Num(seen.shards >= 13 && seen.shards <= 17) + " smoke " +
                          Num(seen.smoke >= 10 && seen.smoke <= 12) + " once " + Num(seen.musicOnce);
-        lines["idle"] = Num(seen.idle > seen.shown) + " sprite " + Num(seen.idleSprite) + " speed " + Num(seen.idleSpeed);
+        lines["idle"] =
+            Num(seen.idle > seen.shown) + " sprite " + Num(seen.idleSprite) + " speed " + Num(seen.idleSpeed);
         std::string gaps;
         int32_t last = seen.idle;
         for (int32_t f : seen.alarm1) {
@@ -541,7 +542,8 @@ TEST(RedForestBoss, TheDefeatLeavesRemainsClearsTheFightAndRewardsTheUnhurt) {
                                " stuck " + Num(Count(kStuck)) + " crystal shadows kept " +
                                Num(Count(kCrystalShadow) == crystalShadows));
             std::string maxes, icons, plays, achievements;
-            for (int32_t slot = 0; slot < 2; ++slot) maxes += (slot ? " " : "") + Num(Get(run.PlayerIn(slot), var::player_lives_max));
+            for (int32_t slot = 0; slot < 2; ++slot)
+                maxes += (slot ? " " : "") + Num(Get(run.PlayerIn(slot), var::player_lives_max));
             for (const std::string& i : calls.icons) icons += (icons.empty() ? "" : " ") + i + ";";
             for (const std::string& a : g_achievements) achievements += a + " ";
             // The stuck rocks' own sounds as they go are theirs.
@@ -550,7 +552,8 @@ TEST(RedForestBoss, TheDefeatLeavesRemainsClearsTheFightAndRewardsTheUnhurt) {
             run.harness.Report(n + " rewards = " + maxes + " | " + icons + " | " + Num(calls.ace) + " " +
                                Num(calls.berserk) + " | " + Num(GetOf(kController, var::daily_score)) + " | " +
                                achievements);
-            run.harness.Report(n + " loot = " + (calls.loot.size() == 1 ? calls.loot[0] : "calls " + Num(double(calls.loot.size()))));
+            run.harness.Report(n + " loot = " +
+                               (calls.loot.size() == 1 ? calls.loot[0] : "calls " + Num(double(calls.loot.size()))));
             run.harness.Report(n + " after = live " + Num(calls.bossLiveAtLoot) + " kills " +
                                Num(GetOf(kController, var::col_boss, script::Element(1, 2)) - kills) + " others " +
                                Num(GetOf(kController, var::col_boss, script::Element(1, 0)) +
@@ -605,7 +608,7 @@ TEST(RedForestBoss, TheDefeatLeavesRemainsClearsTheFightAndRewardsTheUnhurt) {
 struct Snap {
     double state = -1, sprite = -1, index = -1, cycle = -1, type = -1, spd = -1, angle = -1, back = -1, end = -1;
     double hurtable = -1, volume = -1, visible = -1, cx = 0, cy = 0, dist = 0, line0 = 0, alarm1 = -1, alarm2 = -1;
-    double throws = -1, lives = -1, died = -1, barY = -1, barGone = -1;
+    double throws = -1, lives = -1, died = -1, barY = -1, barGone = -1, depth = 0;
     int32_t rocks = 0, puffs = 0;
 };
 inline Snap Take(const gameharness::GameHarness& h, CInstance* b, int32_t frame) {
@@ -629,6 +632,7 @@ inline Snap Take(const gameharness::GameHarness& h, CInstance* b, int32_t frame)
     s.died = Get(b, var::boss_died);
     s.barY = Get(b, var::life_bar_y);
     s.barGone = Get(b, var::life_bar_invisible);
+    s.depth = Get(b, var::depth);
     if (CInstance* c = Live(Get(b, var::crystal, script::Element(0, 7)))) {
         s.visible = Get(c, var::visible);
         s.cx = Get(c, var::x);
@@ -728,111 +732,115 @@ inline std::map<std::string, std::string> AttackRun(double dtr, int32_t pauseLen
             for (auto it = snaps.lower_bound(from); it != snaps.end(); ++it)
                 if (test(it->second)) return it->first;
             return -1;
-    };
-    const int32_t chosen = firstWhere(0, [](const Snap& s) { return s.sprite == 2175; });
-    const int32_t out = firstWhere(chosen, [](const Snap& s) { return s.sprite == 2176; });
-    const int32_t spin = firstWhere(out, [](const Snap& s) { return s.cycle == 2; });
-    const int32_t slow = firstWhere(spin, [](const Snap& s) { return s.cycle == 3; });
-    const int32_t back = firstWhere(slow, [](const Snap& s) { return s.back == 1; });
-    const int32_t ended = firstWhere(back, [](const Snap& s) { return s.end == 1; });
-    const int32_t idle = firstWhere(ended, [](const Snap& s) { return s.state == kIdle; });
-    const int32_t thrown = firstWhere(idle, [](const Snap& s) { return s.state == kAttack; });
-    const int32_t loops = firstWhere(thrown, [](const Snap& s) { return s.sprite == 2179; });
-    const int32_t closing = firstWhere(loops, [](const Snap& s) { return s.sprite == 2180; });
-    const int32_t idle2 = firstWhere(closing, [](const Snap& s) { return s.state == kIdle; });
-    const int32_t next = firstWhere(idle2, [](const Snap& s) { return s.state == kAttack; });
-    lines["phases"] = Num(chosen > 0) + Num(out > chosen) + Num(spin > out) + Num(slow > spin) + Num(back > slow) +
-                      Num(ended > back) + Num(idle > ended) + Num(thrown > idle) + Num(loops > thrown) +
-                      Num(closing > loops) + Num(idle2 > closing) + Num(next > idle2);
-    if (next < 0) return;
-    lines["chosen"] = "type " + Num(snaps[chosen].type) + " hurtable " + Num(snaps[chosen].hurtable) + " visible " +
-                      Num(snaps[chosen].visible) + " " + Sounds(sounds, {266}, chosen);
-    lines["out"] = "cycle " + Num(snaps[out].cycle) + " hurtable " + Num(snaps[out].hurtable) + " visible " +
-                   Num(snaps[out].visible) + " " + Sounds(sounds, {267}, out);
-    // The spinning sound fades in by 0.05 a step to exactly 1.
-    const int32_t loud = firstWhere(out, [](const Snap& s) { return s.volume == 1; });
-    lines["fade in"] = Num(loud - out);
-    // Flying out: the outer crystal moves 4.8 x crystal_spd x dtr along its
-    // line, and the speed falls by 0.95^dtr to its floor 0.1.
-    std::string fly = "ok";
-    for (int32_t f = out + 1; f < spin; ++f) {
-        if (!snaps.count(f) || !snaps.count(f - 1)) continue;
-        const Snap &a = snaps[f - 1], &b = snaps[f];
-        if (b.cycle != 1) continue;
-        const double step = 4.8 * a.spd * dtr, rad = a.line0 * M_PI / 180;
-        if (!Near(b.cx - a.cx, step * std::cos(rad), 1e-4) || !Near(b.cy - a.cy, -step * std::sin(rad), 1e-4))
-            fly = "moved wrong at " + Num(f - out);
-        const double want = std::max(a.spd * std::pow(0.95, dtr), 0.1);
-        if (a.spd > 0.1 && !Near(b.spd, want)) fly = "speed wrong at " + Num(f - out);
-        if (b.dist > 110 + 1e-6) fly = "past 110 at " + Num(f - out);
-    }
-    lines["fly"] = fly;
-    // The boss's alarms have counted this step down before the look.
-    const double timer = spinTimer + dtr;
-    lines["spin timer"] = Num(timer >= 180 && timer <= 300 && timer == std::round(timer));
-    // Spinning: the outer crystal keeps its distance; the turn speeds up by
-    // 1.05^dtr and jumps to its top speed once it would reach 1.
-    std::string spun = "ok";
-    for (int32_t f = spin + 2; f < slow; ++f) {
-        if (!snaps.count(f) || !snaps.count(f - 1)) continue;
-        const Snap &a = snaps[f - 1], &b = snaps[f];
-        if (!Near(b.dist, snaps[spin + 1].dist, 1e-4)) spun = "drifted at " + Num(f - spin);
-        const bool held = b.cx == a.cx && b.cy == a.cy && b.angle == a.angle;
-        if (held) continue;  // paused
-        const double up = a.angle * std::pow(1.05, dtr);
-        if (!Near(b.angle, up < 1 ? up : 1)) spun = "turn wrong at " + Num(f - spin);
-    }
-    lines["spin"] = spun;
-    int32_t heldFrames = 0;
-    for (int32_t f = spin + 2; f < slow; ++f)
-        if (snaps.count(f) && snaps.count(f - 1) && snaps[f].cx == snaps[f - 1].cx && snaps[f].cy == snaps[f - 1].cy)
-            ++heldFrames;
-    lines["spin length"] = Num(slow - spin - Steps(40, dtr)) + " held " + Num(heldFrames);
-    // Slowing: by 0.97^dtr until it would reach 0.1; then the way back.
-    std::string slowed = "ok";
-    for (int32_t f = slow + 1; f < back; ++f) {
-        const Snap &a = snaps[f - 1], &b = snaps[f];
-        if (!Near(b.angle, a.angle * std::pow(0.97, dtr))) slowed = "wrong at " + Num(f - slow);
-    }
-    lines["slow"] = slowed + " floor " + Num(snaps[back].angle) + " " + Sounds(sounds, {269}, back);
-    const int32_t quiet = firstWhere(back, [](const Snap& s) { return s.volume == 0; });
-    lines["fade out"] = Num(quiet - back);
-    std::string home = "ok";
-    for (int32_t f = back + 1; f < ended; ++f) {
-        const Snap &a = snaps[f - 1], &b = snaps[f];
-        if (!Near(b.spd, std::min(a.spd * std::pow(1.1, dtr), 1.0), 1e-5))
-            home = "speed wrong at " + Num(f - back) + ": " + Num(a.spd) + " to " + Num(b.spd);
-        if (!(b.dist < a.dist)) home = "not closer at " + Num(f - back);
-    }
-    lines["back"] = home;
-    const Snap& e = snaps[ended];
-    lines["end"] = "sprite " + Num(e.sprite) + " visible " + Num(e.visible) + " hurtable " + Num(e.hurtable) +
-                   " near " + Num(e.dist < 20) + " smoke " +
-                   Num(MadeIn(run.harness, kSmoke, ended) >= 8 && MadeIn(run.harness, kSmoke, ended) <= 12);
-    // The closing's end: idle, the next choice 18 steps on (a throw).
-    lines["idle"] = "sprite " + Num(snaps[idle].sprite) + " alarm " + Num(snaps[idle].alarm1) + " reset " +
-                    Num(snaps[idle].cycle == 0 && snaps[idle].end == 0 && snaps[idle].spd == 1 &&
-                        snaps[idle].angle == 0.1 && snaps[idle].back == 0 && snaps[idle].throws == 3);
-    lines["throw"] = "type " + Num(snaps[thrown + 1].type) + " sprite " + Num(snaps[thrown + 1].sprite) + " count " +
-                     Num(snaps[thrown + 1].throws);
-    std::string rocks;
-    int32_t made = 0, puffsOk = 1;
-    for (int32_t f = thrown; f <= idle2; ++f) {
-        if (!snaps.count(f) || snaps[f].rocks == 0) continue;
-        made += snaps[f].rocks;
-        // Frames counted as the runtime compares them, within 1e-5.
-        rocks += Num(snaps[f].sprite) + "@" + Num(std::floor(snaps[f].index + 1e-5)) + " ";
-        if (snaps[f].puffs < 3 || snaps[f].puffs > 4) puffsOk = 0;
-    }
-    lines["rocks"] = Num(made) + ": " + rocks + "puffs " + Num(puffsOk) + " sounds " +
-                     Num(double(std::count_if(sounds.begin(), sounds.end(), [&](const Sound& s) {
-                         return s.frame >= thrown && s.frame <= idle2 && s.sound >= 270 && s.sound <= 272 &&
-                                s.priority == 14;
-                     })));
-    // After a throw at full lives the wait is 1.9 to 2.2 s; then crystals again.
-    const double wait = snaps[idle2].alarm1 + dtr;
-    lines["wait"] = Num(wait >= 114 && wait <= 132 && wait == std::round(wait));
-    lines["next"] = "type " + Num(snaps[next + 1].type) + " sprite " + Num(snaps[next + 1].sprite);
+        };
+        const int32_t chosen = firstWhere(0, [](const Snap& s) { return s.sprite == 2175; });
+        const int32_t out = firstWhere(chosen, [](const Snap& s) { return s.sprite == 2176; });
+        const int32_t spin = firstWhere(out, [](const Snap& s) { return s.cycle == 2; });
+        const int32_t slow = firstWhere(spin, [](const Snap& s) { return s.cycle == 3; });
+        const int32_t back = firstWhere(slow, [](const Snap& s) { return s.back == 1; });
+        const int32_t ended = firstWhere(back, [](const Snap& s) { return s.end == 1; });
+        const int32_t idle = firstWhere(ended, [](const Snap& s) { return s.state == kIdle; });
+        const int32_t thrown = firstWhere(idle, [](const Snap& s) { return s.state == kAttack; });
+        const int32_t loops = firstWhere(thrown, [](const Snap& s) { return s.sprite == 2179; });
+        const int32_t closing = firstWhere(loops, [](const Snap& s) { return s.sprite == 2180; });
+        const int32_t idle2 = firstWhere(closing, [](const Snap& s) { return s.state == kIdle; });
+        const int32_t next = firstWhere(idle2, [](const Snap& s) { return s.state == kAttack; });
+        lines["phases"] = Num(chosen > 0) + Num(out > chosen) + Num(spin > out) + Num(slow > spin) + Num(back > slow) +
+                          Num(ended > back) + Num(idle > ended) + Num(thrown > idle) + Num(loops > thrown) +
+                          Num(closing > loops) + Num(idle2 > closing) + Num(next > idle2);
+        if (next < 0) return;
+        lines["chosen"] = "type " + Num(snaps[chosen].type) + " hurtable " + Num(snaps[chosen].hurtable) + " visible " +
+                          Num(snaps[chosen].visible) + " " + Sounds(sounds, {266}, chosen);
+        lines["out"] = "cycle " + Num(snaps[out].cycle) + " hurtable " + Num(snaps[out].hurtable) + " visible " +
+                       Num(snaps[out].visible) + " " + Sounds(sounds, {267}, out);
+        // The spinning sound fades in by 0.05 a step to exactly 1.
+        const int32_t loud = firstWhere(out, [](const Snap& s) { return s.volume == 1; });
+        lines["fade in"] = Num(loud - out);
+        // Drawn nearer the front while the crystals are out than in its other poses.
+        lines["depth"] = Num(snaps[out + 1].depth + kBossY) + " " + Num(snaps[chosen].depth + kBossY);
+        // Flying out: the outer crystal moves 4.8 x crystal_spd x dtr along its
+        // line, and the speed falls by 0.95^dtr to its floor 0.1.
+        std::string fly = "ok";
+        for (int32_t f = out + 1; f < spin; ++f) {
+            if (!snaps.count(f) || !snaps.count(f - 1)) continue;
+            const Snap &a = snaps[f - 1], &b = snaps[f];
+            if (b.cycle != 1) continue;
+            const double step = 4.8 * a.spd * dtr, rad = a.line0 * M_PI / 180;
+            if (!Near(b.cx - a.cx, step * std::cos(rad), 1e-4) || !Near(b.cy - a.cy, -step * std::sin(rad), 1e-4))
+                fly = "moved wrong at " + Num(f - out);
+            const double want = std::max(a.spd * std::pow(0.95, dtr), 0.1);
+            if (a.spd > 0.1 && !Near(b.spd, want)) fly = "speed wrong at " + Num(f - out);
+            if (b.dist > 110 + 1e-6) fly = "past 110 at " + Num(f - out);
+        }
+        lines["fly"] = fly;
+        // The boss's alarms have counted this step down before the look.
+        const double timer = spinTimer + dtr;
+        lines["spin timer"] = Num(timer >= 180 && timer <= 300 && timer == std::round(timer));
+        // Spinning: the outer crystal keeps its distance; the turn speeds up by
+        // 1.05^dtr and jumps to its top speed once it would reach 1.
+        std::string spun = "ok";
+        for (int32_t f = spin + 2; f < slow; ++f) {
+            if (!snaps.count(f) || !snaps.count(f - 1)) continue;
+            const Snap &a = snaps[f - 1], &b = snaps[f];
+            if (!Near(b.dist, snaps[spin + 1].dist, 1e-4)) spun = "drifted at " + Num(f - spin);
+            const bool held = b.cx == a.cx && b.cy == a.cy && b.angle == a.angle;
+            if (held) continue;  // paused
+            const double up = a.angle * std::pow(1.05, dtr);
+            if (!Near(b.angle, up < 1 ? up : 1)) spun = "turn wrong at " + Num(f - spin);
+        }
+        lines["spin"] = spun;
+        int32_t heldFrames = 0;
+        for (int32_t f = spin + 2; f < slow; ++f)
+            if (snaps.count(f) && snaps.count(f - 1) && snaps[f].cx == snaps[f - 1].cx &&
+                snaps[f].cy == snaps[f - 1].cy)
+                ++heldFrames;
+        lines["spin length"] = Num(slow - spin - Steps(40, dtr)) + " held " + Num(heldFrames);
+        // Slowing: by 0.97^dtr until it would reach 0.1; then the way back.
+        std::string slowed = "ok";
+        for (int32_t f = slow + 1; f < back; ++f) {
+            const Snap &a = snaps[f - 1], &b = snaps[f];
+            if (!Near(b.angle, a.angle * std::pow(0.97, dtr))) slowed = "wrong at " + Num(f - slow);
+        }
+        lines["slow"] = slowed + " floor " + Num(snaps[back].angle) + " " + Sounds(sounds, {269}, back);
+        const int32_t quiet = firstWhere(back, [](const Snap& s) { return s.volume == 0; });
+        lines["fade out"] = Num(quiet - back);
+        std::string home = "ok";
+        for (int32_t f = back + 1; f < ended; ++f) {
+            const Snap &a = snaps[f - 1], &b = snaps[f];
+            if (!Near(b.spd, std::min(a.spd * std::pow(1.1, dtr), 1.0), 1e-5))
+                home = "speed wrong at " + Num(f - back) + ": " + Num(a.spd) + " to " + Num(b.spd);
+            if (!(b.dist < a.dist)) home = "not closer at " + Num(f - back);
+        }
+        lines["back"] = home;
+        const Snap& e = snaps[ended];
+        lines["end"] = "sprite " + Num(e.sprite) + " visible " + Num(e.visible) + " hurtable " + Num(e.hurtable) +
+                       " near " + Num(e.dist < 20) + " smoke " +
+                       Num(MadeIn(run.harness, kSmoke, ended) >= 8 && MadeIn(run.harness, kSmoke, ended) <= 12);
+        // The closing's end: idle, the next choice 18 steps on (a throw).
+        lines["idle"] = "sprite " + Num(snaps[idle].sprite) + " alarm " + Num(snaps[idle].alarm1) + " reset " +
+                        Num(snaps[idle].cycle == 0 && snaps[idle].end == 0 && snaps[idle].spd == 1 &&
+                            snaps[idle].angle == 0.1 && snaps[idle].back == 0 && snaps[idle].throws == 3);
+        const Snap& throwing = snaps[thrown + 1];
+        lines["throw"] =
+            "type " + Num(throwing.type) + " sprite " + Num(throwing.sprite) + " count " + Num(throwing.throws);
+        std::string rocks;
+        int32_t made = 0, puffsOk = 1;
+        for (int32_t f = thrown; f <= idle2; ++f) {
+            if (!snaps.count(f) || snaps[f].rocks == 0) continue;
+            made += snaps[f].rocks;
+            // Frames counted as the runtime compares them, within 1e-5.
+            rocks += Num(snaps[f].sprite) + "@" + Num(std::floor(snaps[f].index + 1e-5)) + " ";
+            if (snaps[f].puffs < 3 || snaps[f].puffs > 4) puffsOk = 0;
+        }
+        lines["rocks"] = Num(made) + ": " + rocks + "puffs " + Num(puffsOk) + " sounds " +
+                         Num(double(std::count_if(sounds.begin(), sounds.end(), [&](const Sound& s) {
+                             return s.frame >= thrown && s.frame <= idle2 && s.sound >= 270 && s.sound <= 272 &&
+                                    s.priority == 14;
+                         })));
+        // After a throw at full lives the wait is 1.9 to 2.2 s; then crystals again.
+        const double wait = snaps[idle2].alarm1 + dtr;
+        lines["wait"] = Num(wait >= 114 && wait <= 132 && wait == std::round(wait));
+        lines["next"] = "type " + Num(snaps[next + 1].type) + " sprite " + Num(snaps[next + 1].sprite);
     };
     const auto inner = run.afterStep;
     run.afterStep = [&, inner](int32_t frame, CInstance* c) {
@@ -850,6 +858,7 @@ inline void ExpectAttacks(const std::map<std::string, std::string>& lines, doubl
     EXPECT_EQ(Text(lines, "chosen"), "type 0 hurtable 0 visible 0 266@0 prio 15;");
     EXPECT_EQ(Text(lines, "out"), "cycle 1 hurtable 1 visible 1 267@0 prio 15;");
     EXPECT_EQ(Text(lines, "fade in"), Num(Steps(20, dtr) - 1));
+    EXPECT_EQ(Text(lines, "depth"), "-3 -15");
     EXPECT_EQ(Text(lines, "fly"), "ok");
     EXPECT_EQ(Text(lines, "spin timer"), "1");
     EXPECT_EQ(Text(lines, "spin"), "ok");
@@ -865,17 +874,22 @@ inline void ExpectAttacks(const std::map<std::string, std::string>& lines, doubl
     EXPECT_EQ(Text(lines, "next"), "type 0 sprite 2175");
 }
 
-TEST(RedForestBossAttack, CrystalsFlySpinAndComeBackThenThreeRocksThenCrystals) { ExpectAttacks(AttackRun(1, 0), 1, 0); }
+TEST(RedForestBossAttack, CrystalsFlySpinAndComeBackThenThreeRocksThenCrystals) {
+    ExpectAttacks(AttackRun(1, 0), 1, 0);
+}
 TEST(RedForestBossAttack, TheAttacksRunByTheFrameTime) { ExpectAttacks(AttackRun(2, 0), 2, 0); }
 TEST(RedForestBossAttack, APausedSpinHoldsItsCrystalsAndItsTimer) { ExpectAttacks(AttackRun(1, 12), 1, 12); }
 
 // ---------------------------------------------------------------------------
 // The killing hit
 
-// A bullet's killing hit while the crystals spin: the flash, the crystals
-// slowing and coming back, the close, the death (stuck rocks breaking one
-// at a time at most), frame 3 held and the defeat half a second later; the
-// bar slides out meanwhile. Paused for a while in the death when asked.
+// Hits while the crystals spin: one the boss survives flashes it with a
+// hurt sound, another during that flash starts none; the killing hit, also
+// during it, is shown by a flash of its own as soon as the first ends,
+// which sends the crystals back; then the close, the death (stuck rocks
+// breaking one at a time at most), frame 3 held and the defeat half a
+// second later; the bar slides out meanwhile. Paused for a while in the
+// death when asked.
 inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) {
     runstatetest::LevelRun run;
     AtDtr(run, dtr);
@@ -885,7 +899,7 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
     std::map<int32_t, int32_t> stuck;
     std::vector<Sound> sounds;
     WatchSounds(run, sounds);
-    int32_t spinFrom = -1, hitAt = -1, dieFrom = -1, alarm3 = -1, loot = 0;
+    int32_t spinFrom = -1, hitAt = -1, dieFrom = -1, alarm3 = -1, loot = 0, firstHit = -1, secondHit = -1;
     run.harness.WatchScript(game::row::RedForestBossAlarm3, [&](CInstance* self, CInstance*, int, ScriptValue**) {
         if (self == boss) alarm3 = run.harness.FramesStarted() - 1;
     });
@@ -904,12 +918,23 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         Aside(run.PlayerIn(0));
         SetGlobal(var::paused, dieFrom >= 0 && frame >= dieFrom + 4 && frame < dieFrom + 4 + pauseLen ? 1 : 0);
-        if (!boss || !Live(bossId) || spinFrom < 0 || hitAt >= 0 || frame < spinFrom + 3) return;
-        hitAt = frame;
-        for (int32_t k = 0; k < 3; ++k) Make(c, kStuck, 100 + 50 * k, 230, -230);
+        if (!boss || !Live(bossId) || spinFrom < 0 || hitAt >= 0) return;
         CInstance* p = run.PlayerIn(0);
         script::Value r;
-        script::Script(p, p, r, game::row::HitBoss, bossId, Get(boss, var::boss_lives) + 5, double(p->id));
+        const auto hit = [&](double damage) {
+            script::Script(p, p, r, game::row::HitBoss, bossId, damage, double(p->id));
+        };
+        if (frame == spinFrom + 3) {
+            firstHit = frame;
+            hit(5);
+        } else if (frame == spinFrom + 5) {
+            secondHit = frame;
+            hit(5);
+        } else if (frame == spinFrom + 7) {
+            hitAt = frame;
+            for (int32_t k = 0; k < 3; ++k) Make(c, kStuck, 100 + 50 * k, 230, -230);
+            hit(Get(boss, var::boss_lives) + 5);
+        }
     };
     run.afterStep = [&](int32_t frame, CInstance*) {
         stuck[frame] = Count(kStuck);
@@ -928,12 +953,24 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
             return;
         }
         lines["reached"] = "yes";
-        const Snap& flash = snaps[hitAt];
-        const auto hurtSounds = std::count_if(sounds.begin(), sounds.end(), [&](const Sound& so) {
-            return so.frame == hitAt && so.sound >= 260 && so.sound <= 262 && so.priority == 15;
-        });
-        lines["flash"] = "sprite " + Num(flash.sprite) + " cycle " + Num(flash.cycle) + " died " + Num(flash.died) +
-                         " lives " + Num(flash.lives) + " sounds " + Num(double(hurtSounds));
+        // The hurt sounds, by the frame from the first hit.
+        std::string hurts;
+        for (const Sound& so : sounds)
+            if (so.sound >= 260 && so.sound <= 262)
+                hurts += Num(so.frame - firstHit) + (so.priority == 15 ? "" : "prio") + " ";
+        const Snap &one = snaps[firstHit], &two = snaps[secondHit], &kill = snaps[hitAt];
+        lines["survived"] = "sprite " + Num(one.sprite) + " lives " + Num(one.lives) + " then " + Num(two.lives) +
+                            " sprite " + Num(two.sprite) + " died " + Num(two.died);
+        // The frame before the kill's flash, and that flash.
+        int32_t shown = -1;
+        for (const Sound& so : sounds)
+            if (so.sound >= 260 && so.sound <= 262 && so.frame > firstHit) shown = so.frame;
+        const Snap& flash = snaps[shown];
+        const Snap& before = snaps[shown - 1];
+        lines["kill"] = "died " + Num(kill.died) + " lives " + Num(kill.lives) + " cycle " + Num(kill.cycle) +
+                        " sprite " + Num(kill.sprite);
+        lines["flash"] = "before " + Num(before.sprite) + " hurtable " + Num(before.hurtable) + " then sprite " +
+                         Num(flash.sprite) + " cycle " + Num(flash.cycle) + " sounds " + hurts;
         const int32_t ended = [&] {
             for (const auto& [f, sn] : snaps)
                 if (f > hitAt && sn.end == 1) return f;
@@ -978,9 +1015,14 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
     return controllerstep::Lines(run.Run(frames));
 }
 
-inline void ExpectKill(const std::map<std::string, std::string>& lines) {
+inline void ExpectKill(const std::map<std::string, std::string>& lines, double dtr) {
     ASSERT_EQ(Text(lines, "reached"), "yes");
-    EXPECT_EQ(Text(lines, "flash"), "sprite 2181 cycle 3 died 1 lives 0 sounds 1");
+    EXPECT_EQ(Text(lines, "survived"), "sprite 2181 lives 135 then 130 sprite 2181 died 0");
+    EXPECT_EQ(Text(lines, "kill"), "died 1 lives 0 cycle 2 sprite 2181");
+    // The first flash (4 frames at 0.15 a step) ends before the step that
+    // shows the killing hit with a flash of its own, in the same frame.
+    const std::string second = Num(std::ceil(4 / (0.15 * dtr) - 1e-9));
+    EXPECT_EQ(Text(lines, "flash"), "before 2181 hurtable 1 then sprite 2181 cycle 3 sounds 0 " + second + " ");
     EXPECT_EQ(Text(lines, "closed"), "1 sprite 2177");
     EXPECT_EQ(Text(lines, "die"), "sprite 2182 263@0 prio 15;");
     EXPECT_EQ(Text(lines, "bar"), "ok gone 1");
@@ -989,9 +1031,9 @@ inline void ExpectKill(const std::map<std::string, std::string>& lines) {
     EXPECT_EQ(Text(lines, "before death"), "3");
 }
 
-TEST(RedForestBoss, AKillingHitClosesTheCrystalsDiesAndIsDefeatedHalfASecondLater) { ExpectKill(KillRun(1, 0)); }
-TEST(RedForestBoss, TheDeathRunsByTheFrameTime) { ExpectKill(KillRun(2, 0)); }
-TEST(RedForestBoss, APausedDeathBreaksNoRocks) { ExpectKill(KillRun(1, 30)); }
+TEST(RedForestBoss, AKillingHitClosesTheCrystalsDiesAndIsDefeatedHalfASecondLater) { ExpectKill(KillRun(1, 0), 1); }
+TEST(RedForestBoss, TheDeathRunsByTheFrameTime) { ExpectKill(KillRun(2, 0), 2); }
+TEST(RedForestBoss, APausedDeathBreaksNoRocks) { ExpectKill(KillRun(1, 30), 1); }
 
 // ---------------------------------------------------------------------------
 // The choice of attack
@@ -1089,7 +1131,8 @@ TEST(RedForestBossAttack, TheChoiceFollowsTheLevelTheThrowsBeforeAndTheLivesLeft
                            (r.first == 0 && r.spit >= 1 && r.spit < 2 && (r.level == 1 || r.level == 2));
         double type = 0, spit = 0;
         want(r, 99, type, spit);
-        EXPECT_EQ(Text(lines, "row " + Num(double(k))), "wrong 0 throws " + (drawn ? std::string("some") : Num(type * 40)))
+        EXPECT_EQ(Text(lines, "row " + Num(double(k))),
+                  "wrong 0 throws " + (drawn ? std::string("some") : Num(type * 40)))
             << k;
     }
     EXPECT_EQ(Text(lines, "lives 61"), "1 3 1 4 ");
@@ -1296,6 +1339,104 @@ TEST(RedForestBossAttack, ACrystalHurtsAFreePlayerItMeetsBelowTheTopEightPixels)
     };
     const auto lines = controllerstep::Lines(run.Run(4));
     for (const Case& cs : cases) EXPECT_EQ(Text(lines, cs.name), cs.want) << cs.name;
+}
+
+// ---------------------------------------------------------------------------
+// The animation ends
+
+inline void RunEnd(CInstance* b) {
+    script::Value r;
+    script::Script(b, b, r, game::row::RedForestBossEnd);
+}
+
+// What each sprite's end does in the attack: the throw's wind-up starts the
+// throws, a throw loops while rocks are left, the last closes; the flash goes
+// back to the loop or the close; a throw's close waits 1.9 to 2.2 s times
+// 1, 0.75 or 0.5 by the lives left, whatever boss_died says; the crystals'
+// close waits 18 steps, or after the killing hit starts the death.
+TEST(RedForestBoss, EachAnimationsEndMovesTheFightOn) {
+    runstatetest::LevelRun run;
+    struct Case {
+        const char* name;
+        double state, sprite, throws, attackEnd, lives, died;
+        // state, sprite, speed, attack_cycle, throw_rock (the case starts them at 0.5, 7 and 0) | the wait
+        const char* want;
+    };
+    const Case cases[] = {
+        {"throw wind-up", kAttack, 2178, 3, 0, 100, 0, "attack 2179 0.15 1 0"},
+        {"a throw, rocks left", kAttack, 2179, 2, 0, 100, 0, "attack 2179 0.5 7 1"},
+        {"the last throw", kAttack, 2179, 0, 0, 100, 0, "attack 2180 0.15 7 0"},
+        {"flash, crystals out", kAttack, 2181, 3, 0, 100, 0, "attack 2176 0.17 7 0"},
+        {"flash, crystals back", kAttack, 2181, 3, 1, 100, 0, "attack 2177 0.15 7 0"},
+        {"throws closed, full", kAttack, 2180, 0, 0, 61, 0, "idle 2173 0.1 0 1 | 1"},
+        {"throws closed, 60 %", kAttack, 2180, 0, 0, 60, 0, "idle 2173 0.1 0 1 | 0.75"},
+        {"throws closed, 31 %", kAttack, 2180, 0, 0, 31, 0, "idle 2173 0.1 0 1 | 0.75"},
+        {"throws closed, 30 %", kAttack, 2180, 0, 0, 30, 0, "idle 2173 0.1 0 1 | 0.5"},
+        {"throws closed, dead", kAttack, 2180, 0, 0, 0, 1, "idle 2173 0.1 0 1 | 0.5"},
+        {"crystals closed", kAttack, 2177, 0, 1, 50, 0, "idle 2173 0.1 0 1 | 18"},
+        {"crystals closed, dead", kAttack, 2177, 0, 1, 0, 1, "die 2182 0.1 0 1 | none"},
+        {"idle", kIdle, 2173, 3, 0, 100, 0, "idle 2173 0.5 7 0"},
+        {"dying", kDie, 2182, 3, 0, 0, 1, "die 2182 0 7 0 | held 3 30"},
+    };
+    std::vector<Sound> sounds;
+    WatchSounds(run, sounds);
+    run.setUp = [&](int32_t, CInstance* c) {
+        Aside(run.PlayerIn(0));
+        CInstance* b = SkipTheRise(c, 0);
+        if (!b) return run.harness.Report("no boss");
+        for (const Case& cs : cases) {
+            Set(b, var::state, cs.state);
+            Set(b, var::sprite_index, cs.sprite);
+            Set(b, var::delta_image_speed, 0.5);
+            Set(b, var::image_index, 1.5);
+            Set(b, var::attack_cycle, 7);
+            Set(b, var::throw_rock, 0);
+            Set(b, var::throw_count, cs.throws);
+            Set(b, var::attack_end, cs.attackEnd);
+            Set(b, var::boss_lives, cs.lives);
+            Set(b, var::boss_lives_full, 100);
+            Set(b, var::boss_died, cs.died);
+            Set(b, var::start_hit, 1);
+            Set(b, var::hit_on_attack, 1);
+            Set(b, var::delta_alarm, -1, 1);
+            Set(b, var::delta_alarm, -1, 3);
+            sounds.clear();
+            RunEnd(b);
+            const double st = Get(b, var::state);
+            std::string line = std::string(st == kAttack ? "attack" : st == kIdle ? "idle" : st == kDie ? "die" : "?") +
+                               " " + Num(Get(b, var::sprite_index)) + " " + Num(Get(b, var::delta_image_speed)) +
+                               " " + Num(Get(b, var::attack_cycle)) + " " + Num(Get(b, var::throw_rock));
+            const double wait = Get(b, var::delta_alarm, 1);
+            if (std::string(cs.name).rfind("throws closed", 0) == 0) {
+                // round(60 x 1.9..2.2 x f): the share the wait makes of 60 x f, within its draw.
+                double f = -1;
+                for (double share : {1.0, 0.75, 0.5})
+                    if (wait >= std::round(60 * 1.9 * share) && wait <= std::round(60 * 2.2 * share)) f = share;
+                line += " | " + Num(f);
+            } else if (cs.state == kAttack && (cs.sprite == 2177)) {
+                line += " | " + (wait == -1 ? std::string("none") : Num(wait));
+            } else if (cs.state == kDie) {
+                line += " | held " + Num(Get(b, var::image_index)) + " " + Num(Get(b, var::delta_alarm, 3));
+            }
+            if (st == kIdle && cs.state == kAttack)
+                line += Num(Get(b, var::start_hit) + Get(b, var::hit_on_attack) + Get(b, var::attack_end) +
+                            Get(b, var::attack_type_selected)) == "0" ? "" : " not reset";
+            if (cs.sprite == 2181)
+                line += Get(b, var::start_hit) == 0 && Get(b, var::hit_on_attack) == 0 &&
+                                Get(b, var::can_take_damage) == 1
+                            ? ""
+                            : " flash kept";
+            if (st == kDie && cs.state == kAttack)
+                line += " " + Sounds(sounds, {263}, sounds.empty() ? 0 : sounds[0].frame);
+            run.harness.Report(std::string(cs.name) + " = " + line);
+        }
+    };
+    const auto lines = controllerstep::Lines(run.Run(4));
+    for (const Case& cs : cases) {
+        std::string want = cs.want;
+        if (std::string(cs.name) == "crystals closed, dead") want += " 263@0 prio 15;";
+        EXPECT_EQ(Text(lines, cs.name), want) << cs.name;
+    }
 }
 
 }  // namespace bosses_redforest
