@@ -172,7 +172,11 @@ TEST(RedForestBoss, ItsCreationSetsLivesNamesCompanionsAndItsSeed) {
         {
             script::Value texts;
             script::ReadGlobal(var::lan_map.slot, *texts);
+            // The language's two forms may read alike: the suffixed one is made
+            // to differ, so the name shows which key it came from.
+            script::Value r;
             script::Builtin(c, c, plain, builtin::ds_map_find_value, texts, "boss_name_2");
+            script::Builtin(c, c, r, builtin::ds_map_replace, texts, "boss_name_2b", "warden of the b form");
             script::Builtin(c, c, suffixed, builtin::ds_map_find_value, texts, "boss_name_2b");
         }
         run.harness.Report("texts = " + std::string(plain->GetStringText() ? plain->GetStringText() : "none") + "|" +
@@ -232,6 +236,7 @@ TEST(RedForestBoss, ItsCreationSetsLivesNamesCompanionsAndItsSeed) {
     const std::string texts = Text(lines, "texts");
     const std::string plain = texts.substr(0, texts.find('|')), suffixed = texts.substr(texts.find('|') + 1);
     ASSERT_NE(plain, "none");
+    ASSERT_EQ(suffixed, "warden of the b form");
     for (size_t k = 0; k < std::size(cases); ++k) {
         const std::string n = "case " + Num(double(k));
         SCOPED_TRACE(n);
