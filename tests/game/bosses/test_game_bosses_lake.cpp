@@ -324,10 +324,6 @@ inline std::map<std::string, std::string> FightRun(bool halfSpeed, int32_t pause
             CInstance* body = gametest::First(kDead);
             if (body && bodyId < 0) bodyId = body->id;
         }
-        if (mud && std::getenv("LAKE_TRACE"))
-            run.harness.Report("f" + Num(double(now())) + " mud " + Num(Get(mud, var::sprite_index)) + " " + Num(Get(mud, var::image_index)) + " a" +
-                        Num(Get(mud, var::delta_alarm, 0)) + " b" + Num(b ? Get(b, var::sprite_index) : -1) + " " + Num(b ? Get(b, var::image_index) : -1) + " st" +
-                        Num(b ? Get(b, var::state) : -1));
         if (mud) {
             const double ms = Get(mud, var::sprite_index);
             if (Get(mud, var::cover) == 1 && Get(mud, var::cover_up) == 1) {
@@ -1133,6 +1129,139 @@ TEST(BossesLake, NoPlayerToAimAt) {
     EXPECT_EQ(Text(lines, "throw"), "3 ok");
     EXPECT_EQ(Text(lines, "charge"), "270 yes -4");
     EXPECT_EQ(Text(lines, "next"), Num(game::row::DriedOutLakeBossIdleState) + " 0");
+}
+
+// ---------------------------------------------------------------------------
+// The hit flash: a hit the boss survives swaps its looks for their flash
+// forms for a tenth of a second (a look outside the three stays, the set
+// still swaps), with a hit sound; the killing hit during a flash waits for
+// the flash's end, then the defeat runs.
+
+TEST(BossesLake, HitFlashAndTheLastHitDuringIt) {
+    runstatetest::LevelRun run;
+    constexpr int32_t kFirst = 6;
+    double bossId = -1;
+    std::vector<std::string> log;
+    int32_t hitSounds = 0, barIn = -1;
+    double barAt19 = -1;
+    run.harness.WatchScript(game::row::PlayNewSound, [&](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+        const double s = Arg(argc, a, 0);
+        if (self && self->id == bossId && s >= 291 && s <= 293 && Arg(argc, a, 1) == 15) ++hitSounds;
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = frame - kFirst;
+        if (k == 0) {
+            Names(c);
+            Strength(1, 1, 1);
+            double mudId = -1;
+            CInstance* b = MakeFight(c, mudId);
+            if (!b) return;
+            bossId = b->id;
+            Set(b, var::state, game::row::DriedOutLakeBossAttackState);
+            Set(b, var::attack_wait, 1000);
+            Set(b, var::sprite_index, 2195);
+            Set(b, var::x, 200);
+            Set(b, var::y, 150);
+        }
+        CInstance* b = gametest::Live(bossId);
+        CInstance* p = run.PlayerIn(0);
+        if (k < 1 || !p) return;
+        // The bar slides in over 20 steps from the boss's first.
+        if (b && barIn < 0 && Get(b, var::life_bar_appeared) == 1) barIn = k;
+        if (b && k == 19) barAt19 = Get(b, var::life_bar_y);
+        script::Value r;
+        const auto hit = [&] { script::Script(c, c, r, game::row::HitBoss, bossId, 1, double(p->id)); };
+        const auto look = [&] {
+            return b ? Num(Get(b, var::sprite_index)) + " " + Num(Get(b, var::idle)) + " " + Num(Get(b, var::attack)) +
+                           " " + Num(Get(b, var::attack2)) + " " + Num(Get(b, var::start_hit)) + " " +
+                           Num(double(hitSounds))
+                     : std::string("gone");
+        };
+        if (k == 1) hit();
+        if (k >= 2 && k <= 9) log.push_back(look());
+        // A hit on the dive: the look stays, the set swaps.
+        if (k == 10) {
+            Set(b, var::sprite_index, 2200);
+            Set(b, var::delta_image_speed, 0);
+            hit();
+        }
+        if (k == 11) log.push_back(look());
+        // The killing hit two steps into a flash.
+        if (k == 19) Set(b, var::sprite_index, 2195);
+        if (k == 20) hit();
+        if (k == 22) {
+            Set(b, var::boss_lives, 1);
+            hit();
+        }
+        if (k >= 23 && k <= 29) log.push_back(look() + (gametest::First(kDead) ? " body" : ""));
+        if (k == 30) {
+            std::string all;
+            for (const std::string& l : log) all += l + "; ";
+            run.harness.Report("flash = " + all);
+            run.harness.Report("bar = " + Num(double(barIn)) + " " + gametest::YesNo(barAt19 > 0 && barAt19 < 1.01));
+        }
+    };
+    const auto lines = controllerstep::Lines(run.Run(kFirst + 32));
+    // The flash from the hit's step for 6 steps (0.1 s): Alarm 1 ends it in
+    // the End Step of the sixth.
+    const std::string flash = "2199 2197 2198 2199 1 1; ";
+    const std::string back = "2195 2201 2194 2195 0 1; ";
+    const std::string again = "2199 2197 2198 2199 1 3; ";
+    EXPECT_EQ(Text(lines, "flash"),
+              flash + flash + flash + flash + flash + back + back + back +  // the survived hit
+                  "2200 2197 2198 2199 1 2; " +                            // on the dive
+                  again + again + again +                                  // the killing hit waits
+                  "2195 2201 2194 2195 0 3; gone body; gone body; gone body; ");
+    EXPECT_EQ(Text(lines, "bar"), "20 yes");
+}
+
+// ---------------------------------------------------------------------------
+// The needle: a player holding one who stands on the hurtable boss hurts it
+// once, then not again until the cooldown of 1.4 s (84 steps) has run out.
+
+TEST(BossesLake, NeedleCooldown) {
+    runstatetest::LevelRun run;
+    constexpr int32_t kFirst = 6;
+    double bossId = -1;
+    std::vector<int32_t> hits;
+    run.harness.WatchScript(game::row::HitBoss, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        if (Arg(argc, a, 0) == bossId && Arg(argc, a, 1) == 4) hits.push_back(run.harness.FramesStarted());
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == kFirst) {
+            Names(c);
+            Strength(1, 1, 1);
+            double mudId = -1;
+            CInstance* b = MakeFight(c, mudId);
+            if (!b) return;
+            bossId = b->id;
+            Set(b, var::state, game::row::DriedOutLakeBossAttackState);
+            Set(b, var::attack_wait, 1000);
+            Set(b, var::mask_index, 2203);
+            Set(b, var::can_take_damage, 1);
+            Set(b, var::delta_alarm, -1, 0);  // no end of the circling to come
+            Set(b, var::x, 200);
+            Set(b, var::y, 150);
+            SetGlobal(var::inv_needle, 4, 0);
+        }
+        CInstance* b = gametest::Live(bossId);
+        CInstance* p = run.PlayerIn(0);
+        if (!b || !p || frame < kFirst) return;
+        Set(b, var::start_hit, 1);  // no flash: only the needle is looked at
+        runstatetest::AtRestInMoveState(p, 200, 150);
+        Set(p, var::invincible, 1);
+        Set(p, var::player_lives, 3);
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (frame != kFirst + 200) return;
+        std::string gaps;
+        for (size_t k = 1; k < hits.size(); ++k) gaps += Num(double(hits[k] - hits[k - 1])) + " ";
+        run.harness.Report("needle = " + Num(double(hits.size())) + " " + gaps);
+        run.harness.Report("needle at = " + Num(double(hits.empty() ? -1 : hits[0])) + " " + Num(double(frame)));
+    };
+    const auto lines = controllerstep::Lines(run.Run(kFirst + 202));
+    // Hits in the first step and every 85th after: 84 steps of cooldown, then the touch again.
+    EXPECT_EQ(Text(lines, "needle"), "3 85 85 ") << Text(lines, "needle at");
 }
 
 }  // namespace bosses_lake
