@@ -203,7 +203,7 @@ TEST(BossesLake, CreationByStrengthAndLanguage) {
 struct Timeline {
     std::map<std::string, int32_t> at;
     std::string circle = "ok", paused = "ok", idleMove = "ok";
-    int32_t music = 0, throws = 0, walkers = 0, debris = 0, splashParts = -1, mudAlarm = -1, defeats = 0;
+    int32_t music = 0, throws = 0, walkers = 0, debris = 0, splashParts = -1, mudAlarm = -1;
     double rowAlarm1 = -1;
     std::vector<std::string> hits, loot;
 };
@@ -502,12 +502,15 @@ TEST(BossesLake, TouchOfTheBossAndTheMud) {
         const size_t done = size_t(k - 1);
         if (k >= 1 && done < std::size(kTouchCases)) {
             std::string knock;
-            if (Get(p, var::knockoff) == 2.5)
-                knock = std::string(Get(p, var::pull_away) == 1 ? "carry " : "push ") + Num(Get(p, var::knockoff)) +
-                        " " + Num(Get(p, var::knockoff_fade)) +
-                        (Get(p, var::pull_away) == 1 ? " " + Num(double(std::fabs(Get(p, var::knockoff_dir) -
-                                                                          script::BuiltinReal(p, p, builtin::point_direction, 272, 186, Get(p, var::x), Get(p, var::y))) < 1e-6))
-                                                     : "");
+            if (Get(p, var::knockoff) == 2.5) {
+                const bool carried = Get(p, var::pull_away) == 1;
+                knock = std::string(carried ? "carry " : "push ") + Num(Get(p, var::knockoff)) + " " +
+                        Num(Get(p, var::knockoff_fade));
+                // Carried straight across: away from the mud's origin, the way it stepped in.
+                const double away =
+                    script::BuiltinReal(p, p, builtin::point_direction, 272, 186, Get(p, var::x), Get(p, var::y));
+                if (carried) knock += std::fabs(Get(p, var::knockoff_dir) - away) < 1e-6 ? " 1" : " 0";
+            }
             run.harness.Report(std::string(kTouchCases[done].name) + " = " + hits + "|" + bossHits + knock);
         }
         hits.clear();
