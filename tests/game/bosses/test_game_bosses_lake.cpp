@@ -452,6 +452,7 @@ struct TouchCase {
     double invincible, artefactDeath, instaDeath, needle, canTakeDamage;
     double playerState;    // 0: the move state; else that state
     const char* expected;  // hits | boss hits | knock
+    int32_t enemy = 0;     // an enemy on the boss (the player away): 1 ready, 2 already hit, 3 in its cooldown
 };
 constexpr double kMoved = game::row::PlayerMoveState;
 constexpr TouchCase kTouchCases[] = {
@@ -469,6 +470,10 @@ constexpr TouchCase kTouchCases[] = {
     {"mud invincible", true, 2205, 2185, 0, 1, 0, 0, 0, 0, 0, "|push 2.5 0.1"},
     {"puddle", true, 2205, 2189, 0, 0, 0, 0, 0, 0, 0, "|carry 2.5 0.1 1"},
     {"dried", true, 2205, 2190, 1, 0, 0, 0, 0, 0, 0, "|"},
+    {"enemy", false, 2203, 2188, 0, 0, 0, 0, 0, 0, 0, "enemy 3 3 0.1 0 -1 295;|", 1},
+    {"enemy, small mask", false, 2204, 2188, 0, 0, 0, 0, 0, 0, 0, "|", 1},
+    {"enemy already hit", false, 2203, 2188, 0, 0, 0, 0, 0, 0, 0, "|", 2},
+    {"enemy in its cooldown", false, 2203, 2188, 0, 0, 0, 0, 0, 0, 0, "|", 3},
 };
 
 TEST(BossesLake, TouchOfTheBossAndTheMud) {
@@ -482,6 +487,12 @@ TEST(BossesLake, TouchOfTheBossAndTheMud) {
                 " " + TextArg(argc, a, 6) + " " + Num(Arg(argc, a, 7)) + " " + (source == bossId ? "boss" : Num(source)) +
                 ";";
     });
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        hits += "enemy " + Args(argc, a, {1, 2, 3, 5, 6});
+    });
+    run.harness.WatchScript(game::row::PlayNewSound, [&](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+        if (self && self->objectIndex == kEnemy && Arg(argc, a, 0) == 295) hits += " 295;";
+    });
     run.harness.WatchScript(game::row::HitBoss, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
         const CInstance* p = run.PlayerIn(0);
         bossHits += Num(Arg(argc, a, 1)) + " " + (p && Arg(argc, a, 2) == p->id ? "player" : "?") + ";";
@@ -493,7 +504,7 @@ TEST(BossesLake, TouchOfTheBossAndTheMud) {
         CInstance* b = MakeFight(c, mudId);
         if (b) bossId = b->id;
     };
-    run.beforeStep = [&](int32_t frame, CInstance*) {
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* b = gametest::Live(bossId);
         CInstance* mud = gametest::Live(mudId);
         CInstance* p = run.PlayerIn(0);
@@ -535,7 +546,15 @@ TEST(BossesLake, TouchOfTheBossAndTheMud) {
         Set(mud, var::die, tc.die);
         Set(mud, var::delta_alarm, -1, 0);
         // On the mud a little off its origin, so a carry has its own direction.
-        runstatetest::AtRestInMoveState(p, tc.onMud ? 266 : 200, tc.onMud ? 184 : 150);
+        runstatetest::AtRestInMoveState(p, tc.onMud ? 266 : tc.enemy ? 60 : 200, tc.onMud ? 184 : tc.enemy ? 60 : 150);
+        gametest::DestroyAll(c, kEnemy);
+        if (tc.enemy) {
+            CInstance* e = Find(Make(c, kEnemy, 200, 150));
+            if (!e) return;
+            Set(e, var::enemy_lives, 5);
+            Set(e, var::damage_alarm_on, tc.enemy == 3 ? 1 : 0);
+            if (tc.enemy == 2) Set(e, var::state, game::row::EnemyHitState);
+        }
         if (tc.playerState != 0) Set(p, var::state, tc.playerState);
         Set(p, var::player_lives, 5);
         Set(p, var::invincible, tc.invincible);
