@@ -347,6 +347,7 @@ inline std::map<std::string, std::string> FightRun(bool halfSpeed, int32_t pause
                 Set(mud, var::delta_alarm, 12, 0);  // the next throw or the burst at a fixed wait
             if (ms == 2187) mark("burst");
             if (ms == 2189 && seen.at.count("burst")) mark("puddle");
+            if (seen.at.count("puddle") && Get(mud, var::cover) == 0) mark("cover off");
             if (ms == 2190) mark("drying");
             if (GetGlobal(var::change_music) == 1) {
                 ++seen.music;
@@ -416,6 +417,8 @@ inline void ExpectFight(const std::map<std::string, std::string>& lines, double 
     EXPECT_LT(at("music"), at("throw 1"));
     EXPECT_GT(at("burst"), at("throw 2"));
     EXPECT_EQ(at("boss rises"), at("puddle"));
+    // The cover shows fully at the burst's end and fades out by 0.1 a step.
+    EXPECT_EQ(at("cover off"), at("puddle") + std::ceil((1 - 1e-5) / (0.1 * step)) - 1);
     EXPECT_GT(at("attack"), at("boss rises"));
     EXPECT_EQ(at("attack hurtable"), at("attack"));
     // The wait of 36: the set-up in the attack step that would take it to 0,
