@@ -84,14 +84,19 @@ inline void Strength(double level, double lives, double artefactLives) {
     SetGlobal(var::mp_enemies_lives, lives);
     SetGlobal(var::artefact_mp_enemies_lives, artefactLives);
 }
-// The boss room's pool and boss, as the room layouts place them, in a level
-// with its generator (which names the kind of every enemy made).
+// The boss room's level generator, which names the kind of every enemy and
+// door made.
+inline void PlaceGenerator() {
+    if (gametest::Count(game::object::o_LevelGenerator) != 0) return;
+    if (CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator)) {
+        Set(g, var::map_number, 80);
+        Set(g, var::enemy_type, 0);
+        Set(g, var::d_type, 0);
+    }
+}
+// The boss room's pool and boss, as the room layouts place them.
 inline CInstance* MakeFight(CInstance* c, double& mudId) {
-    if (gametest::Count(game::object::o_LevelGenerator) == 0)
-        if (CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator)) {
-            Set(g, var::map_number, 80);
-            Set(g, var::enemy_type, 0);
-        }
+    PlaceGenerator();
     mudId = Make(c, kMud, 272, 186, 1);
     return Find(Make(c, kBoss, kCx, kCy, -kCy));
 }
@@ -1055,7 +1060,8 @@ TEST(BossesLake, DeadBodySlidesBouncesAndRests) {
             bounce.push_back(Get(wb, var::x));
             bounce.push_back(Get(wb, var::spd));
         }
-        if (restFrame < 0 && Get(body, var::delta_image_speed) == 0) {
+        // At rest: the animation over and the slide too, so nothing made here is run into.
+        if (restFrame < 0 && Get(body, var::delta_image_speed) == 0 && Get(body, var::spd) == 0) {
             restFrame = frame;
             alpha += Num(Get(body, var::image_index)) + " " + Num(Get(body, var::image_alpha));
             itemId = Make(c, game::object::o_valuable_items, Get(body, var::x) + 4, Get(body, var::y) - 3);
@@ -1064,7 +1070,23 @@ TEST(BossesLake, DeadBodySlidesBouncesAndRests) {
             alpha += " " + R(Get(body, var::image_alpha));
             Set(Find(itemId), var::x, Get(body, var::x) + 30);
         }
-        if (restFrame >= 0 && frame == restFrame + 4) alpha += " " + R(Get(body, var::image_alpha));
+        if (restFrame >= 0 && frame == restFrame + 4) {
+            alpha += " " + R(Get(body, var::image_alpha));
+            itemId = Make(c, game::object::o_acid_puddle, Get(body, var::x) + 3, Get(body, var::y) - 3);
+        }
+        if (restFrame >= 0 && frame == restFrame + 6) {
+            alpha += " " + R(Get(body, var::image_alpha));
+            gametest::Destroy(c, itemId);
+            // A door whose middle is at the body: measured from its corner 15 px left and 12 px up.
+            PlaceGenerator();
+            itemId = Make(c, game::object::o_door, Get(body, var::x) - 15, Get(body, var::y) - 12);
+            Set(Find(itemId), var::hidden, 1);
+        }
+        if (restFrame >= 0 && frame == restFrame + 8) {
+            alpha += " " + R(Get(body, var::image_alpha));
+            Set(Find(itemId), var::hidden, 0);
+        }
+        if (restFrame >= 0 && frame == restFrame + 10) alpha += " " + R(Get(body, var::image_alpha));
         if (frame != kFrames - 1) return;
         // The model of the slide: 3, 2.9, ... 0.1 px, a puff at 8 px or more from the last.
         std::string path = "ok";
@@ -1096,8 +1118,9 @@ TEST(BossesLake, DeadBodySlidesBouncesAndRests) {
     EXPECT_NE(made.substr(0, 1), "0");
     // After its first step (not moved), after the bounce (not moved, 70 % of 3).
     EXPECT_EQ(Text(lines, "bounce"), "0 3 0 2.1");
-    // Frame 1 at rest; solid, see-through over the loot, solid once it is away.
-    EXPECT_EQ(Text(lines, "rest"), "1 1 0.4 1");
+    // Frame 1 at rest; solid, see-through over the loot, solid once it is
+    // away, see-through over acid, solid by a hidden door, see-through once it shows.
+    EXPECT_EQ(Text(lines, "rest"), "1 1 0.4 1 0.4 1 0.4");
 }
 
 // ---------------------------------------------------------------------------
