@@ -134,7 +134,8 @@ TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
             "97 356 99 8; counts 1 at 1"},
         {16, RedForestBossLine() + "728 272 182 3, 157 263 108 3, 154 252 99 -99 speed 0.2, 154 292 99 -99 speed 0.2, 155 252 83 -100, "
              "155 292 83 -100, 156 252 99 8, 156 292 99 8; counts 1 at 2"},
-        {80, "515 272 185 9, 514 272 186 1, 512 272 188 -188, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
+        // The lake boss makes its shadow and its silent charge loop.
+        {80, "515 272 185 9, 514 272 186 1 speed 0.2, 512 272 188 -188 speed 0.2, 517 272 188 0, 864 0 0 0, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
              "206 250 83 -100, 206 294 83 -100, 207 250 99 8, 207 294 99 8; counts 1 at 3"},
         {8, "626 247 105 0 speed 0.2, 627 241 117 3, 628 264 105 0, 629 262 120 3"},
         {9, "699 264 175 0, 700 264 184 0"},
@@ -895,7 +896,7 @@ TEST(LayoutExtras, TheRealBuildGivesBossLevelsTheirArenaAndGridEdits) {
          "47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, "
          "50 252 83 -100, 50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0; log cells free"},
         {"the lake's boss level", 3, 1, 0, false,
-         "map 80: 515 272 185 9, 514 272 186 1, 512 272 188 -188, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
+         "map 80: 515 272 185 9, 514 272 186 1 speed 0.2, 512 272 188 -188 speed 0.2, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
          "206 250 83 -100, 206 294 83 -100, 207 250 99 8, 207 294 99 8; counts 1 at 3"},
         {"a swamp area level", 0, 0, 0, false, "nothing"},
     };
