@@ -689,6 +689,8 @@ TEST(DungeonBoss, ItFacesTouchesAndNeedlesAsItsStepSays) {
         // The needle: once, then not before 84 steps.
         {"needle", 10, 0, 1, 1, 0, 200, 0, 1, 1, 0, 0, 0, 3, kIdle, "0 1; needle 3; push 2 180 0.1"},
         {"needle again", 10, 0, 1, 1, 0, 200, 0, 1, 1, 0, 0, 0, 3, kIdle, "0 1; push 2 180 0.1"},
+        // No player at all: the boss keeps its way, and nothing fails.
+        {"no players", 10, 0, 1, 1, 0, 200, 0, 1, 1, 0, 0, 0, 0, kIdle, "45 1; players 0"},
     };
     runstatetest::LevelRun run;
     run.level.players = 2;
@@ -719,6 +721,19 @@ TEST(DungeonBoss, ItFacesTouchesAndNeedlesAsItsStepSays) {
     auto setCase = [&](const TouchCase& t) {
         CInstance* p0 = run.PlayerIn(0);
         CInstance* p1 = run.PlayerIn(1);
+        hits.clear();
+        if (std::string(t.name) == "no players") {
+            // The players put out of the game for one step of the boss's own.
+            script::Value r;
+            controllerstep::Call(boss, "instance_deactivate_object", {double(game::object::o_Player)});
+            Set(boss, var::dir, 45);
+            script::Script(boss, boss, r, game::row::DungeonBoss);
+            run.harness.Report("case no players = " + Num(Get(boss, var::dir)) + " " + Num(Get(boss, var::image_xscale)) +
+                               "; " + hits + "players " +
+                               Num(script::BuiltinReal(boss, boss, builtin::instance_number, double(game::object::o_Player))));
+            controllerstep::Call(boss, "instance_activate_object", {double(game::object::o_Player)});
+            return;
+        }
         runstatetest::AtRestInMoveState(p0, kBx + t.p0x, kBy + t.p0y);
         runstatetest::AtRestInMoveState(p1, kBx + t.p1x, kBy + t.p1y);
         Set(p0, var::player_lives, t.p0lives);
@@ -740,12 +755,11 @@ TEST(DungeonBoss, ItFacesTouchesAndNeedlesAsItsStepSays) {
         Set(boss, var::boss_died, t.died);
         Set(boss, var::boss_died_hit, t.died);
         Set(boss, var::boss_lives, 100);
-        hits.clear();
     };
     run.beforeStep = [&](int32_t frame, CInstance*) {
         if (!boss || made < 0) return;
         const int32_t k = frame - made;  // case k-1 has just stepped
-        if (k >= 1 && size_t(k) <= cases.size()) {
+        if (k >= 1 && size_t(k) <= cases.size() && std::string(cases[size_t(k - 1)].name) != "no players") {
             CInstance* p0 = run.PlayerIn(0);
             const TouchCase& t = cases[size_t(k - 1)];
             const double knock = Get(p0, var::knockoff);
@@ -1041,6 +1055,47 @@ TEST(DungeonBoss, ItsLootRepeatsForTheSameSeed) {
     const std::string base = Text(lines, "loot 0"), strong = Text(lines, "loot 2");
     const double coins = std::stod(base), hearts = std::stod(base.substr(base.rfind(' ')));
     EXPECT_EQ(strong, Num(coins * 1.5) + " 45 " + Num(hearts * 1.5));
+}
+
+// The daily score: only in a daily run and only for a killing blow by a
+// player; a killer that is gone counts as none.
+TEST(DungeonBoss, ItsDefeatScoresTheDailyRunForItsKiller) {
+    struct Case {
+        const char* name;
+        double run;
+        int32_t killer;  // 0 the player, -1 none, -2 an instance that is gone
+        double expected;
+    };
+    const std::vector<Case> cases = {{"daily by the player", 2, 0, 100 + 630 * 3},
+                                     {"daily by nobody", 2, -1, 100},
+                                     {"daily by one gone", 2, -2, 100},
+                                     {"not daily", 0, 0, 100}};
+    runstatetest::LevelRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        for (const Case& k : cases) {
+            Strength(0, 1, 1);
+            SetGlobal(var::run, k.run);
+            SetOf(kMainController, var::daily_score, 100);
+            SetOf(kMainController, var::daily_mp, 3, 0);
+            CInstance* b = Find(script::BuiltinReal(c, c, builtin::instance_create_depth, kBx, kBy, 0, kBoss));
+            CInstance* p = run.PlayerIn(0);
+            if (!b || !p) return run.harness.Report("no boss");
+            double killer = -1;
+            if (k.killer == 0) killer = p->id;
+            if (k.killer == -2) {
+                killer = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kSmoke);
+                Sweep(c, kSmoke);
+            }
+            Set(b, var::killed_by, killer);
+            script::Value r;
+            script::Script(b, b, r, game::row::DungeonBossAlarm6);
+            run.harness.Report(std::string(k.name) + " = " + Num(GetOf(kMainController, var::daily_score)) + " boss " +
+                               Num(double(Live(kBoss).size())));
+        }
+        SetGlobal(var::run, 0);
+    };
+    const auto lines = controllerstep::Lines(run.Run(run.enterFrame + 2));
+    for (const Case& k : cases) EXPECT_EQ(Text(lines, k.name), Num(k.expected) + " boss 0") << k.name;
 }
 
 }  // namespace bosses_dungeon
