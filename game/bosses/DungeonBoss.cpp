@@ -269,8 +269,8 @@ ScriptValue* tsl_Script_DungeonBoss(CInstance* self, CInstance* other, ScriptVal
     result->SetReal(0);
     Frame frame(__func__);
     const double d = Dtr();
-    if (HeldByPause(self, other, frame)) return result;
-    frame.Line(3);
+    if (HeldByPauseAt(self, other, frame, 1)) return result;
+    frame.Line(2);
     {
         const double index = std::trunc(Get(self, var::state));
         if (index >= 0 && index < double(kGameScriptRows)) {
@@ -278,19 +278,19 @@ ScriptValue* tsl_Script_DungeonBoss(CInstance* self, CInstance* other, ScriptVal
             Script(self, other, r, int32_t(index));
         }
     }
-    frame.Line(4);
+    frame.Line(3);
     HitFlash(self, other);
-    frame.Line(5);
+    frame.Line(4);
     SuckSoundFades(self, d);
-    frame.Line(6);
-    NeedleCooldown(self, d);
     frame.Line(7);
-    LifeBar(self, other, d);
+    NeedleCooldown(self, d);
     frame.Line(8);
+    LifeBar(self, other, d);
+    frame.Line(11);
     const double state = Get(self, var::state), cycle = Get(self, var::attack_cycle);
     if ((Ne(state, kAttackState) || (Ge(cycle, 2) && Lt(cycle, 4))) && Gt(Get(self, var::boss_lives), 0))
         Face(self, other);
-    frame.Line(9);
+    frame.Line(12);
     Contact(self, other);
     return result;
 }
