@@ -347,9 +347,10 @@ TEST(LayoutExtras, TheDungeonArenaRingsItsHoleWithLarvae) {
         for (const std::string& f : fixed) run.Report(f);
         Sweep(c);
     };
+    // The boss takes its own depth in its creation and makes its silent suck loop (an o_sound) there.
     EXPECT_EQ(run.Go(),
               "larvae 20 21 22 23 24 25\n"
-              "713 272 192 -1, 711 273 192 0, 267 271 111 3, 263 250 99 -99 speed 0.2, 264 294 99 -99 speed 0.2, "
+              "713 272 192 -1, 711 273 192 -207, 864 0 0 0, 267 271 111 3, 263 250 99 -99 speed 0.2, 264 294 99 -99 speed 0.2, "
               "266 250 83 -100, 266 294 83 -100, 265 250 99 8, 265 294 99 8; counts 1 at 4; seeded draws 0\n");
 }
 
