@@ -516,23 +516,37 @@ TEST(DungeonBossParts, LumpsHoldWhileTheGameIsPaused) { ExpectLumpFlight(LumpFli
 // ---------------------------------------------------------------------------
 // The lumps at walls: bounces, re-aim, bursts
 
-// A lump flies right at a wall cell at (200, 100) from (186, 108); the
-// players stand where the case puts them.
+// A lump flies right at a wall cell at (200, 100) from (186, 108), or at
+// the boss standing at (300, 200) from (270, 204); the players stand where
+// the case puts them.
+enum class Target { kWall, kBoss };
 struct BounceCase {
     const char* name;
     double p0x, p0y, p0lives, p1x, p1y;  // p1 only in two-player runs
-    bool explosive;
+    bool explosive = false;
+    Target target = Target::kWall;
+    double metWall = 0;                         // hit_first_wall at the start
+    double bossHurt = 1, bossSprite = 2267;     // the boss's can_take_damage and picture
+    bool noPlayer = false;                      // the players are taken away for the bounce
 };
 // Keeps: the player lies 127 degrees off the way back; aims: 10 degrees off.
 // Fallen: with two players a fallen nearest one gives way to the furthest;
-// with one it stays the target.
-constexpr BounceCase kSoloBounces[] = {{"keeps", 300, 250, 9, 0, 0, false},
-                                       {"aims", 120, 120, 9, 0, 0, false},
-                                       {"explosive", 300, 250, 9, 0, 0, true},
-                                       {"fallen alone", 120, 120, 0, 0, 0, false}};
-constexpr BounceCase kPairBounces[] = {{"fallen nearest", 180, 60, 0, 60, 130, false},
-                                       {"nearest alive", 120, 120, 9, 300, 250, false}};
+// with one it stays the target. The boss turns only a lump that has met a
+// wall, and only while it can be hit or lies dying.
+constexpr BounceCase kSoloBounces[] = {
+    {"keeps", 300, 250, 9, 0, 0},
+    {"aims", 120, 120, 9, 0, 0},
+    {"explosive", 300, 250, 9, 0, 0, true},
+    {"no player", 120, 120, 9, 0, 0, false, Target::kWall, 0, 1, 2267, true},
+    {"fresh at the boss", 300, 40, 9, 0, 0, false, Target::kBoss, 0},
+    {"boss", 300, 40, 9, 0, 0, false, Target::kBoss, 1},
+    {"boss below", 300, 40, 9, 0, 0, false, Target::kBoss, 1, 0, 2269},
+    {"boss dying", 300, 40, 9, 0, 0, false, Target::kBoss, 1, 0, 2275},
+    {"fallen alone", 120, 120, 0, 0, 0}};
+constexpr BounceCase kPairBounces[] = {{"fallen nearest", 180, 60, 0, 60, 130},
+                                       {"nearest alive", 120, 120, 9, 300, 250}};
 constexpr int32_t kBounceSlot = 40;  // frames each case has
+constexpr double kBossX = 300, kBossY = 200;
 
 inline std::map<std::string, std::string> BounceRun(bool pair) {
     runstatetest::LevelRun run;
@@ -541,9 +555,9 @@ inline std::map<std::string, std::string> BounceRun(bool pair) {
     const size_t count = pair ? std::size(kPairBounces) : std::size(kSoloBounces);
     struct Seen {
         int32_t entry = -1;
-        double lump = -1, shadow = -1;
+        double lump = -1, shadow = -1, boss = -1;
         double x = 0, y = 0;
-        bool bounced = false;
+        bool bounced = false, depthHeld = true;
         std::vector<Call> sounds;
     };
     auto seen = std::make_shared<Seen>();
@@ -552,6 +566,13 @@ inline std::map<std::string, std::string> BounceRun(bool pair) {
         seen->entry = frame;
         ClearFloor(c);
         Make(c, kWall, 200, 100);
+        seen->boss = Make(c, game::object::o_dungeon_boss, kBossX, kBossY);
+        // The boss only stands there: resting, its timers off.
+        if (CInstance* boss = Find(seen->boss)) {
+            Set(boss, var::state, game::row::DungeonBossIdleState);
+            Set(boss, var::delta_image_speed, 0);
+            for (int32_t i = 0; i < 7; ++i) Set(boss, var::delta_alarm, -1, i);
+        }
     };
     run.beforeStep = [&run, seen, cases, count](int32_t frame, CInstance* c) {
         if (seen->entry < 0) return;
@@ -560,24 +581,38 @@ inline std::map<std::string, std::string> BounceRun(bool pair) {
         if (k >= count) return;
         const BounceCase& b = cases[k];
         const std::string name = b.name;
+        const bool atBoss = b.target == Target::kBoss;
+        CInstance* boss = Find(seen->boss);
         if (since % kBounceSlot == 0) {
             Destroy(c, seen->lump);
             Destroy(c, seen->shadow);
+            controllerstep::Call(c, "instance_activate_object", {double(game::object::o_Player)});
             for (size_t slot = 0; slot < run.playerIds.size(); ++slot) {
                 CInstance* p = run.PlayerIn(int32_t(slot));
                 if (!p) continue;
                 runstatetest::AtRestInMoveState(p, slot == 0 ? b.p0x : b.p1x, slot == 0 ? b.p0y : b.p1y);
                 Set(p, var::player_lives, slot == 0 ? b.p0lives : 9);
             }
-            seen->lump = Make(c, kLump, 186, 108, -999);
+            if (b.noPlayer)
+                controllerstep::Call(c, "instance_deactivate_object", {double(game::object::o_Player)});
+            if (boss) {
+                Set(boss, var::x, kBossX);
+                Set(boss, var::y, kBossY);
+                Set(boss, var::can_take_damage, b.bossHurt);
+                Set(boss, var::sprite_index, b.bossSprite);
+                Set(boss, var::mask_index, game::sprite::spr_2268);
+            }
+            seen->x = atBoss ? 270 : 186;
+            seen->y = atBoss ? 204 : 108;
+            seen->lump = Make(c, kLump, seen->x, seen->y, -999);
             CInstance* l = Find(seen->lump);
             if (!l) return;
             Set(l, var::dir, 0);
             Set(l, var::can_explode, b.explosive ? 1 : 0);
+            Set(l, var::hit_first_wall, b.metWall);
             seen->shadow = Get(l, var::shadow);
             seen->bounced = false;
-            seen->x = 186;
-            seen->y = 108;
+            seen->depthHeld = true;
             return;
         }
         CInstance* l = gametest::FindLive(seen->lump);
@@ -593,11 +628,14 @@ inline std::map<std::string, std::string> BounceRun(bool pair) {
                                (parts >= 7 && parts <= 9 ? "ok" : Num(parts)));
             return;
         }
-        if (!seen->bounced && Get(l, var::hit_first_wall) == 1) {
+        // Near the boss it keeps the depth it was spat at.
+        if (boss && std::hypot(seen->x - kBossX, seen->y - kBossY) <= 50)
+            seen->depthHeld = seen->depthHeld && Get(l, var::depth) == -999 && Get(l, var::set_depth) == 0;
+        if (!seen->bounced && Get(l, var::dir) != 0) {
             seen->bounced = true;
             const int32_t at = frame - 1;
             const double dir = Get(l, var::dir);
-            const double base = Direction(208, 108, seen->x, seen->y);
+            const double base = atBoss ? Direction(kBossX, kBossY, seen->x, seen->y) : Direction(208, 108, seen->x, seen->y);
             std::string way;
             double target = -1;
             for (size_t slot = 0; slot < run.playerIds.size(); ++slot)
@@ -634,22 +672,244 @@ inline std::map<std::string, std::string> BounceRun(bool pair) {
         }
         seen->x = Get(l, var::x);
         seen->y = Get(l, var::y);
+        if (since % kBounceSlot == kBounceSlot - 1) {
+            if (!seen->bounced) run.harness.Report(name + " = passed through at " + Num(std::round(seen->x)));
+            if (atBoss) run.harness.Report(name + " depth = " + (seen->depthHeld ? "held" : "let go"));
+        }
     };
     return controllerstep::Lines(run.Run(run.enterFrame + kBounceSlot * int32_t(count) + 2));
 }
 
 TEST(DungeonBossParts, LumpsBounceOffWallsAndTurnAtAPlayerNearTheirNewWay) {
     const auto lines = BounceRun(false);
-    EXPECT_EQ(Text(lines, "keeps"), "bounced back stones 3 back smokes ok sound ok 13 0 -1 moved on");
-    EXPECT_EQ(Text(lines, "aims"), "aimed at player 0 stones 3 back smokes ok sound ok 13 0 -1 moved on");
+    const std::string back = "bounced back stones 3 back smokes ok sound ok 13 0 -1 moved on";
+    const std::string aimed = "aimed at player 0 stones 3 back smokes ok sound ok 13 0 -1 moved on";
+    EXPECT_EQ(Text(lines, "keeps"), back);
+    EXPECT_EQ(Text(lines, "aims"), aimed);
     EXPECT_EQ(Text(lines, "explosive"), "burst at the wall with shadow stones 0 smokes ok shards ok");
-    EXPECT_EQ(Text(lines, "fallen alone"), "aimed at player 0 stones 3 back smokes ok sound ok 13 0 -1 moved on");
+    // With no player to aim at it keeps the way it bounced.
+    EXPECT_EQ(Text(lines, "no player"), back);
+    EXPECT_EQ(Text(lines, "fallen alone"), aimed);
+}
+
+TEST(DungeonBossParts, LumpsBounceOffTheBossOnlyAfterAWallWhileItCanBeHitOrDies) {
+    const auto lines = BounceRun(false);
+    const std::string back = "bounced back stones 3 back smokes ok sound ok 13 0 -1 moved on";
+    EXPECT_EQ(Text(lines, "fresh at the boss").substr(0, 19), "passed through at 3");
+    EXPECT_EQ(Text(lines, "boss"), back);
+    EXPECT_EQ(Text(lines, "boss below").substr(0, 19), "passed through at 3");
+    EXPECT_EQ(Text(lines, "boss dying"), back);
+    EXPECT_EQ(Text(lines, "fresh at the boss depth"), "held");
 }
 
 TEST(DungeonBossParts, LumpsAimPastAFallenNearestPlayerAtTheFurthest) {
     const auto lines = BounceRun(true);
     EXPECT_EQ(Text(lines, "fallen nearest"), "aimed at player 1 stones 3 back smokes ok sound ok 13 0 -1 moved on");
     EXPECT_EQ(Text(lines, "nearest alive"), "aimed at player 0 stones 3 back smokes ok sound ok 13 0 -1 moved on");
+}
+
+// ---------------------------------------------------------------------------
+// What is left: stones, drops and splats, chunks and body parts
+
+inline std::map<std::string, std::string> LeavingsRun(const Timing& timing) {
+    runstatetest::LevelRun run;
+    Time(run, timing);
+    const double d = timing.Dtr();
+    constexpr int32_t kFrames = 200;
+    struct Piece {
+        double id = -1, shadow = -1, x = 0, y = 0, scale = 1, angle = 0, spd = 0;
+        int32_t last = -1;  // the last frame (after entry) it was seen
+        bool stopped = false;
+    };
+    struct Seen {
+        int32_t entry = -1;
+        std::string loading;
+        Piece stone;
+        std::vector<Piece> drops, chunks, parts;
+        Checks checks;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.setUp = [&run, seen](int32_t frame, CInstance* c) {
+        seen->entry = frame;
+        ClearFloor(c);
+        // A drop swept away while the level is loading leaves nothing.
+        {
+            const double id = Make(c, game::object::o_dungeon_boss_drop, 300, 200, -999);
+            Set(c, var::state, game::row::LoadingState);
+            const size_t before = run.harness.created.size();
+            Destroy(c, id);
+            seen->loading = Num(double(run.harness.created.size() - before)) + " made";
+            Set(c, var::state, runstatetest::kGameState);
+        }
+        // A stone as the spit leaves it: only its way set, its own speed.
+        seen->stone.id = Make(c, kStone, 100, 100, -999);
+        if (CInstance* st = Find(seen->stone.id)) {
+            Set(st, var::dir, 30);
+            const double spd = Get(st, var::spd), down = Get(st, var::scale_down), rot = Get(st, var::rot);
+            const double sprite = Get(st, var::sprite_index);
+            run.harness.Report(
+                std::string("stone create = ") + (spd >= 0.5 && spd <= 3 ? "speed ok" : "speed " + Num(spd)) +
+                (down >= 0.03 && down <= 0.05 ? " shrink ok" : " shrink " + Num(down)) +
+                (std::fabs(rot) >= 3 && std::fabs(rot) <= 5 ? " spin ok" : " spin " + Num(rot)) +
+                (sprite >= 2214 && sprite <= 2217 ? " sprite ok" : " sprite " + Num(sprite)));
+            seen->stone.x = 100;
+            seen->stone.y = 100;
+            seen->stone.angle = Get(st, var::image_angle);
+        }
+        std::set<double> chunkSprites;
+        for (int32_t i = 0; i < 12; ++i) {
+            Piece p;
+            p.id = Make(c, game::object::o_dungeon_boss_explosion_part, 240, 150, -999);
+            if (CInstance* e = Find(p.id)) {
+                chunkSprites.insert(Get(e, var::sprite_index));
+                const double rot = Get(e, var::rot_speed);
+                seen->checks.Expect(std::fabs(rot) >= 4 && std::fabs(rot) <= 10 && rot == std::round(rot), "chunk",
+                                    "spin " + Num(rot));
+                p.angle = Get(e, var::image_angle);
+            }
+            seen->chunks.push_back(p);
+        }
+        std::string sprites;
+        for (double k : chunkSprites) sprites += Num(k) + " ";
+        const bool chunkOk = std::all_of(chunkSprites.begin(), chunkSprites.end(),
+                                         [](double k) { return k >= 2250 && k <= 2256 && k != 2254; });
+        run.harness.Report("chunk sprites = " + std::string(chunkOk ? "ok" : sprites));
+        for (int32_t i = 0; i < 10; ++i) {
+            Piece p;
+            p.id = Make(c, game::object::o_dungeon_boss_drop, 160 + 10 * i, 220, -999);
+            seen->drops.push_back(p);
+        }
+        for (int32_t i = 0; i < 8; ++i) {
+            Piece p;
+            p.id = Make(c, game::object::o_dungeon_boss_part, 300 + 5 * i, 120, -150);
+            CInstance* b = Find(p.id);
+            if (!b) continue;
+            p.shadow = Get(b, var::shadow);
+            CInstance* sh = Find(p.shadow);
+            const double dir = Get(b, var::dir), spd = Get(b, var::spd), down = Get(b, var::spd_down);
+            // The part and its shadow show the same number's pictures.
+            bool named = false;
+            for (int32_t n = 0; n < 8; ++n) {
+                const std::string part = "s_dungeon_boss_part" + std::to_string(n);
+                const std::string shadow = "s_dungeon_boss_part_shadow" + std::to_string(n);
+                named = named || (sh && Get(b, var::sprite_index) ==
+                                            script::BuiltinReal(c, c, builtin::asset_get_index, part.c_str()) &&
+                                  Get(sh, var::sprite_index) ==
+                                      script::BuiltinReal(c, c, builtin::asset_get_index, shadow.c_str()));
+            }
+            seen->checks.Expect(named && dir == std::round(dir) && dir >= 0 && dir <= 360 && spd >= 2 && spd <= 2.5 &&
+                                    down >= 0.04 && down <= 0.06 && Get(b, var::stop) == 0 && sh &&
+                                    Get(sh, var::depth) == 0,
+                                "part", Num(dir) + " " + Num(spd) + " " + Num(down));
+            p.x = Get(b, var::x);
+            p.y = Get(b, var::y);
+            p.spd = spd;
+            seen->parts.push_back(p);
+        }
+    };
+    run.beforeStep = [&run, seen, timing, d](int32_t frame, CInstance*) {
+        if (seen->entry < 0) return;
+        const int32_t since = frame - seen->entry;
+        SetGlobal(var::paused, timing.PausedAt(since) ? 1 : 0);
+        if (since < 1) return;
+        const bool stepped = !timing.PausedAt(since - 1);
+        const double f = stepped ? d : 0;
+        // The stone: straight on, smaller and turned by the frame time.
+        Piece& st = seen->stone;
+        if (CInstance* i = gametest::FindLive(st.id)) {
+            const double spd = Get(i, var::spd), down = Get(i, var::scale_down);
+            seen->checks.Expect(Near(Get(i, var::x), st.x + LengthdirX(spd * f, 30)) &&
+                                    Near(Get(i, var::y), st.y + LengthdirY(spd * f, 30)) &&
+                                    Near(Get(i, var::image_xscale), st.scale - down * f) &&
+                                    Get(i, var::image_yscale) == Get(i, var::image_xscale) &&
+                                    Near(Get(i, var::image_angle), st.angle + Get(i, var::rot) * f),
+                                stepped ? "stone" : "pause", "stone " + Num(since));
+            st.x = Get(i, var::x);
+            st.y = Get(i, var::y);
+            st.scale = Get(i, var::image_xscale);
+            st.angle = Get(i, var::image_angle);
+            st.spd = down;
+            st.last = since;
+        } else if (st.last >= 0 && !st.stopped) {
+            // Gone in the step whose shrink would have taken it to 0.1.
+            st.stopped = true;
+            seen->checks.Expect(stepped && st.scale - st.spd * d <= 0.1 + 1e-6 && st.scale > 0.1, "stone",
+                                "gone at " + Num(st.scale));
+            run.harness.Report("stone gone = " + std::string(GoneAt(run.harness, st.id) == frame - 1 ? "where it was" : "late"));
+        }
+        for (Piece& p : seen->parts) {
+            CInstance* b = gametest::FindLive(p.id);
+            if (!b) continue;
+            const double x = Get(b, var::x), y = Get(b, var::y), dir = Get(b, var::dir);
+            if (!p.stopped) {
+                seen->checks.Expect(Near(x, p.x + LengthdirX(p.spd * f, dir)) && Near(y, p.y + LengthdirY(p.spd * f, dir)),
+                                    stepped ? "part" : "pause", "part " + Num(since));
+                // The room keeps depths whole.
+                if (stepped) seen->checks.Expect(std::fabs(Get(b, var::depth) + y) < 1, "part", "depth " + Num(since));
+            } else {
+                seen->checks.Expect(x == p.x && y == p.y, "part", "rests " + Num(since));
+            }
+            if (CInstance* sh = Find(p.shadow))
+                seen->checks.Expect(Near(Get(sh, var::x), x) && Near(Get(sh, var::y), y), "part", "shadow " + Num(since));
+            p.stopped = Get(b, var::stop) == 1;
+            p.x = x;
+            p.y = y;
+            p.spd = Get(b, var::spd);
+            if (p.stopped) seen->checks.Expect(p.spd == 0, "part", "stopped at " + Num(p.spd));
+        }
+        for (Piece& c : seen->chunks)
+            if (CInstance* e = gametest::FindLive(c.id)) {
+                seen->checks.Expect(Near(Get(e, var::image_angle), c.angle + Get(e, var::rot_speed) * f), "chunk",
+                                    "spin " + Num(since));
+                c.angle = Get(e, var::image_angle);
+            }
+        if (frame != run.enterFrame + kFrames - 4) return;
+        int32_t chunksGone = 0, dropsGone = 0, splats = 0, splatsOk = 0, resting = 0;
+        for (const Piece& c : seen->chunks) chunksGone += gametest::FindLive(c.id) ? 0 : 1;
+        for (const Piece& p : seen->parts) resting += p.stopped && gametest::FindLive(p.id) ? 1 : 0;
+        // Each drop's splat in the frame it went, where it rested, at depth 2.
+        std::map<int32_t, int32_t> goneIn;
+        for (const Piece& p : seen->drops) {
+            const int32_t gone = GoneAt(run.harness, p.id);
+            if (gone < 0) continue;
+            ++dropsGone;
+            ++goneIn[gone];
+        }
+        for (const gameharness::InstanceRecord& r : run.harness.created) {
+            if (r.object != game::object::o_dungeon_boss_splat || !goneIn.count(r.frame)) continue;
+            ++splats;
+            CInstance* sp = Find(r.id);
+            const double sprite = sp ? Get(sp, var::sprite_index) : -1;
+            splatsOk += sp && sprite >= 2227 && sprite <= 2233 && Get(sp, var::depth) == 2 ? 1 : 0;
+        }
+        run.harness.Report("chunks gone = " + Num(chunksGone));
+        run.harness.Report("drops = " + Num(dropsGone) + " gone, splats " + Num(splats) + " (" + Num(splatsOk) + " ok)");
+        run.harness.Report("parts resting = " + Num(resting));
+        run.harness.Report("loading drop = " + seen->loading);
+        seen->checks.Report(run.harness, {"stone", "pause", "chunk", "part"});
+    };
+    return controllerstep::Lines(run.Run(kFrames));
+}
+
+// A stone slides on at its own speed, shrinking and spinning, and is gone
+// where it was once the next shrink would take it to 0.1; each drop leaves
+// one splat where it rests; the chunks shrink away; the body parts slow to
+// rest and stay with their shadows.
+inline void ExpectLeavings(const std::map<std::string, std::string>& lines) {
+    EXPECT_EQ(Text(lines, "stone create"), "speed ok shrink ok spin ok sprite ok");
+    EXPECT_EQ(Text(lines, "stone gone"), "where it was");
+    EXPECT_EQ(Text(lines, "chunk sprites"), "ok");
+    EXPECT_EQ(Text(lines, "chunks gone"), "12");
+    EXPECT_EQ(Text(lines, "drops"), "10 gone, splats 10 (10 ok)");
+    EXPECT_EQ(Text(lines, "parts resting"), "8");
+    EXPECT_EQ(Text(lines, "loading drop"), "0 made");
+    for (const char* k : {"stone", "pause", "chunk", "part"}) EXPECT_EQ(Text(lines, k), "ok") << k;
+}
+
+TEST(DungeonBossParts, StonesDropsAndRemainsRunTheirCourse) { ExpectLeavings(LeavingsRun({})); }
+TEST(DungeonBossParts, StonesDropsAndRemainsGoByTheFrameTime) { ExpectLeavings(LeavingsRun({true})); }
+TEST(DungeonBossParts, StonesDropsAndRemainsHoldWhileTheGameIsPaused) {
+    ExpectLeavings(LeavingsRun({false, 3, 23}));
 }
 
 // ---------------------------------------------------------------------------
