@@ -116,7 +116,10 @@ void Spawned(CInstance* self, CInstance* other) {
     ArmSpawn(self, other, 2.5, 4);
     const double x = Get(self, var::x), y = Get(self, var::y);
     const int32_t count = Eq(Get(self, var::boss_level), 2) ? int32_t(IrandomRange(self, other, 3, 4)) : 3;
-    for (int32_t i = 0; i < count; ++i) {
+    // A walker takes its kind from the level's generator; a room built
+    // without one (no level of the game is) gets none.
+    const bool generator = effect_common::Exists(self, other, kLevelGenerator);
+    for (int32_t i = 0; generator && i < count; ++i) {
         SetOf(kLevelGenerator, var::enemy_type, kWalker);
         const int32_t e = effect_common::Create(self, other, x, y - 5, 0, kEnemy);
         SetOf(e, var::knockoff_dir, effect_common::Irandom(self, other, 359));
