@@ -1,5 +1,6 @@
 // The chunks of the burst dungeon boss: each hops twice, spinning, and
 // shrinks away.
+#include "game/bosses/BossRemains.h"
 #include "game/bosses/DungeonBossPieces.h"
 
 ScriptValue* tsl_Script_DungeonBossExplosionPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -32,6 +33,6 @@ ScriptValue* tsl_Script_DungeonBossExplosionPart(CInstance* self, CInstance* oth
     const double f = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    dungeon_boss_pieces::SpinningHop(self, other, f);
+    boss_remains::HopAndSpin(self, other, f);
     return result;
 }

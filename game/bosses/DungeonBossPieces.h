@@ -100,14 +100,8 @@ inline int32_t Puff(CInstance* self, CInstance* other, double x, double y, doubl
     return puff;
 }
 
-// A piece that hops on the floor spinning: its step is the hop and the spin.
-inline void SpinningHop(CInstance* self, CInstance* other, double f) {
-    using namespace script;
-    Value r;
-    Script(self, other, r, game::row::BounceParticles);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * f);
-}
-// Its start: scattered about the burst, spinning 4 to 10 degrees either way.
+// The start of a piece that hops on the floor spinning: scattered about
+// the burst, spinning 4 to 10 degrees either way.
 inline void StartSpinningHop(CInstance* self, CInstance* other, double dx, double dyLo, double dyHi) {
     using namespace script;
     using effect_common::IrandomRange;

@@ -1,5 +1,6 @@
 // The shards of a burst lump of the dungeon boss: each hops twice on the
 // floor, spinning, and shrinks away.
+#include "game/bosses/BossRemains.h"
 #include "game/bosses/DungeonBossPieces.h"
 
 ScriptValue* tsl_Script_DungeonBossProjectilePartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -29,6 +30,6 @@ ScriptValue* tsl_Script_DungeonBossProjectilePart(CInstance* self, CInstance* ot
     const double f = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    dungeon_boss_pieces::SpinningHop(self, other, f);
+    boss_remains::HopAndSpin(self, other, f);
     return result;
 }
