@@ -1115,6 +1115,17 @@ inline std::map<std::string, std::string> TailTableRun() {
     Record(run, game::row::PlayNewSound, seen->newSounds);
     run.setUp = [&run, seen](int32_t, CInstance* c) {
         ClearFloor(c);
+        // With the boss there, the bar's boss (the first of the bosses) stays
+        // the boss while a tail is up.
+        {
+            const double boss = Make(c, game::object::o_dungeon_boss, 273, 192);
+            const double tail = Make(c, kTail, kTx, kTy);
+            const double first = script::BuiltinReal(c, c, builtin::instance_find, double(game::object::o_Boss), 0);
+            run.harness.Report(std::string("bar's boss = ") + (first == boss ? "the boss" : first == tail ? "the tail" : "other"));
+            if (CInstance* t = Find(tail)) Destroy(c, Get(t, var::ground));
+            Destroy(c, tail);
+            Destroy(c, boss);
+        }
         SetGlobal(var::mp_enemies_lives, 1.5);
         SetGlobal(var::artefact_mp_enemies_lives, 1);
         for (double level : {0, 1, 2, 3}) {
@@ -1191,6 +1202,7 @@ inline std::map<std::string, std::string> TailTableRun() {
 // a needle hurts the tail once in its cool-down, and only while it is up.
 TEST(DungeonBossParts, TailLivesGoByTheBossLevelAndTouchesHurtOnlyWhileUp) {
     const auto lines = TailTableRun();
+    EXPECT_EQ(Text(lines, "bar's boss"), "the boss");
     EXPECT_EQ(Text(lines, "level 0"), "12 of 12");
     EXPECT_EQ(Text(lines, "level 1"), "18 of 18");
     EXPECT_EQ(Text(lines, "level 2"), "24 of 24");
