@@ -102,9 +102,15 @@ bool HitPlayers(CInstance* self, CInstance* other) {
     CInstance* const lump = self;
     const double id = double(lump->id), x = Get(lump, var::x), y = Get(lump, var::y);
     const double damage = 2 * GetGlobal(var::mp_enemies_damage);
+    // The killer's name and picture are read at the first hit only.
     Value name, sprite, r;
-    Read(lump, var::show_name.slot, *name);
-    Read(lump, var::show_sprite.slot, *sprite);
+    bool named = false;
+    const auto killer = [&] {
+        if (named) return;
+        named = true;
+        Read(lump, var::show_name.slot, *name);
+        Read(lump, var::show_sprite.slot, *sprite);
+    };
     bool hit = false;
     With(self, other, kPlayer, [&] {
         const double met = BuiltinReal(self, other, builtin::collision_rectangle, Get(self, var::bbox_left),
@@ -113,6 +119,7 @@ bool HitPlayers(CInstance* self, CInstance* other) {
         if (Eq(met, kNoone)) return;
         if (!Gt(Get(self, var::player_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
         const double px = Get(self, var::x), py = Get(self, var::y);
+        killer();
         Script(lump, self, r, game::row::HitPlayer, double(self->id), damage, 3, 0.1,
                Direction(self, other, px, py, x, y), id, name, sprite, bossId);
         hit = true;

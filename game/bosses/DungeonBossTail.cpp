@@ -85,9 +85,15 @@ void Contact(CInstance* self, CInstance* other) {
     if (!Eq(Get(self, var::can_take_damage), 1)) return;
     CInstance* const tail = self;
     const double id = double(tail->id), tx = Get(tail, var::x), ty = Get(tail, var::y);
+    // The killer's name and picture are read at the first hit only.
     Value name, sprite, r;
-    Read(tail, var::show_name.slot, *name);
-    Read(tail, var::show_sprite.slot, *sprite);
+    bool named = false;
+    const auto killer = [&] {
+        if (named) return;
+        named = true;
+        Read(tail, var::show_name.slot, *name);
+        Read(tail, var::show_sprite.slot, *sprite);
+    };
     With(self, other, kPlayer, [&] {
         const double px = Get(self, var::x), py = Get(self, var::y);
         if (!Meets(self, other, px, py, id)) return;
@@ -95,6 +101,7 @@ void Contact(CInstance* self, CInstance* other) {
         if (Gt(Get(self, var::player_lives), 0) && Eq(Get(self, var::invincible), 0)) {
             const bool deadly = !Eq(GetGlobal(var::artefact_death, number), 0) || !Eq(Get(self, var::insta_death), 0);
             const double damage = deadly ? kInstantDeathDamage : GetGlobal(var::mp_enemies_damage);
+            killer();
             Script(self, tail, r, game::row::HitPlayer, double(self->id), damage, 2, 0.1,
                    Direction(self, tail, px, py, tx, ty), id, name, sprite, GetGlobal(var::boss_id));
             SetGlobal(var::ss_amp, 2);
