@@ -203,12 +203,6 @@ std::string RunObjects(const std::vector<Object>& objects) {
                 if (objectevents::RowName(run.harness.Rows(), e.code) != prefix + event)
                     notes += " (" + event + " row " + objectevents::RowName(run.harness.Rows(), e.code) + ")";
                 if (!gametest::RowHasCode(e.code)) notes += " (" + event + " row has no code)";
-                // A defeat removes its boss: the events after it go to a new one.
-                if (e.type != 0 && !Live(id)) {
-                    seen->id = -1;
-                    id = Call(c, "instance_create_depth", {240, 150, 0, double(o.index)});
-                    seen->id = id;
-                }
                 if (e.type == 0) {
                     seen->calls = creation;
                 } else if (CInstance* self = Live(id) ? Live(id) : Renewed(c, o.index, id, *seen)) {
