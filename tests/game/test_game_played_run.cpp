@@ -1084,7 +1084,6 @@ inline void CheckFight(const std::string& report, const FightCheck& f) {
 // one after the other in one run: the crystals kept off by the ring, the
 // rocks' shadows stepped away from, the mud kept off but as a puddle.
 TEST(GamePlayedRun, TheBotBeatsTheRedForestAndDriedOutLakeBosses) {
-    GTEST_SKIP() << "the red forest's and the lake's bosses do nothing yet";
     const BossRun run = PlayBosses({2, 3});
     EXPECT_EQ(run.code, 0) << run.output;
     CheckFight(run.report, {2, 16, "o_redforest_boss", {game::object::o_redforest_boss, game::object::o_redforest_boss_ground}});
@@ -1096,7 +1095,6 @@ TEST(GamePlayedRun, TheBotBeatsTheRedForestAndDriedOutLakeBosses) {
 // The dungeon's boss (map 104) in its darkness: the bot shoots it while it
 // is up and its tails while it is down, and its walkers, out of the hole's pull.
 TEST(GamePlayedRun, TheBotBeatsTheDungeonBoss) {
-    GTEST_SKIP() << "the dungeon's boss does nothing yet";
     const BossRun run = PlayBosses({4});
     EXPECT_EQ(run.code, 0) << run.output;
     CheckFight(run.report, {4, 104, "o_dungeon_boss",
