@@ -1,6 +1,6 @@
 // The graveyard boss's flung blobs: one arc each, a splat where they end
 // while the level is played; and the splats, stains that stay for the room.
-#include "game/common/EffectCommon.h"
+#include "game/bosses/BossRemains.h"
 
 namespace graveyard_boss_drops {
 namespace {
@@ -8,7 +8,6 @@ namespace {
 namespace var = game::var;
 
 constexpr int32_t kSplat = game::object::o_graveyard_boss_splat;
-constexpr double kGameState = game::row::GameState;
 
 }  // namespace
 }  // namespace graveyard_boss_drops
@@ -17,15 +16,13 @@ ScriptValue* tsl_Script_GraveyardBossDropCreate(CInstance* self, CInstance* othe
                                                 ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
     script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2095.0, 2096.0, 2097.0));
     frame.Line(4);
-    // One arc, gone where it lands, never shrinking.
-    effect_common::StartRandomBounce(self, other, {0.8, 1.8, 0.87, 0.9, 1.08, 1.12}, 1.0, 38.5, 1.0, 0.0);
+    boss_remains::StartDropHop(self, other);
     return result;
 }
 
@@ -48,9 +45,7 @@ ScriptValue* tsl_Script_GraveyardBossDropDestroy(CInstance* self, CInstance* oth
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    // A drop swept away with the level (left or reloaded) leaves nothing.
-    if (!Eq(effect_common::ControllerState(self, other), kGameState)) return result;
-    effect_common::Create(self, other, Get(self, var::x), Get(self, var::y), 2, kSplat);
+    boss_remains::SplatWhereItWent(self, other, kSplat);
     return result;
 }
 

@@ -1,11 +1,9 @@
 // What the burst graveyard boss throws out besides its drops: pieces of it
 // that slide away from it and stay, and shards that bounce twice and shrink
 // away.
-#include <cmath>
-
+#include "game/bosses/BossRemains.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
-#include "game/common/GameText.h"
 
 namespace graveyard_boss_part {
 
@@ -14,18 +12,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPartShadow = game::object::o_graveyard_boss_part_shadow;
 
-inline double LengthdirX(double len, double dir) { return len * std::cos(dir * M_PI / 180); }
-inline double LengthdirY(double len, double dir) { return -len * std::sin(dir * M_PI / 180); }
-
-// The sprite named by the stem and the one digit of a part.
-inline double PartSprite(CInstance* self, CInstance* other, const char* stem, double digit) {
-    using namespace script;
-    Value name(stem);
-    Value text;
-    NumberText(self, other, digit, text);
-    Join(name, *text);
-    return BuiltinReal(self, other, builtin::asset_get_index, name);
-}
+using boss_remains::NamedPieceSprite;
 
 }  // namespace graveyard_boss_part
 
@@ -53,12 +40,12 @@ ScriptValue* tsl_Script_GraveyardBossPartCreate(CInstance* self, CInstance* othe
     Set(self, var::stop, 0);
     frame.Line(5);
     const double n = effect_common::Irandom(self, other, 4);
-    Set(self, var::sprite_index, PartSprite(self, other, "s_graveyard_boss_part", n));
+    Set(self, var::sprite_index, NamedPieceSprite(self, other, "s_graveyard_boss_part", n));
     frame.Line(6);
     const double shadow = effect_common::Create(self, other, x, y, 0, kPartShadow);
     Set(self, var::shadow, shadow);
     if (effect_common::Live(self, other, shadow))
-        SetOf(int32_t(shadow), var::sprite_index, PartSprite(self, other, "s_graveyard_boss_part_shadow", n));
+        SetOf(int32_t(shadow), var::sprite_index, NamedPieceSprite(self, other, "s_graveyard_boss_part_shadow", n));
     return result;
 }
 
@@ -72,33 +59,8 @@ ScriptValue* tsl_Script_GraveyardBossPart(CInstance* self, CInstance* other, Scr
     const double f = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    if (!Eq(Get(self, var::stop), 0)) return result;
     // It slides through walls: nothing stops it but its own slowing.
-    const double dir = Get(self, var::dir);
-    double spd = Get(self, var::spd);
-    const double x = Get(self, var::x) + LengthdirX(spd * f, dir);
-    const double y = Get(self, var::y) + LengthdirY(spd * f, dir);
-    Set(self, var::x, x);
-    Set(self, var::y, y);
-    frame.Line(4);
-    const double shadowId = Get(self, var::shadow);
-    if (effect_common::Live(self, other, shadowId)) {
-        if (CInstance* shadow = InstanceHash::Find(int32_t(shadowId))) {
-            Set(shadow, var::x, x);
-            Set(shadow, var::y, y);
-        }
-    }
-    frame.Line(5);
-    const double spdDown = Get(self, var::spd_down);
-    if (Le(spd - spdDown, 0)) {
-        spd = 0;
-        Set(self, var::stop, 1);
-    } else {
-        spd -= spdDown * f;
-    }
-    Set(self, var::spd, spd);
-    frame.Line(6);
-    Set(self, var::depth, -y);
+    boss_remains::SlideToRest(self, other, f);
     return result;
 }
 
@@ -138,9 +100,6 @@ ScriptValue* tsl_Script_GraveyardBossExplosionPart(CInstance* self, CInstance* o
     const double f = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    Script(self, other, r, game::row::BounceParticles);
-    frame.Line(4);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * f);
+    boss_remains::HopAndSpin(self, other, f);
     return result;
 }

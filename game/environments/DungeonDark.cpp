@@ -1,5 +1,7 @@
 // The dungeon's darkness: a near-black layer of its own surface laid over the
-// room, with a soft hole cut at every light its End Step lists for the frame.
+// room, with a soft hole cut at every light its End Step lists for the frame
+// (the players, plants, open doors, blasts, glows, and the boss's burrow and
+// raised tails).
 #include <cstdint>
 
 #include "game/common/EffectCommon.h"
@@ -18,6 +20,7 @@ constexpr double kWhite = 16777215;
 constexpr double kSubtract = 3, kNormal = 0;   // bm_subtract, bm_normal
 constexpr double kPlayerHole = 470, kPlantHole = 467, kDoorHole = 468, kBlastHole = 469;
 constexpr double kRingScale = 0.03;
+constexpr double kBurrowScale = 2.4, kTailScale = 1.5, kTailRise = -12;  // a tail's light stands above its foot
 
 // The lights that are always listed with a fixed hole, in the listing's order
 // after the players.
@@ -122,6 +125,11 @@ ScriptValue* tsl_Script_DungeonDarkStepEnd(CInstance* self, CInstance* other, Sc
          [&] { Add(self, other, kBlastHole, 0, 0, Get(self, var::circle_size) * kRingScale); });
     With(self, other, object::o_duplicate_enemy_glow,
          [&] { Add(self, other, kBlastHole, 0, 0, Get(self, var::image_xscale)); });
+    // The boss's burrow glows, and a tail while it is up: the fight is seen in the dark.
+    With(self, other, object::o_dungeon_boss_hole, [&] { Add(self, other, kBlastHole, 0, 0, kBurrowScale); });
+    With(self, other, object::o_dungeon_boss_tail, [&] {
+        if (Eq(Get(self, var::visible), 1)) Add(self, other, kPlantHole, 0, kTailRise, kTailScale);
+    });
     return result;
 }
 

@@ -206,9 +206,12 @@ constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
 constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
-constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627};
+constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck};
 // Shots that hurt a player: dodged when they come close.
-constexpr int32_t kShots[] = {595, 643, 658, 811, 840};
+constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_boss_projectile};
+// The later bosses, fought from a ring round their spot.
+constexpr int32_t kRedForestBoss = game::object::o_redforest_boss, kLakeBoss = game::object::o_driedoutlake_boss,
+                  kDungeonBoss = game::object::o_dungeon_boss, kDungeonTail = game::object::o_dungeon_boss_tail;
 // What a player goes for: coins, keys, hearts and items on the floor.
 constexpr int32_t kPickups[] = {780, 649, 782, 785};
 
@@ -569,7 +572,10 @@ public:
             target = nullptr;
         }
         const bool mobile = target && target->objectIndex != kEnemyStatic;
-        if (boss && !s.logs.empty()) {
+        if (LaterBoss(s, me, goal)) {
+            fire = true;
+            target = nullptr;
+        } else if (boss && !s.logs.empty()) {
             // The boss aims its tongue at a log when it faces the player within
             // a few degrees of that log's line. The spot: on that side of the
             // boss, short of the log and beside the tongue's line, with the
@@ -737,6 +743,94 @@ public:
     }
 
 private:
+    // The red forest's, the lake's and the dungeon's bosses: the bot keeps to
+    // a ring round the boss's spot (out of the crystals' reach, off the mud
+    // that is not a puddle, out of the hole's pull), walking along it and
+    // turning back now and then so that a rock's shadow falls behind it,
+    // and shoots the boss when it can be hurt, else a tail that is up, else
+    // a walker close by. It steps away from a falling rock's shadow, a tail,
+    // and a boss charging at it.
+    // False when no such boss is in the level.
+    bool LaterBoss(const Sight& s, Point me, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        CInstance* main = nullptr;
+        for (int32_t object : {kRedForestBoss, kLakeBoss, kDungeonBoss})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id)) main = b;
+        if (!main) return false;
+        const int32_t kind = main->objectIndex;
+        // What to shoot.
+        CInstance* aim = nullptr;
+        if (main->IsVisible() && Eq(Get(main, var::can_take_damage), 1)) aim = main;
+        for (CInstance* e : s.enemies)
+            if (!aim && e->objectIndex == kDungeonTail && grid_.ClearShot(me, Middle(e))) aim = e;
+        if (!aim)
+            for (CInstance* e : s.enemies)
+                if (e->objectIndex == kEnemy && Distance(me, At(e)) < 110 && grid_.ClearShot(me, At(e))) {
+                    aim = e;
+                    break;
+                }
+        if (!aim) aim = main;
+        Aim(aim == main ? Middle(main) : At(aim));
+        // The ring: round the boss where it stands (the lake's round its mud,
+        // the dungeon's round its hole).
+        Point centre = At(main);
+        double radius = 150;
+        if (kind == kLakeBoss) {
+            radius = 96;
+            for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
+                if (CInstance* m = InstanceHash::Find(id)) centre = At(m);
+        } else if (kind == kDungeonBoss) {
+            radius = 112;
+            for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boss_hole))
+                if (CInstance* h = InstanceHash::Find(id)) centre = At(h);
+        }
+        if (frame_ - turnAt_ > 150) {
+            turnAt_ = frame_;
+            turn_ = -turn_;
+        }
+        const double at = std::atan2(me.y - centre.y, me.x - centre.x);
+        goal = me;
+        for (int32_t k = 0; k < 24; ++k) {
+            // Along the ring first, then ever farther round it either way.
+            const double step = (k % 2 ? -1 : 1) * ((k + 1) / 2) * M_PI / 12;
+            const double a = at + turn_ * 0.35 + step;
+            const Point q = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.ClearShot(q, Middle(main))) {
+                goal = q;
+                break;
+            }
+        }
+        // A rock falls where its shadow is; a tail hurts at a touch.
+        for (int32_t object : {int32_t(game::object::o_redforest_boss_projectile_shadow), kDungeonTail})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* d = InstanceHash::Find(id)) {
+                    const Point p = At(d);
+                    const double dist = Distance(me, p);
+                    if (dist > 36 || (object == kDungeonTail && !d->IsVisible())) continue;
+                    const double ux = dist < 1 ? 1 : (me.x - p.x) / dist, uy = dist < 1 ? 0 : (me.y - p.y) / dist;
+                    goal = {me.x + ux * 40, me.y + uy * 40};
+                }
+        // The lake's boss charging this way: a step across its way.
+        const Point b = At(main);
+        if (kind == kLakeBoss && seenBoss_) {
+            const double vx = b.x - lastBoss_.x, vy = b.y - lastBoss_.y, v = std::hypot(vx, vy);
+            const double d = Distance(me, b);
+            if (v > 1.2 && d < 90 && (me.x - b.x) * vx + (me.y - b.y) * vy > 0) {
+                const double side = (me.x - b.x) * -vy + (me.y - b.y) * vx >= 0 ? 1 : -1;
+                goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
+            }
+        }
+        lastBoss_ = b;
+        seenBoss_ = true;
+        return true;
+    }
+    int32_t turnAt_ = 0;
+    double turn_ = 1;
+    Point lastBoss_;
+    bool seenBoss_ = false;
+
     static CInstance* Nearest(const std::vector<CInstance*>& list, Point me) {
         CInstance* best = nullptr;
         double bd = 1e18;

@@ -391,6 +391,8 @@ TEST_F(GameData, ObjectsKeepTheParentsTheGameReliesOn) {
         {"o_driedoutlake_boss", "o_Boss"},
         {"o_dungeon_boss", "o_Boss"},
         {"o_evil_teal", "o_Boss"},
+        // The dungeon boss's tails are its targets while up: the weapons hit them as a boss.
+        {"o_dungeon_boss_tail", "o_Boss"},
         {"o_LevelObject", "-"},
         {"o_LevelObject_Anim", "o_LevelObject"},
         {"o_Destruct", "o_LevelObject_Anim"},
@@ -407,7 +409,7 @@ TEST_F(GameData, ObjectsKeepTheParentsTheGameReliesOn) {
         {"o_dungeon_wood", "o_Destruct"},
         {"o_rift_bush", "o_Destruct"},
         // Companions of a boss are not of its family: a read through o_Boss takes the first boss instance.
-        {"o_redforest_boss_shadow", "-"},
+        {"o_redforest_boss_shadow", "o_Delta"},
         {"o_evil_teal_shadow", "-"},
     };
     g_lookups.clear();
@@ -418,8 +420,9 @@ TEST_F(GameData, ObjectsKeepTheParentsTheGameReliesOn) {
     for (size_t i = 0; i < links.size(); ++i) EXPECT_EQ(g_seen.parents[i], links[i].second) << links[i].first;
     std::vector<std::string> bosses = g_seen.bossChildren;
     std::sort(bosses.begin(), bosses.end());
-    EXPECT_EQ(bosses, (std::vector<std::string>{"o_driedoutlake_boss", "o_dungeon_boss", "o_evil_teal",
-                                                "o_graveyard_boss", "o_redforest_boss", "o_swamp_boss"}));
+    EXPECT_EQ(bosses, (std::vector<std::string>{"o_driedoutlake_boss", "o_dungeon_boss", "o_dungeon_boss_tail",
+                                                "o_evil_teal", "o_graveyard_boss", "o_redforest_boss",
+                                                "o_swamp_boss"}));
     EXPECT_TRUE(g_seen.loops.empty()) << (g_seen.loops.empty() ? "" : g_seen.loops.front());
     g_parentLookups.clear();
 }

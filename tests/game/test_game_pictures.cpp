@@ -5,7 +5,8 @@
 // level, each next level built by the real loading and level generator as a
 // door leads on: the tutorial, its shop, a swamp level with its enemies and
 // the HUD, an item's take prompt, the pause panel, a shop, the swamp boss in its arena and the
-// results once it has taken the player's last life. Each is saved by the
+// results once it has taken the player's last life; and the red forest's,
+// the dried-out lake's and the dungeon's bosses in theirs. Each is saved by the
 // engine's screenshot command and copied into the build folder
 // (tests/game/pictures/<name>.png beside this program), checked from the file
 // (not blank nor of one colour; where the run saw the HUD's icons, the
@@ -1202,6 +1203,61 @@ TEST(GamePictures, TheDungeonsFirstLevelInItsDarkness) {
     // The player shows through its hole, and the HUD over the dark.
     ExpectDrawn(lines, dungeon, "player dungeon_level");
     for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, dungeon, "hud dungeon_level " + Num(n));
+}
+
+// The red forest's, the dried-out lake's and the dungeon's bosses in their
+// arenas, each level built by the real loading and level generator as the
+// boss door leads on: each boss is looked at out of its wait and again in
+// its fight, drawn where it stands with the player and the HUD's boss bar.
+TEST(GamePictures, TheRedForestLakeAndDungeonBossesInTheirArenas) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    struct Arena {
+        Stop stop;
+        int32_t boss;
+        const char* name;
+    };
+    const Arena arenas[] = {{{2, 7, 1, 0, 0, 0, 0}, game::object::o_redforest_boss, "redforest_boss"},
+                            {{3, 7, 1, 0, 0, 0, 0}, game::object::o_driedoutlake_boss, "lake_boss"},
+                            {{4, 7, 1, 0, 0, 0, 0}, game::object::o_dungeon_boss, "dungeon_boss"}};
+    // Out of its wait (the rise, the first dive, the intro) and in its fight.
+    constexpr int32_t kOut = 330, kFight = 720;
+    LevelPictures level(arenas[0].stop);
+    gameharness::GameHarness& h = level.run.harness;
+    using namespace script;
+    size_t at = 0;
+    bool first = false;
+    level.at = [&](int32_t k, CInstance* c) {
+        const Arena& a = arenas[at];
+        CInstance* player = level.Player();
+        // The fight is looked at, not fought: the player stays alive in it.
+        if (player && Lt(Get(player, var::player_lives), 3)) Set(player, var::player_lives, 6);
+        const std::vector<int32_t> bosses = gameharness::LiveInstances(a.boss);
+        CInstance* boss = bosses.size() == 1 ? InstanceHash::Find(bosses[0]) : nullptr;
+        const std::string shot = std::string(a.name) + (first ? "_fight" : "");
+        if (k < (first ? kFight : kOut) || !Shoot(h, c, shot, level.passes)) return;
+        h.Report("bosses " + shot + " = " + Num(double(bosses.size())));
+        ReportRoomBox(h, c, "boss " + shot, boss);
+        ReportRoomBox(h, c, "player " + shot, player);
+        level.hud.Report(h, c, "hud " + shot, 40);
+        if (!first) {
+            first = true;
+            return;
+        }
+        first = false;
+        if (++at == std::size(arenas)) return h.FinishAfterThisFrame();
+        level.Next(c, arenas[at].stop);
+    };
+    const auto lines = RunShown(level.run, 6000);
+    for (const Arena& a : arenas)
+        for (const std::string& shot : {std::string(a.name), std::string(a.name) + "_fight"}) {
+            SCOPED_TRACE(shot);
+            Picture p;
+            if (!Load(lines, shot, &p)) continue;
+            ExpectReadable(lines, shot);
+            EXPECT_EQ(lines.at("bosses " + shot), "1");
+            ExpectDrawn(lines, p, "boss " + shot);
+            ExpectDrawn(lines, p, "player " + shot);
+        }
 }
 
 }  // namespace game_pictures

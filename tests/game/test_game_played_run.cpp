@@ -17,6 +17,11 @@
 // same frame. What the run sounded is checked on the recorded run: the
 // menus' answers to every key, the shots, hits and pickups, and the music
 // of the menu, the areas, the shop and the boss.
+//
+// Other runs are sent from their first level by the real loading state: to
+// the dungeon's and the rift's first levels, and through the boss door to
+// the red forest's, the dried-out lake's and the dungeon's bosses, each
+// fought by the bot from a ring round it to its defeat.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -877,6 +882,233 @@ TEST(GamePlayedRun, TheBotPlaysTheFirstDungeonAndRiftLevels) {
     EXPECT_GT(count("rift drop drawn"), 0) << h.report;
     EXPECT_GT(count("rift cloud drawn"), 0) << h.report;
     EXPECT_GT(count("rift patch drawn"), 0) << h.report;
+}
+
+}  // namespace played_run_test
+
+namespace played_run_test {
+
+// A seeded story run started by the menus' key presses, sent from its first
+// level through the boss door (the loading state's location 1) to each
+// area's boss level in turn, built by the real loading state; in each the
+// bot fights the boss with the pistol through the real controller to its
+// defeat, a while longer for the music's fade, then on to the next. What
+// the map held, each hit on the boss and its tails (with what dealt it),
+// the loot, the boss log's kill counts, the music's starts and pauses and
+// the players' hits are reported.
+struct BossVisit {
+    gameharness::GameHarness& h;
+    MenuDriver menus{h};
+    Bot bot{h};
+    std::vector<int32_t> areas;  // world numbers
+    static constexpr int32_t kAfterDefeat = 420;  // frames after the defeat: the music's fade
+    static constexpr int32_t kFight = 12000;      // frames a fight may last
+    size_t next_ = 0;
+    double bot_ = -1, lastState_ = -1;
+    int32_t fightFrom_ = -1, defeatAt_ = -1, area_ = -1;
+    double kills_ = 0;
+    size_t soundsSeen_ = 0, changesSeen_ = 0;
+
+    BossVisit(gameharness::GameHarness& harness, std::vector<int32_t> visits) : h(harness), areas(std::move(visits)) {
+        const auto name = [](CInstance* i) {
+            if (!i) return std::string("none");
+            script::Value n;
+            script::Builtin(i, i, n, game::builtin::object_get_name, double(i->objectIndex));
+            return std::string(n->Kind() == kKindString ? n->GetStringText() : "?");
+        };
+        // A hit on the boss or a tail: the bullet runs it from its own
+        // with-block on the target, so the dealer is `other` (or `self`).
+        h.WatchScript(game::row::HitBoss, [this, name](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+            if (fightFrom_ < 0 || argc < 1 || !args[0]) return;
+            const int32_t target = int32_t(ScriptValue_ToReal(*args[0]));
+            CInstance* by = self && self->id != target ? self : other;
+            h.Report("hit " + name(InstanceHash::Find(target)) + " by " + name(by));
+        });
+        h.WatchScript(game::row::DropLoot, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            if (fightFrom_ >= 0) h.Report("loot at " + std::to_string(h.FramesStarted() - 1));
+        });
+        h.WatchScript(game::row::AdditionalObjectsForMaps, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            h.Report("map " + Num(gametest::Arg(argc, args, 0)));
+        });
+        h.WatchScript(game::row::HitPlayer, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (fightFrom_ >= 0 && gametest::Arg(argc, args, 0) == bot_) h.Report("player hit");
+        });
+        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+    }
+
+    // The boss log's column of the area's boss.
+    static int32_t Column(int32_t area) { return area; }
+    static double Kills(int32_t area) {
+        return script::GetOf(game::object::o_MainController, var::col_boss, script::Element(1, Column(area)));
+    }
+
+    // Through the boss door: the area's boss level after its last level.
+    void Send(int32_t area) {
+        using namespace script;
+        SetGlobal(var::tutorial, 0);
+        SetGlobal(var::tutorial_level, 0);
+        SetGlobal(var::tutorial_shop, 0);
+        SetGlobal(var::world_number_new, area);
+        SetGlobal(var::level_number_new, GetOf(game::object::o_MainController, var::world_levels, area) + 1);
+        SetGlobal(var::level_location_new, 1);
+        SetGlobal(var::current_boss_level, 0);
+        SetGlobal(var::start_load_next, 1);
+        area_ = area;
+    }
+
+    // The music player's tracks started, paused and stopped.
+    void Music() {
+        for (; soundsSeen_ < h.sounds.size(); ++soundsSeen_) {
+            const gameharness::SoundStart& s = h.sounds[soundsSeen_];
+            const char* n = Audio_GetName(s.sound);
+            if (n && std::string(n) == "snd_884") h.Report("boss music at " + std::to_string(s.frame));
+        }
+        for (; changesSeen_ < h.soundChanges.size(); ++changesSeen_) {
+            const gameharness::BuiltinCall& c = h.soundChanges[changesSeen_];
+            if ((c.function != "audio_pause_sound" && c.function != "audio_stop_sound") || c.numbers.empty()) continue;
+            const char* n = c.numbers[0] >= 0 && c.numbers[0] < kAudioBufferSoundBase ? Audio_GetName(int32_t(c.numbers[0])) : nullptr;
+            if (n && std::string(n) == "snd_884") h.Report("boss music off at " + std::to_string(c.frame));
+        }
+    }
+
+    // What the arena holds once built.
+    void Arena() {
+        std::string line = "arena " + std::to_string(area_);
+        for (int32_t object :
+             {game::object::o_redforest_boss, game::object::o_redforest_boss_ground, game::object::o_driedoutlake_boss,
+              game::object::o_driedoutlake_boss_mud, game::object::o_driedoutlake_boss_mud_ground,
+              game::object::o_dungeon_boss, game::object::o_dungeon_boss_hole, game::object::o_dungeon_boss_small_larva})
+            if (const size_t n = gameharness::LiveInstances(object).size())
+                line += " " + std::to_string(object) + "x" + std::to_string(n);
+        h.Report(line);
+    }
+
+    void Tick(int32_t frame) {
+        using namespace script;
+        CInstance* c = Controller();
+        if (!c) return;
+        Music();
+        const double state = Get(c, var::state);
+        const bool entered = Eq(state, kGameState) && !Eq(lastState_, kGameState);
+        lastState_ = state;
+        if (!Eq(state, kGameState)) {
+            if (area_ < 0) menus.Tick(frame);
+            return;
+        }
+        if (entered) {
+            h.Report("level " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
+                     Num(GetGlobal(var::level_location)) + " at " + std::to_string(frame));
+            if (area_ < 0) return Send(areas[next_++]);  // the run's first level: on to the first boss
+            if (Eq(GetGlobal(var::world_number), area_) && Eq(GetGlobal(var::level_location), 1) && fightFrom_ < 0) {
+                fightFrom_ = frame;
+                defeatAt_ = -1;
+                bot_ = -1;
+                kills_ = Kills(area_);
+                Arena();
+            }
+        }
+        if (fightFrom_ < 0) return;
+        for (int32_t id : gameharness::LiveInstances(kPlayerObject))
+            if (CInstance* p = InstanceHash::Find(id); p && Eq(Get(p, var::player_number), 0)) {
+                // Lives enough for the whole fight: what it costs is reported.
+                if (bot_ != id || Lt(Get(p, var::player_lives), 10)) Set(p, var::player_lives, 30);
+                bot_ = id;
+            }
+        if (defeatAt_ < 0 && Gt(Kills(area_), kills_)) {
+            defeatAt_ = frame;
+            h.Report("defeat " + std::to_string(area_) + " at " + std::to_string(frame) + " kills " +
+                     Num(Kills(area_) - kills_));
+        }
+        const bool over = (defeatAt_ >= 0 && frame - defeatAt_ > kAfterDefeat) || frame - fightFrom_ > kFight;
+        if (!over) return bot.Tick(frame, c);
+        bot.Release(frame);
+        h.Report("fight " + std::to_string(area_) + " over at " + std::to_string(frame));
+        fightFrom_ = -1;
+        if (next_ < areas.size()) return Send(areas[next_++]);
+        h.FinishAfterThisFrame();
+    }
+};
+
+// One played boss run: the report, checked for each area's fight in turn.
+struct BossRun {
+    int code = -1;
+    std::string report, output;
+};
+inline BossRun PlayBosses(const std::vector<int32_t>& areas) {
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    BossVisit visit(h, areas);
+    BossRun run;
+    run.code = h.RunInChild(gametest::GeneratedDataFile(),
+                            1500 + int32_t(areas.size()) * (BossVisit::kFight + BossVisit::kAfterDefeat + 600));
+    run.report = h.report;
+    run.output = h.output;
+    return run;
+}
+
+// In the report, the lines of the fight in `area` (from its level's start to its end).
+inline std::string FightOf(const std::string& report, int32_t area, int32_t map) {
+    const size_t from = report.find("map " + std::to_string(map) + "\n");
+    if (from == std::string::npos) return "";
+    const size_t to = report.find("fight " + std::to_string(area) + " over", from);
+    return report.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// What each fight must show: its map built by the loading state with its
+// boss (and the boss's ground, mud or hole), the boss hit by the pistol's
+// bullets, its defeat counted once in the boss log, loot, the boss music
+// started in the fight and faded after the defeat.
+struct FightCheck {
+    int32_t area, map;
+    const char* boss;  // the boss's object name, as the hits name it
+    std::vector<int32_t> arena;  // objects the arena holds
+};
+inline void CheckFight(const std::string& report, const FightCheck& f) {
+    SCOPED_TRACE("area " + std::to_string(f.area) + " map " + std::to_string(f.map));
+    const std::string fight = FightOf(report, f.area, f.map);
+    ASSERT_FALSE(fight.empty()) << report;
+    const std::vector<std::string> arena = Reported(fight, "arena " + std::to_string(f.area));
+    ASSERT_EQ(arena.size(), 1u) << fight;
+    for (int32_t object : f.arena) EXPECT_NE(arena[0].find(" " + std::to_string(object) + "x"), std::string::npos) << object;
+    size_t bulletHits = 0, other = 0;
+    for (const std::string& hit : Reported(fight, "hit " + std::string(f.boss) + " by "))
+        (hit.rfind("o_bullet_", 0) == 0 ? bulletHits : other) += 1;
+    EXPECT_GE(bulletHits, 10u) << fight;
+    const std::vector<std::string> defeats = Reported(fight, "defeat " + std::to_string(f.area) + " at ");
+    ASSERT_EQ(defeats.size(), 1u) << "the boss was not beaten\n" << fight;
+    EXPECT_NE(defeats[0].find(" kills 1"), std::string::npos) << defeats[0];
+    const int32_t defeat = std::stoi(defeats[0]);
+    EXPECT_FALSE(Reported(fight, "loot at ").empty()) << fight;
+    bool musicIn = false, musicOut = false;
+    for (const std::string& m : Reported(fight, "boss music at ")) musicIn = musicIn || std::stoi(m) < defeat;
+    for (const std::string& m : Reported(fight, "boss music off at ")) musicOut = musicOut || std::stoi(m) >= defeat;
+    EXPECT_TRUE(musicIn) << fight;
+    EXPECT_TRUE(musicOut) << fight;
+    std::printf("area %d: %zu bullet hits, %zu other, %zu player hits, defeat at %d\n", f.area, bulletHits, other,
+                Reported(fight, "player hit").size(), defeat);
+}
+
+// The red forest's boss (map 16) and the dried-out lake's (map 80), fought
+// one after the other in one run: the crystals kept off by the ring, the
+// rocks' shadows stepped away from, the mud kept off but as a puddle.
+TEST(GamePlayedRun, TheBotBeatsTheRedForestAndDriedOutLakeBosses) {
+    const BossRun run = PlayBosses({2, 3});
+    EXPECT_EQ(run.code, 0) << run.output;
+    CheckFight(run.report, {2, 16, "o_redforest_boss", {game::object::o_redforest_boss, game::object::o_redforest_boss_ground}});
+    CheckFight(run.report, {3, 80, "o_driedoutlake_boss",
+                            {game::object::o_driedoutlake_boss, game::object::o_driedoutlake_boss_mud,
+                             game::object::o_driedoutlake_boss_mud_ground}});
+}
+
+// The dungeon's boss (map 104) in its darkness: the bot shoots it while it
+// is up and its tails while it is down, and its walkers, out of the hole's pull.
+TEST(GamePlayedRun, TheBotBeatsTheDungeonBoss) {
+    const BossRun run = PlayBosses({4});
+    EXPECT_EQ(run.code, 0) << run.output;
+    CheckFight(run.report, {4, 104, "o_dungeon_boss",
+                            {game::object::o_dungeon_boss, game::object::o_dungeon_boss_hole,
+                             game::object::o_dungeon_boss_small_larva}});
+    EXPECT_FALSE(Reported(run.report, "hit o_dungeon_boss_tail by o_bullet_").empty()) << run.report;
 }
 
 }  // namespace played_run_test

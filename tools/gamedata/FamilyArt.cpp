@@ -310,9 +310,9 @@ bool BossLook(const std::string& kind, int& shape, int& limbs, uint32_t& colour)
     return false;
 }
 
-void DrawBoss(Picture& pic, int shape, int limbs, uint32_t colour, int32_t frame, int32_t frames) {
+void DrawBoss(Picture& pic, int shape, int limbs, uint32_t colour, int32_t frame, int32_t frames, char pose = 'I') {
     Picture body(pic.width, pic.height);
-    DrawFoe(body, shape, limbs, colour, 'I', frame, frames);
+    DrawFoe(body, shape, limbs, colour, pose == 'D' || pose == 'A' ? pose : 'I', frame, frames);
     // A little room above the body for the crown: shift the body down by a tenth.
     const int32_t down = pic.height / 10;
     for (int32_t y = 0; y + down < pic.height; ++y)
@@ -325,6 +325,44 @@ void DrawBoss(Picture& pic, int shape, int limbs, uint32_t colour, int32_t frame
     for (int k = -1; k <= 1; ++k)
         Triangle(pic, cx + k * cw * 0.8 - cw * 0.3, top + cw * 0.6, cx + k * cw * 0.8 + cw * 0.3, top + cw * 0.6,
                  cx + k * cw * 0.8, top - cw * 0.2, 0xf2c21c);
+}
+
+// "bosspose_<area>_<P>": an area's boss (as "boss_<area>") in pose P, the
+// pose's letter marked small in its lower right corner so that a fight's
+// sprites tell apart at a glance ('D' shrinks and dims as it dies, 'A' opens
+// a mouth, 'R' and 'U' rise out of the ground and 'S' sinks into it); "bosspose_<area>_flash": its hit flash, the same shape in white.
+bool BossPose(const std::string& kind, int& shape, int& limbs, uint32_t& colour, char& pose) {
+    const std::string prefix = "bosspose_";
+    if (kind.compare(0, prefix.size(), prefix) != 0) return false;
+    const size_t bar = kind.rfind('_');
+    if (bar <= prefix.size()) return false;
+    const std::string rest = kind.substr(bar + 1);
+    if (rest == "flash") pose = '*';
+    else if (rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z') pose = rest[0];
+    else return false;
+    return BossLook("boss_" + kind.substr(prefix.size(), bar - prefix.size()), shape, limbs, colour);
+}
+
+void DrawBossPose(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int32_t frame, int32_t frames) {
+    DrawBoss(pic, shape, limbs, colour, frame, frames, pose == '*' ? 'I' : pose);
+    if (pose == '*') {
+        for (int32_t y = 0; y < pic.height; ++y)
+            for (int32_t x = 0; x < pic.width; ++x)
+                if (pic.Alpha(x, y)) pic.Set(x, y, 0xffffff, pic.Alpha(x, y));
+        return;
+    }
+    // Rising ('R', 'U') it shows from the ground up over its frames, sinking
+    // ('S') it goes down into it: the rows above the ground line are cleared.
+    if ((pose == 'R' || pose == 'U' || pose == 'S') && frames > 1) {
+        const double shown = pose == 'S' ? 1.0 - double(frame) / frames : double(frame + 1) / frames;
+        const int32_t line = pic.height - int32_t(pic.height * shown + 0.5);
+        for (int32_t y = 0; y < std::min(line, pic.height); ++y)
+            for (int32_t x = 0; x < pic.width; ++x) pic.Set(x, y, 0, 0);
+    }
+    const std::string mark(1, pose);
+    const int32_t left = pic.width - Art_TextWidth(mark, 1, true) - 2, top = pic.height - 8;
+    Art_Box(pic, left - 1, top - 1, pic.width - 2, top + 5, 0x101010);
+    Art_Text(pic, mark, left, top, 1, true, 0xffffff);
 }
 
 // "swampboss_<P>": the swamp's boss in pose P, a great toad: a ball filling
@@ -675,7 +713,7 @@ bool FamilyArt_IsKind(const std::string& kind) {
     int shape, limbs;
     char pose;
     if (HeroLook(kind, bird) || FoeNumber(kind) >= 0 || BossLook(kind, shape, limbs, colour)) return true;
-    if (SwampBossPose(kind, pose)) return true;
+    if (SwampBossPose(kind, pose) || BossPose(kind, shape, limbs, colour, pose)) return true;
     if (kind.compare(0, 5, "wall_") == 0 && Art_AreaFloorNamed(kind.substr(5), colour)) return true;
     if (kind.compare(0, 6, "crack_") == 0 && Art_AreaFloorNamed(kind.substr(6), colour)) return true;
     if (kind.compare(0, 5, "slab_") == 0 && Art_HexColour(kind.substr(5), colour)) return true;
@@ -696,6 +734,8 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawBird(pic, bird, frame);
     } else if (SwampBossPose(kind, pose)) {
         DrawSwampBoss(pic, pose, frame, frames);
+    } else if (BossPose(kind, shape, limbs, colour, pose)) {
+        DrawBossPose(pic, shape, limbs, colour, pose, frame, frames);
     } else if (BossLook(kind, shape, limbs, colour)) {
         DrawBoss(pic, shape, limbs, colour, frame, frames);
     } else if (kind.compare(0, 6, "eagle_") == 0 && FamilyArt_IsKind(kind)) {

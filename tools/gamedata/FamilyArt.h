@@ -16,7 +16,9 @@
 // enemy of kind 00 to 28 (29 to 33 the pop-up ones) in pose P, each kind with a
 // silhouette and hue of its own; "boss_<area>" an area's crowned boss;
 // "swampboss_<P>" the swamp's boss in pose P, a crowned toad filling its box,
-// "swampboss_flash" its pale hit flash; "bosspart_RRGGBB" a boss's part or
+// "swampboss_flash" its pale hit flash; "bosspose_<area>_<P>" an area's boss
+// in pose P with the pose's letter marked, "bosspose_<area>_flash" its white
+// hit flash; "bosspart_RRGGBB" a boss's part or
 // mark in the boss's colour on the plain enemy's shape (so a precise mask
 // stays as it was); "wall_<area>" a brick wall and "crack_<area>"
 // a breakable cracked block in the area's palette (swamp, graveyard,

@@ -285,12 +285,15 @@ TEST(GamePause, EveryListedObjectTakesTheSharedCreateAndStep) {
             }
         }
         if (frame == 3 || frame == 4) {
-            // After the paused frame: parked where the Step is the shared one; after the next, back.
+            // After the paused frame: parked where the Step is the shared one
+            // or an own one that holds the pause too; after the next, back.
             for (size_t k = 0; k < listed.size(); ++k) {
                 CInstance* self = InstanceHash::Find(ids[k]);
                 if (!self) continue;
-                const double expected = listed[k].step && frame == 3 ? 1.0 : 0.0;
-                const double alarm = listed[k].step && frame == 3 ? -1.0 : 9.0;
+                const bool parks =
+                    listed[k].step || gametest::RowHasCode(gametest::Row("tsl_Object_" + listed[k].name + "_Step_0"));
+                const double expected = parks && frame == 3 ? 1.0 : 0.0;
+                const double alarm = parks && frame == 3 ? -1.0 : 9.0;
                 if (!script::Eq(script::Get(self, var::pause_started), expected) ||
                     !script::Eq(script::Get(self, var::delta_alarm, 3), alarm))
                     harness.Report(listed[k].name + " frame " + std::to_string(frame) + " " + State(self));

@@ -64,6 +64,8 @@ constexpr Source kSources[] = {
     {object::o_door, 468, 16, 16},
     {object::o_explosion_ring, 469, 0, 0},
     {object::o_duplicate_enemy_glow, 469, 0, 0},
+    {object::o_dungeon_boss_hole, 469, 0, 0},
+    {object::o_dungeon_boss_tail, 467, 0, -12},
 };
 
 inline std::string Row(double x, double y, double sprite, double scale) {
@@ -76,11 +78,14 @@ inline bool Listed(CInstance* i, int32_t object, double tournament) {
         return (Eq(tournament, 0) && (shown || lives)) || (Eq(tournament, 1) && shown);
     }
     if (object == object::o_door) return Get(i, var::image_index) > 1e-5;
+    if (object == object::o_dungeon_boss_tail) return Eq(Get(i, var::visible), 1);
     return true;
 }
 inline double ScaleOf(CInstance* i, int32_t object) {
     if (object == object::o_explosion_ring) return Get(i, var::circle_size) * 0.03;
     if (object == object::o_duplicate_enemy_glow) return Get(i, var::image_xscale);
+    if (object == object::o_dungeon_boss_hole) return 2.4;
+    if (object == object::o_dungeon_boss_tail) return 1.5;
     return 1;
 }
 
@@ -240,6 +245,10 @@ std::map<std::string, std::string> RunDarkness() {
         const std::vector<int32_t> players = gameharness::LiveInstances(object::o_Player);
         *player = players.empty() ? Make(c, object::o_Player, 200, 150, 0) : players[0];
         Make(c, object::o_duplicate_enemy_glow, 120, 80, -10);
+        // The dungeon boss's burrow, a tail up and one still hidden.
+        Make(c, object::o_dungeon_boss_hole, 272, 192, -1);
+        if (CInstance* up = Find(Make(c, object::o_dungeon_boss_tail, 160, 120, -116))) Set(up, var::visible, 1);
+        Make(c, object::o_dungeon_boss_tail, 360, 120, -116);
     };
     run.before = [&run, seen, player](int32_t frame) {
         CInstance* c = gametest::Controller();
@@ -345,8 +354,8 @@ TEST(DungeonDarkness, LightTableAndDrawsFrameByFrame) {
     EXPECT_EQ(lines["doors"], "1");
     EXPECT_EQ(lines["door holes"], " 0 1");
     // The rows by source: the player, the level's plants (none of the third and fifth kinds in this
-    // level), no shut door, the ring of no size and the glow.
-    EXPECT_EQ(lines["kinds"], "1 1 0 1 0 1 1 0 1 1 ");
+    // level), no shut door, the ring of no size and the glow, the boss's burrow and the tail that is up.
+    EXPECT_EQ(lines["kinds"], "1 1 0 1 0 1 1 0 1 1 1 1 ");
     for (size_t n = 0; n < sizeof kPlayerCases / sizeof kPlayerCases[0]; ++n)
         EXPECT_EQ(lines["player " + Num(double(n))], kPlayerCases[n].lit) << n;
     // A lost surface is made again that frame and nothing is laid over the room.

@@ -107,8 +107,17 @@ std::vector<CInstance*> Extras(GeneratorRun& run, CInstance* gen, double map) {
 
 struct MapCase {
     double map;
-    const char* expected;
+    std::string expected;
 };
+
+// The red forest boss makes its shadow a pixel below it, its forty crystals
+// (each sorting itself and making its shadow), its spinning sound and its
+// indicator.
+std::string RedForestBossLine() {
+    std::string line = "718 272 182 -197, 735 272 183 0, ";
+    for (int32_t k = 0; k < 40; ++k) line += "722 272 182 -192, 724 272 187 0, ";
+    return line + "864 0 0 0, 729 272 182 1, ";
+}
 
 TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
     const MapCase cases[] = {
@@ -123,9 +132,10 @@ TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
         {7, "675 272 192 -196, 625 272 189 0, 622 331 124 -124 speed 0.2, 623 331 125 0, 864 0 0 0, 102 199 109 3, 103 325 107 3, 98 188 99 -99 speed 0.2, 98 228 99 -99 speed 0.2, 100 188 83 -100, 100 228 83 -100, "
             "97 188 99 8, 97 228 99 8, 99 316 99 -99 speed 0.2, 99 356 99 -99 speed 0.2, 101 316 83 -100, 101 356 83 -100, 97 316 99 8, "
             "97 356 99 8; counts 1 at 1"},
-        {16, "718 272 182 0, 728 272 182 3, 157 263 108 3, 154 252 99 -99 speed 0.2, 154 292 99 -99 speed 0.2, 155 252 83 -100, "
+        {16, RedForestBossLine() + "728 272 182 3, 157 263 108 3, 154 252 99 -99 speed 0.2, 154 292 99 -99 speed 0.2, 155 252 83 -100, "
              "155 292 83 -100, 156 252 99 8, 156 292 99 8; counts 1 at 2"},
-        {80, "515 272 185 9, 514 272 186 1, 512 272 188 -188, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
+        // The lake boss makes its shadow and its silent charge loop.
+        {80, "515 272 185 9, 514 272 186 1 speed 0.2, 512 272 188 -188 speed 0.2, 517 272 188 0, 864 0 0 0, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
              "206 250 83 -100, 206 294 83 -100, 207 250 99 8, 207 294 99 8; counts 1 at 3"},
         {8, "626 247 105 0 speed 0.2, 627 241 117 3, 628 264 105 0, 629 262 120 3"},
         {9, "699 264 175 0, 700 264 184 0"},
@@ -337,9 +347,10 @@ TEST(LayoutExtras, TheDungeonArenaRingsItsHoleWithLarvae) {
         for (const std::string& f : fixed) run.Report(f);
         Sweep(c);
     };
+    // The boss takes its own depth in its creation and makes its silent suck loop (an o_sound) there.
     EXPECT_EQ(run.Go(),
               "larvae 20 21 22 23 24 25\n"
-              "713 272 192 -1, 711 273 192 0, 267 271 111 3, 263 250 99 -99 speed 0.2, 264 294 99 -99 speed 0.2, "
+              "713 272 192 -1, 711 273 192 -207, 864 0 0 0, 267 271 111 3, 263 250 99 -99 speed 0.2, 264 294 99 -99 speed 0.2, "
               "266 250 83 -100, 266 294 83 -100, 265 250 99 8, 265 294 99 8; counts 1 at 4; seeded draws 0\n");
 }
 
@@ -886,7 +897,7 @@ TEST(LayoutExtras, TheRealBuildGivesBossLevelsTheirArenaAndGridEdits) {
          "47 252 99 -99 speed 0.2, 48 292 99 -99 speed 0.2, "
          "50 252 83 -100, 50 292 83 -100, 49 252 99 8, 49 292 99 8; counts 1 at 0; log cells free"},
         {"the lake's boss level", 3, 1, 0, false,
-         "map 80: 515 272 185 9, 514 272 186 1, 512 272 188 -188, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
+         "map 80: 515 272 185 9, 514 272 186 1 speed 0.2, 512 272 188 -188 speed 0.2, 208 258 111 3, 205 250 99 -99 speed 0.2, 205 294 99 -99 speed 0.2, "
          "206 250 83 -100, 206 294 83 -100, 207 250 99 8, 207 294 99 8; counts 1 at 3"},
         {"a swamp area level", 0, 0, 0, false, "nothing"},
     };

@@ -1,0 +1,112 @@
+// What the dried-out lake boss's own scripts share: the objects and looks of
+// its fight, where a target stands, its names, and its reaction to a hit
+// (the flash or the defeat) that its Step runs.
+#pragma once
+
+#include <cstdint>
+
+#include "game/GameMediaRefs.h"
+#include "game/common/EffectCommon.h"
+
+namespace lake_boss {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kBoss = game::object::o_Boss;
+constexpr int32_t kLakeBoss = game::object::o_driedoutlake_boss;
+constexpr int32_t kShadow = game::object::o_driedoutlake_boss_shadow;
+constexpr int32_t kMud = game::object::o_driedoutlake_boss_mud;
+constexpr int32_t kDead = game::object::o_driedoutlake_boss_dead;
+constexpr int32_t kPart = game::object::o_driedoutlake_boss_part;
+constexpr int32_t kMudPart = game::object::o_mud_part;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+constexpr int32_t kMainController = game::object::o_MainController;
+
+constexpr double kFirstState = game::row::DriedOutLakeBossFirstState;
+constexpr double kIdleState = game::row::DriedOutLakeBossIdleState;
+constexpr double kAttackState = game::row::DriedOutLakeBossAttackState;
+
+// The boss's looks: the normal set, its flash forms, the dive and the rise.
+constexpr double kIdle = 2201, kAttack = 2194, kAttack2 = 2195;
+constexpr double kIdleFlash = 2197, kAttackFlash = 2198, kAttack2Flash = 2199;
+constexpr double kDive = 2200, kRise = 2193;
+// Masks: the body above the mud (the only one that touches), going under or
+// coming up, and under the mud.
+constexpr double kBodyMask = 2203, kSmallMask = 2204, kUnderMask = 2205;
+// The mud's phases.
+constexpr double kMudRise = 2185, kMudThrow = 2186, kMudBurst = 2187, kMudWait = 2188, kMudPuddle = 2189,
+                 kMudDry = 2190, kMudCover = 2191;
+constexpr double kPicture = 3385;
+constexpr double kLethal = 999;
+
+inline double Real1(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a) {
+    return script::BuiltinReal(self, other, f, a);
+}
+inline double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
+    return script::BuiltinReal(self, other, builtin::point_direction, x1, y1, x2, y2);
+}
+inline double Distance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
+    return script::BuiltinReal(self, other, builtin::point_distance, x1, y1, x2, y2);
+}
+inline double LenX(CInstance* self, CInstance* other, double len, double dir) {
+    return script::BuiltinReal(self, other, builtin::lengthdir_x, len, dir);
+}
+inline double LenY(CInstance* self, CInstance* other, double len, double dir) {
+    return script::BuiltinReal(self, other, builtin::lengthdir_y, len, dir);
+}
+inline double Choose3(CInstance* self, CInstance* other, double a, double b, double c) {
+    return script::BuiltinReal(self, other, builtin::choose, a, b, c);
+}
+inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlayNewSound, sound, priority, -1);
+}
+inline void Shake(double amp, double fade) {
+    script::SetGlobal(var::ss_amp, amp);
+    script::SetGlobal(var::ss_f, fade);
+}
+inline void Anim(CInstance* self, double sprite, double frame, double speed) {
+    using script::Set;
+    Set(self, var::sprite_index, sprite);
+    Set(self, var::image_index, frame);
+    Set(self, var::delta_image_speed, speed);
+}
+
+// Where a picked player stands; with no player (or none picked) the picker's
+// own place stands in.
+inline void TargetPlace(CInstance* self, CInstance* other, double target, double& tx, double& ty) {
+    using namespace script;
+    tx = Get(self, var::x);
+    ty = Get(self, var::y);
+    if (!effect_common::Live(self, other, target)) return;
+    tx = GetOf(int32_t(target), var::x);
+    ty = GetOf(int32_t(target), var::y);
+}
+
+// The boss's name on the killed-by record ("b" form in language 1) and on
+// its bar, and its picture: the boss and its mud carry the same.
+inline void Names(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double map = GetGlobal(var::lan_map);
+    Value name, barName;
+    Builtin(self, other, name, builtin::ds_map_find_value, map,
+            Eq(GetGlobal(var::lan_number), 1) ? "boss_name_3b" : "boss_name_3");
+    Write(self, var::show_name.slot, *name);
+    Builtin(self, other, barName, builtin::ds_map_find_value, map, "boss_name_3");
+    Write(self, var::show_name2.slot, *barName);
+    Set(self, var::show_sprite, kPicture);
+}
+
+// A value of the first boss, or 0 when there is none.
+inline double BossValue(CInstance* self, CInstance* other, const VariableRefEntry& v) {
+    return effect_common::Exists(self, other, kBoss) ? script::GetOf(kBoss, v) : 0;
+}
+
+// The hit flash, or the defeat when the lives are gone (DriedOutLakeBossDefeat.cpp).
+void HitReaction(CInstance* self, CInstance* other, script::Frame& frame);
+
+}  // namespace lake_boss
