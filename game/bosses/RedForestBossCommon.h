@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "engine/object/Instance.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
+#include "game/common/EngineParts.h"
 
 namespace red_forest_boss {
 

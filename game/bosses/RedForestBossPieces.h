@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/object/Instance.h"
 #include "game/common/EffectCommon.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 
 namespace redforest_pieces {
