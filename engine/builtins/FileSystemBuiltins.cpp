@@ -31,6 +31,7 @@
 #include "engine/room/RoomSwitch.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/runstate/RunnerSettings.h"
+#include "engine/system/RunnerFiles.h"
 
 extern char** environ;
 
@@ -240,6 +241,17 @@ namespace fsbuiltins {
 void F_FileExists(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     const char* name = TextArg(argc, args, 0);
     result.SetReal(name && (LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name)) ? 1.0 : 0.0);
+}
+
+// file_exists for names a player supplies: the file the readers would open
+// (the save area's, else the bundle's), and only when no symbolic link leads
+// to it below its area.
+void F_FileExistsNoLink(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    const char* name = TextArg(argc, args, 0);
+    char path[kPathSize];
+    path[0] = 0;
+    if (name) LoadSave_ResolveReadPath(path, sizeof path, name);
+    result.SetReal(path[0] && Runner_IsFileWithoutLinks(path) ? 1.0 : 0.0);
 }
 
 void F_FileDelete(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -528,6 +540,7 @@ void FileRows_System() {
     using namespace fsbuiltins;
     static const BuiltinRow kRows[] = {
         {"file_exists", F_FileExists, 1},
+        {"file_exists_nolink", F_FileExistsNoLink, 1},
         {"file_delete", F_FileDelete, 1},
         {"file_rename", F_FileRename, 2},
         {"file_copy", F_FileCopy, 2},

@@ -1,31 +1,51 @@
 // The file source of the running game: the save area, then the game's folder.
 #include "engine/system/RunnerFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/io/ByteStream.h"
+#include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/system/RunnerPaths.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {
 
-// A name in the save area: as given when absolute or already inside it,
-// else below it. False when the path does not fit.
+// True when a name lies in the game's folder (the game names its files
+// below working_directory).
+bool InGameFolder(const char* name) {
+    const char* game = GetGameDirectory();
+    const size_t n = game ? std::strlen(game) : 0;
+    return n > 0 && std::strncmp(name, game, n) == 0;
+}
+
+// A name in the save area: as given when already inside it, where the file
+// built-ins place it when it names the game's folder (what the game writes
+// there lands in the save area), as given when absolute elsewhere, else
+// below it. False when the path does not fit or the name is refused.
 bool SavePath(const char* name, char* out, size_t size) {
     const char* area = VariableServices_Runner().SavePrefix();
     if (!area) area = "";
-    const bool asGiven = name[0] == '/' || (*area && std::strncmp(name, area, std::strlen(area)) == 0);
-    const int n = asGiven ? std::snprintf(out, size, "%s", name) : std::snprintf(out, size, "%s%s", area, name);
+    const bool inArea = *area && std::strncmp(name, area, std::strlen(area)) == 0;
+    if (!inArea && InGameFolder(name)) {
+        LoadSave_ResolveSavePath(out, size, name);
+        return out[0] != 0;
+    }
+    const int n = inArea || name[0] == '/' ? std::snprintf(out, size, "%s", name)
+                                           : std::snprintf(out, size, "%s%s", area, name);
     return n >= 0 && static_cast<size_t>(n) < size;
 }
 
+// A name in the game's folder: as given when absolute, else below it.
 bool BundlePath(const char* name, char* out, size_t size) {
-    const int n = std::snprintf(out, size, "%s%s", GetGameDirectory(), name);
+    const int n = name[0] == '/' ? std::snprintf(out, size, "%s", name)
+                                 : std::snprintf(out, size, "%s%s", GetGameDirectory(), name);
     return n >= 0 && static_cast<size_t>(n) < size;
 }
 
@@ -90,3 +110,60 @@ bool Runner_GameFilePath(const char* name, char* out, size_t size) {
     return true;
 }
 
+
+namespace {
+
+// The part of `path` after `area` when the path lies inside it (at a '/'
+// boundary), else null.
+const char* Below(const char* path, const char* area) {
+    if (!area || !*area) return nullptr;
+    size_t n = std::strlen(area);
+    while (n > 1 && area[n - 1] == '/') --n;
+    if (std::strncmp(path, area, n) != 0 || (path[n] != '/' && path[n] != 0)) return nullptr;
+    return path + n;
+}
+
+}  // namespace
+
+bool Runner_IsFileWithoutLinks(const char* path) {
+    if (!path || path[0] != '/') return false;
+    // The area itself is the engine's own choice; only what lies below it is walked.
+    const char* area = VariableServices_Runner().SavePrefix();
+    const char* rest = Below(path, area);
+    const char* game = GetGameDirectory();
+    if (const char* inGame = Below(path, game); inGame && (!rest || inGame > rest)) {
+        rest = inGame;
+        area = game;
+    }
+    if (!rest) {
+        rest = path;
+        area = "/";
+    }
+    int current = ::open(area, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0) return false;
+    char part[kPathMax];
+    bool plain = false;
+    for (const char* start = rest;;) {
+        while (*start == '/') ++start;
+        const char* end = std::strchr(start, '/');
+        const size_t n = end ? size_t(end - start) : std::strlen(start);
+        if (n == 0 || n >= sizeof part) break;  // a folder's own name, or too long a part
+        std::memcpy(part, start, n);
+        part[n] = 0;
+        if (std::strcmp(part, ".") == 0 || std::strcmp(part, "..") == 0) break;
+        const char* after = start + n;
+        while (*after == '/') ++after;
+        if (!*after) {
+            struct stat st;
+            plain = !end && fstatat(current, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+            break;
+        }
+        const int next = openat(current, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) break;
+        close(current);
+        current = next;
+        start = after;
+    }
+    close(current);
+    return plain;
+}

@@ -15,7 +15,13 @@ bool Runner_IsFile(const char* path);
 // when it cannot be read.
 uint8_t* Runner_ReadWholeFile(const char* path, int64_t* length);
 // Where a game file name is read from: its place in the save area (as given
-// when absolute or already inside it) when a file is there, else in the
+// when already inside it or absolute outside the game's folder; a name in
+// the game's folder maps to its place in the save area) when a file is there, else in the
 // game's folder when one is there, else the save-area place. False when the
 // path does not fit.
 bool Runner_GameFilePath(const char* name, char* out, size_t size);
+// True for a regular file at that path reached through no symbolic link
+// below the area it lies in (the save area, the game's folder, else the root
+// folder): each folder on the way is opened without following a link, the
+// way the start-up unflattening walks, and the file itself must not be one.
+bool Runner_IsFileWithoutLinks(const char* path);

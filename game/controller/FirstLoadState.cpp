@@ -15,6 +15,11 @@ namespace row = game::row;
 constexpr double kLogo = game::object::o_logo;
 constexpr double kTitleChime = game::sound::snd_174;  // the title sound
 constexpr double kCharactersCategory = 4;
+// What the mods list may hold: a list file of 64 KB, names of 64
+// characters, a hundred mods loaded in all.
+constexpr double kMostListBytes = 64 * 1024;
+constexpr double kMostNameLength = 64;
+constexpr double kMostMods = 100;
 
 // The maker's page on mods, named in the template's settings file; a setting
 // of the environment, this text when it is not set.
@@ -30,7 +35,7 @@ double Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, const s
     return script::BuiltinReal(self, other, f, text.c_str());
 }
 
-// A mods-list line names a mod when it is not empty and holds only ASCII
+// A mods-list line names a mod when it is 1 to 64 characters of ASCII
 // letters, digits and underscores: comments, blank lines and anything that
 // could leave the mods folder are skipped.
 bool IsModName(CInstance* self, CInstance* other, const script::Value& line) {
@@ -44,7 +49,7 @@ bool IsModName(CInstance* self, CInstance* other, const script::Value& line) {
     }
     Value kept;
     Builtin(self, other, kept, builtin::string_lettersdigits, line);
-    return Gt(length, 0) && Eq(BuiltinReal(self, other, builtin::string_length, kept) + underscores, length);
+    return Gt(length, 0) && Le(length, kMostNameLength) && Eq(BuiltinReal(self, other, builtin::string_length, kept) + underscores, length);
 }
 
 // Writes the template mod: its folder, the mods list naming it, and its
@@ -73,17 +78,39 @@ void WriteTemplate(CInstance* self, CInstance* other, const std::string& dir) {
     Builtin(self, other, r, builtin::file_text_close, config);
 }
 
-// Loads every mod the mods list names, one line at a time.
+// The number of mods loaded so far.
+double ModsLoaded(CInstance* self, CInstance* other) {
+    script::Value list;
+    script::ReadGlobal(var::custom_characters_list.slot, *list);
+    return script::BuiltinReal(self, other, builtin::ds_list_size, list);
+}
+
+// The size of a plain file reached through no symbolic link; -1 for any
+// other (a missing file, a folder, a link).
+double PlainFileSize(CInstance* self, CInstance* other, const std::string& path) {
+    using namespace script;
+    if (!Truth(Call(self, other, builtin::file_exists_nolink, path))) return -1;
+    const double file = BuiltinReal(self, other, builtin::file_bin_open, path.c_str(), 0);
+    if (Lt(file, 0)) return -1;
+    const double size = BuiltinReal(self, other, builtin::file_bin_size, file);
+    Value r;
+    Builtin(self, other, r, builtin::file_bin_close, file);
+    return size;
+}
+
+// Loads every mod the mods list names, one line at a time, up to the
+// hundredth mod loaded; a list behind a link or over 64 KB is not read.
 void LoadListedMods(CInstance* self, CInstance* other, const std::string& dir) {
     using namespace script;
     const std::string listPath = dir + "/mods/mods.txt";
-    if (!Truth(Call(self, other, builtin::file_exists, listPath))) return;
+    const double size = PlainFileSize(self, other, listPath);
+    if (Lt(size, 0) || Gt(size, kMostListBytes)) return;
     Value file;
     Builtin(self, other, file, builtin::file_text_open_read, listPath.c_str());
     // A list that cannot be opened (a folder of that name) has no lines.
     if (file->Kind() != kKindReal || file.Real() < 0) return;
     Value r, line;
-    while (!Truth(BuiltinReal(self, other, builtin::file_text_eof, file))) {
+    while (!Truth(BuiltinReal(self, other, builtin::file_text_eof, file)) && Lt(ModsLoaded(self, other), kMostMods)) {
         Builtin(self, other, line, builtin::file_text_read_string, file);
         if (IsModName(self, other, line)) {
             const std::string name = TextOf(line.Get());
@@ -101,7 +128,7 @@ void LoadWorkshopItems(CInstance* self, CInstance* other) {
     ReadGlobal(var::ugc_items.slot, *items);
     Builtin(self, other, r, builtin::steam_ugc_get_subscribed_items, items);
     const double count = BuiltinReal(self, other, builtin::ds_list_size, items);
-    for (double i = 0; Lt(i, count); i += 1) {
+    for (double i = 0; Lt(i, count) && Lt(ModsLoaded(self, other), kMostMods); i += 1) {
         Value item;
         Builtin(self, other, item, builtin::ds_list_find_value, items, i);
         const double install = BuiltinReal(self, other, builtin::ds_map_create);

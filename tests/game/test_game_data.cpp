@@ -591,7 +591,7 @@ TEST_F(GameData, SpritesKeepTheirMasksAndPlayback) {
         const char* name;
         bool precise;
     };
-    const Case cases[] = {{"s_custom_idle", true}, {"s_redforest_boss_crystal3", true}, {"s_item_coupon", false},
+    const Case cases[] = {{"s_custom_idle", false}, {"s_redforest_boss_crystal3", true}, {"s_item_coupon", false},
                           {"s_dungeon_boss_part0", false}, {"s_mud_puddle", true}, {"s_enemy_bullet", true},
                           {"s_driedoutlake_wall_00", false}};
     g_lookups = {};

@@ -48,6 +48,8 @@
 #include "tests/game/PictureProbeSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/WindowRunSupport.h"
+#include "tests/game/PlayedRunSupport.h"
+#include "tests/game/controller/FirstLoadSupport.h"
 
 namespace game_pictures {
 
@@ -1258,6 +1260,48 @@ TEST(GamePictures, TheRedForestLakeAndDungeonBossesInTheirArenas) {
             ExpectDrawn(lines, p, "boss " + shot);
             ExpectDrawn(lines, p, "player " + shot);
         }
+}
+
+// A first start with a mod of a settings file alone: at player select the
+// keyboard's player browses to the mod's hero (skin 10), which wears the
+// placeholder pictures, the grey bird marked "?".
+TEST(GamePictures, AModsHeroAtPlayerSelect) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    char folder[] = "/tmp/pictures_mod_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    gametest::EnvSetting dataHome{"XDG_DATA_HOME", folder};
+    controllerstep::StepRun run;
+    gameharness::GameHarness& h = run.harness;
+    pictureprobe::FramePasses passes;
+    passes.Watch(h);
+    played_run_test::MenuDriver menus(h, 10);
+    h.beforeFirstRoom = [&h] {
+        if (!first_load::WriteFile(first_load::SavePath("/mods/mods.txt"), "gull\n") ||
+            !first_load::WriteFile(first_load::SavePath("/mods/gull/config.ini"), "[info]\r\ndes_name_en=Gull\r\n"))
+            h.Report("no mod written");
+    };
+    int32_t chosen = -1;
+    run.before = [&](int32_t frame) {
+        menus.Tick(frame);
+        CInstance* c = controllerstep::Controller();
+        CInstance* figure = menuscene::MenuPlayer(menuscene::Generator(), 0);
+        if (!c || !figure || !script::Eq(script::Get(c, var::state), kSelectState)) return;
+        if (!script::Eq(script::Get(figure, var::skin), 10)) return;
+        if (chosen < 0) chosen = frame;
+        if (frame - chosen < 40 || !Shoot(h, c, "player_select_mod", passes)) return;
+        ReportFigures(h, c, "player_select_mod");
+        script::Value name;
+        script::Builtin(c, c, name, game::builtin::sprite_get_name, script::Get(figure, var::sprite_index));
+        h.Report("figure sprite = " + std::string(name->GetStringText() ? name->GetStringText() : "none"));
+        h.FinishAfterThisFrame();
+    };
+    const auto lines = RunShown(run, 3000);
+    std::filesystem::remove_all(folder);
+    Picture select;
+    ASSERT_TRUE(Load(lines, "player_select_mod", &select)) << "no picture of the mod's hero";
+    EXPECT_EQ(lines.at("joined player_select_mod"), "1 state 1224 t_on 0");
+    EXPECT_EQ(lines.at("figure sprite").rfind("s_custom_", 0), 0u) << lines.at("figure sprite");
+    ExpectDrawn(lines, select, "figure player_select_mod 0");
 }
 
 }  // namespace game_pictures

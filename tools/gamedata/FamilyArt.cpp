@@ -77,6 +77,10 @@ bool HeroLook(const std::string& kind, BirdLook& look) {
         look.eyed = false;
         return true;
     }
+    if (kind == "hero_custom") {  // a mod's stand-in: the plain grey bird, marked "?" below
+        look = BirdLook{};
+        return true;
+    }
     if (kind.size() != 6 || kind.compare(0, 5, "hero_") != 0 || kind[5] < '0' || kind[5] > '9') return false;
     BirdLook b;
     switch (kind[5] - '0') {
@@ -732,6 +736,12 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
     char pose;
     if (HeroLook(kind, bird)) {
         DrawBird(pic, bird, frame);
+        if (kind == "hero_custom") {
+            // A white "?" on the body, as large as the picture allows.
+            const int32_t scale = std::max(1, std::min(pic.width, pic.height) / 16);
+            const int32_t left = pic.width * 46 / 100 - 5 * scale / 2, top = pic.height * 64 / 100 - 7 * scale / 2;
+            Art_Text(pic, "?", left, top + frame % 2, scale, false, 0xffffff);
+        }
     } else if (SwampBossPose(kind, pose)) {
         DrawSwampBoss(pic, pose, frame, frames);
     } else if (BossPose(kind, shape, limbs, colour, pose)) {

@@ -10,7 +10,8 @@
 
 // The kinds: "hero_<n>" hero n (0 duck, 1 platypus, 2 bluebird, 3 chicken,
 // 4 parrot, 5 penguin, 6 seagull, 7 egg, 8 enigma, 9 slacker) as a bird of its
-// own colour and marks, "hero_locked" a grey bird without eyes or marks;
+// own colour and marks, "hero_locked" a grey bird without eyes or marks, "hero_custom" a grey bird
+// marked "?" (a mod's missing picture);
 // "bird_crow" and "bird_penguin" the shop's crow and penguin;
 // "eagle_stand", "eagle_fly", "eagle_talk" the guiding eagle; "foe_<NN>_<P>" an
 // enemy of kind 00 to 28 (29 to 33 the pop-up ones) in pose P, each kind with a

@@ -1,9 +1,13 @@
 // The running game's file source: names in the save area first, absolute
-// names as given, and nothing found once the source is taken away.
+// names as given, and nothing found once the source is taken away; and the
+// walk that finds a file only when no symbolic link leads to it.
 #include "engine/system/RunnerFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -47,6 +51,51 @@ TEST_F(RunnerFilesTest, NamesAreReadFromTheSaveAreaOrAsGiven) {
     EXPECT_EQ(Load(folder_.Path().c_str()), "<none>");  // a folder is no file
     Runner_InstallFileSource(false);
     EXPECT_EQ(Load("level.txt"), "<none>");
+}
+
+// Below the save area every step is taken without following a link: a linked
+// file or a linked folder on the way is no file, while the area itself may be
+// reached through one. Paths outside the area are walked from the root.
+TEST_F(RunnerFilesTest, TheWalkFindsOnlyFilesNoLinkLeadsTo) {
+    namespace fs = std::filesystem;
+    fs::create_directories(prefix_ + "mods/real");
+    Write(prefix_ + "mods/real/config.ini", "x");
+    Write(prefix_ + "outside.ini", "x");
+    ASSERT_EQ(::symlink((prefix_ + "outside.ini").c_str(), (prefix_ + "mods/real/linked.ini").c_str()), 0);
+    ASSERT_EQ(::symlink((prefix_ + "mods/real").c_str(), (prefix_ + "mods/folder_link").c_str()), 0);
+    ASSERT_EQ(::symlink((prefix_ + "nowhere").c_str(), (prefix_ + "mods/dangling.ini").c_str()), 0);
+    const std::string areaLink = folder_.Path() + "_area";
+    ASSERT_EQ(::symlink(folder_.Path().c_str(), areaLink.c_str()), 0);
+    struct Case {
+        std::string path;
+        bool file;
+    };
+    const Case cases[] = {
+        {prefix_ + "mods/real/config.ini", true},
+        {prefix_ + "mods//real///config.ini", true},  // doubled separators
+        {prefix_ + "mods/real/linked.ini", false},
+        {prefix_ + "mods/folder_link/config.ini", false},
+        {prefix_ + "mods/dangling.ini", false},
+        {prefix_ + "mods/real", false},  // a folder
+        {prefix_ + "mods/real/config.ini/", false},
+        {prefix_ + "mods/real/absent.ini", false},
+        {prefix_ + "mods/real/../real/config.ini", false},
+        {prefix_ + "mods/./real/config.ini", false},
+        {"mods/real/config.ini", false},  // not a mapped (full) path
+        {"", false},
+        // Outside the area, from the root: the linked area is a link on the way.
+        {areaLink + "/mods/real/config.ini", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Runner_IsFileWithoutLinks(c.path.c_str()), c.file) << c.path;
+    EXPECT_FALSE(Runner_IsFileWithoutLinks(nullptr));
+
+    // The same area reached through a link is the engine's own choice.
+    const std::string linkedPrefix = areaLink + "/";
+    runner_.savePrefix = linkedPrefix.c_str();
+    EXPECT_TRUE(Runner_IsFileWithoutLinks((linkedPrefix + "mods/real/config.ini").c_str()));
+    EXPECT_FALSE(Runner_IsFileWithoutLinks((linkedPrefix + "mods/folder_link/config.ini").c_str()));
+    runner_.savePrefix = prefix_.c_str();
+    ::unlink(areaLink.c_str());
 }
 
 }  // namespace test_runner_files

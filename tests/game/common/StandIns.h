@@ -30,27 +30,6 @@ namespace standins {
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
-// The mod loading: notes every call (name, folder, from the Workshop) and
-// loads each mod it is given as one custom character of that name.
-struct ModLoadCall {
-    std::string name, folder;
-    double workshop;
-};
-inline std::vector<ModLoadCall> g_modLoads;
-inline std::string TextArgument(int argc, ScriptValue** args, int i) {
-    if (i >= argc || !args[i] || args[i]->Kind() != kKindString || !args[i]->GetStringText()) return "(not a text)";
-    return args[i]->GetStringText();
-}
-inline ScriptValue* ModLoad(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(0);
-    g_modLoads.push_back({TextArgument(argc, args, 0), TextArgument(argc, args, 1),
-                          argc > 2 && args[2] ? ScriptValue_ToReal(*args[2]) : -1});
-    script::Value list, r;
-    script::ReadGlobal(game::var::custom_characters_list.slot, *list);
-    script::Builtin(self, self, r, game::builtin::ds_list_add, list, g_modLoads.back().name.c_str());
-    return result;
-}
-
 // The controller's HTTP event, as far as the daily seed goes: a reply to the
 // seed request that is no success lowers server_seed, and the first such
 // failure asks the second seed server once; a success marks the seed received.
@@ -121,15 +100,6 @@ inline ScriptValue* CreditsText(CInstance* self, CInstance* other, ScriptValue* 
     return result;
 }
 
-// The custom characters' texts in the current language: counts its calls,
-// so a test sees each language change that asked for them.
-inline int32_t g_reloadCustomDesCalls = 0;
-inline ScriptValue* ReloadCustomDes(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    ++g_reloadCustomDesCalls;
-    return result;
-}
-
 // The collection log's entry and general-page states: a number that names
 // the call's arguments (1000 + 100 x category + position; 900 + category), so
 // a test sees which entry the caller stored.
@@ -173,12 +143,10 @@ struct StandIn {
 
 
 inline constexpr StandIn kStandIns[] = {
-    {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
-    {"tsl_Script_ReloadCustomDes", ReloadCustomDes, nullptr, "the custom characters (online runs)"},
     {"tsl_Script_PickCollectible", PickCollectible, nullptr, "the collection log's pages"},
     {"tsl_Script_PickCollectiblesGeneral", PickCollectiblesGeneral, nullptr, "the collection log's pages"},
     {"tsl_Script_ShowCollectibles", ShowCollectibles, nullptr, "the collection log's pages"},

@@ -66,8 +66,7 @@ struct CompletionRun {
         : first(kSeedServer, firstServer), second(kSecondSeedServer, secondServer) {
         EXPECT_TRUE(made);
         gametest::UseGameTable(harness);
-        for (const char* row : {"tsl_Script_ModLoad", "tsl_Object_o_MainController_Other_62"})
-            standins::Use(harness, row);
+        standins::Use(harness, "tsl_Object_o_MainController_Other_62");
     }
     ~CompletionRun() {
         const std::string command = std::string("rm -rf '") + folder + "'";

@@ -20,116 +20,12 @@
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
+#include "tests/game/controller/FirstLoadSupport.h"
 
 namespace first_load {
 
 using gameharness::GameHarness;
 namespace var = game::var;
-
-std::string Num(double d) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", d);
-    return text;
-}
-
-// The game's folder as working_directory names it: the data file's folder with its separator.
-std::string GameFolder() {
-    const std::string data = gametest::GeneratedDataFile();
-    return data.substr(0, data.rfind('/') + 1);
-}
-
-// Where the engine keeps a file the game names below its folder (the save area).
-std::string SavePath(const std::string& underGame) {
-    char path[PATH_MAX];
-    const std::string name = GameFolder() + underGame;
-    // The path is empty when the engine refuses the name.
-    if (LoadSave_ResolveSavePath(path, sizeof path, name.c_str()) < 0) return "";
-    return path;
-}
-
-// The bytes of a file, with line ends and tabs shown; "(none)" when it is missing.
-std::string Bytes(const std::string& path) {
-    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) return "(none)";
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;) {
-        if (c == '\r')
-            text += "\\r";
-        else if (c == '\n')
-            text += "\\n";
-        else
-            text += char(c);
-    }
-    std::fclose(f);
-    return text;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-using gametest::EnvSetting;
-
-using gametest::Controller;
-
-// A start in an empty save area of the test's own: `files` (paths below the
-// game's folder, and their bytes) are put there before the first room; the
-// mod loading and the seed text stand in for their rows.
-struct FirstLoadRun {
-    char folder[64] = "/tmp/first_load_XXXXXX";
-    bool made = ::mkdtemp(folder) != nullptr;
-    EnvSetting dataHome{"XDG_DATA_HOME", folder};
-    EnvSetting noSeedServer{"QUILLFRAY_SEED_SERVER", nullptr};
-    EnvSetting page;
-    GameHarness harness;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::vector<std::string> folders;
-
-    explicit FirstLoadRun(const char* modsPage = nullptr) : page("QUILLFRAY_MODS_PAGE", modsPage) {
-        EXPECT_TRUE(made);
-        gametest::UseGameTable(harness);
-        standins::Use(harness, "tsl_Script_ModLoad");
-        harness.beforeFirstRoom = [this] {
-            standins::g_modLoads.clear();
-            for (const auto& [name, bytes] : files)
-                if (!WriteFile(SavePath(name), bytes)) harness.Report("could not write " + name);
-            for (const std::string& name : folders) {
-                std::error_code error;
-                std::filesystem::create_directories(SavePath(name), error);
-            }
-        };
-    }
-    ~FirstLoadRun() {
-        const std::string command = std::string("rm -rf '") + folder + "'";
-        if (made && std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << folder;
-    }
-    FirstLoadRun(const FirstLoadRun&) = delete;
-    FirstLoadRun& operator=(const FirstLoadRun&) = delete;
-
-    std::string Run(int32_t frames) {
-        const int code = harness.RunInChild(gametest::GeneratedDataFile(), frames);
-        EXPECT_EQ(code, 0) << harness.output;
-        return harness.report;
-    }
-};
-
-// The mods loaded so far: name, folder below the game's, Workshop flag.
-std::string ModLoads() {
-    std::string text;
-    const std::string base = GameFolder();
-    for (const standins::ModLoadCall& m : standins::g_modLoads) {
-        const std::string folder =
-            m.folder.rfind(base, 0) == 0 ? "<game>" + m.folder.substr(base.size()) : m.folder;
-        text += " " + m.name + "|" + folder + "|" + Num(m.workshop);
-    }
-    return text.empty() ? " none" : text;
-}
 
 double ListSize(const VariableRefEntry& v) {
     script::Value list, r;
@@ -199,6 +95,8 @@ TEST(GameFirstLoadState, TheModsListLoadsOnlyNamesOfLettersDigitsAndUnderscores)
     run.files = {{"/mods/mods.txt",
                   "my_mod2\n; a comment\n\nCustom\nhas space\nhy-phen\ncaf\xC3\xA9\n_\na.b\n..\n../up\nx/y\n"
                   "tab\tx\n lead\ntrail \n#hash\n__init__\nUPPER_lower_09\nlast_one"}};
+    for (const char* name : {"my_mod2", "Custom", "_", "__init__", "UPPER_lower_09", "last_one"})
+        run.files.push_back({std::string("/mods/") + name + "/config.ini", ""});
     run.harness.beforeFrame = [&](int32_t frame) {
         CInstance* ctrl = Controller();
         if (frame != 1 || !ctrl) return;
@@ -270,8 +168,12 @@ TEST(GameFirstLoadState, TheModsEnlargeTheSkinsTheCharactersAndTheirLogPages) {
         SCOPED_TRACE(Num(c.entries) + " entries, " + std::to_string(c.mods) + " mods");
         FirstLoadRun run;
         std::string list;
-        for (int32_t i = 0; i < c.mods; ++i) list += "mod" + std::to_string(i) + "\n";
-        run.files = {{"/mods/mods.txt", list}};
+        run.files = {};
+        for (int32_t i = 0; i < c.mods; ++i) {
+            list += "mod" + std::to_string(i) + "\n";
+            run.files.push_back({"/mods/mod" + std::to_string(i) + "/config.ini", ""});
+        }
+        run.files.push_back({"/mods/mods.txt", list});
         run.harness.beforeFrame = [&](int32_t frame) {
             CInstance* ctrl = Controller();
             if (!ctrl) return;

@@ -71,7 +71,6 @@ struct MenuInputRun {
     std::string line;
 
     MenuInputRun() {
-        standins::Use(run.harness, "tsl_Script_ReloadCustomDes");
         run.harness.WatchScript(game::row::MainMenuState, [this](CInstance* self, CInstance* other, int, ScriptValue**) {
             if (phase == 1 && next > 0 && cases[next - 1].press) {
                 recording = true;
