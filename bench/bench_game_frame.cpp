@@ -107,9 +107,14 @@ struct ShotObjects {
             else if (endsWith("_bullet") || endsWith("_projectile")) enemies.push_back(k);
         }
     }
-    static double Live(const std::vector<int32_t>& objects) {
+    // How many are in the air; each one's id goes into `seen`.
+    static double Live(const std::vector<int32_t>& objects, std::set<int32_t>& seen) {
         size_t n = 0;
-        for (int32_t object : objects) n += gameharness::LiveInstances(object).size();
+        for (int32_t object : objects) {
+            const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+            n += ids.size();
+            seen.insert(ids.begin(), ids.end());
+        }
         return double(n);
     }
 };
@@ -201,6 +206,7 @@ private:
     std::set<int32_t> seenWalking_, everAwake_, everAttacked_;
     ShotObjects shots_;
     std::vector<double> playerShots_, enemyShots_;
+    std::set<int32_t> playerShotsSeen_, enemyShotsSeen_;
 
     // The harness records every draw, sound and instance made; a timing
     // wants none of that in its frames, so its recorders come out again
@@ -433,8 +439,8 @@ private:
         awake_.push_back(awake);
         attacking_.push_back(attacking);
         if (shots_.players.empty() && shots_.enemies.empty()) shots_.Find();
-        playerShots_.push_back(ShotObjects::Live(shots_.players));
-        enemyShots_.push_back(ShotObjects::Live(shots_.enemies));
+        playerShots_.push_back(ShotObjects::Live(shots_.players, playerShotsSeen_));
+        enemyShots_.push_back(ShotObjects::Live(shots_.enemies, enemyShotsSeen_));
     }
 
     void ReportLevel(CInstance* c) {
@@ -461,6 +467,8 @@ private:
         harness.Report("mean enemy shots = " + std::to_string(mean(enemyShots_)));
         harness.Report("most player shots = " + std::to_string(Percentile(playerShots_, 1.0)));
         harness.Report("most enemy shots = " + std::to_string(Percentile(enemyShots_, 1.0)));
+        harness.Report("player shots fired = " + std::to_string(playerShotsSeen_.size()));
+        harness.Report("enemy shots fired = " + std::to_string(enemyShotsSeen_.size()));
         harness.Report("ever awake = " + std::to_string(everAwake_.size()));
         harness.Report("ever attacked = " + std::to_string(everAttacked_.size()));
         harness.Report("hits on players = " + std::to_string(hits_));
@@ -587,7 +595,8 @@ void BM_BusiestSwampLevelFrame(benchmark::State& state) {
                                  std::to_string(int32_t(Number(lines, "enemies"))) + " enemies, 4 players";
         if (!Report(state, what, lines)) return;
         for (const char* key : {"enemies", "walking enemies", "walking enemies seen", "static enemies", "mean awake", "mean attacking", "ever awake", "ever attacked",
-                                "hits on players", "players alive", "mean player shots", "mean enemy shots"})
+                                "hits on players", "players alive", "mean player shots", "mean enemy shots", "player shots fired",
+                                "enemy shots fired"})
             state.counters[key] = Number(lines, key);
         state.counters["level"] = busiest.level;
         state.counters["seed"] = std::atof(busiest.seed);
@@ -600,9 +609,11 @@ void BM_BusiestSwampLevelFrame(benchmark::State& state) {
                     int32_t(Number(lines, "ever attacked")), int32_t(Number(lines, "walking enemies")),
                     int32_t(Number(lines, "static enemies")),
                     int32_t(Number(lines, "hits on players")), int32_t(Number(lines, "players alive")));
-        std::printf("  shots in the air: the players' %.1f on average (at most %d), the enemies' %.1f on average (at most %d)\n",
+        std::printf("  shots in the air: the players' %.1f on average (at most %d, %d fired), the enemies' %.1f on average "
+                    "(at most %d, %d fired)\n",
                     Number(lines, "mean player shots"), int32_t(Number(lines, "most player shots")),
-                    Number(lines, "mean enemy shots"), int32_t(Number(lines, "most enemy shots")));
+                    int32_t(Number(lines, "player shots fired")), Number(lines, "mean enemy shots"),
+                    int32_t(Number(lines, "most enemy shots")), int32_t(Number(lines, "enemy shots fired")));
         // A level without shots both ways is not the frame this measures.
         if (Number(lines, "mean player shots") <= 0 || Number(lines, "most enemy shots") <= 0)
             state.SkipWithError("the timed level had no shots in the air from one side");
