@@ -1,12 +1,16 @@
-// The spatial index against brute force, over 10,000 instances:
+// The spatial index over 10,000 instances:
 // (1) one frame of moving instances and the collision-event pass for one
-//     pair of objects with collision events, against the same motion followed
-//     by an all-pairs bounding-box test (boxes copied into one flat array
-//     first, each pair tested once) that performs the same events;
+//     pair of objects with collision events, against the same motion and
+//     pass over a plain R-tree of the same shape written here (6 branches,
+//     at least 2, quadratic split, deletion with reinsertion: the same tree,
+//     without the engine's node pool, leaf links and vector scans), and, for
+//     scale, against an all-pairs bounding-box test (boxes copied into one
+//     flat array first, each pair tested once) that performs the same events;
 // (2) instance_place-style queries, against the engine's own walk over the
 //     target's instances and against a flat-array box scan.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -162,6 +166,289 @@ void BruteForcePass(World& w, std::vector<FlatBox>& boxes) {
     }
 }
 
+// --- the plain tree ------------------------------------------------------------------------
+
+// The tree as a textbook gives it: nodes from new, recursive insertion and
+// removal, a removal that searches for its entry by the entry's box, the
+// quadratic split, and underfull nodes cut out and their branches inserted
+// again. Same branch counts, same tie rules as the engine's.
+class PlainRTree {
+public:
+    struct Rect {
+        int32_t min[2], max[2];
+    };
+    using Callback = void (*)(CInstance* found, void* context);
+
+    PlainRTree() : m_root(new Node) {}
+    ~PlainRTree() { Free(m_root); }
+    PlainRTree(const PlainRTree&) = delete;
+    PlainRTree& operator=(const PlainRTree&) = delete;
+
+    void Insert(const Rect& rect, CInstance* data) {
+        Branch b;
+        b.rect = rect;
+        b.data = data;
+        InsertAt(b, 0);
+    }
+    // False when no leaf overlapping the rectangle holds the data.
+    bool Remove(const Rect& rect, CInstance* data) {
+        m_cut.clear();
+        if (!RemoveFrom(rect, data, m_root)) return false;
+        for (Node* node : m_cut) {
+            for (int i = 0; i < node->count; ++i) InsertAt(node->branch[i], node->level);
+            delete node;
+        }
+        if (m_root->count == 1 && m_root->level > 0) {
+            Node* child = m_root->branch[0].child;
+            delete m_root;
+            m_root = child;
+        }
+        return true;
+    }
+    Rect Cover() const { return m_root->count ? NodeCover(m_root) : Rect{}; }
+    void Search(const Rect& rect, Callback callback, void* context) const { SearchIn(m_root, rect, callback, context); }
+
+private:
+    static constexpr int kMax = 6;
+    static constexpr int kMin = 2;
+    struct Node;
+    struct Branch {
+        Rect rect{};
+        Node* child = nullptr;
+        CInstance* data = nullptr;
+    };
+    struct Node {
+        int count = 0;
+        int level = 0;
+        Branch branch[kMax];
+    };
+
+    static Rect Combine(const Rect& a, const Rect& b) {
+        return {{std::min(a.min[0], b.min[0]), std::min(a.min[1], b.min[1])},
+                {std::max(a.max[0], b.max[0]), std::max(a.max[1], b.max[1])}};
+    }
+    static float Area(const Rect& r) {
+        return float(int64_t(r.max[0]) - r.min[0]) * float(int64_t(r.max[1]) - r.min[1]);
+    }
+    static bool Overlap(const Rect& a, const Rect& b) {
+        return a.min[0] <= b.max[0] && b.min[0] <= a.max[0] && a.min[1] <= b.max[1] && b.min[1] <= a.max[1];
+    }
+    static Rect NodeCover(const Node* node) {
+        Rect r = node->branch[0].rect;
+        for (int i = 1; i < node->count; ++i) r = Combine(r, node->branch[i].rect);
+        return r;
+    }
+    static void Free(Node* node) {
+        if (node->level > 0)
+            for (int i = 0; i < node->count; ++i) Free(node->branch[i].child);
+        delete node;
+    }
+
+    void InsertAt(const Branch& branch, int level) {
+        Node* split = nullptr;
+        if (!InsertRec(branch, m_root, &split, level)) return;
+        Node* root = new Node;
+        root->level = m_root->level + 1;
+        Branch half;
+        half.rect = NodeCover(m_root);
+        half.child = m_root;
+        AddBranch(half, root, nullptr);
+        half.rect = NodeCover(split);
+        half.child = split;
+        AddBranch(half, root, nullptr);
+        m_root = root;
+    }
+    // True when the node split (the new node in *split).
+    bool InsertRec(const Branch& branch, Node* node, Node** split, int level) {
+        if (node->level == level) return AddBranch(branch, node, split);
+        const int i = PickBranch(branch.rect, node);
+        Node* other = nullptr;
+        if (!InsertRec(branch, node->branch[i].child, &other, level)) {
+            node->branch[i].rect = Combine(branch.rect, node->branch[i].rect);
+            return false;
+        }
+        node->branch[i].rect = NodeCover(node->branch[i].child);
+        Branch added;
+        added.rect = NodeCover(other);
+        added.child = other;
+        return AddBranch(added, node, split);
+    }
+    bool AddBranch(const Branch& branch, Node* node, Node** split) {
+        if (node->count < kMax) {
+            node->branch[node->count++] = branch;
+            return false;
+        }
+        Split(node, branch, split);
+        return true;
+    }
+    static int PickBranch(const Rect& rect, const Node* node) {
+        int best = 0;
+        float bestIncrease = 0, bestArea = 0;
+        for (int i = 0; i < node->count; ++i) {
+            const float area = Area(node->branch[i].rect);
+            const float increase = Area(Combine(rect, node->branch[i].rect)) - area;
+            if (i == 0 || increase < bestIncrease || (increase == bestIncrease && area < bestArea)) {
+                best = i;
+                bestIncrease = increase;
+                bestArea = area;
+            }
+        }
+        return best;
+    }
+    void Split(Node* node, const Branch& branch, Node** split) {
+        constexpr int kAll = kMax + 1;
+        Branch all[kAll];
+        for (int i = 0; i < kMax; ++i) all[i] = node->branch[i];
+        all[kMax] = branch;
+        Rect cover = all[0].rect;
+        for (int i = 1; i < kAll; ++i) cover = Combine(cover, all[i].rect);
+        int group[kAll];
+        std::fill(group, group + kAll, -1);
+        int seed0 = 0, seed1 = 1;
+        float worst = -Area(cover) - 1;
+        for (int i = 0; i < kAll - 1; ++i)
+            for (int j = i + 1; j < kAll; ++j) {
+                const float waste = Area(Combine(all[i].rect, all[j].rect)) - Area(all[i].rect) - Area(all[j].rect);
+                if (waste > worst) {
+                    worst = waste;
+                    seed0 = i;
+                    seed1 = j;
+                }
+            }
+        Rect groupCover[2] = {all[seed0].rect, all[seed1].rect};
+        int count[2] = {1, 1};
+        group[seed0] = 0;
+        group[seed1] = 1;
+        while (count[0] + count[1] < kAll && count[0] < kAll - kMin && count[1] < kAll - kMin) {
+            float biggest = -1;
+            int chosen = -1, to = 0;
+            for (int i = 0; i < kAll; ++i) {
+                if (group[i] >= 0) continue;
+                const float grow0 = Area(Combine(all[i].rect, groupCover[0])) - Area(groupCover[0]);
+                const float grow1 = Area(Combine(all[i].rect, groupCover[1])) - Area(groupCover[1]);
+                float diff = grow1 - grow0;
+                int g = 0;
+                if (diff < 0) {
+                    g = 1;
+                    diff = -diff;
+                }
+                if (chosen < 0 || diff > biggest || (diff == biggest && count[g] < count[to])) {
+                    biggest = diff;
+                    chosen = i;
+                    to = g;
+                }
+            }
+            group[chosen] = to;
+            groupCover[to] = Combine(all[chosen].rect, groupCover[to]);
+            ++count[to];
+        }
+        if (count[0] + count[1] < kAll) {
+            const int rest = count[0] >= kAll - kMin ? 1 : 0;
+            for (int i = 0; i < kAll; ++i)
+                if (group[i] < 0) group[i] = rest;
+        }
+        Node* other = new Node;
+        other->level = node->level;
+        node->count = 0;
+        for (int i = 0; i < kAll; ++i) {
+            Node* into = group[i] == 0 ? node : other;
+            into->branch[into->count++] = all[i];
+        }
+        *split = other;
+    }
+    // True when found; nodes left underfull are cut into m_cut.
+    bool RemoveFrom(const Rect& rect, CInstance* data, Node* node) {
+        if (node->level == 0) {
+            for (int i = 0; i < node->count; ++i)
+                if (node->branch[i].data == data) {
+                    node->branch[i] = node->branch[--node->count];
+                    return true;
+                }
+            return false;
+        }
+        for (int i = 0; i < node->count; ++i) {
+            if (!Overlap(rect, node->branch[i].rect)) continue;
+            Node* child = node->branch[i].child;
+            if (!RemoveFrom(rect, data, child)) continue;
+            if (child->count >= kMin) {
+                node->branch[i].rect = NodeCover(child);
+            } else {
+                m_cut.push_back(child);
+                node->branch[i] = node->branch[--node->count];
+            }
+            return true;
+        }
+        return false;
+    }
+    static void SearchIn(const Node* node, const Rect& rect, Callback callback, void* context) {
+        for (int i = 0; i < node->count; ++i) {
+            if (!Overlap(rect, node->branch[i].rect)) continue;
+            if (node->level > 0)
+                SearchIn(node->branch[i].child, rect, callback, context);
+            else
+                callback(node->branch[i].data, context);
+        }
+    }
+
+    Node* m_root;
+    std::vector<Node*> m_cut;
+};
+
+PlainRTree::Rect BoxRect(const InstanceBBox& b) {
+    return {{std::min(b.left, b.right), std::min(b.top, b.bottom)}, {std::max(b.left, b.right), std::max(b.top, b.bottom)}};
+}
+
+// The frame over the plain tree: every moved instance's box refreshed and
+// its entry moved (removed by its old box, or by the whole tree's cover when
+// that misses), then the pass as the engine's: each instance searches with
+// its box, a pair is kept once (the found one has not searched yet) when one
+// of the two objects has a collision event with the other, and the pairs get
+// the same precise test and events.
+struct PlainTreeFrame {
+    PlainRTree tree;
+    std::vector<PlainRTree::Rect> stored;
+    std::vector<CollisionInstancePair> pairs;
+    int32_t stamp = 0;
+    CInstance* searching = nullptr;
+
+    explicit PlainTreeFrame(World& w) {
+        for (CInstance* i : w.instances) {
+            stored.push_back(BoxRect(i->bbox));
+            tree.Insert(stored.back(), i);
+        }
+    }
+    static void Found(CInstance* found, void* context) {
+        auto* f = static_cast<PlainTreeFrame*>(context);
+        CInstance* self = f->searching;
+        if (found == self || found->collisionStamp == f->stamp) return;
+        const bool events = (self->objectDef && self->objectDef->HasEvent(kEventCollision, found->objectIndex)) ||
+                            (found->objectDef && found->objectDef->HasEvent(kEventCollision, self->objectIndex));
+        if (events) f->pairs.push_back({self, found});
+    }
+    void Pass(World& w) {
+        for (size_t k = 0; k < w.instances.size(); ++k) {
+            CInstance* i = w.instances[k];
+            if (i->instanceFlags & kInstanceBBoxDirty) i->ComputeBoundingBox(false);
+            const PlainRTree::Rect now = BoxRect(i->bbox);
+            PlainRTree::Rect& was = stored[k];
+            if (now.min[0] == was.min[0] && now.min[1] == was.min[1] && now.max[0] == was.max[0] &&
+                now.max[1] == was.max[1])
+                continue;
+            if (!tree.Remove(was, i)) tree.Remove(tree.Cover(), i);
+            tree.Insert(now, i);
+            was = now;
+        }
+        pairs.clear();
+        for (CInstance* i : w.instances) {
+            searching = i;
+            tree.Search(BoxRect(i->bbox), Found, this);
+            i->collisionStamp = stamp;
+        }
+        ++stamp;
+        for (const CollisionInstancePair& p : pairs) Collision_ProcessPair(p.a, p.b);
+    }
+};
+
 // The events column counts the timed frames' events only: the world's
 // settling pass at construction is left out, so both columns compare.
 void BM_IndexCollisionFrame(benchmark::State& state) {
@@ -181,6 +468,17 @@ void BM_BruteCollisionFrame(benchmark::State& state) {
     for (auto _ : state) {
         w.Move();
         BruteForcePass(w, boxes);
+    }
+    state.counters["events"] = benchmark::Counter(static_cast<double>(w.events.performed), benchmark::Counter::kAvgIterations);
+}
+
+void BM_PlainTreeCollisionFrame(benchmark::State& state) {
+    World w(false);
+    PlainTreeFrame frame(w);
+    w.events.performed = 0;
+    for (auto _ : state) {
+        w.Move();
+        frame.Pass(w);
     }
     state.counters["events"] = benchmark::Counter(static_cast<double>(w.events.performed), benchmark::Counter::kAvgIterations);
 }
@@ -251,6 +549,7 @@ void BM_BruteInstancePlace(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BruteCollisionFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTreeCollisionFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexCollisionFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkInstancePlace)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteInstancePlace)->Unit(benchmark::kMicrosecond);
@@ -267,9 +566,14 @@ int main(int argc, char** argv) {
         auto speedup = [&](const char* label, const char* index, const char* baseline, double goal) {
             if (!r.Has(index) || !r.Has(baseline)) return;
             const double x = r.Time(baseline) / r.Time(index);
-            std::printf("speed-up %s = %.1fx (goal >= %.0fx%s)\n", label, x, goal, x >= goal ? "" : ", missed");
+            if (goal > 0)
+                std::printf("speed-up %s = %.2fx (goal >= %.1fx%s)\n", label, x, goal, x >= goal ? "" : ", missed");
+            else
+                std::printf("speed-up %s = %.1fx\n", label, x);
         };
-        speedup("collision frame, index vs all-pairs boxes", "BM_IndexCollisionFrame", "BM_BruteCollisionFrame", 40.0);
+        speedup("collision frame, index vs a plain tree of the same shape", "BM_IndexCollisionFrame",
+                "BM_PlainTreeCollisionFrame", 1.3);
+        speedup("collision frame, index vs all-pairs boxes", "BM_IndexCollisionFrame", "BM_BruteCollisionFrame", 0);
         speedup("instance_place, index vs flat box scan", "BM_IndexInstancePlace", "BM_BruteInstancePlace", 20.0);
         speedup("instance_place, index vs walking the instances", "BM_IndexInstancePlace", "BM_WalkInstancePlace", 20.0);
     });

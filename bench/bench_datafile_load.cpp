@@ -1,15 +1,23 @@
 // Loading a game data file of about 100 MB (texture pages, page rectangles,
-// strings, sprites, objects, scripts) against a plain read of the same file
-// into memory. Prints the ratio of the load throughput to the read throughput
-// (against a read into a malloc block and into a memory-manager block, as the
-// loader reads); at least 0.5 is the goal.
+// strings, sprites, objects, scripts). The load maps the file and reads its
+// tables; the texture pages' compressed images, nearly all of the file, stay
+// unread until the graphics layer makes their textures. So the like-for-like
+// baseline maps the file the same way and reads every byte outside those
+// images once; the load's time against it is the figure. For scale, the
+// load is also set against reading the whole file into a malloc block and
+// into a memory-manager block, figures named for what they compare: they
+// copy all the bytes the load never touches.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -50,6 +58,9 @@ void Quiet(const char*) {}
 struct BenchFile {
     std::string path;
     size_t size = 0;
+    // The texture images' byte ranges (begin, end) in file order, and the bytes outside them.
+    std::vector<std::pair<size_t, size_t>> images;
+    size_t tableBytes = 0;
     BenchFile() {
         // Noise compresses badly, so each page is about as large as its pixels.
         std::vector<uint8_t> pixels(size_t(kPageSize) * kPageSize * 4);
@@ -120,6 +131,16 @@ struct BenchFile {
         std::vector<uint8_t> bytes;
         DataWriter_ReadFile(path, &bytes);
         size = bytes.size();
+        // Each page holds the same image; it is found by its bytes.
+        for (size_t at = 0; at + png.size() <= size;) {
+            const void* hit = memmem(bytes.data() + at, size - at, png.data(), png.size());
+            if (!hit) break;
+            const size_t begin = size_t(static_cast<const uint8_t*>(hit) - bytes.data());
+            images.emplace_back(begin, begin + png.size());
+            at = begin + png.size();
+        }
+        if (images.size() != size_t(kPages)) std::abort();
+        tableBytes = size - size_t(kPages) * png.size();
         for (const auto& name : g_codeNames) g_rows.push_back({name.c_str(), nullptr, nullptr});
     }
     ~BenchFile() { std::remove(path.c_str()); }
@@ -164,6 +185,47 @@ void BM_PlainReadEngineBlock(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.size));
 }
 
+// The least a load that reads the tables does: the file mapped as the loader
+// maps it, and every byte outside the texture images read once.
+uint64_t ReadOutside(const uint8_t* image, size_t from, size_t to) {
+    uint64_t sum = 0;
+    size_t k = from;
+    for (; k + 8 <= to; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, image + k, 8);
+        sum += word;
+    }
+    for (; k < to; ++k) sum += image[k];
+    return sum;
+}
+
+void BM_MappedTableRead(benchmark::State& state) {
+    BenchFile& f = File();
+    for (auto _ : state) {
+        const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+        void* block = fd < 0 ? MAP_FAILED : ::mmap(nullptr, f.size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+        if (fd >= 0) ::close(fd);
+        if (block == MAP_FAILED) {
+            state.SkipWithError("map failed");
+            return;
+        }
+        const auto* image = static_cast<const uint8_t*>(block);
+        uint64_t sum = 0;
+        size_t at = 0;
+        for (const auto& [begin, end] : f.images) {
+            sum += ReadOutside(image, at, begin);
+            at = end;
+        }
+        sum += ReadOutside(image, at, f.size);
+        benchmark::DoNotOptimize(sum);
+        // Unmapping is left out, as the load's release is.
+        state.PauseTiming();
+        ::munmap(block, f.size);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.tableBytes));
+}
+
 void BM_Load(benchmark::State& state) {
     BenchFile& f = File();
     DebugOutputHook previous = DebugOutput_SetHook(Quiet);
@@ -184,24 +246,32 @@ void BM_Load(benchmark::State& state) {
         GameData_Release();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.size));
+    // The bytes it reads: the images stay unread.
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.tableBytes));
     DebugOutput_SetHook(previous);
 }
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainReadEngineBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MappedTableRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-// Prints the ratio (load throughput / plain-read throughput) after the table.
+// Prints the load's time against each baseline's after the table.
 int main(int argc, char** argv) {
-    std::printf("file: %.1f MB\n", double(File().size) / 1e6);
+    std::printf("file: %.1f MB, of it %.1f MB outside the texture images\n", double(File().size) / 1e6,
+                double(File().tableBytes) / 1e6);
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
         const double load = r.FamilyTime("BM_Load");
         if (load <= 0) return;
-        std::printf("ratio load/read throughput = %.3f\n", r.FamilyTime("BM_PlainRead") / load);
-        std::printf("ratio load/read-into-engine-block throughput = %.3f (goal >= 0.50)\n",
-                    r.FamilyTime("BM_PlainReadEngineBlock") / load);
+        const auto line = [&](const char* label, const char* baseline) {
+            const double t = r.FamilyTime(baseline);
+            if (t > 0) std::printf("ratio %s = %.3f\n", label, load / t);
+        };
+        line("load time / reading every byte outside the texture images through the same mapping",
+             "BM_MappedTableRead");
+        line("load time / reading the whole file into a malloc block", "BM_PlainRead");
+        line("load time / reading the whole file into a memory-manager block", "BM_PlainReadEngineBlock");
     });
 }

@@ -1,9 +1,13 @@
 // The CPU time of a frame of the real game, headless, against the 16.7 ms
-// budget of a 60 Hz frame: the busiest swamp level with four players and
-// its enemies let loose, and the main menu as the baseline of the same
-// program. Each timing runs the generated game through the real start-up in
-// a child process (the runner keeps process-wide state) and times every
-// frame's thread CPU time; the harness's recorders are taken out.
+// budget of a 60 Hz frame: the busiest swamp level with four players firing
+// at its enemies let loose, and the main menu as the baseline of the same
+// program (their ratio is printed at the end). Each timing runs the
+// generated game through the real start-up in a child process (the runner
+// keeps process-wide state) and times every frame's thread CPU time; the
+// harness's recorders are taken out. The frame's draw goes through the
+// recording device of the tests (its log off while frames are timed), so
+// every draw is built and submitted as on a real device; one frame after
+// the timed ones is logged to count what a frame sends the device.
 //
 // The level: a seeded story run of one of kSeeds, four players on four
 // pads with the built-in heroes, played level by level through the swamp
@@ -16,15 +20,18 @@
 // fighting, so that every walking enemy has a player within its reach and
 // goes for it (the static ones there are bursters, which watch for a player
 // and burst, ending themselves, when one comes close: they are left
-// watching). No button is pressed, so no one shoots. For the timed level
-// the run's enemy multipliers (which the difficulty sets) are changed once,
-// before its loading: damage 0, so that hits go through the real combat
-// rules, knock back and freeze the players and take nothing, and lives
-// 1000-fold, so that the enemies' blasts and stray shots do not thin the
-// fight out; and the players leave the level before it with 9 lives each,
-// which the level's close carries over, for what blasts and traps take on
-// their own account. The counters say how many enemies went for a player
-// and attacked, and how many players are alive at the end.
+// watching), while its right stick aims at that enemy and its trigger is
+// held, so the players' shots fly all the time and the enemies that shoot
+// shoot back. For the timed level the run's enemy multipliers (which the
+// difficulty sets) are changed once, before its loading: damage 0, so that
+// hits go through the real combat rules, knock back and freeze the players
+// and take nothing, and lives 1000-fold, so that the players' shots, the
+// enemies' blasts and stray shots do not thin the fight out; and the
+// players leave the level before it with 9 lives each, which the level's
+// close carries over, for what blasts and traps take on their own account.
+// The counters say how many enemies went for a player and attacked, how
+// many shots of each side were in the air, and how many players are alive
+// at the end.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -39,9 +46,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/object/Instance.h"
+#include "engine/object/ObjectDef.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "host/gpu/RecordingGPUDevice.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 
@@ -73,6 +83,57 @@ constexpr double kLives = 9;
 constexpr double kNear = 60;  // pixels from an enemy where a player stops walking
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
+// Names that mark an object as what a shot leaves behind (its marks on the
+// ground and walls, its sparks, parts and shadow), not as a shot.
+constexpr const char* kShotEffectWords[] = {"_ground", "_wall", "_hit", "_particle", "_part", "_shadow",
+                                            "_explode", "_explosion", "_spark", "_stuck", "_puddle", "_reduce"};
+
+// The objects of the players' shots (o_bullet_*) and of the enemies' shots
+// (*_bullet, *_projectile), by their names in the loaded game.
+struct ShotObjects {
+    std::vector<int32_t> players, enemies;
+    void Find() {
+        for (int32_t k = 0; k < Object_Count(); ++k) {
+            const char* text = Object_GetName(k);
+            if (!text) continue;
+            const std::string name = text;
+            bool effect = false;
+            for (const char* word : kShotEffectWords) effect = effect || name.find(word) != std::string::npos;
+            if (effect) continue;
+            const auto endsWith = [&](const std::string& end) {
+                return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+            };
+            if (name.rfind("o_bullet_", 0) == 0) players.push_back(k);
+            else if (endsWith("_bullet") || endsWith("_projectile")) enemies.push_back(k);
+        }
+    }
+    // How many are in the air; each one's id goes into `seen`.
+    static double Live(const std::vector<int32_t>& objects, std::set<int32_t>& seen) {
+        size_t n = 0;
+        for (int32_t object : objects) {
+            const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+            n += ids.size();
+            seen.insert(ids.begin(), ids.end());
+        }
+        return double(n);
+    }
+};
+
+// What one frame sent the device, from its log.
+std::string DeviceCalls(const RecordingGPUDevice& device) {
+    const std::pair<const char*, GPURecordKind> kinds[] = {
+        {"frame draws", GPURecordKind::Draw},
+        {"frame clears", GPURecordKind::ClearTarget},
+        {"frame target switches", GPURecordKind::SetRenderTargets},
+        {"frame buffer maps", GPURecordKind::MapBuffer},
+        {"frame buffer updates", GPURecordKind::UpdateBuffer},
+        {"frame presents", GPURecordKind::Present},
+    };
+    std::string lines;
+    for (const auto& [name, kind] : kinds) lines += std::string(name) + " = " + std::to_string(device.Count(kind)) + "\n";
+    return lines;
+}
+
 double ThreadCpuMs() {
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -86,6 +147,13 @@ CInstance* Controller() {
 
 double Count(CInstance* c, int32_t object) { return script::BuiltinReal(c, c, game::builtin::instance_number, object); }
 
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[k];
+}
+
 enum class Mode { kMenu, kScan, kLevel };
 
 // One child run: the frames it timed and what it saw, as report lines.
@@ -97,7 +165,14 @@ struct FrameRun {
 
     std::string Run() {
         gametest::UseGameTable(harness);
-        harness.beforeFirstRoom = [] { StopRecording(); };
+        harness.beforeFirstRoom = [] {
+            StopRecording();
+            // The device's log stays off but for the one frame counted after the timing.
+            if (RecordingGPUDevice* device = RecordingGPUDevice_Last()) {
+                device->SetRecording(false);
+                device->ClearRecords();
+            }
+        };
         harness.WatchScript(row::HitPlayer, [this](CInstance*, CInstance*, int, ScriptValue**) {
             if (phase_ == Phase::kTiming) ++hits_;
         });
@@ -110,13 +185,16 @@ struct FrameRun {
         };
         // A pad for each player, as players join with pads.
         for (int32_t k = 0; k < kPlayers; ++k) harness.PlugPad(1, k, true);
+        // The child draws on the recording device (the factory carries over the fork).
+        const GPUDeviceFactory previous = GPUDevice_SetFactory(RecordingGPUDevice_Factory);
         const int code = harness.RunInChild(GAME_DATA_FILE, kMostFrames);
+        GPUDevice_SetFactory(previous);
         if (code != 0) return "error = exit code " + std::to_string(code) + "\n" + harness.report + harness.output;
         return harness.report;
     }
 
 private:
-    enum class Phase { kToMenu, kMenuWarm, kMenuTiming, kLoading, kLevelWarm, kTiming, kDone };
+    enum class Phase { kToMenu, kMenuWarm, kMenuTiming, kLoading, kLevelWarm, kTiming, kCounting, kDone };
     GameHarness harness;
     Phase phase_ = Phase::kToMenu;
     int32_t phaseFrames_ = 0;
@@ -126,6 +204,9 @@ private:
     double enemies_ = 0, walking_ = 0;
     std::vector<double> awake_, attacking_;
     std::set<int32_t> seenWalking_, everAwake_, everAttacked_;
+    ShotObjects shots_;
+    std::vector<double> playerShots_, enemyShots_;
+    std::set<int32_t> playerShotsSeen_, enemyShotsSeen_;
 
     // The harness records every draw, sound and instance made; a timing
     // wants none of that in its frames, so its recorders come out again
@@ -216,7 +297,7 @@ private:
                 return false;
             }
             if (int32_t(times_.size()) < kTimedFrames) return true;
-            Finish();
+            StartCounting();
             return false;
         case Phase::kLoading: {
             if (!InLevel(c) || phaseFrames_ < 2) return false;
@@ -263,9 +344,18 @@ private:
             Look(c, true);
             if (int32_t(times_.size()) < kTimedFrames) return true;
             ReportLevel(c);
-            Finish();
+            StartCounting();
             return false;
         }
+        case Phase::kCounting:
+            if (mode == Mode::kLevel) Steer();
+            if (RecordingGPUDevice* device = RecordingGPUDevice_Last()) {
+                harness.Report(DeviceCalls(*device));
+                device->SetRecording(false);
+                device->ClearRecords();
+            }
+            Finish();
+            return false;
         case Phase::kDone:
             return false;
         }
@@ -273,9 +363,18 @@ private:
         return false;
     }
 
+    // One frame after the timing, untimed, with the device's log on.
+    void StartCounting() {
+        if (RecordingGPUDevice* device = RecordingGPUDevice_Last()) {
+            device->ClearRecords();
+            device->SetRecording(true);
+        }
+        Enter(Phase::kCounting);
+    }
+
     // Each player's left stick pushes it toward the nearest enemy still
-    // fighting, until it stands within kNear of it; no button is pressed,
-    // so no one shoots.
+    // fighting, until it stands within kNear of it; its right stick aims
+    // at that enemy and its trigger is held all the while.
     void Steer() {
         using namespace script;
         for (int32_t id : gameharness::LiveInstances(kPlayer)) {
@@ -297,10 +396,15 @@ private:
             }
             XInputPadState& state = harness.pads.pads[pad];
             state = XInputPadState{};
+            if (best < 0) continue;
+            const double length = std::max(1.0, std::sqrt(best));
+            // The stick's y is up.
+            state.thumbRX = int16_t(30000 * dx / length);
+            state.thumbRY = int16_t(-30000 * dy / length);
+            state.rightTrigger = 255;
             if (best < kNear * kNear) continue;
-            const double length = std::sqrt(best);
-            state.thumbLX = int16_t(30000 * dx / length);
-            state.thumbLY = int16_t(-30000 * dy / length);  // the stick's y is up
+            state.thumbLX = state.thumbRX;
+            state.thumbLY = state.thumbRY;
         }
     }
 
@@ -334,6 +438,9 @@ private:
         if (!timed) return;
         awake_.push_back(awake);
         attacking_.push_back(attacking);
+        if (shots_.players.empty() && shots_.enemies.empty()) shots_.Find();
+        playerShots_.push_back(ShotObjects::Live(shots_.players, playerShotsSeen_));
+        enemyShots_.push_back(ShotObjects::Live(shots_.enemies, enemyShotsSeen_));
     }
 
     void ReportLevel(CInstance* c) {
@@ -356,6 +463,12 @@ private:
         harness.Report("static enemies = " + std::to_string(int32_t(enemies_ - walking_)));
         harness.Report("mean awake = " + std::to_string(mean(awake_)));
         harness.Report("mean attacking = " + std::to_string(mean(attacking_)));
+        harness.Report("mean player shots = " + std::to_string(mean(playerShots_)));
+        harness.Report("mean enemy shots = " + std::to_string(mean(enemyShots_)));
+        harness.Report("most player shots = " + std::to_string(Percentile(playerShots_, 1.0)));
+        harness.Report("most enemy shots = " + std::to_string(Percentile(enemyShots_, 1.0)));
+        harness.Report("player shots fired = " + std::to_string(playerShotsSeen_.size()));
+        harness.Report("enemy shots fired = " + std::to_string(enemyShotsSeen_.size()));
         harness.Report("ever awake = " + std::to_string(everAwake_.size()));
         harness.Report("ever attacked = " + std::to_string(everAttacked_.size()));
         harness.Report("hits on players = " + std::to_string(hits_));
@@ -394,13 +507,6 @@ std::vector<double> Times(const std::map<std::string, std::string>& lines) {
     std::istringstream in(it->second);
     for (double t; in >> t;) times.push_back(t);
     return times;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[k];
 }
 
 double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
@@ -453,6 +559,17 @@ bool Report(benchmark::State& state, const std::string& what, const std::map<std
     state.counters["frames"] = double(times.size());
     std::printf("%s: frame CPU time median %.3f ms, p99 %.3f ms, of the %.1f ms budget (%.1f%% / %.1f%%) over %zu frames\n",
                 what.c_str(), median, p99, kBudgetMs, 100 * median / kBudgetMs, 100 * p99 / kBudgetMs, times.size());
+    if (Number(lines, "frame draws") < 0) {
+        state.SkipWithError((what + ": no frame was counted on the recording device").c_str());
+        return false;
+    }
+    std::printf("  a frame on the device: %d draws, %d clears, %d target switches, %d buffer maps, %d buffer updates, "
+                "%d presents\n",
+                int32_t(Number(lines, "frame draws")), int32_t(Number(lines, "frame clears")),
+                int32_t(Number(lines, "frame target switches")), int32_t(Number(lines, "frame buffer maps")),
+                int32_t(Number(lines, "frame buffer updates")), int32_t(Number(lines, "frame presents")));
+    for (const char* key : {"frame draws", "frame clears", "frame target switches", "frame buffer maps"})
+        state.counters[key] = Number(lines, key);
     return true;
 }
 
@@ -478,7 +595,8 @@ void BM_BusiestSwampLevelFrame(benchmark::State& state) {
                                  std::to_string(int32_t(Number(lines, "enemies"))) + " enemies, 4 players";
         if (!Report(state, what, lines)) return;
         for (const char* key : {"enemies", "walking enemies", "walking enemies seen", "static enemies", "mean awake", "mean attacking", "ever awake", "ever attacked",
-                                "hits on players", "players alive"})
+                                "hits on players", "players alive", "mean player shots", "mean enemy shots", "player shots fired",
+                                "enemy shots fired"})
             state.counters[key] = Number(lines, key);
         state.counters["level"] = busiest.level;
         state.counters["seed"] = std::atof(busiest.seed);
@@ -491,10 +609,24 @@ void BM_BusiestSwampLevelFrame(benchmark::State& state) {
                     int32_t(Number(lines, "ever attacked")), int32_t(Number(lines, "walking enemies")),
                     int32_t(Number(lines, "static enemies")),
                     int32_t(Number(lines, "hits on players")), int32_t(Number(lines, "players alive")));
+        std::printf("  shots in the air: the players' %.1f on average (at most %d, %d fired), the enemies' %.1f on average "
+                    "(at most %d, %d fired)\n",
+                    Number(lines, "mean player shots"), int32_t(Number(lines, "most player shots")),
+                    int32_t(Number(lines, "player shots fired")), Number(lines, "mean enemy shots"),
+                    int32_t(Number(lines, "most enemy shots")), int32_t(Number(lines, "enemy shots fired")));
+        // A level without shots both ways is not the frame this measures.
+        if (Number(lines, "mean player shots") <= 0 || Number(lines, "most enemy shots") <= 0)
+            state.SkipWithError("the timed level had no shots in the air from one side");
     }
 }
 BENCHMARK(BM_BusiestSwampLevelFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Prints the level's frame against the main menu's, both of this run.
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        const double menu = r.FamilyTime("BM_MainMenuFrame"), level = r.FamilyTime("BM_BusiestSwampLevelFrame");
+        if (menu > 0 && level > 0) std::printf("ratio swamp level frame / main menu frame = %.3f\n", level / menu);
+    });
+}
