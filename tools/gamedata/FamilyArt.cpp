@@ -711,6 +711,7 @@ bool FamilyArt_IsKind(const std::string& kind) {
     if (kind == "target" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
     if (kind == "trapplate" || kind == "spikes") return true;
     if (kind == "eagle_stand" || kind == "eagle_fly" || kind == "eagle_talk") return true;
+    if (kind == "hero_custom_portrait") return true;
     BirdLook bird;
     uint32_t colour;
     std::string text;
@@ -728,7 +729,22 @@ bool FamilyArt_IsKind(const std::string& kind) {
     return Lettered(kind, "button_", text) || Lettered(kind, "logo_", text, true);
 }
 
+// The player select's portrait frame, which a menu picture is drawn from the corner of.
+constexpr int32_t kPortraitWidth = 39, kPortraitHeight = 38;
+
 bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames) {
+    if (kind == "hero_custom_portrait") {
+        // A mod's menu picture is larger than the select's portrait frame
+        // (39 x 38) it is drawn from the corner of: the stand-in bird keeps
+        // to that corner, so it stays inside the frame.
+        Picture inner(std::min(pic.width, kPortraitWidth), std::min(pic.height, kPortraitHeight));
+        FamilyArt_Draw(inner, "hero_custom", frame, frames);
+        pic.rgba.assign(pic.rgba.size(), 0);
+        for (int32_t y = 0; y < inner.height; ++y)
+            std::copy_n(&inner.rgba[size_t(y) * size_t(inner.width) * 4], size_t(inner.width) * 4,
+                        &pic.rgba[size_t(y) * size_t(pic.width) * 4]);
+        return true;
+    }
     BirdLook bird;
     uint32_t colour;
     std::string text;
