@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/function/DsMap.h"
+#include "engine/system/AsyncEvents.h"
 #include "engine/system/HttpClient.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
@@ -540,6 +542,84 @@ TEST(OnlineScripts, TheMultiplierTheRecordAndTheAchievements) {
                           "saved [20201231,20210101]\n"
                           "drm_free 1:\n"
                           "drm_free 0: initialised set ach_berserk initialised set ach_ace\n");
+}
+
+// ---------------------------------------------------------------------------
+// Steam's results
+
+constexpr int32_t kSteamEvent = 69;
+
+// A daily-score object that waits for Steam's results: made in a console
+// build of a platform without console services, whose Create and Step leave
+// its flags alone.
+int32_t WaitingDaily(CInstance* c) {
+    script::SetGlobal(var::drm_free, 0);
+    script::SetGlobal(var::os_console, 1);
+    return int32_t(script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kDaily));
+}
+
+std::string DailyFlags(int32_t daily) {
+    if (gameharness::LiveInstances(kDaily).empty()) return "no daily";
+    return "can_submit " + Num(script::GetOf(daily, var::can_submit)) + ", get_results " +
+           Num(script::GetOf(daily, var::get_results));
+}
+
+// An upload's result counts only for the kept post id: a success tells the
+// daily object to show the rows, a failure arms the one-second retry; a
+// download's rows fill board 0 (the submission's own-score check instead
+// hands the posted score over), and a download without rows gives the
+// submission up.
+TEST(OnlineScripts, SteamsResultsCountOnlyForTheirOwnRequests) {
+    AlarmRun run;
+    standins::Use(run.harness, "tsl_Script_ModLoad");
+    int32_t daily = -1;
+    const auto post = [](std::vector<DsMapPair> pairs) {
+        Async_PostMapEvent(DsMap_CreateFromPairArray(pairs.data(), int32_t(pairs.size())), kSteamEvent);
+    };
+    const std::string rows = "{\"entries\":[{\"name\":\"ann\",\"score\":300,\"rank\":1},"
+                             "{\"name\":\"bob\",\"score\":200,\"rank\":2}]}";
+    run.harness.At(2, [&] {
+        daily = WaitingDaily(Controller());
+        SetCtl(var::steam_lb_upload_id, 5);
+        SetCtl(var::delta_alarm, 0, 0);
+        post({{"event_type", 0, "leaderboard_upload"}, {"post_id", 4, nullptr}, {"success", 1, nullptr}});
+        post({{"event_type", 0, "leaderboard_upload"}, {"post_id", 5, nullptr}, {"success", 0, nullptr}});
+    });
+    run.harness.At(4, [&] {
+        run.harness.Report("failed upload: " + DailyFlags(daily) + ", alarm " + Num(Ctl(var::delta_alarm, 0)) +
+                           ", post " + Num(Ctl(var::steam_lb_upload_id)));
+        SetCtl(var::delta_alarm, 0, 0);
+        SetCtl(var::steam_lb_upload_times, 2);
+        post({{"event_type", 0, "leaderboard_upload"}, {"post_id", 5, nullptr}, {"success", 1, nullptr}});
+    });
+    run.harness.At(6, [&] {
+        run.harness.Report("upload: " + DailyFlags(daily) + ", post " + Num(Ctl(var::steam_lb_upload_id)) +
+                           ", times " + Num(Ctl(var::steam_lb_upload_times)));
+        script::SetOf(daily, var::get_results, 0);
+        SetCtl(var::steam_lb_score_id, 9);
+        SetCtl(var::steam_lb_submit_check, 1);
+        SetCtl(var::daily_score, 1);
+        // Another request's empty board would ask for an upload.
+        post({{"id", 8, nullptr}, {"entries", 0, "{\"entries\":[]}"}});
+        post({{"id", 9, nullptr}, {"entries", 0, rows.c_str()}});
+    });
+    run.harness.At(8, [&] {
+        run.harness.Report("own score: " + DailyFlags(daily) + ", check " + Num(Ctl(var::steam_lb_submit_check)) +
+                           ", score " + Num(Ctl(var::daily_score)));
+        post({{"id", 9, nullptr}, {"entries", 0, rows.c_str()}});
+    });
+    run.harness.At(10, [&] {
+        run.harness.Report("rows: " + Board());
+        post({{"id", 9, nullptr}, {"entries", 0, "{}"}});
+    });
+    run.harness.At(12, [&] { run.harness.Report("no rows: " + DailyFlags(daily)); });
+    // The retry's alarm is armed at a second (60) in frame 2's events and
+    // counted down in the End Steps of frames 2 and 3 (dtr 1.00002 each).
+    EXPECT_EQ(run.Run(13), "failed upload: can_submit 0, get_results 0, alarm 57.99996, post 5\n"
+                           "upload: can_submit 0, get_results 1, post 0, times 0\n"
+                           "own score: can_submit 0, get_results 1, check 0, score 300\n"
+                           "rows: size 2, ready 1, pos -1, uid 0: \"ann\" 300 1 \"bob\" 200 2\n"
+                           "no rows: no daily\n");
 }
 
 }  // namespace online_test
