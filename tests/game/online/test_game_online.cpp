@@ -622,4 +622,34 @@ TEST(OnlineScripts, SteamsResultsCountOnlyForTheirOwnRequests) {
                            "no rows: no daily\n");
 }
 
+// The console's cool-down object counts the controller's timer down by dtr
+// each step, also while the game is paused, and goes with the timer at 0 in
+// the step whose dtr reaches it.
+TEST(OnlineScripts, TheCoolDownCountsDownAlsoWhilePausedAndEndsAtZero) {
+    static constexpr int32_t kWait = game::object::o_SwitchLeaderboardWait;
+    AlarmRun run;
+    standins::Use(run.harness, "tsl_Script_ModLoad");
+    const auto look = [&run](const char* when) {
+        run.harness.Report(std::string(when) + ": timer " + Num(Ctl(var::switch_leaderboard_timer)) + ", waits " +
+                           std::to_string(gameharness::LiveInstances(kWait).size()));
+    };
+    run.harness.At(2, [] {
+        CInstance* c = Controller();
+        script::SetGlobal(var::paused, 1);
+        SetCtl(var::switch_leaderboard_timer, 5);
+        script::Value r;
+        script::Builtin(c, c, r, builtin::instance_create_depth, 0, 0, 0, kWait);
+    });
+    run.harness.At(3, [&] {
+        look("a step");
+        // Exactly one step's dtr left.
+        SetCtl(var::switch_leaderboard_timer, script::Dtr());
+    });
+    run.harness.At(4, [&] {
+        look("the last");
+        script::SetGlobal(var::paused, 0);
+    });
+    EXPECT_EQ(run.Run(5), "a step: timer 3.99998, waits 1\nthe last: timer 0, waits 0\n");
+}
+
 }  // namespace online_test
