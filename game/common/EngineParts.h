@@ -1,7 +1,7 @@
 // The engine's parts the game's code reaches beyond its script support: the
 // instance record, event dispatch, the value operators and conversions, the
 // integer behaviours of script arithmetic, the instance built-ins, runtime
-// errors, the built-in table and the grids and maps. Every game folder
+// errors, the built-in table and the grids, lists and maps. Every game folder
 // reaches the engine through game/common, so this is its one list.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "engine/code/ValueConvert.h"
 #include "engine/code/ValueOperators.h"
 #include "engine/function/DsGrid.h"
+#include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"

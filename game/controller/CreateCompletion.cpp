@@ -97,6 +97,7 @@ void CompleteCreation(CInstance* self, CInstance* other, script::Frame& frame, d
         double id = -1;
         if (!first.empty()) id = BuiltinReal(self, other, builtin::http_get, first.c_str());
         Set(self, var::server_seed_map, id);
+        Set(self, var::server_seed_waiting, id >= 0 ? 1 : 0);
     }
 
     frame.Line(8);

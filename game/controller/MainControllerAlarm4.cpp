@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/common/FormValue.h"
 #include "game/common/GameScript.h"
 #include "game/common/ServerSettings.h"
 #include "game/controller/ControllerAlarms.h"
@@ -22,26 +23,6 @@ constexpr int32_t kSlots = 4;
 constexpr const char* kReportPath = "/qf/submit.php?";
 constexpr const char* kVersion = "1.2.0.0";
 
-// A form value as the server reads it back: every byte but the unreserved
-// letters, digits and "-._~" goes as %XX. Character names come from mods, so
-// a value could otherwise carry an "&" or "=" and change the form's fields;
-// the plain values (numbers, names of the game's own) pass unchanged.
-void AppendFormValue(std::string& body, const char* text, size_t length) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            body += static_cast<char>(c);
-        } else {
-            body += '%';
-            body += kHex[c >> 4];
-            body += kHex[c & 15];
-        }
-    }
-}
-
 // "&name=" and the value as the engine's string() writes it (a whole number
 // without decimals, a text unchanged), escaped.
 void AppendField(CInstance* self, CInstance* other, std::string& body, const char* name, const ScriptValue& value) {
@@ -51,7 +32,7 @@ void AppendField(CInstance* self, CInstance* other, std::string& body, const cha
     script::Value text;
     script::Builtin(self, other, text, builtin::string, value);
     const char* chars = text->GetStringText();
-    if (chars) AppendFormValue(body, chars, size_t(text->str->length));
+    if (chars) formvalue::AppendFormValue(body, std::string_view(chars, size_t(text->str->length)));
 }
 
 void AppendNumber(CInstance* self, CInstance* other, std::string& body, const char* name, double number) {

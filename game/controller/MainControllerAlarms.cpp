@@ -116,7 +116,7 @@ ScriptValue* tsl_Script_MainControllerAlarm5(CInstance* self, CInstance* other, 
 }
 
 // The end of a run, one expiry per step: the daily score (daily runs with
-// Steam), then one unlock ceremony per entry of end_unlocked, then the scores.
+// Steam or without it), then one unlock ceremony per entry of end_unlocked, then the scores.
 ScriptValue* tsl_Script_MainControllerAlarm6(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
     using namespace script;
@@ -124,8 +124,9 @@ ScriptValue* tsl_Script_MainControllerAlarm6(CInstance* self, CInstance* other, 
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
+    // A build without Steam posts its daily score to the score server too.
     if (Eq(GetGlobal(var::run), kDailyRun) && Eq(Get(self, var::daily_end_active), 1) &&
-        Truth(BuiltinReal(self, other, builtin::steam_initialised))) {
+        (Eq(GetGlobal(var::drm_free), 1) || Truth(BuiltinReal(self, other, builtin::steam_initialised)))) {
         Set(self, var::daily_score_show, 1);
         Set(self, var::daily_end_active, 0);
         controller::EndScreenCue(self, other);

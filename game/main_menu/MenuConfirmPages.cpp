@@ -17,6 +17,8 @@ constexpr double kMicrosPerSecond = 1000000;
 void RequestNewDailySeed(CInstance* self, CInstance* other) {
     using namespace script;
     if (!Eq(Get(self, var::daily_played), 1) || !Eq(Get(self, var::server_received), 1)) return;
+    // One seed request at a time: its reply is what ends the wait.
+    if (Eq(Get(self, var::server_seed_waiting), 1)) return;
     const double now = BuiltinReal(self, other, builtin::get_timer);
     const double remaining = Get(self, var::server_new_daily_in) - (now - Get(self, var::current_time_now));
     const double wait = std::floor((remaining > 1 ? remaining : 1) / kMicrosPerSecond);
@@ -29,6 +31,7 @@ void RequestNewDailySeed(CInstance* self, CInstance* other) {
     Value id;
     Builtin(self, other, id, builtin::http_get, text);
     Write(self, var::server_seed_map.slot, *id);
+    Set(self, var::server_seed_waiting, id.Real() >= 0 ? 1 : 0);
 }
 
 void OpenCollectionLog(CInstance* self, CInstance* other) {

@@ -7,6 +7,7 @@
 // it nothing is asked.
 #include <string>
 
+#include "game/common/FormValue.h"
 #include "game/common/GameScript.h"
 #include "game/common/RunTexts.h"
 #include "game/common/ServerSettings.h"
@@ -30,25 +31,6 @@ Board BoardOf(double type) {
     return kGlobal;
 }
 
-// The id goes into a form field: every byte but the unreserved letters,
-// digits and "-._~" as %XX, so an id read back from the save file cannot add
-// fields of its own; a plain id passes unchanged.
-void AppendFormValue(std::string& body, const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            body += ch;
-        } else {
-            body += '%';
-            body += kHex[c >> 4];
-            body += kHex[c & 15];
-        }
-    }
-}
-
 void AskScoreServer(CInstance* self, CInstance* other, Board board) {
     using namespace script;
     if (board == kFriends) return;  // the score server keeps no friends
@@ -57,7 +39,7 @@ void AskScoreServer(CInstance* self, CInstance* other, Board board) {
     Value id;
     Read(self, var::df_user_id.slot, *id);
     std::string body = board == kTopTen ? "type=top10&uid=" : "type=global&uid=";
-    AppendFormValue(body, runtexts::TextOf(self, other, id.Get()));
+    formvalue::AppendFormValue(body, runtexts::TextOf(self, other, id.Get()));
     const std::string url = server + kScorePath;
     Value request;
     Builtin(self, other, request, builtin::http_post_string, url.c_str(), body.c_str());

@@ -25,7 +25,6 @@
 #include "tests/game/abilities/AbilitySupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace abilities_trades {
 
@@ -111,7 +110,6 @@ struct TradeRun : runstatetest::LevelRun {
     explicit TradeRun(int32_t players = 1, double frameTime = 1) {
         *dtr = frameTime;
         level.players = players;
-        standins::Use(harness, "tsl_Script_AchievementSetBerserk");
         const std::pair<int32_t, const char*> rows[] = {{game::row::ResetArtefacts, "reset"},
                                                         {game::row::SendToItemsEffect, "notice"},
                                                         {game::row::AchievementSetBerserk, "berserk"},

@@ -338,12 +338,14 @@ inline void ExpectRewards(const std::map<std::string, std::string>& lines, int32
     const std::string own = column == 0 ? "ach_slimy_salamander " : "ach_red_blob ";
     const Row rows[] = {
         // player 1 (killer, daily_mp 3) scores 30 x 3 on top of 100
-        {"hurt", "15 99 3 ", "0 2626 0 240 0; 1 2626 0 240 0; ", "0, berserk = 2", 1.25, 1, 190, "own"},
+        {"hurt", "15 99 3 ", "0 2626 0 240 0; 1 2626 0 240 0; ", "0, berserk = 2", 1.25, 1, 190,
+         "ach_berserk ach_berserk own"},
         {"flawless", "14 5 7 ", "0 2626 0 240 0; 0 2650 0 240 0; 1 2650 0 240 0; 2 2650 0 240 0; ",
-         "1, berserk = 0", 1.5, 2, 100, "own"},
+         "1, berserk = 0", 1.5, 2, 100, "ach_ace own"},
         {"nobuckets", "2 2 2 ", "", "1, berserk = 0", 1, 1, 100, ""},
         {"gonekiller", "2 2 2 ", "", "1, berserk = 0", 1, 1, 100, ""},
-        {"again", "15 99 3 ", "0 2626 0 240 0; 1 2626 0 240 0; ", "0, berserk = 2", 1.25, 1, 190, "own"},
+        {"again", "15 99 3 ", "0 2626 0 240 0; 1 2626 0 240 0; ", "0, berserk = 2", 1.25, 1, 190,
+         "ach_berserk ach_berserk own"},
     };
     for (const Row& row : rows) {
         const std::string n = row.name;
@@ -370,7 +372,11 @@ inline void ExpectRewards(const std::map<std::string, std::string>& lines, int32
         EXPECT_TRUE(dx >= -10 && dx <= 10 && dy >= -5 && dy <= 5) << l.rest;
         EXPECT_EQ(Text(lines, n + " kills"), killsHere);
         EXPECT_EQ(Number(lines, n + " daily score"), row.daily);
-        EXPECT_EQ(Text(lines, n + " achievements"), std::string(row.achievement) == "own" ? own : "");
+        // The achievements set before the boss's own, then its own.
+        std::string achievements = row.achievement;
+        if (const size_t at = achievements.find("own"); at != std::string::npos)
+            achievements = achievements.substr(0, at) + own;
+        EXPECT_EQ(Text(lines, n + " achievements"), achievements);
         EXPECT_EQ(Text(lines, n + " shake"), "7 0.2");
     }
     // The seeded loot repeats for a seed and differs for another.

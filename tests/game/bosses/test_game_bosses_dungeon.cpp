@@ -1013,7 +1013,7 @@ inline void ExpectDeath(double d, int32_t pause) {
     EXPECT_EQ(Text(lines, "death log"), "4 3");
     // Nobody was hurt: the flawless-fight call, and the boss's own achievement.
     EXPECT_EQ(Number(lines, "count ace"), 1);
-    EXPECT_EQ(Text(lines, "death achievements"), "ach_enormous_maggot ");
+    EXPECT_EQ(Text(lines, "death achievements"), "ach_ace ach_enormous_maggot ");
 }
 
 TEST(DungeonBoss, ItsDeathLeadsToTheDefeat) { ExpectDeath(1, 0); }

@@ -428,17 +428,19 @@ TEST(RedForestBoss, TheDefeatLeavesRemainsClearsTheFightAndRewardsTheUnhurt) {
         // One hurt: the other gets its rubies (10 + 5 is berserk); no ace; the
         // killer's 420 points count twice in the daily run.
         {"hurt", {1, 0}, {1, 1}, {10, 3}, {5, 4}, 2, 1, 0, 2, 1, 7,
-         "15 3 | 0 2626 0 240 0; | 0 1 | 940 | ach_scrag_in_the_pile ", 1.25, 100},
+         "15 3 | 0 2626 0 240 0; | 0 1 | 940 | ach_berserk ach_scrag_in_the_pile ", 1.25, 100},
         // Nobody hurt: 97 + 3 stops at 99 (berserk), the dead player gets no
         // rubies; two buckets double the items; their icons go to both players.
         {"flawless", {1, 1}, {1, 0}, {97, 5}, {3, 3}, 2, 2, 1, 0, 1, 7,
-         "99 5 | 0 2626 0 240 0; 0 2650 0 240 0; 1 2650 0 240 0; | 1 1 | 100 | ach_scrag_in_the_pile ", 1.5, 200},
+         "99 5 | 0 2626 0 240 0; 0 2650 0 240 0; 1 2650 0 240 0; | 1 1 | 100 | "
+         "ach_berserk ach_ace ach_scrag_in_the_pile ",
+         1.5, 200},
         // A killer that is gone scores nothing; without Steam no achievement.
         {"gone", {1, 1}, {1, 1}, {2, 2}, {0, 0}, 0, 0, -3, 2, 0, 7, "2 2 |  | 1 0 | 100 | ", 1, 100},
         {"again", {1, 0}, {1, 1}, {10, 3}, {5, 4}, 2, 1, 0, 2, 1, 7,
-         "15 3 | 0 2626 0 240 0; | 0 1 | 940 | ach_scrag_in_the_pile ", 1.25, 100},
+         "15 3 | 0 2626 0 240 0; | 0 1 | 940 | ach_berserk ach_scrag_in_the_pile ", 1.25, 100},
         {"otherseed", {1, 0}, {1, 1}, {10, 3}, {5, 4}, 2, 1, 0, 2, 1, 12345,
-         "15 3 | 0 2626 0 240 0; | 0 1 | 940 | ach_scrag_in_the_pile ", 1.25, 100},
+         "15 3 | 0 2626 0 240 0; | 0 1 | 940 | ach_berserk ach_scrag_in_the_pile ", 1.25, 100},
     };
     struct Calls {
         bool on = false;

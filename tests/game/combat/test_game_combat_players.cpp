@@ -601,7 +601,7 @@ TEST(CombatPlayers, RadioactiveDonutBurnsWeight) {
          "PlayNewSound 388 15 -1, icon 0 2978 0 240 0"},
         {"one donut, daily run", 1, 1, 0, 1, 0, 2,
          "weight 0.8 gauge 0.7 1 0.4 9 9 9 9 9 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.7, SetDailyMP 0.8, "
-         "PlayNewSound 388 15 -1, icon 0 2978 0 240 0 daily 0"},
+         "PlayNewSound 388 15 -1, icon 0 2978 0 240 0 daily 1"},
         {"two players, first slot", 1, 1, 0, 2, 0, 0,
          "weight 0.8 gauge 0.7 1 0.4 9 9 9 9 9 1 0 line 156 7 num 0 | ArtefactWeightCalc 0 0.7, "
          "PlayNewSound 388 15 -1, icon 0 2978 0 240 0"},

@@ -204,4 +204,12 @@ inline void UseLanguage(CInstance* controller, double language) {
     settings::ApplyLanguageLayout(controller);
 }
 
+// The berserk achievement's checks: counts every call of its row (whose own
+// code still runs), so a test sees each check that found a maximum high enough.
+inline int32_t g_berserkCalls = 0;
+inline void CountBerserkChecks(gameharness::GameHarness& harness) {
+    harness.WatchScript(game::row::AchievementSetBerserk,
+                        [](CInstance*, CInstance*, int, ScriptValue**) { ++g_berserkCalls; });
+}
+
 }  // namespace gametest

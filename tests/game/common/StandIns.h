@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,39 +29,6 @@ namespace standins {
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
-// The controller's HTTP event, as far as the daily seed goes: a reply to the
-// seed request that is no success lowers server_seed, and the first such
-// failure asks the second seed server once; a success marks the seed received.
-inline void SeedReply(CInstance* self, CInstance*) {
-    using namespace script;
-    namespace var = game::var;
-    Value map, value;
-    Read(self, var::async_load.slot, *map);
-    const auto number = [&](const char* key) {
-        Builtin(self, self, value, game::builtin::ds_map_find_value, map, key);
-        return value->Kind() == kKindUnset ? -99999.0 : value.Real();
-    };
-    if (!Eq(number("id"), Get(self, var::server_seed_map))) return;
-    if (Eq(number("status"), 0) && Eq(number("http_status"), 200)) {
-        Set(self, var::server_received, 1);
-        return;
-    }
-    Set(self, var::server_seed, Get(self, var::server_seed) - 1);
-    if (!Eq(Get(self, var::server_seed), -2)) return;
-    Value url;
-    ReadGlobal(var::seed_server_second_url.slot, *url);
-    Set(self, var::server_seed_map, BuiltinReal(self, self, game::builtin::http_get, url));
-}
-
-// The daily run's value of an artefact weight: the weight to one decimal
-// place, rounded up to a whole number, at least 1.
-inline ScriptValue* SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    const double x = std::nearbyint((argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0) * 10);
-    const double whole = std::trunc((x - 1) / 10) + (x >= 1 ? 1 : 0);
-    result->SetReal(whole > 1 ? whole : 1);
-    return result;
-}
-
 // The slot of the player the level generator is making (its player_number),
 // or -1 when there is no generator or no slot.
 inline int32_t NumberToMake() {
@@ -73,15 +39,6 @@ inline int32_t NumberToMake() {
     script::Read(generator, game::var::player_number.slot, *number);
     if (!script::IsNumber(*number) || number.Real() < 0 || number.Real() > 3) return -1;
     return static_cast<int32_t>(number.Real());
-}
-
-// The berserk achievement: counts its calls, so a test sees each check that
-// found a maximum high enough.
-inline int32_t g_berserkCalls = 0;
-inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    ++g_berserkCalls;
-    return result;
 }
 
 // The end credits' lines of one block: draws "credits <block> <mode>" at
@@ -143,9 +100,6 @@ struct StandIn {
 
 
 inline constexpr StandIn kStandIns[] = {
-    {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
-    {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
-    {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
     {"tsl_Script_PickCollectible", PickCollectible, nullptr, "the collection log's pages"},
     {"tsl_Script_PickCollectiblesGeneral", PickCollectiblesGeneral, nullptr, "the collection log's pages"},

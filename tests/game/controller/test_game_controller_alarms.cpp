@@ -28,6 +28,15 @@ constexpr int32_t kDaily = game::object::o_Daily;
 constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
 constexpr int32_t kMenuGenerator = game::object::o_MainMenuGenerator;
 
+// A daily-score object that waits for the alarm: made in a console build of
+// a platform without console services, whose Create neither posts the run
+// nor ends the object (a build without Steam would end it at once).
+double MakeWaitingDaily(CInstance* ctl) {
+    script::SetGlobal(var::drm_free, 0);
+    script::SetGlobal(var::os_console, 1);
+    return script::BuiltinReal(ctl, ctl, game::builtin::instance_create_depth, 0, 0, 0, kDaily);
+}
+
 // The flags alarms 1 to 3 set back to 1.
 std::vector<const VariableRefEntry*> FlagsOf(int32_t alarm) {
     switch (alarm) {
@@ -145,7 +154,7 @@ TEST(GameControllerAlarms, TheLeaderboardRetryCountsThreeTimesThenGivesUp) {
         run.harness.At(2, [&] {
             CInstance* ctl = alarmtest::Controller();
             if (c.daily) {
-                const double id = script::BuiltinReal(ctl, ctl, game::builtin::instance_create_depth, 0, 0, 0, kDaily);
+                const double id = MakeWaitingDaily(ctl);
                 script::SetOf(int32_t(id), var::can_submit, 0);
             }
             SetCtl(var::steam_lb_upload_times, c.times);
@@ -173,7 +182,7 @@ TEST(GameControllerAlarms, FourFailedUploadsEndWithTheDailyObjectGone) {
     AlarmRun run;
     run.harness.At(2, [] {
         CInstance* ctl = alarmtest::Controller();
-        const double id = script::BuiltinReal(ctl, ctl, game::builtin::instance_create_depth, 0, 0, 0, kDaily);
+        const double id = MakeWaitingDaily(ctl);
         script::SetOf(int32_t(id), var::can_submit, 0);
         SetCtl(var::steam_lb_upload_times, 0);
         SetCtl(var::delta_alarm, script::Seconds(1), 0);
@@ -280,7 +289,8 @@ TEST(GameControllerAlarms, ThePauseHoldsTheAlarmsArmedBeforeIt) {
     EXPECT_EQ(run.Run(26), "paused before 7: -1\n7: alarm 2\nafter: alarm 3 0\n16: alarm 5\n24: alarm 5\n");
 }
 
-// A run's end: a daily run without Steam goes on to the unlocks; each expiry
+// A run's end: a daily run of a build with Steam, Steam not running, goes on
+// to the unlocks (a build without Steam posts it first); each expiry
 // makes one ceremony object with the next unlock's text and takes it off the
 // list; the expiry after the last one shows the scores with the thud.
 TEST(GameControllerAlarms, TheEndOfARunShowsEachUnlockThenTheScores) {
@@ -291,6 +301,7 @@ TEST(GameControllerAlarms, TheEndOfARunShowsEachUnlockThenTheScores) {
         run.WatchRow(game::row::MainControllerAlarm6, "end");
         run.WatchRow(game::row::SubmitDailyScore, "daily score");
         run.harness.At(2, [&] {
+            script::SetGlobal(var::drm_free, 0);
             script::SetGlobal(var::run, runKind);
             SetCtl(var::daily_end_active, 1);
             SetCtl(var::daily_score_show, 0);

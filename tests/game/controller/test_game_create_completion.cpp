@@ -66,7 +66,6 @@ struct CompletionRun {
         : first(kSeedServer, firstServer), second(kSecondSeedServer, secondServer) {
         EXPECT_TRUE(made);
         gametest::UseGameTable(harness);
-        standins::Use(harness, "tsl_Object_o_MainController_Other_62");
     }
     ~CompletionRun() {
         const std::string command = std::string("rm -rf '") + folder + "'";
@@ -133,6 +132,8 @@ const std::vector<Expect>& StartingState() {
         {&var::switch_results_error, 'c', "0"},
         {&var::switch_online_user_id, 'c', "-4"},
         {&var::server_seed, 'c', "-1"},
+        // The first seed request waits for its reply.
+        {&var::server_seed_waiting, 'c', "1"},
         {&var::server_seed_time_h, 'c', "0"},
         {&var::server_seed_time_m, 'c', "0"},
         {&var::server_seed_time_s, 'c', "0"},
@@ -177,7 +178,7 @@ TEST(GameCreateCompletion, TheCreationPutsTheOptionsIntoEffectAndAsksTheSeedServ
     httptest::LocalHttpServer server;
     ASSERT_TRUE(server.Start());
     httptest::ScriptedResponse reply;
-    reply.body = "MTIzNDU2Nzg5fDEyfDM0fDU2fDIwMjYtMTItMTl8MTkuMTIuMjAyNg==";
+    reply.body = "MzA6OjEyfDEyMzQ1Njc4OXx8fDQ1MjAyNjEyMTk=";  // 12:30:45 on 19 December 2026, seed 123456789
     server.Respond("/seed.php", reply);
     Transport transport(true);
     CompletionRun run(server.Url("").c_str(), nullptr);
@@ -284,7 +285,7 @@ TEST(GameCreateCompletion, AFailedSeedReplyAsksTheSecondSeedServerOnce) {
     failed.body = "no seed";
     first.Respond("/seed.php", failed);
     httptest::ScriptedResponse ok;
-    ok.body = "MTIzNDU2Nzg5";
+    ok.body = "MzA6OjEyfDEyMzQ1Njc4OXx8fDQ1MjAyNjEyMTk=";
     second.Respond("/seed.php", ok);
     Transport transport(true);
     CompletionRun run(first.Url("").c_str(), second.Url("").c_str());
@@ -298,7 +299,7 @@ TEST(GameCreateCompletion, AFailedSeedReplyAsksTheSecondSeedServerOnce) {
                            Num(script::Get(c, var::server_seed)) + ", a new request " +
                            (script::Get(c, var::server_seed_map) > firstId && firstId >= 0 ? "yes" : "no"));
     };
-    EXPECT_EQ(run.Run(400), "received 1, server_seed -2, a new request yes\n") << run.harness.output;
+    EXPECT_EQ(run.Run(400), "received 1, server_seed 123456789, a new request yes\n") << run.harness.output;
     ASSERT_EQ(first.Requests().size(), 1u);
     ASSERT_EQ(second.Requests().size(), 1u);
     EXPECT_EQ(first.Requests()[0].target, "/seed.php");

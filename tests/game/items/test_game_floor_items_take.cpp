@@ -14,7 +14,6 @@
 #include "tests/game/items/FloorItemSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace floor_items_take {
 
@@ -131,7 +130,6 @@ struct TakeRun : FloorRun {
             controllerstep::Replace("steam_initialised", SteamInitialised);
             controllerstep::Replace("steam_set_achievement", SetAchievement);
         };
-        standins::Use(harness, "tsl_Script_SetDailyMP");
     }
     // Both players ready at their places, nothing the last step made left
     // over, the notes cleared; the far item laid.
@@ -301,15 +299,12 @@ bool SingleOf(const RewardCase& r) {
     return e && e->single == 1;
 }
 
-// The daily multiplier the stand-in gives a total weight.
+// The daily multiplier of a total weight: the weight to tenths (halves to
+// the even tenth), rounded up to a whole number, at least 1.
 double DailyMultiplier(double weight) {
-    ScriptValue arg, result;
-    arg.InitUnset();
-    arg.SetReal(weight);
-    result.InitUnset();
-    ScriptValue* args[1] = {&arg};
-    standins::SetDailyMP(nullptr, nullptr, &result, 1, args);
-    return result.Kind() == kKindUnset ? -1 : ScriptValue_ToReal(result);
+    const double tenths = std::nearbyint(weight * 10);
+    const double whole = std::trunc((tenths - 1) / 10) + (tenths >= 1 ? 1 : 0);
+    return whole > 1 ? whole : 1;
 }
 
 std::string Numbers(const std::vector<double>& v) {

@@ -69,7 +69,7 @@ struct ActionRun : runstatetest::LevelRun {
 
     ActionRun() {
         level.players = 2;
-        standins::Use(harness, "tsl_Script_AchievementSetBerserk");
+        gametest::CountBerserkChecks(harness);
         harness.WatchScript(game::row::HitPlayer, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
             const auto arg = [&](int i) { return i < argc && a[i] ? ScriptValue_ToReal(*a[i]) : -99.0; };
             const auto who = [&](double id) {
@@ -146,7 +146,7 @@ inline void Fresh(const Scene& s) {
     ReadGlobal(var::unlock_now.slot, *list);
     Builtin(s.c, s.c, r, builtin::ds_list_clear, list);
     for (int32_t object : {kItem, itemtest::kItemShadow, game::object::o_smoke, kShopGun}) ClearObject(s.c, object);
-    standins::g_berserkCalls = 0;
+    gametest::g_berserkCalls = 0;
     s.run->hits.clear();
 }
 
@@ -183,7 +183,7 @@ inline Snapshot Take(const Scene& s) {
         out.emplace_back("shop gun " + std::to_string(k) + " price_update", Num(GetOf(guns[k], var::price_update)));
     out.emplace_back("pickups", std::to_string(gameharness::LiveInstances(kItem).size()));
     out.emplace_back("smokes", std::to_string(gameharness::LiveInstances(game::object::o_smoke).size()));
-    out.emplace_back("berserk", std::to_string(standins::g_berserkCalls));
+    out.emplace_back("berserk", std::to_string(gametest::g_berserkCalls));
     return out;
 }
 
@@ -778,7 +778,7 @@ inline std::string Holdings(int32_t k, int32_t q) {
 TEST(ItemsActions, ANewRunsPlayersTakeItemsFromTheRunsStart) {
     newruntest::PassRun run;
     run.level.players = 2;
-    standins::Use(run.harness, "tsl_Script_AchievementSetBerserk");
+    gametest::CountBerserkChecks(run.harness);
     run.beforeLoad = [](int32_t, CInstance*) {
         using namespace script;
         // A run is over; what it held must not reach the new one.
@@ -822,7 +822,7 @@ TEST(ItemsActions, EachCheckFromFifteenAsksForTheBerserkOnce) {
         if (!s.taker) return run.harness.Report("no player");
         // A player's maximum, then the calls so far.
         const auto note = [](CInstance* p) {
-            return " " + Num(script::Get(p, var::player_lives_max)) + "/" + std::to_string(standins::g_berserkCalls);
+            return " " + Num(script::Get(p, var::player_lives_max)) + "/" + std::to_string(gametest::g_berserkCalls);
         };
         Fresh(s);
         Lives(s.taker, 1, 12);
@@ -836,7 +836,7 @@ TEST(ItemsActions, EachCheckFromFifteenAsksForTheBerserkOnce) {
         Fresh(s);
         Lives(s.taker, 1, 99);
         for (int32_t id : {20, 20, 24, 24, 31}) itemtest::Take(s.taker, id);
-        run.harness.Report("at the cap: " + std::to_string(standins::g_berserkCalls));
+        run.harness.Report("at the cap: " + std::to_string(gametest::g_berserkCalls));
         // Love checks the partner's maximum, not the taker's.
         Fresh(s);
         Partners(s);

@@ -534,8 +534,8 @@ TEST(GameMainMenuConfirm, APlayedDaysRequestReachesTheScoreServer) {
 
 // On the way into the play mode page after a played day, the story entry
 // asks the seed server again once less than a second of the countdown is
-// left (or it is long past); with a second or more left, or the day not
-// played, it asks nothing.
+// left (or it is long past); with a second or more left, the day not
+// played, or a seed request still waiting for its reply, it asks nothing.
 std::vector<std::string> g_gets;
 void RecordGet(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     g_gets.push_back(argc > 0 && args[0].GetStringText() ? args[0].GetStringText() : "?");
@@ -545,14 +545,15 @@ void RecordGet(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValu
 TEST(GameMainMenuConfirm, TheStoryEntryAsksForTheNextDaysSeedOnceItsCountdownHasRunOut) {
     struct Case {
         const char* name;
-        double played, secondsLeft;
+        double played, secondsLeft, waiting;
         const char* expected;
     };
     const Case cases[] = {
-        {"half a second left", 1, 0.5, "asked https://seeds.test/seed.php, request 41"},
-        {"a second and a half left", 1, 1.5, "asked nothing, request -3"},
-        {"long past", 1, -3600, "asked https://seeds.test/seed.php, request 41"},
-        {"the day not played", 0, 0.5, "asked nothing, request -3"},
+        {"half a second left", 1, 0.5, 0, "asked https://seeds.test/seed.php, request 41, waiting 1"},
+        {"a second and a half left", 1, 1.5, 0, "asked nothing, request -3, waiting 0"},
+        {"long past", 1, -3600, 0, "asked https://seeds.test/seed.php, request 41, waiting 1"},
+        {"the day not played", 0, 0.5, 0, "asked nothing, request -3, waiting 0"},
+        {"a request in flight", 1, 0.5, 1, "asked nothing, request -3, waiting 1"},
     };
     controllerstep::StepRun run;
     run.afterStep = [&run, &cases](int32_t frame, CInstance* c) {
@@ -569,12 +570,14 @@ TEST(GameMainMenuConfirm, TheStoryEntryAsksForTheNextDaysSeedOnceItsCountdownHas
             Set(c, var::server_received, 1);
             Set(c, var::daily_played, k.played);
             Set(c, var::server_seed_map, -3);
+            Set(c, var::server_seed_waiting, k.waiting);
             Set(c, var::current_time_now, BuiltinReal(c, c, game::builtin::get_timer));
             Set(c, var::server_new_daily_in, k.secondsLeft * 1000000);
             main_menu_state::StateLocals locals;
             main_menu_state::ConfirmMainPage(c, c, locals);
             run.harness.Report(std::string(k.name) + ": asked " + (g_gets.empty() ? "nothing" : g_gets[0]) +
-                               ", request " + Num(Get(c, var::server_seed_map)));
+                               ", request " + Num(Get(c, var::server_seed_map)) + ", waiting " +
+                               Num(Get(c, var::server_seed_waiting)));
             SetGlobal(var::menu_lock, 0);  // the page change under way is not this case's
         }
     };

@@ -26,7 +26,6 @@
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/pickups/NoticeSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 
@@ -170,7 +169,7 @@ struct PickupRun : runstatetest::LevelRun {
         level.players = players;
         reader = players - 1;
         noticetest::Watch(harness);
-        standins::Use(harness, "tsl_Script_AchievementSetBerserk");
+        gametest::CountBerserkChecks(harness);
         static const std::pair<int32_t, const char*> kRows[] = {
             {game::row::PlayNewSound, "sound"}, {game::row::HitPlayer, "hit"}, {game::row::GunChoose, "GunChoose"},
             {game::row::GunStats, "GunStats"}, {game::row::GunTipSelect, "GunTipSelect"},
@@ -215,7 +214,7 @@ struct PickupRun : runstatetest::LevelRun {
             *dtr = ctx.dtr;
             calls.clear();
             noticetest::g_notices.clear();
-            standins::g_berserkCalls = 0;
+            gametest::g_berserkCalls = 0;
             g_achievements.clear();
             current = k;
         };
@@ -501,7 +500,7 @@ TEST(PlayerPickups, HeartsWithTheIdolMonsterHeartHookAndBasket) {
                          },
                          [](Ctx& x) {
                              g_roll = -1;
-                             return Lives(x.p) + " berserk " + std::to_string(standins::g_berserkCalls) + " notices " +
+                             return Lives(x.p) + " berserk " + std::to_string(gametest::g_berserkCalls) + " notices " +
                                     Notices();
                          },
                          k.expected});

@@ -201,7 +201,6 @@ struct EffectsRun : loadingtest::LoadingRun {
         // entities are spawned, the generator's last build step.
         harness.WatchScript(game::row::SpawnEntities,
                             [](CInstance* self, CInstance* other, int, ScriptValue**) { BuildLevel(self, other); });
-        standins::Use(harness, "tsl_Script_SetDailyMP");
         harness.WatchScript(game::row::SendToItemsEffect, [](CInstance*, CInstance*, int argc, ScriptValue** args) {
             double a[5] = {-99, -99, -99, -99, -99};
             for (int k = 0; k < argc && k < 5; ++k) a[k] = ScriptValue_ToReal(*args[k]);

@@ -463,7 +463,7 @@ TEST(ShopGuns, APressPaysForTheGunOrStealsItWithTheItemsAndCountersOfAPurchase) 
         {"case 7", sale("6", "stops 0, notices [2634], deals 1, tags 3, lives 4/12, berserk 0, purchases 1, enigma 0, "
                              "thefts 0, daily 0, achievements [ach_shopping_spree]")},
         {"case 8", sale("6", "stops 0, notices [2634], deals 1, tags 3, lives 4/99, berserk 1, purchases 1, enigma 0, "
-                             "thefts 0, daily 0, achievements [ach_shopping_spree]")},
+                             "thefts 0, daily 0, achievements [ach_berserk ach_shopping_spree]")},
         {"case 9", sale("6", "stops 0, notices [], deals 1, tags 3, lives 4/99, berserk 0, purchases 1, enigma 0, "
                              "thefts 0, daily 0, achievements [ach_shopping_spree]")},
         {"case 10", sale("6", "stops 0, notices [], deals 1, tags 4, lives 4/10, berserk 0, purchases 1, enigma 0, "

@@ -1,0 +1,645 @@
+// The online runs through the real start-up, with local HTTP servers behind
+// the server settings: the daily seed's replies and its one retry, the daily
+// run's submission field by field, the board documents, the popup's tabs and
+// superseded replies, the score's check letters, the daily multiplier, the
+// played-days record and the achievements' guard.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/function/DsMap.h"
+#include "engine/system/AsyncEvents.h"
+#include "engine/system/HttpClient.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "game/online/ScoreCheckLetters.h"
+#include "host/http/CurlHttpTransport.h"
+#include "tests/game/controller/ControllerAlarmSupport.h"
+#include "tests/game/controller/ControllerStepSupport.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/StandIns.h"
+#include "tests/host/http/LocalHttpServer.h"
+
+namespace online_test {
+
+using alarmtest::AlarmRun;
+using alarmtest::Controller;
+using alarmtest::Ctl;
+using alarmtest::Num;
+using alarmtest::SetCtl;
+using alarmtest::SetCtlText;
+using gametest::EnvSetting;
+namespace var = game::var;
+namespace builtin = game::builtin;
+namespace row = game::row;
+
+constexpr const char* kSeedSetting = "QUILLFRAY_SEED_SERVER";
+constexpr const char* kSecondSeedSetting = "QUILLFRAY_SEED_SERVER_SECOND";
+constexpr const char* kScoreSetting = "QUILLFRAY_SCORE_SERVER";
+constexpr int32_t kDaily = game::object::o_Daily;
+
+std::string Base64(const std::string& in) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        const uint32_t n = uint32_t(uint8_t(in[i])) << 16 | uint32_t(uint8_t(in[i + 1])) << 8 | uint8_t(in[i + 2]);
+        for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(n >> s) & 63];
+    }
+    if (i + 1 == in.size()) {
+        const uint32_t n = uint32_t(uint8_t(in[i])) << 16;
+        out += std::string{kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], '=', '='};
+    } else if (i + 2 == in.size()) {
+        const uint32_t n = uint32_t(uint8_t(in[i])) << 16 | uint32_t(uint8_t(in[i + 1])) << 8;
+        out += std::string{kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
+    }
+    return out;
+}
+
+std::string Text(const VariableRefEntry& v, int32_t e = NoArrayIndex) {
+    CInstance* c = Controller();
+    script::Value value;
+    if (!c || !script::Read(c, v.slot, *value, e)) return "<none>";
+    if (value->Kind() == kKindString) return "\"" + std::string(value->GetStringText() ? value->GetStringText() : "") + "\"";
+    return Num(value.Real());
+}
+
+// The global list of played days: emptied, then holding `days`; its entries
+// joined with ",".
+void SetPlayed(const std::vector<std::string>& days) {
+    CInstance* c = Controller();
+    script::Value list, r;
+    script::ReadGlobal(var::daily_played_list.slot, *list);
+    script::Builtin(c, c, r, builtin::ds_list_clear, list);
+    for (const std::string& d : days) script::Builtin(c, c, r, builtin::ds_list_add, list, d.c_str());
+}
+std::string Played() {
+    CInstance* c = Controller();
+    script::Value list;
+    script::ReadGlobal(var::daily_played_list.slot, *list);
+    std::string out;
+    const double n = script::BuiltinReal(c, c, builtin::ds_list_size, list);
+    for (int32_t i = 0; i < int32_t(n); ++i) {
+        script::Value e;
+        script::Builtin(c, c, e, builtin::ds_list_find_value, list, double(i));
+        out += (i ? "," : "") + std::string(e->GetStringText() ? e->GetStringText() : "?");
+    }
+    return "[" + out + "]";
+}
+
+// Lets the frames wait in real time until `done`, then reports `line()` once.
+void ReportWhen(AlarmRun& run, std::function<bool()> done, std::function<std::string()> line) {
+    run.harness.beforeFrame = [&run, done, line, reported = false](int32_t frame) mutable {
+        if (reported || frame < 2 || !Controller()) return;
+        if (done() || frame >= run.harness.Frames() - 1) {
+            reported = true;
+            run.harness.Report(line());
+            return;
+        }
+        ::usleep(5000);
+    };
+}
+
+// True once no request has been running for a few frames in a row, so
+// every reply has reached the controller's event.
+std::function<bool()> IdleAWhile() {
+    return [idle = 0]() mutable {
+        if (HTTP_RunningCount() + HTTP_WaitingCount() != 0) {
+            idle = 0;
+            return false;
+        }
+        return ++idle > 3;
+    };
+}
+
+class OnlineRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(first_.Start());
+        ASSERT_TRUE(second_.Start());
+        HTTP_SetTransport(&transport_);
+    }
+    void TearDown() override {
+        HTTP_SetTransport(nullptr);
+        first_.Stop();
+        second_.Stop();
+    }
+    static httptest::ScriptedResponse Reply(const std::string& body, int32_t status = 200) {
+        httptest::ScriptedResponse r;
+        r.status = status;
+        r.reason = status == 200 ? "OK" : "Internal Server Error";
+        r.body = body;
+        return r;
+    }
+
+    httptest::LocalHttpServer first_, second_;
+    CurlHttpTransport transport_;
+};
+
+// ---------------------------------------------------------------------------
+// The seed
+
+// Microseconds as a whole number.
+std::string Micros(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", d);
+    return text;
+}
+
+std::string SeedState() {
+    return "seed " + Num(Ctl(var::server_seed)) + ", time " + Num(Ctl(var::server_seed_time_h)) + ":" +
+           Num(Ctl(var::server_seed_time_m)) + ":" + Num(Ctl(var::server_seed_time_s)) + ", date " +
+           Text(var::server_seed_date) + " " + Text(var::server_seed_date_text) + ", in " +
+           Micros(Ctl(var::server_new_daily_in)) + ", weekday " + Num(Ctl(var::server_weekday)) + ", received " +
+           Num(Ctl(var::server_received)) + ", played " + Num(Ctl(var::daily_played)) + " " + Played();
+}
+
+const std::string kNoSeed = "time 0:0:0, date \"\" \"\", in 0, weekday 0, received 0, played 0";
+
+// Each reply of the seed server by itself (no second server): a good text
+// gives the seed, the server's time and date and the countdown to its
+// midnight; a day in the played list stays played, another empties it; a
+// text too short or with a field that is no digit, time or date counts as a
+// failure, as a failed request does.
+TEST_F(OnlineRuns, EachSeedReplyGivesTheDayOrCountsAsAFailure) {
+    struct Case {
+        const char* name;
+        std::string body;
+        int32_t status;
+        std::vector<std::string> playedBefore;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"23:59:30 on 31 December 2020", Base64("59::23|123456789|||3020201231"), 200, {"20201230"},
+         "seed 123456789, time 23:59:30, date \"20201231\" \"31-12-2020\", in 30000000, weekday 4, received 1, "
+         "played 0 []"},
+        {"midnight, a leap day", Base64("00ab00x000000042xyz0020240229 and more"), 200, {},
+         "seed 42, time 0:0:0, date \"20240229\" \"29-02-2024\", in 86400000000, weekday 4, received 1, played 0 []"},
+        {"a played day", Base64("05::17|987654321|||0920201231"), 200, {"20201231"},
+         "seed 987654321, time 17:5:9, date \"20201231\" \"31-12-2020\", in 24891000000, weekday 4, received 1, "
+         "played 1 [20201231]"},
+        {"28 characters", Base64("59::23|123456789|||302020123"), 200, {"20201230"}, "seed -2, " + kNoSeed + " [20201230]"},
+        {"a letter in the seed", Base64("59::23|12345678x|||3020201231"), 200, {}, "seed -2, " + kNoSeed + " []"},
+        {"hour 24", Base64("00::24|123456789|||0020201231"), 200, {}, "seed -2, " + kNoSeed + " []"},
+        {"minute 60", Base64("60::23|123456789|||0020201231"), 200, {}, "seed -2, " + kNoSeed + " []"},
+        {"30 February", Base64("00::12|123456789|||0020210230"), 200, {}, "seed -2, " + kNoSeed + " []"},
+        {"month 13", Base64("00::12|123456789|||0020211301"), 200, {}, "seed -2, " + kNoSeed + " []"},
+        {"a failed request", Base64("59::23|123456789|||3020201231"), 500, {}, "seed -2, " + kNoSeed + " []"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first_.Respond("/seed.php", Reply(c.body, c.status));
+        EnvSetting seed(kSeedSetting, first_.Url("").c_str()), second(kSecondSeedSetting, nullptr);
+        AlarmRun run;
+        run.harness.At(0, [&c] { SetPlayed(c.playedBefore); });
+        ReportWhen(run, [] { return Ctl(var::server_seed_waiting) == 0; }, [] {
+            return SeedState() + ", request " + (Ctl(var::server_seed_map) >= 0 ? "kept" : Num(Ctl(var::server_seed_map)));
+        });
+        // A failure with no second server set asks nothing more.
+        const std::string expected = c.expected + ", request " + (c.expected.rfind("seed -2", 0) == 0 ? "-1" : "kept");
+        EXPECT_EQ(run.Run(400), expected + "\n");
+    }
+}
+
+// A failed seed reply asks the second seed server once: its good reply gives
+// the seed; its failure leaves -3 and nothing more is asked.
+TEST_F(OnlineRuns, AFailedSeedIsAskedOnceOfTheSecondServer) {
+    for (bool secondGood : {true, false}) {
+        SCOPED_TRACE(secondGood ? "the second answers" : "the second fails too");
+        first_.Respond("/seed.php", Reply("no seed", 500));
+        second_.Respond("/seed.php", Reply(Base64("30::12|000777000|||4520261219"), secondGood ? 200 : 503));
+        const size_t before1 = first_.RequestCount(), before2 = second_.RequestCount();
+        EnvSetting seed(kSeedSetting, first_.Url("").c_str()), second(kSecondSeedSetting, second_.Url("").c_str());
+        AlarmRun run;
+        ReportWhen(run, [] { return Ctl(var::server_seed) != -1 && Ctl(var::server_seed) != -2; },
+                   [] { return "seed " + Num(Ctl(var::server_seed)) + ", received " + Num(Ctl(var::server_received)) +
+                               ", waiting " + Num(Ctl(var::server_seed_waiting)); });
+        EXPECT_EQ(run.Run(400), secondGood ? "seed 777000, received 1, waiting 0\n" : "seed -3, received 0, waiting 0\n");
+        EXPECT_EQ(first_.RequestCount() - before1, 1u);
+        EXPECT_EQ(second_.RequestCount() - before2, 1u);
+        EXPECT_EQ(second_.Requests().back().method, "GET");
+        EXPECT_EQ(second_.Requests().back().target, "/seed.php");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The board documents
+
+const std::string kGoodDoc =
+    "{\"default\":{\"success\":\"1\",\"entries\":[{\"name\":\"ann\",\"score\":300,\"rank\":1},"
+    "{\"name\":\"bob\",\"score\":200,\"rank\":2},{\"name\":\"cy\",\"score\":100,\"rank\":3}],\"uid\":\"4242\","
+    "\"pos\":1}}";
+
+std::string Board() {
+    std::string line = "size " + Num(Ctl(var::daily_size, 0)) + ", ready " + Num(Ctl(var::daily_results_ready)) +
+                       ", pos " + Num(Ctl(var::daily_my_pos, 0)) + ", uid " + Text(var::df_user_id) + ":";
+    for (int32_t i = 0; i < int32_t(Ctl(var::daily_size, 0)) && i < 10; ++i)
+        line += " " + Text(var::daily_name, i) + " " + Num(Ctl(var::daily_points, i)) + " " +
+                Num(Ctl(var::daily_rank, i));
+    return line;
+}
+
+// The popup's tab asks for its rows at the score server set (tab `tab`).
+void AskTab(double tab) {
+    CInstance* c = Controller();
+    script::SetGlobal(var::leaderboard_popup, tab);
+    script::Value r;
+    script::Script(c, c, r, row::UpdateLeaderboard);
+}
+
+// Each document as the score server's reply to the rows around the player:
+// up to ten rows of a document that begins with "{" and says success; names
+// cut to 32 characters, a score or rank that is no number 0, a row that is
+// no map empty, a position past the rows -1, a uid of 1 to 20 digits kept;
+// anything else changes nothing.
+TEST_F(OnlineRuns, EachBoardDocumentFillsTheRowsOrNothing) {
+    std::string twelve = "{\"default\":{\"success\":1,\"entries\":[";
+    for (int i = 0; i < 12; ++i) twelve += std::string(i ? "," : "") + "{\"name\":\"p" + std::to_string(i) + "\",\"score\":" + std::to_string(100 - i) + ",\"rank\":" + std::to_string(i + 1) + "}";
+    twelve += "],\"uid\":123,\"pos\":11}}";
+    const std::string fortyTwo(42, 'n');
+    struct Case {
+        const char* name;
+        std::string body;
+        int32_t status;
+        std::string expected;
+    };
+    const std::string nothing = "size 0, ready 0, pos -1, uid \"77\":";
+    const Case cases[] = {
+        {"three rows", kGoodDoc, 200, "size 3, ready 1, pos 1, uid \"4242\": \"ann\" 300 1 \"bob\" 200 2 \"cy\" 100 3"},
+        {"an error status, the same document", kGoodDoc, 500,
+         "size 3, ready 1, pos 1, uid \"4242\": \"ann\" 300 1 \"bob\" 200 2 \"cy\" 100 3"},
+        {"twelve rows, success 1", twelve, 200,
+         "size 10, ready 1, pos -1, uid \"123\": \"p0\" 100 1 \"p1\" 99 2 \"p2\" 98 3 \"p3\" 97 4 \"p4\" 96 5 "
+         "\"p5\" 95 6 \"p6\" 94 7 \"p7\" 93 8 \"p8\" 92 9 \"p9\" 91 10"},
+        {"odd rows", "{\"default\":{\"success\":\"1\",\"entries\":[{\"name\":\"" + fortyTwo +
+                         "\",\"score\":\"lots\"},5,{\"name\":\"\\u00e9\",\"score\":7,\"rank\":2}],\"uid\":\"12ab\",\"pos\":2}}",
+         200, "size 3, ready 1, pos 2, uid \"77\": \"" + fortyTwo.substr(0, 32) + "\" 0 0 \"\" 0 0 \"\xc3\xa9\" 7 2"},
+        {"21 digits of uid", "{\"default\":{\"success\":\"1\",\"entries\":[],\"uid\":\"123456789012345678901\",\"pos\":0}}",
+         200, "size 0, ready 1, pos -1, uid \"77\":"},
+        {"a space first", " " + kGoodDoc, 200, nothing},
+        {"success 0", "{\"default\":{\"success\":\"0\",\"entries\":[{\"name\":\"x\",\"score\":1,\"rank\":1}]}}", 200, nothing},
+        {"no default map", "{\"default\":\"x\",\"entries\":[]}", 200, nothing},
+        {"rows no list", "{\"default\":{\"success\":\"1\",\"entries\":{\"name\":\"x\"},\"uid\":\"5\"}}", 200, nothing},
+        {"no JSON", "{oops", 200, nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first_.Respond("/getScore.php", Reply(c.body, c.status));
+        EnvSetting score(kScoreSetting, first_.Url("").c_str()), seed(kSeedSetting, nullptr);
+        AlarmRun run;
+        run.harness.At(2, [] {
+            SetCtlText(var::df_user_id, "77");
+            AskTab(0);
+        });
+        ReportWhen(run, IdleAWhile(), Board);
+        EXPECT_EQ(run.Run(300), c.expected + "\n");
+    }
+}
+
+// Each tab clears board 0 at once and asks for its rows: the top ten, the
+// rows around the player for any other tab; the friends' tab asks nothing and
+// forgets the last request.
+TEST_F(OnlineRuns, EachTabClearsTheBoardAndAsksForItsRows) {
+    struct Case {
+        double tab;
+        const char* body;
+    };
+    const Case cases[] = {{0, "type=global&uid=77"}, {1, "type=top10&uid=77"}, {2, ""}, {3, "type=global&uid=77"}};
+    first_.Respond("/getScore.php", Reply("{}"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tab " + Num(c.tab));
+        EnvSetting score(kScoreSetting, first_.Url("").c_str()), seed(kSeedSetting, nullptr);
+        const size_t before = first_.RequestCount();
+        AlarmRun run;
+        run.harness.At(2, [&run, &c] {
+            SetCtlText(var::df_user_id, "77");
+            SetCtlText(var::daily_name, "old", 0);
+            SetCtl(var::daily_points, 5, 0);
+            SetCtl(var::daily_size, 4, 0);
+            SetCtl(var::daily_results_ready, 1);
+            SetCtl(var::lb_score_id, 99);
+            AskTab(c.tab);
+            run.harness.Report("cleared " + Text(var::daily_name, 0) + " " + Num(Ctl(var::daily_points, 0)) + " " +
+                               Num(Ctl(var::daily_size, 0)) + " " + Num(Ctl(var::daily_results_ready)) +
+                               ", request " + (Ctl(var::lb_score_id) >= 0 ? "kept" : Num(Ctl(var::lb_score_id))));
+        });
+        EXPECT_EQ(run.Run(4), std::string("cleared \"\" 0 0 0, request ") + (*c.body ? "kept" : "-1") + "\n");
+        if (*c.body) {
+            ASSERT_TRUE(first_.WaitForRequests(before + 1, 3000));
+            const httptest::ReceivedRequest got = first_.Requests().back();
+            EXPECT_EQ(got.method, "POST");
+            EXPECT_EQ(got.target, "/getScore.php");
+            EXPECT_EQ(got.body, c.body);
+        } else {
+            EXPECT_EQ(first_.RequestCount(), before);
+        }
+    }
+}
+
+// Only the newest request's reply fills the board: of two tabs asked in a
+// row the first's reply is dropped, and a tab that asks nothing leaves the
+// board cleared when the earlier reply comes.
+TEST_F(OnlineRuns, OnlyTheNewestRequestsReplyFillsTheBoard) {
+    httptest::ScriptedResponse slow = Reply(kGoodDoc);
+    slow.mode = httptest::ResponseMode::kSlow;
+    slow.chunkBytes = 16;
+    slow.chunkDelayMs = 20;
+    first_.Respond("/getScore.php", slow);
+    second_.Respond("/getScore.php",
+                    Reply("{\"default\":{\"success\":\"1\",\"entries\":[{\"name\":\"top\",\"score\":9,\"rank\":1}],"
+                          "\"uid\":\"8\",\"pos\":0}}"));
+    for (double then : {1.0, 2.0}) {
+        SCOPED_TRACE("then tab " + Num(then));
+        EnvSetting seed(kSeedSetting, nullptr), score(kScoreSetting, first_.Url("").c_str());
+        AlarmRun run;
+        const std::string secondUrl = second_.Url("");
+        run.harness.At(2, [&] {
+            SetCtlText(var::df_user_id, "77");
+            AskTab(0);
+            ::setenv(kScoreSetting, secondUrl.c_str(), 1);
+            AskTab(then);
+        });
+        ReportWhen(run, IdleAWhile(), Board);
+        EXPECT_EQ(run.Run(400), then == 1 ? "size 1, ready 1, pos 0, uid \"8\": \"top\" 9 1\n"
+                                          : "size 0, ready 0, pos -1, uid \"77\":\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The submission
+
+// A daily run's end in a build without Steam: one form POST of the fourteen
+// fields in order (hero, killed-by and time texts form-encoded, the name
+// base64 twice, the check letter of the score's group after the build
+// digit 1), no o_Daily left after its Create, and the server's document
+// fills the board.
+TEST_F(OnlineRuns, ADailyRunsEndPostsTheRunOnceAndShowsTheBoard) {
+    first_.Respond("/submit.php", Reply(kGoodDoc));
+    EnvSetting score(kScoreSetting, first_.Url("").c_str()), seed(kSeedSetting, nullptr);
+    AlarmRun run;
+    run.harness.At(2, [] {
+        script::SetGlobal(var::run, 2);
+        script::SetGlobal(var::players, 2);
+        script::SetGlobal(var::artefacts_collected, 3);
+        SetCtl(var::daily_end_active, 1);
+        SetCtlText(var::server_seed_date, "20201231");
+        SetCtl(var::daily_score, 1234);
+        SetCtlText(var::user_name, "Tester");
+        SetCtlText(var::an_time, "00:59:00", 0);
+        SetCtlText(var::an_time, "01:02:03", 1);
+        SetCtlText(var::an_char_name, "duck", 0);
+        SetCtlText(var::an_char_name, "Sir & Quack=1", 1);
+        SetCtlText(var::an_killed_by, "o_frog", 0);
+        SetCtlText(var::an_killed_by, "", 1);
+        SetCtl(var::delta_alarm, 1, 6);
+    });
+    run.harness.At(3, [&run] {
+        std::string line = "dailies " + std::to_string(gameharness::LiveInstances(kDaily).size());
+        for (const gameharness::InstanceRecord& r : run.harness.destroyed)
+            if (r.object == kDaily) line += ", one gone in " + std::to_string(r.frame);
+        run.harness.Report(line + ", shown " + Num(Ctl(var::daily_score_show)));
+    });
+    ReportWhen(run, [] { return Ctl(var::daily_results_ready) == 1; }, Board);
+    EXPECT_EQ(run.Run(300), "dailies 0, one gone in 2, shown 1\n"
+                            "size 3, ready 1, pos 1, uid \"4242\": \"ann\" 300 1 \"bob\" 200 2 \"cy\" 100 3\n");
+    ASSERT_EQ(first_.RequestCount(), 1u);
+    const httptest::ReceivedRequest got = first_.Requests()[0];
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.target, "/submit.php?");
+    EXPECT_EQ(got.Header("Content-Type"), "application/x-www-form-urlencoded");
+    const std::string head = "date=20201231&user_id=&name=" + Base64(Base64("Tester")) +
+                             "&score=1234&time_spent=01%3A02%3A03&hero1=duck&hero2=Sir%20%26%20Quack%3D1"
+                             "&killed_by1=o_frog&killed_by2=&artefacts_count=3&p_count=2&cid=1";
+    const std::string tail = "&bn=1&for_cheaters=please_do_not_cheat";
+    ASSERT_EQ(got.body.size(), head.size() + 1 + tail.size()) << got.body;
+    EXPECT_EQ(got.body.substr(0, head.size()), head);
+    EXPECT_EQ(got.body.substr(head.size() + 1), tail);
+    const std::string groupOne(scorecheck::kLetters + scorecheck::kGroupStart[1],
+                               scorecheck::kLetters + scorecheck::kGroupStart[2]);
+    EXPECT_NE(groupOne.find(got.body[head.size()]), std::string::npos) << got.body;
+}
+
+// ---------------------------------------------------------------------------
+// The small scripts
+
+// The letters each score's check gives over many calls: the group of its
+// digit sum summed to one digit from 100 up; any letter of the table below.
+TEST(OnlineScripts, TheCheckLetterComesFromTheGroupOfTheScoresDigit) {
+    // The table the server shares: the 26 letters once each, not in the
+    // alphabet's order, ten groups of two or three.
+    const std::string letters = scorecheck::kLetters;
+    std::string sorted = letters;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_NE(letters, sorted);
+    for (int32_t d = 0; d < 10; ++d) {
+        const int32_t size = scorecheck::kGroupStart[d + 1] - scorecheck::kGroupStart[d];
+        EXPECT_TRUE(size == 2 || size == 3) << d;
+    }
+    EXPECT_EQ(scorecheck::kGroupStart[0], 0);
+    EXPECT_EQ(scorecheck::kGroupStart[10], 26);
+    const auto group = [&](int32_t d) {
+        std::string g = letters.substr(size_t(scorecheck::kGroupStart[d]),
+                                       size_t(scorecheck::kGroupStart[d + 1] - scorecheck::kGroupStart[d]));
+        std::sort(g.begin(), g.end());
+        return g;
+    };
+    struct Case {
+        double score;
+        std::string letters;
+    };
+    const Case cases[] = {{1234, group(1)}, {999, group(9)},    {100, group(1)},   {5555, group(2)},
+                          {99999, group(9)}, {1000000, group(1)}, {0, sorted},      {7, sorted},
+                          {99, sorted}};
+    AlarmRun run;
+    run.harness.At(2, [&] {
+        CInstance* c = Controller();
+        for (const Case& k : cases) {
+            std::set<char> seen;
+            for (int32_t i = 0; i < 1500; ++i) {
+                script::Value r;
+                script::Script(c, c, r, row::ServerDailyScoreCheck, k.score);
+                const char* t = r->GetStringText();
+                seen.insert(t && std::char_traits<char>::length(t) == 1 ? t[0] : '?');
+            }
+            run.harness.Report(Num(k.score) + ": " + std::string(seen.begin(), seen.end()));
+        }
+    });
+    std::string expected;
+    for (const Case& k : cases) expected += Num(k.score) + ": " + k.letters + "\n";
+    EXPECT_EQ(run.Run(3), expected);
+}
+
+std::vector<std::string> g_steamCalls;
+void RecordInitialised(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    g_steamCalls.push_back("initialised");
+    result.SetReal(1);
+}
+void RecordAchievement(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    g_steamCalls.push_back(std::string("set ") + (argc > 0 && args[0].GetStringText() ? args[0].GetStringText() : "?"));
+    result.SetReal(0);
+}
+
+// The daily multiplier of a weight; the played days written to the save file
+// and read back; the achievements call nothing of Steam in a build without
+// it, and set theirs in a build with Steam running.
+TEST(OnlineScripts, TheMultiplierTheRecordAndTheAchievements) {
+    AlarmRun run;
+    run.harness.At(2, [&run] {
+        using namespace script;
+        CInstance* c = Controller();
+        std::string line = "mp";
+        for (double w : {-1.0, 0.0, 0.05, 1.0, 1.05, 1.1, 2.0, 2.1, 5.55, 10.0})
+            line += " " + Num(w) + ":" + Num(ScriptReal(c, c, row::SetDailyMP, w));
+        run.harness.Report(line);
+
+        SetPlayed({"20201231", "20210101"});
+        Value r;
+        Script(c, c, r, row::SaveDailyRun);
+        SetPlayed({});
+        Value dir, stored, text, list;
+        Read(c, var::working_directory.slot, *dir);
+        const std::string file = std::string(dir->GetStringText()) + "gamedata.sav";
+        Builtin(c, c, r, builtin::ini_open, file.c_str());
+        Builtin(c, c, stored, builtin::ini_read_string, "game", "list", "");
+        Builtin(c, c, r, builtin::ini_close);
+        Builtin(c, c, text, builtin::base64_decode, stored);
+        ReadGlobal(var::daily_played_list.slot, *list);
+        Builtin(c, c, r, builtin::ds_list_read, list, text);
+        run.harness.Report("saved " + Played());
+
+        controllerstep::Replace("steam_initialised", RecordInitialised);
+        controllerstep::Replace("steam_set_achievement", RecordAchievement);
+        for (double drmFree : {1.0, 0.0}) {
+            g_steamCalls.clear();
+            SetGlobal(var::drm_free, drmFree);
+            Script(c, c, r, row::AchievementSetBerserk);
+            Script(c, c, r, row::AchievementSetAce);
+            std::string calls = "drm_free " + Num(drmFree) + ":";
+            for (const std::string& s : g_steamCalls) calls += " " + s;
+            run.harness.Report(calls);
+        }
+        SetGlobal(var::drm_free, 1);
+    });
+    EXPECT_EQ(run.Run(3), "mp -1:1 0:1 0.05:1 1:1 1.05:1 1.1:2 2:2 2.1:3 5.55:6 10:10\n"
+                          "saved [20201231,20210101]\n"
+                          "drm_free 1:\n"
+                          "drm_free 0: initialised set ach_berserk initialised set ach_ace\n");
+}
+
+// ---------------------------------------------------------------------------
+// Steam's results
+
+constexpr int32_t kSteamEvent = 69;
+
+// A daily-score object that waits for Steam's results: made in a console
+// build of a platform without console services, whose Create and Step leave
+// its flags alone.
+int32_t WaitingDaily(CInstance* c) {
+    script::SetGlobal(var::drm_free, 0);
+    script::SetGlobal(var::os_console, 1);
+    return int32_t(script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kDaily));
+}
+
+std::string DailyFlags(int32_t daily) {
+    if (gameharness::LiveInstances(kDaily).empty()) return "no daily";
+    return "can_submit " + Num(script::GetOf(daily, var::can_submit)) + ", get_results " +
+           Num(script::GetOf(daily, var::get_results));
+}
+
+// An upload's result counts only for the kept post id: a success tells the
+// daily object to show the rows, a failure arms the one-second retry; a
+// download's rows fill board 0 (the submission's own-score check instead
+// hands the posted score over), and a download without rows gives the
+// submission up.
+TEST(OnlineScripts, SteamsResultsCountOnlyForTheirOwnRequests) {
+    AlarmRun run;
+    int32_t daily = -1;
+    const auto post = [](std::vector<DsMapPair> pairs) {
+        Async_PostMapEvent(DsMap_CreateFromPairArray(pairs.data(), int32_t(pairs.size())), kSteamEvent);
+    };
+    const std::string rows = "{\"entries\":[{\"name\":\"ann\",\"score\":300,\"rank\":1},"
+                             "{\"name\":\"bob\",\"score\":200,\"rank\":2}]}";
+    run.harness.At(2, [&] {
+        daily = WaitingDaily(Controller());
+        SetCtl(var::steam_lb_upload_id, 5);
+        SetCtl(var::delta_alarm, 0, 0);
+        post({{"event_type", 0, "leaderboard_upload"}, {"post_id", 4, nullptr}, {"success", 1, nullptr}});
+        post({{"event_type", 0, "leaderboard_upload"}, {"post_id", 5, nullptr}, {"success", 0, nullptr}});
+    });
+    run.harness.At(4, [&] {
+        run.harness.Report("failed upload: " + DailyFlags(daily) + ", alarm " + Num(Ctl(var::delta_alarm, 0)) +
+                           ", post " + Num(Ctl(var::steam_lb_upload_id)));
+        SetCtl(var::delta_alarm, 0, 0);
+        SetCtl(var::steam_lb_upload_times, 2);
+        post({{"event_type", 0, "leaderboard_upload"}, {"post_id", 5, nullptr}, {"success", 1, nullptr}});
+    });
+    run.harness.At(6, [&] {
+        run.harness.Report("upload: " + DailyFlags(daily) + ", post " + Num(Ctl(var::steam_lb_upload_id)) +
+                           ", times " + Num(Ctl(var::steam_lb_upload_times)));
+        script::SetOf(daily, var::get_results, 0);
+        SetCtl(var::steam_lb_score_id, 9);
+        SetCtl(var::steam_lb_submit_check, 1);
+        SetCtl(var::daily_score, 1);
+        // Another request's empty board would ask for an upload.
+        post({{"id", 8, nullptr}, {"entries", 0, "{\"entries\":[]}"}});
+        post({{"id", 9, nullptr}, {"entries", 0, rows.c_str()}});
+    });
+    run.harness.At(8, [&] {
+        run.harness.Report("own score: " + DailyFlags(daily) + ", check " + Num(Ctl(var::steam_lb_submit_check)) +
+                           ", score " + Num(Ctl(var::daily_score)));
+        post({{"id", 9, nullptr}, {"entries", 0, rows.c_str()}});
+    });
+    run.harness.At(10, [&] {
+        run.harness.Report("rows: " + Board());
+        post({{"id", 9, nullptr}, {"entries", 0, "{}"}});
+    });
+    run.harness.At(12, [&] { run.harness.Report("no rows: " + DailyFlags(daily)); });
+    // The retry's alarm is armed at a second (60) in frame 2's events and
+    // counted down in the End Steps of frames 2 and 3 (dtr 1.00002 each).
+    EXPECT_EQ(run.Run(13), "failed upload: can_submit 0, get_results 0, alarm 57.99996, post 5\n"
+                           "upload: can_submit 0, get_results 1, post 0, times 0\n"
+                           "own score: can_submit 0, get_results 1, check 0, score 300\n"
+                           "rows: size 2, ready 1, pos -1, uid 0: \"ann\" 300 1 \"bob\" 200 2\n"
+                           "no rows: no daily\n");
+}
+
+// The console's cool-down object counts the controller's timer down by dtr
+// each step, also while the game is paused, and goes with the timer at 0 in
+// the step whose dtr reaches it.
+TEST(OnlineScripts, TheCoolDownCountsDownAlsoWhilePausedAndEndsAtZero) {
+    static constexpr int32_t kWait = game::object::o_SwitchLeaderboardWait;
+    AlarmRun run;
+    const auto look = [&run](const char* when) {
+        run.harness.Report(std::string(when) + ": timer " + Num(Ctl(var::switch_leaderboard_timer)) + ", waits " +
+                           std::to_string(gameharness::LiveInstances(kWait).size()));
+    };
+    run.harness.At(2, [] {
+        CInstance* c = Controller();
+        script::SetGlobal(var::paused, 1);
+        SetCtl(var::switch_leaderboard_timer, 5);
+        script::Value r;
+        script::Builtin(c, c, r, builtin::instance_create_depth, 0, 0, 0, kWait);
+    });
+    run.harness.At(3, [&] {
+        look("a step");
+        // Exactly one step's dtr left.
+        SetCtl(var::switch_leaderboard_timer, script::Dtr());
+    });
+    run.harness.At(4, [&] {
+        look("the last");
+        script::SetGlobal(var::paused, 0);
+    });
+    EXPECT_EQ(run.Run(5), "a step: timer 3.99998, waits 1\nthe last: timer 0, waits 0\n");
+}
+
+}  // namespace online_test
