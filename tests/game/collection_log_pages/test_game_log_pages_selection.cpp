@@ -264,4 +264,98 @@ TEST(LogPageSelection, AModHerosPageGathersItsTexts) {
     Choose(cases);
 }
 
+// The characters page turned by the popup's own page key in Chinese, Korean
+// and Japanese: the category row's left key from the enemies chooses it and
+// clears the latch, its first draw raises the latch, then each press shows
+// the next view, the last one the text's foot, and then the first again.
+// Elsewhere the key turns nothing. A mod hero chosen as the player select
+// does, the latch kept, has no views to turn.
+TEST(LogPageSelection, TheCharactersPageTurnsThroughItsViews) {
+    popupcase::PopupCaseRun run;
+    struct Cycle {
+        std::string name;
+        double language;
+        int32_t locked;
+        int32_t presses;
+        std::string want;
+    };
+    const std::vector<Cycle> cycles = {
+        // The first case's first Japanese frame makes the page surface.
+        {"japanese, none locked", 10, 0, 5, "210 3 0 -4 set 0 ; set 1 ; 1 38 ; 2 80 ; 3 92 ; 0 -4 ; 1 38"},
+        {"chinese, one locked", 6, 1, 4, "196 2 0 -4 set 0 ; set 1 ; 1 38 ; 2 78 ; 0 -4 ; 1 38"},
+        {"korean, two locked", 9, 2, 3, "182 2 0 -4 set 0 ; set 1 ; 1 38 ; 2 64 ; 0 -4"},
+        {"japanese, three locked", 10, 3, 3, "168 2 0 -4 set 0 ; set 1 ; 1 38 ; 2 50 ; 0 -4"},
+        {"japanese, four locked", 10, 4, 3, "154 1 0 -4 set 0 ; set 1 ; 1 36 ; 0 -4 ; 1 36"},
+        {"chinese, all locked", 6, 5, 2, "140 1 0 -4 set 0 ; set 1 ; 1 22 ; 0 -4"},
+        {"english", 0, 0, 2, "1 0 7 9 set 0 ; set 0 ; 7 9 ; 7 9"},
+    };
+    for (const Cycle& y : cycles) {
+        popupcase::Case k;
+        k.name = y.name;
+        k.kind = 3;
+        k.steps = 2 + y.presses;
+        const double language = y.language;
+        const int32_t locked = y.locked;
+        k.setUp = [language, locked](CInstance* c) {
+            SetGlobal(var::lan_number, language);
+            SetGlobal(var::popup_index, 3);
+            SetGlobal(var::popup_collectibles_index, 5);
+            LockHeroes(c, locked);
+            Set(c, var::log_text_size, 1);
+            Set(c, var::log_text_pages, 0);
+            Set(c, var::log_text_current_page, 7);
+            Set(c, var::log_text_page_offset, 9);
+            Set(c, var::log_text_set, 1);
+        };
+        k.press = [](int32_t step, CInstance* c) {
+            popupcase::Axes(c, step == 0 ? -1 : 0, 0);
+            if (step >= 2) Set(c, var::key_dismis2, 1);
+        };
+        k.read = [](int32_t step, CInstance* c, const std::string&) {
+            const std::string view = Num(Get(c, var::log_text_current_page)) + " " +
+                                     Num(Get(c, var::log_text_page_offset));
+            if (step == 0)
+                return Num(Get(c, var::log_text_size)) + " " + Num(Get(c, var::log_text_pages)) + " " + view +
+                       " set " + Num(Get(c, var::log_text_set));
+            if (step == 1) return "set " + Num(Get(c, var::log_text_set));
+            return view;
+        };
+        run.cases.push_back(k);
+    }
+    popupcase::Case mod;
+    mod.name = "japanese, a mod hero from the player select";
+    mod.kind = 3;
+    mod.steps = 2;
+    mod.setUp = [](CInstance* c) {
+        SetGlobal(var::lan_number, 10);
+        SetGlobal(var::popup_collectibles_index, 4);
+        SetGlobal(var::collectibles_page_current, 0);
+        SetGlobal(var::popup_index, 2);
+        SetGlobal(var::popup_h_index, 2);
+        SetGlobal(var::additional_characters, 1);
+        ModHero(c, 0, 1, {"Odd"}, "3");
+        // The page before it: three views, its latch up.
+        Set(c, var::log_text_size, 210);
+        Set(c, var::log_text_pages, 3);
+        Set(c, var::log_text_set, 1);
+        script::Value state;
+        script::Script(c, c, state, game::row::PickCollectible, 4, 10);
+        script::Write(c, var::collectible_state.slot, *state);
+        SetGlobal(var::popup_index, 3);
+    };
+    mod.press = [](int32_t, CInstance* c) {
+        popupcase::Axes(c, 0, 0);
+        Set(c, var::key_dismis2, 1);
+    };
+    mod.read = [](int32_t, CInstance* c, const std::string&) {
+        return Num(Get(c, var::collectible_state)) + " " + Num(Get(c, var::log_text_pages)) + " " +
+               Num(Get(c, var::log_text_current_page)) + " " + Num(Get(c, var::log_text_page_offset)) + " set " +
+               Num(Get(c, var::log_text_set));
+    };
+    run.cases.push_back(mod);
+    const auto lines = run.Run();
+    for (const Cycle& y : cycles) EXPECT_EQ(lines.count(y.name) ? lines.at(y.name) : "none", y.want) << y.name;
+    EXPECT_EQ(lines.count(mod.name) ? lines.at(mod.name) : "none", "1145 0 0 0 set 1 ; 1145 0 0 0 set 1");
+}
+
 }  // namespace logpageselection

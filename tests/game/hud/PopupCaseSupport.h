@@ -51,6 +51,16 @@ inline std::string Show(const ScriptValue& v) {
     return "unset";
 }
 
+// The controller's directions for one step, the repeat latches armed.
+inline void Axes(CInstance* c, double x, double y) {
+    for (const VariableRefEntry* v : {&var::xaxis, &var::xaxis_key, &var::xaxis_key2}) script::Set(c, *v, 0);
+    for (const VariableRefEntry* v : {&var::yaxis, &var::yaxis_key, &var::yaxis_key2}) script::Set(c, *v, 0);
+    script::Set(c, var::xaxis_key2, x);
+    script::Set(c, var::yaxis_key, y);
+    script::Set(c, var::switch_menu_item, 1);
+    script::Set(c, var::switch_menu_item_x, 1);
+}
+
 struct PopupCaseRun {
     controllerstep::StepRun run;
     std::vector<Case> cases;

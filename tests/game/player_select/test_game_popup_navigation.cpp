@@ -11,6 +11,7 @@
 namespace popupnav {
 
 namespace var = game::var;
+using popupcase::Axes;
 using popupcase::Case;
 using popupcase::Num;
 using script::Get;
@@ -31,15 +32,6 @@ std::string Shown(CInstance* c) {
            Num(Get(c, var::log_text_set));
 }
 
-// The controller's directions for one step, the repeat latches armed.
-void Axes(CInstance* c, double x, double y) {
-    for (const VariableRefEntry* v : {&var::xaxis, &var::xaxis_key, &var::xaxis_key2}) Set(c, *v, 0);
-    for (const VariableRefEntry* v : {&var::yaxis, &var::yaxis_key, &var::yaxis_key2}) Set(c, *v, 0);
-    Set(c, var::xaxis_key2, x);
-    Set(c, var::yaxis_key, y);
-    Set(c, var::switch_menu_item, 1);
-    Set(c, var::switch_menu_item_x, 1);
-}
 
 // The log with three pages in every category, the cursor as given, the text laid out.
 void Log(CInstance* c, double row, double column, double page, double category) {
