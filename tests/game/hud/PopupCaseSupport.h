@@ -21,7 +21,6 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/player_select/PlayerSelectSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace popupcase {
 
@@ -61,8 +60,6 @@ struct PopupCaseRun {
     std::string calls, line;
 
     PopupCaseRun() {
-        standins::Use(run.harness, "tsl_Script_PickCollectible");
-        standins::Use(run.harness, "tsl_Script_PickCollectiblesGeneral");
         run.harness.WatchScript(game::row::PopupMode, [this](CInstance* self, CInstance*, int, ScriptValue**) {
             if (Active() && cases[current - 1].press) cases[current - 1].press(step, self);
         });
