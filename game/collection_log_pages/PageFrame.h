@@ -46,6 +46,15 @@ inline bool Equals(const ScriptValue& v, double n) {
     return Value_CompareWithEpsilon(v, number.Get(), false) == 0;
 }
 
+// A text through string_hash_to_newline, in lines of the small font's
+// height, wrapped at the width.
+inline void DrawLines(CInstance* self, CInstance* other, const script::Value& text, Point at, double width) {
+    script::Value lines, r;
+    script::Builtin(self, other, lines, builtin::string_hash_to_newline, text);
+    script::Builtin(self, other, r, builtin::draw_text_ext, at.x, at.y, lines, script::GetGlobal(var::font_small_lh),
+                    width);
+}
+
 // A page's text: language texts by key, literal pieces and values as
 // `string` writes them, joined with the language's own `+`.
 class PageText {
@@ -80,12 +89,7 @@ public:
 
     // Through string_hash_to_newline, in lines of the small font's height,
     // wrapped at the width.
-    void Draw(Point at, double width) {
-        script::Value lines, r;
-        script::Builtin(self_, other_, lines, builtin::string_hash_to_newline, text_);
-        script::Builtin(self_, other_, r, builtin::draw_text_ext, at.x, at.y, lines,
-                        script::GetGlobal(var::font_small_lh), width);
-    }
+    void Draw(Point at, double width) { DrawLines(self_, other_, text_, at, width); }
 
 private:
     CInstance* self_;

@@ -22,10 +22,6 @@ namespace row = game::row;
 
 constexpr int32_t kGenerator = game::object::o_MainMenuGenerator;
 
-// The entry and hero pages draw nothing yet: the checks of what the item's
-// and the hero's pages show wait for them.
-constexpr bool kEntryAndHeroPagesDrawn = false;
-
 // From the category row: up onto the grid's last row (item 8), down again,
 // right to the characters, up to the grid's first row (the duck).
 const std::vector<int32_t> kKeys = {kUp, kDown, kRight, kRight, kRight, kRight, kUp, kUp, kUp};
@@ -48,11 +44,12 @@ std::string PageOfFrame(const gameharness::GameHarness& h, int32_t frame, double
         if (d.function == "draw_surface" && d.numbers.size() >= 3 && d.numbers[0] == surface) {
             shown = "surface at " + Num(d.numbers[1]) + "," + Num(d.numbers[2]);
         } else if (d.function == "draw_text" || d.function == "draw_text_ext") {
-            // The page's texts: at its origin and below it (the grid's counter stands above).
+            // The page's texts: from its origin on (the grid and its counter lie left and above).
             const bool page = onSurface || (d.numbers[0] >= 245 && d.numbers[1] >= 64 && d.numbers[1] < 190);
             if (!page) continue;
             shown = d.function + " " + Num(d.numbers[0]) + "," + Num(d.numbers[1]) + " '" + Spelled(d.text) + "'";
-        } else if (d.function == "draw_sprite" && onSurface) {
+        } else if (d.function == "draw_sprite" && d.numbers.size() >= 4 &&
+                   (onSurface || (d.numbers[2] >= 245 && d.numbers[3] >= 64 && d.numbers[3] < 190))) {
             shown = "sprite " + Num(d.numbers[0]) + " " + Num(d.numbers[2]) + "," + Num(d.numbers[3]);
         } else {
             continue;
@@ -88,7 +85,8 @@ std::map<std::string, std::string> BrowseLog(double language, std::string* repor
         const size_t before = menus.logPressed;
         menus.Tick(frame);
         const std::string state = Num(script::Get(c, var::collectible_state));
-        if (before == 0 && menus.logPressed == 1) h.Report("opened = " + state + " | " + PageOfFrame(h, frame - 1, surface));
+        if (before == 0 && menus.logPressed == 1)
+            h.Report("opened = " + state + " | " + PageOfFrame(h, frame - 1, surface));
         std::vector<const MenuDriver::KeyPress*> log;
         for (const MenuDriver::KeyPress& p : menus.presses)
             if (p.where.rfind("log ", 0) == 0) log.push_back(&p);
@@ -104,12 +102,12 @@ std::map<std::string, std::string> BrowseLog(double language, std::string* repor
     return controllerstep::Lines(h.report);
 }
 
-// The lines of a browse: where each press was made and the page it chose;
-// what the statistics pages showed (the entry and hero pages checked apart).
+// The lines of a browse: where each press was made, the page it chose and
+// what that page showed.
 struct Step {
     const char* where;
     double page;
-    std::string shown;  // empty: an entry or hero page
+    std::string shown;
 };
 
 void Expect(const std::map<std::string, std::string>& lines, const std::vector<Step>& steps) {
@@ -119,7 +117,7 @@ void Expect(const std::map<std::string, std::string>& lines, const std::vector<S
         const std::string& line = lines.at(key);
         const std::string head = std::string(steps[i].where) + " -> " + Num(steps[i].page);
         EXPECT_EQ(line.substr(0, line.find(" | ")), head) << key;
-        if (!steps[i].shown.empty()) EXPECT_EQ(line.substr(line.find(" | ") + 3), steps[i].shown) << key;
+        EXPECT_EQ(line.substr(line.find(" | ") + 3), steps[i].shown) << key;
     }
 }
 
@@ -135,7 +133,8 @@ TEST(LogPagesPlayed, AFirstStartOpensTheLogAndBrowsesItsPagesByKeys) {
     EXPECT_EQ(lines.at("opened"), "1121 | " + items);
     const auto at = [](const char* text) { return std::string("draw_text_ext 245,64 '") + text + "'"; };
     Expect(lines, {
-        {"log 0 3 0", row::Col_Items, ""},  // item 8
+        // Item 8, not found on a first start.
+        {"log 0 3 0", row::Col_Items, at("You have not found this item yet.")},
         {"log 0 2 0", row::Col_Gen_Items, items},
         {"log 0 3 0", row::Col_Gen_Artefacts,
          at("Artefact statistics\\n\\nFound: 0 / 75\\nUnlocked: 0 / 11\\nTotal collected: 0\\nFavourite:  ")},
@@ -147,11 +146,17 @@ TEST(LogPagesPlayed, AFirstStartOpensTheLogAndBrowsesItsPagesByKeys) {
         {"log 3 3 0", row::Col_Gen_Characters,
          at("Character statistics\\n\\nUnlocked: 0 / 5\\n\\nTimes played\\nDuck: 0\\nPlatypus: 0\\nBluebird: 0\\n"
             "Chicken: 0\\nParrot: 0\\n")},
-        {"log 4 3 0", row::Col_Char_Enigma, ""},
-        {"log 4 2 0", row::Col_Char_Parrot, ""},
-        {"log 4 1 0", row::Col_Char_Duck, ""},
+        // The enigma still locked: its unlock hint. The parrot and the duck
+        // open: name row, weapon picture and name, descriptions below them.
+        {"log 4 3 0", row::Col_Char_Enigma, at("to unlock:\\nBuy five weapons in one run.")},
+        {"log 4 2 0", row::Col_Char_Parrot,
+         "draw_text 245,64 'Parrot   3/3 HP' ; sprite 1244 253,83 ; draw_text_ext 266,78 'Teeny-tiny laser' ; "
+         "draw_text_ext 245,89 '•Starts with 3 hearts and the teeny-tiny laser.\\n\\n•Its ability recharges in 40% "
+         "less time.\\n\\n•Enemies drop coins 70% less often.'"},
+        {"log 4 1 0", row::Col_Char_Duck,
+         "draw_text 245,64 'Duck   5/5 HP' ; sprite 1290 253,83 ; draw_text_ext 266,78 'Drizzler' ; "
+         "draw_text_ext 245,89 '•Starts with 5 hearts and the drizzler.\\n\\n•Its shots reach only half as far.'"},
     });
-    if (!kEntryAndHeroPagesDrawn) GTEST_SKIP() << "the entry and hero pages draw nothing yet";
 }
 
 // In Japanese the page goes through the page surface: drawn there at (4, 5),
@@ -167,7 +172,7 @@ TEST(LogPagesPlayed, InJapaneseThePagesGoThroughThePageSurface) {
         at("アイテムの統計\\n\\n発見数: 0 / 77\\n解放: 0 / 5\\n合計入手数: 0\\nお気に入り:  ");
     EXPECT_EQ(lines.at("opened"), "1121 | " + items);
     Expect(lines, {
-        {"log 0 3 0", row::Col_Items, ""},
+        {"log 0 3 0", row::Col_Items, at("この アイテムは まだ 見つけていません")},
         {"log 0 2 0", row::Col_Gen_Items, items},
         {"log 0 3 0", row::Col_Gen_Artefacts,
          at("アーティファクトの統計\\n\\n発見数: 0 / 75\\n解放: 0 / 11\\n合計入手数: 0\\nお気に入り:  ")},
@@ -178,11 +183,19 @@ TEST(LogPagesPlayed, InJapaneseThePagesGoThroughThePageSurface) {
         {"log 3 3 0", row::Col_Gen_Characters,
          at("キャラクターの統計\\n\\n解放: 0 / 5\\n\\nプレイ回数\\nアヒル: 0\\nカモノハシ: 0\\n青い鳥: 0\\n"
             "ニワトリ: 0\\nオウム: 0\\n")},
-        {"log 4 3 0", row::Col_Char_Enigma, ""},
-        {"log 4 2 0", row::Col_Char_Parrot, ""},
-        {"log 4 1 0", row::Col_Char_Duck, ""},
+        // The unlock hint a pixel lower than the page's other texts; the
+        // hero's rows and weapon picture all on the surface.
+        {"log 4 3 0", row::Col_Char_Enigma,
+         "draw_text_ext 4,6 '解放条件:\\n1回のランで 武器を 5つ 買う' on surface ; surface at 241,63"},
+        {"log 4 2 0", row::Col_Char_Parrot,
+         "draw_text 4,5 'オウム   3/3 体力' on surface ; sprite 1244 12,28 on surface ; "
+         "draw_text_ext 23,23 'ちびちびレーザー' on surface ; draw_text_ext 4,35 '•ハート3と ちびちびレーザーで "
+         "スタート\\n\\n•アビリティの 再使用時間 -40%\\n\\n•敵が コインを 落とす率 -70%' on surface ; surface at 241,63"},
+        {"log 4 1 0", row::Col_Char_Duck,
+         "draw_text 4,5 'アヒル   5/5 体力' on surface ; sprite 1290 12,28 on surface ; "
+         "draw_text_ext 23,23 '霧雨' on surface ; draw_text_ext 4,35 '•ハート5と 霧雨で スタート\\n\\n•射程が 半分しかない' "
+         "on surface ; surface at 241,63"},
     });
-    if (!kEntryAndHeroPagesDrawn) GTEST_SKIP() << "the entry and hero pages draw nothing yet";
 }
 
 }  // namespace logpagesplayed

@@ -72,7 +72,7 @@ void LockHeroes(CInstance* c, int32_t n, double value = 1) {
     }
 }
 
-// The mod heroes' map, k's keys as given.
+// The mod heroes' map: k's description lines and weapon as given.
 void ModHero(CInstance* c, int32_t k, double lines, const std::vector<const char*>& des, const char* weapon) {
     script::Value map, r;
     script::ReadGlobal(var::custom_characters.slot, *map);
@@ -85,6 +85,10 @@ void ModHero(CInstance* c, int32_t k, double lines, const std::vector<const char
     for (size_t i = 0; i < des.size(); ++i)
         script::Builtin(c, c, r, builtin::ds_map_replace, map, (n + "_des_en_" + std::to_string(i)).c_str(), des[i]);
     script::Builtin(c, c, r, builtin::ds_map_replace, map, (n + "_weapon").c_str(), weapon);
+    // The rest the mod loader writes for every hero, which its page shows.
+    script::Builtin(c, c, r, builtin::ds_map_replace, map, (n + "_des_name_en").c_str(), ("Mod " + n).c_str());
+    script::Builtin(c, c, r, builtin::ds_map_replace, map, (n + "_hp").c_str(), "3");
+    script::Builtin(c, c, r, builtin::ds_map_replace, map, (n + "_hp_max").c_str(), "4");
 }
 
 struct Choice {

@@ -151,9 +151,22 @@ struct LogCase {
     std::string want;
 };
 
-// The picture the log's lookup gives entry n of category cat: for now the
-// fallback picture of every cell.
-double Picture(int32_t, int32_t) { return 3322; }
+// The picture the log's lookup gives entry n of category cat, for the cells
+// the cases draw: items, abilities, weapons by log number, heroes' idle
+// sprites, enemies and bosses.
+double Picture(int32_t cat, int32_t n) {
+    static const std::map<int32_t, std::vector<double>> kPictures = {
+        {0, {2412, 2416, 2420, 2424, 2428}},
+        {2, {3213, 3208, 3203}},
+        {3, {1019, 1021, 1023, 1050, 1051, 1052, 1066, 1112, 1122, 1087, 1089, 1085, 1025, 1138, 1100, 1151, 1163,
+             1178, 1190, 1200, 1211, 1224, 1233, 1244, 1256, 1280, 1290, 1296, 1322, 1307}},
+        {4, {730, 741, 752, 763, 774, 785, 796, 807, 829, 840}},
+        {5, {3551, 3552}},
+        {6, {3585, 3586}},
+    };
+    const auto it = kPictures.find(cat);
+    return it != kPictures.end() && n >= 0 && size_t(n) < it->second.size() ? it->second[size_t(n)] : -1;
+}
 
 // The cell of entry i of a page, as the grid lays it out.
 std::string Cell(double sprite, int32_t i, const char* more = "") {
