@@ -81,7 +81,7 @@ void Page(CInstance* self, CInstance* other, const Hero& h, script::Frame& frame
     Value block("");
     for (int32_t i = 0; i < 3 && h.descriptions[i]; ++i) {
         if (i > 0) Join(block, "\n\n");
-        Join(block, "\xE2\x80\xA2");
+        Join(block, log_pages::kBullet);
         JoinText(self, other, block, h.descriptions[i]);
     }
     log_pages::DrawLines(self, other, block, {rows.description.x, rows.description.y + height}, log_pages::kTextWidth);

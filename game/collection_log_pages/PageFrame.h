@@ -17,6 +17,7 @@ namespace builtin = game::builtin;
 constexpr double kTextWidth = 132;        // statistics, entry texts, hero descriptions
 constexpr double kMessageWidth = 130;     // unlock and not-yet-found messages
 constexpr double kWeaponNameWidth = 110;  // a hero's weapon name
+constexpr const char* kBullet = "\xE2\x80\xA2";  // leads each line of a hero's description
 
 // Chinese, Korean and Japanese pages go through the scrolling page surface.
 inline bool Cjk() {

@@ -81,7 +81,7 @@ void CustomHero(CInstance* self, CInstance* other) {
         custom_hero::Lookup(self, other, lines.Ptr(), k, "_des_en_num");
         if (Value_CompareWithEpsilon(at.Get(), lines.Get(), true) >= 0) break;
         if (i > 0) Join(block, "##");
-        Join(block, "\xE2\x80\xA2");
+        Join(block, log_pages::kBullet);
         Value j, suffix("_des_en_"), line;
         Builtin(self, other, j, builtin::string, i);
         Join(suffix, j.Get());
