@@ -221,6 +221,10 @@ TEST(LogStatisticsPages, ItemsArtefactsAbilitiesAndWeapons) {
         {"weapons es", kSpanish, row::Col_Gen_Weapons, nullptr,
          kScreen + "Estadísticas de armas\\n\\nConseguidas: 20 / 57\\nDesbloqueadas: 7 / 14\\n"
                    "Total recogido: 65\\nFavorita: Pistol'" + kDefault + " | latch 0"},
+        // French: the plain words, as every language but Spanish.
+        {"items fr", 8, row::Col_Gen_Items, nullptr,
+         kScreen + "Statistiques des objets\\n\\nDécouvertes: 12 / 77\\nDisponible: 2 / 5\\nTotal collecté: 30\\n"
+                   "Favori: Bomb'" + kDefault + " | latch 0"},
         // The first Chinese frame has no page surface yet: it is made, and no page drawn.
         {"items zh, no surface yet", kChinese, row::Col_Gen_Items,
          LoseSurface, "nothing | latch 0"},
@@ -230,6 +234,11 @@ TEST(LogStatisticsPages, ItemsArtefactsAbilitiesAndWeapons) {
          kSurface + "神器统计\\n\\n已获得: 9 / 75\\n已解锁: 3 / 11\\n总收集数: 41\\n最爱: Clover'" + kCjk + " | latch 0"},
         {"abilities zh", kChinese, row::Col_Gen_Abilities, nullptr,
          kSurface + "技能统计\\n\\n已获得: 4 / 14\\n已解锁: 1 / 5\\n总收集数: 8\\n最爱: Dash'" + kCjk + " | latch 0"},
+        // At offset 0 the page's origin and the surface's place give the screen's (245, 64).
+        {"abilities zh, offset 0", kChinese, row::Col_Gen_Abilities,
+         [](CInstance* c) { Set(c, var::log_text_page_offset, 0); },
+         "draw_text_ext 4 1 '技能统计\\n\\n已获得: 4 / 14\\n已解锁: 1 / 5\\n总收集数: 8\\n最爱: Dash'" + kCjk +
+             " | latch 0"},
         // Scrolled: the anchor lifted by the offset; the stone's place does not matter on the surface.
         {"weapons zh, offset 20, stone sliding", kChinese, row::Col_Gen_Weapons,
          [](CInstance* c) {
