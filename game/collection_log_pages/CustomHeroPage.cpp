@@ -3,6 +3,7 @@
 // hero was chosen. The mod's texts are in the Latin small font whatever the
 // language, so the page picks its fonts itself and leaves that one set.
 #include "game/collection_log_pages/HeroRows.h"
+#include "game/common/CustomHero.h"
 
 namespace custom_hero_page {
 
@@ -14,12 +15,9 @@ constexpr double kModLineHeight = 8;  // its line height
 
 // The hero's entry of the mods' map: the chosen hero's number and the suffix.
 void Entry(CInstance* self, CInstance* other, const char* suffix, script::Value& out) {
-    using namespace script;
-    Value key, map;
-    Read(self, var::log_custom_char_num.slot, *key);
-    Join(key, suffix);
-    ReadGlobal(var::custom_characters.slot, *map);
-    Builtin(self, other, out, builtin::ds_map_find_value, map, key);
+    script::Value number;
+    script::Read(self, var::log_custom_char_num.slot, *number);
+    custom_hero::LookupKey(self, other, &*out, number.Get(), suffix);
 }
 
 void JoinEntry(CInstance* self, CInstance* other, script::Value& text, const char* suffix) {

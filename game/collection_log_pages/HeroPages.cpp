@@ -34,13 +34,10 @@ const Hero kHeroes[] = {
     {"slacker", "   4/4 ", "weapon_name_0", 1019, {"slacker_des_0", "slacker_des_1", "slacker_des_2"}, true},
 };
 
-void Text(CInstance* self, CInstance* other, const char* key, script::Value& out) {
-    script::LanguageText(self, other, key, out);
-}
-
+// The language's text of the key joined onto the text.
 void JoinText(CInstance* self, CInstance* other, script::Value& text, const char* key) {
     script::Value piece;
-    Text(self, other, key, piece);
+    script::LanguageText(self, other, key, piece);
     script::Join(text, piece.Get());
 }
 
@@ -65,17 +62,17 @@ void Page(CInstance* self, CInstance* other, const Hero& h, script::Frame& frame
     if (cjk && Eq(Get(self, var::log_text_set), 0)) Set(self, var::log_text_set, 1);
     frame.Line(5);
     Value name;
-    Text(self, other, h.name, name);
+    LanguageText(self, other, h.name, name);
     Join(name, h.rating);
     JoinText(self, other, name, "hp");
     Builtin(self, other, r, builtin::draw_text, rows.name.x, rows.name.y, name);
     Builtin(self, other, r, builtin::draw_sprite, h.picture, 0, rows.picture.x, rows.picture.y);
     Value weapon;
-    Text(self, other, h.weapon, weapon);
+    LanguageText(self, other, h.weapon, weapon);
     Builtin(self, other, r, builtin::draw_text_ext, rows.weapon.x, rows.weapon.y, weapon, lineHeight,
             log_pages::kWeaponNameWidth);
     // Measured on a second look-up of the same key.
-    Text(self, other, h.weapon, weapon);
+    LanguageText(self, other, h.weapon, weapon);
     const double height =
         BuiltinReal(self, other, builtin::string_height_ext, weapon, lineHeight, log_pages::kWeaponNameWidth);
     Value block("");
