@@ -78,20 +78,20 @@ void CustomHero(CInstance* self, CInstance* other) {
     Value block("");
     for (double i = 0;; i += 1) {
         Value lines, at(i);
-        custom_hero::Lookup(self, other, lines.Ptr(), k, "_des_en_num");
+        custom_hero::LookupKey(self, other, lines.Ptr(), number.Get(), "_des_en_num");
         if (Value_CompareWithEpsilon(at.Get(), lines.Get(), true) >= 0) break;
         if (i > 0) Join(block, "##");
         Join(block, log_pages::kBullet);
         Value j, suffix("_des_en_"), line;
         Builtin(self, other, j, builtin::string, i);
         Join(suffix, j.Get());
-        custom_hero::Lookup(self, other, line.Ptr(), k, suffix->GetStringText());
+        custom_hero::LookupKey(self, other, line.Ptr(), number.Get(), suffix->GetStringText());
         Join(block, line.Get());
     }
     Write(self, var::log_custom_char_des.slot, *block);
 
     Value given, asNumber, weapon;
-    custom_hero::Lookup(self, other, given.Ptr(), k, "_weapon");
+    custom_hero::LookupKey(self, other, given.Ptr(), number.Get(), "_weapon");
     Builtin(self, other, asNumber, builtin::real, given);
     Builtin(self, other, weapon, builtin::round, asNumber);
 
