@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/common/EngineParts.h"
+#include "game/common/LogPaging.h"
 #include "game/collection_log/MakeLogStrings.h"
 
 namespace make_log_strings {
@@ -81,17 +82,6 @@ void UnlockHint(Run& r, const ScriptValue& hintKey) {
     script::Set(r.self, var::log_locked, 1);
 }
 
-constexpr double kWindow = 118;  // pixels of text the page shows at once
-constexpr double kStep = 42;     // pixels one page further moves on
-
-double TextPages(double height) {
-    const double beyond = height - kWindow;
-    double pages = std::trunc(std::trunc(std::fmax(1, beyond)) / kStep);
-    // Whatever is left past the last whole step needs one page more.
-    if (script::Gt(std::fmod(beyond, kStep), script::kCompareEpsilon)) pages += 1;
-    return pages;
-}
-
 namespace {
 
 void Paging(CInstance* self, CInstance* other, script::Frame& frame, double category, const ScriptValue& entry) {
@@ -103,11 +93,11 @@ void Paging(CInstance* self, CInstance* other, script::Frame& frame, double cate
     Script(self, other, size, game::row::GetLogTextSize, category, entry, language);
     Write(self, var::log_text_size.slot, *size);
     frame.Line(52);
-    Set(self, var::log_text_pages, TextPages(Get(self, var::log_text_size)));
+    Set(self, var::log_text_pages, log_paging::TextPages(Get(self, var::log_text_size)));
     frame.Line(54);
     Set(self, var::log_text_current_page, 0);
     frame.Line(55);
-    Set(self, var::log_text_page_offset, -4);
+    Set(self, var::log_text_page_offset, log_paging::kFirstOffset);
 }
 
 }  // namespace

@@ -43,9 +43,6 @@ bool Locked(Run& r, double column);
 // the controller's own log_locked = 1.
 void UnlockHint(Run& r, const ScriptValue& hintKey);
 
-// The pages of a text of that height beyond the first window.
-double TextPages(double height);
-
 // Items, artefacts, abilities and weapons (categories 0 to 3).
 void Entries(Run& r, int32_t category);
 // Characters: the lock step only.

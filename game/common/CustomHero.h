@@ -25,13 +25,14 @@ inline int32_t Row(double skin) {
     return -1;
 }
 
-// custom_characters[string(custom number) + suffix] into the result, passed
-// on as the map gives it (undefined for a key the mod loader did not fill).
-inline void Lookup(CInstance* self, CInstance* other, ScriptValue* result, double customNumber, const char* suffix) {
+// custom_characters[prefix + suffix] into the result, the prefix the custom
+// hero's number as text, passed on as the map gives it (undefined for a key
+// the mod loader did not fill).
+inline void LookupKey(CInstance* self, CInstance* other, ScriptValue* result, const ScriptValue& prefix,
+                      const char* suffix) {
     using namespace script;
-    Value number, key, map, found;
-    Builtin(self, other, number, game::builtin::string, customNumber);
-    key->CopyFrom(*number);
+    Value key, map, found;
+    key->CopyFrom(prefix);
     Value tail(suffix);
     ScriptValue_AddAssign(*key, *tail);
     ReadGlobal(game::var::custom_characters.slot, *map);
@@ -39,6 +40,13 @@ inline void Lookup(CInstance* self, CInstance* other, ScriptValue* result, doubl
     result->Free();
     result->InitUnset();
     result->CopyFrom(*found);
+}
+
+// custom_characters[string(custom number) + suffix].
+inline void Lookup(CInstance* self, CInstance* other, ScriptValue* result, double customNumber, const char* suffix) {
+    script::Value number;
+    script::Builtin(self, other, number, game::builtin::string, customNumber);
+    LookupKey(self, other, result, number.Get(), suffix);
 }
 
 // The hero's display name by skin, for the run summaries: a built-in hero's

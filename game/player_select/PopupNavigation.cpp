@@ -2,6 +2,7 @@
 // the log's grid, pages and categories, the boards' kinds, the paging of long
 // log texts in the languages whose lines do not wrap, and the log's page keys.
 #include "game/GameMediaRefs.h"
+#include "game/common/LogPaging.h"
 #include "game/common/MenuScene.h"
 #include "game/player_select/PopupParts.h"
 
@@ -17,8 +18,6 @@ constexpr double kLastCategory = 6;
 constexpr double kCategoryRow = 3;   // of the log; above it the grid, below it "back"
 constexpr double kLastColumn = 3;    // of the log's grid
 constexpr double kPageEntries = 12;  // 3 rows of 4
-constexpr double kTextWindow = 118;  // the shown height of a log text
-constexpr double kTextStep = 42;     // one text page further down
 
 constexpr double kMoveSound = game::sound::snd_178;
 constexpr double kWrapSound = game::sound::snd_179;
@@ -200,8 +199,7 @@ void TextPaging(CInstance* self, CInstance* other) {
         Sound(self, other, kWrapSound);
     }
     const double shown = Get(self, var::log_text_current_page);
-    Set(self, var::log_text_page_offset,
-        Eq(shown, pages) ? Get(self, var::log_text_size) - kTextWindow : shown * kTextStep - 4);
+    Set(self, var::log_text_page_offset, log_paging::ViewOffset(shown, pages, Get(self, var::log_text_size)));
 }
 
 // The log's page keys keep the row and the column.

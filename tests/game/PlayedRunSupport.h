@@ -92,6 +92,13 @@ public:
         else if (script::Eq(state, kSelectState)) Select(c);
     }
 
+    // Keys for the collection log: when any are given, the main page's Log
+    // entry is taken instead of the story run, and once the log's popup
+    // stands open these are pressed one by one, each with its frame noted
+    // in `presses` ("log <category> <row> <column>").
+    std::vector<int32_t> logKeys;
+    size_t logPressed = 0;
+
     std::string seedText;     // the seed entry's text once typed
     bool joined = false, ready = false;
     double hero = -1;
@@ -116,6 +123,7 @@ private:
     // the keypad, the editor closed, and the seeded run's entry.
     void Menu(CInstance* c) {
         using namespace script;
+        if (!logKeys.empty()) return Log(c);
         if (!MenuTakesKeys(c)) return;
         const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
         if (Eq(page, 0)) {
@@ -149,6 +157,23 @@ private:
         else Press(kEnter, 20);
     }
 
+    // The main page's Log entry, then the log's keys once its popup has come down.
+    void Log(CInstance* c) {
+        using namespace script;
+        if (LogOpen(c)) {
+            if (Ne(Get(c, var::mm_popup_appear), 0) || Ne(Get(c, var::mm_popup_disappear), 0)) return;
+            if (logPressed < logKeys.size()) Press(logKeys[logPressed++], 12);
+            return;
+        }
+        if (!MenuTakesKeys(c) || !Eq(GetGlobal(var::menu_content), 0)) return;
+        const int32_t key = KeyToMainEntry(c, var::menu_main_log);
+        Press(key, key == kEnter ? 20 : 8);
+    }
+    static bool LogOpen(CInstance* c) {
+        using namespace script;
+        return Eq(Get(c, var::mm_popup_mode), 1) && Eq(GetGlobal(var::popup_content), 3);
+    }
+
     // The keyboard player joins, browses to the hero and readies.
     void Select(CInstance*) {
         using namespace script;
@@ -179,6 +204,9 @@ private:
             CInstance* figure = Figure0();
             return "select " + Num(figure ? Get(figure, var::active) : -1) + " " + Num(figure ? Get(figure, var::skin) : -1);
         }
+        if (c && LogOpen(c))
+            return "log " + Num(GetGlobal(var::popup_collectibles_index)) + " " + Num(GetGlobal(var::popup_index)) +
+                   " " + Num(GetGlobal(var::popup_h_index));
         return "menu " + Num(GetGlobal(var::menu_content)) + " " + Num(GetGlobal(var::edit_seed));
     }
 

@@ -69,6 +69,7 @@ struct Seen {
     std::vector<SpriteSeen> sprites_;  // one per g_spriteLookups entry
     struct FontSeen {
         int32_t lineHeight = -1, widthA = -1, widthZero = -1, widthSpace = -1;
+        bool bullet = false;  // holds the log's bullet U+2022
     };
     std::vector<FontSeen> fonts;  // fonts 0 to 5
     struct TileSetSeen {
@@ -238,6 +239,7 @@ void Probe(CInstance* self, CInstance*) {
             seen.widthA = font->GetCharWidth('A');
             seen.widthZero = font->GetCharWidth('0');
             seen.widthSpace = font->GetCharWidth(' ');
+            seen.bullet = font->FindGlyph(0x2022) != nullptr;
         }
         g_seen.fonts.push_back(seen);
     }
@@ -481,7 +483,8 @@ TEST_F(GameData, NamesLookedUpByTextResolve) {
 }
 
 // The six fonts hold the printable characters; the small and medium fonts
-// keep the line heights the game lays its texts out by.
+// keep the line heights the game lays its texts out by; the two small fonts
+// hold the bullet the log's pages add.
 TEST_F(GameData, FontsHoldTheirCharactersAndLineHeights) {
     g_lookups = {};
     ASSERT_EQ(RunGenerated(), 0);
@@ -496,6 +499,9 @@ TEST_F(GameData, FontsHoldTheirCharactersAndLineHeights) {
     }
     EXPECT_EQ(g_seen.fonts[0].lineHeight, 8);
     EXPECT_EQ(g_seen.fonts[2].lineHeight, 12);
+    // The log's pages write the bullet themselves, in the small font of either script.
+    EXPECT_TRUE(g_seen.fonts[0].bullet);
+    EXPECT_TRUE(g_seen.fonts[5].bullet);
 }
 
 // The characters a language file shows: its UTF-8 text decoded, with the

@@ -189,8 +189,8 @@ TEST_F(Generator, AFontHoldsItsRangeAndTheCharactersOfItsTexts) {
     }
     Write("a.txt", "\xEF\xBB\xBF{\"root\": {\"back\": \"\xE6\x88\xBB\xE3\x82\x8B\", \"x\": \"\\u4e2d\\n\"}}");
     Write("b.txt", "{\"root\": {\"many\": \"" + many + "\"}}");
-    Write("fonts.tsv", "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n"
-                       "0\tfont_a\t7\t48\t57\t0\t0\n"
+    Write("fonts.tsv", "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\traise\talso\n"
+                       "0\tfont_a\t7\t48\t57\t0\t0\tsans\t\t0\t2022\n"
                        "1\tfont_cjk\t12\t65\t70\t0\t14\tcjk\ta.txt b.txt\n");
     std::vector<RenderedFont> fonts;
     std::string error;
@@ -199,7 +199,11 @@ TEST_F(Generator, AFontHoldsItsRangeAndTheCharactersOfItsTexts) {
     const FontDesc* plain = &fonts[0].font;
     const FontDesc* cjk = &fonts[1].font;
     ASSERT_EQ(FontNamed(fonts, "font_cjk"), &fonts[1]);
-    EXPECT_EQ(plain->glyphs.size(), 10u);
+    // The digits and the one character the row adds, drawn.
+    ASSERT_EQ(plain->glyphs.size(), 11u);
+    EXPECT_EQ(plain->glyphs.back().character, 0x2022);
+    EXPECT_EQ(plain->last, 0x2022);
+    EXPECT_TRUE(Inked(fonts[0], plain->glyphs.back()));
     EXPECT_EQ(plain->faceName, "DejaVu Sans");
     std::vector<uint16_t> want;
     for (uint16_t c = 65; c <= 70; ++c) want.push_back(c);
@@ -237,6 +241,7 @@ TEST_F(Generator, AFontHoldsItsRangeAndTheCharactersOfItsTexts) {
 
 TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
     const std::string head = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n";
+    const std::string head2 = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\traise\talso\n";
     const std::vector<BadCase> cases = {
         {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tserif\n", "face \"serif\" is neither sans nor cjk"},
         {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tcjk\tnone.txt\n", "none.txt: cannot be read"},
@@ -247,6 +252,10 @@ TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
         {"t.txt", "{\"a\": \"\xF0\x9F\x98\x80\"}", "t.txt: byte 7: a character beyond U+FFFF"},
         {"t.txt", "{\"a\": \"\\ud83d\\ude00\"}", "t.txt: byte 7: a character beyond U+FFFF"},
         {"t.txt", "{\"a\": \"\\u12\"}", "t.txt: byte 7: \\u is not followed by four hex digits"},
+        // A character the code writes: in hex, and in the face.
+        {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\tzz\n", "also \"zz\" is no character code in hex"},
+        {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\t10\n", "also \"10\" is no character code in hex"},
+        {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\t623b\n", "DejaVuSans.ttf has no glyph for U+623B"},
     };
     for (const BadCase& c : cases) {
         SetUp();
@@ -651,7 +660,8 @@ TEST(GeneratorArt, PickupPicturesDifferByIdAndGlyphAndKeepTheirShapeInOutlineAnd
     };
     const Look looks[] = {{"catalogue_0_CO", 16, 16},   {"catalogue_1_RJ", 16, 16},    {"catalogue_600_PI", 14, 7},
                           {"catalogue_800_FE", 16, 16}, {"catalogue_1074_SL", 16, 16}, {"catalogue_0_CO", 12, 12},
-                          {"catalogue_1074_SL", 12, 12}};
+                          {"catalogue_1074_SL", 12, 12}, {"catalogue_805_NA", 28, 28},  {"catalogue_2005_EB", 28, 28},
+                          {"catalogue_2103_ML", 28, 28}, {"catalogue_2103_ML", 16, 16}};
     for (const Look& l : looks) {
         const std::string kind = l.kind;
         ASSERT_TRUE(Art_IsKind(kind) && Art_IsKind(kind + "_outline") && Art_IsKind(kind + "_shadow")) << kind;
@@ -690,7 +700,8 @@ TEST(GeneratorArt, PickupPicturesDifferByIdAndGlyphAndKeepTheirShapeInOutlineAnd
     EXPECT_NE(body("catalogue_76_NU"), body("catalogue_600_NU"));
     EXPECT_TRUE(Art_Draw("catalogue_5_CO", 16, 16, 0, 1, 0).rgba != Art_Draw("catalogue_5_CM", 16, 16, 0, 1, 0).rgba);
     std::vector<std::vector<uint8_t>> alphas;
-    for (const char* kind : {"catalogue_5_AB", "catalogue_605_AB", "catalogue_805_AB", "catalogue_1005_AB"}) {
+    for (const char* kind : {"catalogue_5_AB", "catalogue_605_AB", "catalogue_805_AB", "catalogue_1005_AB",
+                             "catalogue_2005_AB", "catalogue_2105_AB"}) {
         const Picture p = Art_Draw(kind, 16, 16, 0, 1, 0);
         std::vector<uint8_t> a;
         for (int32_t y = 0; y < 16; ++y)
@@ -1644,6 +1655,60 @@ TEST(GeneratorArt, TheReadyKeyIsTheEnterKeysCap) {
     EXPECT_EQ(word.text, "ENTER");
     EXPECT_EQ(art.compare(0, 4, "key_"), 0) << art << " is not a key cap";
     EXPECT_NE(g.Draw(row, 0).rgba, Art_Draw("label_3D3832_ENTER", 39, 12, 0, 1, 0).rgba);
+}
+
+// The collection log's own pictures: every ability's, enemy's and boss's a
+// 28 x 28 picture held at its middle, each with an id (so a hue) and a glyph
+// of its own, an ability's the same id as its icon; the enigma's gun a grey
+// gun marked "?".
+TEST(GeneratorArt, TheLogsPicturesAreCentredWithAHueAndGlyphEach) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    std::vector<int32_t> rows;
+    for (int32_t k = 0; k < 14; ++k) rows.push_back(3203 + 5 * k);
+    for (int32_t n = 3551; n <= 3590; ++n) rows.push_back(n);
+    std::set<std::string> ids, glyphs;
+    for (const int32_t n : rows) {
+        const size_t row = g.spriteRow.at(std::to_string(n));
+        const std::string art = g.sprites.Cell(row, "art");
+        EXPECT_EQ(g.Int(row, "width"), 28) << n;
+        EXPECT_EQ(g.Int(row, "height"), 28) << n;
+        EXPECT_EQ(g.Int(row, "xorigin"), 14) << n;
+        EXPECT_EQ(g.Int(row, "yorigin"), 14) << n;
+        ASSERT_EQ(art.compare(0, 10, "catalogue_"), 0) << n << " " << art;
+        const std::string id = art.substr(10, art.rfind('_') - 10);
+        EXPECT_TRUE(ids.insert(id).second) << n << " repeats id " << id;
+        const int32_t number = std::stoi(id);
+        if (n < 3300) {
+            EXPECT_GE(number, 800) << n;
+            EXPECT_LT(number, 814) << n;
+        } else {
+            EXPECT_EQ(number, n < 3585 ? 2000 + n - 3551 : 2100 + n - 3585) << n;
+            EXPECT_TRUE(glyphs.insert(art.substr(art.rfind('_') + 1)).second) << n << " repeats its glyph";
+        }
+        ArtLettering word;
+        ASSERT_TRUE(Art_Lettering(art, 28, 28, &word)) << art;
+        EXPECT_EQ(word.glyphWidth, 5) << art << ": the large capitals";
+    }
+    // An ability's picture bears its icon's id and glyph.
+    const std::pair<int32_t, int32_t> icons[] = {{3213, 3211}, {3208, 3206}, {3203, 3201}, {3258, 3255}, {3248, 3245}};
+    for (const auto& [picture, icon] : icons) {
+        const std::string a = g.sprites.Cell(g.spriteRow.at(std::to_string(picture)), "art");
+        EXPECT_EQ(a, g.sprites.Cell(g.spriteRow.at(std::to_string(icon)), "art")) << picture;
+    }
+    const size_t gun = g.spriteRow.at("3720");
+    EXPECT_EQ(g.sprites.Cell(gun, "art"), "gun_unknown");
+    const Picture p = g.Draw(gun, 0);
+    int32_t yellow = 0, grey = 0;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            if (!p.Alpha(x, y)) continue;
+            const uint32_t c = Rgb(p, x, y);
+            yellow += c == 0xffe040;
+            grey += (c >> 16) == ((c >> 8) & 0xff);
+        }
+    EXPECT_GT(yellow, 8) << "the mark shows";
+    EXPECT_GT(grey, p.width * p.height / 4) << "a grey gun";
 }
 
 }  // namespace gamedatagen

@@ -1,6 +1,6 @@
 // The generated game in a real GL window, every screen a player meets: from
 // a first start by key presses and pad buttons, the logo, each main-menu page,
-// the log, the options in English and Japanese, and player select with four
+// the log with an item's and a hero's page, the options in English and Japanese, and player select with four
 // players (the tournament's) and with one (the story's); then from a running
 // level, each next level built by the real loading and level generator as a
 // door leads on: the tutorial, its shop, a swamp level with its enemies and
@@ -416,10 +416,8 @@ struct KnownOverlap {
     const char* other;  // a text, or "sprite <index>"
     const char* fault;
 };
-constexpr KnownOverlap kKnownOverlaps[] = {
-    {"log", "Items", "sprite 0",
-     "the log's entry grid has no drawing of its own yet, so each entry shows sprite 0 over the category row"},
-};
+// None is left; a screen whose drawing is still to be written adds its line.
+const std::vector<KnownOverlap> kKnownOverlaps = {};
 
 // The parts of a probe line: text | other | box | box [| share].
 inline std::vector<std::string> Parts(const std::string& value) {
@@ -721,12 +719,40 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         tour.Press(kEscape);  // back to the main menu
         return true;
     });
-    // The log: its popup opened from the main page, closed by the back key.
+    // The log: its popup opened from the main page on the items' page; an
+    // item found three times (the grid's last row's first cell, one row up
+    // from the categories); the characters four categories on and the duck's
+    // page in the grid's first row; closed by the back key.
     s.push_back(tour.MainPage());
     s.push_back(tour.Confirm(var::menu_main_log));
     s.push_back([&](CInstance* c) {
         if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(40)) return false;
         if (!tour.Shot(c, "log")) return false;
+        Set(c, var::col_count, 3, Element(0, 8));
+        tour.Press(kUp);
+        return true;
+    });
+    s.push_back([&](CInstance* c) {
+        if (!tour.Quiet(20) || !Eq(Get(c, var::collectible_state), game::row::Col_Items)) return false;
+        if (!tour.Shot(c, "log_entry")) return false;
+        tour.Press(kDown);
+        return true;
+    });
+    s.push_back([&](CInstance*) {
+        if (!tour.Quiet(10)) return false;
+        if (Eq(GetGlobal(var::popup_collectibles_index), 4)) return true;
+        tour.Press(kRight);
+        return false;
+    });
+    s.push_back([&](CInstance*) {
+        if (!tour.Quiet(10)) return false;
+        if (Eq(GetGlobal(var::popup_index), 0)) return true;
+        tour.Press(kUp);
+        return false;
+    });
+    s.push_back([&](CInstance* c) {
+        if (!tour.Quiet(20) || !Eq(Get(c, var::collectible_state), game::row::Col_Char_Duck)) return false;
+        if (!tour.Shot(c, "log_hero")) return false;
         tour.Press(kEscape);
         return true;
     });
@@ -816,7 +842,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     const auto lines = RunShown(run, 6000);
 
     const std::vector<std::string> screens = {"logo",        "main_menu",     "tournament_page", "player_select_four",
-                                              "log",         "options_en",    "video_audio",     "controls",
+                                              "log",         "log_entry",     "log_hero",        "options_en",    "video_audio",     "controls",
                                               "game_settings", "game_settings_jp", "options_jp",   "credits",
                                               "play_mode",   "challenges",    "player_select"};
     for (const std::string& name : screens) {

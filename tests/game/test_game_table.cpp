@@ -686,7 +686,7 @@ TEST(GameTableFixedIndices, EveryIndexTheRealManifestStatesHolds) {
         "weapons",    "bullets",     "enemies",         "enemy_attacks", "enemy_kinds", "enemy_projectiles",
         "combat",     "items",       "pickups",         "effects",     "hud",         "main_menu",     "player_select",
         "settings",   "environments", "level_features", "shop",        "bosses",      "rift_creatures", "unlocks",
-        "collection_log", "menu_scene", "online",       "tutorial",    "credits"};
+        "collection_log", "collection_log_pages", "menu_scene", "online", "tutorial", "credits"};
     for (const gametable::FixedIndex& f : r.fixed) {
         SCOPED_TRACE(f.name);
         ASSERT_FALSE(f.where.empty());

@@ -421,9 +421,10 @@ const uint8_t kSmallDigits[10][5] = {
 
 // "catalogue_<id>_<XY>", with "_outline" or "_shadow" after it: the picture
 // of a pickup id (items below 600, guns below 800, abilities below 1000,
-// artefacts) in a hue of the id's own with its glyph (one or two capitals);
-// the outline is the same picture ringed in white, the shadow its dark
-// silhouette.
+// artefacts below 2000) or of a foe the collection log shows (enemies below
+// 2100, bosses from 2100) in a hue of the id's own with its glyph (one or
+// two capitals); the outline is the same picture ringed in white, the shadow
+// its dark silhouette.
 struct CataloguePicture {
     int32_t id = 0;
     std::string glyph;
@@ -453,12 +454,16 @@ int32_t CatalogueOrder(int32_t id) {
     if (id < 600) return id;
     if (id < 800) return 77 + id - 600;
     if (id < 1000) return 134 + id - 800;
-    return 148 + id - 1000;
+    if (id < 2000) return 148 + id - 1000;
+    if (id < 2100) return 223 + id - 2000;
+    return 257 + id - 2100;
 }
 
 // Whether (x, y) lies inside the id's shape, which leaves a pixel free all
 // round for the outline: a disc for an item, a long bar for a gun, a
-// hexagon pointed left and right for an ability, an octagon for an artefact.
+// hexagon pointed left and right for an ability, an octagon for an artefact,
+// a diamond for an enemy and a crown (three points over a broad band) for a
+// boss.
 bool InCatalogueShape(int32_t id, int32_t width, int32_t height, int32_t x, int32_t y) {
     if (x < 1 || y < 1 || x > width - 2 || y > height - 2) return false;
     const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
@@ -467,6 +472,18 @@ bool InCatalogueShape(int32_t id, int32_t width, int32_t height, int32_t x, int3
     if (id < 600) return dx * dx + dy * dy <= 1.05;
     if (id < 800) return !(x == 1 && (y == 1 || y == height - 2)) && !(x == width - 2 && y == 1);
     if (id < 1000) return dx + 0.5 * dy <= 1.05;
+    if (id >= 2000 && id < 2100) return dx + dy <= 1.05;
+    if (id >= 2100) {
+        // The band fills the lower two thirds; above it three points, at the
+        // edges and the middle, rise to the top.
+        const int32_t band = 1 + (height - 2) / 3;
+        if (y >= band) return true;
+        const double rise = double(band - y) / double(band - 1);  // 0 at the band, 1 at the top
+        const double reach = (width - 2) / 6.0 * (1.0 - rise) + 0.5;
+        for (const double at : {1.0, (width - 1) / 2.0, width - 2.0})
+            if (std::abs(x - at) <= reach) return true;
+        return false;
+    }
     const int32_t cut = std::max(1, std::min(width, height) / 8);
     const int32_t ix = std::min(x - 1, width - 2 - x), iy = std::min(y - 1, height - 2 - y);
     return ix + iy >= cut;
@@ -597,7 +614,7 @@ void Art_Text(Picture& pic, const std::string& text, int32_t left, int32_t top, 
 
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
-                                   "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
+                                   "effect", "text", "shadow", "gun", "gun_outline", "gun_unknown", "gun_tip", "gun_flash", "blank",
                                    "smoke", "mud", "ice", "vignette", "light_hole", "dark_patch",
                                    "lock", "star"};
     for (const char* k : kKinds)
@@ -774,6 +791,17 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                 const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
                 pic.Set(x, y, kind == "gun_outline" && rim ? 0xffffff : (x == 0 ? Darker(body) : body));
             }
+        return pic;
+    }
+    if (kind == "gun_unknown") {
+        // A gun of no single kind: the gun's shape in grey with a yellow "?"
+        // over its middle.
+        const int32_t barrel = std::max(1, height / 2);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if (y < barrel || x >= width * 2 / 3) pic.Set(x, y, x == 0 ? 0x505058 : 0x8a8a94);
+        const int32_t scale = height >= 16 ? 2 : 1;
+        Art_Text(pic, "?", (width - 5 * scale) / 2, (height - 7 * scale) / 2, scale, false, 0xffe040);
         return pic;
     }
     if (kind == "gun_tip") {

@@ -21,7 +21,8 @@ struct Picture {
 // X; "arrow_red", "arrow_blue", "arrow_green", "arrow_yellow" a player's
 // marker; "bullet_<hue>" a bullet in red, orange, green, cyan, blue,
 // purple, pink, white or black; "shadow" a dark ellipse; "gun" a held gun pointing left in a hue
-// of its own, "gun_outline" the same with a white rim, "gun_tip" a muzzle
+// of its own, "gun_outline" the same with a white rim, "gun_unknown" a grey
+// gun with a "?" on it (a weapon of no single kind), "gun_tip" a muzzle
 // spark, "gun_flash" a see-through muzzle burst opening leftwards from the right edge,
 // "blank" nothing; "crosshair_<style>_<colour>" a crosshair of style 0 to 7
 // in red, blue, green, yellow or white; "dust_<area>" a dust puff in a light
@@ -33,7 +34,8 @@ struct Picture {
 // the scenes' living decor of SceneArt.h;
 // the families' pictures of FamilyArt.h
 // (heroes, foes, walls, key caps, pickups, the logo); "catalogue_<id>_<XY>"
-// the picture of pickup id <id> with the glyph XY (one or two capitals) in a
+// the picture of pickup id <id> (or, from 2000 on, of a foe of the
+// collection log: enemies 2000 on, bosses 2100 on) with the glyph XY (one or two capitals) in a
 // hue of the id's own and a shape of its kind, with "_outline" the same
 // ringed in white, with "_shadow" its dark silhouette);
 // false for an unknown name.

@@ -492,6 +492,19 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
                 }
             codes.insert(used.begin(), used.end());
         }
+        // Characters the game's code writes itself, in hex, which no text holds.
+        std::istringstream also(t.Cell(i, "also"));
+        for (std::string hex; also >> hex;) {
+            char* end = nullptr;
+            const long code = std::strtol(hex.c_str(), &end, 16);
+            if (end == hex.c_str() || *end != '\0' || code < 32 || code > 0xffff)
+                return rd.Fail(t, i, "also \"" + hex + "\" is no character code in hex");
+            if (FT_Get_Char_Index(face.face, FT_ULong(code)) == 0) {
+                *rd.error = font.name + ": " + path + " has no glyph for " + CodeName(int32_t(code));
+                return rd.ok = false;
+            }
+            codes.insert(int32_t(code));
+        }
         font.first = *codes.begin();
         font.last = *codes.rbegin();
         font.faceName = face.face->family_name ? face.face->family_name : "";

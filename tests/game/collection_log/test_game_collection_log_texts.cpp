@@ -16,6 +16,7 @@
 #include "engine/function/DsGrid.h"
 #include "engine/object/Instance.h"
 #include "game/collection_log/MakeLogStrings.h"
+#include "game/common/LogPaging.h"
 #include "game/items/ItemCatalogue.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 
@@ -346,7 +347,7 @@ TEST(CollectionLogTextSizes, PagesOfAHeight) {
                                                {161, 2}, {202, 2}, {203, 3}, {266, 4}, {0, 0},
                                                {118.00001, 0}, {118.0001, 1}, {160.000015, 1}, {160.0001, 2}};
     for (const auto& [height, pages] : cases)
-        EXPECT_EQ(make_log_strings::TextPages(height), pages) << height;
+        EXPECT_EQ(log_paging::TextPages(height), pages) << height;
 }
 
 // ---------------------------------------------------------------------------

@@ -57,40 +57,6 @@ inline ScriptValue* CreditsText(CInstance* self, CInstance* other, ScriptValue* 
     return result;
 }
 
-// The collection log's entry and general-page states: a number that names
-// the call's arguments (1000 + 100 x category + position; 900 + category), so
-// a test sees which entry the caller stored.
-inline double ArgOr(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0.0;
-}
-inline ScriptValue* PickCollectible(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(1000 + 100 * ArgOr(argc, args, 0) + ArgOr(argc, args, 1));
-    return result;
-}
-inline ScriptValue* PickCollectiblesGeneral(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(900 + ArgOr(argc, args, 0));
-    return result;
-}
-
-// The collection log's entry pictures: a sprite number that names the
-// call's arguments (2000 + 100 x category + entry), so a test sees which
-// entry each cell drew.
-inline ScriptValue* ShowCollectibles(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(2000 + 100 * ArgOr(argc, args, 0) + ArgOr(argc, args, 1));
-    return result;
-}
-
-// A collection-log page: its text names the argument it was given, at the
-// place a page's text starts.
-inline ScriptValue* LogPage(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(0);
-    char text[48];
-    std::snprintf(text, sizeof text, "page %g", ArgOr(argc, args, 0));
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::draw_text, 4, 1, text);
-    return result;
-}
-
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -101,10 +67,6 @@ struct StandIn {
 
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
-    {"tsl_Script_PickCollectible", PickCollectible, nullptr, "the collection log's pages"},
-    {"tsl_Script_PickCollectiblesGeneral", PickCollectiblesGeneral, nullptr, "the collection log's pages"},
-    {"tsl_Script_ShowCollectibles", ShowCollectibles, nullptr, "the collection log's pages"},
-    {"tsl_Script_Col_Items", LogPage, nullptr, "the collection log's pages"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

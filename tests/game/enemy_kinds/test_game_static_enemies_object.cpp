@@ -160,21 +160,21 @@ TEST(StaticEnemyCreate, EachTypeTakesItsColumnOfTheTypeTable) {
     // x2, y2; sound_attack 0 and 1; then what it shows at what depth and
     // animation speed, and its shadow's sprite, x, y and depth.
     EXPECT_EQ(run.Run(4),
-              "type 0 sprites 3556 3556 3557 3558 -1 -1 3559 3100 3350 speeds 0 0 0 0 offsets 0 18 -104 3 4 "
-              "fight 1 0 0 0 0 0 box -10 -10 10 10 sounds unset unset shows 3556 at -104 anim 0 "
-              "shadow 3559 at 200 103 0\n"
+              "type 0 sprites 2153 2153 2154 2155 -1 -1 2156 3100 3350 speeds 0 0 0 0 offsets 0 18 -104 3 4 "
+              "fight 1 0 0 0 0 0 box -10 -10 10 10 sounds unset unset shows 2153 at -104 anim 0 "
+              "shadow 2156 at 200 103 0\n"
               "type 1 sprites 1736 1737 1738 1739 1740 1741 1742 1743 3359 speeds 0 0.1 0.15 0.15 offsets -1 20 -104 "
               "3 2 fight 3 1 2 1 1.6 0.1 box -6 -15 6 4 sounds 607 608 shows 1736 at -104 anim 0 "
               "shadow 1742 at 200 103 0\n"
-              "type 2 sprites 3560 3561 3562 3563 -1 -1 3564 3100 3361 speeds 0.12 0.14 0 0 offsets -3 23 -104 2 3 "
-              "fight 6 1 2 1 1.6 0.1 box -7 -14 7 4 sounds unset unset shows 3560 at -104 anim 0.12 "
-              "shadow 3564 at 200 102 0\n"
-              "type 3 sprites 3565 3566 3567 3568 3569 3570 3571 3100 3362 speeds 0.1 0.1 0.15 0.15 offsets 0 16 -101 "
-              "1 3 fight 5 1 1 1 1.6 0.1 box -6 -15 6 4 sounds 609 612 shows 3569 at -2 anim 0 "
-              "shadow 3571 at 200 101 0\n"
-              "type 4 sprites 3572 3573 3574 3575 -1 -1 3576 3100 3364 speeds 0 0.18 0 0 offsets 0 16 -104 0 4 "
-              "fight 13 1 0 1 1.6 0.1 box -8 -12 9 4 sounds unset unset shows 3572 at -104 anim 0 "
-              "shadow 3576 at 200 100 0\n");
+              "type 2 sprites 2157 2158 2159 2160 -1 -1 2161 3100 3361 speeds 0.12 0.14 0 0 offsets -3 23 -104 2 3 "
+              "fight 6 1 2 1 1.6 0.1 box -7 -14 7 4 sounds unset unset shows 2157 at -104 anim 0.12 "
+              "shadow 2161 at 200 102 0\n"
+              "type 3 sprites 2162 2163 2164 2165 2166 2167 2168 3100 3362 speeds 0.1 0.1 0.15 0.15 offsets 0 16 -101 "
+              "1 3 fight 5 1 1 1 1.6 0.1 box -6 -15 6 4 sounds 609 612 shows 2166 at -2 anim 0 "
+              "shadow 2168 at 200 101 0\n"
+              "type 4 sprites 2169 2170 2171 2172 -1 -1 2183 3100 3364 speeds 0 0.18 0 0 offsets 0 16 -104 0 4 "
+              "fight 13 1 0 1 1.6 0.1 box -8 -12 9 4 sounds unset unset shows 2169 at -104 anim 0 "
+              "shadow 2183 at 200 100 0\n");
 }
 
 // The enemy's name is the language's text under its number's key, the "b"
@@ -1297,7 +1297,7 @@ TEST(StaticEnemyDraw, TheShadowDrawsItsOwnSprite) {
                 seen += " " + d.function + " " + Num(d.numbers[0]) + " alpha " + Num(d.numbers.back());
         run.Say("shadow" + seen);
     };
-    EXPECT_EQ(run.Run(6), "shadow draw_sprite_ext 3571 alpha 0.5\n");
+    EXPECT_EQ(run.Run(6), "shadow draw_sprite_ext 2168 alpha 0.5\n");
 }
 
 // ---------------------------------------------------------------------------

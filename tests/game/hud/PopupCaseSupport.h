@@ -21,7 +21,6 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/player_select/PlayerSelectSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace popupcase {
 
@@ -52,6 +51,16 @@ inline std::string Show(const ScriptValue& v) {
     return "unset";
 }
 
+// The controller's directions for one step, the repeat latches armed.
+inline void Axes(CInstance* c, double x, double y) {
+    for (const VariableRefEntry* v : {&var::xaxis, &var::xaxis_key, &var::xaxis_key2}) script::Set(c, *v, 0);
+    for (const VariableRefEntry* v : {&var::yaxis, &var::yaxis_key, &var::yaxis_key2}) script::Set(c, *v, 0);
+    script::Set(c, var::xaxis_key2, x);
+    script::Set(c, var::yaxis_key, y);
+    script::Set(c, var::switch_menu_item, 1);
+    script::Set(c, var::switch_menu_item_x, 1);
+}
+
 struct PopupCaseRun {
     controllerstep::StepRun run;
     std::vector<Case> cases;
@@ -61,8 +70,6 @@ struct PopupCaseRun {
     std::string calls, line;
 
     PopupCaseRun() {
-        standins::Use(run.harness, "tsl_Script_PickCollectible");
-        standins::Use(run.harness, "tsl_Script_PickCollectiblesGeneral");
         run.harness.WatchScript(game::row::PopupMode, [this](CInstance* self, CInstance*, int, ScriptValue**) {
             if (Active() && cases[current - 1].press) cases[current - 1].press(step, self);
         });

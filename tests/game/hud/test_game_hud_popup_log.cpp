@@ -31,7 +31,7 @@ using script::SetOf;
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr double kX = 100, kY = 30;          // the stone's place in every case
 constexpr double kLogPicture = game::sprite::spr_3597;
-constexpr double kPageRow = game::row::Col_Items;  // bound to the page stand-in
+constexpr double kPageRow = game::row::Col_Gen_General;  // draws one line at the page's text origin
 constexpr double kSmallFont = 2;
 
 // The grids and maps the cases fill: made once, cleared before each case.
@@ -90,6 +90,7 @@ void Base(CInstance* c, Store& store) {
     Set(c, var::collectible_state, -1);
     Set(c, var::log_position, 7);
     Set(c, var::log_text_pages, 0);
+    Set(c, var::log_text_page_offset, -4);
     Set(c, var::log_text_set, 0);
     Set(c, var::btn_log_page_down, 3631);
 }
@@ -150,6 +151,23 @@ struct LogCase {
     std::string want;
 };
 
+// The picture the log's lookup gives entry n of category cat, for the cells
+// the cases draw: items, abilities, weapons by log number, heroes' idle
+// sprites, enemies and bosses.
+double Picture(int32_t cat, int32_t n) {
+    static const std::map<int32_t, std::vector<double>> kPictures = {
+        {0, {2412, 2416, 2420, 2424, 2428}},
+        {2, {3213, 3208, 3203}},
+        {3, {1019, 1021, 1023, 1050, 1051, 1052, 1066, 1112, 1122, 1087, 1089, 1085, 1025, 1138, 1100, 1151, 1163,
+             1178, 1190, 1200, 1211, 1224, 1233, 1244, 1256, 1280, 1290, 1296, 1322, 1307}},
+        {4, {730, 741, 752, 763, 774, 785, 796, 807, 829, 840}},
+        {5, {3551, 3552}},
+        {6, {3585, 3586}},
+    };
+    const auto it = kPictures.find(cat);
+    return it != kPictures.end() && n >= 0 && size_t(n) < it->second.size() ? it->second[size_t(n)] : -1;
+}
+
 // The cell of entry i of a page, as the grid lays it out.
 std::string Cell(double sprite, int32_t i, const char* more = "") {
     return "s" + Num(sprite) + " " + Num(23 + 34 * (i % 4)) + "," + Num(65 + 34 * (i / 4)) + more;
@@ -166,9 +184,6 @@ struct LogRun {
     int32_t controller = -4;
 
     LogRun() {
-        for (const char* row : {"tsl_Script_PickCollectible", "tsl_Script_PickCollectiblesGeneral",
-                                "tsl_Script_ShowCollectibles", "tsl_Script_Col_Items"})
-            standins::Use(run.harness, row);
         run.harness.beforeFirstRoom = [this] { hudtest::TraceStatements(&statements); };
         run.afterStep = [this](int32_t frame, CInstance* c) {
             if (first >= 0 || !script::Eq(Get(c, var::state), game::row::MainMenuState) ||
@@ -253,18 +268,19 @@ TEST(HudPopupLog, TheHeadGridAndFrameFollowThePagesEntriesAndCursor) {
             SetGlobal(var::collectibles_page_current, page);
         };
     };
-    const std::string cells5 = Cell(2000, 0) + "; " + Cell(2001, 1, " shader 2") + "; " + Cell(2002, 2) + "; " +
-                               Cell(3622, 3) + "; " + Cell(3622, 4);
+    const std::string cells5 = Cell(Picture(0, 0), 0) + "; " + Cell(Picture(0, 1), 1, " shader 2") + "; " +
+                               Cell(Picture(0, 2), 2) + "; " + Cell(3622, 3) + "; " + Cell(3622, 4);
     std::string weapons1;  // page 1 of 30 weapons, nothing found, entry 12 locked
     for (int32_t i = 0; i < 12; ++i) {
         const int32_t n = 12 + i;
-        weapons1 += (i ? "; " : "") + (n == 12 ? Cell(3622, i) : n == 23 ? Cell(2323, i)
-                                                                        : Cell(2300 + n, i, " shader 2"));
+        weapons1 += (i ? "; " : "") + (n == 12 ? Cell(3622, i) : n == 23 ? Cell(Picture(3, 23), i)
+                                                                        : Cell(Picture(3, n), i, " shader 2"));
     }
     std::string weapons2;  // page 2: 24 to 29
-    for (int32_t i = 0; i < 6; ++i) weapons2 += (i ? "; " : "") + Cell(2324 + i, i, i == 0 ? " shader 2" : "");
+    for (int32_t i = 0; i < 6; ++i)
+        weapons2 += (i ? "; " : "") + Cell(Picture(3, 24 + i), i, i == 0 ? " shader 2" : "");
     std::string heroes;  // 10 built in, the 4th locked, 2 custom
-    for (int32_t i = 0; i < 10; ++i) heroes += (i ? "; " : "") + Cell(i == 3 ? 3622 : 2400 + i, i);
+    for (int32_t i = 0; i < 10; ++i) heroes += (i ? "; " : "") + Cell(i == 3 ? 3622 : Picture(4, i), i);
     heroes += "; s3623 99,142; s3624 133,142";
     run.cases = {
         {"one page", pages(1, 0), kUnlit + Counter("1 / 1")},
@@ -327,7 +343,8 @@ TEST(HudPopupLog, TheHeadGridAndFrameFollowThePagesEntriesAndCursor) {
              Set(c, var::collectibles_count, 3, 2);
              Set(c, var::col_count, 1, Element(2, 2));
          },
-         kUnlit + Counter("1 / 1") + "; " + Cell(2200, 0) + "; " + Cell(2201, 1, " shader 2") + "; " + Cell(2202, 2)},
+         kUnlit + Counter("1 / 1") + "; " + Cell(Picture(2, 0), 0) + "; " + Cell(Picture(2, 1), 1, " shader 2") + "; " +
+             Cell(Picture(2, 2), 2)},
         {"weapons, page 1: 23 always shown, 12 locked",
          [](CInstance* c, Store& s) {
              SetGlobal(var::popup_collectibles_index, 3);
@@ -354,7 +371,7 @@ TEST(HudPopupLog, TheHeadGridAndFrameFollowThePagesEntriesAndCursor) {
              Lock(s, c, 5, 0);
              Lock(s, c, 5, 1);
          },
-         kUnlit + Counter("1 / 1") + "; " + Cell(2500, 0, " shader 2") + "; " + Cell(2501, 1)},
+         kUnlit + Counter("1 / 1") + "; " + Cell(Picture(5, 0), 0, " shader 2") + "; " + Cell(Picture(5, 1), 1)},
         {"bosses: never locked",
          [](CInstance* c, Store& s) {
              SetGlobal(var::popup_collectibles_index, 6);
@@ -362,7 +379,7 @@ TEST(HudPopupLog, TheHeadGridAndFrameFollowThePagesEntriesAndCursor) {
              Set(c, var::col_boss, 4, Element(1, 1));
              Lock(s, c, 6, 0);
          },
-         kUnlit + Counter("1 / 1") + "; " + Cell(2600, 0, " shader 2") + "; " + Cell(2601, 1)},
+         kUnlit + Counter("1 / 1") + "; " + Cell(Picture(6, 0), 0, " shader 2") + "; " + Cell(Picture(6, 1), 1)},
         {"heroes with two custom ones",
          [](CInstance* c, Store& s) {
              SetGlobal(var::popup_collectibles_index, 4);
@@ -406,9 +423,9 @@ TEST(HudPopupLog, ThePageGoesThroughTheSurfaceInThreeLanguages) {
         };
     };
     const std::string head = kUnlit + Counter("1 / 1") + "; ";
-    const std::string direct = "'page 7' -96,-29 f2 h0 v0 D8DCDF";
+    const std::string direct = "'General' 150,25 f2 h0 v0 D8DCDF";
     const std::string onSurface =
-        "clear 16777215 0 on surface; 'page 7' 4,1 f2 h0 v0 D8DCDF on surface; surface 146,24";
+        "clear 16777215 0 on surface; 'General' 4,5 f2 h0 v0 D8DCDF on surface; surface 146,24";
     const std::string made = "make 138 126; clear 16777215 0 on surface";
     run.cases = {
         {"english, page", page(0, 1, 1, false), head + direct},

@@ -20,7 +20,6 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/player_select/PlayerSelectSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace popupframe {
 
@@ -98,7 +97,6 @@ struct PopupRun {
     int32_t n = 0, waited = 0;
 
     PopupRun() {
-        standins::Use(run.harness, "tsl_Script_PickCollectiblesGeneral");
         auto& h = run.harness;
         h.WatchScript(game::row::PopupMode, [this](CInstance* self, CInstance*, int, ScriptValue**) {
             if (!running) return;
@@ -519,7 +517,7 @@ TEST(GamePopupFrame, ConfirmingARowDoesWhatItsKindAndRowSay) {
                            Num(Global(var::popup_h_index)) + " state " + TextOf(c, var::collectible_state) + " " +
                            Left(c);
                 }),
-            "category " + Num(next) + " page 0 column 2 state " + Num(900 + next) + " wait 0 close 0 row 3 | rows " +
+            "category " + Num(next) + " page 0 column 2 state " + Num(game::row::Col_Gen_Items + next) + " wait 0 close 0 row 3 | rows " +
                 Num(next) + "/" + Num(0) + ", log " + Num(next) + ", " + kChange);
     }
     for (int32_t row : {0, 1, 2, 4}) {

@@ -11,6 +11,7 @@
 namespace popupnav {
 
 namespace var = game::var;
+using popupcase::Axes;
 using popupcase::Case;
 using popupcase::Num;
 using script::Get;
@@ -31,15 +32,6 @@ std::string Shown(CInstance* c) {
            Num(Get(c, var::log_text_set));
 }
 
-// The controller's directions for one step, the repeat latches armed.
-void Axes(CInstance* c, double x, double y) {
-    for (const VariableRefEntry* v : {&var::xaxis, &var::xaxis_key, &var::xaxis_key2}) Set(c, *v, 0);
-    for (const VariableRefEntry* v : {&var::yaxis, &var::yaxis_key, &var::yaxis_key2}) Set(c, *v, 0);
-    Set(c, var::xaxis_key2, x);
-    Set(c, var::yaxis_key, y);
-    Set(c, var::switch_menu_item, 1);
-    Set(c, var::switch_menu_item_x, 1);
-}
 
 // The log with three pages in every category, the cursor as given, the text laid out.
 void Log(CInstance* c, double row, double column, double page, double category) {
@@ -80,24 +72,24 @@ TEST(GamePopupNavigation, MovesTheCursorByKindRowAndColumn) {
         {"pads down", kPads, 0, 0, 0, 0, 0, 1, "0,0 p0 c0 | "},
         {"pads up", kPads, 0, 0, 0, 0, 0, -1, "0,0 p0 c0 | "},
         // The log's grid: a row picks the entry under the cursor and lays its text out again.
-        {"grid down", kLog, 0, 1, 0, 2, 0, 1, "1,1 p0 c2 pos 5 st 1205 set 0 | s178 pick(2,5) strings(2,5)"},
-        {"grid up page 1", kLog, 2, 3, 1, 4, 0, -1, "1,3 p1 c4 pos 19 st 1419 set 0 | s178 pick(4,19) strings(4,19)"},
-        {"grid up on row 0", kLog, 0, 2, 2, 1, 0, -1, "0,2 p2 c1 pos 26 st 1126 set 0 | pick(1,26) strings(1,26)"},
+        {"grid down", kLog, 0, 1, 0, 2, 0, 1, "1,1 p0 c2 pos 5 st 1131 set 0 | s178 pick(2,5) strings(2,5)"},
+        {"grid up page 1", kLog, 2, 3, 1, 4, 0, -1, "1,3 p1 c4 pos 19 st -1 set 0 | s178 pick(4,19) strings(4,19)"},
+        {"grid up on row 0", kLog, 0, 2, 2, 1, 0, -1, "0,2 p2 c1 pos 26 st 1130 set 0 | pick(1,26) strings(1,26)"},
         // Onto the category row: the category's general page, the text kept as laid out.
-        {"down to category", kLog, 2, 1, 0, 5, 0, 1, "3,1 p0 c5 pos -7 st 905 set 1 | s178 general(5)"},
+        {"down to category", kLog, 2, 1, 0, 5, 0, 1, "3,1 p0 c5 pos -7 st 1126 set 1 | s178 general(5)"},
         {"down to back", kLog, 3, 1, 0, 5, 0, 1, "4,1 p0 c5 pos -7 st -1 set 0 | s178"},
         {"down on back", kLog, 4, 1, 0, 5, 0, 1, "4,1 p0 c5 pos -7 st -1 set 0 | "},
         // Columns, and past the edge column the next or previous page.
-        {"grid right", kLog, 1, 0, 0, 3, 1, 0, "1,1 p0 c3 pos 5 st 1305 set 0 | s178 pick(3,5) strings(3,5)"},
-        {"right of column 3", kLog, 1, 3, 0, 3, 1, 0, "1,0 p1 c3 pos 16 st 1316 set 0 | s178 pick(3,16) strings(3,16)"},
-        {"right on last page", kLog, 2, 3, 2, 3, 1, 0, "2,3 p2 c3 pos 35 st 1335 set 0 | pick(3,35) strings(3,35)"},
-        {"left of column 0", kLog, 0, 0, 2, 6, -1, 0, "0,3 p1 c6 pos 15 st 1615 set 0 | s178 pick(6,15) strings(6,15)"},
-        {"left on first page", kLog, 0, 0, 0, 6, -1, 0, "0,0 p0 c6 pos 0 st 1600 set 0 | pick(6,0) strings(6,0)"},
+        {"grid right", kLog, 1, 0, 0, 3, 1, 0, "1,1 p0 c3 pos 5 st 1132 set 0 | s178 pick(3,5) strings(3,5)"},
+        {"right of column 3", kLog, 1, 3, 0, 3, 1, 0, "1,0 p1 c3 pos 16 st 1132 set 0 | s178 pick(3,16) strings(3,16)"},
+        {"right on last page", kLog, 2, 3, 2, 3, 1, 0, "2,3 p2 c3 pos 35 st 1132 set 0 | pick(3,35) strings(3,35)"},
+        {"left of column 0", kLog, 0, 0, 2, 6, -1, 0, "0,3 p1 c6 pos 15 st -1 set 0 | s178 pick(6,15) strings(6,15)"},
+        {"left on first page", kLog, 0, 0, 0, 6, -1, 0, "0,0 p0 c6 pos 0 st 1134 set 0 | pick(6,0) strings(6,0)"},
         // The category row cycles seven categories; the page goes back to 0, the column stays.
-        {"category right", kLog, 3, 2, 2, 2, 1, 0, "3,2 p0 c3 pos -7 st 903 set 0 | content s180 general(3)"},
-        {"category right of 6", kLog, 3, 2, 1, 6, 1, 0, "3,2 p0 c0 pos -7 st 900 set 0 | content s180 general(0)"},
-        {"category left of 0", kLog, 3, 1, 1, 0, -1, 0, "3,1 p0 c6 pos -7 st 906 set 0 | content s180 general(6)"},
-        {"category left", kLog, 3, 1, 0, 4, -1, 0, "3,1 p0 c3 pos -7 st 903 set 0 | content s180 general(3)"},
+        {"category right", kLog, 3, 2, 2, 2, 1, 0, "3,2 p0 c3 pos -7 st 1124 set 0 | content s180 general(3)"},
+        {"category right of 6", kLog, 3, 2, 1, 6, 1, 0, "3,2 p0 c0 pos -7 st 1121 set 0 | content s180 general(0)"},
+        {"category left of 0", kLog, 3, 1, 1, 0, -1, 0, "3,1 p0 c6 pos -7 st 1127 set 0 | content s180 general(6)"},
+        {"category left", kLog, 3, 1, 0, 4, -1, 0, "3,1 p0 c3 pos -7 st 1124 set 0 | content s180 general(3)"},
         {"right on back", kLog, 4, 1, 1, 4, 1, 0, "4,1 p1 c4 pos -7 st -1 set 0 | "},
         {"left on back", kLog, 4, 1, 1, 4, -1, 0, "4,1 p1 c4 pos -7 st -1 set 0 | "},
         // The keyboard controls: rows 1 to 4 have two columns, row 0 lies left, rows 5 on right.
@@ -179,7 +171,7 @@ TEST(GamePopupNavigation, MovesTheCursorByKindRowAndColumn) {
     for (const Row& r : rows) EXPECT_EQ(lines.count(r.name) ? lines.at(r.name) : "none", r.want) << r.name;
     for (const Board& b : boards) EXPECT_EQ(lines.count(b.name) ? lines.at(b.name) : "none", b.want) << b.name;
     EXPECT_EQ(lines.at("down and up"),
-              "1,1 p0 c0 pos 5 st 1005 set 0 | s178 pick(0,9) strings(0,9) s178 pick(0,5) strings(0,5)");
+              "1,1 p0 c0 pos 5 st 1129 set 0 | s178 pick(0,9) strings(0,9) s178 pick(0,5) strings(0,5)");
     EXPECT_EQ(lines.at("figure right"), "3,1 p0 c0 | s178");
     EXPECT_EQ(lines.at("held down"), "0,0 p0 c0 | ");
 }
@@ -243,11 +235,11 @@ TEST(GamePopupNavigation, PagesLongLogTextsAndTurnsLogPagesWithThePageKeys) {
         const char* want;
     };
     const Page pages[] = {
-        {"page right", kLog, 1, 0, 1, 1, false, "1,2 p1 c4 pos 18 st 1418 set 0 | s178 pick(4,18) strings(4,18)"},
-        {"page left by a figure", kLog, 0, 2, -1, 1, true, "0,2 p1 c4 pos 14 st 1414 set 0 | s178 pick(4,14) strings(4,14)"},
+        {"page right", kLog, 1, 0, 1, 1, false, "1,2 p1 c4 pos 18 st -1 set 0 | s178 pick(4,18) strings(4,18)"},
+        {"page left by a figure", kLog, 0, 2, -1, 1, true, "0,2 p1 c4 pos 14 st -1 set 0 | s178 pick(4,14) strings(4,14)"},
         {"page right on the category row", kLog, 3, 1, 1, 1, false, "3,2 p2 c4 pos -7 st -7 set 0 | s178"},
         {"page left on back", kLog, 4, 1, -1, 1, true, "4,2 p0 c4 pos -7 st -7 set 0 | s178"},
-        {"page right on the last page", kLog, 2, 2, 1, 1, false, "2,2 p2 c4 pos 34 st 1434 set 0 | pick(4,34) strings(4,34)"},
+        {"page right on the last page", kLog, 2, 2, 1, 1, false, "2,2 p2 c4 pos 34 st -1 set 0 | pick(4,34) strings(4,34)"},
         {"page left on the first page", kLog, 4, 0, -1, 1, false, "4,2 p0 c4 pos -7 st -7 set 0 | "},
         {"page right while latched", kLog, 1, 0, 1, 0, false, "1,2 p0 c4 pos -7 st -7 set 1 | "},
         {"page right in the keys", kKeys, 1, 0, 1, 1, false, "1,2 p0 c4 | "},

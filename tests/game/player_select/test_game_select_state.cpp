@@ -10,7 +10,6 @@
 #include <string>
 
 #include "tests/game/player_select/PlayerSelectSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace selectstate {
 
@@ -301,7 +300,6 @@ TEST(GameSelectState, TheHeroInfoOpensAtTheAskersHero) {
     constexpr double kKeyboardNumber = 7;
     const int32_t n = static_cast<int32_t>(std::size(cases));
     playerselect::SelectRun run;
-    standins::Use(run.run.harness, "tsl_Script_PickCollectible");
     std::string calls;
     auto watch = [&run, &calls](int32_t row, const char* name) {
         run.run.harness.WatchScript(row, [&run, &calls, name](CInstance* self, CInstance*, int argc, ScriptValue** args) {
@@ -388,8 +386,11 @@ TEST(GameSelectState, TheHeroInfoOpensAtTheAskersHero) {
         std::string ready = "0";
         for (int32_t s = 1; s < 4; ++s) ready += t.active[s] ? "0" : "1";
         const std::string position = At(lines, name).substr(At(lines, name).rfind(' ') + 1);
+        // A built-in hero's own page (duck's 1135 on); no mod is loaded, so a
+        // skin past the ten has none.
+        const double hero = std::stod(position);
         EXPECT_EQ(At(lines, name + " popup"), "content 3 tab 4 appear 1 state " +
-                                                  Num(1000 + 100 * 4 + std::stod(position)) +
+                                                  Num(hero < 10 ? game::row::Col_Char_Duck + hero : -1) +
                                                   " rows Characters/Back ready " + ready);
         EXPECT_EQ(At(lines, name + " calls"),
                   "pick 4 " + position + ", make 4 " + position + ", content, stats, sound 179 10");
