@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "engine/code/ValueCompare.h"
 #include "game/common/GameText.h"
 
 namespace log_pages {
@@ -42,10 +41,7 @@ inline Point Anchor(CInstance* self, bool cjk, double ax, double ay, double dx, 
 inline Point TextOrigin(CInstance* self, bool cjk) { return Anchor(self, cjk, 4, 1, 150, 25); }
 
 // Value equals the number, as the script language's == compares.
-inline bool Equals(const ScriptValue& v, double n) {
-    script::Value number(n);
-    return Value_CompareWithEpsilon(v, number.Get(), false) == 0;
-}
+inline bool Equals(const ScriptValue& v, double n) { return script::ValueEquals(v, n); }
 
 // A text through string_hash_to_newline, in lines of the small font's
 // height, wrapped at the width.

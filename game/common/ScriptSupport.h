@@ -12,6 +12,7 @@
 
 #include "engine/code/Calls.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/code/ValueCompare.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/code/VariableNames.h"
 #include "engine/datafile/CodeLink.h"
@@ -79,6 +80,12 @@ public:
 private:
     ScriptValue v_;
 };
+
+// A value equals the number as the script language's == compares them.
+inline bool ValueEquals(const ScriptValue& v, double n) {
+    Value number(n);
+    return Value_CompareWithEpsilon(v, number.Get(), false) == 0;
+}
 
 // ---------------------------------------------------------------------------
 // Variables by id. Ids are those the link bound into the game's variable
