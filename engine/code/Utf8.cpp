@@ -135,7 +135,9 @@ inline int64_t AsciiRun(const char* p, const char* end, int64_t limit) {
 #if defined(__SSE2__)
     // A byte with its high bit set, or a zero byte, stops the run.
     const __m128i zero = _mm_setzero_si128();
-    auto stops = [zero](__m128i a, __m128i b) { return _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero))); };
+    auto stops = [zero](__m128i a, __m128i b) {
+        return _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)));
+    };
     while (limit - run >= 64 && end - p >= 64) {
         const auto* q = reinterpret_cast<const __m128i*>(p);
         const __m128i stop = _mm_or_si128(stops(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
@@ -169,9 +171,9 @@ const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
         const int64_t run = AsciiRun(text, end, n);
         text += run;
         n -= run;
-        // Past a block that is not plain ASCII one code point at a time, so
-        // mixed text does not retry the blocks at every character.
-        for (const char* resume = text + 16; n > 0 && text < resume; --n) {
+        // Past a block that is not plain ASCII sixteen code points one at a
+        // time, so mixed text does not retry the blocks at every character.
+        for (int steps = 0; n > 0 && steps < 16; ++steps, --n) {
             const int length = SequenceLength(text);
             if (length == 0) return text;  // the NUL, or a cut sequence that ends the text
             text += length;
