@@ -3,8 +3,8 @@
 
 #include <cstring>
 #include <cwctype>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "engine/code/Locale.h"
@@ -128,10 +128,40 @@ namespace {
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHigh = 0x8080808080808080u;
 
+#if defined(__x86_64__)
+// Whole 64-byte blocks of plain ASCII from p, 32 bytes a load where the
+// processor has them.
+__attribute__((target("avx2"))) int64_t AsciiBlocksWide(const char* p, const char* end, int64_t limit) {
+    const __m256i zero = _mm256_setzero_si256();
+    int64_t run = 0;
+    while (limit - run >= 64 && end - p >= 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(_mm256_cmpeq_epi8(a, zero), _mm256_cmpeq_epi8(b, zero)));
+        if (_mm256_movemask_epi8(stop) != 0) break;
+        p += 64;
+        run += 64;
+    }
+    return run;
+}
+const bool kWideBlocks = [] {
+    __builtin_cpu_init();  // may run before the processor model's own constructor
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 // Bytes from p, in whole blocks before end and at most limit, that are plain
 // ASCII characters (no NUL, no high bit): one code point each.
 inline int64_t AsciiRun(const char* p, const char* end, int64_t limit) {
     int64_t run = 0;
+#if defined(__x86_64__)
+    // Long runs only: a short or mixed text stops in its first block.
+    if (kWideBlocks && limit >= 256 && end - p >= 256) {
+        run = AsciiBlocksWide(p, end, limit);
+        p += run;
+    }
+#endif
 #if defined(__SSE2__)
     // A byte with its high bit set, or a zero byte, stops the run.
     const __m128i zero = _mm_setzero_si128();

@@ -151,6 +151,9 @@ TEST(Utf8, BoundedSkipLandsWhereTheWalkLands) {
         ascii.substr(0, 70) + "\x80\xBF\xFF" + ascii.substr(0, 70),  // stray and invalid bytes
         ascii.substr(0, 66) + "\xE2\x82",                            // cut short by the terminator
         ascii.substr(0, 40) + std::string(1, '\0') + ascii.substr(0, 90),  // an inner NUL ends the text
+        // Long runs, passed in the widest blocks, broken by an accent and by a NUL.
+        std::string(300, 'b') + "\xC3\xA9" + std::string(300, 'c'),
+        std::string(290, 'd') + std::string(1, '\0') + std::string(300, 'e'),
     };
     for (const std::string& bytes : cases) {
         const ExactText text(bytes);

@@ -77,7 +77,7 @@ ScriptValue Fresh() {
 // with multi-byte characters before, inside and after the blocks, at the
 // edges (0, the last character, past the end) and for a number argument.
 TEST_F(StringBuiltinsTest, PositionsOnLongTextsCountCodePoints) {
-    const std::string run(70, 'a');
+    const std::string run(150, 'a');  // long enough for the widest blocks
     const std::string texts[] = {
         "", run + run, run + "\xC3\xA9" + run + "z", "h\xC3\xA9llo " + run + "\xE2\x82\xAC" + run,
         run + "\xF0\x9F\x98\x80",
@@ -97,8 +97,8 @@ TEST_F(StringBuiltinsTest, PositionsOnLongTextsCountCodePoints) {
             return out;
         };
         const int64_t length = static_cast<int64_t>(cps.size());
-        for (const int64_t position : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{64}, int64_t{71}, length - 1, length,
-                                       length + 1, length + 100}) {
+        for (const int64_t position : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{64}, int64_t{71}, int64_t{200},
+                                       length - 1, length, length + 1, length + 100}) {
             const int64_t at = position < 1 ? 0 : position - 1;
             const std::string where = std::to_string(text.size()) + " bytes, position " + std::to_string(position);
             EXPECT_EQ(Text(F_StringCopy, {text, double(position), 65}), join(at, 65)) << "copy " << where;
