@@ -1,11 +1,14 @@
 // The core library's hot built-ins against plain library code in the same
 // run: the direction and length-direction entry points against atan2f and
 // cosf over the same points, and string_pos, string_copy and
-// string_replace_all on 1 KB and 64 KB UTF-8 texts against std::string doing
-// the same work in bytes.
+// string_replace_all on 1 KB and 64 KB texts, plain ASCII and mixed UTF-8,
+// against std::string doing the same work in bytes and against the same work
+// counting characters as the built-ins do.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -90,20 +93,23 @@ BuiltinRoutine Routine(const char* name) {
     return routine;
 }
 
-// A text of about `bytes` bytes mixing one-, two- and three-byte characters,
-// with the searched word only at its end.
-std::string MakeText(size_t bytes) {
+// A text of about `bytes` bytes, plain ASCII or mixing one-, two- and
+// three-byte characters, with the searched word only at its end.
+std::string MakeText(size_t bytes, bool ascii) {
     std::string s;
-    static const char* const kPiece = "h\xC3\xA9llo w\xC3\xB6rld \xE2\x82\xAC ";  // "héllo wörld € "
-    while (s.size() + 32 < bytes) s += kPiece;
+    static const char* const kMixed = "h\xC3\xA9llo w\xC3\xB6rld \xE2\x82\xAC ";  // "héllo wörld € "
+    static const char* const kAscii = "the quick brown fox jumps over the lazy dog ";
+    while (s.size() + 64 < bytes) s += ascii ? kAscii : kMixed;
     s += "needle";
     return s;
 }
+// The replaced character: one that both texts hold.
+const char* ReplacedOf(bool ascii) { return ascii ? "o" : "\xC3\xB6"; }  // "o" or "ö"
 
 // The three argument blocks of one text size, made once.
 class StringCalls {
 public:
-    explicit StringCalls(size_t bytes) : text_(MakeText(bytes)) {
+    StringCalls(size_t bytes, bool ascii) : text_(MakeText(bytes, ascii)) {
         pos_ = Routine("string_pos");
         copy_ = Routine("string_copy");
         replace_ = Routine("string_replace_all");
@@ -113,7 +119,7 @@ public:
         copyArgs_[1].SetReal(static_cast<double>(bytes) / 4);
         copyArgs_[2].SetReal(static_cast<double>(bytes) / 4);
         replaceArgs_[0].SetString(text_.c_str());
-        replaceArgs_[1].SetString("\xC3\xB6");  // "ö"
+        replaceArgs_[1].SetString(ReplacedOf(ascii));
         replaceArgs_[2].SetString("oe");
     }
     ~StringCalls() {
@@ -137,7 +143,7 @@ private:
 
 template <void (StringCalls::*Call)(ScriptValue&)>
 void RunBuiltin(benchmark::State& state) {
-    StringCalls calls(static_cast<size_t>(state.range(0)));
+    StringCalls calls(static_cast<size_t>(state.range(0)), state.range(1) != 0);
     if (!calls.Ready()) {
         state.SkipWithError("the string built-ins are not registered");
         return;
@@ -155,30 +161,66 @@ void RunBuiltin(benchmark::State& state) {
 void BM_StringPos(benchmark::State& state) { RunBuiltin<&StringCalls::Pos>(state); }
 void BM_StringCopy(benchmark::State& state) { RunBuiltin<&StringCalls::Copy>(state); }
 void BM_StringReplaceAll(benchmark::State& state) { RunBuiltin<&StringCalls::Replace>(state); }
-BENCHMARK(BM_StringPos)->Arg(1024)->Arg(65536);
-BENCHMARK(BM_StringCopy)->Arg(1024)->Arg(65536);
-BENCHMARK(BM_StringReplaceAll)->Arg(1024)->Arg(65536);
+// Arguments: the text's bytes, then 1 for plain ASCII, 0 for mixed UTF-8.
+#define STRING_BENCH(name) BENCHMARK(name)->ArgsProduct({{1024, 65536}, {1, 0}})
+STRING_BENCH(BM_StringPos);
+STRING_BENCH(BM_StringCopy);
+STRING_BENCH(BM_StringReplaceAll);
 
-// The same work on std::string in bytes: the baselines.
-void BM_StdFind(benchmark::State& state) {
-    const std::string text = MakeText(static_cast<size_t>(state.range(0)));
+// Characters before `to`, counted as the built-ins count them: one per byte
+// that does not continue a sequence.
+size_t CountCharacters(const char* from, const char* to) {
+    size_t n = 0;
+    for (; from < to; ++from) n += (static_cast<unsigned char>(*from) & 0xC0u) != 0x80u;
+    return n;
+}
+// The byte `n` characters on from `from`, clipped at `end`.
+const char* SkipCharacters(const char* from, const char* end, size_t n) {
+    while (from < end && n > 0) {
+        ++from;
+        while (from < end && (static_cast<unsigned char>(*from) & 0xC0u) == 0x80u) ++from;
+        --n;
+    }
+    return from;
+}
+
+// The same work on std::string: in bytes (kCount false), or counting the
+// characters the result is measured in (kCount true), the baselines.
+template <bool kCount>
+void StdFind(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
     const std::string needle = "needle";
-    for (auto _ : state) benchmark::DoNotOptimize(text.find(needle));
+    for (auto _ : state) {
+        const size_t hit = text.find(needle);
+        benchmark::DoNotOptimize(kCount ? CountCharacters(text.data(), text.data() + hit) : hit);
+    }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-void BM_StdSubstr(benchmark::State& state) {
-    const std::string text = MakeText(static_cast<size_t>(state.range(0)));
+template <bool kCount>
+void StdSubstr(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
     const size_t quarter = static_cast<size_t>(state.range(0)) / 4;
+    const char* end = text.data() + text.size();
     for (auto _ : state) {
-        std::string part = text.substr(quarter, quarter);
+        size_t from = quarter, n = quarter;
+        if (kCount) {
+            const char* a = SkipCharacters(text.data(), end, quarter - 1);
+            const char* b = SkipCharacters(a, end, quarter);
+            from = static_cast<size_t>(a - text.data());
+            n = static_cast<size_t>(b - a);
+        }
+        std::string part = text.substr(from, n);
         benchmark::DoNotOptimize(part.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-void BM_StdReplaceAll(benchmark::State& state) {
-    const std::string text = MakeText(static_cast<size_t>(state.range(0)));
-    const std::string from = "\xC3\xB6", to = "oe";
+template <bool kCount>
+void StdReplaceAll(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+    const std::string from = ReplacedOf(state.range(1) != 0), to = "oe";
     for (auto _ : state) {
+        // Matches start on character boundaries: the counting side walks them.
+        if (kCount) benchmark::DoNotOptimize(CountCharacters(text.data(), text.data() + text.size()));
         std::string out;
         out.reserve(text.size() + text.size() / 8);
         size_t at = 0;
@@ -191,9 +233,18 @@ void BM_StdReplaceAll(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_StdFind)->Arg(1024)->Arg(65536);
-BENCHMARK(BM_StdSubstr)->Arg(1024)->Arg(65536);
-BENCHMARK(BM_StdReplaceAll)->Arg(1024)->Arg(65536);
+void BM_StdFind(benchmark::State& state) { StdFind<false>(state); }
+void BM_StdSubstr(benchmark::State& state) { StdSubstr<false>(state); }
+void BM_StdReplaceAll(benchmark::State& state) { StdReplaceAll<false>(state); }
+void BM_CountedFind(benchmark::State& state) { StdFind<true>(state); }
+void BM_CountedSubstr(benchmark::State& state) { StdSubstr<true>(state); }
+void BM_CountedReplaceAll(benchmark::State& state) { StdReplaceAll<true>(state); }
+STRING_BENCH(BM_StdFind);
+STRING_BENCH(BM_StdSubstr);
+STRING_BENCH(BM_StdReplaceAll);
+STRING_BENCH(BM_CountedFind);
+STRING_BENCH(BM_CountedSubstr);
+STRING_BENCH(BM_CountedReplaceAll);
 
 }  // namespace
 
@@ -204,12 +255,33 @@ int main(int argc, char** argv) {
         r.PrintRatio("point_direction / atan2f", "BM_MathPointDirection", "BM_Atan2f");
         r.PrintRatio("lengthdir_x / cosf", "BM_MathLengthDirX", "BM_Cosf");
         for (const char* size : {"1024", "65536"}) {
-            const std::string s = std::string("/") + size;
-            r.PrintRatio(std::string("string_pos / find, ") + size + " bytes", "BM_StringPos" + s, "BM_StdFind" + s);
-            r.PrintRatio(std::string("string_copy / substr, ") + size + " bytes", "BM_StringCopy" + s,
-                         "BM_StdSubstr" + s);
-            r.PrintRatio(std::string("string_replace_all / find and append, ") + size + " bytes",
-                         "BM_StringReplaceAll" + s, "BM_StdReplaceAll" + s);
+            for (const bool ascii : {true, false}) {
+                const std::string s = std::string("/") + size + (ascii ? "/1" : "/0");
+                const std::string what = std::string(", ") + size + (ascii ? " bytes ASCII" : " bytes UTF-8");
+                // On ASCII the goal: at most 3x the byte-wise work.
+                const double goal = ascii ? 3.0 : 0.0;
+                const struct {
+                    const char *label, *builtin, *bytes, *counted;
+                } rows[] = {{"string_pos", "BM_StringPos", "find", "BM_StdFind"},
+                            {"string_copy", "BM_StringCopy", "substr", "BM_StdSubstr"},
+                            {"string_replace_all", "BM_StringReplaceAll", "find and append", "BM_StdReplaceAll"}};
+                for (const auto& row : rows) {
+                    const std::string counted = std::string("BM_Counted") + (row.counted + 6);
+                    // string_pos has its own goal in bytes per second, below.
+                    const bool isPos = std::string(row.builtin) == "BM_StringPos";
+                    r.PrintRatio(std::string(row.label) + " / " + row.bytes + what, row.builtin + s, row.counted + s,
+                                 isPos ? 0.0 : goal);
+                    r.PrintRatio(std::string(row.label) + " / counted " + row.bytes + what, row.builtin + s,
+                                 counted + s);
+                }
+                // string_pos scans the whole text: at least 1 GB/s on ASCII.
+                const double t = r.Time("BM_StringPos" + s);
+                if (t > 0) {
+                    const double gbps = std::atof(size) / t;  // bytes per nanosecond
+                    std::printf("string_pos%s = %.2f GB/s%s\n", what.c_str(), gbps,
+                                ascii ? (gbps >= 1.0 ? " (goal >= 1.00)" : " (goal >= 1.00, missed)") : "");
+                }
+            }
         }
     });
 }

@@ -1,7 +1,9 @@
 // Grid region operations (set, add, multiply over a rectangle; sum, maximum
 // and mean over a rectangle) against a plain std::vector<double> loop doing
 // the same work on a grid of the same size. The statistics visit cells in the
-// grid's own order (column by column), as their results depend on it.
+// grid's own order (column by column), as their results depend on it. The
+// changes are also measured against plain loops over cells of the grid's own
+// 16-byte size.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -189,6 +191,40 @@ void BM_PlainGetMean(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRegionCells);
 }
 
+// The same plain loops over cells of the grid's own size (16-byte script
+// values, numbers written as numbers), with none of the grid's checks: the
+// memory any grid of script values must move.
+std::vector<ScriptValue> NewCells() {
+    std::vector<ScriptValue> cells(static_cast<size_t>(kSize) * kSize, Number(0));
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) cells[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize].real = (x * 7 + y * 3) % 101;
+    return cells;
+}
+
+template <typename Change>
+void CellRegion(benchmark::State& state, Change change) {
+    std::vector<ScriptValue> c = NewCells();
+    for (auto _ : state) {
+        const double v = g_operand;
+        for (int y = kY1; y <= kY2; ++y)
+            for (int x = kX1; x <= kX2; ++x) change(c[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize], v);
+        benchmark::DoNotOptimize(c.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRegionCells);
+}
+void BM_CellsSetRegion(benchmark::State& state) {
+    CellRegion(state, [](ScriptValue& c, double v) { c = Number(v); });
+}
+void BM_CellsAddRegion(benchmark::State& state) {
+    CellRegion(state, [](ScriptValue& c, double v) { c.real += v; });
+}
+void BM_CellsMultiplyRegion(benchmark::State& state) {
+    CellRegion(state, [](ScriptValue& c, double v) { c.real *= v; });
+}
+
+BENCHMARK(BM_CellsSetRegion);
+BENCHMARK(BM_CellsAddRegion);
+BENCHMARK(BM_CellsMultiplyRegion);
 BENCHMARK(BM_PlainSetRegion);
 BENCHMARK(BM_GridSetRegion);
 BENCHMARK(BM_PlainAddRegion);
@@ -211,6 +247,10 @@ int main(int argc, char** argv) {
         for (const char* op : {"SetRegion", "AddRegion", "MultiplyRegion", "GetSum", "GetMax", "GetMean"}) {
             r.PrintRatio(std::string("ds_grid/std::vector<double> (") + op + ")", std::string("BM_Grid") + op,
                          std::string("BM_Plain") + op);
+        }
+        for (const char* op : {"SetRegion", "AddRegion", "MultiplyRegion"}) {
+            r.PrintRatio(std::string("ds_grid/plain loop over 16-byte cells (") + op + ")", std::string("BM_Grid") + op,
+                         std::string("BM_Cells") + op, 2.0);
         }
     });
 }

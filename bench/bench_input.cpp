@@ -2,8 +2,9 @@
 // the last frame into the frame state, and the keyboard event pass over it.
 // Baselines: a plain copy of the frame state's bytes, and a scan of the three
 // key arrays that any keyboard pass must read. The gamepad poll of four
-// standard pads is measured against turning the same four states into float
-// buttons and axes with no pad, slot or vibration work.
+// standard pads is measured against reading the same four states through the
+// pad interface and turning them into float buttons and axes with no pad,
+// slot or vibration work.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -118,11 +119,15 @@ BENCHMARK(BM_GamepadPoll);
 
 void BM_GamepadPoll_ConvertBaseline(benchmark::State& state) {
     FourPads pads;
+    // The states are read through the pad interface, as any poll reads them:
+    // the compiler may not see through to the stand-in and fold its reads in.
+    IGamepadSystem* system = &pads;
+    benchmark::DoNotOptimize(system);
     float buttons[4][16], axes[4][4];
     for (auto _ : state) {
         for (int32_t user = 0; user < 4; ++user) {
             XInputPadState s;
-            pads.XInputGetState(user, &s);
+            system->XInputGetState(user, &s);
             for (int32_t b = 0; b < 16; ++b) buttons[user][b] = (s.buttons >> b) & 1 ? 1.0f : 0.0f;
             buttons[user][10] = s.leftTrigger / 256.0f;
             buttons[user][11] = s.rightTrigger / 256.0f;

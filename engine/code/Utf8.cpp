@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <cwctype>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/code/Locale.h"
 #include "engine/code/ValueConvert.h"
@@ -120,6 +123,95 @@ const char* UTF8_Skip(const char* text, int64_t n) {
     return text;
 }
 
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHigh = 0x8080808080808080u;
+
+#if defined(__x86_64__)
+// Whole 64-byte blocks of plain ASCII from p, 32 bytes a load where the
+// processor has them.
+__attribute__((target("avx2"))) int64_t AsciiBlocksWide(const char* p, const char* end, int64_t limit) {
+    const __m256i zero = _mm256_setzero_si256();
+    int64_t run = 0;
+    while (limit - run >= 64 && end - p >= 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(_mm256_cmpeq_epi8(a, zero), _mm256_cmpeq_epi8(b, zero)));
+        if (_mm256_movemask_epi8(stop) != 0) break;
+        p += 64;
+        run += 64;
+    }
+    return run;
+}
+const bool kWideBlocks = [] {
+    __builtin_cpu_init();  // may run before the processor model's own constructor
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// Bytes from p, in whole blocks before end and at most limit, that are plain
+// ASCII characters (no NUL, no high bit): one code point each.
+inline int64_t AsciiRun(const char* p, const char* end, int64_t limit) {
+    int64_t run = 0;
+#if defined(__x86_64__)
+    // Long runs only: a short or mixed text stops in its first block.
+    if (kWideBlocks && limit >= 256 && end - p >= 256) {
+        run = AsciiBlocksWide(p, end, limit);
+        p += run;
+    }
+#endif
+#if defined(__SSE2__)
+    // A byte with its high bit set, or a zero byte, stops the run.
+    const __m128i zero = _mm_setzero_si128();
+    auto stops = [zero](__m128i a, __m128i b) {
+        return _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)));
+    };
+    while (limit - run >= 64 && end - p >= 64) {
+        const auto* q = reinterpret_cast<const __m128i*>(p);
+        const __m128i stop = _mm_or_si128(stops(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                          stops(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+        if (_mm_movemask_epi8(stop) != 0) break;
+        p += 64;
+        run += 64;
+    }
+    while (limit - run >= 32 && end - p >= 32) {
+        const auto* q = reinterpret_cast<const __m128i*>(p);
+        if (_mm_movemask_epi8(stops(_mm_loadu_si128(q), _mm_loadu_si128(q + 1))) != 0) break;
+        p += 32;
+        run += 32;
+    }
+#endif
+    while (limit - run >= 8 && end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (((word | (word - kOnes)) & kHigh) != 0) break;  // a high bit, or a zero byte
+        p += 8;
+        run += 8;
+    }
+    return run;
+}
+
+}  // namespace
+
+const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
+    if (!text) return "";
+    while (n > 0) {
+        const int64_t run = AsciiRun(text, end, n);
+        text += run;
+        n -= run;
+        // Past a block that is not plain ASCII sixteen code points one at a
+        // time, so mixed text does not retry the blocks at every character.
+        for (int steps = 0; n > 0 && steps < 16; ++steps, --n) {
+            const int length = SequenceLength(text);
+            if (length == 0) return text;  // the NUL, or a cut sequence that ends the text
+            text += length;
+        }
+    }
+    return text;
+}
+
 int UTF8_CompareN(const char* text, const char* other, int32_t n) {
     if (!text) text = "";
     if (!other) other = "";
@@ -155,8 +247,6 @@ const char* FindAt(const char* text, const char* end, const char* needle, int32_
     const uint32_t first = UTF8_DecodeChar(probe);
     // Eight plain ASCII bytes are eight code points of their own; when none
     // of them is the needle's first code point, none starts a match.
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kHigh = 0x8080808080808080u;
     const uint64_t pattern = kOnes * (first < 0x80u ? first : 0x80u);
     int32_t i = 0;
     for (const char* p = text;;) {

@@ -41,6 +41,9 @@ int32_t UTF8_Length(const char* text);
 // The position n code points on, clipped at the end of the text (the NUL,
 // or the start of a sequence the NUL cuts short); n <= 0 gives text.
 const char* UTF8_Skip(const char* text, int64_t n);
+// The same, for a text whose bytes up to end (at most its NUL) are known to
+// be readable: plain ASCII runs there are passed eight bytes at a time.
+const char* UTF8_Skip(const char* text, const char* end, int64_t n);
 // Compares up to n code points: 0 when n of them match, else the difference
 // of the first differing code points (a text that ends first differs).
 int UTF8_CompareN(const char* text, const char* other, int32_t n);

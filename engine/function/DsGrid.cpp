@@ -181,23 +181,27 @@ void ApplyOverBox(ScriptValue* cells, int32_t width, const Selection& s, int32_t
     const size_t stride = static_cast<size_t>(width);
     if (!s.disk) {
         // Fast paths for the cases whose visiting order cannot be seen: they
-        // walk the rectangle row by row, which the cache prefers.
+        // walk the rectangle row by row, which the cache prefers. The bounds
+        // and the operand are held in locals: a cell written through a
+        // pointer could otherwise be them, and each would be read again per cell.
+        const int64_t xlo = s.xlo, xhi = s.xhi, ylo = s.ylo, yhi = s.yhi;
         if (op == GridOp_Set && ScriptValue_CopiesPlain(value.kind)) {
-            for (int64_t y = s.ylo; y <= s.yhi; ++y) {
+            const ScriptValue plain = value;
+            for (int64_t y = ylo; y <= yhi; ++y) {
                 ScriptValue* row = cells + static_cast<size_t>(y) * stride;
-                for (int64_t x = s.xlo; x <= s.xhi; ++x) {
+                for (int64_t x = xlo; x <= xhi; ++x) {
                     ScriptValue& c = row[x];
                     if (c.IsReleasable()) c.Free();
-                    c = value;
+                    c = plain;
                 }
             }
             return;
         }
         if (op == GridOp_Set && value.Kind() != kKindArray) {
             // (An array takes its first cell as owner, which the order decides.)
-            for (int64_t y = s.ylo; y <= s.yhi; ++y) {
+            for (int64_t y = ylo; y <= yhi; ++y) {
                 ScriptValue* row = cells + static_cast<size_t>(y) * stride;
-                for (int64_t x = s.xlo; x <= s.xhi; ++x) row[x].Assign(value);
+                for (int64_t x = xlo; x <= xhi; ++x) row[x].Assign(value);
             }
             return;
         }
@@ -206,15 +210,15 @@ void ApplyOverBox(ScriptValue* cells, int32_t width, const Selection& s, int32_t
             // documented order, so any conversion errors come in that order.
             const double v = value.real;
             bool others = false;
-            for (int64_t y = s.ylo; y <= s.yhi; ++y) {
+            for (int64_t y = ylo; y <= yhi; ++y) {
                 ScriptValue* row = cells + static_cast<size_t>(y) * stride;
                 if (op == GridOp_Add) {
-                    for (int64_t x = s.xlo; x <= s.xhi; ++x) {
+                    for (int64_t x = xlo; x <= xhi; ++x) {
                         if (row[x].kind == kKindReal) row[x].real += v;
                         else others = true;
                     }
                 } else {
-                    for (int64_t x = s.xlo; x <= s.xhi; ++x) {
+                    for (int64_t x = xlo; x <= xhi; ++x) {
                         if (row[x].kind == kKindReal) row[x].real *= v;
                         else others = true;
                     }

@@ -245,6 +245,14 @@ inline __attribute__((always_inline)) DsMapNode* CDS_HashMap::Lookup(const Scrip
     DsMapNode* previous = nullptr;
     DsMapNode* found = nullptr;
     uint32_t hash;
+    if (m_indexNodes && !outPrevious) {
+        // The index finds the same node without the chain; only a deletion
+        // needs the node before it.
+        const char* text = TextOf(key);
+        hash = text ? HashBytesInline(text, TextLength(key, text)) : DsMap_HashValue(key);
+        if (outHash) *outHash = hash;
+        return IndexLookup(key, hash);
+    }
     if (const char* text = TextOf(key)) {
         // A text key: hash and compare bytes without touching string records.
         TextProbe p;
@@ -287,6 +295,84 @@ inline __attribute__((always_inline)) DsMapNode* CDS_HashMap::Lookup(const Scrip
     return found;
 }
 
+namespace {
+
+// Average chain length at which a map brings in its index.
+constexpr int32_t kIndexChain = 8;
+
+inline uint32_t IndexHome(uint32_t hash, uint32_t shift) { return (hash * 0x9E3779B9u) >> shift; }
+
+}  // namespace
+
+DsMapNode* CDS_HashMap::IndexLookup(const ScriptValue& key, uint32_t hash) const {
+    const char* text = TextOf(key);
+    TextProbe p;
+    bool wordsReady = false;
+    for (uint32_t i = IndexHome(hash, m_indexShift);; i = (i + 1) & m_indexMask) {
+        DsMapNode* n = m_indexNodes[i];
+        if (!n) return nullptr;
+        if (m_indexHashes[i] != hash) continue;
+        if (!text) {
+            if (SameKey(n->entry.key, key, DsPrecision)) return n;
+            continue;
+        }
+        if (!wordsReady) {
+            p.text = text;
+            p.length = TextLength(key, text);
+            KeyWords(text, p.length, p.words);
+            wordsReady = true;
+        }
+        // Another kind of key may still compare equal to the text.
+        if (n->keyLength >= 0 ? NodeHasText(n, p) : SameKey(n->entry.key, key, DsPrecision)) return n;
+    }
+}
+
+void CDS_HashMap::IndexInsert(DsMapNode* node) {
+    uint32_t i = IndexHome(node->hash, m_indexShift);
+    while (m_indexNodes[i]) i = (i + 1) & m_indexMask;
+    m_indexNodes[i] = node;
+    m_indexHashes[i] = node->hash;
+}
+
+void CDS_HashMap::IndexRemove(const DsMapNode* node) {
+    uint32_t hole = IndexHome(node->hash, m_indexShift);
+    while (m_indexNodes[hole] != node) hole = (hole + 1) & m_indexMask;
+    // Backward shift: each later node of the run whose home is not between
+    // the hole and itself moves into the hole. Nodes of one home keep their
+    // order, so the first match stays the chain's first.
+    for (uint32_t j = (hole + 1) & m_indexMask; m_indexNodes[j]; j = (j + 1) & m_indexMask) {
+        const uint32_t home = IndexHome(m_indexHashes[j], m_indexShift);
+        if (((j - home) & m_indexMask) >= ((j - hole) & m_indexMask)) {
+            m_indexNodes[hole] = m_indexNodes[j];
+            m_indexHashes[hole] = m_indexHashes[j];
+            hole = j;
+        }
+    }
+    m_indexNodes[hole] = nullptr;
+}
+
+void CDS_HashMap::IndexRebuild(uint32_t capacity) {
+    IndexFree();
+    void* block = MM_ALLOC((sizeof(DsMapNode*) + sizeof(uint32_t)) * capacity, true);
+    if (!block) return;  // the chains still find everything
+    m_indexNodes = static_cast<DsMapNode**>(block);
+    m_indexHashes = reinterpret_cast<uint32_t*>(m_indexNodes + capacity);
+    m_indexMask = capacity - 1;
+    m_indexShift = 32;
+    for (uint32_t c = capacity; c > 1; c >>= 1) --m_indexShift;
+    // Chain order, so nodes of one hash enter their run in that order.
+    for (int32_t b = 0; b <= m_mask; ++b)
+        for (DsMapNode* n = m_buckets[b].first; n; n = n->next) IndexInsert(n);
+}
+
+void CDS_HashMap::IndexFree() {
+    MM_FREE(m_indexNodes);
+    m_indexNodes = nullptr;
+    m_indexHashes = nullptr;
+    m_indexMask = 0;
+    m_indexShift = 0;
+}
+
 DsMapEntry* CDS_HashMap::Find(const ScriptValue& key) const {
     DsMapNode* n = Lookup(key, nullptr, nullptr);
     return n ? &n->entry : nullptr;
@@ -308,6 +394,16 @@ DsMapNode* CDS_HashMap::Append(const ScriptValue& key, const ScriptValue& value,
     b.filter |= DsMap_FilterBit(hash);
     ++m_count;
     ++m_shape;
+    // At most half the slots used; the index comes in once chains grow long.
+    const uint32_t count = static_cast<uint32_t>(m_count);
+    if (m_indexNodes) {
+        if (count * 2 > m_indexMask + 1) IndexRebuild((m_indexMask + 1) * 2);
+        else IndexInsert(node);
+    } else if (m_count > kIndexChain * (m_mask + 1)) {
+        uint32_t capacity = 64;
+        while (capacity < count * 4) capacity *= 2;
+        IndexRebuild(capacity);
+    }
     return node;
 }
 
@@ -372,6 +468,7 @@ void CDS_HashMap::Delete(const ScriptValue& key) {
     else b.first = node->next;
     if (b.last == node) b.last = previous;
     if (!b.first) b.filter = 0;
+    if (m_indexNodes) IndexRemove(node);
     --m_count;
     ++m_shape;
     node->entry.key.Free();
@@ -506,6 +603,7 @@ void CDS_HashMap::Empty(bool destroyOwned) {
     }
     m_count = 0;
     ++m_shape;
+    IndexFree();
 }
 
 void CDS_HashMap::Clear() {

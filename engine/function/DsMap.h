@@ -128,6 +128,23 @@ private:
     // structures are destroyed first.
     void Empty(bool destroyOwned);
 
+    // The lookup index of a crowded map: an open-addressed table of every
+    // node by its hash, kept beside the buckets once the chains grow long, so
+    // a lookup visits a node or two instead of a chain. Nodes of one hash lie
+    // along their probe run in chain order, so the first match is the
+    // chain's first. The buckets stay the map's order.
+    DsMapNode* IndexLookup(const ScriptValue& key, uint32_t hash) const;
+    void IndexInsert(DsMapNode* node);
+    void IndexRemove(const DsMapNode* node);
+    // Builds (or rebuilds at twice the size) the index from the buckets.
+    void IndexRebuild(uint32_t capacity);
+    void IndexFree();
+
+    DsMapNode** m_indexNodes = nullptr;   // null: no index
+    uint32_t* m_indexHashes = nullptr;    // the hash of each slot's node
+    uint32_t m_indexMask = 0;
+    uint32_t m_indexShift = 0;            // 32 - log2 of the slot count
+
     DsMapBucket* m_buckets = nullptr;
     int32_t m_mask = 0;
     int32_t m_count = 0;

@@ -52,8 +52,21 @@ int64_t ArgWhole(const ScriptValue* args, int n) {
     return static_cast<int64_t>(d);
 }
 
+// Where the text of argument n ends: its record's length when that ends at
+// the terminator, so a scan may read whole words up to there; else measured.
+const char* TextEnd(const ScriptValue* args, int n, const char* text) {
+    const ScriptValue& v = args[n];
+    if (v.Kind() == kKindString && v.str && v.str->text == text) {
+        const int32_t length = v.str->length;
+        if (length >= 0 && text[length] == '\0') return text + length;
+    }
+    return text + std::strlen(text);
+}
+
 // The text at code-point position (from 1; below 1 counts as 1).
-const char* AtPosition(const char* text, int64_t position) { return UTF8_Skip(text, position < 1 ? 0 : position - 1); }
+const char* AtPosition(const char* text, const char* end, int64_t position) {
+    return UTF8_Skip(text, end, position < 1 ? 0 : position - 1);
+}
 
 // Keeps the code points the test accepts.
 template <typename Keep>
@@ -175,24 +188,25 @@ BUILTIN_STRING(F_StringPos) {
 BUILTIN_STRING(F_StringCopy) {
     (void)self, (void)other, (void)argc;
     const char* text = Arg_GetString(args, 0);
+    const char* end = TextEnd(args, 0, text);
     const int64_t position = ArgWhole(args, 1);
     const int64_t count = ArgWhole(args, 2);
-    const char* from = AtPosition(text, position);
-    const char* to = UTF8_Skip(from, count);
+    const char* from = AtPosition(text, end, position);
+    const char* to = UTF8_Skip(from, end, count);
     SetBytes(result, from, static_cast<size_t>(to - from));
 }
 
 BUILTIN_STRING(F_StringCharAt) {
     (void)self, (void)other, (void)argc;
     const char* text = Arg_GetString(args, 0);
-    const char* at = AtPosition(text, ArgWhole(args, 1));
+    const char* at = AtPosition(text, TextEnd(args, 0, text), ArgWhole(args, 1));
     SetBytes(result, at, static_cast<size_t>(UTF8_SequenceLength(at)));
 }
 
 BUILTIN_STRING(F_StringOrdAt) {
     (void)self, (void)other, (void)argc;
     const char* text = Arg_GetString(args, 0);
-    const char* at = AtPosition(text, ArgWhole(args, 1));
+    const char* at = AtPosition(text, TextEnd(args, 0, text), ArgWhole(args, 1));
     if (UTF8_SequenceLength(at) == 0) {
         result.SetReal(-1.0);
         return;
@@ -239,12 +253,13 @@ BUILTIN_STRING(F_StringDelete) {
     const int64_t position = ArgWhole(args, 1);
     const int64_t count = ArgWhole(args, 2);
     const size_t length = std::strlen(text);
-    const char* from = position >= 1 && count > 0 ? UTF8_Skip(text, position - 1) : nullptr;
+    const char* end = text + length;
+    const char* from = position >= 1 && count > 0 ? UTF8_Skip(text, end, position - 1) : nullptr;
     if (!from || UTF8_SequenceLength(from) == 0) {
         SetBytes(result, text, length);
         return;
     }
-    const char* to = UTF8_Skip(from, count);
+    const char* to = UTF8_Skip(from, end, count);
     const size_t head = static_cast<size_t>(from - text);
     const size_t tail = length - static_cast<size_t>(to - text);
     char* block = static_cast<char*>(MM_ALLOC(head + tail + 1, false));
@@ -257,7 +272,7 @@ BUILTIN_STRING(F_StringInsert) {
     (void)self, (void)other, (void)argc;
     const char* sub = Arg_GetString(args, 0);
     const char* text = Arg_GetString(args, 1);
-    const char* at = AtPosition(text, ArgWhole(args, 2));
+    const char* at = AtPosition(text, TextEnd(args, 1, text), ArgWhole(args, 2));
     const size_t head = static_cast<size_t>(at - text);
     const size_t middle = std::strlen(sub);
     const size_t tail = std::strlen(at);

@@ -78,14 +78,34 @@ CGamepad::~CGamepad() {
     MM_FREE(m_options);
 }
 
+namespace {
+
+// The standard pad's 16 buttons and 4 axes as fixed-size copies the compiler
+// writes inline: a pad's state is copied four times a poll.
+inline void CopyFloats(float* to, const float* from, int32_t n) {
+    switch (n) {
+        case 4:
+            std::memcpy(to, from, sizeof(float) * 4);
+            break;
+        case 16:
+            std::memcpy(to, from, sizeof(float) * 16);
+            break;
+        default:
+            std::memcpy(to, from, sizeof(float) * static_cast<size_t>(n));
+            break;
+    }
+}
+
+}  // namespace
+
 void CGamepad::SetState(const float* buttons, const float* axes) {
     if (m_buttonCount > 0) {
-        std::memcpy(m_previousButtons, m_buttons, sizeof(float) * static_cast<size_t>(m_buttonCount));
-        if (buttons) std::memcpy(m_buttons, buttons, sizeof(float) * static_cast<size_t>(m_buttonCount));
+        CopyFloats(m_previousButtons, m_buttons, m_buttonCount);
+        if (buttons) CopyFloats(m_buttons, buttons, m_buttonCount);
     }
     if (m_axisCount > 0) {
-        std::memcpy(m_previousAxes, m_axes, sizeof(float) * static_cast<size_t>(m_axisCount));
-        if (axes) std::memcpy(m_axes, axes, sizeof(float) * static_cast<size_t>(m_axisCount));
+        CopyFloats(m_previousAxes, m_axes, m_axisCount);
+        if (axes) CopyFloats(m_axes, axes, m_axisCount);
     }
 }
 

@@ -1,6 +1,8 @@
 // Keyboard and mouse event dispatch from the frame input state.
 #include "engine/input/InputEvents.h"
 
+#include <cstring>
+
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/ListedPass.h"
 #include "engine/input/Gestures.h"
@@ -69,6 +71,18 @@ void Events_Keyboard() {
     const InputState& state = IO_GetInputState();
     bool anyDown = false, anyPressed = false, anyReleased = false;
     for (int32_t key = kKeyboardFirstEventKey; key < kInputKeyCount; ++key) {
+        // Eight keys with nothing down, pressed or released are passed
+        // together; their bytes are read at the block, after every event before it.
+        if ((key & 7) == 0 && key + 8 <= kInputKeyCount) {
+            uint64_t down, pressed, released;
+            std::memcpy(&down, state.keyDown + key, sizeof down);
+            std::memcpy(&pressed, state.keyPressed + key, sizeof pressed);
+            std::memcpy(&released, state.keyReleased + key, sizeof released);
+            if ((down | pressed | released) == 0) {
+                key += 7;
+                continue;
+            }
+        }
         if (state.keyDown[key] || state.keyPressed[key]) {
             anyDown = true;
             Event_PerformListed(kEventKeyboard, key);

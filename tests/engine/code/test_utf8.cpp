@@ -137,6 +137,37 @@ TEST(Utf8, LengthAndSkipCountCodePoints) {
     EXPECT_STREQ(UTF8_Skip(nullptr, 2), "");
 }
 
+// The bounded skip passes plain ASCII runs in blocks: it lands where the
+// code-point walk lands for every count, on ASCII, mixed and malformed texts,
+// a text cut short by its terminator and a bound past an inner NUL.
+TEST(Utf8, BoundedSkipLandsWhereTheWalkLands) {
+    const std::string ascii(200, 'a');
+    const std::string cases[] = {
+        "",
+        ascii,
+        ascii.substr(0, 63) + "\xC3\xA9" + ascii.substr(0, 70),     // one accent after a block
+        ascii.substr(0, 31) + "\xE2\x82\xAC" + ascii.substr(0, 40),  // inside the first block
+        std::string(20, 'x') + "h\xC3\xA9llo w\xC3\xB6rld \xE2\x82\xAC \xF0\x9F\x98\x80" + ascii.substr(0, 90),
+        ascii.substr(0, 70) + "\x80\xBF\xFF" + ascii.substr(0, 70),  // stray and invalid bytes
+        ascii.substr(0, 66) + "\xE2\x82",                            // cut short by the terminator
+        ascii.substr(0, 40) + std::string(1, '\0') + ascii.substr(0, 90),  // an inner NUL ends the text
+        // Long runs, passed in the widest blocks, broken by an accent and by a NUL.
+        std::string(300, 'b') + "\xC3\xA9" + std::string(300, 'c'),
+        std::string(290, 'd') + std::string(1, '\0') + std::string(300, 'e'),
+    };
+    for (const std::string& bytes : cases) {
+        const ExactText text(bytes);
+        const char* bound = text.get() + bytes.size();  // up to the record's end, past an inner NUL
+        for (int64_t n = -2; n <= static_cast<int64_t>(bytes.size()) + 3; ++n)
+            ASSERT_EQ(UTF8_Skip(text.get(), bound, n) - text.get(), UTF8_Skip(text.get(), n) - text.get())
+                << "count " << n << " of a text of " << bytes.size() << " bytes";
+        // From inside the text too.
+        const char* middle = UTF8_Skip(text.get(), 5);
+        EXPECT_EQ(UTF8_Skip(middle, text.end(), 100), UTF8_Skip(middle, 100));
+    }
+    EXPECT_STREQ(UTF8_Skip(nullptr, nullptr, 2), "");
+}
+
 TEST(Utf8, CompareNStopsAfterNCodePoints) {
     struct Case {
         const char* a;

@@ -218,6 +218,76 @@ TEST_F(DsMap, SameBucketKeepsInsertionOrder) {
     EXPECT_STREQ(map->FindLast()->key.GetStringText(), "z");
 }
 
+// A crowded map (long chains) finds through its lookup index exactly what its
+// chains hold: the first of duplicate keys, nothing after a delete, every
+// kind and length of key, through growth, deletes and a clear.
+TEST_F(DsMap, CrowdedMapFindsWhatItsChainsHold) {
+    CDS_HashMap* map = DsMap_Get(DsMap_Create(4));
+    ASSERT_NE(map, nullptr);
+    std::unordered_map<std::string, double> expected;
+    auto key = [](int i) {
+        // Short, 16-byte and long texts, and numbers.
+        switch (i % 4) {
+            case 0: return std::string("k") + std::to_string(i);
+            case 1: return "sixteen_bytes" + std::to_string(100 + i % 900);
+            case 2: return "a text key longer than sixteen bytes " + std::to_string(i);
+            default: return std::string();
+        }
+    };
+    auto value = [&](int i) { return i % 4 == 3 ? Real(i * 0.5) : Text(key(i).c_str()); };
+    auto name = [&](int i) { return i % 4 == 3 ? "n" + std::to_string(i) : key(i); };
+    for (int i = 0; i < 3000; ++i) {
+        ScriptValue k = value(i);
+        if (map->Add(k, Real(i))) expected.emplace(name(i), i);
+        k.Free();
+    }
+    // A duplicate appended unchecked stays behind the first.
+    ScriptValue dup = Text("k8");
+    map->AddUnchecked(dup, Real(-1));
+    auto check = [&](const char* when) {
+        for (int i = 0; i < 3000; ++i) {
+            ScriptValue k = value(i);
+            const DsMapEntry* e = map->Find(k);
+            auto it = expected.find(name(i));
+            if (it == expected.end()) EXPECT_EQ(e, nullptr) << when << " " << name(i);
+            else EXPECT_EQ(e ? e->value.real : -2.0, it->second) << when << " " << name(i);
+            k.Free();
+        }
+        ScriptValue missing = Text("missing key");
+        EXPECT_EQ(map->Find(missing), nullptr) << when;
+        missing.Free();
+        EXPECT_EQ(map->Find(Real(1.5 + 1e-12)), nullptr) << when;  // another hash
+    };
+    check("filled");
+    for (int i = 0; i < 3000; i += 3) {
+        ScriptValue k = value(i);
+        map->Delete(k);
+        expected.erase(name(i));
+        k.Free();
+    }
+    check("after deletes");
+    map->Delete(dup);
+    expected["k8"] = -1;  // the duplicate comes forward
+    check("first duplicate deleted");
+    map->Set(dup, Real(7), nullptr);
+    expected["k8"] = 7;
+    check("after a set");
+    map->Delete(dup);
+    expected.erase("k8");
+    check("second duplicate deleted");
+    dup.Free();
+    map->Clear();
+    expected.clear();
+    check("cleared");
+    for (int i = 0; i < 200; ++i) {
+        ScriptValue k = value(i);
+        if (map->Add(k, Real(i))) expected.emplace(name(i), i);
+        k.Free();
+    }
+    check("filled again");
+    EXPECT_EQ(map->Size(), static_cast<int32_t>(expected.size()));
+}
+
 TEST_F(DsMap, EmptyMapWalks) {
     const double m = NewMap();
     for (const char* name : {"ds_map_find_first", "ds_map_find_last"})

@@ -72,6 +72,48 @@ ScriptValue Fresh() {
     return v;
 }
 
+// Positions on long texts, where plain ASCII runs are passed in blocks: the
+// built-ins give what a walk over the code points gives, on ASCII and on text
+// with multi-byte characters before, inside and after the blocks, at the
+// edges (0, the last character, past the end) and for a number argument.
+TEST_F(StringBuiltinsTest, PositionsOnLongTextsCountCodePoints) {
+    const std::string run(150, 'a');  // long enough for the widest blocks
+    const std::string texts[] = {
+        "", run + run, run + "\xC3\xA9" + run + "z", "h\xC3\xA9llo " + run + "\xE2\x82\xAC" + run,
+        run + "\xF0\x9F\x98\x80",
+    };
+    for (const std::string& text : texts) {
+        std::vector<std::string> cps;  // the code points, by their lead bytes
+        for (size_t i = 0; i < text.size();) {
+            const unsigned char lead = static_cast<unsigned char>(text[i]);
+            const size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            cps.push_back(text.substr(i, n));
+            i += n;
+        }
+        auto join = [&](int64_t from, int64_t count) {  // from 0
+            std::string out;
+            for (int64_t i = from < 0 ? 0 : from; i < from + count && i < static_cast<int64_t>(cps.size()); ++i)
+                out += cps[static_cast<size_t>(i)];
+            return out;
+        };
+        const int64_t length = static_cast<int64_t>(cps.size());
+        for (const int64_t position : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{64}, int64_t{71}, int64_t{200},
+                                       length - 1, length, length + 1, length + 100}) {
+            const int64_t at = position < 1 ? 0 : position - 1;
+            const std::string where = std::to_string(text.size()) + " bytes, position " + std::to_string(position);
+            EXPECT_EQ(Text(F_StringCopy, {text, double(position), 65}), join(at, 65)) << "copy " << where;
+            EXPECT_EQ(Text(F_StringCharAt, {text, double(position)}), join(at, 1)) << "char_at " << where;
+            const std::string deleted =
+                position >= 1 && position <= length ? join(0, position - 1) + join(position + 2, length) : text;
+            EXPECT_EQ(Text(F_StringDelete, {text, double(position), 3}), deleted) << "delete " << where;
+            EXPECT_EQ(Text(F_StringInsert, {"<>", text, double(position)}), join(0, at) + "<>" + join(at, length))
+                << "insert " << where;
+        }
+    }
+    // A number argument is rendered first, then counted the same way.
+    EXPECT_EQ(Text(F_StringCopy, {12345678.0, 3, 4}), "3456");
+}
+
 TEST_F(StringBuiltinsTest, StringRendersEveryKind) {
     struct Case {
         double d;

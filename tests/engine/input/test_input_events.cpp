@@ -214,6 +214,23 @@ void RunKeyFrames(const std::vector<KeyFrameCase>& frames) {
     }
 }
 
+// Keys at the edges of the eight-key blocks the pass reads together: the
+// first and last event codes and the codes either side of a block's edge.
+TEST_F(InputEventsTest, KeyEventsAtBlockEdgesKeepTheirOrder) {
+    StartWith(KeyEvents({8, 15, 16, 255}), {{10.0f, 10.0f}});
+    RunKeyFrames({
+        {"all four go down",
+         {{true, 255}, {true, 16}, {true, 15}, {true, 8}},
+         {"keyboard 8 0", "press 8 0", "keyboard 15 0", "press 15 0", "keyboard 16 0", "press 16 0",
+          "keyboard 255 0", "press 255 0"}},
+        {"16 goes up, the rest held",
+         {{false, 16}},
+         {"keyboard 8 0", "keyboard 15 0", "release 16 0", "keyboard 255 0"}},
+        {"all go up", {{false, 8}, {false, 15}, {false, 255}}, {"release 8 0", "release 15 0", "release 255 0"}},
+        {"nothing", {}, {}},
+    });
+}
+
 TEST_F(InputEventsTest, KeyEventsFollowHeldPressedAndReleasedCodesThenAnyOrNoKey) {
     StartWith(KeyEvents({kKeyboardNoKey, kKeyboardAnyKey, 65, 66}), {{10.0f, 10.0f}});
     RunKeyFrames({
