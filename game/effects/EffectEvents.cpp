@@ -47,3 +47,8 @@ void tsl_Object_o_items_effect_Draw_64(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::ScriptReal(self, other, game::row::ItemsEffectDrawGUI);
 }
+
+void tsl_Object_o_items_effect_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    script::ScriptReal(self, other, game::row::ItemsEffectDestroy);
+}

@@ -1,6 +1,7 @@
 // The picked-items overlay: two lists of entries, one per side, aged a tenth
 // of a second at a time, and their rows drawn at the top of the GUI, newest
-// first, five places a side, the fifth "+n" when more are waiting.
+// first, five places a side, the fifth "+n" when more are waiting. Every
+// level start makes a new overlay, so its lists go with it.
 #include "game/common/GameScript.h"
 #include "game/effects/ItemsEffect.h"
 
@@ -96,6 +97,28 @@ ScriptValue* tsl_Script_ItemsEffectCreate(CInstance* self, CInstance* other, Scr
     }
     Set(self, var::items_alpha, icons);
     Set(self, var::text_alpha, texts);
+    return result;
+}
+
+// The overlay's lists freed as it goes (the sweep of a level's instances):
+// each level's overlay makes two of its own.
+ScriptValue* tsl_Script_ItemsEffectDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame(__func__);
+    result->SetReal(0.0);
+    constexpr double kListType = 2;
+    Value r;
+    for (const VariableRefEntry* side : {&var::items_list0, &var::items_list1}) {
+        frame.Line(side == &var::items_list0 ? 1 : 2);
+        // A list freed already (the game's end frees every one) is left alone.
+        Value list;
+        Read(self, side->slot, *list);
+        if (IsNumber(*list) && Truth(BuiltinReal(self, other, builtin::ds_exists, list, kListType)))
+            Builtin(self, other, r, builtin::ds_list_destroy, list);
+    }
     return result;
 }
 

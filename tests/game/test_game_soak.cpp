@@ -6,9 +6,12 @@
 // get input that walks them to a normal story run, and the player select
 // input that joins and readies, so that runs begin; running levels and
 // pauses get random play, by keyboard and mouse and later by the pad; the
-// results go back to the main menu or retry. The run must end without a
-// runtime error or a crash, and its memory must stay flat: the heap from the
-// first level's start to the end, all resident memory once the first level is over.
+// results go back to the main menu or retry, by whichever device holds the
+// player's slot. The run must end without a runtime error or a crash, keep
+// playing (no menu or results screen holds it for long), leave no data
+// structures behind from level to level, and keep its memory flat from once
+// each area it reaches has been seen to the end. SOAK_FRAMES sets a longer
+// run by hand.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -42,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/function/DsTables.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
@@ -59,10 +63,18 @@ using controllerstep::Num;
 using gameharness::GameHarness;
 using namespace inputtest;
 
-constexpr int32_t kFrames = 20000;
+// The run's length: SOAK_FRAMES sets another for a long run by hand.
+int32_t Frames() {
+    static const int32_t frames = [] {
+        const char* set = std::getenv("SOAK_FRAMES");
+        const long n = set ? std::strtol(set, nullptr, 10) : 0;
+        return n > 0 && n < (1L << 30) ? int32_t(n) : 20000;
+    }();
+    return frames;
+}
 // Memory is also reported here, to tell a leak (growing on through the
 // second half) from a warm-up (settled by then).
-constexpr int32_t kHalf = kFrames / 2;
+int32_t Half() { return Frames() / 2; }
 constexpr uint32_t kSeed = 20261221;
 // The window the mouse roams over (the view at its scale).
 constexpr int32_t kWidth = 640, kHeight = 480;
@@ -127,6 +139,11 @@ public:
     // this long would pile up by the ten thousand.
     void Frame(int32_t frame, Phase phase) {
         LearnMouse();
+        // A pad press outside play lets go in its time.
+        if (padReleased_ >= 0 && frame >= padReleased_) {
+            h_.pads.pads[0] = inputtest::Pad();
+            padReleased_ = -1;
+        }
         // Keys and buttons held until their release frame.
         for (auto it = held_.begin(); it != held_.end();) {
             if (it->second <= frame) {
@@ -181,7 +198,33 @@ private:
     // The pad from the soak's second half on: a pad touched takes the first
     // slot without one, the keyboard's too, so the first half is played by
     // keyboard and mouse and the second hands the player over to the pad.
-    bool PadInUse(int32_t frame) const { return frame >= kFrames / 2; }
+    bool PadInUse(int32_t frame) const { return frame >= Half(); }
+    // Outside play the pad is let go of, as a person's hands leave it
+    // between presses: a stick left pushed from the level would hold a
+    // menu's cursor on its way (a held direction repeats), and buttons left
+    // down press nothing more.
+    void PadAtRest() {
+        if (padReleased_ < 0) h_.pads.pads[0] = inputtest::Pad();
+    }
+    // A press of the pad's buttons outside play: down this frame, let go in a later one.
+    void PadTap(int32_t frame, uint16_t buttons) {
+        h_.pads.pads[0] = inputtest::Pad(buttons);
+        padReleased_ = frame + 1 + Below(3);
+    }
+    // A menu press by the keyboard, or once the pad plays now and then by
+    // the pad's button of the same meaning (its D-pad, A to confirm, B back).
+    void MenuPress(int32_t frame, int32_t key) {
+        if (PadInUse(frame) && Chance(0.5)) {
+            const uint16_t button = key == kUp      ? kPadUp
+                                    : key == kDown  ? kPadDown
+                                    : key == kLeft  ? kPadLeft
+                                    : key == kRight ? kPadRight
+                                    : key == kEnter ? kFaceA
+                                                    : kFaceB;
+            return PadTap(frame, button);
+        }
+        Tap(frame, key);
+    }
     void Pad(int32_t frame, double buttonChance, uint16_t allowed) {
         if (!PadInUse(frame) || !Chance(0.2)) return;
         uint16_t buttons = 0;
@@ -307,18 +350,19 @@ private:
     // from any other page; now and then a stray step the next ones undo.
     void Menu(int32_t frame) {
         Mouse(frame);
+        PadAtRest();
         if (frame % 6 != 0) return;
         const double page = script::GetGlobal(var::menu_content);
         const double at = script::GetGlobal(var::menu_index);
         constexpr double kMainPage = 0, kPlayModePage = 7, kStory = 0, kNormal = 1;
         if (Chance(0.1)) {
-            Tap(frame, Chance(0.5) ? kUp : kDown);
+            MenuPress(frame, Chance(0.5) ? kUp : kDown);
         } else if (script::Eq(page, kMainPage)) {
-            Tap(frame, script::Gt(at, kStory) ? kUp : kEnter);
+            MenuPress(frame, script::Gt(at, kStory) ? kUp : kEnter);
         } else if (script::Eq(page, kPlayModePage)) {
-            Tap(frame, script::Gt(at, kNormal) ? kUp : script::Lt(at, kNormal) ? kDown : kEnter);
+            MenuPress(frame, script::Gt(at, kNormal) ? kUp : script::Lt(at, kNormal) ? kDown : kEnter);
         } else {
-            Tap(frame, kEscape);
+            MenuPress(frame, kEscape);
         }
     }
     // The player select: a joined player who is not ready presses its
@@ -384,11 +428,14 @@ private:
                                                         : kFaceA);
     }
     // The results: mostly back to the main menu (and so through the player
-    // select), else a retry, which starts the next run at once.
+    // select), else a retry, which starts the next run at once. Only the
+    // run's players' devices answer here, so once the pad holds the slot it
+    // is the pad that must press.
     void Results(int32_t frame) {
         Mouse(frame);
+        PadAtRest();
         if (frame % 10 != 0 || !Chance(0.3)) return;
-        Tap(frame, Chance(0.9) ? kEscape : kEnter);
+        MenuPress(frame, Chance(0.9) ? kEscape : kEnter);
     }
     // Loading and the rest: a confirm now and then, a little of everything.
     void Idle(int32_t frame) {
@@ -401,6 +448,7 @@ private:
     std::mt19937 rng_;
     std::vector<std::pair<int32_t, int32_t>> held_;  // input, release frame
     bool keyConfirmed_ = false, padConfirmed_ = false;   // the last press in the select was a confirm
+    int32_t padReleased_ = -1;                           // the frame a pad press lets go, or -1
     // The mouse's mapping to the room, once learnt.
     bool sampled_ = false, mouseKnown_ = false;
     double lastWx_ = 0, lastWy_ = 0, sampleWx_ = -1000, sampleWy_ = -1000, sampleRx_ = 0, sampleRy_ = 0;
@@ -432,6 +480,16 @@ Memory MemoryNow() {
 }
 std::string Text(const Memory& m) {
     return Num(double(m.residentKb)) + " " + Num(double(m.anonymousKb)) + " " + Num(double(m.heapKb));
+}
+
+// The live data structures: lists, maps, grids and the other kinds together.
+using Structures = std::array<int32_t, 4>;
+Structures StructuresNow() {
+    return {DsList_CountLive(), DsMap_CountLive(), DsGrid_CountLive(),
+            DsStack_CountLive() + DsQueue_CountLive() + DsPriority_CountLive()};
+}
+std::string Text(const Structures& n) {
+    return Num(n[0]) + " " + Num(n[1]) + " " + Num(n[2]) + " " + Num(n[3]);
 }
 
 // A returning player's save area: a first start (no save file) that the
@@ -513,18 +571,77 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     h.PlugPad(1, 0, true);
 
     Phase last = Phase::kNone;
-    Memory first, second, half;
+    Memory half;
     bool levelStarted = false;
+    // Each level start: where and with how many players (each player holds
+    // lists of its own), and the memory and live data structures then.
+    struct Start {
+        int32_t frame;
+        double area;
+        std::string place;
+        Memory memory;
+        Structures structures;
+    };
+    std::vector<Start> starts;
     int32_t levels = 0, runs = 0, results = 0, menus = 0, tutorials = 0, deepest = -1;
     std::set<std::string> places;
     std::vector<int32_t> phaseFrames(kPhases, 0);
+    // The longest unbroken stay in each state, and where it began.
+    std::vector<int32_t> longest(kPhases, 0), longestFrom(kPhases, 0);
+    int32_t stayFrom = 0;
+    const auto endStay = [&](int32_t frame) {
+        const size_t p = size_t(last);
+        if (frame - stayFrom > longest[p]) {
+            longest[p] = frame - stayFrom;
+            longestFrom[p] = stayFrom;
+        }
+        stayFrom = frame;
+    };
     h.beforeFrame = [&](int32_t frame) {
+        if (frame == 0) {
+            // The test's own records take their room before the first
+            // measure, so that their growth is not counted as the game's.
+            h.report.reserve(size_t(Frames()) / 4 + (64 << 10));
+            starts.reserve(size_t(Frames()) / 500 + 64);
+        }
         const Phase phase = PhaseNow();
-        if (frame >= kFrames) {
+        if (frame >= Frames()) {
+            endStay(frame);
             // rss, anonymous rss, heap in use, in kB.
-            h.Report("memory at the first level = " + Text(first));
-            h.Report("memory at the second level = " + Text(second));
+            if (!starts.empty()) h.Report("memory at the first level = " + Text(starts.front().memory));
+            // Memory is measured from once every area the run reaches has
+            // been seen: the level start after the first visit of the area
+            // seen last. A first visit fills what an area keeps for good
+            // (its code and data-file pages, the engine's caches); after it
+            // only a leak grows.
+            std::set<double> areas;
+            size_t baseline = 0;
+            for (size_t i = 0; i < starts.size(); ++i)
+                if (areas.insert(starts[i].area).second) baseline = i + 1;
+            if (baseline < starts.size()) {
+                std::string names;
+                for (const double a : areas) names += (names.empty() ? "" : " ") + Num(a);
+                h.Report("memory once each area was seen = " + Text(starts[baseline].memory));
+                h.Report("baseline frame = " + Num(starts[baseline].frame));
+                h.Report("level starts after the baseline = " + Num(double(starts.size() - baseline - 1)));
+                h.Report("areas seen = " + names);
+            }
             h.Report("memory at the end = " + Text(MemoryNow()));
+            // The live data structures at a level start: none more than at
+            // the first start of the same place with as many players (every
+            // run's first level is one), else levels would leave some behind.
+            std::string grown = "none";
+            for (size_t i = 0; i < starts.size() && grown == "none"; ++i)
+                for (size_t j = 0; j < i; ++j) {
+                    if (starts[j].place != starts[i].place) continue;
+                    bool more = false;
+                    for (size_t k = 0; k < 4; ++k) more = more || starts[i].structures[k] > starts[j].structures[k];
+                    if (more)
+                        grown = starts[i].place + ": " + Text(starts[j].structures) + " at " + Num(starts[j].frame) +
+                                ", " + Text(starts[i].structures) + " at " + Num(starts[i].frame);
+                    break;
+                }
+            h.Report("structures grown = " + grown);
             h.Report("level starts = " + Num(levels));
             h.Report("tutorial levels = " + Num(tutorials));
             h.Report("runs begun = " + Num(runs));
@@ -538,6 +655,13 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
             for (int32_t p = 0; p < kPhases; ++p)
                 frames += std::string(frames.empty() ? "" : " ") + PhaseName(Phase(p)) + ":" + Num(phaseFrames[size_t(p)]);
             h.Report("frames by state = " + frames);
+            std::string stays;
+            for (int32_t p = 0; p < kPhases; ++p)
+                stays += std::string(stays.empty() ? "" : " ") + PhaseName(Phase(p)) + ":" + Num(longest[size_t(p)]) +
+                         "@" + Num(longestFrom[size_t(p)]);
+            h.Report("longest stays = " + stays);
+            for (int32_t p = 0; p < kPhases; ++p)
+                h.Report("longest " + std::string(PhaseName(Phase(p))) + " = " + Num(longest[size_t(p)]));
             return;
         }
         ++phaseFrames[size_t(phase)];
@@ -549,11 +673,12 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
         h.gpuCalls.clear();
         h.created.clear();
         h.destroyed.clear();
-        if (frame == kHalf) {
+        if (frame == Half()) {
             half = MemoryNow();
             h.Report("memory at the half = " + Text(half));
         }
         if (phase != last) {
+            endStay(frame);
             h.Report("state " + Num(frame) + " = " + PhaseName(phase));
             if (phase == Phase::kResults) ++results;
             if (phase == Phase::kMenu) ++menus;
@@ -573,10 +698,10 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
             const std::string place = "world " + Num(world) + " level " + Num(level) + " location " + Num(location) +
                                       (tutorial ? " tutorial" : "");
             places.insert(place);
-            const Memory now = MemoryNow();
-            h.Report("level " + Num(frame) + " = " + place + ", memory " + Text(now));
-            if (levels == 1) first = now;
-            if (levels == 2) second = now;
+            starts.push_back({frame, world, place + ", players " + Num(script::GetGlobal(var::players)), MemoryNow(),
+                              StructuresNow()});
+            h.Report("level " + Num(frame) + " = " + place + ", memory " + Text(starts.back().memory) +
+                     ", structures " + Text(starts.back().structures));
         }
         // A pause leaves the level running: its end is no new start.
         if (phase != Phase::kPaused) levelStarted = started;
@@ -586,7 +711,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     int code = -1;
     {
         const gametest::EnvSetting saves("XDG_DATA_HOME", area.folder);
-        code = h.RunInChild(gametest::GeneratedDataFile(), kFrames);
+        code = h.RunInChild(gametest::GeneratedDataFile(), Frames());
     }
     std::printf("%s", h.report.c_str());
     const auto lines = controllerstep::Lines(h.report);
@@ -606,43 +731,50 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     EXPECT_GE(std::stoi(lines.at("results shown")), 1) << h.report;
     // The first start's main menu and at least one return to it.
     EXPECT_GE(std::stoi(lines.at("main menus")), 2) << h.report;
+    // It keeps playing: no menu, pause or results screen holds it for long
+    // (a minute of the game's time), whichever device holds the player's slot.
+    constexpr int32_t kLongestStay = 3600;
+    for (const Phase p : {Phase::kMenu, Phase::kSelect, Phase::kLoading, Phase::kPaused, Phase::kResults})
+        EXPECT_LT(std::stoi(lines.at("longest " + std::string(PhaseName(p)))), kLongestStay)
+            << PhaseName(p) << "\n" << lines.at("longest stays");
 
-    // Memory from the first level's start to the end: the heap in use (where
-    // a leak shows first) in both builds, and resident memory.
-    long firstKb[3] = {}, secondKb[3] = {}, halfKb[3] = {}, endKb[3] = {};
+    // No level leaves data structures behind.
+    EXPECT_EQ(lines.at("structures grown"), "none") << h.report;
+
+    // Memory from once each area was seen to the end: the heap in use (where
+    // a leak shows first) in both builds, and resident memory. The stretch
+    // measured holds a quarter of the run and a few level starts at least.
+    long firstKb[3] = {}, baseKb[3] = {}, halfKb[3] = {}, endKb[3] = {};
     const auto read = [&lines](const char* key, long (&kb)[3]) {
         return lines.count(key) && std::sscanf(lines.at(key).c_str(), "%ld %ld %ld", &kb[0], &kb[1], &kb[2]) == 3;
     };
     ASSERT_TRUE(read("memory at the first level", firstKb));
-    ASSERT_TRUE(read("memory at the second level", secondKb));
+    ASSERT_TRUE(read("memory once each area was seen", baseKb))
+        << "no level start followed the first visit of the last area seen\n" << h.report;
     ASSERT_TRUE(read("memory at the half", halfKb));
     ASSERT_TRUE(read("memory at the end", endKb));
-    ASSERT_GT(firstKb[0], 0);
-    ASSERT_GT(firstKb[2], 0);
+    ASSERT_GT(baseKb[0], 0);
+    ASSERT_GT(baseKb[2], 0);
+    EXPECT_LE(std::stoi(lines.at("baseline frame")), Frames() - Frames() / 4) << h.report;
+    EXPECT_GE(std::stoi(lines.at("level starts after the baseline")), 2) << h.report;
     const auto growth = [](long from, long to) { return 100.0 * double(to - from) / double(from); };
-    std::printf("resident memory from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
-                firstKb[0], halfKb[0], endKb[0], growth(firstKb[0], endKb[0]));
-    std::printf("resident memory from the second level to the end: %ld kB, %ld kB (%+.1f%%)\n", secondKb[0], endKb[0],
-                growth(secondKb[0], endKb[0]));
-    std::printf("heap in use from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
-                firstKb[2], halfKb[2], endKb[2], growth(firstKb[2], endKb[2]));
-    std::printf("anonymous resident memory from the first level to the end: %ld kB, %ld kB at the half, %ld kB (%+.1f%%)\n",
-                firstKb[1], halfKb[1], endKb[1], growth(firstKb[1], endKb[1]));
-    EXPECT_LT(double(endKb[2]), double(firstKb[2]) * 1.05)
-        << "the heap in use grew from " << firstKb[2] << " kB to " << endKb[2] << " kB";
+    std::printf("areas seen: %s; memory measured from frame %s\n", lines.at("areas seen").c_str(),
+                lines.at("baseline frame").c_str());
+    const char* kinds[3] = {"resident memory", "anonymous resident memory", "heap in use"};
+    for (int32_t k = 0; k < 3; ++k)
+        std::printf("%s: %ld kB at the first level, %ld kB once each area was seen, %ld kB at the half, %ld kB at the "
+                    "end (%+.1f%%)\n",
+                    kinds[k], firstKb[k], baseKb[k], halfKb[k], endKb[k], growth(baseKb[k], endKb[k]));
+    EXPECT_LT(double(endKb[2]), double(baseKb[2]) * 1.05)
+        << "the heap in use grew from " << baseKb[2] << " kB to " << endKb[2] << " kB";
 #if !SOAK_ASAN
     // Under the address sanitizer the freed blocks it keeps in quarantine
     // fill the resident memory whatever the game does: the heap count above
     // holds there.
-    // All resident memory from the second level's start, once the first
-    // level is over: the first results, main menu and player select read
-    // code and data-file pages for the first time, which stay resident but
-    // are no growth (the heap and the anonymous memory count from the first).
-    ASSERT_GT(secondKb[0], 0);
-    EXPECT_LT(double(endKb[0]), double(secondKb[0]) * 1.05)
-        << "resident memory grew from " << secondKb[0] << " kB after the first level to " << endKb[0] << " kB";
-    EXPECT_LT(double(endKb[1]), double(firstKb[1]) * 1.05)
-        << "anonymous resident memory grew from " << firstKb[1] << " kB to " << endKb[1] << " kB";
+    EXPECT_LT(double(endKb[0]), double(baseKb[0]) * 1.05)
+        << "resident memory grew from " << baseKb[0] << " kB to " << endKb[0] << " kB";
+    EXPECT_LT(double(endKb[1]), double(baseKb[1]) * 1.05)
+        << "anonymous resident memory grew from " << baseKb[1] << " kB to " << endKb[1] << " kB";
 #endif
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/function/DsTables.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
+#include "tests/game/PlayedRunSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 
@@ -719,6 +721,71 @@ TEST(ItemsEffect, OnePlayerDrawsOneSideAndWithoutAnOverlayNoticesAreIgnored) {
     };
     const std::string got = run.Run(run.enterFrame + 34);
     EXPECT_EQ(got, "alone: 0, made 0\nopacities as set\nsecond side keeps 240\nicon 122/0 at 35,13 a0.5\nicon 120/0 at 55,13 a0.5\n\n");
+}
+
+// Every level start makes an overlay with two lists of its own, and the
+// sweep of the level left takes the overlay: through the real start-up, a
+// run restarted again and again from the pause menu (Escape, down to the
+// restart entry, Enter) holds as many live lists at each level start as at
+// the first, one overlay each time.
+TEST(ItemsEffect, TheOverlayOfEachLevelFreesItsListsAsTheLevelGoes) {
+    using namespace script;
+    constexpr int32_t kStarts = 12, kEscape = 27;
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    h.recordDraws = false;
+    played_run_test::MenuDriver menus(h);
+    int32_t starts = 0, wait = 0;
+    bool started = false;
+    const auto press = [&h, &wait](int32_t frame, int32_t key) {
+        h.KeyDown(frame + 1, key);
+        h.KeyUp(frame + 2, key);
+        wait = 8;
+    };
+    h.beforeFrame = [&](int32_t frame) {
+        CInstance* c = controllerstep::Controller();
+        if (!c) return;
+        h.sounds.clear();
+        h.created.clear();
+        h.destroyed.clear();
+        if (!Eq(Get(c, var::state), game::row::GameState)) {
+            started = false;
+            return menus.Tick(frame);
+        }
+        const bool paused = Truth(GetGlobal(var::paused));
+        const bool now = !paused && Truth(GetGlobal(var::level_start));
+        if (now && !started) {
+            h.Report("start " + Num(++starts) + ": lists " + Num(DsList_CountLive()) + ", overlays " +
+                     Num(double(gameharness::LiveInstances(kItemsEffect).size())));
+            if (starts == kStarts) h.FinishAfterThisFrame();
+        }
+        if (!paused) started = now;
+        if (wait > 0 && --wait > 0) return;
+        if (!paused) {
+            if (now && Eq(GetGlobal(var::can_pause), 1)) press(frame, kEscape);
+            return;
+        }
+        // One player's menu: the two strips, continue, restart, quit; more
+        // players': the players entry, continue, restart, quit.
+        const double restart = Lt(GetGlobal(var::players), 2) ? 3 : 2;
+        press(frame, Lt(GetGlobal(var::popup_index), restart)   ? played_run_test::kDown
+                     : Gt(GetGlobal(var::popup_index), restart) ? played_run_test::kUp
+                                                                : played_run_test::kEnter);
+    };
+    const int code = h.RunInChild(gametest::GeneratedDataFile(), 12000);
+    ASSERT_EQ(code, 0) << h.output;
+    EXPECT_EQ(h.output.find("ERROR"), std::string::npos) << h.output;
+    const std::vector<std::string> seen = played_run_test::Reported(h.report, "start ");
+    ASSERT_EQ(seen.size(), size_t(kStarts)) << h.report;
+    // Each level's lists replace the last one's.
+    const std::string settled = seen[0].substr(seen[0].find(':'));
+    std::string expected, got;
+    for (int32_t i = 0; i < kStarts; ++i) {
+        expected += Num(i + 1) + settled + "\n";
+        got += seen[size_t(i)] + "\n";
+    }
+    EXPECT_EQ(got, expected) << h.report;
+    EXPECT_NE(settled.find("overlays 1"), std::string::npos) << h.report;
 }
 
 }  // namespace particles_test
