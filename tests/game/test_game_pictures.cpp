@@ -1172,4 +1172,103 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The credits: the main menu's credits page opened from the options, the
+// title scrolled into its window and two longer sections held in it; then,
+// in a finished run's level, end-credits pages on their black backdrop.
+
+constexpr int32_t kEndCredits = game::object::o_end_credits;
+
+// A menu credits section at a scroll position, its advance measured as the
+// page measures it when the section begins.
+inline void HoldSection(CInstance* c, double section, double move) {
+    using namespace script;
+    SetGlobal(var::credits_move_number, section);
+    SetGlobal(var::credits_move, move);
+    ScriptReal(c, c, game::row::CreditsText, section, 1.0);
+}
+
+TEST(GamePictures, TheCreditsPagesOfTheMenuAndOfTheEnd) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    controllerstep::StepRun run;
+    gameharness::GameHarness& h = run.harness;
+    pictureprobe::FramePasses passes;
+    passes.Watch(h);
+    MenuTour tour(h, passes);
+    using namespace script;
+    std::vector<MenuTour::Step>& s = tour.steps;
+    s.push_back(tour.Page(0));
+    s.push_back(tour.Confirm(var::menu_main_options));
+    s.push_back(tour.Page(1));
+    s.push_back(tour.Confirm(var::menu_options_credits));
+    // The title once it has risen into the middle of the window.
+    s.push_back([&](CInstance* c) {
+        return Eq(GetGlobal(var::menu_content), 5) && Lt(GetGlobal(var::credits_move), 25) &&
+               tour.Shot(c, "menu_credits_title");
+    });
+    const struct {
+        double section, move;
+        const char* name;
+    } held[] = {{4, 4, "menu_credits_voices"}, {6, -70, "menu_credits_roles"}, {19, -20, "menu_credits_thanks"}};
+    for (const auto& k : held) {
+        int32_t at = -1;
+        s.push_back([&, at, k](CInstance* c) mutable {
+            if (at < 0) {
+                at = tour.Frame();
+                HoldSection(c, k.section, k.move);
+            }
+            return tour.Frame() > at + 2 && tour.Shot(c, k.name);
+        });
+    }
+    // A finished run's level with the credits in it, their timers held, each
+    // page shown at full alpha for a few frames.
+    double credits = -1;
+    s.push_back([&](CInstance* c) {
+        runstatetest::Level level;
+        runstatetest::EnterLevel(c, level);
+        // The level's view, as the level's reset leaves it: the room's top 334 rows.
+        Set(c, var::game_room_yview, 167);
+        SetGlobal(var::the_end, 1);
+        credits = BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, -14995, kEndCredits);
+        return true;
+    });
+    for (double page : {0.0, 3.0, 5.0, 7.0, 8.0, 9.0}) {
+        int32_t at = -1;
+        s.push_back([&, at, page](CInstance* c) mutable {
+            CInstance* e = gametest::Find(credits);
+            if (!e) return false;
+            if (at < 0) at = tour.Frame();
+            Set(e, var::delta_alarm, 0, 0);
+            Set(e, var::delta_alarm, 0, 1);
+            Set(e, var::stage, page);
+            Set(e, var::alpha, 1);
+            return tour.Frame() > at + 3 && tour.Shot(c, "end_credits_" + Num(page));
+        });
+    }
+    run.before = [&](int32_t frame) { tour.Tick(frame); };
+    const auto lines = RunShown(run, 3000);
+
+    for (const char* name : {"menu_credits_title", "menu_credits_voices", "menu_credits_roles", "menu_credits_thanks"}) {
+        Picture p;
+        if (!Load(lines, name, &p)) continue;
+        ExpectReadable(lines, name);
+    }
+    for (const char* page : {"0", "3", "5", "7", "8", "9"}) {
+        const std::string name = std::string("end_credits_") + page;
+        SCOPED_TRACE(name);
+        Picture p;
+        ASSERT_TRUE(lines.count("area " + name)) << name << " was not taken";
+        ASSERT_TRUE(pngtest::ReadPng(PicturesFolder() + "/" + name + ".png", &p.png));
+        const std::vector<int32_t> a = Numbers(lines.at("area " + name));
+        ASSERT_EQ(a.size(), 4u);
+        p.x0 = std::max(0, a[0]), p.y0 = std::max(0, a[1]);
+        p.x1 = std::min(int32_t(p.png.width), a[2]), p.y1 = std::min(int32_t(p.png.height), a[3]);
+        // Black, with the light texts on it (and the dark ones where the page has headings).
+        EXPECT_EQ(p.Floor().at(0), (Rgb{0, 0, 0}));
+        EXPECT_TRUE(p.Has({220, 220, 220})) << "no light text";
+        if (std::string(page) != "0" && std::string(page) != "9") EXPECT_TRUE(p.Has({136, 136, 136})) << "no dark text";
+        ExpectReadable(lines, name);
+    }
+}
+
 }  // namespace game_pictures
