@@ -7,7 +7,7 @@
 #include <span>
 
 #include "game/common/SurfaceLayer.h"
-#include "game/run/CreditsNames.h"
+#include "game/common/CreditsNames.h"
 
 namespace end_credits_draw {
 

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "game/common/GameScript.h"
-#include "game/run/CreditsNames.h"
+#include "game/common/CreditsNames.h"
 
 namespace credits_text {
 
