@@ -1048,7 +1048,8 @@ struct RiftBossRun {
         if (!c) return;
         const double state = Get(c, var::state);
         const bool entered = Eq(state, kGameState) && !Eq(lastState_, kGameState);
-        if (!Eq(state, lastState_)) h.Report("state " + Num(state) + " at " + std::to_string(frame));
+        // (The menus' driver reports the states until the run is sent.)
+        if (sent_ && !Eq(state, lastState_)) h.Report("state " + Num(state) + " at " + std::to_string(frame));
         lastState_ = state;
         if (afterRun_) return AfterTheRun(frame, c);
         if (!Eq(state, kGameState)) {
@@ -1144,7 +1145,9 @@ TEST(GamePlayedRun, ARunSentToTheRiftsBossLevelFindsItsArenaAndThePortalOpens) {
 }
 
 // The rift boss's behaviour: while its states, its shots and the room's
-// creatures are stand-ins, nothing of its fight can be played yet.
+// creatures are stand-ins, nothing of its fight can be played yet; the
+// tests below play it once this says it plays.
+constexpr bool kRiftBossPlays = false;
 constexpr const char* kRiftBossPending =
     "the rift boss's states, attacks and scenes are still stand-ins: no hatch opens and no fight is played";
 
@@ -1153,7 +1156,7 @@ constexpr const char* kRiftBossPending =
 // shown); the small teal set going by the portal lands, the hatch lets the
 // player out, the boss shows in the small teal's place and the fight begins.
 TEST(GamePlayedRun, TheSmallTealLetsThePlayerInAndBecomesTheRiftBoss) {
-    GTEST_SKIP() << kRiftBossPending;
+    if (!kRiftBossPlays) GTEST_SKIP() << kRiftBossPending;
     gameharness::GameHarness h;
     const int32_t opening = RiftBossRun::kWholeOpening;
     const std::string report = RunRiftBoss(RiftBossRun::Ending::Opening, 1500 + opening + 600, h, opening);
@@ -1177,7 +1180,7 @@ TEST(GamePlayedRun, TheSmallTealLetsThePlayerInAndBecomesTheRiftBoss) {
 // final shot away; the boss gets up, runs to the portal, which opens,
 // jumps in and is gone, leaving its loot at the portal and the doors open.
 TEST(GamePlayedRun, TheBotFellsTheRiftBossMissesTheLastShotAndTheBossFlees) {
-    GTEST_SKIP() << kRiftBossPending;
+    if (!kRiftBossPlays) GTEST_SKIP() << kRiftBossPending;
     gameharness::GameHarness h;
     const std::string report = RunRiftBoss(RiftBossRun::Ending::Miss, 1500 + RiftBossRun::kFight + 600, h);
     const auto lines = controllerstep::Lines(report);
@@ -1204,7 +1207,7 @@ TEST(GamePlayedRun, TheBotFellsTheRiftBossMissesTheLastShotAndTheBossFlees) {
 // back to the main menu (state 1212); its options page and credits page by
 // keys, where the sections are measured, drawn and scrolled.
 TEST(GamePlayedRun, TheBotFinishesTheRiftBossAndTheCreditsLeadBackToTheMainMenu) {
-    GTEST_SKIP() << kRiftBossPending;
+    if (!kRiftBossPlays) GTEST_SKIP() << kRiftBossPending;
     gameharness::GameHarness h;
     const std::string report =
         RunRiftBoss(RiftBossRun::Ending::Kill, 1500 + RiftBossRun::kFight + 3000 + RiftBossRun::kCredits + 3000, h);
