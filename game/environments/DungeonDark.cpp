@@ -4,6 +4,7 @@
 
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
+#include "game/common/SurfaceLayer.h"
 
 namespace dungeon_dark {
 
@@ -131,20 +132,10 @@ ScriptValue* tsl_Script_DungeonDarkDraw(CInstance* self, CInstance* other, Scrip
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const double surface = Get(self, var::dark_surf);
-    if (!Truth(BuiltinReal(self, other, builtin::surface_exists, surface))) {
-        // The first frame, or one after the surface was lost, only makes it.
-        frame.Line(2);
-        const double made = BuiltinReal(self, other, builtin::surface_create, kWidth, kHeight);
-        Set(self, var::dark_surf, made);
-        Call(self, other, builtin::surface_set_target, made);
-        Call(self, other, builtin::draw_clear_alpha, kWhite, 0);
-        Call(self, other, builtin::surface_reset_target);
-        return result;
-    }
+    // The first frame, or one after the surface was lost, only makes it.
+    if (!surface_layer::Ready(self, other, var::dark_surf, kWidth, kHeight, frame, 2)) return result;
     frame.Line(3);
-    Call(self, other, builtin::surface_set_target, surface);
-    Call(self, other, builtin::draw_clear_alpha, kDark, 1);
+    surface_layer::Begin(self, other, var::dark_surf, kDark, 1);
     const int32_t lights = int32_t(Get(self, var::light_num));
     if (lights > 0) {
         // The subtract mode only multiplies the layer down, so the holes may
@@ -160,8 +151,7 @@ ScriptValue* tsl_Script_DungeonDarkDraw(CInstance* self, CInstance* other, Scrip
         Call(self, other, builtin::gpu_set_blendmode, kNormal);
     }
     frame.Line(5);
-    Call(self, other, builtin::surface_reset_target);
-    Call(self, other, builtin::draw_surface, surface, 0, 0);
+    surface_layer::Show(self, other, var::dark_surf, 0, 0);
     return result;
 }
 
@@ -172,9 +162,7 @@ ScriptValue* tsl_Script_DungeonDarkDestroy(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const double surface = Get(self, var::dark_surf);
-    if (Truth(BuiltinReal(self, other, builtin::surface_exists, surface)))
-        Call(self, other, builtin::surface_free, surface);
+    surface_layer::Free(self, other, var::dark_surf);
     return result;
 }
 

@@ -5,7 +5,7 @@
 
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
-#include "game/environments/RiftWeather.h"
+#include "game/common/SurfaceLayer.h"
 
 namespace rift_clouds {
 
@@ -110,12 +110,13 @@ ScriptValue* tsl_Script_RiftCloudsDraw(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     Value r;
     // The first frame only makes the layer.
-    if (!rift_weather::BeginLayer(self, other, var::rift_cloud_surf, kSurfaceWidth, kSurfaceHeight, frame))
-        return result;
+    frame.Line(1);
+    if (!surface_layer::Ready(self, other, var::rift_cloud_surf, kSurfaceWidth, kSurfaceHeight, frame, 2)) return result;
+    surface_layer::Begin(self, other, var::rift_cloud_surf, surface_layer::kWhite, 0);
     for (int32_t i = 0; i < kClouds; ++i)
         Builtin(self, other, r, builtin::draw_sprite_ext, At(self, i, kSprite), 0, At(self, i, kX), kHeight, 1, 1, 0,
-                rift_weather::kWhite, At(self, i, kAlpha));
-    rift_weather::EndLayer(self, other, var::rift_cloud_surf);
+                surface_layer::kWhite, At(self, i, kAlpha));
+    surface_layer::Show(self, other, var::rift_cloud_surf, 0, 0);
     return result;
 }
 
@@ -125,6 +126,6 @@ ScriptValue* tsl_Script_RiftCloudsDestroy(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    rift_weather::FreeLayer(self, other, game::var::rift_cloud_surf);
+    surface_layer::Free(self, other, game::var::rift_cloud_surf);
     return result;
 }

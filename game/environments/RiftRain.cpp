@@ -6,7 +6,7 @@
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/environments/RiftWeather.h"
+#include "game/common/SurfaceLayer.h"
 
 namespace rift_rain {
 
@@ -96,11 +96,12 @@ ScriptValue* tsl_Script_RiftRainDraw(CInstance* self, CInstance* other, ScriptVa
     Frame frame(__func__);
     Value r;
     // The first frame only makes the layer.
-    if (!rift_weather::BeginLayer(self, other, var::rain_surf, kSurfaceWidth, kSurfaceHeight, frame))
-        return result;
+    frame.Line(1);
+    if (!surface_layer::Ready(self, other, var::rain_surf, kSurfaceWidth, kSurfaceHeight, frame, 2)) return result;
+    surface_layer::Begin(self, other, var::rain_surf, surface_layer::kWhite, 0);
     for (int32_t i = 0; i < kDrops; ++i)
         Builtin(self, other, r, builtin::draw_sprite, kDropSprite, 0, At(self, i, kX), At(self, i, kY));
-    rift_weather::EndLayer(self, other, var::rain_surf);
+    surface_layer::Show(self, other, var::rain_surf, 0, 0);
     return result;
 }
 
@@ -109,7 +110,7 @@ ScriptValue* tsl_Script_RiftRainDestroy(CInstance* self, CInstance* other, Scrip
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    rift_weather::FreeLayer(self, other, game::var::rain_surf);
+    surface_layer::Free(self, other, game::var::rain_surf);
     return result;
 }
 

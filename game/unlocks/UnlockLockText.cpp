@@ -1,6 +1,7 @@
 // An unlock message under its lock: it drops out once the lock opens, springs
 // back a little, waits and fades when the lock goes. Drawn white over a black
 // copy through a surface of its own; what runs past the surface is cut.
+#include "game/common/SurfaceLayer.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock_text {
@@ -94,20 +95,10 @@ ScriptValue* tsl_Script_UnlockLockTextDraw(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const double surface = Get(self, var::text_surf);
-    if (!Truth(BuiltinReal(self, other, builtin::surface_exists, surface))) {
-        // The first frame, or one after the device lost its surfaces, only makes it.
-        frame.Line(2);
-        const double made = BuiltinReal(self, other, builtin::surface_create, kSurfWidth, kSurfHeight);
-        Set(self, var::text_surf, made);
-        Call(self, other, builtin::surface_set_target, made);
-        Call(self, other, builtin::draw_clear_alpha, kWhite, 0);
-        Call(self, other, builtin::surface_reset_target);
-        return result;
-    }
+    // The first frame, or one after the device lost its surfaces, only makes it.
+    if (!surface_layer::Ready(self, other, var::text_surf, kSurfWidth, kSurfHeight, frame, 2)) return result;
     frame.Line(3);
-    Call(self, other, builtin::surface_set_target, surface);
-    Call(self, other, builtin::draw_clear_alpha, kWhite, 0);
+    surface_layer::Begin(self, other, var::text_surf, kWhite, 0);
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_menu));
     Call(self, other, builtin::draw_set_halign, kCentre);
     Call(self, other, builtin::draw_set_valign, kTop);
@@ -121,9 +112,8 @@ ScriptValue* tsl_Script_UnlockLockTextDraw(CInstance* self, CInstance* other, Sc
     Call(self, other, builtin::draw_set_colour, kWhite);
     Call(self, other, builtin::draw_text_ext, kMiddle, 1, lines, lineStep, kWrapWidth);
     Call(self, other, builtin::draw_set_alpha, 1);
-    Call(self, other, builtin::surface_reset_target);
     frame.Line(4);
-    Call(self, other, builtin::draw_surface, surface, Get(self, var::x) - kMiddle, Get(self, var::y));
+    surface_layer::Show(self, other, var::text_surf, Get(self, var::x) - kMiddle, Get(self, var::y));
     return result;
 }
 
@@ -133,8 +123,6 @@ ScriptValue* tsl_Script_UnlockLockTextDestroy(CInstance* self, CInstance* other,
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const double surface = Get(self, game::var::text_surf);
-    if (Truth(BuiltinReal(self, other, game::builtin::surface_exists, surface)))
-        unlock_common::Call(self, other, game::builtin::surface_free, surface);
+    surface_layer::Free(self, other, game::var::text_surf);
     return result;
 }
