@@ -1119,7 +1119,8 @@ std::string RunRiftBoss(RiftBossRun::Ending ending, int32_t frames, gameharness:
 // The level the loading state builds for the rift's boss: map 132 with the
 // portal, the small teal in it, the crow, the hidden boss and the one pile
 // a run without artefacts gets, each where the layout puts it; the portal
-// opens and sets the small teal going.
+// opens and sets the small teal going, and the player stays in the hatch
+// until then.
 TEST(GamePlayedRun, ARunSentToTheRiftsBossLevelFindsItsArenaAndThePortalOpens) {
     gameharness::GameHarness h;
     const std::string report = RunRiftBoss(RiftBossRun::Ending::Opening, 1500 + RiftBossRun::kOpening + 600, h);
@@ -1142,6 +1143,9 @@ TEST(GamePlayedRun, ARunSentToTheRiftsBossLevelFindsItsArenaAndThePortalOpens) {
     const int32_t going = SeenAt(report, "small teal going");
     ASSERT_GT(going, start) << report;
     EXPECT_LT(going - start, RiftBossRun::kOpening) << report;
+    // The player waits unseen in the hatch, which only the small teal opens.
+    const int32_t out = SeenAt(report, "player out");
+    EXPECT_TRUE(out < 0 || out > going) << report;
 }
 
 // The rift boss's behaviour: while its states, its shots and the room's
