@@ -199,10 +199,12 @@ void DrawRiftBird(Picture& pic, const BirdLook& look, char pose, int32_t frame) 
         }
     const uint8_t* glyph = Art_Glyph3x5(pose);
     if (!glyph) return;
-    Art_Box(pic, 0, 0, 4, 6, 0x101010, 200);
+    // Twice as large on the boss, so that it reads at its size.
+    const int32_t k = std::max(1, std::min(pic.width, pic.height) / 24);
+    Art_Box(pic, 0, 0, 4 * k, 6 * k, 0x101010, 200);
     for (int32_t row = 0; row < 5; ++row)
         for (int32_t col = 0; col < 3; ++col)
-            if (glyph[row] & (0x4 >> col)) pic.Set(1 + col, 1 + row, 0xffffff);
+            if (glyph[row] & (0x4 >> col)) Art_Box(pic, k * (1 + col), k * (1 + row), k * (2 + col) - 1, k * (2 + row) - 1, 0xffffff);
 }
 
 // The guiding eagle: a large brown bird with a white head and a hooked
