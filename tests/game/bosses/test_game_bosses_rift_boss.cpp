@@ -896,4 +896,378 @@ TEST(RiftBoss, TheLandingRingAndWaitGoByTier) {
     EXPECT_EQ(Text(lines, "tier 2"), "0 60 120 180 240 300 wait 30 front -1 0.2 back -10 0.2 near 4 away far 0");
 }
 
+// ---------------------------------------------------------------------------
+// The step's hit reaction: a hit flashes the boss (drawn through shader 1)
+// for 0.1 s, a hit during the flash starts nothing; the first lethal hit
+// makes it fall (the bar slides out one a step); the hit after the fall ends
+// the fight with the explosion, the kill counted and the guns put away.
+
+inline std::map<std::string, std::string> HitRun(double d) {
+    RiftRun run(d);
+    CInstance* boss = nullptr;
+    int32_t made = -1;
+    std::map<std::string, int32_t> at;
+    std::string fall, defeat, sounds;
+    int32_t aces = 0;
+    auto now = [&run, &made] { return run.harness.FramesStarted() - 1 - made; };
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self == boss && Arg(argc, args, 0) == 332)
+            sounds += "332 " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " +
+                      Num(Arg(argc, args, 3)) + " at " + Num(now()) + " ";
+    });
+    run.harness.WatchScript(game::row::AchievementSetAce, [&](CInstance*, CInstance*, int, ScriptValue**) { ++aces; });
+    run.harness.WatchScript(game::row::EvilTealAlarm5, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (self == boss) at.emplace("alarm 5", now());
+    });
+    auto hit = [&](double damage) {
+        CInstance* p = run.PlayerIn(0);
+        script::Value r;
+        script::Script(p, p, r, game::row::HitBoss, double(boss->id), damage, double(p->id));
+    };
+    run.setUp = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.Ready(c);
+        boss = Fighter(c, 272, 190);
+        made = frame;
+        if (!boss || !p) return;
+        Set(boss, var::boss_lives, 12);
+        Set(boss, var::boss_lives_full, 20);
+        Set(boss, var::enemy_points, 60);
+        Set(boss, var::life_bar_y, 0);
+        Set(boss, var::life_bar_invisible, 0);
+        Set(boss, var::delta_alarm, 50, 4);
+        Set(p, var::no_damage_with_boss, 1);
+        for (int32_t row = 0; row < 2; ++row)
+            for (int32_t column = 0; column < 6; ++column) Set(c, var::col_boss, 0, script::Element(row, column));
+        Set(c, var::col_boss, 2, script::Element(1, 5));
+        SetGlobal(var::run, 2);
+        Set(c, var::daily_score, 100);
+        Set(c, var::daily_mp, 3, 0);
+        SetGlobal(var::can_use_weapon, 1);
+        SetGlobal(var::hide_ingame_ui, 0);
+        hit(2);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (!boss || frame <= made) return;
+        const int32_t f = frame - made;
+        if (Get(boss, var::start_hit) == 1) at.emplace("flash", f - 1);
+        if (at.count("flash") && Get(boss, var::start_hit) == 0) at.emplace("flash off", f - 1);
+        // A second hit while the flash is on.
+        if (f == 2) hit(2);
+        // The draws of the last frame: through the flash shader or not.
+        for (const gameharness::DrawCall& call : run.harness.draws)
+            if (call.instance == boss->id && call.function == "draw_self" && call.frame == frame - 1)
+                at.emplace(call.shader == 1 ? "drawn flashing" : "drawn plain", f - 1);
+        if (f == 20) hit(50);
+        if (Get(boss, var::state) == game::row::EvilTealDieState && fall.empty()) {
+            at["fell"] = f - 1;
+            fall = Num(Get(boss, var::sprite_index)) + " " + Num(Get(boss, var::delta_image_speed)) + " lives " +
+                   Num(Get(boss, var::boss_lives)) + " alarm 4 " + Num(Get(boss, var::delta_alarm, 4)) + " crystal " +
+                   Num(Get(boss, var::can_crystal_hit)) + " damage " + Num(Get(boss, var::can_take_damage)) +
+                   " killed_by " + Num(Get(boss, var::killed_by));
+        }
+        if (at.count("fell") && Get(boss, var::life_bar_invisible) == 1) at.emplace("bar out", f - 1);
+        if (f == 70) hit(1);
+        if (Get(boss, var::boss_died_hit) == 1 && defeat.empty()) {
+            at["defeat"] = f - 1;
+            CInstance* e = gametest::First(kExplosion);
+            defeat = "explosion " +
+                     (e ? Num(Get(e, var::x) - Get(boss, var::x)) + "," + Num(Get(e, var::y) - Get(boss, var::y)) +
+                              " depth " + Num(Get(e, var::depth) + Get(boss, var::y))
+                        : std::string("none")) +
+                     " boss depth " + Num(Get(boss, var::depth) + Get(boss, var::y)) + " anim " +
+                     Num(Get(boss, var::delta_image_speed)) + " damage " + Num(Get(boss, var::can_take_damage)) +
+                     " guns " + Num(GetGlobal(var::can_use_weapon)) + " hud " + Num(GetGlobal(var::hide_ingame_ui)) +
+                     " log " + Num(script::GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 5))) +
+                     " daily +" + Num(Get(c, var::daily_score) - 100) + " points " + Num(Get(boss, var::enemy_points)) +
+                     " aces " + Num(aces);
+        }
+        if (f < 120) return;
+        run.harness.Report("fall = " + fall);
+        run.harness.Report("defeat = " + defeat);
+        run.harness.Report("sounds = " + sounds);
+        for (const auto& [what, fr] : at) run.harness.Report("at " + what + " = " + Num(fr));
+        run.harness.FinishAfterThisFrame();
+    };
+    return controllerstep::Lines(run.Run(140));
+}
+
+inline void ExpectHits(const std::map<std::string, std::string>& lines, double d) {
+    SCOPED_TRACE("dtr " + Num(d));
+    auto at = [&lines](const std::string& what) { return Number(lines, "at " + what); };
+    EXPECT_EQ(at("flash"), 0);
+    EXPECT_EQ(at("drawn flashing"), 0);
+    // 0.1 s of flash; the second hit during it starts nothing more.
+    EXPECT_EQ(at("alarm 5"), std::ceil(6 / d) - 1);
+    EXPECT_EQ(at("flash off"), at("alarm 5"));
+    // Alarm 5 runs in the End Step, before that frame's Draw.
+    EXPECT_EQ(at("drawn plain"), at("alarm 5"));
+    // The hit at frame 20 takes the last of the lives: the fall.
+    EXPECT_EQ(at("fell"), 20);
+    EXPECT_EQ(Text(lines, "fall"), "2353 0.12 lives 0.01 alarm 4 -1 crystal 0 damage 0 killed_by -1");
+    EXPECT_EQ(Text(lines, "sounds"), "332 15 0 -1 at 20 ");
+    // The bar goes out by one a step from where it stood (0).
+    EXPECT_EQ(at("bar out") - at("fell"), std::ceil(20 / d));
+    // The hit at frame 70 ends the fight.
+    EXPECT_EQ(at("defeat"), 70);
+    EXPECT_EQ(Text(lines, "defeat"),
+              "explosion 3,0 depth 0 boss depth 20 anim 0 damage 0 guns 0 hud 1 log 3 daily +180 points 60 aces 1");
+}
+
+TEST(RiftBoss, ItsStepFlashesFallsAndEndsTheFight) { ExpectHits(HitRun(1), 1); }
+
+TEST(RiftBoss, ItsHitReactionRunsByTheFrameTime) { ExpectHits(HitRun(2), 2); }
+
+// The fall's direction: toward the arena's middle beside a side wall, else
+// away from a recorded killer, else (no killer, or one that has gone) as it
+// was. The final defeat's reward by the players' and the run's kinds.
+TEST(RiftBoss, ItFallsAwayAndRewardsTheKill) {
+    RiftRun run;
+    int32_t aces = 0;
+    run.harness.WatchScript(game::row::AchievementSetAce, [&aces](CInstance*, CInstance*, int, ScriptValue**) { ++aces; });
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p = run.Ready(c);
+        Create(c, 60, 180, 0, kWall);
+        struct Fall {
+            const char* name;
+            double x, killerX;  // killer: -1 none, -2 one that has gone
+        };
+        for (const Fall& k : {Fall{"by the wall", 80, 300}, Fall{"far from walls", 200, 300},
+                              Fall{"by the wall, right side", 460, -1}, Fall{"no killer", 200, -1},
+                              Fall{"killer gone", 200, -2}}) {
+            CInstance* b = Fighter(c, k.x, 190);
+            Set(b, var::dir, 123);
+            Set(b, var::boss_fall, 1), Set(b, var::boss_fall_hit, 1), Set(b, var::boss_lives, 0.01);
+            double killer = -1;
+            if (k.killerX >= 0) {
+                runstatetest::AtRestInMoveState(p, k.killerX, 190);
+                killer = p->id;
+            } else if (k.killerX == -2) {
+                killer = Create(c, 300, 190, 0, kSmoke);
+                Destroy(c, killer);
+            }
+            Set(b, var::killed_by, killer);
+            StepBoss(b);
+            const double away = script::BuiltinReal(c, c, builtin::point_direction, k.killerX, 190, k.x, 190);
+            const double middle = script::BuiltinReal(c, c, builtin::point_direction, k.x, 190, 272, 167);
+            const double dir = Get(b, var::dir);
+            run.harness.Report("fall " + std::string(k.name) + " = " +
+                               (dir == middle ? "to the middle" : dir == away ? "away" : Num(dir)));
+            Destroy(c, Get(b, var::shadow));
+            Destroy(c, b->id);
+        }
+        runstatetest::AtRestInMoveState(p, 520, 30);
+        struct Kill {
+            const char* name;
+            double run, unhurt, killer;  // killer 1: the player, 0: none
+        };
+        for (const Kill& k : {Kill{"normal run", 0, 1, 1}, Kill{"daily", 2, 1, 1}, Kill{"daily, hurt", 2, 0, 1},
+                              Kill{"daily, no killer", 2, 1, 0}}) {
+            CInstance* b = Fighter(c, 200, 190);
+            Set(b, var::boss_lives_full, 10);
+            Set(b, var::enemy_points, 30);
+            Set(b, var::boss_died, 1);
+            Set(b, var::killed_by, k.killer == 1 ? p->id : -1);
+            Set(p, var::no_damage_with_boss, k.unhurt);
+            SetGlobal(var::run, k.run);
+            Set(c, var::col_boss, 0, script::Element(1, 5));
+            Set(c, var::daily_score, 0);
+            Set(c, var::daily_mp, 2, 0);
+            SetGlobal(var::final_hit_scene, 1);
+            aces = 0;
+            StepBoss(b);
+            run.harness.Report("kill " + std::string(k.name) + " = log " +
+                               Num(script::GetOf(game::object::o_MainController, var::col_boss, script::Element(1, 5))) +
+                               " daily " + Num(Get(c, var::daily_score)) + " aces " + Num(aces) + " flash " +
+                               Num(Get(b, var::start_hit)) + " alarm 5 " + Num(Get(b, var::delta_alarm, 5)) +
+                               " explosions " + Num(Count(kExplosion)));
+            Destroy(c, kExplosion);
+            Destroy(c, Get(b, var::shadow));
+            Destroy(c, b->id);
+        }
+        SetGlobal(var::final_hit_scene, 0);
+        run.harness.FinishAfterThisFrame();
+    };
+    const auto lines = controllerstep::Lines(run.Run(5));
+    EXPECT_EQ(Text(lines, "fall by the wall"), "to the middle");
+    EXPECT_EQ(Text(lines, "fall far from walls"), "away");
+    EXPECT_EQ(Text(lines, "fall by the wall, right side"), "123");
+    EXPECT_EQ(Text(lines, "fall no killer"), "123");
+    EXPECT_EQ(Text(lines, "fall killer gone"), "123");
+    // In the final-hit scene the flash stays on: no Alarm 5.
+    EXPECT_EQ(Text(lines, "kill normal run"), "log 1 daily 0 aces 1 flash 1 alarm 5 0 explosions 1");
+    EXPECT_EQ(Text(lines, "kill daily"), "log 1 daily 60 aces 1 flash 1 alarm 5 0 explosions 1");
+    EXPECT_EQ(Text(lines, "kill daily, hurt"), "log 1 daily 60 aces 0 flash 1 alarm 5 0 explosions 1");
+    EXPECT_EQ(Text(lines, "kill daily, no killer"), "log 1 daily 0 aces 1 flash 1 alarm 5 0 explosions 1");
+}
+
+// Touching the standing boss: killed only with the death artefact or
+// insta-death, in the move state and not invincible, never while the boss is
+// aloft or finished; the needle stings once per cooldown of 1.4 s.
+TEST(RiftBoss, ATouchKillsOnlyTheDoomedAndTheNeedleStings) {
+    RiftRun run;
+    std::string hits;
+    run.harness.WatchScript(game::row::HitPlayer, [&hits](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        hits += Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) + " " +
+                Num(std::round(Arg(argc, args, 4))) + " " + TextArg(argc, args, 6) + " " + Num(Arg(argc, args, 7));
+    });
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p = run.Ready(c);
+        CInstance* b = Fighter(c, 272, 190);
+        gametest::SetText(b, var::show_name, "teal");
+        struct Touch {
+            const char* name;
+            double artefact, insta, state, invincible, mask, died;
+        };
+        const double move = game::row::PlayerMoveState;
+        for (const Touch& k :
+             {Touch{"death artefact", 1, 0, move, 0, -1, 0}, Touch{"insta-death", 0, 1, move, 0, -1, 0},
+              Touch{"neither", 0, 0, move, 0, -1, 0}, Touch{"invincible", 1, 1, move, 1, -1, 0},
+              Touch{"not moving", 1, 1, 0, 0, -1, 0}, Touch{"boss aloft", 1, 1, move, 0, 2363, 0},
+              Touch{"boss finished", 1, 1, move, 0, -1, 1}}) {
+            runstatetest::AtRestInMoveState(p, 282, 186);
+            Set(p, var::player_lives, 10);
+            Set(p, var::state, k.state);
+            Set(p, var::invincible, k.invincible);
+            Set(p, var::insta_death, k.insta);
+            SetGlobal(var::artefact_death, k.artefact, 0);
+            Set(b, var::mask_index, k.mask);
+            Set(b, var::boss_died, k.died);
+            Set(b, var::boss_died_hit, k.died);
+            SetGlobal(var::ss_amp, 0);
+            hits.clear();
+            StepBoss(b);
+            run.harness.Report("touch " + std::string(k.name) + " = " + (hits.empty() ? "none" : hits) + " shake " +
+                               Num(GetGlobal(var::ss_amp)));
+        }
+        Set(b, var::mask_index, -1), Set(b, var::boss_died, 0), Set(b, var::boss_died_hit, 0);
+        Set(p, var::insta_death, 0);
+        SetGlobal(var::artefact_death, 0, 0);
+        for (double d : {1.0, 2.0}) {
+            SetGlobal(var::dtr, d);
+            SetGlobal(var::inv_needle, 2, 0);
+            Set(b, var::boss_lives, 1000);
+            Set(b, var::damage_alarm_on, 0), Set(b, var::damage_alarm_start, 0), Set(b, var::damage_alarm_timer, 0);
+            std::string stings;
+            for (int32_t k = 0; k < 200; ++k) {
+                const double before = Get(b, var::boss_lives);
+                runstatetest::AtRestInMoveState(p, 282, 186);
+                Set(p, var::player_lives, 10);
+                StepBoss(b);
+                if (Get(b, var::boss_lives) != before) stings += Num(k) + "(" + Num(before - Get(b, var::boss_lives)) + ") ";
+            }
+            run.harness.Report("needle " + Num(d) + " = " + stings);
+        }
+        SetGlobal(var::dtr, 1);
+        SetGlobal(var::inv_needle, 0, 0);
+        run.harness.FinishAfterThisFrame();
+    };
+    const auto lines = controllerstep::Lines(run.Run(5));
+    // Knocked along the player's bearing to the boss: (282, 186) to (272, 190) is 201.8.
+    EXPECT_EQ(Text(lines, "touch death artefact"), "999 2 0.1 202 teal 3397 shake 3");
+    EXPECT_EQ(Text(lines, "touch insta-death"), "999 2 0.1 202 teal 3397 shake 3");
+    for (const char* k : {"neither", "invincible", "not moving", "boss aloft", "boss finished"})
+        EXPECT_EQ(Text(lines, std::string("touch ") + k), "none shake 0") << k;
+    // A sting, then the cooldown's 84 steps (from the step after) at d a step.
+    EXPECT_EQ(Text(lines, "needle 1"), "0(2) 85(2) 170(2) ");
+    EXPECT_EQ(Text(lines, "needle 2"), "0(2) 43(2) 86(2) 129(2) 172(2) ");
+}
+
+// The step's facing and shadow, the first and idle states, the bar kept out
+// while a level loads, and the timers' effects one by one.
+TEST(RiftBoss, ItsStepFacesAndItsTimersHandOver) {
+    RiftRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        run.Ready(c);
+        CInstance* b = Fighter(c, 272, 190);
+        CInstance* shadow = Find(Get(b, var::shadow));
+        std::string faces;
+        for (double dir : {0.0, 89.9, 90.0, 269.9, 270.0, 359.0}) {
+            Set(b, var::dir, dir);
+            StepBoss(b);
+            faces += Num(Get(b, var::image_xscale)) + " ";
+        }
+        Set(b, var::state, kFirst);
+        Set(b, var::image_xscale, 5);
+        Set(b, var::image_index, 3);
+        StepBoss(b);
+        faces += "first " + Num(Get(b, var::image_xscale)) + " shadow frame " + Num(Get(shadow, var::image_index));
+        Set(b, var::visible, 0);
+        Set(b, var::image_index, 4);
+        StepBoss(b);
+        faces += " hidden " + Num(Get(shadow, var::image_index));
+        run.harness.Report("faces = " + faces);
+        // Where the shadow stays behind.
+        struct Follow {
+            const char* name;
+            double state, attack, stage;
+        };
+        std::string follows;
+        for (const Follow& k : {Follow{"run", kAttack, 0, 0}, Follow{"jump", kAttack, 1, 0},
+                                Follow{"dying", game::row::EvilTealDieState, 1, 2},
+                                Follow{"escaping", game::row::EvilTealDieState, 0, 3}}) {
+            Set(b, var::state, k.state), Set(b, var::attack_type, k.attack), Set(b, var::dead_stage, k.stage);
+            Set(b, var::attack_type_selected, 1);
+            // The jump's own step keeps its shadow on the ground line (real_y).
+            Set(b, var::real_y, 300);
+            Set(shadow, var::x, 5), Set(shadow, var::y, 5);
+            StepBoss(b);
+            follows += std::string(k.name) + (Get(shadow, var::y) == Get(b, var::y) ? " follows " : " stays ");
+        }
+        run.harness.Report("shadow = " + follows);
+        // The bar waits while a level loads.
+        Set(b, var::state, game::row::EvilTealIdleState);
+        Set(b, var::life_bar_appeared, 0), Set(b, var::life_bar_y, 20), Set(b, var::life_bar_invisible, 0);
+        Set(c, var::loading, 1);
+        StepBoss(b);
+        const double loadingY = Get(b, var::life_bar_y);
+        Set(c, var::loading, 0);
+        StepBoss(b);
+        run.harness.Report("bar = loading " + Num(loadingY) + " then " + Num(Get(b, var::life_bar_y)));
+        // The timers.
+        auto alarm = [&](int32_t row) {
+            script::Value r;
+            script::Script(b, b, r, row);
+        };
+        Set(b, var::state, kAttack);
+        Set(b, var::sprite_index, 2343);
+        alarm(game::row::EvilTealAlarm0);
+        const std::string late = Num(Get(b, var::sprite_index));
+        alarm(game::row::EvilTealAlarm2);
+        const std::string breath = Num(Get(b, var::sprite_index)) + " " + Num(Get(b, var::image_index)) + " " +
+                                   Num(Get(b, var::delta_image_speed));
+        Set(b, var::attack_type_selected, 1);
+        alarm(game::row::EvilTealAlarm3);
+        const std::string jumpEnd = Num(Get(b, var::attack_type_selected));
+        std::string eat;
+        for (double stage : {0.0, 1.0, 2.0}) {
+            Set(b, var::state, game::row::EvilTealEatState);
+            Set(b, var::eating_stage, stage);
+            Set(b, var::attack_type_selected, 1);
+            Set(b, var::can_take_damage, 1);
+            Set(b, var::delta_alarm, 0, 4);
+            Set(b, var::sprite_index, 2350);
+            alarm(game::row::EvilTealAlarm4);
+            eat += Num(stage) + ": " + Num(Get(b, var::eating_stage)) + " alarm " + Num(Get(b, var::delta_alarm, 4)) +
+                   " " + Num(Get(b, var::sprite_index)) + " " + Num(Get(b, var::image_index)) + " damage " +
+                   Num(Get(b, var::can_take_damage)) + " " +
+                   (Get(b, var::state) == kAttack ? "attack" : "eating") + " " +
+                   Num(Get(b, var::attack_type_selected)) + "; ";
+        }
+        Set(b, var::start_hit, 1), Set(b, var::hit_on_attack, 1);
+        alarm(game::row::EvilTealAlarm5);
+        run.harness.Report("timers = late rise " + late + ", breath " + breath + ", jump end " + jumpEnd +
+                           ", flash " + Num(Get(b, var::start_hit)) + Num(Get(b, var::hit_on_attack)));
+        run.harness.Report("eat = " + eat);
+        run.harness.FinishAfterThisFrame();
+    };
+    const auto lines = controllerstep::Lines(run.Run(5));
+    EXPECT_EQ(Text(lines, "faces"), "-1 -1 1 1 -1 -1 first 5 shadow frame 3 hidden 3");
+    EXPECT_EQ(Text(lines, "shadow"), "run follows jump stays dying follows escaping stays ");
+    EXPECT_EQ(Text(lines, "bar"), "loading 20 then 19");
+    EXPECT_EQ(Text(lines, "timers"), "late rise 2343, breath 2355 0 0.1, jump end 0, flash 00");
+    EXPECT_EQ(Text(lines, "eat"),
+              "0: 0 alarm 0 2350 0 damage 1 eating 1; 1: 2 alarm 54 2345 9 damage 0 eating 1; "
+              "2: 2 alarm 0 2350 0 damage 1 attack 0; ");
+}
+
 }  // namespace bosses_rift_boss
