@@ -809,11 +809,13 @@ inline std::map<std::string, std::string> JumpRun(double d, int32_t pauseFrom, i
  " anim " + Num(Get(boss, var::delta_image_speed)) + " flight " + Num(Round3(Get(boss, var::spd_jump))) +
                                " height " + Num(Round3(Get(boss, var::max_height))));
         }
+        // The choice on the step after Alarm 3.
+        if (at.count("alarm 3") && f - 1 == at["alarm 3"] + 1)
+            run.harness.Report("next = " + Num(Get(boss, var::attack_type_selected)));
         if (f < 170) return;
         run.harness.Report("ring = " + ring);
         run.harness.Report("aloft = " + aloft + " shadow smallest " + Num(Round3(minScale)));
         run.harness.Report("sounds = " + sounds);
-        run.harness.Report("next = " + Num(Get(boss, var::attack_type_selected)));
         for (const auto& [what, fr] : at) run.harness.Report("at " + what + " = " + Num(fr));
         run.harness.FinishAfterThisFrame();
     };
