@@ -21,8 +21,11 @@ void Command_SaveScreenshot(const char* name) {
     if (width <= 0 || height <= 0) return;
     uint8_t* pixels = RunnerHost_Graphics().ReadScreenPixels(0, 0, width, height);
     if (!pixels) return;
-    // The device reads blue first; the file wants red first.
+    // The device reads blue first; the file wants red first. The window shows
+    // every pixel opaque whatever alpha the frame left behind, so the file
+    // does too (as the screen-save built-ins do).
     Pixels_SwapRedBlue(pixels, width, height);
+    Pixels_SetOpaque(pixels, width, height);
     write_png_file(VariableServices_Runner().SavePrefix(), name, pixels, width, height);
     MM_FREE(pixels);
 }

@@ -492,6 +492,10 @@ public:
     // no foe is, and walks to these spots in turn before the open door.
     bool shootDecor = false;
     std::vector<Point> visits;
+    // The spots come before the foes, and the bot stands on each this many
+    // frames (a trap that waits for somebody in its way).
+    bool visitFirst = false;
+    int32_t visitStay = 0;
     // The rift's boss: shot while it can be hurt and kept at a distance, the
     // foes it raises shot first once it has fallen; in its final-hit scene
     // one shot once the guns are given back, at the boss (a kill) or away
@@ -649,6 +653,8 @@ public:
                         }
                     }
             }
+        } else if (visitFirst && !visits.empty()) {
+            goal = Visit(me, frame);
         } else if (mobile && Distance(me, At(target)) > closeIn) {
             goal = At(target);
         } else if (mobile && Distance(me, At(target)) < backOff) {
@@ -660,12 +666,7 @@ public:
         } else if (!mobile && nearest && !s.clear) {
             goal = At(nearest);
         } else if (!visits.empty()) {
-            goal = visits.front();
-            if (visitFrom_ < 0) visitFrom_ = frame;
-            if (Distance(me, goal) < 8 || frame - visitFrom_ > 900) {
-                visits.erase(visits.begin());
-                visitFrom_ = -1;
-            }
+            goal = Visit(me, frame);
         } else if (door) {
             goal = Middle(door);
             enter = Distance(me, goal) < 30 && frame % 10 == 0;
@@ -918,6 +919,19 @@ private:
         firing_ = fire;
     }
 
+    // The first spot to walk to: it is done visitStay frames after the bot
+    // came to it, or 900 frames after the walk began.
+    Point Visit(Point me, int32_t frame) {
+        const Point goal = visits.front();
+        if (visitFrom_ < 0) visitFrom_ = frame;
+        if (reachedAt_ < 0 && Distance(me, goal) < 8) reachedAt_ = frame;
+        if ((reachedAt_ >= 0 && frame - reachedAt_ >= visitStay) || frame - visitFrom_ > 900) {
+            visits.erase(visits.begin());
+            visitFrom_ = reachedAt_ = -1;
+        }
+        return goal;
+    }
+
     gameharness::GameHarness& h_;
     int32_t frame_ = 0;
     FloorGrid grid_;
@@ -925,6 +939,7 @@ private:
     Point goal_;
     double breakable_ = -1;  // the id of what is being shot open, -1 for none
     int32_t visitFrom_ = -1;  // when the walk to the first spot began
+    int32_t reachedAt_ = -1;  // when the bot came to stand on it
     // The boss fight's spot and the log it is chosen for; the traps' boxes.
     Point spot_;
     CInstance* spotLog_ = nullptr;

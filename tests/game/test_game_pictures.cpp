@@ -874,6 +874,7 @@ constexpr Stop kTutorialShop{0, 0, 2, 1, 0, 1, 1};
 constexpr Stop kSwampLevel{0, 1, 0, 0, 0, 0, 0};
 constexpr Stop kSwampShop{0, 1, 2, 0, 0, 0, 0};
 constexpr Stop kBossArena{0, 3, 1, 0, 0, 0, 0};
+constexpr Stop kDungeonLevel{4, 0, 0, 0, 0, 0, 0};
 
 inline void Enter(CInstance* c, const Stop& s) {
     using namespace script;
@@ -1269,6 +1270,37 @@ TEST(GamePictures, TheCreditsPagesOfTheMenuAndOfTheEnd) {
         if (std::string(page) != "0" && std::string(page) != "9") EXPECT_TRUE(p.Has({136, 136, 136})) << "no dark text";
         ExpectReadable(lines, name);
     }
+}
+
+// The dungeon's first level: the darkness lies over the level, but for the
+// holes its lights cut round the player (and the plants, doors), and the HUD
+// shows above it.
+TEST(GamePictures, TheDungeonsFirstLevelInItsDarkness) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    LevelPictures level(kDungeonLevel);
+    gameharness::GameHarness& h = level.run.harness;
+    int32_t playing = -1;
+    level.at = [&](int32_t, CInstance* c) {
+        const int32_t frame = h.FramesStarted();
+        if (playing < 0 && script::Eq(script::GetGlobal(var::can_pause), 1)) playing = frame;
+        if (playing < 0 || frame < playing + 120 || !Shoot(h, c, "dungeon_level", level.passes)) return;
+        h.Report("dark = " + Num(double(gameharness::LiveInstances(game::object::o_dungeon_dark).size())));
+        ReportRoomBox(h, c, "player dungeon_level", level.Player());
+        level.hud.Report(h, c, "hud dungeon_level", 8);
+        h.FinishAfterThisFrame();
+    };
+    const auto lines = RunShown(level.run, 3000);
+    Picture dungeon;
+    ASSERT_TRUE(Load(lines, "dungeon_level", &dungeon)) << "no picture of the dungeon";
+    ExpectReadable(lines, "dungeon_level");
+    EXPECT_EQ(lines.at("dark"), "1");
+    // The commonest colour is the darkness' near black.
+    const std::vector<Rgb> floor = dungeon.Floor();
+    ASSERT_FALSE(floor.empty());
+    EXPECT_LT(floor[0].r + floor[0].g + floor[0].b, 90) << floor[0].r << " " << floor[0].g << " " << floor[0].b;
+    // The player shows through its hole, and the HUD over the dark.
+    ExpectDrawn(lines, dungeon, "player dungeon_level");
+    for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, dungeon, "hud dungeon_level " + Num(n));
 }
 
 }  // namespace game_pictures

@@ -817,6 +817,9 @@ struct AreaVisit {
                 // Through the wall boulders' tracks, and the crates shot at.
                 bot.shootDecor = true;
                 bot.visits.clear();
+                // On each track until its boulder comes (the hazards wait for the enemies' release).
+                bot.visitFirst = true;
+                bot.visitStay = 200;
                 for (int32_t object : {game::object::o_dungeon_wall_b_left, game::object::o_dungeon_wall_b_right,
                                        game::object::o_dungeon_wall_b_bottom, game::object::o_dungeon_wall_b_top})
                     for (int32_t id : gameharness::LiveInstances(object))
@@ -864,6 +867,11 @@ TEST(GamePlayedRun, TheBotPlaysTheFirstDungeonAndRiftLevels) {
     // The dungeon: the bot shot crates open and was lit by the darkness' holes.
     EXPECT_GT(count("dungeon crate broken"), 0) << h.report;
     EXPECT_GT(count("dungeon lit"), 0) << h.report;
+    // The bot stood on the wall boulder's track: its boulders rolled, hit it and shattered.
+    EXPECT_EQ(count("dungeon tracks"), 1) << h.report;
+    EXPECT_GT(count("dungeon boulder made"), 0) << h.report;
+    EXPECT_GT(count("dungeon boulder hit"), 0) << h.report;
+    EXPECT_EQ(count("dungeon boulder broken"), count("dungeon boulder made")) << h.report;
     EXPECT_EQ(count("rift lit"), 0) << h.report;
     // The rift: rain, clouds and dark patches drawn.
     EXPECT_GT(count("rift drop drawn"), 0) << h.report;

@@ -1,6 +1,6 @@
 // The screenshot command over a fake window and device: the name checks, the
 // read at the window's size, and the saved file holding the read pixels with
-// red and blue swapped.
+// red and blue swapped, made opaque.
 #include "engine/system/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST_F(ScreenshotTest, NoPixelsWriteNoFile) {
     }
 }
 
-TEST_F(ScreenshotTest, TheSavedFileHoldsTheScreenWithRedAndBlueSwapped) {
+TEST_F(ScreenshotTest, TheSavedFileHoldsTheScreenWithRedAndBlueSwappedAndOpaque) {
     const int32_t width = 7;
     const int32_t height = 5;
     FillScreen(width, height);
@@ -171,7 +171,7 @@ TEST_F(ScreenshotTest, TheSavedFileHoldsTheScreenWithRedAndBlueSwapped) {
         EXPECT_EQ(file[0], screen[2]);  // red came third on the screen
         EXPECT_EQ(file[1], screen[1]);
         EXPECT_EQ(file[2], screen[0]);
-        EXPECT_EQ(file[3], screen[3]);
+        EXPECT_EQ(file[3], 255);  // opaque, as the window shows it, whatever the frame's alpha
     }
     EXPECT_EQ(debug_.text, "");
     EXPECT_EQ(console_.debug.text, "");  // the debug hook

@@ -896,7 +896,7 @@ TEST(PlainEffects, StandAndAreDrawnByTheEngine) {
 
 // The real level generator lays one vignette over every level but the shop
 // (location 2), at (16, 16) in front of nearly everything, with its own
-// see-through picture the size of the play area.
+// see-through picture centred on the view, reaching past it on every side.
 TEST(PlainEffects, EveryLevelButTheShopHasItsVignette) {
     gentest::GeneratorRun run;
     run.body = [&run](CInstance* c) {
@@ -914,10 +914,10 @@ TEST(PlainEffects, EveryLevelButTheShopHasItsVignette) {
             gentest::Sweep(c);
         }
     };
-    EXPECT_EQ(run.Go(), "location 0: at 16,16 depth -14996 s_vinette 448\n"
-                        "location 1: at 16,16 depth -14996 s_vinette 448\n"
+    EXPECT_EQ(run.Go(), "location 0: at 16,16 depth -14996 s_vinette 512\n"
+                        "location 1: at 16,16 depth -14996 s_vinette 512\n"
                         "location 2:\n"
-                        "location 3: at 16,16 depth -14996 s_vinette 448\n");
+                        "location 3: at 16,16 depth -14996 s_vinette 512\n");
 }
 
 }  // namespace world_effects_teleport
