@@ -23,6 +23,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/enemies/EnemySupport.h"
 
 namespace rift_boss_end_test {
 
@@ -39,6 +40,7 @@ using script::GetGlobal;
 using script::GetOf;
 using script::Set;
 using script::SetGlobal;
+using script::SetOf;
 
 constexpr int32_t kBoss = game::object::o_evil_teal;
 constexpr int32_t kPile = game::object::o_rift_pile;
@@ -151,6 +153,9 @@ struct BossRun {
             Set(boss, var::sprite_index, sprite::spr_2345);
             Set(boss, var::image_index, 9);
             Set(boss, var::delta_image_speed, 0);
+            // Held from the start: the engine's own speed would end the pose
+            // before the first end step sets it.
+            Set(boss, var::image_speed, 0);
             Set(boss, var::boss_lives, 200);
             Set(boss, var::boss_lives_full, 200);
             if (place) place(c);
@@ -536,6 +541,486 @@ TEST(RiftBossEnd, TheThrowTearsAndLiftsTheGroundAndThrowsAFanOfThree) {
         EXPECT_NE(Text(lines, "sounds").find(Text(lines, "started") + " play 331"), std::string::npos)
             << Text(lines, "sounds");
     }
+}
+
+// ---------------------------------------------------------------------------
+// The fall, the final-hit scene and the end
+
+enum class Shot { Miss, Kill };
+constexpr double kFallDir = 30, kSlide = 20.5;  // the boss's own way, about 41 steps of 0.5 px
+
+std::map<std::string, std::string> FallRun(double dt, Shot shot) {
+    // Player 0 far from the lying boss, player 1 near it.
+    BossRun br(dt, {{150, 230}, {300, 178}});
+    if (shot == Shot::Kill) br.run.level.run = 2;  // a daily run
+    const bool wall = shot == Shot::Kill;
+    const double landX = kBx + (wall ? 0 : kSlide * std::cos(gametest::Rad(kFallDir)));
+    const double landY = kBy - (wall ? 0 : kSlide * std::sin(gametest::Rad(kFallDir)));
+    struct Seen {
+        int32_t fell = -1, landed = -1, onGround = -1, cleared = -1, scene = -1, fired = -1, bulletGone = -1;
+        int32_t death = -1, escape = -1, arrived = -1, gone = -1, killed = -1, lastTick = -1;
+        double fellX = 0, fellY = 0, landedX = 0, landedY = 0, landedDepth = 0, pileA = -1, pileB = -1, pileC = -1;
+        double shadowA = -1, enemyNear = -1, enemyOn = -1, enemyFar = -1, bullet = -1, portal = -1;
+        std::string landing, push, sceneLine, aimLine, fireDirs, deathLine, escapeLine, arrivalLine, portalLine;
+        std::string defeatLine, loot, lootExpected, killLine, waitLine;
+        std::vector<std::string> breaths;
+        std::vector<int32_t> breathTicks;
+        int32_t bigParts = 0, smokes = 0, rings = 0, deathChecks = 0, pausedMoves = 0, shadowChecks = 0, shadowOff = 0;
+        int32_t defeatSmokes = 0, lootCalls = 0;
+        std::vector<std::string> icons;
+        int32_t ace = 0, berserk = 0;
+        std::set<int32_t> big_, smoke_;
+        double lastSprite = -1, pausedX = -1, pausedY = -1, lastIndex = -1, lastX = 0, lastY = 0, lastDir = 0;
+        double runSpdOk = 1, lastSpd = 1;
+    } s;
+    br.place = [&](CInstance* c) {
+        CInstance* b = br.boss;
+        Set(b, var::dir, kFallDir);
+        Set(b, var::boss_level, 2);
+        SetGlobal(var::with_keyboard, shot == Shot::Miss ? 1 : 0);
+        SetGlobal(var::no_mouse, shot == Shot::Miss ? 1 : 0);
+        for (int32_t k = 0; k < 2; ++k) {
+            CInstance* p = br.Player(k);
+            Set(p, var::autoaim, 10);
+            Set(p, var::autoaim_10_active, 1);
+            Set(p, var::player_lives, 5);
+            Set(p, var::player_lives_max, 13);
+            Set(p, var::story_id, k);
+            Set(p, var::no_damage_with_boss, shot == Shot::Miss || k == 1 ? 1 : 0);
+            SetGlobal(var::inv_ruby, k == 0 ? 3 : 0, k);
+            SetOf(kController, var::daily_mp, k + 2, k);
+        }
+        SetGlobal(var::inv_bucket, 2);
+        SetOf(kController, var::daily_score, 100);
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 6; ++column) Set(c, var::col_boss, 3, script::Element(row, column));
+        // Two piles under the landing boss (one is crushed) and one away.
+        s.pileA = Make(c, kPile, landX, landY, -landY);
+        s.pileB = Make(c, kPile, landX + 10, landY + 4, -landY - 4);
+        s.pileC = Make(c, kPile, 120, 240, -240);
+        s.shadowA = Make(c, game::object::o_rift_pile_shadow, landX, landY, 0);
+        if (CInstance* a = Find(s.pileA)) Set(a, var::shadow, s.shadowA);
+        // Foes: near the landing, on it, and far; the crows of the arena.
+        s.enemyNear = enemytest::Make(c, 0, landX, landY + 30);
+        s.enemyOn = enemytest::Make(c, 0, landX, landY - 4);
+        s.enemyFar = enemytest::Make(c, 0, 100, 100);
+        for (double e : {s.enemyNear, s.enemyOn, s.enemyFar}) enemytest::HoldStill(Find(e));
+        SetGlobal(var::enemies_count, 3);
+        SetGlobal(var::enemies_dead, 0);
+        Make(c, kCrow, 400, 120, -120);
+        s.portal = Make(c, kPortal, 272, 90, -90);
+        if (wall) Make(c, kWall, kBx + 17, kBy - 8, 0);
+    };
+    br.run.harness.WatchScript(game::row::PauseGame, [&br, &s](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (!self || self->id != br.bossId || s.escape < 0 || s.arrived >= 0) return;
+        if (s.pausedX < 0) {
+            s.pausedX = Get(self, var::x);
+            s.pausedY = Get(self, var::y);
+        } else if (Get(self, var::x) != s.pausedX || Get(self, var::y) != s.pausedY) {
+            ++s.pausedMoves;
+        }
+    });
+    // The shadow in the jump, against the frame the last step saw.
+    br.run.harness.WatchScript(game::row::EvilTealDieState, [&br, &s](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (!self || self->id != br.bossId) return;
+        if (Get(self, var::dead_stage) != 3) return;
+        CInstance* shadow = Find(Get(self, var::shadow));
+        if (shadow && s.lastIndex >= 0) {
+            const double at = s.lastIndex;
+            const double len = at <= 5 ? (at >= 1 ? at * 4 : 0) : 20;
+            const double scale = at >= 11 ? std::fmax(0, 1 - (std::fmax(10, at) - 10) * 0.5) : 1;
+            const double ex = s.lastX + len * std::cos(gametest::Rad(s.lastDir));
+            const double ey = s.lastY - len * std::sin(gametest::Rad(s.lastDir));
+            ++s.shadowChecks;
+            // Positions and scales are kept in single precision.
+            if (std::fabs(Get(shadow, var::x) - ex) > 1e-3 || std::fabs(Get(shadow, var::y) - ey) > 1e-3 ||
+                std::fabs(Get(shadow, var::image_xscale) - scale) > 1e-5 || Get(shadow, var::image_yscale) != Get(shadow, var::image_xscale))
+                ++s.shadowOff;
+        }
+        s.lastIndex = Get(self, var::image_index);
+        s.lastX = Get(self, var::x);
+        s.lastY = Get(self, var::y);
+        s.lastDir = Get(self, var::dir);
+    });
+    br.run.harness.WatchScript(game::row::DropLoot, [&br, &s](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+        if (!self || self->id != br.bossId) return;
+        ++s.lootCalls;
+        std::string line;
+        for (int i = 0; i < 11; ++i) line += (i ? " " : "") + Num(Arg(argc, args, i));
+        s.loot = line;
+        // The same draws from a generator seeded as the boss's was.
+        const double probe = Make(self, game::object::o_Delta, 0, 0);
+        CInstance* p = Find(probe);
+        script::Value r;
+        script::Script(p, other, r, game::row::InitiateGenerator,
+                       10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number));
+        const double coins = script::ScriptReal(p, other, game::row::irand_range, 20, 500);
+        const double hearts = script::ScriptReal(p, other, game::row::irand_range, 50, 200);
+        gametest::Destroy(self, probe);
+        // Level 2: a half more; flawless with two buckets: twice the items.
+        s.lootExpected = Num(coins * 1.5) + " " + Num(30 * 1.5) + " " + Num(hearts * 1.5) + " 200 200 100 270 3.5 270 98 -1";
+    });
+    br.run.harness.WatchScript(game::row::SendToItemsEffect, [&br, &s](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (br.bossId < 0) return;
+        s.icons.push_back(Num(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 3)));
+    });
+    br.run.harness.WatchScript(game::row::AchievementSetAce, [&s](CInstance*, CInstance*, int, ScriptValue**) { ++s.ace; });
+    br.run.harness.WatchScript(game::row::AchievementSetBerserk, [&s](CInstance*, CInstance*, int, ScriptValue**) { ++s.berserk; });
+    br.before = [&br, &s, shot](int32_t t, CInstance* c) {
+        CInstance* b = br.Boss();
+        if (t == 2 && b) {
+            // The first lethal hit: the boss falls.
+            script::Value r;
+            script::Script(b, b, r, game::row::HitBoss, double(b->id), 9999, br.Player(0)->id);
+        }
+        if (s.onGround >= 0 && t == s.onGround + 1)
+            if (CInstance* on = Find(s.enemyOn)) {
+                Set(on, var::x, Get(b, var::x));
+                Set(on, var::y, Get(b, var::y) - 6);
+                Set(on, var::knockoff, 0);
+            }
+        // The arena cleared of its foes, the black matter last.
+        if (s.onGround >= 0 && t == s.onGround + 10) {
+            for (double e : {s.enemyNear, s.enemyOn, s.enemyFar}) gametest::Destroy(c, e);
+            SetGlobal(var::enemies_dead, 3);
+            Make(c, kTurnip, 60, 60, 0);
+        }
+        if (s.onGround >= 0 && t == s.onGround + 20) {
+            s.waitLine = Num(GetGlobal(var::final_hit_scene)) + " " + Num(Get(b, var::set_breathe));
+            gametest::DestroyAll(c, kTurnip);
+            s.cleared = t;
+        }
+        // The shot, once the second long breath has begun.
+        if (shot == Shot::Miss && s.fired < 0 && s.breaths.size() >= 7) {
+            s.fired = t;
+            SetGlobal(var::final_weapon_fired, 1);
+            CInstance* gun = Find(Get(br.Player(0), var::player_gun));
+            if (gun) s.bullet = Make(c, int32_t(Get(gun, var::bullet)), 500, 320, 0);
+        }
+        if (shot == Shot::Miss && s.fired >= 0 && t == s.fired + 5 && gametest::FindLive(s.bullet)) {
+            gametest::DestroyAll(c, int32_t(GetOf(int32_t(s.bullet), var::object_index)));
+        }
+        if (shot == Shot::Miss && s.fired >= 0 && s.bulletGone < 0 && !gametest::FindLive(s.bullet)) s.bulletGone = t;
+        if (shot == Shot::Kill && s.killed < 0 && b && s.breaths.size() >= 2) {
+            s.killed = t;
+            SetGlobal(var::final_weapon_fired, 1);
+            script::Value r;
+            script::Script(b, b, r, game::row::HitBoss, double(b->id), 5, br.Player(1)->id);
+        }
+    };
+    br.after = [&, shot, dt](int32_t t, CInstance* c) {
+        CInstance* b = br.Boss();
+        if (!b) {
+            if (s.gone < 0) {
+                s.gone = t;
+                s.defeatSmokes = int32_t(Fresh(kSmoke, s.smoke_).size());
+                s.defeatLine = Num(gametest::Count(game::object::o_evil_teal_shadow)) + " " + std::to_string(s.defeatSmokes);
+            }
+            return t > s.gone + 2;
+        }
+        const double sp = Get(b, var::sprite_index), x = Get(b, var::x), y = Get(b, var::y);
+        if (s.fell < 0 && Get(b, var::state) == game::row::EvilTealDieState) {
+            s.fell = t;
+            s.fellX = x;
+            s.fellY = y;
+            Fresh(kSmoke, s.smoke_);
+        }
+        if (s.fell >= 0 && s.landed < 0 && Get(b, var::fall_push) == 1) {
+            s.landed = t;
+            s.landedX = x;
+            s.landedY = y;
+            s.landedDepth = Get(b, var::depth);
+            s.bigParts = int32_t(Fresh(kBigPart, s.big_).size());
+            s.smokes = int32_t(Fresh(kSmoke, s.smoke_).size());
+            s.landing = std::string(gametest::FindLive(s.pileA) ? "a" : "-") + (gametest::FindLive(s.pileB) ? "b" : "-") +
+                        (gametest::FindLive(s.pileC) ? "c" : "-") + (gametest::FindLive(s.shadowA) ? " shadow" : " no shadow");
+            CInstance* near = Find(s.enemyNear);
+            CInstance* far = Find(s.enemyFar);
+            s.push = near && far ? Rounded(Get(near, var::knockoff_dir)) + " " + Rounded(Dir(Get(near, var::x), Get(near, var::y), x, y)) +
+                                       " " + Num(Get(near, var::knockoff) > 3 ? 1 : 0) + " " + Num(Get(near, var::knockoff_fade)) +
+                                       " far " + Num(Get(far, var::knockoff))
+                                 : "no foes";
+        }
+        if (s.onGround < 0 && Get(b, var::on_ground) == 1) {
+            s.onGround = t;
+            CInstance* crow = gametest::First(kCrow);
+            s.waitLine = "";
+            s.landing += std::string(" held ") + Num(Get(b, var::image_index)) + " " + Num(Get(b, var::delta_image_speed)) +
+                         " crow " + (crow ? Num(Get(crow, var::stop_running)) : "none");
+        }
+        if (s.onGround >= 0 && s.onGround + 2 == t) {
+            // Put on the lying boss a step before: pushed off it, and turned away.
+            CInstance* on = Find(s.enemyOn);
+            s.push += on ? " on " + Num(Get(on, var::knockoff) > 0.5 ? 1 : 0) + " " + Rounded(Get(on, var::knockoff_dir), 1) +
+                               " " + Rounded(Get(on, var::dir), 1)
+                         : " on gone";
+        }
+        if (s.scene < 0 && GetGlobal(var::final_hit_scene) == 1) {
+            s.scene = t;
+            std::string inv;
+            for (int32_t k = 0; k < 2; ++k)
+                inv += Num(Get(br.Player(k), var::invincible)) + Num(Get(br.Player(k), var::autoaim_10_active));
+            s.rings = gametest::Count(kAimRing);
+            s.sceneLine = Num(GetGlobal(var::can_use_weapon)) + " " + Num(GetGlobal(var::music_fade_out)) + " " +
+                          Num(Get(b, var::can_crystal_hit)) + " " + inv + " rings " + std::to_string(s.rings);
+        }
+        if (s.scene >= 0 && t == s.scene + 5) {
+            for (int32_t k = 0; k < 2; ++k) {
+                CInstance* p = br.Player(k);
+                const double px = Get(p, var::x), py = Get(p, var::y);
+                const double far = Dist(x, y - 5, px, py) > 80;
+                s.fireDirs += (k ? " " : "") + Rounded(Get(p, var::fire_dir)) + "/" +
+                              Rounded(far ? Dir(x, y - 5, px, py) : Dir(px, py, x, y - 5));
+            }
+        }
+        if ((sp == sprite::spr_2354 || sp == sprite::spr_2355) && sp != s.lastSprite) {
+            s.breaths.push_back(Num(sp) + (GetGlobal(var::can_use_weapon) == 1 ? "+" : "-") +
+                                (Get(b, var::can_take_damage) == 1 ? "+" : "-"));
+            s.breathTicks.push_back(t);
+        }
+        if (s.death < 0 && sp == sprite::spr_2358) {
+            s.death = t;
+            std::string active;
+            for (int32_t k = 0; k < 2; ++k) active += Num(Get(br.Player(k), var::autoaim_10_active));
+            s.deathLine = Num(Get(b, var::dead_stage)) + " " + Num(Get(b, var::can_take_damage)) + " rings " +
+                          std::to_string(gametest::Count(kAimRing)) + " active " + active;
+        }
+        if (s.escape < 0 && Get(b, var::dead_stage) == 2) {
+            s.escape = t;
+            const double sx = Get(b, var::escape_start_x), sy = Get(b, var::escape_start_y);
+            const double side = sx > 272 ? 24 : -24;
+            s.escapeLine = Rounded(Get(b, var::escape_dir)) + " " + Rounded(Get(b, var::escape_dist)) + " " +
+                           Rounded(Get(b, var::dir)) + " from " + Num(sx == s.landedX && sy == s.landedY ? 1 : 0) + " sprite " +
+                           Num(sp) + " | " + Rounded(Dir(sx, sy, 272 + side, 109)) + " " +
+                           Rounded(Dist(sx, sy, 272 + side, 109)) + " " + Rounded(Dir(sx, sy, 272 - side, 109));
+            br.pauseAfter.insert(t + 3);
+        }
+        if (s.escape >= 0 && s.portalLine.empty()) {
+            CInstance* portal = Find(s.portal);
+            if (portal && Get(portal, var::sprite_index) == 491)
+                s.portalLine = std::to_string(t - s.escape) + " " + Num(Get(portal, var::close_portal));
+        }
+        if (s.escape >= 0 && s.arrived < 0 && Get(b, var::dead_stage) == 2) {
+            const double spd = Get(b, var::spd_portal_run);
+            if (t > s.escape && spd != s.lastSpd) {
+                const double want = std::fmax(0.1, 0.2 - (3 - spd) * 0.077);
+                if (std::fabs(spd - s.lastSpd - 0.1 * dt) > 1e-3 || std::fabs(Get(b, var::delta_image_speed) - want) > 1e-9 || spd >= 3)
+                    s.runSpdOk = 0;
+            }
+            s.lastSpd = spd;
+        }
+        if (s.arrived < 0 && Get(b, var::dead_stage) == 3) {
+            s.arrived = t;
+            const double side = Get(b, var::escape_start_x) > 272 ? 24 : -24;
+            s.arrivalLine = Rounded(x, 1e-6) + " " + Rounded(y, 1e-6) + " | " + Num(272 + side) + " 109 sprite " + Num(sp) +
+                            " dir " + Rounded(Get(b, var::dir)) + "/" + Rounded(Dir(x, y, 272, 90));
+        }
+        if (shot == Shot::Kill && s.killed >= 0 && s.killLine.empty() && t > s.killed) {
+            CInstance* e = gametest::First(kExplosion);
+            s.killLine = (e ? Rounded(Get(e, var::x) - (x - Get(b, var::image_xscale) * 3)) + " " + Rounded(Get(e, var::y) - y) : "none") +
+                         " kills " + Num(GetOf(kController, var::col_boss, script::Element(1, 5))) + " daily " +
+                         Num(GetOf(kController, var::daily_score)) + "/" + Num(100 + Get(b, var::enemy_points) * 3) + " weapon " +
+                         Num(GetGlobal(var::can_use_weapon)) + " hud " + Num(GetGlobal(var::hide_ingame_ui)) + " died " +
+                         Num(Get(b, var::boss_died_hit)) + " lives " + Num(Get(b, var::boss_lives));
+        }
+        s.lastSprite = sp;
+        s.lastTick = t;
+        (void)c;
+        if (shot == Shot::Kill) return (s.killed >= 0 && t > s.killed + 40) || t > 3000;
+        return t > 3800;
+    };
+    br.summary = [&] {
+        br.Report("fell", s.fell);
+        br.Report("slide", Rounded(Dist(s.fellX, s.fellY, s.landedX, s.landedY), 0.5) + " " +
+                               (s.landedX == s.fellX && s.landedY == s.fellY ? "none" : Rounded(Dir(s.fellX, s.fellY, s.landedX, s.landedY))));
+        br.Report("depth", Num(s.landedDepth - (-s.landedY - 4)));
+        br.Report("landing", s.landing);
+        br.Report("crushed", std::to_string(s.bigParts) + " " + std::to_string(s.smokes));
+        br.Report("push", s.push);
+        br.Report("wait", s.waitLine);
+        br.Report("cleared", s.cleared);
+        br.Report("scene", s.scene);
+        br.Report("scene line", s.sceneLine);
+        br.Report("fire dirs", s.fireDirs);
+        std::string breaths;
+        for (const std::string& one : s.breaths) breaths += (breaths.empty() ? "" : " ") + one;
+        br.Report("breaths", breaths);
+        br.Report("breath ticks", Join(s.breathTicks));
+        br.Report("fired", std::to_string(s.fired) + " bullet " + (s.bullet >= 0 ? "made" : "none") + " gone " + std::to_string(s.bulletGone));
+        br.Report("death", s.death);
+        br.Report("death line", s.deathLine);
+        br.Report("escape", s.escape);
+        br.Report("escape line", s.escapeLine);
+        br.Report("portal", s.portalLine);
+        br.Report("run speed", s.runSpdOk);
+        br.Report("paused moves", s.pausedMoves);
+        br.Report("arrived", s.arrived);
+        br.Report("arrival", s.arrivalLine);
+        br.Report("shadow", std::to_string(s.shadowChecks > 20 ? 1 : 0) + " off " + std::to_string(s.shadowOff));
+        br.Report("gone", s.gone);
+        br.Report("defeat", s.defeatLine);
+        br.Report("loot", s.loot);
+        br.Report("loot expected", s.lootExpected);
+        br.Report("loot calls", s.lootCalls);
+        std::string icons;
+        for (const std::string& one : s.icons) icons += (icons.empty() ? "" : "; ") + one;
+        br.Report("icons", icons);
+        br.Report("ace", s.ace);
+        br.Report("berserk", s.berserk);
+        br.Report("lives max", Get(br.Player(0), var::player_lives_max) * 100 + Get(br.Player(1), var::player_lives_max));
+        br.Report("kill", s.killLine);
+    };
+    return br.Run(4000);
+}
+
+// The fall slides the boss its own way while it goes down, the landing
+// pushes the foes about it off once and crushes one of the two piles under
+// it; it waits while foes or black matter are left, then the final-hit
+// scene: players unhurtable and unarmed, one aim ring, the breaths (five
+// short between the long ones) and the guns given back after the first long
+// one. The shot goes and misses: once it has landed the boss gets up, runs
+// to beside the portal it opens (paused a while on the way), jumps in, and
+// the flawless players' rewards and the seeded loot come out of the portal.
+TEST(RiftBossEnd, AMissedFinalShotLetsTheFallenBossFleeThroughThePortal) {
+    const auto lines = FallRun(1, Shot::Miss);
+    EXPECT_EQ(Text(lines, "fell"), "2");
+    EXPECT_EQ(Text(lines, "slide"), Rounded(kSlide, 0.5) + " " + Rounded(kFallDir));
+    EXPECT_EQ(Text(lines, "depth"), "0");
+    EXPECT_EQ(Text(lines, "landing"), "-bc no shadow held 6 0 crow 1");
+    EXPECT_EQ(Text(lines, "crushed"), "9 8");
+    const std::string push = Text(lines, "push");
+    ASSERT_GT(push.size(), 12u) << push;
+    {
+        std::istringstream in(push);
+        double set = 0, toward = 0;
+        in >> set >> toward;
+        EXPECT_NEAR(set, toward, 0.5) << push;
+    }
+    EXPECT_NE(push.find(" 1 0.1 far 0 on 1 270 90"), std::string::npos) << push;
+    EXPECT_EQ(Text(lines, "wait"), "0 0");
+    EXPECT_EQ(Text(lines, "scene"), Text(lines, "cleared"));
+    // Both auto-aimers (no mouse) lose their own aim; one ring.
+    EXPECT_EQ(Text(lines, "scene line"), "0 1 1 1010 rings 1");
+    const std::string dirs = Text(lines, "fire dirs");
+    const size_t sp = dirs.find(' ');
+    ASSERT_NE(sp, std::string::npos) << dirs;
+    for (const std::string& one : {dirs.substr(0, sp), dirs.substr(sp + 1)}) {
+        const size_t slash = one.find('/');
+        EXPECT_EQ(one.substr(0, slash), one.substr(slash + 1)) << dirs;
+    }
+    // Breaths: the long one, then short ones and long ones in turn; the guns
+    // back from the end of the first long one.
+    const std::string s2355 = Num(sprite::spr_2355), s2354 = Num(sprite::spr_2354);
+    EXPECT_EQ(Text(lines, "breaths").substr(0, 27), s2355 + "-- " + s2354 + "++ " + s2355 + "++ " + s2354 + "++");
+    std::vector<int32_t> ticks;
+    {
+        std::istringstream in(Text(lines, "breath ticks"));
+        for (int32_t n; in >> n;) ticks.push_back(n);
+    }
+    ASSERT_GE(ticks.size(), 4u);
+    EXPECT_EQ(ticks[0] - std::stoi(Text(lines, "scene")), StepsOf(90, 1) - 1);
+    // Each breath's end breathes out: five short ones (6 frames at 0.05)
+    // between two long ones (10 at 0.1).
+    std::vector<int32_t> outs;
+    {
+        const std::string sounds = Text(lines, "sounds");
+        for (size_t at = sounds.find(" new 333"); at != std::string::npos; at = sounds.find(" new 333", at + 1))
+            outs.push_back(std::stoi(sounds.substr(sounds.rfind(' ', at - 1) + 1)));
+    }
+    ASSERT_GE(outs.size(), 13u);
+    const int32_t shortOne = StepsOf(6, 0.05), longOne = StepsOf(10, 0.1);
+    EXPECT_EQ(Join(Gaps(std::vector<int32_t>(outs.begin(), outs.begin() + 13))),
+              Join({shortOne, shortOne, shortOne, shortOne, shortOne, longOne, shortOne, shortOne, shortOne, shortOne,
+                    shortOne, longOne}));
+    // The shot waits while it is in flight.
+    const std::string fired = Text(lines, "fired");
+    EXPECT_NE(fired.find("bullet made"), std::string::npos) << fired;
+    const int32_t gone = std::stoi(fired.substr(fired.rfind(' ') + 1));
+    EXPECT_EQ(std::stoi(fired.substr(0, fired.find(' '))) + 5, gone) << fired;
+    EXPECT_EQ(Text(lines, "death"), std::to_string(gone));
+    EXPECT_EQ(Text(lines, "death line"), "1 0 rings 0 active 11");
+    // The run: from where it lay to beside the portal on its own side.
+    const std::string escape = Text(lines, "escape line");
+    const size_t bar = escape.find(" | ");
+    ASSERT_NE(bar, std::string::npos) << escape;
+    const std::string got = escape.substr(0, bar);
+    EXPECT_EQ(got.substr(0, got.find(" from")), escape.substr(bar + 3)) << escape;
+    EXPECT_NE(got.find("from 1 sprite " + Num(sprite::spr_2343)), std::string::npos) << escape;
+    // The death look lasts its 8 frames at 0.2 (a step more where the
+    // frames' sum falls short of the last).
+    const int32_t getUp = std::stoi(Text(lines, "escape")) - std::stoi(Text(lines, "death"));
+    EXPECT_TRUE(getUp == StepsOf(8, 0.2) || getUp == StepsOf(8, 0.2) + 1) << getUp;
+    // The portal opens at once.
+    EXPECT_EQ(Text(lines, "portal"), "0 0");
+    EXPECT_EQ(Text(lines, "run speed"), "1");
+    EXPECT_EQ(Text(lines, "paused moves"), "0");
+    {
+        // Steps of the run: the speed grows 0.1 a step below 3; the step
+        // that would reach the end puts the boss on it.
+        std::istringstream in(escape.substr(bar + 3));
+        double dir = 0, dist = 0;
+        in >> dir >> dist;
+        double done = 0, spd = 1;
+        int32_t steps = 1;
+        while (done + spd < dist - 0.006) {
+            done += spd;
+            if (spd + 0.1 < 3) spd += 0.1;
+            ++steps;
+        }
+        // The first of them in the step the run was seen to begin.
+        EXPECT_EQ(Text(lines, "arrived"), std::to_string(std::stoi(Text(lines, "escape")) + steps - 1)) << escape;
+    }
+    const std::string arrival = Text(lines, "arrival");
+    const size_t abar = arrival.find(" | ");
+    ASSERT_NE(abar, std::string::npos) << arrival;
+    EXPECT_EQ(arrival.substr(0, abar), arrival.substr(abar + 3, arrival.find(" sprite") - abar - 3)) << arrival;
+    const std::string dirPair = arrival.substr(arrival.find("dir ") + 4);
+    EXPECT_EQ(dirPair.substr(0, dirPair.find('/')), dirPair.substr(dirPair.find('/') + 1)) << arrival;
+    EXPECT_NE(arrival.find("sprite " + Num(sprite::spr_2359)), std::string::npos) << arrival;
+    EXPECT_EQ(Text(lines, "shadow"), "1 off 0");
+    // The jump into the portal ends the boss and its shadow; smoke at the portal.
+    const int32_t jump = std::stoi(Text(lines, "gone")) - std::stoi(Text(lines, "arrived"));
+    EXPECT_TRUE(jump == StepsOf(14, 0.15) || jump == StepsOf(14, 0.15) + 1) << jump;
+    const std::string defeat = Text(lines, "defeat");
+    EXPECT_TRUE(defeat == "0 5" || defeat == "0 6") << defeat;
+    EXPECT_EQ(Text(lines, "loot calls"), "1");
+    EXPECT_EQ(Text(lines, "loot"), Text(lines, "loot expected"));
+    // Player 0's three rubies (13 to 16 lives: berserk), both buckets for
+    // both players, and the ace.
+    EXPECT_EQ(Text(lines, "icons"), "0 2626 240; 0 2650 240; 1 2650 240");
+    EXPECT_EQ(Text(lines, "berserk"), "1");
+    EXPECT_EQ(Text(lines, "ace"), "1");
+    EXPECT_EQ(Text(lines, "lives max"), "1613");
+    EXPECT_EQ(SoundsOnly(Text(lines, "sounds")).find("play 332; new 33"), 0u) << Text(lines, "sounds");
+    const std::string sounds = Text(lines, "sounds");
+    EXPECT_NE(sounds.find(Text(lines, "death") + " play 345"), std::string::npos) << sounds;
+    EXPECT_NE(sounds.find(Text(lines, "arrived") + " play 346"), std::string::npos) << sounds;
+}
+
+// A wall stops the slide; the shot after the first long breath kills: the
+// black explosion at the boss, the kill in the boss log, the daily score to
+// the killer, no ace with a hurt player, the guns and the HUD put away, and
+// no flight and no loot after.
+TEST(RiftBossEnd, AKillingFinalShotEndsTheFightInTheBlackExplosion) {
+    const auto lines = FallRun(2, Shot::Kill);
+    EXPECT_EQ(Text(lines, "slide"), "0 none");
+    EXPECT_EQ(Text(lines, "landing"), "-bc no shadow held 6 0 crow 1");
+    // Only player 1 is aimed for: player 0 plays the keyboard with the mouse.
+    EXPECT_EQ(Text(lines, "scene line"), "0 1 1 1110 rings 1");
+    const std::string breaths = Text(lines, "breaths");
+    EXPECT_EQ(breaths.substr(0, 13), Num(sprite::spr_2355) + "-- " + Num(sprite::spr_2354) + "++") << breaths;
+    // The boss's points times player 1's daily factor 3, on the 100 there were.
+    const std::string kill = Text(lines, "kill");
+    const size_t daily = kill.find("daily ");
+    ASSERT_NE(daily, std::string::npos) << kill;
+    const std::string score = kill.substr(daily + 6, kill.find(' ', daily + 6) - daily - 6);
+    EXPECT_EQ(score.substr(0, score.find('/')), score.substr(score.find('/') + 1)) << kill;
+    EXPECT_NE(score.substr(0, 3), "100") << kill;
+    EXPECT_EQ(kill.substr(0, daily), "0 0 kills 4 ") << kill;
+    EXPECT_EQ(kill.substr(kill.find(" weapon")), " weapon 0 hud 1 died 1 lives 0") << kill;
+    EXPECT_EQ(Text(lines, "ace"), "0");
+    EXPECT_EQ(Text(lines, "death"), "-1");
+    EXPECT_EQ(Text(lines, "loot calls"), "0");
 }
 
 }  // namespace rift_boss_end_test
