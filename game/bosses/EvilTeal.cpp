@@ -7,6 +7,7 @@
 
 #include "game/GameMediaRefs.h"
 #include "game/bosses/BossRewards.h"
+#include "game/bosses/EvilTealAttack.h"
 #include "game/common/EffectCommon.h"
 
 namespace evil_teal {
@@ -197,32 +198,21 @@ void LifeBar(CInstance* self, CInstance* other, double dt) {
 // with the death artefact or insta-death; a needle stings the boss.
 void Touch(CInstance* player, CInstance* boss) {
     using namespace script;
-    if (!Gt(Get(player, var::player_lives), 0)) return;
-    const double overlap =
-        BuiltinReal(player, boss, builtin::rectangle_in_rectangle, Get(boss, var::bbox_left),
-                    Get(boss, var::bbox_top) + 20, Get(boss, var::bbox_right), Get(boss, var::bbox_bottom),
-                    Get(player, var::bbox_left), Get(player, var::bbox_top) + 8, Get(player, var::bbox_right),
-                    Get(player, var::bbox_bottom));
-    if (!Gt(overlap, 0)) return;
+    if (!Gt(Get(player, var::player_lives), 0) || !evil_teal_attack::MeetsBody(player, boss)) return;
     const int32_t number = int32_t(Get(player, var::player_number));
-    const double playerId = double(player->id), bossId = double(boss->id);
-    Value r;
     if ((Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(player, var::insta_death), 1)) &&
         Eq(Get(player, var::state), game::row::PlayerMoveState) && Eq(Get(player, var::invincible), 0)) {
-        Value name, sprite;
-        Read(boss, var::show_name.slot, *name);
-        Read(boss, var::show_sprite.slot, *sprite);
         const double toward = BuiltinReal(player, boss, builtin::point_direction, Get(player, var::x),
                                           Get(player, var::y), Get(boss, var::x), Get(boss, var::y));
-        Script(player, boss, r, game::row::HitPlayer, playerId, 999, 2, 0.1, toward, bossId, name, sprite,
-               GetGlobal(var::boss_id));
+        evil_teal_attack::HitPlayer(player, boss, 999, 2, 0.1, toward);
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);
     }
     const double needle = GetGlobal(var::inv_needle, number);
     if (Gt(needle, 0) && Gt(Get(boss, var::boss_lives), 0) && Eq(Get(boss, var::can_take_damage), 1) &&
         Eq(Get(boss, var::damage_alarm_on), 0)) {
-        Script(player, boss, r, game::row::HitBoss, bossId, needle, playerId);
+        Value r;
+        Script(player, boss, r, game::row::HitBoss, double(boss->id), needle, double(player->id));
         Set(boss, var::damage_alarm_on, 1);
     }
 }

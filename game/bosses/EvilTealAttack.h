@@ -1,6 +1,7 @@
-// What the rift boss's attack state shares with the attacks it runs: where
-// an aimed-at player stands, and the start and per-step blocks of the vomit
-// and the throw (the run and the jump live beside the state itself).
+// What the rift boss's scripts share: where an aimed-at player stands, when
+// the boss's body meets a player's and how it hurts one, and the start and
+// per-step blocks of the vomit and the throw (the run and the jump live
+// beside the attack state itself).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,29 @@ inline void TargetPoint(CInstance* self, CInstance* other, double target, double
     }
     x = Get(self, game::var::x);
     y = Get(self, game::var::y);
+}
+
+// The boss's body (its top 20 px left out) meets the player's (its top 8 left out).
+inline bool MeetsBody(CInstance* player, CInstance* boss) {
+    using namespace script;
+    namespace var = game::var;
+    return Gt(BuiltinReal(player, boss, game::builtin::rectangle_in_rectangle, Get(boss, var::bbox_left),
+                          Get(boss, var::bbox_top) + 20, Get(boss, var::bbox_right), Get(boss, var::bbox_bottom),
+                          Get(player, var::bbox_left), Get(player, var::bbox_top) + 8, Get(player, var::bbox_right),
+                          Get(player, var::bbox_bottom)),
+              0);
+}
+
+// A hit of the boss's on a player through the damage rule, the boss named
+// and pictured as the hitter.
+inline void HitPlayer(CInstance* player, CInstance* boss, double damage, double knock, double fade, double dir) {
+    using namespace script;
+    namespace var = game::var;
+    Value name, sprite, r;
+    Read(boss, var::show_name.slot, *name);
+    Read(boss, var::show_sprite.slot, *sprite);
+    Script(player, boss, r, game::row::HitPlayer, double(player->id), damage, knock, fade, dir, double(boss->id),
+           name, sprite, GetGlobal(var::boss_id));
 }
 
 // The attacks by their attack_type. A start block runs once when its attack

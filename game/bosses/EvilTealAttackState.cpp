@@ -162,23 +162,13 @@ bool StartRun(CInstance* self, CInstance* other, double dt) {
 // Every living, hittable player the running boss overlaps (the player as self).
 void RunOverPlayer(CInstance* player, CInstance* boss) {
     using namespace script;
-    if (!Gt(Get(player, var::player_lives), 0) || !Eq(Get(player, var::invincible), 0)) return;
-    const double overlap =
-        BuiltinReal(player, boss, builtin::rectangle_in_rectangle, Get(boss, var::bbox_left),
-                    Get(boss, var::bbox_top) + 20, Get(boss, var::bbox_right), Get(boss, var::bbox_bottom),
-                    Get(player, var::bbox_left), Get(player, var::bbox_top) + 8, Get(player, var::bbox_right),
-                    Get(player, var::bbox_bottom));
-    if (!Gt(overlap, 0)) return;
+    if (!Gt(Get(player, var::player_lives), 0) || !Eq(Get(player, var::invincible), 0) || !MeetsBody(player, boss))
+        return;
     const int32_t number = int32_t(Get(player, var::player_number));
     const bool lethal = Ne(GetGlobal(var::artefact_death, number), 0) || Ne(Get(player, var::insta_death), 0);
-    const double damage = lethal ? 999 : 3 * GetGlobal(var::mp_enemies_damage);
-    Value name, sprite, r;
-    Read(boss, var::show_name.slot, *name);
-    Read(boss, var::show_sprite.slot, *sprite);
     const double away = Direction(player, boss, Get(player, var::x), Get(player, var::y), Get(boss, var::x),
                                   Get(boss, var::y) - 8);
-    Script(player, boss, r, game::row::HitPlayer, double(player->id), damage, 4, 0.1, away, double(boss->id), name,
-           sprite, GetGlobal(var::boss_id));
+    HitPlayer(player, boss, lethal ? 999 : 3 * GetGlobal(var::mp_enemies_damage), 4, 0.1, away);
     Shake(3, 0.2);
     NewSound(player, boss, game::sound::snd_341, 12);
 }
