@@ -141,8 +141,20 @@ struct BossRun {
             SetGlobal(var::can_use_weapon, 1);
             SetGlobal(var::hide_ingame_ui, 0);
             for (size_t k = 0; k < playerAt.size(); ++k)
-                if (CInstance* p = run.PlayerIn(int32_t(k)))
+                if (CInstance* p = run.PlayerIn(int32_t(k))) {
                     runstatetest::AtRestInMoveState(p, playerAt[k].first, playerAt[k].second);
+                    // Lives enough to stand in the boss's puddles and shots.
+                    Set(p, var::player_lives, 30);
+                    Set(p, var::player_lives_max, 30);
+                }
+            SetGlobal(var::mp_enemies_lives, 1);
+            SetGlobal(var::artefact_mp_enemies_lives, 1);
+            SetGlobal(var::mp_enemies_damage, 1);
+            // The boss level's generator, which the foes the puddles raise and
+            // the hurt players read.
+            if (!gametest::First(game::object::o_LevelGenerator))
+                if (CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, game::object::o_LevelGenerator))
+                    Set(g, var::map_number, 132);
             boss = Find(Make(c, kBoss, kBx, kBy, -kBy));
             if (!boss) return run.harness.Report("boss = none");
             bossId = boss->id;
@@ -228,6 +240,7 @@ std::map<std::string, std::string> VomitRun(double dt, bool paused, bool withPil
         std::set<int32_t> drops_, splashes_, pieces_;
         double lastState = -1, lastWait = 0, lastSprite = -1, lastStage = -1;
         double frozenWait = -1, frozenIndex = -1;
+        int32_t frozenDrops = 0;
     } s;
     double pileId = -1;
     br.place = [&br, &pileId, withPile](CInstance* c) {
@@ -248,11 +261,12 @@ std::map<std::string, std::string> VomitRun(double dt, bool paused, bool withPil
         if (s.frozenWait < 0) {
             s.frozenWait = Get(self, var::vomit_spawn_wait);
             s.frozenIndex = Get(self, var::image_index);
+            s.frozenDrops = int32_t(Live(kDrop).size());
             return;
         }
         ++s.pausedChecks;
         if (Get(self, var::vomit_spawn_wait) != s.frozenWait || Get(self, var::image_index) != s.frozenIndex ||
-            int32_t(Live(kDrop).size()) != int32_t(s.drops.size()))
+            int32_t(Live(kDrop).size()) != s.frozenDrops)
             ++s.pausedChanges;
     });
     br.after = [&br, &s, withPile](int32_t t, CInstance*) {
@@ -598,8 +612,16 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot) {
         s.pileA = Make(c, kPile, landX, landY, -landY);
         s.pileB = Make(c, kPile, landX + 10, landY + 4, -landY - 4);
         s.pileC = Make(c, kPile, 120, 240, -240);
-        s.shadowA = Make(c, game::object::o_rift_pile_shadow, landX, landY, 0);
-        if (CInstance* a = Find(s.pileA)) Set(a, var::shadow, s.shadowA);
+        // Each of the biggest look; the first one's shadow, its own when it made one.
+        for (double pile : {s.pileA, s.pileB, s.pileC})
+            if (CInstance* p = Find(pile)) Set(p, var::pile_num, 1);
+        if (CInstance* a = Find(s.pileA)) {
+            s.shadowA = Get(a, var::shadow);
+            if (!gametest::FindLive(s.shadowA)) {
+                s.shadowA = Make(c, game::object::o_rift_pile_shadow, landX, landY, 0);
+                Set(a, var::shadow, s.shadowA);
+            }
+        }
         // Foes: near the landing, on it, and far; the crows of the arena.
         s.enemyNear = enemytest::Make(c, 0, landX, landY + 30);
         s.enemyOn = enemytest::Make(c, 0, landX, landY - 4);
@@ -676,7 +698,8 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot) {
         if (s.onGround >= 0 && t == s.onGround + 1)
             if (CInstance* on = Find(s.enemyOn)) {
                 Set(on, var::x, Get(b, var::x));
-                Set(on, var::y, Get(b, var::y) - 6);
+                // Over its head, clear of the pile still standing under it.
+                Set(on, var::y, Get(b, var::y) - 24);
                 Set(on, var::knockoff, 0);
             }
         // The arena cleared of its foes, the black matter last.
