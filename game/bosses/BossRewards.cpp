@@ -44,7 +44,7 @@ Boss Take(CInstance* boss) {
     return b;
 }
 
-void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss) {
+void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double spreadX, double spreadY) {
     using namespace script;
     bool unhurt = true;
     // The players are counted again on every round, as they stand then.
@@ -70,11 +70,17 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss) {
     const double level = 1 + boss.level * 0.25;
     const double coins = ScriptReal(self, other, game::row::irand_range, 20, 500) * level;
     const double hearts = ScriptReal(self, other, game::row::irand_range, 50, 200) * level;
-    const double x = boss.x + effect_common::IrandomRange(self, other, -10, 10);
-    const double y = boss.y + effect_common::IrandomRange(self, other, -5, 5);
+    const double x = boss.x + effect_common::IrandomRange(self, other, -spreadX, spreadX);
+    const double y = boss.y + effect_common::IrandomRange(self, other, -spreadY, spreadY);
     const Value anyDirection;
-    Script(self, other, r, game::row::DropLoot, coins, 30 * level, hearts, 100 * buckets, 100 * buckets, 100.0,
-           anyDirection, 3.5, x, y, -1);
+    const auto drop = [&](const auto& direction) {
+        Script(self, other, r, game::row::DropLoot, coins, 30 * level, hearts, 100 * buckets, 100 * buckets, 100.0,
+               direction, 3.5, x, y, -1);
+    };
+    if (boss.lootAimed)
+        drop(boss.lootDirection);
+    else
+        drop(anyDirection);
 }
 
 void RecordKill(CInstance* self, CInstance* other, const Boss& boss, int32_t column) {

@@ -16,14 +16,18 @@ struct Boss {
     double level = 0;       // boss_level
     double killedBy = -1;   // killed_by
     double points = 0;      // enemy_points
+    // The way the loot is thrown, when one is set; otherwise each piece its own.
+    bool lootAimed = false;
+    double lootDirection = 0;
 };
 
 Boss Take(CInstance* boss);
 
 // Players unhurt by the fight and alive get their rubies as maximum lives
 // (to 99); with nobody hurt the buckets raise the item chances. Then the
-// loot, from the boss's seeded generator (coins drawn before hearts).
-void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss);
+// loot, from the boss's seeded generator (coins drawn before hearts), dropped
+// up to `spreadX` and `spreadY` px about the boss.
+void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double spreadX = 10, double spreadY = 5);
 
 // The kill in row 1 of the controller's boss log at `column`, and in a daily
 // run the boss's points to the player who dealt the killing hit.
