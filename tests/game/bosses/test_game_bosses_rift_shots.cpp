@@ -1,0 +1,409 @@
+// The rift boss's shots and what it leaves behind, in a running level at
+// frame factors 1 and 2 with one paused frame: the ring shots' flight, trail
+// and bursts on walls and shields, the thrown clods through walls, off the
+// arena and on shields, their hits on players through the real hit rule, the
+// floor's debris, the vomit's drops, spray and puddles with their toxic
+// harm, the puddles' one roll for a black-matter creature, and the creatures
+// turned into enemies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/RunStateSupport.h"
+#include "tests/game/enemies/EnemySupport.h"
+
+namespace rift_shots_test {
+
+namespace var = game::var;
+namespace object = game::object;
+using controllerstep::Num;
+using gametest::Arg;
+using gametest::Find;
+using gametest::Make;
+using gametest::Text;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
+constexpr int32_t kRing = object::o_rift_boss_projectile;
+constexpr int32_t kRingPart = object::o_rift_boss_projectile_part;
+constexpr int32_t kRingBurst = object::o_rift_boss_projectile_hit_wall;
+constexpr int32_t kClod = object::o_rift_ground_projectile;
+constexpr int32_t kClodPart = object::o_rift_ground_projectile_hit_part;
+constexpr int32_t kShard = object::o_rift_ground_small_part;
+constexpr int32_t kChunk = object::o_rift_ground_part;
+constexpr int32_t kDrop = object::o_vomit_drop;
+constexpr int32_t kSplash = object::o_vomit_drop_part;
+constexpr int32_t kSpray = object::o_vomit_part;
+constexpr int32_t kPuddle = object::o_vomit_puddle;
+constexpr int32_t kBubble = object::o_vomit_bubble;
+constexpr int32_t kPenguin = object::o_black_matter_fake_penguin;
+constexpr int32_t kTurnip = object::o_black_matter_turnip;
+constexpr int32_t kDropShadow = object::o_rift_crow_artefact_shadow;
+constexpr int32_t kShield = object::o_ability_shield;
+constexpr int32_t kSmoke = object::o_smoke;
+constexpr int32_t kWall = object::o_swamp_wall_00;  // a 16 x 16 level piece from its corner
+constexpr int32_t kBoss = object::o_Boss;
+constexpr int32_t kEnemy = object::o_Enemy;
+constexpr double kGone = std::numeric_limits<double>::quiet_NaN();
+
+// A running level at frame factor `d` whose step `pauseAt` (0 the level's
+// first) is paused; `Step` is the step under way, counted the same way.
+struct ShotRun : enemytest::EnemyRun {
+    int32_t pauseAt = 5;
+    int32_t step = -1;
+    double d;
+    explicit ShotRun(double factor, int32_t players = 1) : enemytest::EnemyRun(factor), d(factor) {
+        if (factor == 2) harness.SetStepTime(kHalfSpeedStep);
+        level.players = players;
+        leaveMenuScene = true;
+        entrySeed = 7;
+    }
+    // The step's pause, before the step's own setting.
+    void Begin(int32_t frame) {
+        step = frame - enterFrame;
+        SetGlobal(var::paused, step == pauseAt ? 1 : 0);
+    }
+};
+
+// One hit on a player as the rule was called.
+struct Hit {
+    int32_t step;
+    double player, damage, knock, fade, dir, by, sprite, source;
+    std::string name;
+};
+inline void WatchHits(ShotRun& run, std::shared_ptr<std::vector<Hit>> into) {
+    ShotRun* r = &run;
+    run.harness.WatchScript(game::row::HitPlayer, [r, into](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        Hit h{r->step,           Arg(argc, args, 0), Arg(argc, args, 1), Arg(argc, args, 2), Arg(argc, args, 3),
+              Arg(argc, args, 4), Arg(argc, args, 5), Arg(argc, args, 7), Arg(argc, args, 8), "?"};
+        if (argc > 6 && args[6] && args[6]->GetStringText()) h.name = args[6]->GetStringText();
+        into->push_back(h);
+    });
+}
+// The sounds asked for, "step:sound" in order.
+inline void WatchSounds(ShotRun& run, std::shared_ptr<std::string> into) {
+    ShotRun* r = &run;
+    for (int32_t row : {game::row::PlayNewSound, game::row::PlaySound})
+        run.harness.WatchScript(row, [r, into](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            *into += Num(r->step) + ":" + Num(Arg(argc, args, 0)) + " ";
+        });
+}
+
+// A player standing still at (x, y) with lives to spare.
+inline void Stand(CInstance* p, double x, double y) {
+    if (!p) return;
+    runstatetest::AtRestInMoveState(p, x, y);
+    Set(p, var::player_lives, 50);
+    Set(p, var::player_lives_max, 50);
+}
+
+inline CInstance* Shot(CInstance* c, int32_t object, double x, double y, double dir) {
+    CInstance* s = Find(Make(c, object, x, y, 1));
+    if (s) Set(s, var::dir, dir);
+    return s;
+}
+
+// The boss the shots name: a bare boss with its name and picture.
+inline double NamedBoss(CInstance* c) {
+    const double boss = Make(c, kBoss, 520, 320);
+    if (CInstance* b = Find(boss)) {
+        gametest::SetText(b, var::show_name, "Rift boss");
+        Set(b, var::show_sprite, game::sprite::s_killedby_rift_boss);
+        Set(b, var::boss_lives, 100);
+    }
+    SetGlobal(var::boss_id, boss);
+    return boss;
+}
+
+// "x y" of an instance, or "gone".
+inline std::string Pos(double id) {
+    CInstance* i = gametest::Live(id);
+    return i ? Num(Get(i, var::x)) + " " + Num(Get(i, var::y)) : "gone";
+}
+
+// A series written as numbers and "gone" words.
+inline std::vector<double> Series(const std::string& text) {
+    std::vector<double> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w == "gone" ? kGone : std::stod(w));
+    return out;
+}
+// The steps of a series: how far it went from one step to the next.
+inline std::vector<double> Steps(const std::vector<double>& s) {
+    std::vector<double> out;
+    for (size_t i = 1; i < s.size(); ++i) out.push_back(s[i] - s[i - 1]);
+    return out;
+}
+// The index of the first gone entry, or the size.
+inline size_t GoneAt(const std::vector<double>& s) {
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::isnan(s[i])) return i;
+    return s.size();
+}
+
+// ---------------------------------------------------------------------------
+// The ring shots
+
+inline std::map<std::string, std::string> RingRun(double d) {
+    ShotRun run(d, 3);
+    auto hits = std::make_shared<std::vector<Hit>>();
+    auto sounds = std::make_shared<std::string>();
+    WatchHits(run, hits);
+    WatchSounds(run, sounds);
+    struct Seen {
+        double boss = -1, free = -1, slant = -1, wall = -1, shield = -1, p0 = -1, p1 = -1, p2 = -1, shieldId = -1;
+        std::string freeX, slantX, slantY, wallX, shieldX, p0X, p2X, partScale, partAngle, partX, partY;
+        std::set<int32_t> parts, bursts;
+        double firstPart = -1;
+        std::string trail, burstLines, partValues;
+        double shieldShook = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    // The trail bits the free shot drops, as each is made: how far behind it
+    // and at which side.
+    run.harness.WatchScript(game::row::RiftBossProjectilePartCreate,
+                            [&run, seen](CInstance* self, CInstance*, int, ScriptValue**) {
+                                CInstance* shot = gametest::Live(seen->free);
+                                if (!self || !shot) return;
+                                const double dx = Get(shot, var::x) - Get(self, var::x);
+                                const double dy = Get(self, var::y) - Get(shot, var::y);
+                                if (std::hypot(dx, dy) > 6) return;
+                                seen->trail += Num(run.step) + " " + Num(std::round(std::hypot(dx, dy) * 1000) / 1000) +
+                                               " " + Num(std::round(std::atan2(dy, dx) * 180 / M_PI)) + ", ";
+                            });
+    run.setUp = [&run, seen](int32_t, CInstance* c) {
+        SetGlobal(var::mp_enemies_damage, 1.5);
+        seen->boss = NamedBoss(c);
+        seen->free = Shot(c, kRing, 40, 30, 0)->id;
+        seen->slant = Shot(c, kRing, 40, 70, 30)->id;
+        // A wall from x 320 on, a shield round (345, 130).
+        Make(c, kWall, 320, 22);
+        seen->wall = Shot(c, kRing, 300, 30, 0)->id;
+        seen->shieldId = Make(c, kShield, 345, 130);
+        seen->shield = Shot(c, kRing, 300, 130, 0)->id;
+        // Players in the way: the first hurtable, the second invincible, the
+        // third hurtable once the boss is gone.
+        seen->p0 = Shot(c, kRing, 40, 200, 0)->id;
+        seen->p1 = Shot(c, kRing, 40, 250, 0)->id;
+        seen->p2 = Shot(c, kRing, 40, 300, 0)->id;
+        Stand(run.PlayerIn(0), 80, 200);
+        Stand(run.PlayerIn(1), 80, 250);
+        Stand(run.PlayerIn(2), 110, 300);
+    };
+    run.beforeStep = [&run, seen](int32_t frame, CInstance* c) {
+        run.Begin(frame);
+        if (CInstance* p = run.PlayerIn(1)) Set(p, var::invincible, 1);
+        // The boss goes between the first and the third player's hits.
+        if (run.step == int32_t(40 / run.d)) script::BuiltinReal(c, c, game::builtin::instance_destroy, seen->boss);
+    };
+    run.afterStep = [&run, seen, hits, sounds](int32_t, CInstance*) {
+        if (run.step < 0) return;
+        const auto x = [](double id) {
+            CInstance* i = gametest::Live(id);
+            return i ? Num(Get(i, var::x)) + " " : std::string("gone ");
+        };
+        seen->freeX += x(seen->free);
+        seen->slantX += x(seen->slant);
+        if (CInstance* s = gametest::Live(seen->slant)) seen->slantY += Num(Get(s, var::y)) + " ";
+        seen->wallX += x(seen->wall);
+        seen->shieldX += x(seen->shield);
+        seen->p0X += x(seen->p0);
+        seen->p2X += x(seen->p2);
+        if (CInstance* s = gametest::Live(seen->shieldId))
+            seen->shieldShook = std::max(seen->shieldShook, Get(s, var::vibrate_on));
+        // The first bit of the free shot, step by step.
+        for (int32_t id : gameharness::LiveInstances(kRingPart)) {
+            CInstance* p = Find(id);
+            CInstance* shot = gametest::Live(seen->free);
+            if (!p || !shot || std::hypot(Get(p, var::x) - Get(shot, var::x), Get(p, var::y) - Get(shot, var::y)) > 7)
+                continue;
+            if (seen->parts.insert(id).second && seen->firstPart < 0) {
+                seen->firstPart = id;
+                seen->partValues = Num(Get(p, var::sprite_index)) + " dir " + Num(Get(p, var::dir)) + " depth " +
+                                   Num(Get(p, var::depth) - (shot ? Get(shot, var::depth) : 0)) + " spd " +
+                                   Num(Get(p, var::spd)) + " scale " + Num(Get(p, var::scale_spd)) + " rot " +
+                                   Num(Get(p, var::rot_spd) * Get(p, var::rot_dir));
+            }
+        }
+        // Its series leave out the paused step.
+        if (seen->firstPart > 0 && run.step != run.pauseAt) {
+            CInstance* p = gametest::Live(seen->firstPart);
+            seen->partScale += p ? Num(Get(p, var::image_xscale)) + " " : "gone ";
+            seen->partAngle += p ? Num(Get(p, var::image_angle)) + " " : "gone ";
+            seen->partX += p ? Num(Get(p, var::x)) + " " : "gone ";
+            seen->partY += p ? Num(Get(p, var::y)) + " " : "gone ";
+        }
+        for (int32_t id : gameharness::LiveInstances(kRingBurst))
+            if (seen->bursts.insert(id).second)
+                if (CInstance* b = Find(id))
+                    seen->burstLines += Num(run.step) + " at " + Num(Get(b, var::x)) + " " + Num(Get(b, var::y)) +
+                                        " depth " + Num(Get(b, var::depth)) + " speed " +
+                                        Num(Get(b, var::delta_image_speed)) + ", ";
+        if (run.step != 90) return;
+        CInstance* free = gametest::Live(seen->free);
+        run.harness.Report("free depth = " + (free ? Num(Get(free, var::depth) + Get(free, var::y)) : "gone"));
+        for (const auto& [key, value] :
+             std::vector<std::pair<std::string, std::string>>{{"free x", seen->freeX}, {"slant x", seen->slantX},
+                                                              {"slant y", seen->slantY}, {"wall x", seen->wallX},
+                                                              {"shield x", seen->shieldX}, {"p0 x", seen->p0X},
+                                                              {"p2 x", seen->p2X}, {"part scale", seen->partScale},
+                                                              {"part angle", seen->partAngle}, {"part x", seen->partX},
+                                                              {"part y", seen->partY}, {"trail", seen->trail},
+                                                              {"part", seen->partValues}, {"bursts", seen->burstLines},
+                                                              {"sounds", *sounds}})
+            run.harness.Report(key + " = " + value);
+        run.harness.Report("shield shook = " + Num(seen->shieldShook));
+        run.harness.Report("bursts left = " + Num(double(gameharness::LiveInstances(kRingBurst).size())));
+        std::string hitLines;
+        for (const Hit& h : *hits) {
+            const double player = h.player == run.playerIds[0] ? 0 : h.player == run.playerIds[1] ? 1 : 2;
+            hitLines += "p" + Num(player) + " " + Num(h.damage) + " " + Num(h.knock) + " " + Num(h.fade) + " " +
+                        (h.dir >= 150 && h.dir <= 210 ? "back" : Num(h.dir)) + " by " +
+                        (h.by == seen->boss ? "boss" : Num(h.by)) + " [" + h.name + "] " + Num(h.sprite) + " " +
+                        (h.source == seen->boss ? "boss" : Num(h.source)) + ", ";
+        }
+        run.harness.Report("hits = " + hitLines);
+        run.harness.FinishAfterThisFrame();
+    };
+    return controllerstep::Lines(run.Run(run.enterFrame + 95));
+}
+
+// Each unpaused step moves `per` (to 1e-4), the paused one nothing.
+inline void ExpectPace(const std::string& name, const std::vector<double>& s, double per, int32_t pauseAt,
+                       size_t upTo) {
+    const std::vector<double> steps = Steps(s);
+    ASSERT_GE(steps.size() + 1, upTo) << name;
+    for (size_t i = 0; i + 1 < upTo; ++i) {
+        // steps[i] is from step i to step i + 1.
+        const double want = int32_t(i + 1) == pauseAt ? 0 : per;
+        EXPECT_NEAR(steps[i], want, 1e-4) << name << " step " << i + 1;
+    }
+}
+
+inline void ExpectRing(const std::map<std::string, std::string>& lines, double d) {
+    // Straight on at 1.1 a reference step; along 30 degrees by its parts.
+    const std::vector<double> free = Series(Text(lines, "free x"));
+    EXPECT_NEAR(free.at(0), 40 + 1.1 * d, 1e-4);
+    ExpectPace("free", free, 1.1 * d, 5, free.size());
+    ExpectPace("slant x", Series(Text(lines, "slant x")), 1.1 * d * std::cos(M_PI / 6), 5, 40);
+    ExpectPace("slant y", Series(Text(lines, "slant y")), -1.1 * d * 0.5, 5, 40);
+    EXPECT_EQ(Text(lines, "free depth"), "-5");
+    // The first bit once more than 10 pixels are flown, 5 behind, fanned at
+    // most 30 degrees; the next ones 12 to 30 pixels on.
+    const std::string trail = Text(lines, "trail");
+    std::istringstream in(trail);
+    std::vector<int32_t> at;
+    for (std::string entry; std::getline(in, entry, ',');) {
+        std::istringstream e(entry);
+        double step = -1, dist = -1, fan = 999;
+        if (!(e >> step >> dist >> fan)) continue;
+        at.push_back(int32_t(step));
+        EXPECT_NEAR(dist, 5, 0.01) << trail;
+        EXPECT_LE(std::fabs(fan), 30) << trail;
+    }
+    ASSERT_GE(at.size(), 3u) << trail;
+    // Moves made up to and with step k (the paused step makes none).
+    const auto moves = [](int32_t k) { return k < 5 ? k + 1 : k; };
+    const int32_t firstMove = int32_t(std::floor(10 / (1.1 * d))) + 1;
+    EXPECT_EQ(at[0], firstMove - 1 < 5 ? firstMove - 1 : firstMove) << trail;
+    for (size_t i = 1; i < at.size(); ++i) {
+        const double flown = (moves(at[i]) - moves(at[i - 1])) * 1.1 * d;
+        EXPECT_GT(flown, 12 - 1e-6) << trail;
+        EXPECT_LE(flown, 30 + 1.1 * d + 1e-6) << trail;
+    }
+    // The bit: one of the three looks, drifting within 15 degrees of the
+    // flight, spinning and shrinking by its own speeds until the next shrink
+    // would leave 0.1 or less.
+    std::istringstream part(Text(lines, "part"));
+    std::string word;
+    double sprite = 0, dir = 0, depth = 0, spd = 0, scale = 0, rot = 0;
+    part >> sprite >> word >> dir >> word >> depth >> word >> spd >> word >> scale >> word >> rot;
+    EXPECT_TRUE(sprite == 2311 || sprite == 2312 || sprite == 2313) << sprite;
+    EXPECT_LE(std::fabs(dir), 15);
+    EXPECT_EQ(depth, 0);
+    EXPECT_TRUE(spd >= 0.4 && spd < 0.8) << spd;
+    EXPECT_TRUE(scale >= 0.01 && scale < 0.03) << scale;
+    EXPECT_TRUE(std::fabs(rot) >= 0.5 && std::fabs(rot) < 3) << rot;
+    const std::vector<double> scales = Series(Text(lines, "part scale"));
+    const size_t gone = GoneAt(scales);
+    ASSERT_LT(gone, scales.size()) << Text(lines, "part scale");
+    for (size_t i = 1; i < gone; ++i) EXPECT_NEAR(scales[i - 1] - scales[i], scale * d, 1e-6) << i;
+    EXPECT_LE(scales[gone - 1] - scale * d, 0.1 + 1e-6);
+    const std::vector<double> angles = Series(Text(lines, "part angle"));
+    for (size_t i = 1; i < gone; ++i) EXPECT_NEAR(angles[i] - angles[i - 1], rot * d, 1e-4) << i;
+    const std::vector<double> px = Series(Text(lines, "part x")), py = Series(Text(lines, "part y"));
+    for (size_t i = 1; i < gone; ++i) {
+        EXPECT_NEAR(px[i] - px[i - 1], spd * d * std::cos(dir * M_PI / 180), 1e-3) << i;
+        EXPECT_NEAR(py[i] - py[i - 1], -spd * d * std::sin(dir * M_PI / 180), 1e-3) << i;
+    }
+    // The wall shot bursts where its box meets the wall (x 320), the shield
+    // shot at the shield's rim, each with a burst of its own at 0.3 that
+    // plays once; the shield shakes.
+    const std::vector<double> wall = Series(Text(lines, "wall x")), shield = Series(Text(lines, "shield x"));
+    const size_t wallEnd = GoneAt(wall), shieldEnd = GoneAt(shield);
+    ASSERT_LT(wallEnd, wall.size());
+    ASSERT_LT(shieldEnd, shield.size());
+    EXPECT_GT(wall[wallEnd - 1] + 1.1 * d, 316);
+    EXPECT_LT(wall[wallEnd - 1], 320);
+    EXPECT_LT(shield[shieldEnd - 1], 330);
+    EXPECT_GT(shield[shieldEnd - 1], 310);
+    // "step at x y depth d speed s, " for each burst.
+    std::istringstream burst(Text(lines, "bursts"));
+    std::vector<std::vector<double>> made;
+    for (std::string entry; std::getline(burst, entry, ',');) {
+        std::istringstream e(entry);
+        double step = 0, bx = 0, by = 0, depth = 0, speed = 0;
+        if (e >> step >> word >> bx >> by >> word >> depth >> word >> speed) made.push_back({step, bx, by, depth, speed});
+    }
+    ASSERT_EQ(made.size(), 2u) << Text(lines, "bursts");
+    EXPECT_EQ(made[0][0], double(wallEnd));
+    EXPECT_NEAR(made[0][1], wall[wallEnd - 1] + 1.1 * d, 1e-3);
+    EXPECT_EQ(made[0][2], 30);
+    EXPECT_EQ(made[0][3], -35);
+    EXPECT_EQ(made[0][4], 0.3);
+    EXPECT_EQ(made[1][0], double(shieldEnd));
+    EXPECT_NEAR(made[1][1], shield[shieldEnd - 1] + 1.1 * d, 1e-3);
+    EXPECT_EQ(made[1][2], 130);
+    EXPECT_EQ(made[1][3], -135);
+    EXPECT_EQ(made[1][4], 0.3);
+    EXPECT_EQ(Text(lines, "bursts left"), "0");
+    EXPECT_EQ(Text(lines, "shield shook"), "1");
+    // Two hits of 2 x 1.5, pushed back the way the shot came, each once; the
+    // invincible player none; with the boss gone the hit names nobody.
+    EXPECT_EQ(Text(lines, "hits"),
+              "p0 3 3 0.1 back by boss [Rift boss] 3397 boss, p2 3 3 0.1 back by boss [ ] -1 boss, ");
+    // Both shots fly on through their players.
+    EXPECT_FALSE(std::isnan(Series(Text(lines, "p0 x")).back()));
+    EXPECT_FALSE(std::isnan(Series(Text(lines, "p2 x")).back()));
+    // Each hit's sound and each burst's one of three, after its step.
+    std::istringstream heard(Text(lines, "sounds"));
+    int32_t hitSounds = 0, burstSounds = 0;
+    for (std::string w; heard >> w;) {
+        const double sound = std::stod(w.substr(w.find(':') + 1));
+        hitSounds += sound == 336;
+        burstSounds += sound >= 337 && sound <= 339;
+    }
+    EXPECT_EQ(hitSounds, 2) << Text(lines, "sounds");
+    EXPECT_EQ(burstSounds, 2) << Text(lines, "sounds");
+}
+
+TEST(RiftShots, TheRingShotsFlyTrailBurstAndHurtAtFrameFactorOne) { ExpectRing(RingRun(1), 1); }
+TEST(RiftShots, TheRingShotsFlyTrailBurstAndHurtAtFrameFactorTwo) { ExpectRing(RingRun(2), 2); }
+
+}  // namespace rift_shots_test
