@@ -73,6 +73,17 @@ struct ShotRun : enemytest::EnemyRun {
         level.players = players;
         leaveMenuScene = true;
         entrySeed = 7;
+        // Whenever they step in the frame, they step at the run's factor.
+        namespace event = game::event;
+        for (int32_t row :
+             {event::o_rift_boss_projectile_Step_0, event::o_rift_boss_projectile_part_Step_0,
+              event::o_rift_boss_projectile_hit_wall_Step_0, event::o_rift_ground_projectile_Step_0,
+              event::o_rift_ground_projectile_hit_part_Step_0, event::o_rift_ground_small_part_Step_0,
+              event::o_rift_ground_part_Step_0, event::o_vomit_drop_Step_0, event::o_vomit_drop_part_Step_0,
+              event::o_vomit_part_Step_0, event::o_vomit_puddle_Step_0, event::o_vomit_bubble_Step_0,
+              event::o_black_matter_fake_penguin_Step_0, event::o_black_matter_turnip_Step_0,
+              event::o_ability_shield_Step_0, event::o_Player_Step_0})
+            harness.WatchEvent(row, [held = dtr](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
     }
     // The step's pause, before the step's own setting.
     void Begin(int32_t frame) {
@@ -155,6 +166,56 @@ inline size_t GoneAt(const std::vector<double>& s) {
     for (size_t i = 0; i < s.size(); ++i)
         if (std::isnan(s[i])) return i;
     return s.size();
+}
+
+// An instance's place, scale and angle step by step ("gone" once it is).
+struct Track {
+    double id = -1;
+    std::string x, y, scale, angle;
+    void Note() {
+        CInstance* i = gametest::Live(id);
+        const auto put = [i](std::string& into, const VariableRefEntry& v) {
+            into += i ? Num(Get(i, v)) + " " : std::string("gone ");
+        };
+        put(x, var::x);
+        put(y, var::y);
+        put(scale, var::image_xscale);
+        put(angle, var::image_angle);
+    }
+    void Report(gameharness::GameHarness& harness, const std::string& name) const {
+        harness.Report(name + " x = " + x);
+        harness.Report(name + " y = " + y);
+        harness.Report(name + " scale = " + scale);
+        harness.Report(name + " angle = " + angle);
+    }
+};
+
+// The first instance of the object made since the last look that `fits`.
+template <typename Fits>
+double Newest(std::set<int32_t>& known, int32_t object, Fits fits) {
+    double found = -1;
+    for (int32_t id : gameharness::LiveInstances(object))
+        if (known.insert(id).second && found < 0 && fits(Find(id))) found = id;
+    return found;
+}
+
+// A bit that flies straight at `spd` along `dir` (degrees) a reference step
+// and shrinks by `shrink` until the next shrink would leave 0.1 or less,
+// seen over its unpaused steps from its first.
+inline void ExpectShrinkingFlight(const std::map<std::string, std::string>& lines, const std::string& name,
+                                  double spd, double dir, double shrink, double d) {
+    const std::vector<double> x = Series(Text(lines, name + " x")), y = Series(Text(lines, name + " y"));
+    const std::vector<double> scale = Series(Text(lines, name + " scale"));
+    const size_t gone = GoneAt(scale);
+    ASSERT_LT(gone, scale.size()) << name << ": " << Text(lines, name + " scale");
+    ASSERT_GT(gone, 2u) << name;
+    for (size_t i = 1; i < gone; ++i) {
+        EXPECT_NEAR(scale[i - 1] - scale[i], shrink * d, 1e-6) << name << " " << i;
+        EXPECT_NEAR(x[i] - x[i - 1], spd * d * std::cos(dir * M_PI / 180), 1e-3) << name << " " << i;
+        EXPECT_NEAR(y[i] - y[i - 1], -spd * d * std::sin(dir * M_PI / 180), 1e-3) << name << " " << i;
+    }
+    EXPECT_LE(scale[gone - 1] - shrink * d, 0.1 + 1e-6) << name;
+    EXPECT_GT(scale[gone - 2] - shrink * d, 0.1 - 1e-6) << name;
 }
 
 // ---------------------------------------------------------------------------
@@ -405,5 +466,168 @@ inline void ExpectRing(const std::map<std::string, std::string>& lines, double d
 
 TEST(RiftShots, TheRingShotsFlyTrailBurstAndHurtAtFrameFactorOne) { ExpectRing(RingRun(1), 1); }
 TEST(RiftShots, TheRingShotsFlyTrailBurstAndHurtAtFrameFactorTwo) { ExpectRing(RingRun(2), 2); }
+
+// ---------------------------------------------------------------------------
+// The thrown clods
+
+inline std::map<std::string, std::string> ClodRun(double d) {
+    ShotRun run(d, 3);
+    auto hits = std::make_shared<std::vector<Hit>>();
+    auto sounds = std::make_shared<std::string>();
+    WatchHits(run, hits);
+    WatchSounds(run, sounds);
+    struct Seen {
+        double boss = -1, through = -1, right = -1, up = -1, down = -1, shielded = -1, hurt = -1, down0 = -1;
+        double shield = -1, shook = 0;
+        std::string throughX, rightX, upY, downY, shieldedX, hurtX, down0X, partLooks, puffs;
+        std::set<int32_t> parts, smokes;
+        int32_t partCount = 0, partStep = -1;
+        Track part;
+        std::string partValues;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.setUp = [&run, seen](int32_t, CInstance* c) {
+        SetGlobal(var::mp_enemies_damage, 1);
+        seen->boss = NamedBoss(c);
+        Make(c, kWall, 100, 32);
+        seen->through = Shot(c, kClod, 60, 40, 0)->id;
+        // To the arena's right, top and bottom borders exactly.
+        seen->right = Shot(c, kClod, 519, 80, 0)->id;
+        seen->up = Shot(c, kClod, 300, 10, 90)->id;
+        seen->down = Shot(c, kClod, 300, 309, 270)->id;
+        // A shield with a player inside it, a hurtable player, a player down.
+        seen->shield = Make(c, kShield, 260, 150);
+        Stand(run.PlayerIn(0), 260, 150);
+        seen->shielded = Shot(c, kClod, 200, 150, 0)->id;
+        Stand(run.PlayerIn(1), 120, 250);
+        seen->hurt = Shot(c, kClod, 60, 250, 0)->id;
+        Stand(run.PlayerIn(2), 120, 200);
+        seen->down0 = Shot(c, kClod, 60, 200, 0)->id;
+    };
+    run.beforeStep = [&run, seen](int32_t frame, CInstance*) {
+        run.Begin(frame);
+        if (CInstance* p = run.PlayerIn(2)) Set(p, var::player_lives, 0);
+    };
+    run.afterStep = [&run, seen, hits, sounds](int32_t, CInstance*) {
+        if (run.step < 0) return;
+        const auto at = [](double id, const VariableRefEntry& v) {
+            CInstance* i = gametest::Live(id);
+            return i ? Num(Get(i, v)) + " " : std::string("gone ");
+        };
+        seen->throughX += at(seen->through, var::x);
+        seen->rightX += at(seen->right, var::x);
+        seen->upY += at(seen->up, var::y);
+        seen->downY += at(seen->down, var::y);
+        seen->shieldedX += at(seen->shielded, var::x);
+        seen->hurtX += at(seen->hurt, var::x);
+        seen->down0X += at(seen->down0, var::x);
+        if (CInstance* s = gametest::Live(seen->shield)) seen->shook = std::max(seen->shook, Get(s, var::vibrate_on));
+        for (int32_t id : gameharness::LiveInstances(kClodPart))
+            if (seen->parts.insert(id).second)
+                if (CInstance* p = Find(id)) {
+                    ++seen->partCount;
+                    seen->partStep = run.step;
+                    seen->partLooks += Num(Get(p, var::sprite_index)) + " ";
+                    if (seen->part.id < 0) {
+                        seen->part.id = id;
+                        seen->partValues = Num(Get(p, var::spd)) + " " + Num(Get(p, var::dir)) + " " +
+                                           Num(Get(p, var::scale_down)) + " " + Num(Get(p, var::depth));
+                    }
+                }
+        for (int32_t id : gameharness::LiveInstances(kSmoke))
+            if (seen->smokes.insert(id).second)
+                if (CInstance* p = Find(id))
+                    seen->puffs += Num(run.step) + " " + Num(Get(p, var::x)) + " " + Num(Get(p, var::y)) + " " +
+                                   (Get(p, var::smoke_spd) >= 0.3 && Get(p, var::smoke_spd) < 0.5 ? "slow" : "fast") +
+                                   ", ";
+        if (run.step != run.pauseAt && seen->part.id >= 0) seen->part.Note();
+        if (run.step != 40) return;
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"through x", seen->throughX}, {"right x", seen->rightX}, {"up y", seen->upY},
+                 {"down y", seen->downY}, {"shielded x", seen->shieldedX}, {"hurt x", seen->hurtX},
+                 {"down0 x", seen->down0X}, {"part looks", seen->partLooks}, {"part", seen->partValues},
+                 {"puffs", seen->puffs}, {"sounds", *sounds}})
+            run.harness.Report(key + " = " + value);
+        run.harness.Report("parts = " + Num(seen->partCount) + " at " + Num(seen->partStep));
+        run.harness.Report("shield shook = " + Num(seen->shook));
+        seen->part.Report(run.harness, "bit");
+        std::string hitLines;
+        for (const Hit& h : *hits)
+            hitLines += (h.player == run.playerIds[1] ? "p1 " : "other ") + Num(h.damage) + " " + Num(h.knock) + " " +
+                        Num(h.fade) + " " + (h.dir >= 150 && h.dir <= 210 ? "back" : Num(h.dir)) + " by " +
+                        (h.by == seen->boss ? "boss" : Num(h.by)) + " [" + h.name + "] " + Num(h.sprite) + ", ";
+        run.harness.Report("hits = " + hitLines);
+        run.harness.FinishAfterThisFrame();
+    };
+    return controllerstep::Lines(run.Run(run.enterFrame + 45));
+}
+
+inline void ExpectClods(const std::map<std::string, std::string>& lines, double d) {
+    const double per = 2.5 * d;
+    // Through the wall at 100 and through both players without a stop.
+    const std::vector<double> through = Series(Text(lines, "through x"));
+    EXPECT_NEAR(through.at(0), 60 + per, 1e-4);
+    ExpectPace("through", through, per, 5, through.size());
+    EXPECT_GT(through.back(), 116);
+    ExpectPace("hurt", Series(Text(lines, "hurt x")), per, 5, 41);
+    ExpectPace("down0", Series(Text(lines, "down0 x")), per, 5, 41);
+    // On a border it stays, beyond it it is gone: 25 pixels to each.
+    const auto borders = [per](const std::vector<double>& s, double start, double sign, double border) {
+        const size_t gone = GoneAt(s);
+        if (gone == 0 || gone >= s.size()) return std::string("never gone");
+        return Num(s[gone - 1]) + " then gone after " + Num((s[gone - 1] - start) * sign / per) + " moves";
+    };
+    EXPECT_EQ(borders(Series(Text(lines, "right x")), 519, 1, 544), "544 then gone after " + Num(25 / per) + " moves");
+    EXPECT_EQ(borders(Series(Text(lines, "down y")), 309, 1, 334), "334 then gone after " + Num(25 / per) + " moves");
+    EXPECT_EQ(borders(Series(Text(lines, "up y")), 10, -1, 0), "0 then gone after " + Num(10 / per) + " moves");
+    // The shield: seven bits of the three looks about the burst, three slow
+    // puffs, the burst's sound, the shield shaken; the
+    // player inside it untouched.
+    const std::vector<double> shielded = Series(Text(lines, "shielded x"));
+    const size_t burst = GoneAt(shielded);
+    ASSERT_LT(burst, shielded.size());
+    EXPECT_EQ(Text(lines, "parts"), "7 at " + Num(double(burst)));
+    for (double look : Series(Text(lines, "part looks"))) EXPECT_TRUE(look >= 2376 && look <= 2378) << look;
+    const double bx = shielded[burst - 1] + per;
+    std::istringstream puffs(Text(lines, "puffs"));
+    int32_t slow = 0;
+    for (std::string entry; std::getline(puffs, entry, ',');) {
+        std::istringstream e(entry);
+        double step = 0, px = 0, py = 0;
+        std::string speed;
+        if (!(e >> step >> px >> py >> speed)) continue;
+        EXPECT_EQ(step, double(burst)) << entry;
+        EXPECT_NEAR(px, bx, 1e-3) << entry;
+        EXPECT_EQ(py, 150) << entry;
+        slow += speed == "slow";
+    }
+    EXPECT_EQ(slow, 3) << Text(lines, "puffs");
+    EXPECT_EQ(Text(lines, "shield shook"), "1");
+    // A bit: 1 to 1.5 a step along its whole-number direction, shrinking by
+    // its own 0.02 to 0.04, at the clod's depth (it never changes its own).
+    std::istringstream part(Text(lines, "part"));
+    double spd = 0, dir = 0, shrink = 0, depth = 0;
+    part >> spd >> dir >> shrink >> depth;
+    EXPECT_TRUE(spd >= 1 && spd < 1.5) << spd;
+    EXPECT_TRUE(dir >= 0 && dir <= 359 && dir == std::floor(dir)) << dir;
+    EXPECT_TRUE(shrink >= 0.02 && shrink < 0.04) << shrink;
+    EXPECT_EQ(depth, 1);
+    ExpectShrinkingFlight(lines, "bit", spd, dir, shrink, d);
+    // One hit, on the hurtable player only, with the clod's own sound; the
+    // burst's sound once.
+    EXPECT_EQ(Text(lines, "hits"), "p1 2 3 0.1 back by boss [Rift boss] 3397, ");
+    std::istringstream heard(Text(lines, "sounds"));
+    int32_t hitSounds = 0, burstSounds = 0;
+    for (std::string w; heard >> w;) {
+        const double sound = std::stod(w.substr(w.find(':') + 1));
+        hitSounds += sound == 340;
+        burstSounds += sound == 304;
+    }
+    EXPECT_EQ(hitSounds, 1) << Text(lines, "sounds");
+    EXPECT_EQ(burstSounds, 1) << Text(lines, "sounds");
+}
+
+TEST(RiftShots, TheThrownClodsPassWallsBurstOnShieldsAndLeaveTheArenaAtFrameFactorOne) { ExpectClods(ClodRun(1), 1); }
+TEST(RiftShots, TheThrownClodsPassWallsBurstOnShieldsAndLeaveTheArenaAtFrameFactorTwo) { ExpectClods(ClodRun(2), 2); }
 
 }  // namespace rift_shots_test
