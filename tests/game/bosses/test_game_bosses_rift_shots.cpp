@@ -630,4 +630,296 @@ inline void ExpectClods(const std::map<std::string, std::string>& lines, double 
 TEST(RiftShots, TheThrownClodsPassWallsBurstOnShieldsAndLeaveTheArenaAtFrameFactorOne) { ExpectClods(ClodRun(1), 1); }
 TEST(RiftShots, TheThrownClodsPassWallsBurstOnShieldsAndLeaveTheArenaAtFrameFactorTwo) { ExpectClods(ClodRun(2), 2); }
 
+// ---------------------------------------------------------------------------
+// The floor's debris, the vomit's drops and its spray
+
+// The unpaused step after `from` that is the j-th, with step `pauseAt` paused.
+inline int32_t UnpausedStep(int32_t from, int32_t j, int32_t pauseAt) {
+    int32_t step = from;
+    for (int32_t k = 0; k < j;) {
+        ++step;
+        if (step != pauseAt) ++k;
+    }
+    return step;
+}
+
+inline std::map<std::string, std::string> LeftRun(double d) {
+    ShotRun run(d, 1);
+    auto bounces = std::make_shared<std::string>();
+    run.harness.WatchScript(game::row::BounceParticlesCreate, [bounces](CInstance* self, CInstance*, int argc,
+                                                                          ScriptValue** args) {
+        if (!self || self->objectIndex != kChunk) return;
+        for (int i = 0; i < argc; ++i) *bounces += Num(Arg(argc, args, i)) + " ";
+        *bounces += ", ";
+    });
+    struct Seen {
+        std::vector<double> shards, chunks, drops, sprays;
+        std::vector<Track> shardTracks, chunkTracks, dropTracks, sprayTracks;
+        std::vector<std::string> sprayDirs, shadows;
+        std::string shardValues, chunkValues, dropValues, landings;
+        std::set<int32_t> puddles, splashes;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.setUp = [seen](int32_t, CInstance* c) {
+        for (int32_t k = 0; k < 8; ++k) {
+            CInstance* s = Shot(c, kShard, 200, 200, 30 + 90.0 * k / 7);
+            seen->shards.push_back(s->id);
+        }
+        for (int32_t k = 0; k < 5; ++k) seen->chunks.push_back(Make(c, kChunk, 300, 200, -210));
+        // Drops 120 and 300 pixels from where they land.
+        const double ends[2][4] = {{100, 100, 220, 100}, {100, 250, 400, 250}};
+        for (const auto& e : ends) {
+            CInstance* drop = Find(Make(c, kDrop, e[0], e[1], -100));
+            Set(drop, var::dest_x, e[2]);
+            Set(drop, var::dest_y, e[3]);
+            seen->drops.push_back(drop->id);
+        }
+        // The spray, each losing 0.04 of its scale a step.
+        for (double dir : {270.0, 300.0, 45.0, 200.0}) {
+            CInstance* spray = Shot(c, kSpray, 450, 100, dir);
+            Set(spray, var::scale_spd, 0.04);
+            seen->sprays.push_back(spray->id);
+        }
+        for (const auto& [ids, tracks] : {std::make_pair(&seen->shards, &seen->shardTracks),
+                                          std::make_pair(&seen->chunks, &seen->chunkTracks),
+                                          std::make_pair(&seen->drops, &seen->dropTracks),
+                                          std::make_pair(&seen->sprays, &seen->sprayTracks)})
+            for (double id : *ids) {
+                Track t;
+                t.id = id;
+                tracks->push_back(t);
+            }
+        seen->sprayDirs.resize(seen->sprays.size());
+        seen->shadows.resize(seen->drops.size());
+        for (double id : seen->shards) {
+            CInstance* s = Find(id);
+            seen->shardValues += Num(Get(s, var::sprite_index)) + " " + Num(Get(s, var::spd)) + " " +
+                                 Num(Get(s, var::scale_down)) + ", ";
+        }
+        for (double id : seen->chunks) {
+            CInstance* s = Find(id);
+            seen->chunkValues += Num(Get(s, var::sprite_index)) + " " + Num(Get(s, var::rot_speed)) + ", ";
+        }
+    };
+    run.beforeStep = [&run](int32_t frame, CInstance*) { run.Begin(frame); };
+    run.afterStep = [&run, seen, bounces](int32_t, CInstance*) {
+        if (run.step < 0) return;
+        if (run.step != run.pauseAt)
+            for (auto* tracks : {&seen->shardTracks, &seen->chunkTracks, &seen->dropTracks, &seen->sprayTracks})
+                for (Track& t : *tracks) t.Note();
+        for (size_t k = 0; k < seen->sprays.size() && run.step != run.pauseAt; ++k) {
+            CInstance* s = gametest::Live(seen->sprays[k]);
+            seen->sprayDirs[k] += s ? Num(Get(s, var::dir)) + " " : std::string("gone ");
+        }
+        for (size_t k = 0; k < seen->drops.size(); ++k) {
+            CInstance* drop = gametest::Live(seen->drops[k]);
+            if (run.step == 0 && drop)
+                seen->dropValues += Num(Get(drop, var::spd)) + " " + Num(Get(drop, var::spd_min)) + " " +
+                                    Num(Get(drop, var::max_height)) + ", ";
+            if (run.step == run.pauseAt) continue;
+            CInstance* shadow = drop ? gametest::Live(Get(drop, var::shadow)) : nullptr;
+            seen->shadows[k] += shadow ? Num(Get(shadow, var::x) - Get(drop, var::x)) + "/" +
+                                             Num(Get(shadow, var::y)) + "/" + Num(Get(shadow, var::image_xscale)) +
+                                             "/" + Num(Get(drop, var::depth)) + " "
+                                       : std::string("gone ");
+        }
+        for (auto [object, known] : {std::make_pair(kPuddle, &seen->puddles), std::make_pair(kSplash, &seen->splashes)})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (known->insert(id).second)
+                    if (CInstance* i = Find(id))
+                        seen->landings += Num(run.step) + " " + (object == kPuddle ? "puddle " : "splash ") +
+                                          Num(Get(i, var::x)) + " " + Num(Get(i, var::y)) + " " +
+                                          Num(Get(i, var::depth)) + ", ";
+        if (run.step != 120) return;
+        for (size_t k = 0; k < seen->shardTracks.size(); ++k) seen->shardTracks[k].Report(run.harness, "shard" + Num(double(k)));
+        for (size_t k = 0; k < seen->chunkTracks.size(); ++k) seen->chunkTracks[k].Report(run.harness, "chunk" + Num(double(k)));
+        for (size_t k = 0; k < seen->dropTracks.size(); ++k) {
+            seen->dropTracks[k].Report(run.harness, "drop" + Num(double(k)));
+            run.harness.Report("drop" + Num(double(k)) + " shadow = " + seen->shadows[k]);
+        }
+        for (size_t k = 0; k < seen->sprayTracks.size(); ++k) {
+            seen->sprayTracks[k].Report(run.harness, "spray" + Num(double(k)));
+            run.harness.Report("spray" + Num(double(k)) + " dir = " + seen->sprayDirs[k]);
+        }
+        run.harness.Report("shards = " + seen->shardValues);
+        run.harness.Report("chunks = " + seen->chunkValues);
+        run.harness.Report("chunk bounces = " + *bounces);
+        run.harness.Report("drops = " + seen->dropValues);
+        run.harness.Report("landings = " + seen->landings);
+        run.harness.Report("drop shadows left = " + Num(double(gameharness::LiveInstances(kDropShadow).size())));
+        run.harness.FinishAfterThisFrame();
+    };
+    return controllerstep::Lines(run.Run(run.enterFrame + 125));
+}
+
+inline void ExpectLeft(const std::map<std::string, std::string>& lines, double d) {
+    // Shards: one of four looks, 1 to 3 a step falling by 8 % a reference
+    // step, shrinking by 0.03 to 0.04; up the screen only; gone when the
+    // next shrink would leave 0.1 or less, or the speed is 0.05 or less.
+    std::istringstream shards(Text(lines, "shards"));
+    for (int32_t k = 0; k < 8; ++k) {
+        std::string entry;
+        std::getline(shards, entry, ',');
+        std::istringstream e(entry);
+        double look = 0, spd = 0, shrink = 0;
+        ASSERT_TRUE(bool(e >> look >> spd >> shrink)) << Text(lines, "shards");
+        EXPECT_TRUE(look >= 2372 && look <= 2375) << look;
+        EXPECT_TRUE(spd >= 1 && spd < 3) << spd;
+        EXPECT_TRUE(shrink >= 0.03 && shrink < 0.04) << shrink;
+        const std::string name = "shard" + Num(double(k));
+        const std::vector<double> x = Series(Text(lines, name + " x")), y = Series(Text(lines, name + " y"));
+        const std::vector<double> scale = Series(Text(lines, name + " scale"));
+        const double dir = 30 + 90 * k / 7.0;
+        // Step by step from the creation at scale 1 and the start speed.
+        double sx = 200, sy = 200, ss = 1, sp = spd;
+        size_t i = 0;
+        for (; i < scale.size() && ss - shrink * d > 0.1 + 1e-9 && sp > 0.05; ++i) {
+            sx += sp * d * std::cos(dir * M_PI / 180);
+            sy -= sp * d * std::sin(dir * M_PI / 180);
+            ss -= shrink * d;
+            sp *= std::pow(0.92, d);
+            EXPECT_NEAR(x[i], sx, 2e-3) << name << " " << i;
+            EXPECT_NEAR(y[i], sy, 2e-3) << name << " " << i;
+            EXPECT_NEAR(scale[i], ss, 1e-5) << name << " " << i;
+            if (i > 0) EXPECT_LE(y[i], y[i - 1]) << name;
+        }
+        EXPECT_EQ(GoneAt(scale), i) << name;
+    }
+    // Chunks: one of five looks, spinning a whole 4 to 10 degrees a step
+    // either way, hopping twice (0.4 to 0.8 a step, from 28 up), shrinking
+    // by 0.04 from the second hop, and gone in the end.
+    std::istringstream chunks(Text(lines, "chunks"));
+    std::istringstream bounces(Text(lines, "chunk bounces"));
+    for (int32_t k = 0; k < 5; ++k) {
+        std::string entry, bounce;
+        std::getline(chunks, entry, ',');
+        std::getline(bounces, bounce, ',');
+        std::istringstream e(entry), b(bounce);
+        double look = 0, spin = 0;
+        ASSERT_TRUE(bool(e >> look >> spin)) << Text(lines, "chunks");
+        EXPECT_TRUE(look >= 2376 && look <= 2380) << look;
+        EXPECT_TRUE(std::fabs(spin) >= 4 && std::fabs(spin) <= 10 && spin == std::floor(spin)) << spin;
+        double dir = 0, spd = 0, hops = 0, height = 0, up = 0, down = 0, removes = 0, shrink = 0;
+        ASSERT_TRUE(bool(b >> dir >> spd >> hops >> height >> up >> down >> removes >> shrink)) << bounce;
+        EXPECT_TRUE(dir >= 0 && dir <= 360 && dir == std::floor(dir)) << bounce;
+        EXPECT_TRUE(spd >= 0.4 && spd < 0.8) << bounce;
+        EXPECT_TRUE(up >= 0.87 && up < 0.9 && down >= 1.08 && down < 1.12) << bounce;
+        EXPECT_EQ(Num(hops) + " " + Num(height) + " " + Num(removes) + " " + Num(shrink), "2 28 0 0.04") << bounce;
+        const std::string name = "chunk" + Num(double(k));
+        const std::vector<double> angle = Series(Text(lines, name + " angle"));
+        const size_t gone = GoneAt(angle);
+        EXPECT_LT(gone, angle.size()) << name;
+        EXPECT_NEAR(angle.at(0), spin * d, 1e-4) << name;
+        for (size_t i = 1; i < gone; ++i) EXPECT_NEAR(angle[i] - angle[i - 1], spin * d, 1e-4) << name << " " << i;
+    }
+    // Drops: the first step plans without moving, then the arc over its
+    // shadow to the end, landing on the step after its time is up, with one
+    // or two puddles within 10 pixels and three or four splashes within 1.
+    std::istringstream drops(Text(lines, "drops"));
+    const double starts[2][2] = {{100, 100}, {100, 250}};
+    const double ends[2][2] = {{220, 100}, {400, 250}};
+    for (int32_t k = 0; k < 2; ++k) {
+        std::string entry;
+        std::getline(drops, entry, ',');
+        std::istringstream e(entry);
+        double spd = 0, least = 0, high = 0;
+        ASSERT_TRUE(bool(e >> spd >> least >> high)) << Text(lines, "drops");
+        EXPECT_TRUE(least >= 50 && least <= 60 && least == std::floor(least)) << least;
+        const double dist = ends[k][0] - starts[k][0];
+        EXPECT_EQ(spd, std::max(least, dist / 4)) << k;
+        EXPECT_EQ(high, std::max(100.0, dist * 0.8)) << k;
+        const std::string name = "drop" + Num(double(k));
+        const std::vector<double> x = Series(Text(lines, name + " x")), y = Series(Text(lines, name + " y"));
+        EXPECT_EQ(x.at(0), starts[k][0]) << name;
+        EXPECT_EQ(y.at(0), starts[k][1]) << name;
+        const size_t flights = size_t(std::ceil(spd / d - 1e-9));
+        const size_t gone = GoneAt(x);
+        EXPECT_EQ(gone, flights + 1) << name;  // unpaused steps after the plan
+        ASSERT_LT(gone, x.size()) << name;
+        // On the arc: from the start through a point `high` above the middle
+        // (both ends at one height), reached at its flight time.
+        for (size_t i = 1; i < gone; ++i) {
+            const double t = i * d / spd;
+            EXPECT_NEAR(x[i], starts[k][0] + t * dist, 1e-3) << name << " " << i;
+            EXPECT_NEAR(y[i], starts[k][1] - 2 * t * (1 - t) * high, 1e-3) << name << " " << i;
+        }
+        // The shadow under the drop: half size high up, full size near the
+        // ground, its ground point going evenly to the end and the shadow
+        // sliding 10 pixels further; the drop sorts by its ground point.
+        std::istringstream shadow(Text(lines, name + " shadow"));
+        double leastScale = 1, lastY = 0, lastScale = 0, lastDepth = 0;
+        for (size_t i = 0; i < gone; ++i) {
+            std::string w;
+            shadow >> w;
+            double dx = 0, sy = 0, ss = 0, depth = 0;
+            char slash;
+            std::istringstream v(w);
+            ASSERT_TRUE(bool(v >> dx >> slash >> sy >> slash >> ss >> slash >> depth)) << w;
+            EXPECT_EQ(dx, 0) << name << " " << i;
+            if (i == 0) continue;
+            EXPECT_TRUE(ss >= 0.5 && ss <= 1) << ss;
+            // The ground point comes evenly from under the start to the end.
+            const double ground = starts[k][1] + 25 + (ends[k][1] - starts[k][1] - 25) * i * d / spd;
+            EXPECT_NEAR(sy, ground + i * d / spd * 10, 1e-3) << name << " " << i;
+            EXPECT_NEAR(depth, -ground - 10, 1) << name << " " << i;
+            leastScale = std::min(leastScale, ss);
+            lastY = sy;
+            lastScale = ss;
+            lastDepth = depth;
+        }
+        EXPECT_EQ(leastScale, 0.5) << name;
+        EXPECT_EQ(lastScale, 1) << name;
+        EXPECT_NEAR(lastY, ends[k][1] + 10, 0.5 * d) << name;
+        EXPECT_NEAR(lastDepth, -ends[k][1] - 10, 0.5 * d) << name;
+        std::string w;
+        shadow >> w;
+        EXPECT_EQ(w, "gone") << name;
+        // What it left where it was last seen.
+        const int32_t landed = UnpausedStep(0, int32_t(gone), 5);
+        std::istringstream land(Text(lines, "landings"));
+        int32_t puddles = 0, splashes = 0;
+        for (std::string l; std::getline(land, l, ',');) {
+            std::istringstream v(l);
+            double step = 0, lx = 0, ly = 0, depth = 0;
+            std::string what;
+            if (!(v >> step >> what >> lx >> ly >> depth) || step != landed) continue;
+            if (std::fabs(lx - x[gone - 1]) > 12 || std::fabs(ly - y[gone - 1]) > 12) continue;
+            const double reach = what == "puddle" ? 10 : 1;
+            EXPECT_LE(std::fabs(lx - x[gone - 1]), reach + 1e-3) << l;
+            EXPECT_LE(std::fabs(ly - y[gone - 1]), reach + 1e-3) << l;
+            EXPECT_EQ(depth, what == "puddle" ? 1 : 0) << l;
+            (what == "puddle" ? puddles : splashes) += 1;
+        }
+        EXPECT_TRUE(puddles >= 1 && puddles <= 2) << Text(lines, "landings");
+        EXPECT_TRUE(splashes >= 3 && splashes <= 4) << Text(lines, "landings");
+    }
+    EXPECT_EQ(Text(lines, "drop shadows left"), "0");
+    // Spray: down the screen it keeps its way; from 300 it turns to 280 and
+    // stops there; from 45 it turns on clockwise; from 200 anticlockwise to
+    // 260; 4 % slower a reference step; gone on the step whose shrink would
+    // leave 0.1 or less (the 23rd at 0.04 a step).
+    const double starts_dir[4] = {270, 300, 45, 200};
+    for (int32_t k = 0; k < 4; ++k) {
+        const std::string name = "spray" + Num(double(k));
+        const std::vector<double> dirs = Series(Text(lines, name + " dir"));
+        const size_t gone = GoneAt(dirs);
+        EXPECT_EQ(gone, size_t(std::floor((0.9 - 1e-9) / (0.04 * d)))) << name;
+        double dir = starts_dir[k];
+        for (size_t i = 0; i < gone; ++i) {
+            if (dir > 280 + 1e-5) dir -= d;
+            else if (dir < 260 - 1e-5) dir += dir > 90 ? d : -d;
+            EXPECT_NEAR(dirs[i], dir, 1e-4) << name << " " << i;
+        }
+        // Each step's way is 0.96^dtr of the one before.
+        const std::vector<double> x = Series(Text(lines, name + " x")), y = Series(Text(lines, name + " y"));
+        for (size_t i = 2; i < gone; ++i) {
+            const double before = std::hypot(x[i - 1] - x[i - 2], y[i - 1] - y[i - 2]);
+            EXPECT_NEAR(std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]) / before, std::pow(0.96, d), 2e-3) << name << i;
+        }
+    }
+}
+
+TEST(RiftShots, TheDebrisTheDropsAndTheSprayFlyAtFrameFactorOne) { ExpectLeft(LeftRun(1), 1); }
+TEST(RiftShots, TheDebrisTheDropsAndTheSprayFlyAtFrameFactorTwo) { ExpectLeft(LeftRun(2), 2); }
+
 }  // namespace rift_shots_test
