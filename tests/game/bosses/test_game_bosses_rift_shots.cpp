@@ -922,4 +922,220 @@ inline void ExpectLeft(const std::map<std::string, std::string>& lines, double d
 TEST(RiftShots, TheDebrisTheDropsAndTheSprayFlyAtFrameFactorOne) { ExpectLeft(LeftRun(1), 1); }
 TEST(RiftShots, TheDebrisTheDropsAndTheSprayFlyAtFrameFactorTwo) { ExpectLeft(LeftRun(2), 2); }
 
+// ---------------------------------------------------------------------------
+// The puddles
+
+// Puts the player's feet (its box without the top 8 pixels) over (x, y):
+// the box's bottom `below` pixels under it.
+inline void FeetAt(CInstance* p, double x, double y, double below) {
+    if (!p) return;
+    Set(p, var::x, x);
+    Set(p, var::y, y);
+    Set(p, var::y, y + (y + below - Get(p, var::bbox_bottom)));
+}
+
+inline std::map<std::string, std::string> PuddleRun(double d) {
+    ShotRun run(d, 4);
+    auto hits = std::make_shared<std::vector<Hit>>();
+    WatchHits(run, hits);
+    struct Seen {
+        double a = -1, b = -1, c = -1, e = -1;
+        std::string scale, alarm, bubbles, timers[4], bubbleMade;
+        std::set<int32_t> known;
+        int32_t mostBubbles = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.setUp = [&run, seen](int32_t, CInstance* c) {
+        SetGlobal(var::boss_id, -4);  // no boss: no roll
+        SetGlobal(var::world_number, 5);
+        seen->a = Make(c, kPuddle, 150, 150, 1);
+        seen->b = Make(c, kPuddle, 300, 150, 1);
+        seen->c = Make(c, kPuddle, 420, 150, 1);
+        Make(c, kPuddle, 300, 250, 1);
+        seen->e = Make(c, kPuddle, 420, 250, 1);
+        Make(c, kPuddle, 421, 251, 1);
+        for (int32_t k = 0; k < 4; ++k) {
+            Stand(run.PlayerIn(k), 0, 0);
+            Set(run.PlayerIn(k), var::toxic_damage_timer, 0);
+        }
+        // The first player's feet in a puddle; the second's top only; the
+        // third in one but invincible; the fourth in two at once.
+        FeetAt(run.PlayerIn(0), 300, 150, 2);
+        FeetAt(run.PlayerIn(1), 420, 150, 0);
+        Set(run.PlayerIn(1), var::y, Get(run.PlayerIn(1), var::y) + (153 - Get(run.PlayerIn(1), var::bbox_top)));
+        FeetAt(run.PlayerIn(2), 300, 250, 2);
+        FeetAt(run.PlayerIn(3), 420, 250, 2);
+        script::Value map, name;
+        script::ReadGlobal(var::lan_map.slot, *map);
+        script::Builtin(c, c, name, game::builtin::ds_map_find_value, map, "goo");
+        run.harness.Report(std::string("goo = ") + (name->GetStringText() ? name->GetStringText() : "?"));
+    };
+    run.beforeStep = [&run](int32_t frame, CInstance*) {
+        run.Begin(frame);
+        if (CInstance* p = run.PlayerIn(2)) Set(p, var::invincible, 1);
+    };
+    run.afterStep = [&run, seen, hits](int32_t, CInstance*) {
+        if (run.step < 0) return;
+        CInstance* a = gametest::Live(seen->a);
+        seen->scale += a ? Num(Get(a, var::image_xscale)) + "/" + Num(Get(a, var::image_yscale)) + " " : "gone ";
+        seen->alarm += a ? Num(Get(a, var::delta_alarm, 0)) + " " : "gone ";
+        int32_t live = 0;
+        for (int32_t id : gameharness::LiveInstances(kBubble)) {
+            CInstance* b = Find(id);
+            if (!b || Get(b, var::puddle_id) != seen->a) continue;
+            ++live;
+            if (seen->known.insert(id).second)
+                seen->bubbleMade += Num(run.step) + " " + Num(Get(b, var::x) - 150) + " " + Num(Get(b, var::y) - 150) +
+                                    " " + Num(Get(b, var::depth) + Get(b, var::y)) + " " +
+                                    (Get(b, var::delta_image_speed) >= 0.1 && Get(b, var::delta_image_speed) < 0.3
+                                         ? "ok"
+                                         : Num(Get(b, var::delta_image_speed))) +
+                                    ", ";
+        }
+        seen->mostBubbles = std::max(seen->mostBubbles, live);
+        seen->bubbles += a ? Num(Get(a, var::bubbles)) + " " : "gone ";
+        for (int32_t k = 0; k < 4; ++k)
+            if (CInstance* p = run.PlayerIn(k)) seen->timers[k] += Num(Get(p, var::toxic_damage_timer)) + " ";
+        if (run.step != 260) return;
+        run.harness.Report("scale = " + seen->scale);
+        run.harness.Report("alarm = " + seen->alarm);
+        run.harness.Report("bubbles = " + seen->bubbles);
+        run.harness.Report("bubbles made = " + seen->bubbleMade);
+        run.harness.Report("most bubbles = " + Num(seen->mostBubbles));
+        run.harness.Report("bubbles left = " + Num(double(gameharness::LiveInstances(kBubble).size())));
+        for (int32_t k = 0; k < 4; ++k) run.harness.Report("timer" + Num(k) + " = " + seen->timers[k]);
+        std::string hitLines;
+        for (const Hit& h : *hits) {
+            int32_t who = -1;
+            for (int32_t k = 0; k < 4; ++k)
+                if (h.player == run.playerIds[size_t(k)]) who = k;
+            hitLines += Num(h.step) + " p" + Num(who) + " " + Num(h.damage) + " " + Num(h.knock) + " " + Num(h.fade) +
+                        " " + Num(h.dir) + " by " + Num(h.by) + " [" + h.name + "] " + Num(h.sprite) + " " +
+                        Num(h.source) + ", ";
+        }
+        run.harness.Report("hits = " + hitLines);
+        run.harness.FinishAfterThisFrame();
+    };
+    return controllerstep::Lines(run.Run(run.enterFrame + 265));
+}
+
+inline void ExpectPuddles(const std::map<std::string, std::string>& lines, double d) {
+    constexpr int32_t kPause = 5;
+    // Growth: from 0.1 by 0.15 a reference step, set to 1 on the step whose
+    // growth would reach it; held on the paused step.
+    std::istringstream scales(Text(lines, "scale"));
+    std::vector<double> scale;
+    for (std::string w; scales >> w;) {
+        if (w == "gone") {
+            scale.push_back(kGone);
+            continue;
+        }
+        const size_t slash = w.find('/');
+        EXPECT_EQ(w.substr(0, slash), w.substr(slash + 1)) << "the height follows the width";
+        scale.push_back(std::stod(w.substr(0, slash)));
+    }
+    const std::vector<double> alarm = Series(Text(lines, "alarm"));
+    double want = 0.1;
+    int32_t step = 0;
+    for (; want < 1; ++step) {
+        if (step != kPause) want = want + 0.15 * d < 1 - 1e-5 ? want + 0.15 * d : 1;
+        ASSERT_LT(size_t(step), scale.size());
+        EXPECT_NEAR(scale[size_t(step)], want, 1e-5) << "growth " << step;
+    }
+    const int32_t grown = step - 1;
+    EXPECT_EQ(grown, d == 1 ? 6 : 2);  // six reference steps, the paused one besides
+    // Lying 2 to 3 seconds at full size (the paused step besides), then 0.02
+    // a reference step less until the next shrink would leave nothing.
+    const double set = alarm.at(size_t(grown)) + d;  // as the step set it, before its End Step
+    EXPECT_TRUE(set >= 120 && set < 180) << set;
+    const size_t shrinkFrom = GoneAt(scale) - size_t(std::floor((1 - 1e-9) / (0.02 * d)));
+    for (size_t i = size_t(grown); i < shrinkFrom; ++i) EXPECT_EQ(scale[i], 1) << i;
+    const double lying = double(shrinkFrom) - grown - 1 - (grown < kPause ? 1 : 0);
+    EXPECT_NEAR(lying, std::ceil(set / d - 1e-9), 1) << "lying steps";
+    for (size_t i = shrinkFrom; i < GoneAt(scale); ++i)
+        EXPECT_NEAR(scale[i], 1 - 0.02 * d * double(i - shrinkFrom + 1), 1e-5) << i;
+    EXPECT_LT(GoneAt(scale), scale.size());
+    // Bubbles: the first as growth ends, within 3 pixels; at most one at a
+    // time; each at its own depth, playing at 0.1 to 0.3; none in the last
+    // half second before the shrink nor while shrinking; all gone at the end.
+    const std::string made = Text(lines, "bubbles made");
+    std::istringstream bubbles(made);
+    int32_t count = 0;
+    for (std::string entry; std::getline(bubbles, entry, ',');) {
+        std::istringstream e(entry);
+        double at = 0, dx = 0, dy = 0, depth = 0;
+        std::string speed;
+        if (!(e >> at >> dx >> dy >> depth >> speed)) continue;
+        if (count++ == 0) {
+            EXPECT_EQ(at, grown) << made;
+            EXPECT_TRUE(std::fabs(dx) <= 3 && std::fabs(dy) <= 3) << made;
+        } else {
+            EXPECT_TRUE(std::fabs(dx) <= 5 && std::fabs(dy) <= 5) << made;
+            EXPECT_GT(alarm.at(size_t(at - 1)), 30) << made;
+        }
+        EXPECT_LT(at, double(shrinkFrom)) << made;
+        EXPECT_EQ(depth, 0) << made;
+        EXPECT_EQ(speed, "ok") << made;
+    }
+    EXPECT_GE(count, 2) << made;
+    EXPECT_EQ(Text(lines, "most bubbles"), "1");
+    EXPECT_EQ(Text(lines, "bubbles left"), "0");
+    // The toxic time: the feet in it gain dtr a step (not on the paused step)
+    // and are hit once it is past 10; the hit's state sets it to 0; two
+    // puddles add up; top only, or invincible, nothing.
+    // Each of its puddles in turn, in the order they were made: one past 10
+    // hits, one not adds dtr; the step and the puddle of the first hit.
+    const auto firstHit = [d](int32_t puddles, std::vector<double>& times) {
+        double t = 0;
+        for (int32_t step = 0;; ++step) {
+            if (step == kPause) {
+                times.push_back(t);
+                continue;
+            }
+            for (int32_t k = 0; k < puddles; ++k) {
+                if (t > 10 + 1e-5) return std::make_pair(step, k);
+                t += d;
+            }
+            times.push_back(t);
+        }
+    };
+    const std::string goo = Text(lines, "goo");
+    std::map<std::string, std::vector<int32_t>> hitSteps;
+    std::map<std::string, std::string> firstHits;
+    std::istringstream hitList(Text(lines, "hits"));
+    for (std::string entry; std::getline(hitList, entry, ',');) {
+        std::istringstream e(entry);
+        double at = 0;
+        std::string who, rest;
+        if (!(e >> at >> who)) continue;
+        std::getline(e, rest);
+        hitSteps[who].push_back(int32_t(at));
+        if (!firstHits.count(who)) firstHits[who] = Num(at) + rest;
+    }
+    struct Stood {
+        const char* who;
+        int32_t puddles;
+        double dir;  // away from the puddle that hits, up the screen
+    };
+    for (const Stood& s : {Stood{"p0", 1, 90}, Stood{"p3", 2, d == 1 ? 104.0362473 : 90}}) {
+        std::vector<double> want;
+        const auto [step, by] = firstHit(s.puddles, want);
+        EXPECT_EQ(firstHits[s.who], Num(double(step)) + " 1 -1 0 " + Num(s.dir) + " by -1 [" + goo + "] 3398 -1")
+            << s.who << " " << Text(lines, "hits") << " by puddle " << by;
+        const std::vector<double> times = Series(Text(lines, std::string("timer") + s.who[1]));
+        for (int32_t i = 0; i < step; ++i) EXPECT_NEAR(times.at(size_t(i)), want[size_t(i)], 1e-6) << s.who << " " << i;
+        // The hit's state sets it to 0; timed again once it may be hurt again.
+        EXPECT_TRUE(times.at(size_t(step + 1)) == 0 || times.at(size_t(step + 2)) == 0) << s.who;
+        const std::vector<int32_t>& all = hitSteps[s.who];
+        ASSERT_GE(all.size(), 2u) << s.who;
+        for (size_t i = 1; i < all.size(); ++i) EXPECT_GE(all[i] - all[i - 1], step - 1) << s.who;
+    }
+    EXPECT_EQ(hitSteps.size(), 2u) << Text(lines, "hits");
+    for (double t : Series(Text(lines, "timer1"))) EXPECT_EQ(t, 0);
+    for (double t : Series(Text(lines, "timer2"))) EXPECT_EQ(t, 0);
+}
+
+TEST(RiftShots, APuddleGrowsLiesShrinksAndHurtsWhoStandsInItAtFrameFactorOne) { ExpectPuddles(PuddleRun(1), 1); }
+TEST(RiftShots, APuddleGrowsLiesShrinksAndHurtsWhoStandsInItAtFrameFactorTwo) { ExpectPuddles(PuddleRun(2), 2); }
+
 }  // namespace rift_shots_test
