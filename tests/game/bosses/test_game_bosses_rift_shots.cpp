@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/BuiltinTable.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/GameMediaRefs.h"
@@ -1137,5 +1139,261 @@ inline void ExpectPuddles(const std::map<std::string, std::string>& lines, doubl
 
 TEST(RiftShots, APuddleGrowsLiesShrinksAndHurtsWhoStandsInItAtFrameFactorOne) { ExpectPuddles(PuddleRun(1), 1); }
 TEST(RiftShots, APuddleGrowsLiesShrinksAndHurtsWhoStandsInItAtFrameFactorTwo) { ExpectPuddles(PuddleRun(2), 2); }
+
+// ---------------------------------------------------------------------------
+// The puddle's one roll for a black-matter creature
+
+inline double g_roll = -1;  // what irandom(99) gives, below 0 the engine's draw
+inline BuiltinRoutine g_irandom = nullptr;
+inline void Roll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (g_roll >= 0 && argc == 1 && ScriptValue_ToReal(args[0]) == 99) {
+        result.SetReal(g_roll);
+        return;
+    }
+    g_irandom(result, self, other, argc, args);
+}
+
+struct RollCase {
+    const char* name;
+    double alive, roll, bossLives;  // boss lives below 0: no boss
+    int32_t penguins, turnips;
+    std::vector<std::pair<double, double>> risen;  // kind, lives
+    double x, y;
+    bool onWall;
+    const char* want;  // "rises", "no", "waits" (armed, not rolled), "unarmed"
+};
+
+const std::vector<RollCase>& RollCases() {
+    static const std::vector<RollCase> cases = {
+        {"none alive, 49", 0, 49, 10, 0, 0, {}, 200, 200, false, "rises"},
+        {"none alive, 50", 0, 50, 10, 0, 0, {}, 200, 200, false, "no"},
+        {"five alive, 49", 5, 49, 10, 0, 0, {}, 200, 200, false, "rises"},
+        {"six alive, 29", 6, 29, 10, 0, 0, {}, 200, 200, false, "rises"},
+        {"six alive, 30", 6, 30, 10, 0, 0, {}, 200, 200, false, "no"},
+        {"ten alive, 22", 10, 22, 10, 0, 0, {}, 200, 200, false, "rises"},  // 22.86
+        {"ten alive, 23", 10, 23, 10, 0, 0, {}, 200, 200, false, "no"},
+        {"nineteen alive, 6", 19, 6, 10, 0, 0, {}, 200, 200, false, "rises"},  // 6.795
+        {"nineteen alive, 7", 19, 7, 10, 0, 0, {}, 200, 200, false, "no"},
+        {"twenty alive, 4", 20, 4, 10, 0, 0, {}, 200, 200, false, "rises"},
+        {"twenty alive, 5", 20, 5, 10, 0, 0, {}, 200, 200, false, "no"},
+        {"forty alive, 4", 40, 4, 10, 0, 0, {}, 200, 200, false, "rises"},
+        {"two creatures", 0, 0, 10, 1, 1, {}, 200, 200, false, "no"},
+        {"a creature and a risen", 0, 0, 10, 1, 0, {{2, 5}}, 200, 200, false, "no"},
+        {"two risen", 0, 0, 10, 0, 0, {{3, 5}, {20, 5}}, 200, 200, false, "no"},
+        {"one risen of kind 20", 0, 0, 10, 0, 0, {{20, 5}}, 200, 200, false, "rises"},
+        {"a dead risen, another kind", 0, 0, 10, 1, 0, {{3, 0}, {5, 5}}, 200, 200, false, "rises"},
+        {"boss on its last life", 0, 0, 1, 0, 0, {}, 200, 200, false, "waits"},
+        {"no boss", 0, 0, -1, 0, 0, {}, 200, 200, false, "waits"},
+        {"left edge", 0, 0, 10, 0, 0, {}, 64, 200, false, "unarmed"},
+        {"inside the left edge", 0, 0, 10, 0, 0, {}, 65, 200, false, "rises"},
+        {"right edge", 0, 0, 10, 0, 0, {}, 480, 200, false, "unarmed"},
+        {"top edge", 0, 0, 10, 0, 0, {}, 200, 96, false, "unarmed"},
+        {"bottom edge", 0, 0, 10, 0, 0, {}, 200, 288, false, "unarmed"},
+        {"on a wall", 0, 0, 10, 0, 0, {}, 200, 200, true, "unarmed"},
+    };
+    return cases;
+}
+
+// Each case in the level's first step, alone: its boss, crowd, creatures and
+// risen enemies, a puddle about to be full grown stepped once (arming it),
+// then once more with its wait run out.
+inline std::string RollOf(CInstance* c, const RollCase& k, std::string& sounds) {
+    using namespace script;
+    for (int32_t object : {kPuddle, kPenguin, kTurnip, kEnemy, kBubble, kSplash, kBoss, kWall})
+        BuiltinReal(c, c, game::builtin::instance_destroy, object);
+    SetGlobal(var::enemies_count, 30 + k.alive);
+    SetGlobal(var::enemies_dead, 30);
+    SetGlobal(var::boss_id, -4);
+    if (k.bossLives >= 0) {
+        const double boss = NamedBoss(c);
+        Set(Find(boss), var::boss_lives, k.bossLives);
+    }
+    for (int32_t n = 0; n < k.penguins; ++n) Make(c, kPenguin, 100, 100);
+    for (int32_t n = 0; n < k.turnips; ++n) Make(c, kTurnip, 100, 100);
+    for (const auto& [kind, lives] : k.risen)
+        if (CInstance* e = Find(enemytest::Make(c, kind, 300, 300))) Set(e, var::enemy_lives, lives);
+    if (k.onWall) Make(c, kWall, k.x - 8, k.y - 8);
+    CInstance* puddle = Find(Make(c, kPuddle, k.x, k.y, 1));
+    Set(puddle, var::image_xscale, 0.9);
+    g_roll = k.roll;
+    Value r;
+    Script(puddle, puddle, r, game::row::VomitPuddle);
+    const double armed = Get(puddle, var::can_spawn_enemy);
+    Set(puddle, var::spawn_enemy_time, 0);
+    const double penguins = double(gameharness::LiveInstances(kPenguin).size());
+    const double turnips = double(gameharness::LiveInstances(kTurnip).size());
+    const std::set<int32_t> splashes(gameharness::LiveInstances(kSplash).begin(),
+                                     gameharness::LiveInstances(kSplash).end());
+    sounds.clear();
+    Script(puddle, puddle, r, game::row::VomitPuddle);
+    g_roll = -1;
+    std::string rose;
+    for (int32_t object : {kPenguin, kTurnip})
+        for (int32_t id : gameharness::LiveInstances(object)) {
+            CInstance* m = Find(id);
+            if (!m || (Get(m, var::x) == 100 && Get(m, var::y) == 100)) continue;
+            rose += std::string(object == kPenguin ? "penguin" : "turnip") + " at " + Num(Get(m, var::x) - k.x) + " " +
+                    Num(Get(m, var::y) - k.y) + " depth " + Num(Get(m, var::depth) + k.y) + " speed " +
+                    Num(Get(m, var::delta_image_speed)) + " facing " + Num(std::fabs(Get(m, var::image_xscale)));
+        }
+    int32_t splashed = 0;
+    for (int32_t id : gameharness::LiveInstances(kSplash)) {
+        CInstance* m = Find(id);
+        if (!splashes.count(id) && m && std::fabs(Get(m, var::x) - k.x) <= 1 && std::fabs(Get(m, var::y) - k.y) <= 1)
+            ++splashed;
+    }
+    (void)penguins;
+    (void)turnips;
+    if (!Truth(armed)) return Eq(Get(puddle, var::can_spawn_enemy), 0) ? "unarmed" : "armed later?";
+    if (Eq(Get(puddle, var::can_spawn_enemy), 1))
+        return Eq(Get(puddle, var::spawn_enemy_time), 0) && rose.empty() ? "waits" : "waits, but " + rose;
+    if (rose.empty()) return splashed == 0 && sounds.empty() ? "no" : "no, but splashed or sounded";
+    return "rises: " + rose + ", splashes " + Num(splashed) + ", sound " + sounds;
+}
+
+TEST(RiftShots, APuddlesOneRollRaisesACreatureByTheCrowdTheRisenTheBossAndThePlace) {
+    ShotRun run(1, 1);
+    auto sounds = std::make_shared<std::string>();
+    run.harness.WatchScript(game::row::PlaySound, [sounds](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        const double sound = Arg(argc, args, 0);
+        *sounds += (sound >= 342 && sound <= 344 ? "342-344" : Num(sound)) + " " + Num(Arg(argc, args, 1)) + " " +
+                   Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3));
+    });
+    run.harness.beforeFirstRoom = [] { controllerstep::Replace("irandom", Roll, &g_irandom); };
+    run.setUp = [&run, sounds](int32_t, CInstance* c) {
+        playertest::SpawnAsGenerator generator;
+        for (const RollCase& k : RollCases()) run.harness.Report(std::string(k.name) + " = " + RollOf(c, k, *sounds));
+        run.harness.FinishAfterThisFrame();
+    };
+    const auto lines = controllerstep::Lines(run.Run(run.enterFrame + 3));
+    const std::string risen = "rises: penguin at 0 0 depth 0 speed 0.15 facing 1";
+    const std::string risenTurnip = "rises: turnip at 0 0 depth 0 speed 0.15 facing 1";
+    for (const RollCase& k : RollCases()) {
+        const std::string got = Text(lines, k.name);
+        if (std::string(k.want) == "rises") {
+            EXPECT_TRUE(got.rfind(risen, 0) == 0 || got.rfind(risenTurnip, 0) == 0) << k.name << ": " << got;
+            const size_t splashes = got.find("splashes ");
+            ASSERT_NE(splashes, std::string::npos) << k.name << ": " << got;
+            const std::string count = got.substr(splashes + 9, 1);
+            EXPECT_TRUE(count == "3" || count == "4") << k.name << ": " << got;
+            EXPECT_NE(got.find("sound 342-344 10 0 -1"), std::string::npos) << k.name << ": " << got;
+        } else {
+            EXPECT_EQ(got, k.want) << k.name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The creatures become enemies
+
+inline BuiltinRoutine g_destroy = nullptr;
+inline std::function<void(CInstance*)> g_creatureGone;
+// A creature destroying itself has made its enemy.
+inline void CreatureGoes(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (argc == 0 && self && (self->objectIndex == kPenguin || self->objectIndex == kTurnip) && g_creatureGone)
+        g_creatureGone(self);
+    g_destroy(result, self, other, argc, args);
+}
+
+inline std::map<std::string, std::string> CreatureRun(double d) {
+    ShotRun run(d, 1);
+    struct Seen {
+        double penguin = -1, turnip = -1;
+        std::map<int32_t, std::string> made;  // enemy id: its values once made
+        std::map<int32_t, int32_t> madeAt, calmAt;
+        std::map<int32_t, double> madeDepth;
+        int32_t penguinEnd = -1, turnipEnd = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    // The depth it is made with, before its own Create sorts it.
+    run.harness.WatchScript(game::row::EnemyCreate, [seen](CInstance* e, CInstance*, int, ScriptValue**) {
+        if (e) seen->madeDepth[e->id] = Get(e, var::depth);
+    });
+    // What it is given, seen as the creature goes, before anything of the
+    // enemy's own changes it.
+    g_creatureGone = [&run, seen](CInstance* creature) {
+        int32_t newest = -1;
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) newest = std::max(newest, id);
+        CInstance* e = Find(newest);
+        if (!e || seen->made.count(newest)) return;
+        seen->madeAt[newest] = run.step;
+        seen->made[newest] = std::string(creature->objectIndex == kPenguin ? "penguin: " : "turnip: ") + "kind " +
+                             Num(Get(e, var::enemy_type)) + " at " + Num(Get(e, var::x)) + " " + Num(Get(e, var::y)) +
+                             " depth " + Num(seen->madeDepth[newest]) + " " + enemytest::StateName(Get(e, var::state)) +
+                             " walk " + (Get(e, var::sprite_index) == Get(e, var::walk) ? "yes" : "no") + " frame " +
+                             Num(Get(e, var::image_index)) + " speed " +
+                             (Get(e, var::delta_image_speed) == Get(e, var::enemy_img_walk_spd) ? "walk" : "other") +
+                             " runaway " + Num(Get(e, var::runaway)) + " for " + Num(Get(e, var::delta_alarm, 5)) +
+                             " facing " + Num(Get(e, var::image_xscale));
+    };
+    run.harness.beforeFirstRoom = [] { controllerstep::Replace("instance_destroy", CreatureGoes, &g_destroy); };
+    const auto make = [seen](CInstance* c, int32_t object, double x, double y) {
+        const double id = Make(c, object, x, y, -y);
+        Set(Find(id), var::delta_image_speed, 0.15);
+        Set(Find(id), var::image_xscale, -1);
+        return id;
+    };
+    run.setUp = [seen, make](int32_t, CInstance* c) {
+        SetGlobal(var::enemies_count, 4);
+        playertest::SpawnAsGenerator generator;
+        Set(generator.generator, var::enemy_type, 7);
+        generator.placed = false;  // it stands for the level's own
+        seen->penguin = make(c, kPenguin, 150, 160);
+    };
+    // The turnip rises a little later.
+    run.beforeStep = [&run, seen, make](int32_t frame, CInstance* c) {
+        run.Begin(frame);
+        if (run.step == 10) seen->turnip = make(c, kTurnip, 250, 180);
+    };
+    run.afterStep = [&run, seen](int32_t, CInstance*) {
+        if (run.step < 0) return;
+        if (seen->penguinEnd < 0 && seen->penguin > 0 && !gametest::Live(seen->penguin)) seen->penguinEnd = run.step;
+        if (seen->turnipEnd < 0 && seen->turnip > 0 && !gametest::Live(seen->turnip)) seen->turnipEnd = run.step - 10;
+        for (const auto& [id, at] : seen->madeAt)
+            if (!seen->calmAt.count(id))
+                if (CInstance* e = gametest::Live(id); e && Get(e, var::runaway) == 0) seen->calmAt[id] = run.step;
+        if (run.step != 120) return;
+        std::string lines;
+        for (const auto& [id, values] : seen->made) lines += values + "; ";
+        run.harness.Report("enemies = " + lines);
+        run.harness.Report("ends = " + Num(seen->penguinEnd) + " " + Num(seen->turnipEnd));
+        std::string calm;
+        for (const auto& [id, at] : seen->madeAt) calm += Num(seen->calmAt.count(id) ? seen->calmAt[id] - at : -1) + " ";
+        run.harness.Report("calm after = " + calm);
+        run.harness.Report("enemies count = " + Num(GetGlobal(var::enemies_count)));
+        playertest::SpawnAsGenerator generator;
+        generator.placed = false;
+        run.harness.Report("generator kind after = " + Num(Get(generator.generator, var::enemy_type)));
+        run.harness.FinishAfterThisFrame();
+    };
+    return controllerstep::Lines(run.Run(run.enterFrame + 125));
+}
+
+inline void ExpectCreatures(const std::map<std::string, std::string>& lines, double d) {
+    // Its eight frames at 0.15 a reference step (the paused step besides),
+    // then an enemy of its kind where it stood, made at depth 0, running
+    // away for 0.8 s, its facing its own; each counted at once.
+    std::istringstream e(Text(lines, "ends"));
+    double penguin = 0, turnip = 0;
+    e >> penguin >> turnip;
+    EXPECT_GE(penguin, 7 / (0.15 * d)) << Text(lines, "ends");
+    EXPECT_LE(penguin, 8 / (0.15 * d) + 2) << Text(lines, "ends");
+    EXPECT_NEAR(turnip, penguin - 1, 1.01) << Text(lines, "ends");  // it missed no paused step
+    const std::string enemies = Text(lines, "enemies");
+    const std::string tail = " walk yes frame 0 speed walk runaway 1 for ";
+    const std::string a = "penguin: kind 2 at 150 160 depth 0 runaway" + tail;
+    const std::string b = "turnip: kind 3 at 250 180 depth 0 runaway" + tail;
+    const std::string full = Num(0.8 * 60);
+    EXPECT_EQ(enemies, a + full + " facing 1; " + b + full + " facing 1; ");
+    std::istringstream calm(Text(lines, "calm after"));
+    int32_t counted = 0;
+    for (double after; calm >> after; ++counted) EXPECT_NEAR(after, 48 / d, 1.01) << Text(lines, "calm after");
+    EXPECT_EQ(counted, 2);
+    EXPECT_EQ(Text(lines, "enemies count"), "6");
+    EXPECT_EQ(Text(lines, "generator kind after"), "3");
+}
+
+TEST(RiftShots, TheRisenCreaturesBecomeFleeingEnemiesOfTheirKindAtFrameFactorOne) { ExpectCreatures(CreatureRun(1), 1); }
+TEST(RiftShots, TheRisenCreaturesBecomeFleeingEnemiesOfTheirKindAtFrameFactorTwo) { ExpectCreatures(CreatureRun(2), 2); }
 
 }  // namespace rift_shots_test
