@@ -144,12 +144,6 @@ inline double NamedBoss(CInstance* c) {
     return boss;
 }
 
-// "x y" of an instance, or "gone".
-inline std::string Pos(double id) {
-    CInstance* i = gametest::Live(id);
-    return i ? Num(Get(i, var::x)) + " " + Num(Get(i, var::y)) : "gone";
-}
-
 // A series written as numbers and "gone" words.
 inline std::vector<double> Series(const std::string& text) {
     std::vector<double> out;
@@ -191,15 +185,6 @@ struct Track {
         harness.Report(name + " angle = " + angle);
     }
 };
-
-// The first instance of the object made since the last look that `fits`.
-template <typename Fits>
-double Newest(std::set<int32_t>& known, int32_t object, Fits fits) {
-    double found = -1;
-    for (int32_t id : gameharness::LiveInstances(object))
-        if (known.insert(id).second && found < 0 && fits(Find(id))) found = id;
-    return found;
-}
 
 // A bit that flies straight at `spd` along `dir` (degrees) a reference step
 // and shrinks by `shrink` until the next shrink would leave 0.1 or less,
@@ -1081,6 +1066,11 @@ inline void ExpectPuddles(const std::map<std::string, std::string>& lines, doubl
     }
     EXPECT_GE(count, 2) << made;
     EXPECT_EQ(Text(lines, "most bubbles"), "1");
+    // Its count of live bubbles: one at most, none while growing.
+    const std::vector<double> counted = Series(Text(lines, "bubbles"));
+    for (size_t i = 0; i < GoneAt(counted); ++i) EXPECT_TRUE(counted[i] == (i < size_t(grown) ? 0 : counted[i]) &&
+                                                             counted[i] >= 0 && counted[i] <= 1)
+        << i << ": " << Text(lines, "bubbles");
     EXPECT_EQ(Text(lines, "bubbles left"), "0");
     // The toxic time: the feet in it gain dtr a step (not on the paused step)
     // and are hit once it is past 10; the hit's state sets it to 0; two
@@ -1220,8 +1210,6 @@ inline std::string RollOf(CInstance* c, const RollCase& k, std::string& sounds) 
     Script(puddle, puddle, r, game::row::VomitPuddle);
     const double armed = Get(puddle, var::can_spawn_enemy);
     Set(puddle, var::spawn_enemy_time, 0);
-    const double penguins = double(gameharness::LiveInstances(kPenguin).size());
-    const double turnips = double(gameharness::LiveInstances(kTurnip).size());
     const std::set<int32_t> splashes(gameharness::LiveInstances(kSplash).begin(),
                                      gameharness::LiveInstances(kSplash).end());
     sounds.clear();
@@ -1242,9 +1230,7 @@ inline std::string RollOf(CInstance* c, const RollCase& k, std::string& sounds) 
         if (!splashes.count(id) && m && std::fabs(Get(m, var::x) - k.x) <= 1 && std::fabs(Get(m, var::y) - k.y) <= 1)
             ++splashed;
     }
-    (void)penguins;
-    (void)turnips;
-    if (!Truth(armed)) return Eq(Get(puddle, var::can_spawn_enemy), 0) ? "unarmed" : "armed later?";
+    if (!Truth(armed)) return Eq(Get(puddle, var::can_spawn_enemy), 0) ? "unarmed" : "armed on its own";
     if (Eq(Get(puddle, var::can_spawn_enemy), 1))
         return Eq(Get(puddle, var::spawn_enemy_time), 0) && rose.empty() ? "waits" : "waits, but " + rose;
     if (rose.empty()) return splashed == 0 && sounds.empty() ? "no" : "no, but splashed or sounded";
