@@ -243,6 +243,7 @@ inline std::map<std::string, std::string> RingRun(double d) {
         // A wall from x 320 on, a shield round (345, 130).
         Make(c, kWall, 320, 22);
         seen->wall = Shot(c, kRing, 300, 30, 0)->id;
+        Shot(c, kRing, 328, 30, 180);  // made inside it: gone after its first move
         seen->shieldId = Make(c, kShield, 345, 130);
         seen->shield = Shot(c, kRing, 300, 130, 0)->id;
         // Players in the way: the first hurtable, the second invincible, the
@@ -419,7 +420,10 @@ inline void ExpectRing(const std::map<std::string, std::string>& lines, double d
         double step = 0, bx = 0, by = 0, depth = 0, speed = 0;
         if (e >> step >> word >> bx >> by >> word >> depth >> word >> speed) made.push_back({step, bx, by, depth, speed});
     }
-    ASSERT_EQ(made.size(), 2u) << Text(lines, "bursts");
+    ASSERT_EQ(made.size(), 3u) << Text(lines, "bursts");
+    EXPECT_EQ(made[0][0], 0);
+    EXPECT_NEAR(made[0][1], 328 - 1.1 * d, 1e-3);
+    made.erase(made.begin());
     EXPECT_EQ(made[0][0], double(wallEnd));
     EXPECT_NEAR(made[0][1], wall[wallEnd - 1] + 1.1 * d, 1e-3);
     EXPECT_EQ(made[0][2], 30);
@@ -448,7 +452,7 @@ inline void ExpectRing(const std::map<std::string, std::string>& lines, double d
         burstSounds += sound >= 337 && sound <= 339;
     }
     EXPECT_EQ(hitSounds, 2) << Text(lines, "sounds");
-    EXPECT_EQ(burstSounds, 2) << Text(lines, "sounds");
+    EXPECT_EQ(burstSounds, 3) << Text(lines, "sounds");
 }
 
 TEST(RiftShots, TheRingShotsFlyTrailBurstAndHurtAtFrameFactorOne) { ExpectRing(RingRun(1), 1); }
