@@ -12,10 +12,17 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kRunawaySeconds = 0.8;
 
 // The enemy takes its kind from the generator as it is made; its facing is
-// its own, not the creature's.
+// its own, not the creature's. Without a level generator no enemy can be
+// made (its Create would stop the game on the missing kind): the creature
+// only goes.
 inline void Become(CInstance* self, CInstance* other, script::Frame& frame, double kind) {
     using namespace script;
     frame.Line(1);
+    if (!effect_common::Exists(self, other, kLevelGenerator)) {
+        frame.Line(5);
+        effect_common::Destroy(self, other);
+        return;
+    }
     SetOf(kLevelGenerator, var::enemy_type, kind);
     frame.Line(2);
     const int32_t enemy =

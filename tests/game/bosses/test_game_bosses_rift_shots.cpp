@@ -1386,4 +1386,24 @@ inline void ExpectCreatures(const std::map<std::string, std::string>& lines, dou
 TEST(RiftShots, TheRisenCreaturesBecomeFleeingEnemiesOfTheirKindAtFrameFactorOne) { ExpectCreatures(CreatureRun(1), 1); }
 TEST(RiftShots, TheRisenCreaturesBecomeFleeingEnemiesOfTheirKindAtFrameFactorTwo) { ExpectCreatures(CreatureRun(2), 2); }
 
+// With no level generator to name its kind no enemy can be made: the
+// creature only goes at its end.
+TEST(RiftShots, ACreatureWithoutALevelGeneratorOnlyGoes) {
+    ShotRun run(1, 1);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        SetGlobal(var::enemies_count, 4);
+        const double generators = double(gameharness::LiveInstances(object::o_LevelGenerator).size());
+        const double creature = Make(c, kTurnip, 150, 160, -160);
+        script::Value r;
+        script::Builtin(Find(creature), Find(creature), r, game::builtin::event_perform, 7, 7);
+        run.harness.Report("after = " + Num(generators) + " generators, creature " +
+                           (gametest::Live(creature) ? "stays" : "gone") + ", " +
+                           Num(double(gameharness::LiveInstances(kEnemy).size())) + " enemies, count " +
+                           Num(GetGlobal(var::enemies_count)));
+        run.harness.FinishAfterThisFrame();
+    };
+    const auto lines = controllerstep::Lines(run.Run(run.enterFrame + 2));
+    EXPECT_EQ(Text(lines, "after"), "0 generators, creature gone, 0 enemies, count 4");
+}
+
 }  // namespace rift_shots_test
