@@ -216,7 +216,7 @@ inline std::map<std::string, std::string> RingRun(double d) {
     WatchSounds(run, sounds);
     struct Seen {
         double boss = -1, free = -1, slant = -1, wall = -1, shield = -1, p0 = -1, p1 = -1, p2 = -1, shieldId = -1;
-        std::string freeX, slantX, slantY, wallX, shieldX, p0X, p2X, partScale, partAngle, partX, partY;
+        std::string freeX, freeSpeed, slantX, slantY, wallX, shieldX, p0X, p2X, partScale, partAngle, partX, partY;
         std::set<int32_t> parts, bursts;
         double firstPart = -1;
         std::string trail, burstLines, partValues;
@@ -268,6 +268,7 @@ inline std::map<std::string, std::string> RingRun(double d) {
             return i ? Num(Get(i, var::x)) + " " : std::string("gone ");
         };
         seen->freeX += x(seen->free);
+        if (CInstance* f = gametest::Live(seen->free)) seen->freeSpeed += Num(Get(f, var::delta_image_speed)) + " ";
         seen->slantX += x(seen->slant);
         if (CInstance* s = gametest::Live(seen->slant)) seen->slantY += Num(Get(s, var::y)) + " ";
         seen->wallX += x(seen->wall);
@@ -308,7 +309,8 @@ inline std::map<std::string, std::string> RingRun(double d) {
         CInstance* free = gametest::Live(seen->free);
         run.harness.Report("free depth = " + (free ? Num(Get(free, var::depth) + Get(free, var::y)) : "gone"));
         for (const auto& [key, value] :
-             std::vector<std::pair<std::string, std::string>>{{"free x", seen->freeX}, {"slant x", seen->slantX},
+             std::vector<std::pair<std::string, std::string>>{{"free x", seen->freeX}, {"free speed", seen->freeSpeed},
+                                                              {"slant x", seen->slantX},
                                                               {"slant y", seen->slantY}, {"wall x", seen->wallX},
                                                               {"shield x", seen->shieldX}, {"p0 x", seen->p0X},
                                                               {"p2 x", seen->p2X}, {"part scale", seen->partScale},
@@ -353,6 +355,10 @@ inline void ExpectRing(const std::map<std::string, std::string>& lines, double d
     ExpectPace("slant x", Series(Text(lines, "slant x")), 1.1 * d * std::cos(M_PI / 6), 5, 40);
     ExpectPace("slant y", Series(Text(lines, "slant y")), -1.1 * d * 0.5, 5, 40);
     EXPECT_EQ(Text(lines, "free depth"), "-5");
+    // It animates at 0.25, stopped while paused.
+    const std::vector<double> speed = Series(Text(lines, "free speed"));
+    ASSERT_GT(speed.size(), 10u);
+    for (size_t i = 0; i < speed.size(); ++i) EXPECT_EQ(speed[i], i == 5 ? 0 : 0.25) << i;
     // The first bit once more than 10 pixels are flown, 5 behind, fanned at
     // most 30 degrees; the next ones 12 to 30 pixels on.
     const std::string trail = Text(lines, "trail");
@@ -1062,7 +1068,9 @@ inline void ExpectPuddles(const std::map<std::string, std::string>& lines, doubl
             EXPECT_TRUE(std::fabs(dx) <= 3 && std::fabs(dy) <= 3) << made;
         } else {
             EXPECT_TRUE(std::fabs(dx) <= 5 && std::fabs(dy) <= 5) << made;
-            EXPECT_GT(alarm.at(size_t(at - 1)), 30) << made;
+            // The wait left as the step began (a paused step holds it aside).
+            const size_t before = size_t(at - 1) == size_t(kPause) ? size_t(at - 2) : size_t(at - 1);
+            EXPECT_GT(alarm.at(before), 30) << made;
         }
         EXPECT_LT(at, double(shrinkFrom)) << made;
         EXPECT_EQ(depth, 0) << made;
