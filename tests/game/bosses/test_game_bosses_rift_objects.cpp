@@ -174,6 +174,9 @@ std::string RunObjects(const std::vector<Object>& group) {
                                                              script + (argc ? " with arguments" : ""));
                                 });
     run.setUp = [&run, &group, seen](int32_t, CInstance* c) {
+        // A running level has its generator: the creatures become enemies
+        // of the kind it names.
+        playertest::SpawnAsGenerator generator;
         for (const Object& o : group) {
             const int32_t index = Object_FindIndex(o.name);
             const ObjectDef* def = index >= 0 ? Object_Get(index) : nullptr;
