@@ -75,6 +75,13 @@ inline void SetLook(CInstance* who, double sprite, double frame, double speed) {
     script::Set(who, game::var::delta_image_speed, speed);
 }
 
+// The shadow an instance keeps, or noone (which writes nothing) while it
+// keeps none: a value below the first instance id would name an object.
+inline int32_t ShadowOf(CInstance* who) {
+    const double shadow = script::Get(who, game::var::shadow);
+    return shadow >= 100000 ? int32_t(shadow) : -4;
+}
+
 // Where the crow stands, read as the scenes read it; with no crow left the
 // reader's own position stands in (the read would stop the game).
 struct Point {

@@ -20,7 +20,7 @@ inline double Facing(double dir) { return script::Gt(dir, 90) && script::Le(dir,
 
 void Intro(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     using namespace script;
-    const int32_t shadow = int32_t(Get(self, var::shadow));
+    const int32_t shadow = ShadowOf(self);
     frame.Line(21);
     if (Eq(Get(self, var::scale_shadow), 1)) {
         const double grown = GetOf(shadow, var::image_xscale) + 0.2 * d;
@@ -97,7 +97,7 @@ void Run(CInstance* self, CInstance* other, script::Frame& frame, double d) {
         NextLeg(self, other);
     }
     frame.Line(34);
-    const int32_t shadow = int32_t(Get(self, var::shadow));
+    const int32_t shadow = ShadowOf(self);
     Set(self, var::depth, -Get(self, var::y));
     SetOf(shadow, var::x, Get(self, var::x));
     SetOf(shadow, var::y, Get(self, var::y));
@@ -129,6 +129,9 @@ ScriptValue* tsl_Script_RiftCrowCreate(CInstance* self, CInstance* other, Script
     frame.Line(3);
     Set(self, var::delta_image_speed, 0);
     Set(self, var::image_index, 0);
+    // Held from the start: the delta end step holds the frame only after the
+    // first frame would have moved it on.
+    Set(self, var::image_speed, 0);
     frame.Line(4);
     const double x = Get(self, var::x), y = Get(self, var::y);
     const int32_t shadow = Create(self, other, x, y, 0, kCrowShadow);
@@ -188,7 +191,7 @@ ScriptValue* tsl_Script_RiftCrowEnd(CInstance* self, CInstance*, ScriptValue* re
     if (Eq(sprite, 2329)) {
         Set(self, var::sprite_index, 2330);
         Set(self, var::image_index, 0);
-        SetOf(int32_t(Get(self, var::shadow)), var::visible, 1);
+        SetOf(ShadowOf(self), var::visible, 1);
         Set(self, var::scale_shadow, 1);
     } else if (Eq(sprite, 2330)) {
         Set(self, var::sprite_index, 2331);

@@ -68,7 +68,7 @@ ScriptValue* tsl_Script_RiftCrowArtefact(CInstance* self, CInstance* other, Scri
     const double y = ScriptReal(self, other, game::row::CurveMovement, sx, sy, dx, dy, high, flight, loc, 1);
     Set(self, var::y, y);
     frame.Line(5);
-    const int32_t shadow = int32_t(Get(self, var::shadow));
+    const int32_t shadow = ShadowOf(self);
     SetOf(shadow, var::x, x);
     SetOf(shadow, var::y, ground + BuiltinReal(self, other, game::builtin::max, 0.01, loc) / flight * 10);
     frame.Line(6);

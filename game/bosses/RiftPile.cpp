@@ -77,7 +77,7 @@ void Burst(CInstance* self, CInstance* other, script::Frame& frame) {
         SetOf(smoke, var::smoke_dir, dir + IrandomRange(self, other, -40, 40));
     }
     frame.Line(34);
-    DestroyId(self, other, Get(self, var::shadow));
+    DestroyId(self, other, ShadowOf(self));
     effect_common::Destroy(self, other);
 }
 
@@ -127,7 +127,7 @@ ScriptValue* tsl_Script_RiftPile(CInstance* self, CInstance* other, ScriptValue*
         const bool known = stage >= 0 && stage < kStages;
         const int32_t k = known ? int32_t(stage) : 0;
         Set(self, var::sprite_index, known ? Get(self, var::sprite_pile, k) : kNoSprite);
-        SetOf(int32_t(Get(self, var::shadow)), var::sprite_index,
+        SetOf(ShadowOf(self), var::sprite_index,
               known ? Get(self, var::sprite_pile_shadow, k) : kNoSprite);
         return result;
     }

@@ -18,7 +18,7 @@ constexpr double kChunksX = 198, kChunksY = 138, kChunksDepth = -150;
 // Its shadow one pixel right of it and two below.
 void PlaceShadow(CInstance* self) {
     using namespace script;
-    const int32_t shadow = int32_t(Get(self, var::shadow));
+    const int32_t shadow = ShadowOf(self);
     SetOf(shadow, var::x, Get(self, var::x) + 1);
     SetOf(shadow, var::y, Get(self, var::y) + 2);
 }
@@ -34,7 +34,7 @@ void Land(CInstance* self, CInstance* other, script::Frame& frame, double d) {
         Set(self, var::dir, Direction(self, other, Get(self, var::x), kLandY, kWalkToX, kWalkToY));
         Set(self, var::delta_image_speed, 0.15);
         Set(self, var::depth, -kLandY - 3);
-        SetOf(int32_t(Get(self, var::shadow)), var::y, kLandY + 2);
+        SetOf(ShadowOf(self), var::y, kLandY + 2);
         return;
     }
     frame.Line(12);
@@ -54,7 +54,7 @@ void Land(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     frame.Line(15);
     if (Gt(ground, 100)) Set(self, var::depth, -ground - 3);
     frame.Line(16);
-    SetOf(int32_t(Get(self, var::shadow)), var::y, ground + 2);
+    SetOf(ShadowOf(self), var::y, ground + 2);
 }
 
 // At 20 pixels from its spot: the crow starts, chunks fly, two sounds.
@@ -111,7 +111,7 @@ void AwaitArtefact(CInstance* self, CInstance* other, script::Frame& frame) {
     CInstance* s = self;
     CInstance* o = other;
     With(s, o, kArtefact, [&] {
-        DestroyId(s, o, Get(s, var::shadow));
+        DestroyId(s, o, ShadowOf(s));
         effect_common::Destroy(s, o);
     });
 }
@@ -140,7 +140,7 @@ void Mutate(CInstance* self, CInstance* other, script::Frame& frame) {
     if (!Eq(Get(self, var::mutate_now), 1)) return;
     frame.Line(51);
     Set(self, var::visible, 0);
-    SetOf(int32_t(Get(self, var::shadow)), var::visible, 0);
+    SetOf(ShadowOf(self), var::visible, 0);
     Set(self, var::stage, 6);
     frame.Line(52);
     if (Exists(self, other, kBoss)) {
@@ -152,7 +152,7 @@ void Mutate(CInstance* self, CInstance* other, script::Frame& frame) {
             Set(s, var::y, y);
             Set(s, var::visible, 1);
             Set(s, var::delta_image_speed, 0.2);
-            SetOf(int32_t(Get(s, var::shadow)), var::visible, 1);
+            SetOf(ShadowOf(s), var::visible, 1);
         });
     }
     frame.Line(53);
@@ -187,6 +187,9 @@ ScriptValue* tsl_Script_SmallTealCreate(CInstance* self, CInstance* other, Scrip
         {&var::still_shadow, 0},
     };
     for (const Start& s : starts) Set(self, *s.v, s.value);
+    // Held from the start: the delta end step holds the frame only after the
+    // first frame would have moved it on.
+    Set(self, var::image_speed, 0);
     frame.Line(3);
     const int32_t shadow = Create(self, other, Get(self, var::x) + 1, y + 2, 0, kSmallTealShadow);
     Set(self, var::shadow, shadow);

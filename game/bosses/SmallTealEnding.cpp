@@ -23,7 +23,7 @@ void RunToCrow(CInstance* self, CInstance* other, script::Frame& frame, double d
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double fromX = Get(self, var::run_start_x), fromY = Get(self, var::run_start_y);
     const double length = Get(self, var::run_dist);
-    const int32_t shadow = int32_t(Get(self, var::shadow));
+    const int32_t shadow = ShadowOf(self);
     frame.Line(62);
     if (Lt(Distance(self, other, fromX, fromY, x + h, y + v), length)) {
         Set(self, var::x, x + h);
@@ -63,7 +63,7 @@ void RunToCrow(CInstance* self, CInstance* other, script::Frame& frame, double d
 
 void ShadowLeftBehind(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     using namespace script;
-    const int32_t shadow = int32_t(Get(self, var::shadow));
+    const int32_t shadow = ShadowOf(self);
     frame.Line(71);
     if (Eq(Get(self, var::still_shadow), 0)) {
         const double dir = Get(self, var::shadow_dir), step = Get(self, var::spd_run) * 0.5 * d;

@@ -1,0 +1,405 @@
+// The rift boss room's creatures in the level the real generator builds for
+// the rift's boss (map 132): the opening (the portal sets the small teal
+// going; it lands, walks, starts the crow, catches the crow's artefact,
+// opens the hatch and gives its place to the boss) and the small teal's
+// return after the black explosion down to the end credits, each at frame
+// factors 1 and 2 and across pauses; the crow's run; the piles' looks by
+// look and stage, their starting stages, pushes, knocks and bursts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/player/PlayerSupport.h"
+
+namespace bosses_rift_creatures {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Lines;
+using controllerstep::Num;
+using gametest::Find;
+using gametest::Make;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kEnemy = game::object::o_Enemy;
+constexpr int32_t kGenerator = game::object::o_LevelGenerator;
+constexpr int32_t kSmoke = game::object::o_smoke;
+constexpr int32_t kHatch = game::object::o_hatch;
+constexpr int32_t kController = game::object::o_MainController;
+constexpr int32_t kDarkPatch = game::object::o_rift_dark_patch;
+constexpr int32_t kEndCredits = game::object::o_end_credits;
+constexpr int32_t kBoss = game::object::o_evil_teal;
+constexpr int32_t kPile = game::object::o_rift_pile;
+constexpr int32_t kPileFinalPart = game::object::o_rift_pile_final_part;
+constexpr int32_t kTeal = game::object::o_small_teal;
+constexpr int32_t kCrow = game::object::o_rift_crow;
+constexpr int32_t kArtefact = game::object::o_rift_crow_artefact;
+constexpr int32_t kBuild = 3;
+
+inline CInstance* First(int32_t object) {
+    const std::vector<CInstance*> live = gentest::Live(object);
+    return live.empty() ? nullptr : live.front();
+}
+inline double Frames(CInstance* c, double sprite) {
+    return script::BuiltinReal(c, c, builtin::sprite_get_number, sprite);
+}
+inline bool Meets(CInstance* a, double b) {
+    return script::Truth(script::BuiltinReal(a, a, builtin::place_meeting, Get(a, var::x), Get(a, var::y), b));
+}
+// The rift boss's level, built by the real generator, with no artefacts collected.
+inline CInstance* BuildArena(CInstance* c, double artefacts = 0) {
+    gentest::LevelSpec spec = gentest::Spec(31, 1, 5, 0, 1);
+    spec.setUp = [artefacts] { SetGlobal(var::artefacts_collected, artefacts); };
+    return gentest::Build(c, spec);
+}
+
+// ---------------------------------------------------------------------------
+// A timed run: each frame the test looks at what the frame before left and
+// notes each turn with the game time it came at, in reference steps (the
+// frame factor of every unpaused frame summed).
+
+struct TimedCase {
+    const char* name;
+    double dtr;
+    std::vector<std::pair<int32_t, int32_t>> pauses;  // (frames after the build, length)
+};
+inline bool PausedAt(const TimedCase& k, int32_t at) {
+    for (const auto& [from, length] : k.pauses)
+        if (at >= from && at < from + length) return true;
+    return false;
+}
+
+struct Clock {
+    double now = 0;
+    bool wasPaused = false;
+    std::set<std::string> once;
+    std::string fault;
+};
+
+// What a scene's run reported: the turns with their times, and the lines.
+struct Seen {
+    std::map<std::string, double> at;  // the first time of each turn
+    std::map<std::string, int32_t> count;
+    std::map<std::string, std::string> lines;
+    std::string report;
+    bool Has(const std::string& turn) const { return at.count(turn) > 0; }
+    double At(const std::string& turn) const {
+        const auto it = at.find(turn);
+        return it == at.end() ? -1e9 : it->second;
+    }
+};
+Seen Parse(const std::string& report) {
+    Seen s;
+    s.report = report;
+    s.lines = Lines(report);
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("turn ", 0) != 0) continue;
+        std::istringstream l(line.substr(5));
+        double when = 0;
+        l >> when;
+        std::string rest;
+        std::getline(l, rest);
+        rest = rest.substr(1);
+        s.at.emplace(rest, when);
+        ++s.count[rest];
+    }
+    return s;
+}
+
+// The run of a scene: the level built in frame kBuild, then `look` each
+// frame with the time so far; the case's pauses and frame factor held.
+struct TimedRun {
+    gentest::GeneratorRun run;
+    TimedCase k;
+    std::shared_ptr<Clock> clock = std::make_shared<Clock>();
+    std::function<void(CInstance* controller)> setUp;
+    std::function<void(int32_t at, bool paused)> look;
+    size_t soundsSeen = 0;
+
+    explicit TimedRun(const TimedCase& c) : k(c) {
+        run.frame = kBuild;
+        *run.dtr = k.dtr;
+        run.harness.SetStepTime(uint64_t(1000000 / (60 / k.dtr)));
+        run.harness.WatchScript(game::row::UnpauseGame, [held = run.dtr](CInstance*, CInstance*, int, ScriptValue**) {
+            SetGlobal(var::dtr, *held);
+        });
+        run.body = [this](CInstance* c) {
+            BuildArena(c);
+            if (setUp) setUp(c);
+        };
+        run.before = [this](int32_t frame) {
+            const int32_t at = frame - kBuild - 1;  // the frame just run, from the build's
+            if (at >= 0 && !clock->wasPaused) clock->now += k.dtr;
+            clock->wasPaused = PausedAt(k, at + 1);
+            SetGlobal(var::paused, clock->wasPaused ? 1 : 0);
+            if (at < 0) return;
+            for (; soundsSeen < run.harness.sounds.size(); ++soundsSeen)
+                Note("sound " + std::to_string(run.harness.sounds[soundsSeen].sound));
+            if (look) look(at, PausedAt(k, at));
+        };
+    }
+    void Note(const std::string& what) { run.Report("turn " + Num(clock->now) + " " + what); }
+    void NoteOnce(const std::string& what) {
+        if (clock->once.insert(what).second) Note(what);
+    }
+    void Fault(const std::string& what) {
+        if (!clock->fault.empty()) return;
+        clock->fault = what;
+        run.Report("fault = " + what + " at " + Num(clock->now));
+    }
+    Seen Go(int32_t frames) { return Parse(run.Run(kBuild + 1 + frames)); }
+};
+
+// A value watched for its changes: each new value is a turn.
+struct Tracked {
+    double last = -12345;
+    void See(TimedRun& t, const std::string& what, double now) {
+        if (now != last) t.Note(what + " " + Num(now));
+        last = now;
+    }
+};
+
+// What must not move while paused (the first paused frame may still finish
+// the step it was in).
+struct Frozen {
+    std::vector<double> held;
+    bool holding = false;
+    void Check(TimedRun& t, bool paused, const std::vector<double>& now) {
+        if (!paused) {
+            holding = false;
+            return;
+        }
+        if (!holding) {
+            held = now;
+            holding = true;
+            return;
+        }
+        if (now != held) t.Fault("moved while paused");
+    }
+};
+
+const std::vector<TimedCase> kCases = {
+    {"dtr 1", 1, {}},
+    {"dtr 2", 2, {}},
+    // Paused in the portal's wait, the landing, the walk, the crow's stand,
+    // the artefact's flight and the last walk.
+    {"paused", 1, {{100, 40}, {505, 30}, {560, 50}, {700, 60}, {880, 25}, {960, 30}}},
+};
+
+// ---------------------------------------------------------------------------
+// The opening
+
+struct OpeningIds {
+    double teal = -1, crow = -1, boss = -1;
+    double artefact = -1;
+    double artefactLoc = -1, artefactX = 0, artefactY = 0;
+};
+
+Seen RunOpening(const TimedCase& k) {
+    TimedRun t(k);
+    auto ids = std::make_shared<OpeningIds>();
+    t.run.harness.WatchScript(game::row::HatchAlarm0, [&t](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (self && self->objectIndex == kHatch) t.Note("hatch opens");
+    });
+    t.setUp = [&t, ids](CInstance* c) {
+        CInstance* teal = First(kTeal);
+        CInstance* crow = First(kCrow);
+        CInstance* boss = First(kBoss);
+        t.run.Report("made = teal " + std::to_string(gentest::Live(kTeal).size()) + " crow " +
+                     std::to_string(gentest::Live(kCrow).size()) + " boss " +
+                     std::to_string(gentest::Live(kBoss).size()) + " hatch " +
+                     std::to_string(gentest::Live(kHatch).size()));
+        if (!teal || !crow) return;
+        ids->teal = teal->id;
+        ids->crow = crow->id;
+        ids->boss = boss ? boss->id : -1;
+        // The boss's own Create makes its hidden shadow; one stands in while it makes none.
+        if (boss && !Find(Get(boss, var::shadow))) {
+            const double bs = Make(c, game::object::o_evil_teal_shadow, Get(boss, var::x), Get(boss, var::y));
+            if (CInstance* b = Find(bs)) Set(b, var::visible, 0);
+            Set(boss, var::shadow, bs);
+        }
+        CInstance* shadow = Find(Get(teal, var::shadow));
+        t.run.Report("teal = at " + Num(Get(teal, var::x)) + " " + Num(Get(teal, var::y)) + " stage " +
+                     Num(Get(teal, var::stage)) + " sprite " + Num(Get(teal, var::sprite_index)) + " speed " +
+                     Num(Get(teal, var::delta_image_speed)) + " alarms " + Num(Get(teal, var::delta_alarms)) +
+                     " shadow " + (shadow ? Num(Get(shadow, var::x)) + " " + Num(Get(shadow, var::y)) +
+                                                (shadow->IsVisible() ? " shown" : " hidden")
+                                          : std::string("none")));
+        CInstance* cs = Find(Get(crow, var::shadow));
+        t.run.Report("crow = at " + Num(Get(crow, var::x)) + " " + Num(Get(crow, var::y)) + " sprite " +
+                     Num(Get(crow, var::sprite_index)) + " speed " + Num(Get(crow, var::delta_image_speed)) +
+                     " dir " + Num(std::round(Get(crow, var::dir) * 1000) / 1000) + " leg " +
+                     Num(std::round(Get(crow, var::run_dist) * 1000) / 1000) + " alarms " +
+                     Num(Get(crow, var::delta_alarms)) + " shadow " +
+                     (cs ? Num(std::round(Get(cs, var::image_xscale) * 1000) / 1000) + (cs->IsVisible() ? " shown" : " hidden")
+                         : std::string("none")));
+        for (double sprite : {2317, 2318, 2321, 2323, 2324, 2325, 2329, 2330, 2331, 2332})
+            t.run.Report("frames " + Num(sprite) + " = " + Num(Frames(c, sprite)));
+    };
+    auto tealStage = std::make_shared<Tracked>(), tealSprite = std::make_shared<Tracked>(),
+         crowSprite = std::make_shared<Tracked>(), crowSpeed = std::make_shared<Tracked>();
+    auto frozen = std::make_shared<Frozen>();
+    t.look = [&t, ids, tealStage, tealSprite, crowSprite, crowSpeed, frozen](int32_t at, bool paused) {
+        CInstance* teal = Find(ids->teal);
+        CInstance* crow = Find(ids->crow);
+        if (!teal || !crow) return;
+        // Before the portal opens both stand on their first frame.
+        if (at == 50)
+            t.run.Report("waiting = teal frame " + Num(Get(teal, var::image_index)) + " crow frame " +
+                         Num(Get(crow, var::image_index)));
+        CInstance* art = First(kArtefact);
+        frozen->Check(t, paused,
+                      {Get(teal, var::x), Get(teal, var::y), Get(teal, var::image_index), Get(crow, var::image_index),
+                       art ? Get(art, var::loc) : -1, art ? Get(art, var::x) : -1});
+        if (script::Eq(Get(teal, var::delta_image_speed), 0.5)) t.NoteOnce("teal going");
+        const double stage = Get(teal, var::stage);
+        if (stage != tealStage->last) {
+            if (script::Eq(stage, 2))
+                t.run.Report("landed = " + Num(Get(teal, var::x)) + " " + Num(Get(teal, var::y)) + " frame " +
+                             Num(Get(teal, var::image_index)));
+            if (script::Eq(stage, 3)) {
+                const double d = std::hypot(Get(teal, var::x) - 271, Get(teal, var::y) - 123);
+                t.run.Report("arrived = " + Num(std::round(d * 1e4) / 1e4) + " crow speed " +
+                             Num(Get(crow, var::delta_image_speed)));
+            }
+        }
+        tealStage->See(t, "teal stage", stage);
+        tealSprite->See(t, "teal sprite", Get(teal, var::sprite_index));
+        crowSprite->See(t, "crow sprite", Get(crow, var::sprite_index));
+        crowSpeed->See(t, "crow speed", Get(crow, var::delta_image_speed));
+        if (script::Eq(Get(crow, var::stood_up), 1)) t.NoteOnce("crow stood");
+        if (art && ids->artefact < 0) {
+            ids->artefact = art->id;
+            t.Note("artefact made");
+            t.run.Report("artefact = from crow " + Num(Get(art, var::start_x) - Get(crow, var::x)) + " " +
+                         Num(Get(art, var::start_y) - Get(crow, var::y)) + " depth " + Num(Get(art, var::depth)) +
+                         " crow frame over 1 " + (Get(crow, var::image_index) > 1 ? "yes" : "no"));
+        }
+        if (art) {
+            ids->artefactLoc = Get(art, var::loc);
+            ids->artefactX = Get(art, var::x);
+            ids->artefactY = Get(art, var::y);
+            CInstance* s = Find(Get(art, var::shadow));
+            if (s && (Get(s, var::image_xscale) < 0.5 || Get(s, var::image_xscale) > 1)) t.Fault("artefact shadow size");
+            if (ids->artefactLoc > 32.5 + 1e-5) t.NoteOnce("artefact past 65 %");
+        }
+        if (!art && ids->artefact >= 0 && !t.clock->once.count("artefact gone")) {
+            t.NoteOnce("artefact gone");
+            t.run.Report("artefact rest = " + Num(ids->artefactX) + " " + Num(ids->artefactY) + " loc " +
+                         Num(ids->artefactLoc) + " shadows " +
+                         std::to_string(gentest::Live(game::object::o_rift_crow_artefact_shadow).size()));
+        }
+        CInstance* boss = Find(ids->boss);
+        if (boss && boss->IsVisible() && !t.clock->once.count("boss shown")) {
+            t.NoteOnce("boss shown");
+            CInstance* bs = Find(Get(boss, var::shadow));
+            CInstance* ts = Find(Get(teal, var::shadow));
+            t.run.Report("boss = at teal + " + Num(Get(boss, var::x) - Get(teal, var::x)) + " " +
+                         Num(Get(boss, var::y) - Get(teal, var::y)) + " speed " +
+                         Num(Get(boss, var::delta_image_speed)) + " shadow " +
+                         (bs ? (bs->IsVisible() ? "shown" : "hidden") : "none") + "; teal " +
+                         (teal->IsVisible() ? "shown" : "hidden") + " sprite " + Num(Get(teal, var::sprite_index)) +
+                         " speed " + Num(Get(teal, var::delta_image_speed)) + " shadow " +
+                         (ts && ts->IsVisible() ? "shown" : "hidden"));
+        }
+    };
+    return t.Go(1700);
+}
+
+// The turns of the opening, each a wait in reference steps after another.
+struct Wait {
+    const char* turn;
+    const char* after;
+    double steps;
+};
+
+void CheckOpening(const TimedCase& k) {
+    SCOPED_TRACE(k.name);
+    const Seen s = RunOpening(k);
+    const auto& l = s.lines;
+    ASSERT_EQ(gametest::Text(l, "made"), "teal 1 crow 1 boss 1 hatch 1") << s.report;
+    EXPECT_EQ(gametest::Text(l, "teal"), "at 271 90 stage 0 sprite 2317 speed 0 alarms 6 shadow 272 92 hidden");
+    EXPECT_EQ(gametest::Text(l, "crow"), "at 212 134 sprite 2329 speed 0 dir 167.196 leg 90.244 alarms 1 shadow 0.7 hidden");
+    EXPECT_EQ(gametest::Text(l, "waiting"), "teal frame 0 crow frame 0");
+    EXPECT_EQ(gametest::Text(l, "fault"), "missing") << s.report;
+    const auto frames = [&l](double sprite) { return std::stod(l.at("frames " + Num(sprite))); };
+    const std::vector<Wait> waits = {
+        {"teal stage 1", "teal going", frames(2317) / 0.5},
+        {"teal stage 2", "teal stage 1", 30},
+        {"teal sprite 2319", "teal stage 2", (frames(2318) - 2) / 0.15 + 36},
+        {"sound 318", "teal sprite 2319", 0},
+        {"teal stage 3", "teal sprite 2319", -1},  // the walk's length: only after
+        {"crow speed 0.12", "teal stage 3", 0},
+        {"sound 319", "teal stage 3", 0},
+        {"sound 353", "teal stage 3", 0},
+        {"crow sprite 2330", "teal stage 3", frames(2329) / 0.12},
+        {"crow sprite 2331", "crow sprite 2330", frames(2330) / 0.12},
+        {"teal sprite 2323", "crow sprite 2331", 0},
+        {"crow stood", "crow sprite 2331", frames(2331) / 0.12},
+        {"teal sprite 2322", "teal sprite 2323", frames(2323) / 0.15},
+        {"sound 321", "teal sprite 2322", 0},
+        {"crow sprite 2332", "teal sprite 2322", 30},
+        {"sound 354", "crow sprite 2332", 0},
+        {"artefact made", "crow sprite 2332", std::floor(1 / 0.12) + 1},
+        {"teal sprite 2324", "artefact made", 33},
+        {"artefact past 65 %", "teal sprite 2324", 0},
+        {"sound 320", "teal sprite 2324", 0},
+        {"teal stage 4", "teal sprite 2324", 3 / 0.15},
+        {"artefact gone", "teal stage 4", 0},
+        {"teal sprite 2325", "teal sprite 2324", frames(2324) / 0.15},
+        {"sound 322", "teal sprite 2325", 0},
+        {"hatch opens", "teal sprite 2325", 6 / 0.15},
+        {"teal stage 5", "teal sprite 2325", frames(2325) / 0.15},
+        {"teal stage 6", "teal stage 5", 42},
+        {"boss shown", "teal stage 6", 0},
+        {"sound 323", "teal stage 6", 0},
+    };
+    // An animation's end comes a step either way of its length; a step at
+    // a frame factor of 2 is two reference steps.
+    const double slack = 2 * k.dtr + 0.5;
+    for (const Wait& w : waits) {
+        ASSERT_TRUE(s.Has(w.turn)) << w.turn << "\n" << s.report;
+        ASSERT_TRUE(s.Has(w.after)) << w.after << "\n" << s.report;
+        const double took = s.At(w.turn) - s.At(w.after);
+        if (w.steps < 0) {
+            EXPECT_GT(took, 0) << w.turn;
+            continue;
+        }
+        EXPECT_NEAR(took, w.steps, slack) << w.turn << " after " << w.after << "\n" << s.report;
+    }
+    // The landing takes its 30 reference steps to the step.
+    EXPECT_NEAR(s.At("teal stage 2") - s.At("teal stage 1"), 30, k.dtr + 1e-9);
+    EXPECT_EQ(gametest::Text(l, "landed"), "271 123 frame 2");
+    EXPECT_EQ(gametest::Text(l, "arrived"), "20 crow speed 0.12");
+    EXPECT_EQ(gametest::Text(l, "artefact"), "from crow -2 -8 depth -145 crow frame over 1 yes");
+    EXPECT_EQ(gametest::Text(l, "artefact rest"), "273 123 loc 50 shadows 0");
+    EXPECT_EQ(gametest::Text(l, "boss"), "at teal + 4 2 speed 0.2 shadow shown; teal hidden sprite 2326 speed 0 shadow hidden");
+    // Each sound once, the hatch opened once, the crow told once.
+    for (const char* once : {"sound 318", "sound 319", "sound 353", "sound 321", "sound 354", "sound 320",
+                             "sound 322", "sound 323", "hatch opens", "artefact made", "teal sprite 2323",
+                             "crow sprite 2332"})
+        EXPECT_EQ(s.count.count(once) ? s.count.at(once) : 0, 1) << once;
+}
+
+TEST(RiftCreaturesOpening, AtFrameFactorOne) { CheckOpening(kCases[0]); }
+TEST(RiftCreaturesOpening, AtFrameFactorTwo) { CheckOpening(kCases[1]); }
+TEST(RiftCreaturesOpening, AcrossPauses) { CheckOpening(kCases[2]); }
+
+}  // namespace bosses_rift_creatures
