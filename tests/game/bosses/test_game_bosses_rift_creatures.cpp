@@ -402,4 +402,216 @@ TEST(RiftCreaturesOpening, AtFrameFactorOne) { CheckOpening(kCases[0]); }
 TEST(RiftCreaturesOpening, AtFrameFactorTwo) { CheckOpening(kCases[1]); }
 TEST(RiftCreaturesOpening, AcrossPauses) { CheckOpening(kCases[2]); }
 
+// ---------------------------------------------------------------------------
+// The ending: the black explosion's second alarm has brought the small teal
+// back where the boss vanished, facing the crow and showing its shadow, with
+// its alarm 2 at 8 seconds; the boss is gone and the crow watches.
+
+constexpr double kBackX = 272, kBackY = 150;
+constexpr double kCrowX = 198, kCrowY = 121;
+
+// The achievements asked of Steam, which the test says is running.
+std::vector<std::string>* g_achievements = nullptr;
+void SteamRunning(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(1); }
+void SetAchievement(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (g_achievements && argc > 0 && args[0].GetStringText())
+        g_achievements->push_back(args[0].GetStringText());
+    result.SetReal(1);
+}
+
+struct EndingIds {
+    double teal = -1, crow = -1, shadow = -1;
+    std::vector<double> patches;
+    size_t achievements = 0;
+};
+
+Seen RunEnding(const TimedCase& k, double ambience) {
+    TimedRun t(k);
+    auto ids = std::make_shared<EndingIds>();
+    auto achievements = std::make_shared<std::vector<std::string>>();
+    t.setUp = [&t, ids, achievements, ambience](CInstance* c) {
+        g_achievements = achievements.get();
+        controllerstep::Replace("steam_initialised", SteamRunning);
+        controllerstep::Replace("steam_set_achievement", SetAchievement);
+        SetGlobal(var::drm_free, 0);
+        // The level's ambient loop: none (-1), one started now (0), or a voice that names nothing.
+        double voice = ambience;
+        if (ambience == 0) voice = script::BuiltinReal(c, c, builtin::audio_play_sound, 36, 10, 1);
+        SetGlobal(var::level_ambient, voice);
+        t.run.Report("ambience = " + Num(voice) + " playing " +
+                     Num(script::BuiltinReal(c, c, builtin::audio_is_playing, voice)));
+        gentest::DestroyAll(kBoss);
+        gentest::DestroyAll(game::object::o_evil_teal_shadow);
+        gentest::DestroyAll(game::object::o_rift_portal);
+        CInstance* teal = First(kTeal);
+        CInstance* crow = First(kCrow);
+        if (!teal || !crow) return;
+        ids->teal = teal->id;
+        ids->crow = crow->id;
+        // The crow stopped to watch the fight's end.
+        Set(crow, var::x, kCrowX);
+        Set(crow, var::y, kCrowY);
+        Set(crow, var::stage, 2);
+        Set(crow, var::sprite_index, 2336);
+        Set(crow, var::delta_image_speed, 0.08);
+        // The small teal as its change into the boss left it, then brought back.
+        Set(teal, var::stage, 6);
+        Set(teal, var::sprite_index, 2326);
+        Set(teal, var::image_index, 0);
+        Set(teal, var::delta_image_speed, 0);
+        Set(teal, var::x, kBackX);
+        Set(teal, var::y, kBackY);
+        Set(teal, var::depth, -kBackY - 3);
+        Set(teal, var::visible, 1);
+        const double dir = script::BuiltinReal(c, c, builtin::point_direction, kBackX, kBackY, kCrowX, kCrowY + 7);
+        Set(teal, var::dir, dir);
+        Set(teal, var::image_xscale, dir > 90 && dir <= 270 ? -1 : 1);
+        Set(teal, var::delta_alarm, 8 * 60, 2);
+        // The level runs (the menu's state would fade the overlay itself), its
+        // own fade-in over.
+        Set(c, var::state, game::row::GameState);
+        Set(c, var::start_black, 0);
+        Set(c, var::black_alpha, 0);
+        ids->shadow = Get(teal, var::shadow);
+        if (CInstance* sh = Find(ids->shadow)) {
+            Set(sh, var::x, kBackX + 1);
+            Set(sh, var::y, kBackY + 2);
+            Set(sh, var::visible, 1);
+        }
+        // Two of the rift's dark patches, half dark.
+        for (double x : {120.0, 360.0}) {
+            const double id = Make(c, kDarkPatch, x, 200, -300);
+            if (CInstance* p = Find(id)) Set(p, var::image_alpha, 0.5);
+            ids->patches.push_back(id);
+        }
+        for (double sprite : {2326, 2339}) t.run.Report("frames " + Num(sprite) + " = " + Num(Frames(c, sprite)));
+        t.run.Report("run = " + Num(std::round(std::hypot(kCrowX - kBackX, kCrowY + 7 - kBackY) * 1000) / 1000));
+    };
+    auto tealStage = std::make_shared<Tracked>(), tealSprite = std::make_shared<Tracked>(),
+         tealFrame = std::make_shared<Tracked>(), tealSpeed = std::make_shared<Tracked>(),
+         crowSprite = std::make_shared<Tracked>(), crowFrame = std::make_shared<Tracked>();
+    auto frozen = std::make_shared<Frozen>();
+    t.look = [&t, ids, achievements, tealStage, tealSprite, tealFrame, tealSpeed, crowSprite, crowFrame, frozen](
+                 int32_t, bool paused) {
+        CInstance* teal = Find(ids->teal);
+        CInstance* crow = Find(ids->crow);
+        CInstance* shadow = Find(ids->shadow);
+        CInstance* c = controllerstep::Controller();
+        if (!teal || !crow || !shadow || !c) return;
+        double patchAlpha = 0;
+        for (double id : ids->patches)
+            if (CInstance* p = Find(id)) {
+                patchAlpha += Get(p, var::image_alpha);
+                if (Get(p, var::image_alpha) < 0) t.Fault("patch below 0");
+            }
+        frozen->Check(t, paused,
+                      {Get(teal, var::x), Get(teal, var::y), Get(teal, var::image_index), Get(shadow, var::x),
+                       Get(shadow, var::shadow_alpha), Get(crow, var::image_index), Get(c, var::black_alpha),
+                       patchAlpha});
+        const double stage = Get(teal, var::stage);
+        if (stage != tealStage->last && script::Eq(stage, 7)) {
+            t.run.Report("arrived = at crow + " + Num(std::round((Get(teal, var::x) - kCrowX) * 1000) / 1000) + " " +
+                         Num(std::round((Get(teal, var::y) - kCrowY) * 1000) / 1000) + " " +
+                         (teal->IsVisible() ? "shown" : "hidden") + " speed " + Num(Get(teal, var::delta_image_speed)) +
+                         " alarms " + Num(Get(teal, var::delta_alarm, 4)) + " " + Num(Get(teal, var::delta_alarm, 5)));
+        }
+        if (stage != tealStage->last && script::Eq(stage, 8))
+            t.run.Report("shadow gone = " + std::string(shadow->IsVisible() ? "shown" : "hidden") + " alpha " +
+                         Num(std::round(Get(teal, var::shadow_alpha) * 1000) / 1000) + " still " +
+                         Num(Get(teal, var::still_shadow)));
+        tealStage->See(t, "teal stage", stage);
+        tealSprite->See(t, "teal sprite", Get(teal, var::sprite_index));
+        tealFrame->See(t, "teal frame", std::floor(Get(teal, var::image_index)));
+        if (t.clock->once.count("teal turns") && script::Eq(Get(teal, var::sprite_index), 2326) &&
+            script::Eq(Get(teal, var::image_index), 6) && script::Eq(Get(teal, var::delta_image_speed), 0))
+            t.NoteOnce("teal held");
+        if (script::Eq(Get(teal, var::delta_image_speed), 0.12)) t.NoteOnce("teal turns");
+        tealSpeed->See(t, "teal speed", Get(teal, var::delta_image_speed));
+        crowSprite->See(t, "crow sprite", Get(crow, var::sprite_index));
+        if (script::Eq(Get(crow, var::sprite_index), 2339)) crowFrame->See(t, "crow frame", Get(crow, var::image_index));
+        if (script::Eq(Get(teal, var::run_to_crow), 1)) t.NoteOnce("run");
+        if (patchAlpha < 1 - 1e-9) t.NoteOnce("patches fade");
+        if (script::Eq(Get(c, var::start_black), 1)) t.NoteOnce("black on");
+        if (script::Eq(Get(teal, var::the_end_fade_out), 1) && !script::Eq(stage, 9) &&
+            !script::Eq(Get(c, var::black_alpha), Get(teal, var::the_end_fade)))
+            t.Fault("black " + Num(Get(c, var::black_alpha)) + " apart from the fade " +
+                    Num(Get(teal, var::the_end_fade)));
+        for (; ids->achievements < achievements->size(); ++ids->achievements)
+            t.Note("achievement " + (*achievements)[ids->achievements]);
+        const std::vector<CInstance*> credits = gentest::Live(kEndCredits);
+        if (!credits.empty() && !t.clock->once.count("credits")) {
+            t.NoteOnce("credits");
+            t.run.Report("credits = " + std::to_string(credits.size()) + " at " + Num(Get(credits[0], var::x)) + " " +
+                         Num(Get(credits[0], var::y)) + " depth " + Num(Get(credits[0], var::depth)) + "; black " +
+                         Num(Get(c, var::black_alpha)) + " " + Num(Get(c, var::start_black)) + "; fade " +
+                         Num(Get(teal, var::the_end_fade)) + " stage " + Num(stage) + "; ambience " +
+                         Num(GetGlobal(var::level_ambient)) + "; patches " + Num(patchAlpha));
+        }
+    };
+    return t.Go(2300);
+}
+
+void CheckEnding(const TimedCase& k, double ambience) {
+    SCOPED_TRACE(k.name);
+    const Seen s = RunEnding(k, ambience);
+    const auto& l = s.lines;
+    EXPECT_EQ(gametest::Text(l, "fault"), "missing") << s.report;
+    const auto frames = [&l](double sprite) { return std::stod(l.at("frames " + Num(sprite))); };
+    const double run = std::stod(l.at("run"));
+    const std::vector<Wait> waits = {
+        {"teal frame 1", "teal stage 6", 8 * 60},
+        {"crow sprite 2337", "teal frame 1", 0},
+        {"sound 324", "teal frame 1", 0},
+        {"teal turns", "teal frame 1", 90},
+        {"teal held", "teal turns", (frames(2326) - 1) / 0.12},
+        {"teal sprite 2327", "teal held", 72},
+        {"run", "teal sprite 2327", 0},
+        {"crow sprite 2338", "teal sprite 2327", 0},
+        {"teal stage 7", "teal sprite 2327", run},
+        {"crow sprite 2339", "teal stage 7", 0},
+        {"sound 355", "teal stage 7", 0},
+        {"achievement ach_little_friend", "teal stage 7", 0},
+        {"crow frame 2", "teal stage 7", frames(2339) / 0.15},
+        {"teal stage 8", "teal stage 7", 10},
+        {"patches fade", "teal stage 7", 120},
+        {"black on", "teal stage 7", 900},
+        {"credits", "black on", 182},
+        {"teal stage 9", "credits", 0},
+    };
+    const double slack = 2 * k.dtr + 0.5;
+    for (const Wait& w : waits) {
+        ASSERT_TRUE(s.Has(w.turn)) << w.turn << "\n" << s.report;
+        ASSERT_TRUE(s.Has(w.after)) << w.after << "\n" << s.report;
+        EXPECT_NEAR(s.At(w.turn) - s.At(w.after), w.steps, slack) << w.turn << " after " << w.after << "\n"
+                                                                  << s.report;
+    }
+    // The alarms as the arrival set them, counted down once at its end.
+    EXPECT_EQ(gametest::Text(l, "arrived"),
+              "at crow + 0 7 hidden speed 0 alarms " + Num(900 - k.dtr) + " " + Num(120 - k.dtr));
+    // The step that would take the alpha to 0 hides the shadow instead.
+    EXPECT_EQ(gametest::Text(l, "shadow gone"), "hidden alpha " + Num(0.05 * k.dtr) + " still 0");
+    // A playing loop is stopped and forgotten; no loop, or one no longer
+    // playing, is left as it was.
+    const std::string voice = gametest::Text(l, "ambience");
+    const bool playing = voice.substr(voice.find(" playing ") + 9) == "1";
+    if (ambience == 0) EXPECT_TRUE(playing) << voice;
+    EXPECT_EQ(gametest::Text(l, "credits"), "1 at 0 0 depth -14995; black 0 0; fade 1 stage 9; ambience " +
+                                                (playing ? "-1" : voice.substr(0, voice.find(" "))) + "; patches 0")
+        << s.report;
+    for (const char* once : {"sound 324", "sound 355", "achievement ach_little_friend", "credits"})
+        EXPECT_EQ(s.count.count(once) ? s.count.at(once) : 0, 1) << once;
+}
+
+const std::vector<TimedCase> kEndingCases = {
+    {"dtr 1", 1, {}},
+    {"dtr 2", 2, {}},
+    // Paused in the wait, the return's animation, the run, the patches'
+    // fade and the black fade.
+    {"paused", 1, {{200, 40}, {620, 20}, {740, 30}, {1000, 60}, {1800, 30}}},
+};
+
+TEST(RiftCreaturesEnding, AtFrameFactorOne) { CheckEnding(kEndingCases[0], -1); }
+TEST(RiftCreaturesEnding, AtFrameFactorTwo) { CheckEnding(kEndingCases[1], 0); }
+TEST(RiftCreaturesEnding, AcrossPauses) { CheckEnding(kEndingCases[2], 7000000); }
+
 }  // namespace bosses_rift_creatures
