@@ -614,4 +614,242 @@ TEST(RiftCreaturesEnding, AtFrameFactorOne) { CheckEnding(kEndingCases[0], -1); 
 TEST(RiftCreaturesEnding, AtFrameFactorTwo) { CheckEnding(kEndingCases[1], 0); }
 TEST(RiftCreaturesEnding, AcrossPauses) { CheckEnding(kEndingCases[2], 7000000); }
 
+// ---------------------------------------------------------------------------
+// The piles, in the built arena: each step is the pile's real step script,
+// run by the test at the moment it looks.
+
+inline void StepPile(CInstance* pile) {
+    script::Value r;
+    script::Script(pile, pile, r, game::row::RiftPile);
+}
+inline std::vector<CInstance*> MadeSince(const gameharness::GameHarness& h, size_t mark, int32_t object) {
+    std::vector<CInstance*> out;
+    for (size_t i = mark; i < h.created.size(); ++i)
+        if (h.created[i].object == object)
+            if (CInstance* made = Find(h.created[i].id)) out.push_back(made);
+    return out;
+}
+inline bool Alive(double id) {
+    CInstance* c = controllerstep::Controller();
+    return c && script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id));
+}
+inline std::string Sprites(CInstance* pile) {
+    CInstance* shadow = Find(Get(pile, var::shadow));
+    return Num(Get(pile, var::sprite_index)) + "/" + (shadow ? Num(Get(shadow, var::sprite_index)) : "none");
+}
+// Within [lo, hi] give or take the comparison epsilon.
+inline bool In(double v, double lo, double hi) { return v >= lo - 1e-5 && v <= hi + 1e-5; }
+
+TEST(RiftPiles, LooksByLookAndStageAndTheStartingStages) {
+    gentest::GeneratorRun run;
+    run.body = [&run](CInstance* c) {
+        BuildArena(c);
+        // The layout's one pile for a run without artefacts.
+        const std::vector<CInstance*> laid = gentest::Live(kPile);
+        if (laid.size() == 1) {
+            CInstance* p = laid.front();
+            StepPile(p);
+            CInstance* shadow = Find(Get(p, var::shadow));
+            run.Report("layout = " + Sprites(p) + " at " + Num(Get(p, var::x)) + " " +
+                       Num(Get(p, var::y)) + " depth " + Num(Get(p, var::depth)) + " shadow depth " +
+                       (shadow ? Num(Get(shadow, var::depth)) : "none"));
+        }
+        // Every look at every stage, and looks the table does not have.
+        for (double look : {0, 1, 2, 3, 4})
+            for (double stage : {0, 1, 2}) {
+                CInstance* p = Find(Make(c, kPile, 96, 200));
+                if (!p) continue;
+                Set(p, var::pile_num, look);
+                Set(p, var::stage, stage);
+                StepPile(p);
+                run.Report("look " + Num(look) + " stage " + Num(stage) + " = " + Sprites(p) + " first " +
+                           Num(Get(p, var::first_time)) + " depth " + Num(Get(p, var::depth)));
+                script::Value r;
+                script::Builtin(c, c, r, builtin::instance_destroy, Get(p, var::shadow));
+                script::Builtin(c, c, r, builtin::instance_destroy, double(p->id));
+            }
+        // The starting stage the rule gives (index, base, count), drawn often.
+        struct Ask {
+            double index, base, count;
+        };
+        for (const Ask& a : {Ask{0, 1, 1}, Ask{1, 1, 2}, Ask{1, 3, 4}, Ask{2, 3, 4}, Ask{3, 3, 4}, Ask{1, 2, 2},
+                             Ask{4, 5, 5}, Ask{1.999995, 3, 4}, Ask{1.99, 3, 4}, Ask{2, 3, 3.000005}}) {
+            std::map<double, int32_t> got;
+            for (int32_t n = 0; n < 400; ++n)
+                ++got[script::ScriptReal(c, c, game::row::PilesStartingStage, a.index, a.base, a.count)];
+            std::string line;
+            for (const auto& [stage, times] : got) line += Num(stage) + (times > 100 ? "" : "(rare)") + " ";
+            run.Report("stage " + Num(a.index) + " " + Num(a.base) + " " + Num(a.count) + " = " + line);
+        }
+    };
+    const auto l = Lines(run.Go());
+    EXPECT_EQ(gametest::Text(l, "layout"), "2285/2294 at 193 148 depth -152 shadow depth 0");
+    const double kPileSprites[3][3] = {{2285, 2288, 2291}, {2286, 2289, 2292}, {2287, 2290, 2293}};
+    const double kShadowSprites[3][3] = {{2294, 2297, 2300}, {2295, 2298, 2301}, {2296, 2299, 2302}};
+    for (int32_t look = 0; look <= 4; ++look)
+        for (int32_t stage = 0; stage <= 2; ++stage) {
+            const bool known = look >= 1 && look <= 3;
+            const std::string want =
+                known ? Num(kPileSprites[look - 1][stage]) + "/" + Num(kShadowSprites[look - 1][stage]) : "-4/-4";
+            EXPECT_EQ(gametest::Text(l, "look " + std::to_string(look) + " stage " + std::to_string(stage)),
+                      want + " first 0 depth -204")
+                << look << " " << stage;
+        }
+    const std::map<std::string, std::string> stages = {
+        {"stage 0 1 1", "0 "},         {"stage 1 1 2", "1 2 "},        {"stage 1 3 4", "0 "},
+        {"stage 2 3 4", "1 2 "},       {"stage 3 3 4", "1 2 "},        {"stage 1 2 2", "0 "},
+        {"stage 4 5 5", "0 "},         {"stage 1.999995 3 4", "1 2 "}, {"stage 1.99 3 4", "0 "},
+        {"stage 2 3 3.000005", "0 "},
+    };
+    for (const auto& [key, want] : stages) EXPECT_EQ(gametest::Text(l, key), want) << key;
+}
+
+// Players pushed straight out along the line from the pile's middle, never
+// on its first step or while paused; foes other than the pile's own kind
+// knocked away and turned; the burst on the black explosion's word.
+TEST(RiftPiles, PushesKnocksAndBursts) {
+    gentest::GeneratorRun run;
+    run.body = [&run](CInstance* c) {
+        CInstance* gen = BuildArena(c);
+        gentest::DestroyAll(kPile);
+        gentest::DestroyAll(game::object::o_rift_pile_shadow);
+        std::vector<CInstance*> players = gentest::Live(kPlayer);
+        std::unique_ptr<playertest::SpawnAsGenerator> spawn;
+        if (players.empty()) {
+            spawn = std::make_unique<playertest::SpawnAsGenerator>();
+            spawn->Make(c, 0, 0, 0);
+            players = gentest::Live(kPlayer);
+        }
+        run.Report("players = " + std::to_string(players.size()));
+        if (players.empty() || !gen) return;
+        CInstance* pl = players.front();
+        const auto newPile = [c](double x, double y, double look) {
+            CInstance* p = Find(Make(c, kPile, x, y));
+            if (p) Set(p, var::pile_num, look);
+            return p;
+        };
+        const auto place = [pl](double x, double y) {
+            Set(pl, var::x, x);
+            Set(pl, var::y, y);
+        };
+        // The first step chooses the look and pushes nobody.
+        CInstance* pile = newPile(240, 200, 1);
+        if (!pile) return;
+        place(240, 200);
+        StepPile(pile);
+        run.Report("first = " + Num(Get(pl, var::x)) + " " + Num(Get(pl, var::y)));
+        // Paused: nothing.
+        SetGlobal(var::paused, 1);
+        StepPile(pile);
+        SetGlobal(var::paused, 0);
+        run.Report("paused = " + Num(Get(pl, var::x)) + " " + Num(Get(pl, var::y)));
+        // Each start: pushed out along the line from the pile's middle,
+        // a pixel a pass, so one pass back would be in it again.
+        struct Start {
+            const char* name;
+            double dx, dy;
+        };
+        for (const Start& s : {Start{"middle", 0, 0}, Start{"right below", 4, 3}, Start{"left above", -3, -5},
+                               Start{"far", 60, 0}}) {
+            place(240 + s.dx, 200 + s.dy);
+            const double inside = Meets(pl, pile->id);
+            StepPile(pile);
+            const double x = Get(pl, var::x), y = Get(pl, var::y);
+            const double moved = std::hypot(x - 240 - s.dx, y - 200 - s.dy);
+            std::string line = std::string(inside ? "inside" : "outside") + " moved " + (moved > 0 ? "yes" : "no");
+            if (moved > 0) {
+                const double along = std::atan2(y - 200, x - 240) * 180 / M_PI;
+                const double from = (s.dx == 0 && s.dy == 0) ? 180 : std::atan2(s.dy, s.dx) * 180 / M_PI;
+                line += " off the line " + Num(std::round(std::fabs(along - from) * 10) / 10);
+                Set(pl, var::x, x - (x - 240 - s.dx) / moved);
+                Set(pl, var::y, y - (y - 200 - s.dy) / moved);
+                line += std::string(" back a pass ") + (Meets(pl, pile->id) ? "in" : "out");
+                Set(pl, var::x, x);
+                Set(pl, var::y, y);
+                line += std::string(" now ") + (Meets(pl, pile->id) ? "in" : "out");
+            }
+            run.Report("push " + std::string(s.name) + " = " + line);
+        }
+        place(20, 20);
+        // Foes: a walker knocked and turned, the pile's own kind and one far away left alone.
+        const auto foe = [c, gen](double kind, double x, double y) {
+            Set(gen, var::enemy_type, kind);
+            CInstance* e = Find(Make(c, kEnemy, x, y));
+            if (!e) return e;
+            Set(e, var::knockoff, 0);
+            Set(e, var::knockoff_fade, 0);
+            Set(e, var::knockoff_dir, 123);
+            Set(e, var::dir, 45);
+            return e;
+        };
+        CInstance* walker = foe(1, 236, 198);
+        CInstance* own = foe(18, 243, 201);
+        CInstance* far = foe(1, 300, 260);
+        if (!walker || !own || !far) return;
+        StepPile(pile);
+        const double towards = script::BuiltinReal(c, c, builtin::point_direction, 236, 198, 240, 200);
+        const double away = script::BuiltinReal(c, c, builtin::point_direction, 240, 200, 236, 198);
+        const auto knocked = [&](CInstance* e) {
+            return Num(Get(e, var::knockoff)) + " " + Num(Get(e, var::knockoff_fade)) + " " +
+                   (Get(e, var::knockoff_dir) == towards ? "towards" : Num(Get(e, var::knockoff_dir))) + " " +
+                   (Get(e, var::dir) == away ? "away" : Num(Get(e, var::dir)));
+        };
+        run.Report("knock walker = " + knocked(walker));
+        run.Report("knock own kind = " + knocked(own));
+        run.Report("knock far = " + knocked(far));
+        for (CInstance* e : {walker, own, far}) {
+            script::Value r;
+            script::Builtin(c, c, r, builtin::instance_destroy, double(e->id));
+        }
+        // The burst: not before the first step has chosen the look, not while
+        // paused, then seven chunks and six puffs thrown the blast's way.
+        CInstance* burst = newPile(160, 230, 2);
+        Set(burst, var::explode, 1);
+        Set(burst, var::explode_dir, 90);
+        StepPile(burst);
+        run.Report("burst first = " + std::string(Alive(burst->id) ? "standing " : "gone ") + Sprites(burst));
+        SetGlobal(var::paused, 1);
+        StepPile(burst);
+        SetGlobal(var::paused, 0);
+        run.Report("burst paused = " + std::string(Alive(burst->id) ? "standing" : "gone"));
+        const double shadow = Get(burst, var::shadow), depth = Get(burst, var::depth);
+        const size_t mark = run.harness.created.size();
+        StepPile(burst);
+        std::string faults;
+        const std::vector<CInstance*> chunks = MadeSince(run.harness, mark, kPileFinalPart);
+        for (CInstance* p : chunks) {
+            if (!In(Get(p, var::dir), 60, 120)) faults += "dir ";
+            if (!In(Get(p, var::x), 150, 170) || !In(Get(p, var::y), 220, 233)) faults += "place ";
+            if (Get(p, var::depth) != depth && Get(p, var::depth) != -Get(p, var::current_y)) faults += "depth ";
+            const double spin = std::fabs(Get(p, var::rot_speed));
+            if (!In(spin, 4, 10) || spin != std::floor(spin)) faults += "spin ";
+            if (!In(Get(p, var::sprite_index), 2303, 2307)) faults += "look ";
+            if (!In(Get(p, var::spd), 0.8, 2) || !script::Eq(Get(p, var::bounce_max), 2)) faults += "hop ";
+        }
+        const std::vector<CInstance*> puffs = MadeSince(run.harness, mark, kSmoke);
+        for (CInstance* p : puffs) {
+            if (!In(Get(p, var::smoke_dir), 50, 130)) faults += "puff dir ";
+            if (!In(Get(p, var::smoke_spd), 0.5, 2)) faults += "puff speed ";
+            if (!In(Get(p, var::x), 155, 165) || !In(Get(p, var::y), 225, 235)) faults += "puff place ";
+        }
+        run.Report("burst = chunks " + std::to_string(chunks.size()) + " puffs " + std::to_string(puffs.size()) +
+                   " pile " + (Alive(burst->id) ? "standing" : "gone") + " shadow " +
+                   (Alive(shadow) ? "standing" : "gone") + " " + (faults.empty() ? "ok" : faults));
+    };
+    const auto l = Lines(run.Go());
+    ASSERT_EQ(gametest::Text(l, "players"), "1");
+    EXPECT_EQ(gametest::Text(l, "first"), "240 200");
+    EXPECT_EQ(gametest::Text(l, "paused"), "240 200");
+    EXPECT_EQ(gametest::Text(l, "push middle"), "inside moved yes off the line 0 back a pass in now out");
+    EXPECT_EQ(gametest::Text(l, "push right below"), "inside moved yes off the line 0 back a pass in now out");
+    EXPECT_EQ(gametest::Text(l, "push left above"), "inside moved yes off the line 0 back a pass in now out");
+    EXPECT_EQ(gametest::Text(l, "push far"), "outside moved no");
+    EXPECT_EQ(gametest::Text(l, "knock walker"), "1 0.1 towards away");
+    EXPECT_EQ(gametest::Text(l, "knock own kind"), "0 0 123 45");
+    EXPECT_EQ(gametest::Text(l, "knock far"), "0 0 123 45");
+    EXPECT_EQ(gametest::Text(l, "burst first"), "standing 2286/2295");
+    EXPECT_EQ(gametest::Text(l, "burst paused"), "standing");
+    EXPECT_EQ(gametest::Text(l, "burst"), "chunks 7 puffs 6 pile gone shadow gone ok");
+}
+
 }  // namespace bosses_rift_creatures
