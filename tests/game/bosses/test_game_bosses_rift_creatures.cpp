@@ -852,4 +852,146 @@ TEST(RiftPiles, PushesKnocksAndBursts) {
     EXPECT_EQ(gametest::Text(l, "burst"), "chunks 7 puffs 6 pile gone shadow gone ok");
 }
 
+// ---------------------------------------------------------------------------
+// The crow's run: the boss's second alarm has sent it off along its path
+// (sprite 2335, facing left, stage 1); the boss, still unseen, stands where
+// the layout put it. Later the fallen boss asks it to stop.
+
+constexpr double kPath[9][2] = {{124, 114}, {156, 122}, {198, 114}, {236, 118}, {276, 113},
+                                {309, 119}, {348, 117}, {391, 117}, {411, 121}};
+
+struct RunIds {
+    double crow = -1, teal = -1, boss = -1;
+    double x = 0, y = 0, point = -1;
+    std::string legs;
+    bool asked = false;
+    double lastDistance = 0;
+};
+
+Seen RunCrow(const TimedCase& k, bool withBoss) {
+    TimedRun t(k);
+    auto ids = std::make_shared<RunIds>();
+    t.setUp = [ids, withBoss](CInstance*) {
+        gentest::DestroyAll(game::object::o_rift_portal);
+        if (!withBoss) gentest::DestroyAll(kBoss);
+        CInstance* crow = First(kCrow);
+        CInstance* teal = First(kTeal);
+        CInstance* boss = First(kBoss);
+        if (!crow || !teal) return;
+        ids->crow = crow->id;
+        ids->teal = teal->id;
+        ids->boss = boss ? boss->id : -1;
+        if (boss) SetGlobal(var::boss_id, boss->id);
+        Set(crow, var::sprite_index, 2335);
+        Set(crow, var::image_index, 0);
+        Set(crow, var::delta_image_speed, 0.15);
+        Set(crow, var::image_xscale, -1);
+        Set(crow, var::stage, 1);
+        Set(teal, var::image_xscale, 1);
+        ids->x = Get(crow, var::x);
+        ids->y = Get(crow, var::y);
+        ids->point = Get(crow, var::choose_point);
+    };
+    auto frozen = std::make_shared<Frozen>();
+    t.look = [&t, ids, withBoss, frozen, k](int32_t at, bool paused) {
+        CInstance* crow = Find(ids->crow);
+        CInstance* teal = Find(ids->teal);
+        // The first look comes before the crow's first step of its run.
+        if (!crow || !teal || at == 0) return;
+        const double x = Get(crow, var::x), y = Get(crow, var::y);
+        frozen->Check(t, paused, {x, y, Get(crow, var::image_index)});
+        if (paused || script::Eq(Get(crow, var::stage), 2)) {
+            if (script::Eq(Get(crow, var::stage), 2) && !t.clock->once.count("stopped")) {
+                t.NoteOnce("stopped");
+                CInstance* boss = Find(ids->boss);
+                const double dir = Get(crow, var::dir);
+                const double facing = dir > 90 && dir <= 270 ? -1 : 1;
+                std::string line = "sprite " + Num(Get(crow, var::sprite_index)) + " speed " +
+                                   Num(Get(crow, var::delta_image_speed)) + " facing " +
+                                   (Get(crow, var::image_xscale) == facing ? "ok" : "wrong") + " teal " +
+                                   (Get(teal, var::image_xscale) == -facing ? "opposite" : "same");
+                if (boss) {
+                    const double d = std::hypot(x - Get(boss, var::x), y - Get(boss, var::y));
+                    const double to = std::atan2(-(Get(boss, var::y) - y), Get(boss, var::x) - x) * 180 / M_PI;
+                    line += " boss " + std::string(d > 40 ? "beyond 40" : "within 40") + " before " +
+                            (ids->lastDistance <= 40 ? "within" : "beyond") + " looks at it " +
+                            (std::fabs(std::remainder(to - dir, 360)) < 0.01 ? "yes" : "no");
+                } else {
+                    line += " dir kept " + std::string(std::fabs(dir - Get(crow, var::dir)) < 1e-9 ? "yes" : "no");
+                }
+                t.run.Report("stopped = " + line);
+            }
+            ids->x = x;
+            ids->y = y;
+            return;
+        }
+        CInstance* shadow = Find(Get(crow, var::shadow));
+        if (!shadow || Get(shadow, var::x) != x || Get(shadow, var::y) != y) t.Fault("shadow left behind");
+        // Sorted by its height (the engine may keep a depth whole).
+        if (std::fabs(Get(crow, var::depth) + y) >= 1) t.Fault("depth " + Num(Get(crow, var::depth)) + " at y " + Num(y));
+        const double point = Get(crow, var::choose_point);
+        const double step = std::hypot(x - ids->x, y - ids->y);
+        if (point != ids->point) {
+            // A turn: spent standing, within a step of the point left behind.
+            const int32_t was = int32_t(ids->point);
+            if (step > 1e-9) t.Fault("moved while turning");
+            if (std::hypot(x - kPath[was][0], y - kPath[was][1]) > 0.7 * k.dtr + 1e-3) t.Fault("turned short");
+            const int32_t now = int32_t(point);
+            const double dir = std::atan2(-(kPath[now][1] - y), kPath[now][0] - x) * 180 / M_PI;
+            const double d360 = dir < 0 ? dir + 360 : dir;
+            if (Get(crow, var::image_xscale) != (d360 > 90 && d360 <= 270 ? -1 : 1)) t.Fault("facing");
+            ids->legs += Num(point) + " ";
+            ids->point = point;
+            t.Note("leg " + Num(point));
+        } else if (std::fabs(step - 0.7 * k.dtr) > 1e-3) {
+            t.Fault("step " + Num(step));
+        }
+        ids->x = x;
+        ids->y = y;
+        if (CInstance* boss = Find(ids->boss)) {
+            const double d = std::hypot(x - Get(boss, var::x), y - Get(boss, var::y));
+            // The fall's word while the crow runs past the boss.
+            if (!ids->asked && ids->legs.size() > 30 && script::Eq(point, 4) && d < 40) {
+                ids->asked = true;
+                Set(crow, var::stop_running, 1);
+                t.Note("stop asked");
+                t.run.Report("legs = " + ids->legs);
+            }
+            ids->lastDistance = d;
+        } else if (!withBoss && !ids->asked && script::Eq(point, 2) && ids->legs.size() > 2) {
+            ids->asked = true;
+            Set(crow, var::stop_running, 1);
+            t.Note("stop asked");
+        }
+    };
+    return t.Go(withBoss ? 2600 : 500);
+}
+
+void CheckCrow(const TimedCase& k) {
+    SCOPED_TRACE(k.name);
+    const Seen s = RunCrow(k, true);
+    const auto& l = s.lines;
+    EXPECT_EQ(gametest::Text(l, "fault"), "missing") << s.report;
+    // From its create position to point 0, up to 8, down to 0, up again.
+    EXPECT_EQ(gametest::Text(l, "legs"), "1 2 3 4 5 6 7 8 7 6 5 4 3 2 1 0 1 2 3 4 ") << s.report;
+    ASSERT_TRUE(s.Has("stop asked")) << s.report;
+    ASSERT_TRUE(s.Has("stopped")) << s.report;
+    EXPECT_GT(s.At("stopped"), s.At("stop asked"));
+    EXPECT_EQ(gametest::Text(l, "stopped"),
+              "sprite 2336 speed 0.08 facing ok teal opposite boss beyond 40 before within looks at it yes");
+}
+
+TEST(RiftCrowRun, AtFrameFactorOne) { CheckCrow(kCases[0]); }
+TEST(RiftCrowRun, AtFrameFactorTwo) { CheckCrow(kCases[1]); }
+TEST(RiftCrowRun, AcrossPauses) { CheckCrow(kCases[2]); }
+
+// With no boss left the word stops the crow at once, facing the way it ran.
+TEST(RiftCrowRun, WithoutABossItStopsAtOnce) {
+    const Seen s = RunCrow(kCases[0], false);
+    EXPECT_EQ(gametest::Text(s.lines, "fault"), "missing") << s.report;
+    ASSERT_TRUE(s.Has("stopped")) << s.report;
+    EXPECT_EQ(s.At("stopped") - s.At("stop asked"), 1) << s.report;
+    EXPECT_EQ(gametest::Text(s.lines, "stopped"), "sprite 2336 speed 0.08 facing ok teal opposite dir kept yes");
+}
+
 }  // namespace bosses_rift_creatures
