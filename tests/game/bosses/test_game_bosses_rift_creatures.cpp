@@ -7,7 +7,9 @@
 // look and stage, their starting stages, pushes, knocks and bursts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -992,6 +994,78 @@ TEST(RiftCrowRun, WithoutABossItStopsAtOnce) {
     ASSERT_TRUE(s.Has("stopped")) << s.report;
     EXPECT_EQ(s.At("stopped") - s.At("stop asked"), 1) << s.report;
     EXPECT_EQ(gametest::Text(s.lines, "stopped"), "sprite 2336 speed 0.08 facing ok teal opposite dir kept yes");
+}
+
+// ---------------------------------------------------------------------------
+// Without a crow the small teal's reads of it take its own position; the
+// small chunks slide and shrink away.
+
+TEST(RiftCreatures, WithoutACrowTheSmallTealReadsItsOwnPlaceAndChunksShrinkAway) {
+    gentest::GeneratorRun run;
+    run.body = [&run](CInstance* c) {
+        BuildArena(c);
+        gentest::DestroyAll(kCrow);
+        gentest::DestroyAll(game::object::o_rift_portal);
+        CInstance* teal = First(kTeal);
+        if (!teal) return;
+        script::Value r;
+        Set(teal, var::x, 250);
+        Set(teal, var::y, 120);
+        Set(teal, var::sprite_index, 2324);
+        script::Script(teal, teal, r, game::row::SmallTealEnd);
+        run.Report("catch end = sprite " + Num(Get(teal, var::sprite_index)) + " dir " + Num(Get(teal, var::dir)) +
+                   " speed " + Num(Get(teal, var::delta_image_speed)));
+        Set(teal, var::image_index, 1);
+        script::Script(teal, teal, r, game::row::SmallTealAlarm2);
+        run.Report("return = run " + Num(Get(teal, var::run_dist)) + " from " + Num(Get(teal, var::run_start_x)) +
+                   " " + Num(Get(teal, var::run_start_y)));
+        // The small chunks: as made, and left to the end by their own steps.
+        struct Chunk {
+            const char* name;
+            double spd;  // set by the maker, or -1
+        };
+        for (const Chunk& k : {Chunk{"own speed", -1}, Chunk{"thrown at 5", 5}}) {
+            std::set<double> looks;
+            std::string faults;
+            int32_t shortest = 1000, longest = 0;
+            for (int32_t n = 0; n < 30; ++n) {
+                CInstance* p = Find(Make(c, game::object::o_rift_pile_part, 200, 150, -150));
+                if (!p) continue;
+                looks.insert(Get(p, var::sprite_index));
+                if (!In(Get(p, var::spd), 0.5, 2) || !In(Get(p, var::scale_down), 0.03, 0.04) ||
+                    Get(p, var::dir) != 0)
+                    faults += "made ";
+                Set(p, var::dir, 90);
+                if (k.spd > 0) Set(p, var::spd, k.spd);
+                int32_t steps = 0;
+                for (; steps < 100 && Alive(p->id); ++steps) {
+                    const double y = Get(p, var::y);
+                    script::Script(p, p, r, game::row::RiftPilePart);
+                    if (Alive(p->id) && !(Get(p, var::y) < y)) faults += "still ";
+                }
+                shortest = std::min(shortest, steps);
+                longest = std::max(longest, steps);
+            }
+            std::string looked;
+            for (double v : looks) looked += Num(v) + " ";
+            run.Report("chunk " + std::string(k.name) + " = looks " + looked + "lasts " +
+                       std::to_string(shortest) + "-" + std::to_string(longest) + " " +
+                       (faults.empty() ? "ok" : faults));
+        }
+    };
+    const auto l = Lines(run.Go());
+    EXPECT_EQ(gametest::Text(l, "catch end"), "sprite 2325 dir 0 speed 0.15");
+    EXPECT_EQ(gametest::Text(l, "return"), "run 7 from 250 120");
+    // Gone by its scale within 23 to 31 steps, its speed 0.5 to 2 or 5.
+    for (const char* k : {"chunk own speed", "chunk thrown at 5"}) {
+        const std::string line = gametest::Text(l, k);
+        EXPECT_EQ(line.substr(0, line.find("lasts")), "looks 2281 2282 2283 2284 ") << k;
+        int32_t lo = 0, hi = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + line.find("lasts") + 6, "%d-%d", &lo, &hi), 2) << line;
+        EXPECT_GE(lo, 22) << line;
+        EXPECT_LE(hi, 31) << line;
+        EXPECT_EQ(line.substr(line.rfind(' ') + 1), "ok") << line;
+    }
 }
 
 }  // namespace bosses_rift_creatures
