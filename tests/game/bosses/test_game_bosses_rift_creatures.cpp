@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -1065,6 +1066,59 @@ TEST(RiftCreatures, WithoutACrowTheSmallTealReadsItsOwnPlaceAndChunksShrinkAway)
         EXPECT_GE(lo, 22) << line;
         EXPECT_LE(hi, 31) << line;
         EXPECT_EQ(line.substr(line.rfind(' ') + 1), "ok") << line;
+    }
+}
+
+// The small teal's shadow: the shadows' colour of the area, at its own alpha
+// up to 0.5.
+TEST(RiftCreatures, TheSmallTealsShadowDrawsInTheAreasColourAtItsOwnAlpha) {
+    struct Look {
+        double alpha, world, location;
+        double r, g, b, drawn;
+    };
+    static const Look kLooks[] = {
+        {0.5, 5, 0, 52, 42, 42, 0.5}, {0.9, 5, 0, 52, 42, 42, 0.5}, {0.2, 5, 0, 52, 42, 42, 0.2},
+        {0, 5, 0, 52, 42, 42, 0},     {0.3, 2, 2, 77, 26, 18, 0.3}, {0.3, 0, 0, 6, 41, 48, 0.3},
+        {0.3, 4, 0, 21, 25, 59, 0.3}, {0.3, 7, 0, 0, 0, 0, 0.3},
+    };
+    gentest::GeneratorRun run;
+    run.body = [&run](CInstance* c) {
+        CInstance* sh = Find(Make(c, game::object::o_small_teal_shadow, 120, 90));
+        if (!sh) return;
+        run.Report("made = alpha " + Num(Get(sh, var::shadow_alpha)));
+        Set(sh, var::image_xscale, 0.75);
+        Set(sh, var::image_yscale, 0.5);
+        const double world = GetGlobal(var::world_number), location = GetGlobal(var::level_location);
+        for (size_t n = 0; n < std::size(kLooks); ++n) {
+            const Look& k = kLooks[n];
+            Set(sh, var::shadow_alpha, k.alpha);
+            SetGlobal(var::world_number, k.world);
+            SetGlobal(var::level_location, k.location);
+            const size_t mark = run.harness.draws.size();
+            script::Value r;
+            script::Script(sh, sh, r, game::row::SmallTealShadowDraw);
+            std::string line;
+            for (size_t i = mark; i < run.harness.draws.size(); ++i) {
+                const gameharness::DrawCall& d = run.harness.draws[i];
+                line += d.function;
+                for (double v : d.numbers) line += " " + Num(v);
+                line += "; ";
+            }
+            run.Report("look " + std::to_string(n) + " = " + line);
+        }
+        SetGlobal(var::world_number, world);
+        SetGlobal(var::level_location, location);
+        run.Report("sprite = " + Num(Get(sh, var::sprite_index)));
+    };
+    const auto l = Lines(run.Go());
+    EXPECT_EQ(gametest::Text(l, "made"), "alpha 0.5");
+    const std::string sprite = gametest::Text(l, "sprite");
+    for (size_t n = 0; n < std::size(kLooks); ++n) {
+        const Look& k = kLooks[n];
+        EXPECT_EQ(gametest::Text(l, "look " + std::to_string(n)),
+                  "draw_sprite_ext " + sprite + " -1 120 90 0.75 0.5 0 " + Num(k.r + k.g * 256 + k.b * 65536) + " " +
+                      Num(k.drawn) + "; ")
+            << n;
     }
 }
 
