@@ -468,7 +468,9 @@ Seen RunEnding(const TimedCase& k, double ambience) {
         Set(teal, var::visible, 1);
         const double dir = script::BuiltinReal(c, c, builtin::point_direction, kBackX, kBackY, kCrowX, kCrowY + 7);
         Set(teal, var::dir, dir);
-        Set(teal, var::image_xscale, dir > 90 && dir <= 270 ? -1 : 1);
+        // Its pose looks left unmirrored.
+        const double facing = dir > 90 && dir <= 270 ? 1 : -1;
+        Set(teal, var::image_xscale, facing);
         Set(teal, var::delta_alarm, 8 * 60, 2);
         // The level runs (the menu's state would fade the overlay itself), its
         // own fade-in over.
@@ -477,7 +479,7 @@ Seen RunEnding(const TimedCase& k, double ambience) {
         Set(c, var::black_alpha, 0);
         ids->shadow = Get(teal, var::shadow);
         if (CInstance* sh = Find(ids->shadow)) {
-            Set(sh, var::x, kBackX + 1);
+            Set(sh, var::x, kBackX + facing);
             Set(sh, var::y, kBackY + 2);
             Set(sh, var::visible, 1);
         }
