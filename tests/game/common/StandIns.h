@@ -105,22 +105,6 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
     return result;
 }
 
-// The end credits' lines of one block: draws "credits <block> <mode>" at
-// (62, 10), so the caller's arguments, draw target and alignment show in the
-// draw records.
-inline ScriptValue* CreditsText(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(0);
-    std::string text = "credits";
-    for (int i = 0; i < argc && i < 2; ++i) {
-        char n[32];
-        std::snprintf(n, sizeof n, " %g", args[i] ? ScriptValue_ToReal(*args[i]) : -1.0);
-        text += n;
-    }
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::draw_text, 62, 10, text.c_str());
-    return result;
-}
-
 // The custom characters' texts in the current language: counts its calls,
 // so a test sees each language change that asked for them.
 inline int32_t g_reloadCustomDesCalls = 0;
@@ -177,7 +161,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
-    {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
     {"tsl_Script_ReloadCustomDes", ReloadCustomDes, nullptr, "the custom characters (online runs)"},
     {"tsl_Script_PickCollectible", PickCollectible, nullptr, "the collection log's pages"},
     {"tsl_Script_PickCollectiblesGeneral", PickCollectiblesGeneral, nullptr, "the collection log's pages"},
