@@ -428,4 +428,361 @@ TEST_P(BlackExplosionTimeline, RunsItsStagesAtTheirTimes) {
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, BlackExplosionTimeline, ::testing::Range(size_t(0), size_t(3)));
 
+// ---------------------------------------------------------------------------
+// The Create, case by case
+
+// One making of the explosion: the run, who plays, what Steam and the store
+// allow, what was collected.
+struct CreateCase {
+    const char* name;
+    double run = 0, players = 2, drmFree = 0, artefacts = 0;
+    bool secondGone = false;  // the second entry of story_ui_text names a gone instance
+};
+constexpr CreateCase kCreateCases[] = {
+    {"story", 0, 2, 0, 0},
+    {"daily", 2, 2, 0, 3},
+    {"challenge alone", 3, 1, 0, 0},
+    {"challenge two", 3, 2, 0, 0},
+    {"challenge second gone", 3, 2, 0, 0, true},
+    {"no steam", 3, 2, 1, 0},
+};
+constexpr double kChallenge = 4;
+constexpr int32_t kEnemyKind = 18;
+constexpr int32_t kFirstCase = 6;  // the frame of the first making
+
+// The pieces of a making, swept before the next.
+constexpr int32_t kFinale[] = {kExplosion, kSmoke,      kSpike,      kPart,        kShadow,   kLightning,
+                               kVortex,    kVortexPart, kBlackSmoke, kEscape,      kEscapePart, kEscapeSmoke,
+                               kPortalPart, kPile,      game::object::o_Enemy, kAimRing};
+
+inline std::string Has(CInstance* c, double map, const char* key) {
+    return Num(script::BuiltinReal(c, c, builtin::ds_map_exists, map, key));
+}
+
+inline std::map<std::string, std::string> RunCreateCases() {
+    runstatetest::LevelRun run;
+    run.level.players = 3;
+    run.harness.beforeFirstRoom = [] {
+        controllerstep::Replace("steam_initialised", SteamUp);
+        controllerstep::Replace("steam_set_achievement", Achieve);
+    };
+    auto generator = std::make_shared<std::unique_ptr<playertest::SpawnAsGenerator>>();
+    run.setUp = [generator](int32_t, CInstance*) {
+        SetGlobal(var::world_number, 5);
+        *generator = std::make_unique<playertest::SpawnAsGenerator>();
+    };
+    run.beforeStep = [&run, generator](int32_t frame, CInstance* c) {
+        const int32_t k = frame - kFirstCase;
+        if (k < 0 || k >= int32_t(std::size(kCreateCases))) return;
+        const CreateCase& cc = kCreateCases[k];
+        const std::string n = cc.name;
+        for (int32_t object : kFinale) Sweep(c, object);
+        SetGlobal(var::run, cc.run);
+        SetGlobal(var::players, cc.players);
+        SetGlobal(var::drm_free, cc.drmFree);
+        SetGlobal(var::artefacts_collected, cc.artefacts);
+        SetGlobal(var::challenge, kChallenge);
+        SetGlobal(var::can_pause, 1);
+        script::SetOf(kController, var::daily_win, 0);
+        script::Value map;
+        script::Builtin(c, c, map, builtin::ds_map_create);
+        script::WriteGlobal(var::challenges_completed.slot, *map);
+        g_achievements.clear();
+        // The egg hero near and aiming by itself, the chicken at the edge, a third egg hero down.
+        const double skins[3] = {7, 3, 7}, lives[3] = {1, 1, 0};
+        const double places[3][2] = {{kEx + 30, kEy + 40}, {kEx, kEy - 100}, {kEx - 20, kEy}};
+        std::string guns;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            if (!p) return run.harness.Report(n + " = no player " + Num(slot));
+            runstatetest::AtRestInMoveState(p, places[slot][0], places[slot][1]);
+            Set(p, var::skin, skins[slot]);
+            Set(p, var::player_lives, lives[slot]);
+            Set(p, var::autoaim, slot == 0 ? 10 : 0);
+            Set(p, var::autoaim_10_active, 0);
+            for (const VariableRefEntry* v : {&var::crosshair, &var::player_gun, &var::gun_tip}) {
+                const double held = Make(c, game::object::o_Delta, 0, 0);
+                Set(p, *v, held);
+                if (CInstance* h = Find(held)) Set(h, var::visible, 1);
+            }
+        }
+        script::SetOf(kController, var::story_ui_text, run.PlayerIn(0)->id, 0);
+        double second = run.PlayerIn(1)->id;
+        if (cc.secondGone) {
+            second = Make(c, game::object::o_Delta, 0, 0);
+            Sweep(c, int32_t(second));
+        }
+        script::SetOf(kController, var::story_ui_text, second, 1);
+        Make(c, kAimRing, 100, 100);
+        Make(c, kAimRing, 200, 100);
+        const double pileRight = Make(c, kPile, kEx + 40, kEy, 0), pileUp = Make(c, kPile, kEx, kEy - 60, 0);
+        if (*generator && (*generator)->generator) Set((*generator)->generator, var::enemy_type, kEnemyKind);
+        const double near = Make(c, game::object::o_Enemy, kEx - 60, kEy, 0);
+        const double far = Make(c, game::object::o_Enemy, kEx + 150, kEy, 0);
+        for (double id : {near, far})
+            if (CInstance* e = Find(id)) Set(e, var::knockoff, 0);
+
+        const double id = Make(c, kExplosion, kEx, kEy, -kEy);
+        CInstance* e = Find(id);
+        if (!e) return run.harness.Report(n + " = no explosion");
+        run.harness.Report(n + " alarm = " + Num(Get(e, var::delta_alarm, 0)) + " alarms " + Num(Get(e, var::delta_alarms)) +
+                           " stage " + Num(Get(e, var::stage)) + " timer " + Num(Get(e, var::l_timer)) + "/" +
+                           Num(Get(e, var::l_timer_max)));
+        run.harness.Report(n + " can pause = " + Num(GetGlobal(var::can_pause)) + ", aim rings = " +
+                           Num(double(Count(kAimRing))) + ", daily win = " + Num(script::GetOf(kController, var::daily_win)));
+        std::string achieved;
+        for (const std::string& a : g_achievements) achieved += a + " ";
+        run.harness.Report(n + " achievements = " + achieved);
+        const double done = GetGlobal(var::challenges_completed);
+        run.harness.Report(n + " challenges = " + Has(c, done, "4_7") + " " + Has(c, done, "4_3") + " " +
+                           Num(controllerstep::Call(c, "ds_map_size", {done})));
+        std::string players;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            players += "p" + Num(slot) + " " + Num(Get(p, var::state)) + " " + Num(Get(p, var::knockoff)) + " aim " +
+                       Num(Get(p, var::autoaim_10_active)) + " shown";
+            for (const VariableRefEntry* v : {&var::crosshair, &var::player_gun, &var::gun_tip})
+                players += " " + Num(Get(Find(Get(p, *v)), var::visible));
+            players += "; ";
+        }
+        run.harness.Report(n + " players = " + players);
+        std::string enemies;
+        for (double enemy : {near, far})
+            if (CInstance* en = Find(enemy))
+                enemies += Num(Get(en, var::knockoff)) + "/" + Num(Get(en, var::knockoff_fade)) + "/" +
+                           Num(std::round(Get(en, var::knockoff_dir))) + " ";
+        run.harness.Report(n + " enemies = " + enemies);
+        std::string piles;
+        for (double pile : {pileRight, pileUp})
+            if (CInstance* pl = Find(pile)) piles += Num(Get(pl, var::explode)) + "/" + Num(Get(pl, var::explode_dir)) + " ";
+        run.harness.Report(n + " piles = " + piles);
+        // The directions each piece was given, in the order they were made.
+        std::string clouds, spikes, debris;
+        for (CInstance* s : All(kSmoke))
+            clouds += Get(s, var::main) == 1 ? "main " : Num(Get(s, var::dir)) + " ";
+        const std::vector<CInstance*> fan = All(kSpike);
+        for (size_t j = 0; j < fan.size(); ++j) {
+            const double off = Get(fan[j], var::dir) - (20 + 30 * double(j));
+            spikes += std::fabs(off) <= 10 && off == std::round(off) ? "ok " : Num(Get(fan[j], var::dir)) + " ";
+        }
+        const std::vector<CInstance*> parts = All(kPart);
+        for (size_t k2 = 0; k2 < parts.size(); ++k2) {
+            const double dir = Get(parts[k2], var::dir);
+            bool ok = Get(parts[k2], var::min_y) == kEy && Get(parts[k2], var::depth) == -kEy + 1;
+            if (k2 < 8) ok = ok && std::fabs(dir - 45 * double(k2)) <= 20 && Get(parts[k2], var::high) == 0;
+            else ok = ok && dir >= 0 && dir <= 359 && Get(parts[k2], var::high) == 1;
+            debris += ok ? "ok " : Num(dir) + " ";
+        }
+        run.harness.Report(n + " clouds = " + clouds);
+        run.harness.Report(n + " spikes = " + spikes);
+        run.harness.Report(n + " debris = " + debris);
+    };
+    return controllerstep::Lines(run.Run(kFirstCase + int32_t(std::size(kCreateCases)) + 1));
+}
+
+// Each making ends the fight the same way, and records the run's result by
+// its kind: the daily run won, the challenge for the first one or two
+// players' heroes, the achievements only with Steam and the store's leave.
+TEST(BlackExplosionCreate, ThrowsItsPiecesEndsTheFightAndRecordsTheRun) {
+    const auto lines = RunCreateCases();
+    for (const CreateCase& cc : kCreateCases) {
+        const std::string n = cc.name;
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Text(lines, n + " alarm"), "150 alarms 2 stage 0 timer 0/1");
+        EXPECT_EQ(Text(lines, n + " can pause"),
+                  std::string("0, aim rings = 0, daily win = ") + (cc.run == 2 ? "1" : "0"));
+        // The egg hero alive asks once, the one down never; the hard way once.
+        std::string achieved;
+        if (cc.drmFree == 0) achieved = std::string("ach_hard_shell ") + (cc.artefacts == 0 ? "ach_the_right_way_is_the_hard_way " : "");
+        EXPECT_EQ(Text(lines, n + " achievements"), achieved);
+        std::string keys = "0 0 0";
+        if (cc.run == 3) keys = cc.players < 2 || cc.secondGone ? "1 0 1" : "1 1 2";
+        EXPECT_EQ(Text(lines, n + " challenges"), keys);
+        EXPECT_EQ(Text(lines, n + " players"), "p0 293 4 aim 1 shown 0 0 0; p1 293 0 aim 0 shown 0 0 0; p2 289 4 aim 0 shown 0 0 0; ");
+        EXPECT_EQ(Text(lines, n + " enemies"), "4/0.1/0 0/0/0 ");
+        EXPECT_EQ(Text(lines, n + " piles"), "1/0 1/90 ");
+        EXPECT_EQ(Text(lines, n + " clouds"), "0 36 72 108 144 180 216 252 288 324 main ");
+        EXPECT_EQ(Text(lines, n + " spikes"), "ok ok ok ok ok ");
+        EXPECT_EQ(Text(lines, n + " debris"), "ok ok ok ok ok ok ok ok ok ok ok ");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The end: the teal's return without its crow or itself, and the escape
+
+// Who stands in the room when the explosion's Alarm 1 comes.
+struct EndCase {
+    const char* name;
+    bool teal, shadow, crow;
+    double crowX;  // from the explosion
+};
+constexpr EndCase kEndCases[] = {
+    {"crow left", true, true, true, -57},
+    {"crow right", true, true, true, 50},
+    {"no crow", true, true, false, 0},
+    {"no teal", false, true, true, -57},
+    {"nobody", false, false, false, 0},
+};
+// The escapes: from where it ends, and from 35 px below it.
+constexpr double kEscapeStarts[2][2] = {{272, 86}, {272, 121}};
+constexpr int32_t kFirstEscape = kFirstCase + int32_t(std::size(kEndCases)) + 1;
+
+inline std::map<std::string, std::string> RunEnds() {
+    runstatetest::LevelRun run;
+    auto sounds = std::make_shared<std::vector<std::string>>();
+    run.harness.WatchScript(game::row::PlaySound, [&run, sounds](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (Arg(argc, args, 0) != 348) return;
+        sounds->push_back(Num(run.harness.FramesStarted() - 1) + " " + Num(Arg(argc, args, 0)) + " " +
+                          Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)));
+    });
+    auto escape = std::make_shared<double>(-4);
+    auto portal = std::make_shared<double>(-4);
+    auto moteAt = std::make_shared<std::vector<std::pair<double, double>>>();
+    run.setUp = [](int32_t, CInstance*) { SetGlobal(var::world_number, 5); };
+    run.beforeStep = [&run, sounds, escape, portal, moteAt](int32_t frame, CInstance* c) {
+        const int32_t k = frame - kFirstCase;
+        if (k >= 0 && k < int32_t(std::size(kEndCases))) {
+            const EndCase& ec = kEndCases[k];
+            const std::string n = ec.name;
+            for (int32_t object : kFinale) Sweep(c, object);
+            for (int32_t object : {kTeal, kTealShadow, kCrow}) Sweep(c, object);
+            const double teal = ec.teal ? Make(c, kTeal, 271, 90, -98) : -4;
+            if (CInstance* t = Find(teal)) {
+                Set(t, var::visible, 0);
+                Set(t, var::image_xscale, -1);
+            }
+            // The teal may have made its own shadow.
+            if (!ec.shadow) Sweep(c, kTealShadow);
+            else if (Count(kTealShadow) == 0) Make(c, kTealShadow, 271, 92, 0);
+            if (ec.crow) Make(c, kCrow, kEx + ec.crowX, kEy - 9, -134);
+            const double id = Make(c, kExplosion, kEx, kEy, -kEy);
+            CInstance* e = Find(id);
+            if (!e) return run.harness.Report(n + " = no explosion");
+            script::Value r;
+            script::Script(e, e, r, game::row::BlackExplosionAlarm1);
+            std::string seen = "explosion " + std::string(gametest::Alive(id) ? "stays" : "gone");
+            if (CInstance* t = Find(teal))
+                seen += "; teal " + Num(Get(t, var::x) - kEx) + " " + Num(Get(t, var::y) - kEy) + " shown " +
+                        Num(Get(t, var::visible)) + " depth " + Num(Get(t, var::depth) + kEy) + " alarm2 " +
+                        Num(Get(t, var::delta_alarm, 2)) + " dir " + Num(std::round(Get(t, var::dir))) + " xscale " +
+                        Num(Get(t, var::image_xscale));
+            for (CInstance* s : All(kTealShadow))
+                seen += "; shadow " + Num(Get(s, var::x) - kEx) + " " + Num(Get(s, var::y) - kEy) + " shown " +
+                        Num(Get(s, var::visible));
+            run.harness.Report(n + " = " + seen);
+        }
+        const int32_t j = frame - kFirstEscape;
+        if (j == 0) {
+            for (int32_t object : kFinale) Sweep(c, object);
+            *portal = Make(c, kPortal, 256, 80, -97);
+        }
+        if (j == 0 || j == 10) {
+            const double* at = kEscapeStarts[j == 0 ? 0 : 1];
+            *escape = Make(c, kEscape, at[0], at[1], -999);
+            if (CInstance* x = Find(*escape))
+                run.harness.Report("escape " + Num(j == 0 ? 0 : 1) + " made = dir " + Num(Get(x, var::dir)) + " dist " +
+                                   Num(Get(x, var::dist)));
+        }
+        if (j == 1) {
+            // It arrived on its first step: 2 px to the right, one trail part, then the burst.
+            int32_t trail = 0, smoke = 0, motes = 0;
+            for (const gameharness::InstanceRecord& r : run.harness.created) {
+                if (r.frame != frame - 1) continue;
+                trail += r.object == kEscapePart;
+                smoke += r.object == kEscapeSmoke;
+                motes += r.object == kPortalPart;
+            }
+            run.harness.Report("escape 0 = gone " + Num(!gametest::Alive(*escape)) + " trail " + Num(trail) + " smoke " +
+                               Num(smoke) + " motes " + Num(motes) + " closing " +
+                               Num(script::GetOf(int32_t(*portal), var::close_portal)));
+            std::string trailAt;
+            for (CInstance* p : All(kEscapePart))
+                trailAt += Num(std::fabs(Get(p, var::x) - 274) <= 3 && std::fabs(Get(p, var::y) - 86) <= 3) + " " +
+                           Num(std::fabs(Get(p, var::dir)) <= 10) + " " + Num(Get(p, var::spd) == Distance(c, Get(p, var::x), Get(p, var::y), 272, 86) * 0.05);
+            run.harness.Report("escape 0 trail = " + trailAt);
+            // The four groups in their order: left, right, fast left, fast right.
+            std::string groups;
+            const std::vector<CInstance*> puffs = All(kEscapeSmoke);
+            for (size_t q = 0; q < puffs.size(); ++q) {
+                const double dir = Get(puffs[q], var::dir), spd = Get(puffs[q], var::spd);
+                const double back = std::fmod(dir + 180, 360);
+                bool ok = Get(puffs[q], var::slow_down) == 0.95 && Get(puffs[q], var::scale_spd) >= 0.013 &&
+                          Get(puffs[q], var::scale_spd) <= 0.016 && Get(puffs[q], var::size) >= 0.8 &&
+                          Get(puffs[q], var::size) <= 1.15 && Get(puffs[q], var::x) == 272 && Get(puffs[q], var::y) == 86;
+                if (q < 5) ok = ok && dir >= 150 && dir <= 210 && spd >= 1 && spd <= 4;
+                else if (q < 10) ok = ok && back >= 150 && back <= 210 && spd >= 1 && spd <= 4;
+                else if (q < 12) ok = ok && dir >= 175 && dir <= 185 && spd >= 4.5 && spd <= 5;
+                else ok = ok && back >= 175 && back <= 185 && spd >= 4.5 && spd <= 5;
+                groups += ok ? "ok " : "bad ";
+            }
+            run.harness.Report("escape 0 smoke = " + groups);
+            std::string mo;
+            for (CInstance* m : All(kPortalPart)) {
+                const double dir = Get(m, var::dir);
+                mo += std::fabs(Get(m, var::x) - 272) <= 5 && std::fabs(Get(m, var::y) - 86) <= 5 &&
+                              Get(m, var::depth) == -1000 && dir >= 220 && dir <= 350 && Get(m, var::visible) == 0
+                          ? "ok "
+                          : "bad ";
+            }
+            run.harness.Report("escape 0 motes = " + mo);
+            moteAt->clear();
+            for (CInstance* m : All(kPortalPart)) moteAt->push_back({Get(m, var::x), Get(m, var::y)});
+        }
+        if (j == 2) {
+            // Their first step only shows them.
+            std::string shown;
+            const std::vector<CInstance*> motes = All(kPortalPart);
+            for (size_t q = 0; q < motes.size() && q < moteAt->size(); ++q)
+                shown += Num(Get(motes[q], var::visible)) + (Get(motes[q], var::x) == (*moteAt)[q].first &&
+                                                                     Get(motes[q], var::y) == (*moteAt)[q].second
+                                                                 ? " still "
+                                                                 : " moved ");
+            run.harness.Report("escape 0 motes shown = " + shown);
+        }
+        if (j > 10 && j <= 18 && Find(*escape))
+            run.harness.Report("escape 1 step " + Num(j - 10) + " = " + Num(Get(Find(*escape), var::y)));
+        if (j == 18) {
+            int32_t trail = 0;
+            for (const gameharness::InstanceRecord& r : run.harness.created) trail += r.object == kEscapePart && r.frame >= frame - 8;
+            run.harness.Report("escape 1 = gone " + Num(!gametest::Alive(*escape)) + " trail " + Num(trail));
+            std::string list;
+            for (const std::string& s : *sounds) list += s + "; ";
+            run.harness.Report("escape sounds = " + list);
+        }
+    };
+    return controllerstep::Lines(run.Run(kFirstEscape + 20));
+}
+
+// The teal comes back at the explosion's place facing the crow, its shadow
+// beside it by its facing; without a crow it faces down, without a teal the
+// shadow stands right under the place; the explosion ends in every case.
+// The escape flies 8 px a step in 2 px parts, a trail part for each moved
+// one, and at the portal leaves its smoke in four groups and five motes,
+// shuts the portal and sounds once; one made where it ends arrives at once.
+TEST(BlackExplosionEnd, BringsTheTealBackAndTheEscapeShutsThePortal) {
+    const auto lines = RunEnds();
+    EXPECT_EQ(Text(lines, "crow left"),
+              "explosion gone; teal 0 0 shown 1 depth -3 alarm2 480 dir 178 xscale 1; shadow 1 2 shown 1");
+    EXPECT_EQ(Text(lines, "crow right"),
+              "explosion gone; teal 0 0 shown 1 depth -3 alarm2 480 dir 2 xscale -1; shadow -1 2 shown 1");
+    EXPECT_EQ(Text(lines, "no crow"),
+              "explosion gone; teal 0 0 shown 1 depth -3 alarm2 480 dir 270 xscale 1; shadow 1 2 shown 1");
+    EXPECT_EQ(Text(lines, "no teal"), "explosion gone; shadow 0 2 shown 1");
+    EXPECT_EQ(Text(lines, "nobody"), "explosion gone");
+    EXPECT_EQ(Text(lines, "escape 0 made"), "dir 0 dist 0");
+    EXPECT_EQ(Text(lines, "escape 0"), "gone 1 trail 1 smoke 14 motes 5 closing 1");
+    EXPECT_EQ(Text(lines, "escape 0 trail"), "1 1 1");
+    EXPECT_EQ(Text(lines, "escape 0 smoke"), "ok ok ok ok ok ok ok ok ok ok ok ok ok ok ");
+    EXPECT_EQ(Text(lines, "escape 0 motes"), "ok ok ok ok ok ");
+    EXPECT_EQ(Text(lines, "escape 0 motes shown"), "1 still 1 still 1 still 1 still 1 still ");
+    EXPECT_EQ(Text(lines, "escape 1 made"), "dir 90 dist 35");
+    for (int32_t step = 1; step <= 4; ++step)
+        EXPECT_NEAR(Number(lines, "escape 1 step " + Num(step)), 121 - 8 * step, 0.01) << step;
+    EXPECT_EQ(Text(lines, "escape 1 step 5"), "missing");
+    // Four steps of four moved parts, then two more to the overshoot.
+    EXPECT_EQ(Text(lines, "escape 1"), "gone 1 trail 18");
+    const std::string one = Num(kFirstEscape) + " 348 15 0 -1; ", two = Num(kFirstEscape + 14) + " 348 15 0 -1; ";
+    EXPECT_EQ(Text(lines, "escape sounds"), one + two);
+}
+
 }  // namespace bosses_black_explosion
