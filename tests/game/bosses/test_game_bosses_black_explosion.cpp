@@ -785,4 +785,237 @@ TEST(BlackExplosionEnd, BringsTheTealBackAndTheEscapeShutsThePortal) {
     EXPECT_EQ(Text(lines, "escape sounds"), one + two);
 }
 
+// ---------------------------------------------------------------------------
+// The pieces one by one
+
+// A number to two places, for values the engine works out in 32-bit floats.
+inline std::string Two(double d) { return Num(std::round(d * 100) / 100); }
+// To four places: the harness's frame is a hair over a reference step for
+// the pieces that step before the controller, and scales are floats.
+inline std::string Four(double d) { return Num(std::round(d * 10000) / 10000); }
+
+// Pieces made on their own as the explosion makes them (their Create, then
+// what it sets), stepped by the running level at dtr 1: what each shows step
+// by step.
+inline std::map<std::string, std::string> RunPieces() {
+    runstatetest::LevelRun run;
+    struct Made {
+        std::vector<std::pair<std::string, double>> pieces;  // name, id
+        std::map<std::string, std::string> steps;             // name -> per-step values
+        double portal = -4;
+    };
+    auto made = std::make_shared<Made>();
+    constexpr int32_t kMade = 5, kSteps = 40;
+    run.beforeStep = [&run, made](int32_t frame, CInstance* c) {
+        const int32_t k = frame - kMade;
+        const auto piece = [&](const std::string& name, int32_t object, double dir, const VariableRefEntry* flag = nullptr) {
+            const double id = Make(c, object, kEx, kEy, -kEy);
+            if (CInstance* i = Find(id)) {
+                Set(i, var::dir, dir);
+                if (flag) Set(i, *flag, 1);
+                if (object == kPart) Set(i, var::min_y, kEy);
+            }
+            made->pieces.emplace_back(name, id);
+        };
+        if (k == 0) {
+            made->portal = Make(c, kPortal, 256, 80, -97);
+            for (double dir : {0.0, 90.0, 200.0, 270.0}) piece("cloud " + Num(dir), kSmoke, dir);
+            piece("cloud main", kSmoke, 45, &var::main);
+            for (double dir : {20.0, 60.0, 90.0, 120.0, 140.0}) piece("spike " + Num(dir), kSpike, dir);
+            piece("debris", kPart, 0);
+            piece("debris high", kPart, 90, &var::high);
+            piece("debris early", kPart, 180);
+            piece("puff", kBlackSmoke, 30);
+            piece("lightning", kLightning, 0);
+            return;
+        }
+        if (k < 1 || k > kSteps) return;
+        for (const auto& [name, id] : made->pieces) {
+            CInstance* i = Find(id);
+            std::string& line = made->steps[name];
+            if (!i || i->IsMarked()) {
+                if (line.empty() || line.back() != '|') line += "gone|";
+                continue;
+            }
+            const double x = Get(i, var::x) - kEx, y = Get(i, var::y) - kEy;
+            if (name.rfind("cloud", 0) == 0)
+                line += Two(x) + "," + Two(y) + " " + Two(Get(i, var::spd)) + " " + Four(Get(i, var::size)) + " " +
+                        Four(Get(i, var::image_xscale)) + ";";
+            else if (name.rfind("spike", 0) == 0)
+                line += Four(Get(i, var::image_xscale)) + "/" + Four(Get(i, var::size_glitch)) + ";";
+            else if (name.rfind("debris", 0) == 0)
+                line += Four(Get(i, var::loc)) + " " + Four(Get(i, var::loc_mp)) + " " + Num(Get(i, var::depth) + kEy) + ";";
+            else if (name == "puff")
+                line += Four(Get(i, var::size)) + " " + Num(Get(i, var::visible)) + ";";
+            else
+                line += Num(Get(i, var::image_index)) + ";";
+        }
+        // What the first step made of each: where it stands and what it chose.
+        if (k == 1) {
+            for (const auto& [name, id] : made->pieces) {
+                CInstance* i = Find(id);
+                if (!i) continue;
+                std::string first = "shown " + Num(Get(i, var::visible));
+                if (name.rfind("cloud", 0) == 0) {
+                    first += " sign " + Num(Get(i, var::scale_sign)) + " reach " + Two(Get(i, var::dist_max)) +
+                             " sprite " + Num(Get(i, var::sprite_index)) + " most " + Num(Get(i, var::size_max));
+                    if (CInstance* sh = Find(Get(i, var::shadow)))
+                        first += " shadow " + Num(Get(sh, var::depth)) + " " + Four(Get(sh, var::image_xscale));
+                } else if (name.rfind("spike", 0) == 0) {
+                    const double dir = Get(i, var::dir);
+                    const double side = std::fabs(0.3 * std::cos(dir * M_PI / 180));
+                    const double most = Get(i, var::size_max), lean = -Get(i, var::depth) - Get(i, var::y);
+                    const bool upright = dir >= 60 && dir <= 120;
+                    first += " angle " + Num(Get(i, var::image_angle)) + " x " + Two(Get(i, var::x) - kEx) + " y " +
+                             Num(Get(i, var::y) - kEy) + " most " +
+                             Num(most >= 0.6 - side - 0.001 && most <= 1 - side + 0.001) + " thick " +
+                             Num(Get(i, var::size_y) >= 0.6 && Get(i, var::size_y) <= 1) + " depth " +
+                             Num(upright ? lean >= 0 && lean <= 7 : lean >= 9 && lean <= 16) + " scale " +
+                             Four(Get(i, var::image_xscale));
+                } else if (name.rfind("debris", 0) == 0) {
+                    first += " start " + Two(Get(i, var::start_x) - kEx) + "," + Two(Get(i, var::start_y) - kEy) +
+                             " reach " + Two(Distance(c, Get(i, var::start_x), Get(i, var::start_y), Get(i, var::dest_x),
+                                                      Get(i, var::dest_y))) +
+                             " height " + Num(Get(i, var::max_height)) + " sprite " +
+                             Num(Get(i, var::sprite_index) >= 2387 && Get(i, var::sprite_index) <= 2393);
+                } else if (name == "lightning") {
+                    first += " sprite " + Num(Get(i, var::sprite_index) == 2394 || Get(i, var::sprite_index) == 2395) +
+                             " speed " + Num(Get(i, var::delta_image_speed) >= 0.18 && Get(i, var::delta_image_speed) <= 0.24);
+                }
+                run.harness.Report(name + " first = " + first);
+            }
+            // The early piece is called back on its first flying step.
+            for (const auto& [name, id] : made->pieces)
+                if (name == "debris early")
+                    if (CInstance* i = Find(id)) Set(i, var::move_back, 1);
+        }
+        // A resting ring cloud and a trembling spike called back as the explosion calls them.
+        if (k == 12) {
+            for (const auto& [name, id] : made->pieces) {
+                CInstance* i = Find(id);
+                if (!i) continue;
+                if (name == "cloud 90" || name == "cloud main") {
+                    const double x = Get(i, var::x), y = Get(i, var::y);
+                    Set(i, var::move_back, 1);
+                    Set(i, var::dont_move, 0);
+                    Set(i, var::dir, Direction(c, x, y, Get(i, var::start_x), Get(i, var::start_y)));
+                    Set(i, var::start_x, x);
+                    Set(i, var::start_y, y);
+                }
+                if (name == "spike 90") {
+                    Set(i, var::size, 1);
+                    Set(i, var::move_back, 1);
+                }
+            }
+            if (CInstance* portal = Find(made->portal)) Set(portal, var::close_portal, 1);
+        }
+        if (k == kSteps) {
+            for (const auto& [name, line] : made->steps) run.harness.Report(name + " = " + line);
+            if (CInstance* portal = Find(made->portal))
+                run.harness.Report("portal = sprite " + Num(Get(portal, var::sprite_index)) + " close " +
+                                   Num(Get(portal, var::close_portal)));
+        }
+    };
+    return controllerstep::Lines(run.Run(kMade + kSteps + 1));
+}
+
+// The n-th entry (from 0) of a "a;b;c;" line.
+inline std::string Entry(const std::string& line, size_t n) {
+    size_t from = 0;
+    for (size_t k = 0; k < n; ++k) {
+        from = line.find_first_of(";|", from);
+        if (from == std::string::npos) return "missing";
+        ++from;
+    }
+    const size_t to = line.find_first_of(";|", from);
+    return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// The clouds' drift to their ellipse and home again, their growth and
+// shrinking; the spikes' rise, trembling and retreat; the debris's arc
+// profile, high throw and early call; the puff's swelling; the flash.
+TEST(BlackExplosionPieces, EachPieceKeepsItsOwnMotion) {
+    const auto lines = RunPieces();
+    // First steps: shown, facing, reach of the ellipse, the main cloud's sprite and shadow.
+    EXPECT_EQ(Text(lines, "cloud 0 first").substr(0, 28), "shown 1 sign -1 reach 25 spr");
+    EXPECT_EQ(Text(lines, "cloud 90 first").substr(0, 29), "shown 1 sign 1 reach 17.5 spr");
+    EXPECT_EQ(Text(lines, "cloud 200 first").substr(0, 29), "shown 1 sign 1 reach 24.24 sp");
+    EXPECT_EQ(Text(lines, "cloud 270 first").substr(0, 29), "shown 1 sign 1 reach 17.5 spr");
+    EXPECT_EQ(Text(lines, "cloud main first"), "shown 1 sign -1 reach 0 sprite 2385 most 1 shadow 0 0.1");
+    // Up at 0.7 of 8, 7, 6, then the snap onto the reach; at rest it grows
+    // 0.3 a step to 0.9 of its full size, then by 0.0005.
+    const std::string up = Text(lines, "cloud 90");
+    EXPECT_EQ(Entry(up, 0), "0,0 8 0.1 0.1");
+    EXPECT_EQ(Entry(up, 1), "0,-5.6 7 0.4 0.4");
+    EXPECT_EQ(Entry(up, 2), "0,-10.5 6 0.7 0.7");
+    EXPECT_EQ(Entry(up, 4), "0,-17.5 0.1 " + Entry(up, 4).substr(Entry(up, 4).rfind(' ') + 1) + " " +
+                                Entry(up, 4).substr(Entry(up, 4).rfind(' ') + 1));
+    // The main cloud never drifts; its growth ends at 1.
+    const std::string main = Text(lines, "cloud main");
+    EXPECT_EQ(Entry(main, 1), "0,0 8 0.4 -0.4");
+    EXPECT_EQ(Entry(main, 3), "0,0 8 0.9 -0.9");
+    EXPECT_EQ(Entry(main, 4), "0,0 8 0.9005 -0.9005");
+    // Called back after step 12: home at 0.25, 0.4 ... a step, shrinking by
+    // 0.04, gone on the step its size would reach 0.1, the portal opened.
+    const auto head = [](const std::string& e) { return e.substr(0, e.find(' ', e.find(' ') + 1)); };
+    EXPECT_EQ(head(Entry(up, 11)), "0,-17.5 0.1");
+    EXPECT_EQ(head(Entry(up, 12)), "0,-17.43 0.25");
+    EXPECT_EQ(head(Entry(up, 13)), "0,-17.25 0.4");
+    EXPECT_NE(up.find("gone|"), std::string::npos);
+    EXPECT_NE(main.find("gone|"), std::string::npos);
+    EXPECT_EQ(Text(lines, "portal"), "sprite 491 close 0");
+    // Spikes: placed 10 px along their direction (sideways only), sorted by leaning, still small.
+    EXPECT_EQ(Text(lines, "spike 20 first"), "shown 1 angle 20 x 9.4 y 0 most 1 thick 1 depth 1 scale 0.1");
+    EXPECT_EQ(Text(lines, "spike 60 first"), "shown 1 angle 60 x 5 y 0 most 1 thick 1 depth 1 scale 0.1");
+    EXPECT_EQ(Text(lines, "spike 90 first"), "shown 1 angle 90 x 0 y 0 most 1 thick 1 depth 1 scale 0.1");
+    EXPECT_EQ(Text(lines, "spike 120 first"), "shown 1 angle 120 x -5 y 0 most 1 thick 1 depth 1 scale 0.1");
+    EXPECT_EQ(Text(lines, "spike 140 first"), "shown 1 angle 140 x -7.66 y 0 most 1 thick 1 depth 1 scale 0.1");
+    // Rising by 0.2 to its length, then trembling with a new factor every fourth step.
+    const std::string spike = Text(lines, "spike 140");
+    EXPECT_EQ(Entry(spike, 1), "0.3/1");
+    EXPECT_EQ(Entry(spike, 2).substr(0, 4), "0.5/");
+    int32_t changes = 0;
+    std::string glitch = "1";
+    for (size_t k = 5; k < 30; ++k) {
+        const std::string e = Entry(spike, k), g = e.substr(e.find('/') + 1);
+        if (g != glitch) ++changes;
+        glitch = g;
+    }
+    EXPECT_GE(changes, 5);
+    EXPECT_LE(changes, 7);
+    // Called back at size 1: 24 steps down by 0.04, gone on the last.
+    const std::string sinking = Text(lines, "spike 90");
+    EXPECT_EQ(Entry(sinking, 12).substr(0, 5), "0.96/");
+    EXPECT_EQ(Entry(sinking, 34).substr(0, 5), "0.08/");
+    EXPECT_EQ(Entry(sinking, 35), "gone");
+    // Debris: 5 px out, thrown 60 to 80 (high: 10, rising 90), the progress
+    // per step 1, 0.94, 0.88 ... then 0.005; sorted by its ground line below the centre.
+    const std::string df = Text(lines, "debris first");
+    EXPECT_EQ(df.substr(0, 20), "shown 1 start 5,0 re");
+    const double reach = std::stod(df.substr(df.find("reach ") + 6));
+    EXPECT_GE(reach, 60);
+    EXPECT_LE(reach, 80);
+    EXPECT_EQ(Text(lines, "debris high first").substr(0, 42), "shown 1 start 0,-5 reach 10 height 90 spri");
+    const std::string d = Text(lines, "debris");
+    // Thrown along the ground, its arc stays above the centre line: it keeps its depth.
+    EXPECT_EQ(Entry(d, 1), "1 0.94 0");
+    EXPECT_EQ(Entry(d, 2), "1.94 0.88 0");
+    EXPECT_EQ(Entry(d, 16), "8.8 0.04 0");
+    EXPECT_EQ(Entry(d, 17), "8.84 0.005 0");
+    EXPECT_EQ(Entry(d, 18), "8.845 0.005 0");
+    // Called back on its first flying step, it flies back from there and is gone.
+    const std::string early = Text(lines, "debris early");
+    EXPECT_EQ(Entry(early, 1).substr(0, 2), "1 ");
+    EXPECT_NE(early.find("gone|"), std::string::npos);
+    // The puff is shown, then swells 0.3, 0.5, 0.7, 0.9, 1 and holds.
+    const std::string puff = Text(lines, "puff");
+    EXPECT_EQ(Entry(puff, 0) + ";" + Entry(puff, 1) + ";" + Entry(puff, 5) + ";" + Entry(puff, 6),
+              "0.1 1;0.3 1;1 1;1 1");
+    // The flash plays once: gone at the end of its first cycle (4 frames at 0.18-0.24).
+    EXPECT_EQ(Text(lines, "lightning first"), "shown 1 sprite 1 speed 1");
+    const std::string flash = Text(lines, "lightning");
+    EXPECT_NE(flash.find("gone|"), std::string::npos);
+    EXPECT_GE(flash.find("gone|"), 16u);
+}
+
 }  // namespace bosses_black_explosion
