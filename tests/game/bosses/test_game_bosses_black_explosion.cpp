@@ -127,6 +127,7 @@ constexpr int32_t kPauseFrom = 70, kPauseFor = 30;  // after its making, paused 
 struct Timeline {
     std::map<std::string, int32_t> first;  // the first offset each thing was seen at
     std::vector<std::string> alarms;       // "offset:what"
+    std::vector<int32_t> tealAlarms;       // the small teal's Alarm 2, which its ending may set again
     std::vector<int32_t> lightning;        // offsets of the flashes made by the explosion
     std::vector<int32_t> vortexParts;      // offsets of the vortex's motes
     std::vector<std::string> sounds;       // "offset sound priority ..."
@@ -175,7 +176,7 @@ inline std::map<std::string, std::string> RunTimeline(Mode mode) {
         seen->alarms.push_back(Num(offset()) + (Get(self, var::sprite_index) == 2399 ? ":burst" : ":loop"));
     });
     run.harness.WatchScript(game::row::SmallTealAlarm2, [seen, offset](CInstance*, CInstance*, int, ScriptValue**) {
-        seen->alarms.push_back(Num(offset()) + ":teal");
+        seen->tealAlarms.push_back(offset());
     });
     run.setUp = [room](int32_t, CInstance* c) {
         SetGlobal(var::world_number, 5);
@@ -268,6 +269,7 @@ inline std::map<std::string, std::string> RunTimeline(Mode mode) {
         std::string list;
         for (const std::string& a : seen->alarms) list += a + " ";
         run.harness.Report("alarms = " + list);
+        if (!seen->tealAlarms.empty()) run.harness.Report("teal alarm = " + Num(seen->tealAlarms.front()));
         list.clear();
         for (size_t k = 0; k < seen->lightning.size(); ++k)
             list += (k ? " " : "") + Num(k ? seen->lightning[k] - seen->lightning[k - 1] : seen->lightning[k]);
@@ -409,6 +411,11 @@ TEST_P(BlackExplosionTimeline, RunsItsStagesAtTheirTimes) {
     EXPECT_LT(Number(lines, "smoke gone"), tc.marks.at("escape"));
     // The teal at the explosion's place facing the crow, its shadow by it.
     EXPECT_EQ(Text(lines, "teal back"), "at 0 0 shown 1 depth -3 faces crow 1 xscale 1; shadow 1 2 shown 1");
+    // Its Alarm 2 set to 8 s, counted from the same frame's End Step: where
+    // the teal counts its alarms, its ending starts then.
+    if (Text(lines, "teal alarm") != "missing")
+        EXPECT_EQ(Number(lines, "teal alarm"),
+                  tc.marks.at("explosion gone") + (tc.mode == Mode::kTwo ? 240 : 480) - 1);
     // The clouds reopened the portal, the escape had it close again.
     EXPECT_NE(Text(lines, "portal sprites").find("491"), std::string::npos) << Text(lines, "portal sprites");
     EXPECT_NE(Text(lines, "portal sprites").find("489"), std::string::npos) << Text(lines, "portal sprites");
