@@ -286,6 +286,21 @@ inline std::map<std::string, std::string> RunTimeline(Mode mode) {
         for (double s : seen->portalSprites) list += Num(s) + " ";
         run.harness.Report("portal sprites = " + list);
         run.harness.Report("paused events = " + Num(seen->pausedEvents));
+        // What is drawn while the ring stands and while the vortex spins: the
+        // engine draws each piece with its sprite, the shadow draws itself.
+        std::map<int32_t, int32_t> objectOf;
+        for (const gameharness::InstanceRecord& r : run.harness.created) objectOf[r.id] = r.object;
+        for (const int32_t at : {10, seen->first.count("vortex") ? seen->first["vortex"] + 30 : -1}) {
+            std::map<int32_t, int32_t> drawn;
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.frame == kBorn + at && objectOf.count(d.instance))
+                    ++drawn[objectOf[d.instance] * 2 + (d.byEngine ? 1 : 0)];
+            const auto n = [&drawn](int32_t object, bool byEngine) { return Num(drawn[object * 2 + (byEngine ? 1 : 0)]); };
+            run.harness.Report("drawn " + Num(at == 10 ? 0 : 1) + " = explosion " + n(kExplosion, true) + " clouds " +
+                               n(kSmoke, true) + " spikes " + n(kSpike, true) + " debris " + n(kPart, true) + " shadow " +
+                               n(kShadow, false) + " vortex " + n(kVortex, true) + " motes " +
+                               Num(drawn[kVortexPart * 2 + 1] > 0));
+        }
         // What the burst made, all in its one frame.
         for (const std::string& a : seen->alarms) {
             if (a.find(":burst") == std::string::npos) continue;
@@ -403,6 +418,8 @@ TEST_P(BlackExplosionTimeline, RunsItsStagesAtTheirTimes) {
         EXPECT_GE(motes[k], tc.moteGapLo) << k;
         EXPECT_LE(motes[k], tc.moteGapHi) << k;
     }
+    EXPECT_EQ(Text(lines, "drawn 0"), "explosion 1 clouds 11 spikes 5 debris 11 shadow 1 vortex 0 motes 0");
+    EXPECT_EQ(Text(lines, "drawn 1"), "explosion 1 clouds 0 spikes 0 debris 0 shadow 0 vortex 1 motes 1");
     EXPECT_EQ(Text(lines, "burst made"), "black smoke 11 escape 1 smoke parts 18 lightning 1");
     // The pieces go in the order they were called back: debris, spikes, clouds.
     EXPECT_GT(Number(lines, "debris gone"), tc.marks.at("vortex"));
