@@ -421,6 +421,12 @@ TEST_P(BlackExplosionTimeline, RunsItsStagesAtTheirTimes) {
     EXPECT_EQ(Text(lines, "drawn 0"), "explosion 1 clouds 11 spikes 5 debris 11 shadow 1 vortex 0 motes 0");
     EXPECT_EQ(Text(lines, "drawn 1"), "explosion 1 clouds 0 spikes 0 debris 0 shadow 0 vortex 1 motes 1");
     EXPECT_EQ(Text(lines, "burst made"), "black smoke 11 escape 1 smoke parts 18 lightning 1");
+    // The puffs hold 3.2 s, speed up for 60 to 80 reference steps and fade
+    // in 125 to 250: the last is gone within those bounds of the burst.
+    const double step = tc.mode == Mode::kTwo ? 2 : 1;
+    const double burst = tc.marks.at("escape");
+    EXPECT_GE(Number(lines, "black smoke gone"), burst + (192 + 60 + 125) / step);
+    EXPECT_LE(Number(lines, "black smoke gone"), burst + (192 + 81 + 251) / step + 2);
     // The pieces go in the order they were called back: debris, spikes, clouds.
     EXPECT_GT(Number(lines, "debris gone"), tc.marks.at("vortex"));
     EXPECT_GT(Number(lines, "spikes gone"), tc.marks.at("vortex"));
