@@ -1156,19 +1156,11 @@ TEST(GamePlayedRun, ARunSentToTheRiftsBossLevelFindsItsArenaAndThePortalOpens) {
     EXPECT_TRUE(out < 0 || out > going) << report;
 }
 
-// The rift boss's behaviour: while its states, its shots and the room's
-// creatures are stand-ins, nothing of its fight can be played yet; the
-// tests below play it once this says it plays.
-constexpr bool kRiftBossPlays = false;
-constexpr const char* kRiftBossPending =
-    "the rift boss's states, attacks and scenes are still stand-ins: no hatch opens and no fight is played";
-
 // The whole opening: the creatures make their shadows (the boss's and the
 // small teal's hidden, the crow's hidden until its intro, the pile's
 // shown); the small teal set going by the portal lands, the hatch lets the
 // player out, the boss shows in the small teal's place and the fight begins.
 TEST(GamePlayedRun, TheSmallTealLetsThePlayerInAndBecomesTheRiftBoss) {
-    if (!kRiftBossPlays) GTEST_SKIP() << kRiftBossPending;
     gameharness::GameHarness h;
     const int32_t opening = RiftBossRun::kWholeOpening;
     const std::string report = RunRiftBoss(RiftBossRun::Ending::Opening, 1500 + opening + 600, h, opening);
@@ -1192,7 +1184,6 @@ TEST(GamePlayedRun, TheSmallTealLetsThePlayerInAndBecomesTheRiftBoss) {
 // final shot away; the boss gets up, runs to the portal, which opens,
 // jumps in and is gone, leaving its loot at the portal and the doors open.
 TEST(GamePlayedRun, TheBotFellsTheRiftBossMissesTheLastShotAndTheBossFlees) {
-    if (!kRiftBossPlays) GTEST_SKIP() << kRiftBossPending;
     gameharness::GameHarness h;
     const std::string report = RunRiftBoss(RiftBossRun::Ending::Miss, 1500 + RiftBossRun::kFight + 600, h);
     const auto lines = controllerstep::Lines(report);
@@ -1219,7 +1210,6 @@ TEST(GamePlayedRun, TheBotFellsTheRiftBossMissesTheLastShotAndTheBossFlees) {
 // back to the main menu (state 1212); its options page and credits page by
 // keys, where the sections are measured, drawn and scrolled.
 TEST(GamePlayedRun, TheBotFinishesTheRiftBossAndTheCreditsLeadBackToTheMainMenu) {
-    if (!kRiftBossPlays) GTEST_SKIP() << kRiftBossPending;
     gameharness::GameHarness h;
     const std::string report =
         RunRiftBoss(RiftBossRun::Ending::Kill, 1500 + RiftBossRun::kFight + 3000 + RiftBossRun::kCredits + 3000, h);
