@@ -5,7 +5,8 @@
 // level, each next level built by the real loading and level generator as a
 // door leads on: the tutorial, its shop, a swamp level with its enemies and
 // the HUD, an item's take prompt, the pause panel, a shop, the swamp boss in its arena and the
-// results once it has taken the player's last life. Each is saved by the
+// results once it has taken the player's last life; the rift boss's fight, its fall and its
+// black explosion; the credits of the menu and of the run's end. Each is saved by the
 // engine's screenshot command and copied into the build folder
 // (tests/game/pictures/<name>.png beside this program), checked from the file
 // (not blank nor of one colour; where the run saw the HUD's icons, the
@@ -1301,6 +1302,126 @@ TEST(GamePictures, TheDungeonsFirstLevelInItsDarkness) {
     // The player shows through its hole, and the HUD over the dark.
     ExpectDrawn(lines, dungeon, "player dungeon_level");
     for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, dungeon, "hud dungeon_level " + Num(n));
+}
+
+}  // namespace game_pictures
+
+namespace game_pictures {
+
+// ---------------------------------------------------------------------------
+// The rift's boss level as the loading builds it (with the piles twelve
+// artefacts grow): the fight a while after the boss has shown, the boss
+// fallen in its final-hit scene once its foes are gone, and the black
+// explosion the final shot sets off, its clouds and spikes out and then its
+// vortex pulling them back.
+
+constexpr Stop kRiftBoss{5, 0, 1, 0, 0, 0, 0};
+constexpr int32_t kRiftBossObject = game::object::o_evil_teal;
+
+inline CInstance* FirstOf(int32_t object) {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+    return ids.empty() ? nullptr : InstanceHash::Find(ids.front());
+}
+inline double Count(int32_t object) { return double(gameharness::LiveInstances(object).size()); }
+
+TEST(GamePictures, TheRiftBossFightItsFallAndTheBlackExplosion) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    LevelPictures level(kRiftBoss);
+    gameharness::GameHarness& h = level.run.harness;
+    const auto enter = level.run.beforeLoad;
+    level.run.beforeLoad = [enter](int32_t frame, CInstance* c) {
+        enter(frame, c);
+        script::SetGlobal(var::artefacts_collected, 12);
+    };
+    using namespace script;
+    int32_t phase = 0, since = -1;
+    const auto hitBoss = [&level](CInstance* boss, double damage) {
+        CInstance* p = level.Player();
+        if (!p || !boss) return;
+        Value r;
+        Script(p, p, r, game::row::HitBoss, double(boss->id), damage, double(p->id));
+    };
+    level.at = [&](int32_t, CInstance* c) {
+        const int32_t frame = h.FramesStarted();
+        CInstance* boss = FirstOf(kRiftBossObject);
+        // The player stays for the whole scene.
+        if (CInstance* p = level.Player(); p && Lt(Get(p, var::player_lives), 5)) Set(p, var::player_lives, 9);
+        if (phase == 0) {
+            // The fight: a few seconds into the boss's attacks, while a shot flies if one does.
+            if (since < 0 && boss && Eq(Get(boss, var::state), game::row::EvilTealAttackState)) since = frame;
+            const bool shots =
+                FirstOf(game::object::o_rift_boss_projectile) || FirstOf(game::object::o_rift_ground_projectile);
+            if (since < 0 || frame < since + 240 || (!shots && frame < since + 900)) return;
+            if (!Shoot(h, c, "rift_boss_fight", level.passes)) return;
+            ReportRoomBox(h, c, "boss rift_boss_fight", boss);
+            ReportRoomBox(h, c, "player rift_boss_fight", level.Player());
+            h.Report("piles rift_boss_fight = " + Num(Count(game::object::o_rift_pile)));
+            level.hud.Report(h, c, "hud rift_boss_fight", 8);
+            ReportTextColours(h, {controllerstep::kController}, "texts rift_boss_fight", frame - 1);
+            // Its last life taken: it falls.
+            hitBoss(boss, Get(boss, var::boss_lives));
+            since = frame;
+            ++phase;
+        } else if (phase == 1) {
+            // The foes it raised are gone at once, so that its scene comes.
+            for (int32_t id : gameharness::LiveInstances(kEnemy))
+                if (CInstance* e = InstanceHash::Find(id); e && e != boss) gametest::Destroy(c, double(id));
+            SetGlobal(var::enemies_dead, GetGlobal(var::enemies_count));
+            if (!Eq(GetGlobal(var::final_hit_scene), 1)) return;
+            // The first long breath over, the guns are back: the picture, then the final shot.
+            if (!Eq(GetGlobal(var::can_use_weapon), 1)) {
+                since = frame;
+                return;
+            }
+            if (frame < since + 30) return;
+            if (!Shoot(h, c, "rift_boss_fallen", level.passes)) return;
+            ReportRoomBox(h, c, "boss rift_boss_fallen", boss);
+            ReportRoomBox(h, c, "player rift_boss_fallen", level.Player());
+            h.Report("rings rift_boss_fallen = " + Num(Count(game::object::o_aim_ring)));
+            hitBoss(boss, 1);
+            since = -1;
+            ++phase;
+        } else if (phase == 2 || phase == 3) {
+            // The clouds and spikes out; then the vortex a while after it opens.
+            const int32_t object =
+                phase == 2 ? game::object::o_black_explosion : game::object::o_black_explosion_vortex;
+            if (since < 0 && FirstOf(object)) since = frame;
+            if (since < 0 || frame < since + (phase == 2 ? 100 : 50)) return;
+            const std::string name = phase == 2 ? "black_explosion" : "black_explosion_vortex";
+            if (!Shoot(h, c, name, level.passes)) return;
+            if (CInstance* e = FirstOf(object)) {
+                Mapping m;
+                m.Read(c);
+                const double x = Get(e, var::x), y = Get(e, var::y);
+                h.Report("middle " + name + " = " + m.Room(x - 24, y - 30, x + 24, y + 18));
+            }
+            h.Report("spikes " + name + " = " + Num(Count(game::object::o_black_explosion_spike)));
+            since = -1;
+            if (++phase == 4) h.FinishAfterThisFrame();
+        }
+    };
+    const auto lines = RunShown(level.run, 9000);
+
+    Picture fight, fallen;
+    if (Load(lines, "rift_boss_fight", &fight)) {
+        ExpectReadable(lines, "rift_boss_fight");
+        ExpectDrawn(lines, fight, "boss rift_boss_fight");
+        ExpectDrawn(lines, fight, "player rift_boss_fight");
+        EXPECT_GT(Numbers(lines.at("piles rift_boss_fight")).at(0), 1);
+        for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, fight, "hud rift_boss_fight " + Num(n));
+        ExpectTextColours(lines, fight, "texts rift_boss_fight");
+    }
+    if (Load(lines, "rift_boss_fallen", &fallen)) {
+        ExpectDrawn(lines, fallen, "boss rift_boss_fallen");
+        ExpectDrawn(lines, fallen, "player rift_boss_fallen");
+    }
+    for (const char* name : {"black_explosion", "black_explosion_vortex"}) {
+        Picture p;
+        if (!Load(lines, name, &p)) continue;
+        // The dark violet heap stands out of the arena at its middle.
+        ExpectDrawn(lines, p, std::string("middle ") + name, 0.3);
+    }
+    EXPECT_GT(Numbers(lines.at("spikes black_explosion")).at(0), 0);
 }
 
 }  // namespace game_pictures
