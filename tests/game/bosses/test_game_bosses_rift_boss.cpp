@@ -898,6 +898,45 @@ TEST(RiftBoss, TheLandingRingAndWaitGoByTier) {
     EXPECT_EQ(Text(lines, "tier 2"), "0 60 120 180 240 300 wait 30 front -1 0.2 back -10 0.2 near 4 away far 0");
 }
 
+// With no player left to aim at, the boss aims at its own place: the jump
+// comes down where it stands (its shortest flight), the run heads down the
+// screen, and the ring starts at direction 0.
+TEST(RiftBoss, WithNoPlayerItAimsAtItsOwnPlace) {
+    RiftRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        run.Ready(c);
+        Destroy(c, game::object::o_Player);
+        CInstance* b = Fighter(c, 300, 200);
+        if (!b) return run.harness.Report("no boss");
+        Set(b, var::attack_type_selected, 0);
+        Set(b, var::jump_times, 1);
+        Attack(b);
+        run.harness.Report("jump = to " + Num(Get(b, var::jump_dest_x)) + "," + Num(Get(b, var::jump_dest_y)) +
+                           " flight " + Num(Get(b, var::spd_jump)) + " height " + Num(Get(b, var::max_height)) +
+                           " dir " + Num(Get(b, var::dir)) + " target " + Num(Get(b, var::target)));
+        Set(b, var::jump_now, 1), Set(b, var::loc, 50);
+        Attack(b);
+        std::vector<double> dirs;
+        for (int32_t id : gameharness::LiveInstances(kShot)) dirs.push_back(Get(Find(id), var::dir));
+        std::sort(dirs.begin(), dirs.end());
+        run.harness.Report("ring = " + Num(dirs.size()) + " from " + (dirs.empty() ? "-" : Num(dirs.front())));
+        int32_t s = 1;
+        for (;; ++s) {
+            gametest::Seed(c, s);
+            if (script::BuiltinReal(c, c, builtin::irandom, 1) == 0) break;
+        }
+        Set(b, var::attack_type_selected, 0), Set(b, var::attack_first_time, 0), Set(b, var::attack_type, 1);
+        gametest::Seed(c, s);
+        Attack(b);
+        run.harness.Report("run = type " + Num(Get(b, var::attack_type)) + " dir " + Num(Get(b, var::dir)));
+        run.harness.FinishAfterThisFrame();
+    };
+    const auto lines = controllerstep::Lines(run.Run(5));
+    EXPECT_EQ(Text(lines, "jump"), "to 300,200 flight 50 height 200 dir 0 target -4");
+    EXPECT_EQ(Text(lines, "ring"), "10 from 0");
+    EXPECT_EQ(Text(lines, "run"), "type 0 dir 270");
+}
+
 // ---------------------------------------------------------------------------
 // The step's hit reaction: a hit flashes the boss (drawn through shader 1)
 // for 0.1 s, a hit during the flash starts nothing; the first lethal hit

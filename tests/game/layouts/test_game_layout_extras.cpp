@@ -545,7 +545,8 @@ TEST(LayoutExtras, TheRiftSceneGrowsItsPilesWithTheArtefactsCollected) {
         "15,5=51 16,5=52 17,5=53 18,5=1 11,6=1 12,6=1 13,6=35 14,6=36 15,6=37 16,6=1 17,6=38 18,6=39\n"
         "visible 0 0 1 1 1\n"
         "317 208 80 -96, 318 16 176 -192, 319 16 272 -288, 320 480 208 -224, 321 480 272 -288, 726 193 148 0, "
-        "322 256 80 -97, 762 271 90 -98, 746 212 134 -134, 599 272 143 -143; counts 1 at 5; seeded draws 0\n";
+        "322 256 80 -97, 762 271 90 -98, 746 212 134 -134, 599 272 143 -143, 600 272 143 0; counts 1 at 5; "
+        "seeded draws 0\n";
     for (const RiftCase& tc : cases) expected += Num(tc.artefacts) + ": " + tc.expected + "\n";
     EXPECT_EQ(run.Go(), expected);
 }
