@@ -583,7 +583,7 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot, double fallDir 
         std::vector<std::string> breaths;
         std::vector<int32_t> breathTicks;
         int32_t bigParts = 0, smokes = 0, rings = 0, deathChecks = 0, pausedMoves = 0, shadowChecks = 0, shadowOff = 0;
-        int32_t defeatSmokes = 0, lootCalls = 0;
+        int32_t defeatSmokes = 0, lootCalls = 0, crushSounds = 0;
         std::vector<std::string> icons;
         int32_t ace = 0, berserk = 0;
         std::set<int32_t> big_, smoke_;
@@ -688,6 +688,11 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot, double fallDir 
     br.run.harness.WatchScript(game::row::SendToItemsEffect, [&br, &s](CInstance*, CInstance*, int argc, ScriptValue** args) {
         if (br.bossId < 0) return;
         s.icons.push_back(Num(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 3)));
+    });
+    // The crushed pile's own sound, one of two.
+    br.run.harness.WatchScript(game::row::PlayNewSound, [&s](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        const double sound = Arg(argc, args, 0);
+        if (self && self->objectIndex == kPile && (sound == 334 || sound == 335) && Arg(argc, args, 1) == 12) ++s.crushSounds;
     });
     br.run.harness.WatchScript(game::row::AchievementSetAce, [&s](CInstance*, CInstance*, int, ScriptValue**) { ++s.ace; });
     br.run.harness.WatchScript(game::row::AchievementSetBerserk, [&s](CInstance*, CInstance*, int, ScriptValue**) { ++s.berserk; });
@@ -861,7 +866,8 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot, double fallDir 
                                (s.landedX == s.fellX && s.landedY == s.fellY ? "none" : Rounded(Dir(s.fellX, s.fellY, s.landedX, s.landedY))));
         br.Report("depth", Num(s.landedDepth - (-s.landedY - 4)));
         br.Report("landing", s.landing);
-        br.Report("crushed", std::to_string(s.bigParts) + " " + std::to_string(s.smokes));
+        br.Report("crushed", std::to_string(s.bigParts) + " " + std::to_string(s.smokes) + " sound " +
+                                 std::to_string(s.crushSounds));
         br.Report("push", s.push);
         br.Report("wait", s.waitLine);
         br.Report("cleared", s.cleared);
@@ -921,7 +927,7 @@ TEST(RiftBossEnd, AMissedFinalShotLetsTheFallenBossFleeThroughThePortal) {
         EXPECT_EQ(Text(lines, "slide"), Rounded(Slide(stateDt), 0.5) + " " + Rounded(fallDir));
         EXPECT_EQ(Text(lines, "depth"), "0");
         EXPECT_EQ(Text(lines, "landing"), "-bc no shadow held 6 0 crow 1");
-        EXPECT_EQ(Text(lines, "crushed"), "9 8");
+        EXPECT_EQ(Text(lines, "crushed"), "9 8 sound 1");
         const std::string push = Text(lines, "push");
         ASSERT_GT(push.size(), 12u) << push;
         {
