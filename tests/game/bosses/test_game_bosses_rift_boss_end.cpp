@@ -561,15 +561,18 @@ TEST(RiftBossEnd, TheThrowTearsAndLiftsTheGroundAndThrowsAFanOfThree) {
 // The fall, the final-hit scene and the end
 
 enum class Shot { Miss, Kill };
-constexpr double kFallDir = 30, kSlide = 20.5;  // the boss's own way, about 41 steps of 0.5 px
+// How far the boss slides as it falls: 0.5 px a step while its frame is
+// below 5 (0.12 a step).
+inline double Slide(double dt) { return 0.5 * dt * (StepsOf(5, 0.12 * dt) - 1); }
 
-std::map<std::string, std::string> FallRun(double dt, Shot shot) {
+// The boss falls its own way, `fallDir`.
+std::map<std::string, std::string> FallRun(double dt, Shot shot, double fallDir = 30) {
     // Player 0 far from the lying boss, player 1 near it.
     BossRun br(dt, {{150, 230}, {300, 178}});
     if (shot == Shot::Kill) br.run.level.run = 2;  // a daily run
     const bool wall = shot == Shot::Kill;
-    const double landX = kBx + (wall ? 0 : kSlide * std::cos(gametest::Rad(kFallDir)));
-    const double landY = kBy - (wall ? 0 : kSlide * std::sin(gametest::Rad(kFallDir)));
+    const double landX = kBx + (wall ? 0 : Slide(dt) * std::cos(gametest::Rad(fallDir)));
+    const double landY = kBy - (wall ? 0 : Slide(dt) * std::sin(gametest::Rad(fallDir)));
     struct Seen {
         int32_t fell = -1, landed = -1, onGround = -1, cleared = -1, scene = -1, fired = -1, bulletGone = -1;
         int32_t death = -1, escape = -1, arrived = -1, gone = -1, killed = -1, lastTick = -1;
@@ -580,7 +583,7 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot) {
         std::vector<std::string> breaths;
         std::vector<int32_t> breathTicks;
         int32_t bigParts = 0, smokes = 0, rings = 0, deathChecks = 0, pausedMoves = 0, shadowChecks = 0, shadowOff = 0;
-        int32_t defeatSmokes = 0, lootCalls = 0;
+        int32_t defeatSmokes = 0, lootCalls = 0, crushSounds = 0;
         std::vector<std::string> icons;
         int32_t ace = 0, berserk = 0;
         std::set<int32_t> big_, smoke_;
@@ -589,7 +592,7 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot) {
     } s;
     br.place = [&](CInstance* c) {
         CInstance* b = br.boss;
-        Set(b, var::dir, kFallDir);
+        Set(b, var::dir, fallDir);
         Set(b, var::boss_level, 2);
         SetGlobal(var::with_keyboard, shot == Shot::Miss ? 1 : 0);
         SetGlobal(var::no_mouse, shot == Shot::Miss ? 1 : 0);
@@ -685,6 +688,11 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot) {
     br.run.harness.WatchScript(game::row::SendToItemsEffect, [&br, &s](CInstance*, CInstance*, int argc, ScriptValue** args) {
         if (br.bossId < 0) return;
         s.icons.push_back(Num(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 3)));
+    });
+    // The crushed pile's own sound, one of two.
+    br.run.harness.WatchScript(game::row::PlayNewSound, [&s](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        const double sound = Arg(argc, args, 0);
+        if (self && self->objectIndex == kPile && (sound == 334 || sound == 335) && Arg(argc, args, 1) == 12) ++s.crushSounds;
     });
     br.run.harness.WatchScript(game::row::AchievementSetAce, [&s](CInstance*, CInstance*, int, ScriptValue**) { ++s.ace; });
     br.run.harness.WatchScript(game::row::AchievementSetBerserk, [&s](CInstance*, CInstance*, int, ScriptValue**) { ++s.berserk; });
@@ -858,7 +866,8 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot) {
                                (s.landedX == s.fellX && s.landedY == s.fellY ? "none" : Rounded(Dir(s.fellX, s.fellY, s.landedX, s.landedY))));
         br.Report("depth", Num(s.landedDepth - (-s.landedY - 4)));
         br.Report("landing", s.landing);
-        br.Report("crushed", std::to_string(s.bigParts) + " " + std::to_string(s.smokes));
+        br.Report("crushed", std::to_string(s.bigParts) + " " + std::to_string(s.smokes) + " sound " +
+                                 std::to_string(s.crushSounds));
         br.Report("push", s.push);
         br.Report("wait", s.waitLine);
         br.Report("cleared", s.cleared);
@@ -904,120 +913,134 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot) {
 // one. The shot goes and misses: once it has landed the boss gets up, runs
 // to beside the portal it opens (paused a while on the way), jumps in, and
 // the flawless players' rewards and the seeded loot come out of the portal.
+// At full speed it falls to the right of the portal, at half speed to the
+// left.
 TEST(RiftBossEnd, AMissedFinalShotLetsTheFallenBossFleeThroughThePortal) {
-    const auto lines = FallRun(1, Shot::Miss);
-    EXPECT_EQ(Text(lines, "fell"), "2");
-    EXPECT_EQ(Text(lines, "slide"), Rounded(kSlide, 0.5) + " " + Rounded(kFallDir));
-    EXPECT_EQ(Text(lines, "depth"), "0");
-    EXPECT_EQ(Text(lines, "landing"), "-bc no shadow held 6 0 crow 1");
-    EXPECT_EQ(Text(lines, "crushed"), "9 8");
-    const std::string push = Text(lines, "push");
-    ASSERT_GT(push.size(), 12u) << push;
-    {
-        std::istringstream in(push);
-        double set = 0, toward = 0;
-        in >> set >> toward;
-        EXPECT_NEAR(set, toward, 0.5) << push;
-    }
-    EXPECT_NE(push.find(" 1 0.1 far 0 on 1 270 90"), std::string::npos) << push;
-    EXPECT_EQ(Text(lines, "wait"), "0 0");
-    EXPECT_EQ(Text(lines, "scene"), Text(lines, "cleared"));
-    // Both auto-aimers (no mouse) lose their own aim; one ring.
-    EXPECT_EQ(Text(lines, "scene line"), "0 1 1 1010 rings 1");
-    const std::string dirs = Text(lines, "fire dirs");
-    const size_t sp = dirs.find(' ');
-    ASSERT_NE(sp, std::string::npos) << dirs;
-    for (const std::string& one : {dirs.substr(0, sp), dirs.substr(sp + 1)}) {
-        const size_t slash = one.find('/');
-        EXPECT_EQ(one.substr(0, slash), one.substr(slash + 1)) << dirs;
-    }
-    // Breaths: the long one, then short ones and long ones in turn; the guns
-    // back from the end of the first long one.
-    const std::string s2355 = Num(sprite::spr_2355), s2354 = Num(sprite::spr_2354);
-    EXPECT_EQ(Text(lines, "breaths").substr(0, 27), s2355 + "-- " + s2354 + "++ " + s2355 + "++ " + s2354 + "++");
-    std::vector<int32_t> ticks;
-    {
-        std::istringstream in(Text(lines, "breath ticks"));
-        for (int32_t n; in >> n;) ticks.push_back(n);
-    }
-    ASSERT_GE(ticks.size(), 4u);
-    EXPECT_EQ(ticks[0] - std::stoi(Text(lines, "scene")), StepsOf(90, 1) - 1);
-    // Each breath's end breathes out: five short ones (6 frames at 0.05)
-    // between two long ones (10 at 0.1).
-    std::vector<int32_t> outs;
-    {
-        const std::string sounds = Text(lines, "sounds");
-        for (size_t at = sounds.find(" new 333"); at != std::string::npos; at = sounds.find(" new 333", at + 1))
-            outs.push_back(std::stoi(sounds.substr(sounds.rfind(' ', at - 1) + 1)));
-    }
-    ASSERT_GE(outs.size(), 13u);
-    const int32_t shortOne = StepsOf(6, 0.05), longOne = StepsOf(10, 0.1);
-    EXPECT_EQ(Join(Gaps(std::vector<int32_t>(outs.begin(), outs.begin() + 13))),
-              Join({shortOne, shortOne, shortOne, shortOne, shortOne, longOne, shortOne, shortOne, shortOne, shortOne,
-                    shortOne, longOne}));
-    // The shot waits while it is in flight.
-    const std::string fired = Text(lines, "fired");
-    EXPECT_NE(fired.find("bullet made"), std::string::npos) << fired;
-    const int32_t gone = std::stoi(fired.substr(fired.rfind(' ') + 1));
-    EXPECT_EQ(std::stoi(fired.substr(0, fired.find(' '))) + 5, gone) << fired;
-    EXPECT_EQ(Text(lines, "death"), std::to_string(gone));
-    EXPECT_EQ(Text(lines, "death line"), "1 0 rings 0 active 11");
-    // The run: from where it lay to beside the portal on its own side.
-    const std::string escape = Text(lines, "escape line");
-    const size_t bar = escape.find(" | ");
-    ASSERT_NE(bar, std::string::npos) << escape;
-    const std::string got = escape.substr(0, bar);
-    EXPECT_EQ(got.substr(0, got.find(" from")), escape.substr(bar + 3)) << escape;
-    EXPECT_NE(got.find("from 1 sprite " + Num(sprite::spr_2343)), std::string::npos) << escape;
-    // The death look lasts its 8 frames at 0.2 (a step more where the
-    // frames' sum falls short of the last).
-    const int32_t getUp = std::stoi(Text(lines, "escape")) - std::stoi(Text(lines, "death"));
-    EXPECT_TRUE(getUp == StepsOf(8, 0.2) || getUp == StepsOf(8, 0.2) + 1) << getUp;
-    // The portal opens at once.
-    EXPECT_EQ(Text(lines, "portal"), "0 0");
-    EXPECT_EQ(Text(lines, "run speed"), "1");
-    EXPECT_EQ(Text(lines, "paused moves"), "0");
-    {
-        // Steps of the run: the speed grows 0.1 a step below 3; the step
-        // that would reach the end puts the boss on it.
-        std::istringstream in(escape.substr(bar + 3));
-        double dir = 0, dist = 0;
-        in >> dir >> dist;
-        double done = 0, spd = 1;
-        int32_t steps = 1;
-        while (done + spd < dist - 0.006) {
-            done += spd;
-            if (spd + 0.1 < 3) spd += 0.1;
-            ++steps;
+    for (const auto& [frameTime, fallDir] : {std::pair{1.0, 30.0}, std::pair{2.0, 150.0}}) {
+        SCOPED_TRACE("dtr " + Num(frameTime));
+        const double dt = frameTime;
+        const auto lines = FallRun(dt, Shot::Miss, fallDir);
+        // The states' frame time (a hair off 2 at the half rate); the frames
+        // and alarms count the harness's own.
+        const double stateDt = gametest::Number(lines, "state dt");
+        EXPECT_EQ(Text(lines, "fell"), "2");
+        EXPECT_EQ(Text(lines, "slide"), Rounded(Slide(stateDt), 0.5) + " " + Rounded(fallDir));
+        EXPECT_EQ(Text(lines, "depth"), "0");
+        EXPECT_EQ(Text(lines, "landing"), "-bc no shadow held 6 0 crow 1");
+        EXPECT_EQ(Text(lines, "crushed"), "9 8 sound 1");
+        const std::string push = Text(lines, "push");
+        ASSERT_GT(push.size(), 12u) << push;
+        {
+            std::istringstream in(push);
+            double set = 0, toward = 0;
+            in >> set >> toward;
+            EXPECT_NEAR(set, toward, 0.5) << push;
         }
-        // The first of them in the step the run was seen to begin.
-        EXPECT_EQ(Text(lines, "arrived"), std::to_string(std::stoi(Text(lines, "escape")) + steps - 1)) << escape;
+        EXPECT_NE(push.find(" 1 0.1 far 0 on 1 270 90"), std::string::npos) << push;
+        EXPECT_EQ(Text(lines, "wait"), "0 0");
+        EXPECT_EQ(Text(lines, "scene"), Text(lines, "cleared"));
+        // Both auto-aimers (no mouse) lose their own aim; one ring.
+        EXPECT_EQ(Text(lines, "scene line"), "0 1 1 1010 rings 1");
+        const std::string dirs = Text(lines, "fire dirs");
+        const size_t sp = dirs.find(' ');
+        ASSERT_NE(sp, std::string::npos) << dirs;
+        for (const std::string& one : {dirs.substr(0, sp), dirs.substr(sp + 1)}) {
+            const size_t slash = one.find('/');
+            EXPECT_EQ(one.substr(0, slash), one.substr(slash + 1)) << dirs;
+        }
+        // Breaths: the long one, then short ones and long ones in turn; the guns
+        // back from the end of the first long one.
+        const std::string s2355 = Num(sprite::spr_2355), s2354 = Num(sprite::spr_2354);
+        EXPECT_EQ(Text(lines, "breaths").substr(0, 27), s2355 + "-- " + s2354 + "++ " + s2355 + "++ " + s2354 + "++");
+        std::vector<int32_t> ticks;
+        {
+            std::istringstream in(Text(lines, "breath ticks"));
+            for (int32_t n; in >> n;) ticks.push_back(n);
+        }
+        ASSERT_GE(ticks.size(), 4u);
+        EXPECT_EQ(ticks[0] - std::stoi(Text(lines, "scene")), StepsOf(90, dt) - 1);
+        // Each breath's end breathes out: five short ones (6 frames at 0.05)
+        // between two long ones (10 at 0.1).
+        std::vector<int32_t> outs;
+        {
+            const std::string sounds = Text(lines, "sounds");
+            for (size_t at = sounds.find(" new 333"); at != std::string::npos; at = sounds.find(" new 333", at + 1))
+                outs.push_back(std::stoi(sounds.substr(sounds.rfind(' ', at - 1) + 1)));
+        }
+        ASSERT_GE(outs.size(), 13u);
+        const int32_t shortOne = StepsOf(6, 0.05 * dt), longOne = StepsOf(10, 0.1 * dt);
+        // (A step more where the frames' single-precision sum falls short of the last.)
+        const std::vector<int32_t> gaps = Gaps(std::vector<int32_t>(outs.begin(), outs.begin() + 13));
+        for (size_t i = 0; i < gaps.size(); ++i) {
+            const int32_t want = i % 6 == 5 ? longOne : shortOne;
+            EXPECT_TRUE(gaps[i] == want || gaps[i] == want + 1) << i << ": " << Join(gaps);
+        }
+        // The shot waits while it is in flight.
+        const std::string fired = Text(lines, "fired");
+        EXPECT_NE(fired.find("bullet made"), std::string::npos) << fired;
+        const int32_t gone = std::stoi(fired.substr(fired.rfind(' ') + 1));
+        EXPECT_EQ(std::stoi(fired.substr(0, fired.find(' '))) + 5, gone) << fired;
+        EXPECT_EQ(Text(lines, "death"), std::to_string(gone));
+        EXPECT_EQ(Text(lines, "death line"), "1 0 rings 0 active 11");
+        // The run: from where it lay to beside the portal on its own side.
+        const std::string escape = Text(lines, "escape line");
+        const size_t bar = escape.find(" | ");
+        ASSERT_NE(bar, std::string::npos) << escape;
+        const std::string got = escape.substr(0, bar);
+        EXPECT_EQ(got.substr(0, got.find(" from")), escape.substr(bar + 3)) << escape;
+        EXPECT_NE(got.find("from 1 sprite " + Num(sprite::spr_2343)), std::string::npos) << escape;
+        // The death look lasts its 8 frames at 0.2 (a step more where the
+        // frames' sum falls short of the last).
+        const int32_t getUp = std::stoi(Text(lines, "escape")) - std::stoi(Text(lines, "death"));
+        EXPECT_TRUE(getUp == StepsOf(8, 0.2 * dt) || getUp == StepsOf(8, 0.2 * dt) + 1) << getUp;
+        // The portal opens at once.
+        EXPECT_EQ(Text(lines, "portal"), "0 0");
+        EXPECT_EQ(Text(lines, "run speed"), "1");
+        EXPECT_EQ(Text(lines, "paused moves"), "0");
+        {
+            // Steps of the run: the speed grows 0.1 a step below 3; the step
+            // that would reach the end puts the boss on it.
+            std::istringstream in(escape.substr(bar + 3));
+            double dir = 0, dist = 0;
+            in >> dir >> dist;
+            double done = 0, spd = 1;
+            int32_t steps = 1;
+            while (done + spd * stateDt < dist - 0.006) {
+                done += spd * stateDt;
+                if (spd + 0.1 * stateDt < 3) spd += 0.1 * stateDt;
+                ++steps;
+            }
+            // The first of them in the step the run was seen to begin.
+            EXPECT_EQ(Text(lines, "arrived"), std::to_string(std::stoi(Text(lines, "escape")) + steps - 1)) << escape;
+        }
+        const std::string arrival = Text(lines, "arrival");
+        const size_t abar = arrival.find(" | ");
+        ASSERT_NE(abar, std::string::npos) << arrival;
+        EXPECT_EQ(arrival.substr(0, abar), arrival.substr(abar + 3, arrival.find(" sprite") - abar - 3)) << arrival;
+        const std::string dirPair = arrival.substr(arrival.find("dir ") + 4);
+        EXPECT_EQ(dirPair.substr(0, dirPair.find('/')), dirPair.substr(dirPair.find('/') + 1)) << arrival;
+        EXPECT_NE(arrival.find("sprite " + Num(sprite::spr_2359)), std::string::npos) << arrival;
+        // Beside the portal on the side it lay.
+        EXPECT_NE(arrival.find(dt == 1 ? "| 296 109" : "| 248 109"), std::string::npos) << arrival;
+        EXPECT_EQ(Text(lines, "shadow"), "1 off 0");
+        // The jump into the portal ends the boss and its shadow; smoke at the portal.
+        const int32_t jump = std::stoi(Text(lines, "gone")) - std::stoi(Text(lines, "arrived"));
+        EXPECT_TRUE(jump == StepsOf(14, 0.15 * dt) || jump == StepsOf(14, 0.15 * dt) + 1) << jump;
+        const std::string defeat = Text(lines, "defeat");
+        EXPECT_TRUE(defeat == "0 5" || defeat == "0 6") << defeat;
+        EXPECT_EQ(Text(lines, "loot calls"), "1");
+        EXPECT_EQ(Text(lines, "loot"), Text(lines, "loot expected"));
+        // Player 0's three rubies (13 to 16 lives: berserk), both buckets for
+        // both players, and the ace.
+        EXPECT_EQ(Text(lines, "icons"), "0 2626 240; 0 2650 240; 1 2650 240");
+        EXPECT_EQ(Text(lines, "berserk"), "1");
+        EXPECT_EQ(Text(lines, "ace"), "1");
+        EXPECT_EQ(Text(lines, "lives max"), "1613");
+        EXPECT_EQ(SoundsOnly(Text(lines, "sounds")).find("play 332; new 33"), 0u) << Text(lines, "sounds");
+        const std::string sounds = Text(lines, "sounds");
+        EXPECT_NE(sounds.find(Text(lines, "death") + " play 345"), std::string::npos) << sounds;
+        EXPECT_NE(sounds.find(Text(lines, "arrived") + " play 346"), std::string::npos) << sounds;
     }
-    const std::string arrival = Text(lines, "arrival");
-    const size_t abar = arrival.find(" | ");
-    ASSERT_NE(abar, std::string::npos) << arrival;
-    EXPECT_EQ(arrival.substr(0, abar), arrival.substr(abar + 3, arrival.find(" sprite") - abar - 3)) << arrival;
-    const std::string dirPair = arrival.substr(arrival.find("dir ") + 4);
-    EXPECT_EQ(dirPair.substr(0, dirPair.find('/')), dirPair.substr(dirPair.find('/') + 1)) << arrival;
-    EXPECT_NE(arrival.find("sprite " + Num(sprite::spr_2359)), std::string::npos) << arrival;
-    EXPECT_EQ(Text(lines, "shadow"), "1 off 0");
-    // The jump into the portal ends the boss and its shadow; smoke at the portal.
-    const int32_t jump = std::stoi(Text(lines, "gone")) - std::stoi(Text(lines, "arrived"));
-    EXPECT_TRUE(jump == StepsOf(14, 0.15) || jump == StepsOf(14, 0.15) + 1) << jump;
-    const std::string defeat = Text(lines, "defeat");
-    EXPECT_TRUE(defeat == "0 5" || defeat == "0 6") << defeat;
-    EXPECT_EQ(Text(lines, "loot calls"), "1");
-    EXPECT_EQ(Text(lines, "loot"), Text(lines, "loot expected"));
-    // Player 0's three rubies (13 to 16 lives: berserk), both buckets for
-    // both players, and the ace.
-    EXPECT_EQ(Text(lines, "icons"), "0 2626 240; 0 2650 240; 1 2650 240");
-    EXPECT_EQ(Text(lines, "berserk"), "1");
-    EXPECT_EQ(Text(lines, "ace"), "1");
-    EXPECT_EQ(Text(lines, "lives max"), "1613");
-    EXPECT_EQ(SoundsOnly(Text(lines, "sounds")).find("play 332; new 33"), 0u) << Text(lines, "sounds");
-    const std::string sounds = Text(lines, "sounds");
-    EXPECT_NE(sounds.find(Text(lines, "death") + " play 345"), std::string::npos) << sounds;
-    EXPECT_NE(sounds.find(Text(lines, "arrived") + " play 346"), std::string::npos) << sounds;
 }
 
 // A wall stops the slide; the shot after the first long breath kills: the
