@@ -275,7 +275,7 @@ ScriptValue* tsl_Script_SmallTealAlarm0(CInstance* self, CInstance* other, Scrip
     Frame frame(__func__);
     frame.Line(1);
     rift_creatures::SetLook(self, 2319, 0, 0.1);
-    Set(self, var::can_walk, 1);
+    Set(self, game::var::can_walk, 1);
     rift_creatures::NewSound(self, other, 318, 15);
     return result;
 }

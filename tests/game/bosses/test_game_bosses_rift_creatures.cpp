@@ -40,10 +40,8 @@ using script::SetGlobal;
 
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kEnemy = game::object::o_Enemy;
-constexpr int32_t kGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kHatch = game::object::o_hatch;
-constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kDarkPatch = game::object::o_rift_dark_patch;
 constexpr int32_t kEndCredits = game::object::o_end_credits;
 constexpr int32_t kBoss = game::object::o_evil_teal;
