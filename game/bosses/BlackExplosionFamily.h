@@ -38,19 +38,11 @@ using effect_common::Create;
 using effect_common::Irandom;
 using effect_common::IrandomRange;
 using effect_common::RandomRange;
+using effect_common::Direction;
+using effect_common::Distance;
+using effect_common::LengthX;
+using effect_common::LengthY;
 
-inline double Lx(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_x, len, dir);
-}
-inline double Ly(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_y, len, dir);
-}
-inline double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_direction, x1, y1, x2, y2);
-}
-inline double Distance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_distance, x1, y1, x2, y2);
-}
 // -1 or 1, even odds.
 inline double Sign(CInstance* self, CInstance* other) {
     return script::BuiltinReal(self, other, builtin::choose, -1.0, 1.0);
@@ -71,8 +63,8 @@ inline void ScaleOf(int32_t selector, double size) {
 }
 // Moves the instance by len along dir.
 inline void Move(CInstance* self, CInstance* other, double len, double dir) {
-    script::Set(self, var::x, script::Get(self, var::x) + Lx(self, other, len, dir));
-    script::Set(self, var::y, script::Get(self, var::y) + Ly(self, other, len, dir));
+    script::Set(self, var::x, script::Get(self, var::x) + LengthX(self, other, len, dir));
+    script::Set(self, var::y, script::Get(self, var::y) + LengthY(self, other, len, dir));
 }
 // The first unpaused step of an effect that starts hidden: shown, no more.
 inline bool Reveal(CInstance* self) {

@@ -13,7 +13,7 @@ void Place(CInstance* self, CInstance* other) {
     const double spd = Get(self, var::spd), loc = Get(self, var::loc);
     const double sx = Get(self, var::start_x), sy = Get(self, var::start_y);
     const double dx = Get(self, var::dest_x), dy = Get(self, var::dest_y), height = Get(self, var::max_height);
-    const double realY = sy + Ly(self, other, Get(self, var::dist) / spd * loc, Get(self, var::dir));
+    const double realY = sy + LengthY(self, other, Get(self, var::dist) / spd * loc, Get(self, var::dir));
     Set(self, var::real_y, realY);
     const double x = ScriptReal(self, other, game::row::CurveMovement, sx, sy, dx, dy, height, spd, loc, 0);
     const double y = ScriptReal(self, other, game::row::CurveMovement, sx, sy, dx, dy, height, spd, loc, 1);
@@ -71,7 +71,7 @@ ScriptValue* tsl_Script_BlackExplosionPart(CInstance* self, CInstance* other, Sc
         const double x = Get(self, var::x), y = Get(self, var::y);
         Set(self, var::start_x, x);
         Set(self, var::start_y, y);
-        const double dx = x + Lx(self, other, length, dir), dy = y + Ly(self, other, length, dir);
+        const double dx = x + LengthX(self, other, length, dir), dy = y + LengthY(self, other, length, dir);
         Set(self, var::dest_x, dx);
         Set(self, var::dest_y, dy);
         const double realY = Get(self, var::real_y);

@@ -31,7 +31,7 @@ bool Drift(CInstance* self, CInstance* other, double d, bool outward) {
     const double spd = Get(self, var::spd), dir = Get(self, var::dir);
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double sx = Get(self, var::start_x), sy = Get(self, var::start_y), reach = Get(self, var::dist_max);
-    const double h = Lx(self, other, spd * d, dir), v = Ly(self, other, spd * 0.7 * d, dir);
+    const double h = LengthX(self, other, spd * d, dir), v = LengthY(self, other, spd * 0.7 * d, dir);
     if (Lt(Distance(self, other, x + h, y + v, sx, sy), reach)) {
         Set(self, var::x, x + h);
         Set(self, var::y, y + v);
@@ -41,8 +41,8 @@ bool Drift(CInstance* self, CInstance* other, double d, bool outward) {
             Set(self, var::spd, Lt(spd + 0.15 * d, kSpeed) ? spd + 0.15 * d : kSpeed);
         return false;
     }
-    Set(self, var::x, sx + Lx(self, other, reach, dir));
-    Set(self, var::y, sy + Ly(self, other, reach, dir));
+    Set(self, var::x, sx + LengthX(self, other, reach, dir));
+    Set(self, var::y, sy + LengthY(self, other, reach, dir));
     Set(self, var::dont_move, 1);
     return true;
 }
@@ -156,7 +156,7 @@ ScriptValue* tsl_Script_BlackExplosionSmoke(CInstance* self, CInstance* other, S
             frame.Line(6);
             // The edge of a flat ellipse, 25 across and 17.5 high each way.
             Set(self, var::dist_max,
-                Distance(self, other, x, y, x + Lx(self, other, 25, dir), y + Ly(self, other, 17.5, dir)));
+                Distance(self, other, x, y, x + LengthX(self, other, 25, dir), y + LengthY(self, other, 17.5, dir)));
         }
     } else if (Eq(Get(self, var::move_back), 0)) {
         Outward(self, other, frame, d);

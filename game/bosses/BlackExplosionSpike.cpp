@@ -40,9 +40,9 @@ ScriptValue* tsl_Script_BlackExplosionSpike(CInstance* self, CInstance* other, S
         const double dir = Get(self, var::dir);
         Set(self, var::image_angle, dir);
         // The base steps sideways only.
-        Set(self, var::x, Get(self, var::x) + Lx(self, other, 10, dir));
+        Set(self, var::x, Get(self, var::x) + LengthX(self, other, 10, dir));
         // Those leaning to the sides are shorter.
-        Set(self, var::size_max, RandomRange(self, other, 0.6, 1) - std::fabs(Lx(self, other, 0.3, dir)));
+        Set(self, var::size_max, RandomRange(self, other, 0.6, 1) - std::fabs(LengthX(self, other, 0.3, dir)));
         Set(self, var::size_y, RandomRange(self, other, 0.6, 1));
         // The sideways ones stand in front of the upright ones.
         const double y = Get(self, var::y);

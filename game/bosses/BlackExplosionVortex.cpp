@@ -75,7 +75,7 @@ ScriptValue* tsl_Script_BlackExplosionVortexEnd(CInstance* self, CInstance* othe
     for (int32_t i = 0; i <= 10; ++i) {
         const double d = std::fmod(i * (360.0 / 11) + IrandomRange(self, other, -10, 10), 360.0);
         const double r = IrandomRange(self, other, 2, 7);
-        const int32_t smoke = Create(self, other, x + Lx(self, other, r, d), y + Ly(self, other, r, d), -999, kBlackSmoke);
+        const int32_t smoke = Create(self, other, x + LengthX(self, other, r, d), y + LengthY(self, other, r, d), -999, kBlackSmoke);
         SetOf(smoke, var::dir, d);
     }
     frame.Line(2);

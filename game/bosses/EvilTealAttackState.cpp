@@ -17,6 +17,10 @@ using effect_common::Create;
 using effect_common::Irandom;
 using effect_common::IrandomRange;
 using effect_common::RandomRange;
+using effect_common::Direction;
+using effect_common::Distance;
+using effect_common::LengthX;
+using effect_common::LengthY;
 
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
@@ -36,18 +40,6 @@ constexpr double kPileKindMax = 10;
 // Where a jump may come down.
 constexpr double kArenaLeft = 99, kArenaRight = 444, kArenaTop = 127, kArenaBottom = 253;
 
-double LengthX(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_x, len, dir);
-}
-double LengthY(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_y, len, dir);
-}
-double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_direction, x1, y1, x2, y2);
-}
-double Distance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_distance, x1, y1, x2, y2);
-}
 void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
     script::ScriptReal(self, other, game::row::PlayNewSound, sound, priority, -1);
 }

@@ -17,18 +17,11 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kPile = game::object::o_rift_pile;
 constexpr int32_t kSmoke = game::object::o_smoke;
 
-inline double LengthX(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_x, len, dir);
-}
-inline double LengthY(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_y, len, dir);
-}
-inline double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_direction, x1, y1, x2, y2);
-}
-inline double Distance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_distance, x1, y1, x2, y2);
-}
+using effect_common::Direction;
+using effect_common::Distance;
+using effect_common::LengthX;
+using effect_common::LengthY;
+
 // A sound that starts anew (PlayNewSound), and one played once (PlaySound),
 // both at the pitch they have.
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {

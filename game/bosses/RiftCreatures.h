@@ -34,19 +34,11 @@ using effect_common::Exists;
 using effect_common::Irandom;
 using effect_common::IrandomRange;
 using effect_common::RandomRange;
+using effect_common::Direction;
+using effect_common::Distance;
+using effect_common::LengthX;
+using effect_common::LengthY;
 
-inline double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, game::builtin::point_direction, x1, y1, x2, y2);
-}
-inline double Distance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, game::builtin::point_distance, x1, y1, x2, y2);
-}
-inline double Lx(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, game::builtin::lengthdir_x, len, dir);
-}
-inline double Ly(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, game::builtin::lengthdir_y, len, dir);
-}
 // A sound object that plays the sound once and pauses with the game.
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;

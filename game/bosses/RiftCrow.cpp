@@ -84,7 +84,7 @@ void Run(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     using namespace script;
     frame.Line(31);
     const double dir = Get(self, var::dir), step = Get(self, var::spd) * d;
-    const double h = Lx(self, other, step, dir), v = Ly(self, other, step, dir);
+    const double h = LengthX(self, other, step, dir), v = LengthY(self, other, step, dir);
     const double x = Get(self, var::x), y = Get(self, var::y);
     frame.Line(32);
     if (Lt(Distance(self, other, x + h, y + v, Get(self, var::start_x), Get(self, var::start_y)),

@@ -59,7 +59,7 @@ ScriptValue* tsl_Script_RiftCrowArtefact(CInstance* self, CInstance* other, Scri
     frame.Line(3);
     const double sx = Get(self, var::start_x), sy = Get(self, var::start_y);
     const double ground =
-        sy + Get(self, var::fake_y) + Ly(self, other, Get(self, var::dist) / flight * loc, Get(self, var::dir));
+        sy + Get(self, var::fake_y) + LengthY(self, other, Get(self, var::dist) / flight * loc, Get(self, var::dir));
     Set(self, var::real_y, ground);
     frame.Line(4);
     const double dx = Get(self, var::dest_x), dy = Get(self, var::dest_y), high = Get(self, var::max_height);

@@ -28,7 +28,7 @@ void PushPlayers(CInstance* self, CInstance* other) {
     With(s, o, kPlayer, [&] {
         if (!Meets(s, o, Get(s, var::x), Get(s, var::y), pile)) return;
         const double d = Direction(s, o, Get(s, var::x), Get(s, var::y), px, py) + 180;
-        const double ux = Lx(s, o, 1, d), uy = Ly(s, o, 1, d);
+        const double ux = LengthX(s, o, 1, d), uy = LengthY(s, o, 1, d);
         for (int32_t n = 0; n < kMostPushes && Meets(s, o, Get(s, var::x), Get(s, var::y), pile); ++n) {
             Set(s, var::x, Get(s, var::x) + ux);
             Set(s, var::y, Get(s, var::y) + uy);

@@ -65,8 +65,8 @@ ScriptValue* tsl_Script_RiftPilePart(CInstance* self, CInstance* other, ScriptVa
     if (Gt(scale - shrink, 0.1) && Gt(spd, 0.05)) {
         frame.Line(21);
         const double dir = Get(self, var::dir);
-        Set(self, var::x, Get(self, var::x) + Lx(self, other, spd * d, dir));
-        Set(self, var::y, Get(self, var::y) + Ly(self, other, spd * d, dir));
+        Set(self, var::x, Get(self, var::x) + LengthX(self, other, spd * d, dir));
+        Set(self, var::y, Get(self, var::y) + LengthY(self, other, spd * d, dir));
         frame.Line(22);
         Set(self, var::image_xscale, scale - shrink);
         Set(self, var::image_yscale, scale - shrink);

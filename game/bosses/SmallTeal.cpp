@@ -44,7 +44,7 @@ void Land(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     frame.Line(13);
     const double startY = Get(self, var::start_y);
     const double ground = startY + Get(self, var::fake_y) +
-                          Ly(self, other, Get(self, var::dist) / length * now, Get(self, var::dir));
+                          LengthY(self, other, Get(self, var::dist) / length * now, Get(self, var::dir));
     Set(self, var::real_y, ground);
     frame.Line(14);
     const double x = Get(self, var::x), destY = Get(self, var::dest_y), high = Get(self, var::max_height);
@@ -61,8 +61,8 @@ void Land(CInstance* self, CInstance* other, script::Frame& frame, double d) {
 void Arrive(CInstance* self, CInstance* other, script::Frame& frame, double dir) {
     using namespace script;
     frame.Line(231);
-    Set(self, var::x, kSpotX + Lx(self, other, kSpotRadius, dir));
-    Set(self, var::y, kSpotY + Ly(self, other, kSpotRadius, dir));
+    Set(self, var::x, kSpotX + LengthX(self, other, kSpotRadius, dir));
+    Set(self, var::y, kSpotY + LengthY(self, other, kSpotRadius, dir));
     frame.Line(232);
     if (Exists(self, other, kCrow)) SetOf(kCrow, var::delta_image_speed, 0.12);
     frame.Line(233);
@@ -87,7 +87,7 @@ void Walk(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     if (!Eq(Get(self, var::can_walk), 1)) return;
     frame.Line(21);
     const double dir = Get(self, var::dir), step = Get(self, var::spd) * d;
-    const double h = Lx(self, other, step, dir), v = Ly(self, other, step, dir);
+    const double h = LengthX(self, other, step, dir), v = LengthY(self, other, step, dir);
     const double x = Get(self, var::x), y = Get(self, var::y);
     frame.Line(22);
     if (Lt(Distance(self, other, x + h, y + v, kSpotX, kSpotY), kSpotRadius)) {
@@ -121,8 +121,8 @@ void WalkWithArtefact(CInstance* self, CInstance* other, script::Frame& frame, d
     frame.Line(41);
     if (Gt(Get(self, var::delta_image_speed), 0)) {
         const double dir = Get(self, var::dir), step = Get(self, var::spd) * d;
-        Set(self, var::x, Get(self, var::x) + Lx(self, other, step, dir));
-        Set(self, var::y, Get(self, var::y) + Ly(self, other, step, dir));
+        Set(self, var::x, Get(self, var::x) + LengthX(self, other, step, dir));
+        Set(self, var::y, Get(self, var::y) + LengthY(self, other, step, dir));
         PlaceShadow(self);
     }
     frame.Line(42);

@@ -19,7 +19,7 @@ void RunToCrow(CInstance* self, CInstance* other, script::Frame& frame, double d
     if (!Eq(Get(self, var::run_to_crow), 1)) return;
     frame.Line(61);
     const double dir = Get(self, var::dir), step = Get(self, var::spd_run) * d;
-    const double h = Lx(self, other, step, dir), v = Ly(self, other, step, dir);
+    const double h = LengthX(self, other, step, dir), v = LengthY(self, other, step, dir);
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double fromX = Get(self, var::run_start_x), fromY = Get(self, var::run_start_y);
     const double length = Get(self, var::run_dist);
@@ -31,8 +31,8 @@ void RunToCrow(CInstance* self, CInstance* other, script::Frame& frame, double d
     } else {
         // The run ends on its length exactly, however far the step went.
         frame.Line(631);
-        Set(self, var::x, fromX + Lx(self, other, length, dir));
-        Set(self, var::y, fromY + Ly(self, other, length, dir));
+        Set(self, var::x, fromX + LengthX(self, other, length, dir));
+        Set(self, var::y, fromY + LengthY(self, other, length, dir));
         frame.Line(632);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::visible, 0);
@@ -67,7 +67,7 @@ void ShadowLeftBehind(CInstance* self, CInstance* other, script::Frame& frame, d
     frame.Line(71);
     if (Eq(Get(self, var::still_shadow), 0)) {
         const double dir = Get(self, var::shadow_dir), step = Get(self, var::spd_run) * 0.5 * d;
-        const double h = Lx(self, other, step, dir), v = Ly(self, other, step, dir);
+        const double h = LengthX(self, other, step, dir), v = LengthY(self, other, step, dir);
         const double sx = GetOf(shadow, var::x), sy = GetOf(shadow, var::y);
         if (Lt(Distance(self, other, Get(self, var::run_start_x), Get(self, var::run_start_y), sx + h, sy + v),
                Get(self, var::run_dist))) {
