@@ -73,8 +73,14 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double s
     const double x = boss.x + effect_common::IrandomRange(self, other, -spreadX, spreadX);
     const double y = boss.y + effect_common::IrandomRange(self, other, -spreadY, spreadY);
     const Value anyDirection;
-    Script(self, other, r, game::row::DropLoot, coins, 30 * level, hearts, 100 * buckets, 100 * buckets, 100.0,
-           anyDirection, 3.5, x, y, -1);
+    const auto drop = [&](const auto& direction) {
+        Script(self, other, r, game::row::DropLoot, coins, 30 * level, hearts, 100 * buckets, 100 * buckets, 100.0,
+               direction, 3.5, x, y, -1);
+    };
+    if (boss.lootAimed)
+        drop(boss.lootDirection);
+    else
+        drop(anyDirection);
 }
 
 void RecordKill(CInstance* self, CInstance* other, const Boss& boss, int32_t column) {

@@ -16,6 +16,9 @@ struct Boss {
     double level = 0;       // boss_level
     double killedBy = -1;   // killed_by
     double points = 0;      // enemy_points
+    // The way the loot is thrown, when one is set; otherwise each piece its own.
+    bool lootAimed = false;
+    double lootDirection = 0;
 };
 
 Boss Take(CInstance* boss);

@@ -1,7 +1,7 @@
 // What the effects share with the code that makes them or looks for them
 // (bosses, level features, the shop, the environments, the player states,
 // the unlocks): the objects they make or look for, and the engine's random
-// numbers and instance built-ins in one line each.
+// numbers, direction and distance, and instance built-ins in one line each.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,18 @@ inline double IrandomRange(CInstance* self, CInstance* other, double a, double b
 }
 inline double RandomRange(CInstance* self, CInstance* other, double a, double b) {
     return script::BuiltinReal(self, other, game::builtin::random_range, a, b);
+}
+inline double LengthX(CInstance* self, CInstance* other, double len, double dir) {
+    return script::BuiltinReal(self, other, game::builtin::lengthdir_x, len, dir);
+}
+inline double LengthY(CInstance* self, CInstance* other, double len, double dir) {
+    return script::BuiltinReal(self, other, game::builtin::lengthdir_y, len, dir);
+}
+inline double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
+    return script::BuiltinReal(self, other, game::builtin::point_direction, x1, y1, x2, y2);
+}
+inline double Distance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
+    return script::BuiltinReal(self, other, game::builtin::point_distance, x1, y1, x2, y2);
 }
 // A bounce particle started as most pieces start one: any direction, then
 // the speed and the rise's and the fall's factors from their ranges, drawn

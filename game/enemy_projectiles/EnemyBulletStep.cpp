@@ -1,6 +1,6 @@
 // The shared Create and step of the enemies' straight shots, run by each
 // bullet's own scripts with the row of its differences.
-#include "game/enemy_projectiles/ProjectileOwner.h"
+#include "game/common/ProjectileOwner.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/enemy_projectiles/ProjectileOwner.h"
+#include "game/common/ProjectileOwner.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
-#include "game/enemy_projectiles/ProjectileOwner.h"
+#include "game/common/ProjectileOwner.h"
 
 namespace projectile_hits {
 

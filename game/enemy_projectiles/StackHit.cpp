@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/common/EngineParts.h"
-#include "game/enemy_projectiles/ProjectileOwner.h"
+#include "game/common/ProjectileOwner.h"
 #include "game/common/GameScript.h"
 
 namespace stack_hit {

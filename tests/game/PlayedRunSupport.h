@@ -236,10 +236,14 @@ constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
 constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck};
 // Shots that hurt a player: dodged when they come close.
-constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_boss_projectile};
+// (The rift boss's ring shots and the ground it throws fly by their own
+// direction and speed: they are taken as coming straight on.)
+constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_boss_projectile,
+                              game::object::o_rift_boss_projectile, game::object::o_rift_ground_projectile};
 // The later bosses, fought from a ring round their spot.
 constexpr int32_t kRedForestBoss = game::object::o_redforest_boss, kLakeBoss = game::object::o_driedoutlake_boss,
                   kDungeonBoss = game::object::o_dungeon_boss, kDungeonTail = game::object::o_dungeon_boss_tail;
+constexpr int32_t kRiftBoss = game::object::o_evil_teal;
 // What a player goes for: coins, keys, hearts and items on the floor.
 constexpr int32_t kPickups[] = {780, 649, 782, 785};
 
@@ -523,6 +527,13 @@ public:
     // frames (a trap that waits for somebody in its way).
     bool visitFirst = false;
     int32_t visitStay = 0;
+    // The rift's boss: shot while it can be hurt and kept at a distance, the
+    // foes it raises shot first once it has fallen; in its final-hit scene
+    // one shot once the guns are given back, at the boss (a kill) or away
+    // from it (a miss).
+    bool finishRiftBoss = true;
+    // The frame the final shot went, -1 before.
+    int32_t finalShotAt = -1;
 
     void Tick(int32_t frame, CInstance* c) {
         frame_ = frame;
@@ -586,6 +597,13 @@ public:
         for (CInstance* e : s.enemies)
             if (e->objectIndex != kEnemy) boss = e;
         grid_.avoidPlates = boss != nullptr;
+        bool placed = false;
+        if (boss && boss->objectIndex == kRiftBoss) {
+            placed = true;
+            target = nullptr;
+            RiftBoss(s, me, boss, goal, fire);
+            boss = nullptr;
+        }
         if (boss) {
             Aim(Middle(boss));
             fire = true;
@@ -600,7 +618,9 @@ public:
             target = nullptr;
         }
         const bool mobile = target && target->objectIndex != kEnemyStatic;
-        if (LaterBoss(s, me, goal)) {
+        if (placed) {
+            // The rift boss's tactic has chosen the spot.
+        } else if (LaterBoss(s, me, goal)) {
             fire = true;
             target = nullptr;
         } else if (boss && !s.logs.empty()) {
@@ -724,7 +744,7 @@ public:
         // being shot at and the walk cannot reach its goal.
         if (frame % 10 == 0) {
             breakable_ = -1;
-            if (!fire && Distance(me, goal) > 24) {
+            if (!fire && !finalScene_ && Distance(me, goal) > 24) {
                 const std::vector<Point> way = grid_.Path(me, goal);
                 const Point end = way.empty() ? me : way.back();
                 if (Distance(end, goal) > 24) {
@@ -748,6 +768,7 @@ public:
             }
             if (CInstance* b = Nearest(seen, me)) breakable_ = b->id;
         }
+        if (finalScene_) breakable_ = -1;  // the one final shot is the boss's
         if (CInstance* b = Find(breakable_); b && !fire) {
             Aim(Middle(b));
             fire = true;
@@ -756,6 +777,65 @@ public:
         std::vector<int32_t> keys = Walk(me, goal);
         if (enter) keys.push_back(kEnter);
         Hold(keys, fire);
+    }
+
+    // The rift boss (see finishRiftBoss): where to stand, what to aim at and
+    // whether to fire.
+    void RiftBoss(const Sight& s, Point me, CInstance* boss, Point& goal, bool& fire) {
+        using namespace script;
+        const Point b = At(boss), aimAt = {b.x, b.y - 12};
+        const bool fallen = Eq(Get(boss, var::boss_fall), 1);
+        finalScene_ = Eq(GetGlobal(var::final_hit_scene), 1);
+        if (finalScene_) {
+            // Players cannot be hurt now: stand still, aim, and when the guns
+            // come back fire once, a few frames after the aim has settled.
+            const Point away = {me.x + (me.x - b.x), me.y + (me.y - b.y)};
+            Aim(finishRiftBoss ? aimAt : away);
+            if (aimFrom_ < 0) aimFrom_ = frame_;
+            const bool ready = Eq(GetGlobal(var::can_use_weapon), 1) && Eq(GetGlobal(var::final_weapon_fired), 0);
+            fire = ready && frame_ - aimFrom_ > 8 && (!finishRiftBoss || grid_.ClearShot(me, aimAt));
+            if (fire && finalShotAt < 0) finalShotAt = frame_;
+            if (finishRiftBoss && !grid_.ClearShot(me, aimAt)) goal = {b.x + (me.x - b.x) * 0.7, b.y + (me.y - b.y) * 0.7};
+            return;
+        }
+        aimFrom_ = -1;
+        // Foes first once the boss lies (its scene waits for them), and while
+        // it cannot be hurt; else the boss.
+        CInstance* foe = nullptr;
+        for (CInstance* e : s.enemies)
+            if (e != boss && grid_.ClearShot(me, At(e)) && (!foe || Distance(me, At(e)) < Distance(me, At(foe)))) foe = e;
+        const bool hurtable = !fallen && Eq(Get(boss, var::can_take_damage), 1);
+        if (foe && (fallen || !hurtable || Distance(me, At(foe)) < 60)) {
+            Aim(At(foe));
+            fire = true;
+            if (Distance(me, At(foe)) > closeIn) goal = At(foe);
+        } else if (hurtable && grid_.ClearShot(me, aimAt)) {
+            Aim(aimAt);
+            fire = true;
+        } else if (fallen) {
+            // A foe out of sight: walk to the nearest one.
+            CInstance* any = nullptr;
+            for (CInstance* e : s.enemies)
+                if (e != boss && (!any || Distance(me, At(e)) < Distance(me, At(any)))) any = e;
+            if (any) goal = At(any);
+            return;
+        }
+        // Kept some 110 pixels off the boss, on a free cell reachable from
+        // here, as near as may be to the bot's own side of it.
+        const double d = std::max(Distance(me, b), 1.0);
+        if (d > 80 && d < 150 && grid_.ClearShot(me, aimAt)) return;
+        const double from = std::atan2(me.y - b.y, me.x - b.x);
+        double best = 1e18;
+        for (int32_t k = 0; k < 24; ++k) {
+            const double a = from + (k % 2 ? 1 : -1) * (k / 2) * M_PI / 12;
+            const Point q = {b.x + 110 * std::cos(a), b.y + 110 * std::sin(a)};
+            if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
+            const double cost = Distance(me, q) + (grid_.ClearShot(q, aimAt) ? 0 : 200);
+            if (cost < best) {
+                best = cost;
+                goal = q;
+            }
+        }
     }
 
     // Hands off: every held key and the fire button up from the next frame.
@@ -995,6 +1075,8 @@ private:
     int32_t stillSince_ = 0, dodgeUntil_ = 0, dodge_ = 0;
     std::vector<int32_t> held_;
     bool firing_ = false;
+    int32_t aimFrom_ = -1;  // when the final shot's aim was first given
+    bool finalScene_ = false;
     // The mouse as set for the next step and as the game reads it in this one.
     int32_t wx_ = 0, wy_ = 0, lastWx_ = 0, lastWy_ = 0, seen_ = 0, calm_ = 0;
     bool placed_ = false;

@@ -412,7 +412,7 @@ TEST_F(GameData, ObjectsKeepTheParentsTheGameReliesOn) {
         {"o_rift_bush", "o_Destruct"},
         // Companions of a boss are not of its family: a read through o_Boss takes the first boss instance.
         {"o_redforest_boss_shadow", "o_Delta"},
-        {"o_evil_teal_shadow", "-"},
+        {"o_evil_teal_shadow", "o_Delta"},
     };
     g_lookups.clear();
     g_parentLookups.clear();

@@ -5,8 +5,10 @@
 // level, each next level built by the real loading and level generator as a
 // door leads on: the tutorial, its shop, a swamp level with its enemies and
 // the HUD, an item's take prompt, the pause panel, a shop, the swamp boss in its arena and the
-// results once it has taken the player's last life; and the red forest's,
-// the dried-out lake's and the dungeon's bosses in theirs. Each is saved by the
+// results once it has taken the player's last life; the red forest's, the
+// dried-out lake's and the dungeon's bosses in theirs; the rift boss's fight,
+// its fall and its black explosion; the credits of the menu and of the run's
+// end. Each is saved by the
 // engine's screenshot command and copied into the build folder
 // (tests/game/pictures/<name>.png beside this program), checked from the file
 // (not blank nor of one colour; where the run saw the HUD's icons, the
@@ -1202,6 +1204,105 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The credits: the main menu's credits page opened from the options, the
+// title scrolled into its window and two longer sections held in it; then,
+// in a finished run's level, end-credits pages on their black backdrop.
+
+constexpr int32_t kEndCredits = game::object::o_end_credits;
+
+// A menu credits section at a scroll position, its advance measured as the
+// page measures it when the section begins.
+inline void HoldSection(CInstance* c, double section, double move) {
+    using namespace script;
+    SetGlobal(var::credits_move_number, section);
+    SetGlobal(var::credits_move, move);
+    ScriptReal(c, c, game::row::CreditsText, section, 1.0);
+}
+
+TEST(GamePictures, TheCreditsPagesOfTheMenuAndOfTheEnd) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    controllerstep::StepRun run;
+    gameharness::GameHarness& h = run.harness;
+    pictureprobe::FramePasses passes;
+    passes.Watch(h);
+    MenuTour tour(h, passes);
+    using namespace script;
+    std::vector<MenuTour::Step>& s = tour.steps;
+    s.push_back(tour.Page(0));
+    s.push_back(tour.Confirm(var::menu_main_options));
+    s.push_back(tour.Page(1));
+    s.push_back(tour.Confirm(var::menu_options_credits));
+    // The title once it has risen into the middle of the window.
+    s.push_back([&](CInstance* c) {
+        return Eq(GetGlobal(var::menu_content), 5) && Lt(GetGlobal(var::credits_move), 25) &&
+               tour.Shot(c, "menu_credits_title");
+    });
+    const struct {
+        double section, move;
+        const char* name;
+    } held[] = {{4, 4, "menu_credits_voices"}, {6, -70, "menu_credits_roles"}, {19, -20, "menu_credits_thanks"}};
+    for (const auto& k : held) {
+        int32_t at = -1;
+        s.push_back([&, at, k](CInstance* c) mutable {
+            if (at < 0) {
+                at = tour.Frame();
+                HoldSection(c, k.section, k.move);
+            }
+            return tour.Frame() > at + 2 && tour.Shot(c, k.name);
+        });
+    }
+    // A finished run's level with the credits in it, their timers held, each
+    // page shown at full alpha for a few frames.
+    double credits = -1;
+    s.push_back([&](CInstance* c) {
+        runstatetest::Level level;
+        runstatetest::EnterLevel(c, level);
+        // The level's view, as the level's reset leaves it: the room's top 334 rows.
+        Set(c, var::game_room_yview, 167);
+        SetGlobal(var::the_end, 1);
+        credits = BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, -14995, kEndCredits);
+        return true;
+    });
+    for (double page : {0.0, 3.0, 5.0, 7.0, 8.0, 9.0}) {
+        int32_t at = -1;
+        s.push_back([&, at, page](CInstance* c) mutable {
+            CInstance* e = gametest::Find(credits);
+            if (!e) return false;
+            if (at < 0) at = tour.Frame();
+            Set(e, var::delta_alarm, 0, 0);
+            Set(e, var::delta_alarm, 0, 1);
+            Set(e, var::stage, page);
+            Set(e, var::alpha, 1);
+            return tour.Frame() > at + 3 && tour.Shot(c, "end_credits_" + Num(page));
+        });
+    }
+    run.before = [&](int32_t frame) { tour.Tick(frame); };
+    const auto lines = RunShown(run, 3000);
+
+    for (const char* name : {"menu_credits_title", "menu_credits_voices", "menu_credits_roles", "menu_credits_thanks"}) {
+        Picture p;
+        if (!Load(lines, name, &p)) continue;
+        ExpectReadable(lines, name);
+    }
+    for (const char* page : {"0", "3", "5", "7", "8", "9"}) {
+        const std::string name = std::string("end_credits_") + page;
+        SCOPED_TRACE(name);
+        Picture p;
+        ASSERT_TRUE(lines.count("area " + name)) << name << " was not taken";
+        ASSERT_TRUE(pngtest::ReadPng(PicturesFolder() + "/" + name + ".png", &p.png));
+        const std::vector<int32_t> a = Numbers(lines.at("area " + name));
+        ASSERT_EQ(a.size(), 4u);
+        p.x0 = std::max(0, a[0]), p.y0 = std::max(0, a[1]);
+        p.x1 = std::min(int32_t(p.png.width), a[2]), p.y1 = std::min(int32_t(p.png.height), a[3]);
+        // Black, with the light texts on it (and the dark ones where the page has headings).
+        EXPECT_EQ(p.Floor().at(0), (Rgb{0, 0, 0}));
+        EXPECT_TRUE(p.Has({220, 220, 220})) << "no light text";
+        if (std::string(page) != "0" && std::string(page) != "9") EXPECT_TRUE(p.Has({136, 136, 136})) << "no dark text";
+        ExpectReadable(lines, name);
+    }
+}
+
 // The dungeon's first level: the darkness lies over the level, but for the
 // holes its lights cut round the player (and the plants, doors), and the HUD
 // shows above it.
@@ -1328,6 +1429,126 @@ TEST(GamePictures, AModsHeroAtPlayerSelect) {
     EXPECT_EQ(lines.at("joined player_select_mod"), "1 state 1224 t_on 0");
     EXPECT_EQ(lines.at("figure sprite").rfind("s_custom_", 0), 0u) << lines.at("figure sprite");
     ExpectDrawn(lines, select, "figure player_select_mod 0");
+}
+
+}  // namespace game_pictures
+
+namespace game_pictures {
+
+// ---------------------------------------------------------------------------
+// The rift's boss level as the loading builds it (with the piles twelve
+// artefacts grow): the fight a while after the boss has shown, the boss
+// fallen in its final-hit scene once its foes are gone, and the black
+// explosion the final shot sets off, its clouds and spikes out and then its
+// vortex pulling them back.
+
+constexpr Stop kRiftBoss{5, 0, 1, 0, 0, 0, 0};
+constexpr int32_t kRiftBossObject = game::object::o_evil_teal;
+
+inline CInstance* FirstOf(int32_t object) {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+    return ids.empty() ? nullptr : InstanceHash::Find(ids.front());
+}
+inline double Count(int32_t object) { return double(gameharness::LiveInstances(object).size()); }
+
+TEST(GamePictures, TheRiftBossFightItsFallAndTheBlackExplosion) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    LevelPictures level(kRiftBoss);
+    gameharness::GameHarness& h = level.run.harness;
+    const auto enter = level.run.beforeLoad;
+    level.run.beforeLoad = [enter](int32_t frame, CInstance* c) {
+        enter(frame, c);
+        script::SetGlobal(var::artefacts_collected, 12);
+    };
+    using namespace script;
+    int32_t phase = 0, since = -1;
+    const auto hitBoss = [&level](CInstance* boss, double damage) {
+        CInstance* p = level.Player();
+        if (!p || !boss) return;
+        Value r;
+        Script(p, p, r, game::row::HitBoss, double(boss->id), damage, double(p->id));
+    };
+    level.at = [&](int32_t, CInstance* c) {
+        const int32_t frame = h.FramesStarted();
+        CInstance* boss = FirstOf(kRiftBossObject);
+        // The player stays for the whole scene.
+        if (CInstance* p = level.Player(); p && Lt(Get(p, var::player_lives), 5)) Set(p, var::player_lives, 9);
+        if (phase == 0) {
+            // The fight: a few seconds into the boss's attacks, while a shot flies if one does.
+            if (since < 0 && boss && Eq(Get(boss, var::state), game::row::EvilTealAttackState)) since = frame;
+            const bool shots =
+                FirstOf(game::object::o_rift_boss_projectile) || FirstOf(game::object::o_rift_ground_projectile);
+            if (since < 0 || frame < since + 240 || (!shots && frame < since + 900)) return;
+            if (!Shoot(h, c, "rift_boss_fight", level.passes)) return;
+            ReportRoomBox(h, c, "boss rift_boss_fight", boss);
+            ReportRoomBox(h, c, "player rift_boss_fight", level.Player());
+            h.Report("piles rift_boss_fight = " + Num(Count(game::object::o_rift_pile)));
+            level.hud.Report(h, c, "hud rift_boss_fight", 8);
+            ReportTextColours(h, {controllerstep::kController}, "texts rift_boss_fight", frame - 1);
+            // Its last life taken: it falls.
+            hitBoss(boss, Get(boss, var::boss_lives));
+            since = frame;
+            ++phase;
+        } else if (phase == 1) {
+            // The foes it raised are gone at once, so that its scene comes.
+            for (int32_t id : gameharness::LiveInstances(kEnemy))
+                if (CInstance* e = InstanceHash::Find(id); e && e != boss) gametest::Destroy(c, double(id));
+            SetGlobal(var::enemies_dead, GetGlobal(var::enemies_count));
+            if (!Eq(GetGlobal(var::final_hit_scene), 1)) return;
+            // The first long breath over, the guns are back: the picture, then the final shot.
+            if (!Eq(GetGlobal(var::can_use_weapon), 1)) {
+                since = frame;
+                return;
+            }
+            if (frame < since + 30) return;
+            if (!Shoot(h, c, "rift_boss_fallen", level.passes)) return;
+            ReportRoomBox(h, c, "boss rift_boss_fallen", boss);
+            ReportRoomBox(h, c, "player rift_boss_fallen", level.Player());
+            h.Report("rings rift_boss_fallen = " + Num(Count(game::object::o_aim_ring)));
+            hitBoss(boss, 1);
+            since = -1;
+            ++phase;
+        } else if (phase == 2 || phase == 3) {
+            // The clouds and spikes out; then the vortex a while after it opens.
+            const int32_t object =
+                phase == 2 ? game::object::o_black_explosion : game::object::o_black_explosion_vortex;
+            if (since < 0 && FirstOf(object)) since = frame;
+            if (since < 0 || frame < since + (phase == 2 ? 100 : 50)) return;
+            const std::string name = phase == 2 ? "black_explosion" : "black_explosion_vortex";
+            if (!Shoot(h, c, name, level.passes)) return;
+            if (CInstance* e = FirstOf(object)) {
+                Mapping m;
+                m.Read(c);
+                const double x = Get(e, var::x), y = Get(e, var::y);
+                h.Report("middle " + name + " = " + m.Room(x - 24, y - 30, x + 24, y + 18));
+            }
+            h.Report("spikes " + name + " = " + Num(Count(game::object::o_black_explosion_spike)));
+            since = -1;
+            if (++phase == 4) h.FinishAfterThisFrame();
+        }
+    };
+    const auto lines = RunShown(level.run, 9000);
+
+    Picture fight, fallen;
+    if (Load(lines, "rift_boss_fight", &fight)) {
+        ExpectReadable(lines, "rift_boss_fight");
+        ExpectDrawn(lines, fight, "boss rift_boss_fight");
+        ExpectDrawn(lines, fight, "player rift_boss_fight");
+        EXPECT_GT(Numbers(lines.at("piles rift_boss_fight")).at(0), 1);
+        for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, fight, "hud rift_boss_fight " + Num(n));
+        ExpectTextColours(lines, fight, "texts rift_boss_fight");
+    }
+    if (Load(lines, "rift_boss_fallen", &fallen)) {
+        ExpectDrawn(lines, fallen, "boss rift_boss_fallen");
+        ExpectDrawn(lines, fallen, "player rift_boss_fallen");
+    }
+    for (const char* name : {"black_explosion", "black_explosion_vortex"}) {
+        Picture p;
+        if (!Load(lines, name, &p)) continue;
+        // The dark violet heap stands out of the arena at its middle.
+        ExpectDrawn(lines, p, std::string("middle ") + name, 0.3);
+    }
+    EXPECT_GT(Numbers(lines.at("spikes black_explosion")).at(0), 0);
 }
 
 }  // namespace game_pictures

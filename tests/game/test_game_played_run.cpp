@@ -21,7 +21,8 @@
 // Other runs are sent from their first level by the real loading state: to
 // the dungeon's and the rift's first levels, and through the boss door to
 // the red forest's, the dried-out lake's and the dungeon's bosses, each
-// fought by the bot from a ring round it to its defeat.
+// fought by the bot from a ring round it to its defeat; and to the rift's
+// boss, its opening, a missed last shot and a kill through the credits.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -1109,6 +1110,360 @@ TEST(GamePlayedRun, TheBotBeatsTheDungeonBoss) {
                             {game::object::o_dungeon_boss, game::object::o_dungeon_boss_hole,
                              game::object::o_dungeon_boss_small_larva}});
     EXPECT_FALSE(Reported(run.report, "hit o_dungeon_boss_tail by o_bullet_").empty()) << run.report;
+}
+
+}  // namespace played_run_test
+
+namespace played_run_test {
+
+// --- The rift's boss ------------------------------------------------------
+
+// A seeded story run started by the menus' key presses, sent from its first
+// level by the real loading state to the rift's boss level (map 132). Its
+// opening: the portal, the small teal in it, the crow, the hidden boss and
+// the piles the artefacts call for, placed by the level's layout; the portal
+// opens and sets the small teal going, which lands, walks, starts the crow,
+// catches the crow's artefact, opens the hatch for the players and turns
+// into the boss. Then the bot fights the boss through the real controller:
+// it shoots the boss while it can be hurt, dodges its shots, keeps off its
+// puddles and shoots the foes it raises; the boss falls at its last life,
+// and once every foe is dead the final-hit scene gives the guns back for
+// one shot. A miss: the boss gets up, runs into the opened portal and is
+// gone, leaving its loot and the doors open. A kill: the black explosion,
+// its vortex and the escape that shuts the portal; the small teal's return,
+// the end credits over their track until the level ends at 104 seconds,
+// the results, the action key back to the main menu, and its credits page
+// by keys, scrolling its sections.
+struct RiftBossRun {
+    enum class Ending { Opening, Miss, Kill };
+    gameharness::GameHarness& h;
+    Ending ending;
+    MenuDriver menus{h};
+    Bot bot{h};
+    static constexpr int32_t kOpening = 900;       // frames the portal's opening is watched for
+    static constexpr int32_t kWholeOpening = 3000;  // frames the small teal's whole scene is watched for
+    int32_t openingFrames = kOpening;
+    static constexpr int32_t kFight = 30000;       // at most, from the level's start to the boss's end
+    static constexpr int32_t kCredits = 104 * 60;  // the end credits' whole pass at full speed
+    static constexpr double kBossMap = 132, kRiftArea = 5, kBossLocation = 1;
+
+    int32_t startedAt_ = -1, doneAt_ = -1;
+    double lastState_ = -1, bot_ = -1;
+    bool sent_ = false, afterRun_ = false;
+    // What is noted once, by name: the frame it was first seen.
+    std::map<std::string, int32_t> seen;
+    int32_t wait_ = 0;
+
+    RiftBossRun(gameharness::GameHarness& harness, Ending e) : h(harness), ending(e) {
+        bot.finishRiftBoss = e == Ending::Kill;
+        h.WatchScript(game::row::HitBoss, [this](CInstance*, CInstance*, int, ScriptValue**) { ++counts_["boss hit"]; });
+        h.WatchScript(game::row::DropLoot, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            // Where the loot drops and which way it flies (the drop's ninth,
+            // tenth and seventh arguments).
+            if (self && self->objectIndex == game::object::o_evil_teal) {
+                h.Report("boss loot = " + Num(gametest::Arg(argc, args, 8)) + " " + Num(gametest::Arg(argc, args, 9)));
+                h.Report("boss loot direction = " + Num(gametest::Arg(argc, args, 6)));
+            }
+        });
+        h.WatchScript(game::row::CreditsText, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            const double section = gametest::Arg(argc, args, 0), measure = gametest::Arg(argc, args, 1);
+            ++counts_[std::string(measure == 0 ? "credits drawn " : "credits measured ") + Num(section)];
+        });
+        h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+    }
+
+    void Once(const std::string& what, int32_t frame) {
+        if (seen.emplace(what, frame).second) h.Report(what + " at " + std::to_string(frame));
+    }
+
+    void Send() {
+        using namespace script;
+        SetGlobal(var::tutorial, 0);
+        SetGlobal(var::tutorial_level, 0);
+        SetGlobal(var::tutorial_shop, 0);
+        SetGlobal(var::world_number_new, kRiftArea);
+        SetGlobal(var::level_number_new, 0);
+        SetGlobal(var::level_location_new, kBossLocation);
+        SetGlobal(var::start_load_next, 1);
+        sent_ = true;
+    }
+
+    // The arena as the layout left it: where each creature stands, whether it shows.
+    void ReportArena() {
+        using namespace script;
+        h.Report("map = " + Num(GetOf(game::object::o_LevelGenerator, var::map_number)));
+        const auto place = [this](const char* name, int32_t object) {
+            const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+            std::string line = std::to_string(ids.size());
+            for (int32_t id : ids)
+                if (CInstance* i = InstanceHash::Find(id))
+                    line += " (" + Num(Get(i, var::x)) + " " + Num(Get(i, var::y)) + (i->IsVisible() ? " shown" : " hidden") +
+                            ")";
+            h.Report(std::string(name) + " = " + line);
+        };
+        place("portal", game::object::o_rift_portal);
+        place("small teal", game::object::o_small_teal);
+        place("crow", game::object::o_rift_crow);
+        place("boss", game::object::o_evil_teal);
+        place("pile", game::object::o_rift_pile);
+        std::string piles;
+        for (int32_t id : gameharness::LiveInstances(game::object::o_rift_pile))
+            if (CInstance* p = InstanceHash::Find(id)) piles += (piles.empty() ? "" : " ") + Num(Get(p, var::pile_num));
+        h.Report("pile looks = " + piles);
+        // The creatures' shadows, each made by its owner's Create.
+        place("boss shadow", game::object::o_evil_teal_shadow);
+        place("small teal shadow", game::object::o_small_teal_shadow);
+        place("crow shadow", game::object::o_rift_crow_shadow);
+        place("pile shadow", game::object::o_rift_pile_shadow);
+        h.Report("artefacts = " + Num(GetGlobal(var::artefacts_collected)));
+    }
+
+    // What the scenes have come to, each noted the first frame it is seen.
+    void Watch(int32_t frame) {
+        using namespace script;
+        const auto first = [](int32_t object) -> CInstance* {
+            const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+            return ids.empty() ? nullptr : InstanceHash::Find(ids.front());
+        };
+        if (CInstance* t = first(game::object::o_small_teal)) {
+            if (Eq(Get(t, var::delta_image_speed), 0.5)) Once("small teal going", frame);
+            if (Ge(Get(t, var::stage), 2)) Once("small teal landed", frame);
+        }
+        if (CInstance* p = first(kPlayerObject); p && p->IsVisible()) Once("player out", frame);
+        CInstance* boss = first(game::object::o_evil_teal);
+        if (boss) {
+            if (boss->IsVisible()) Once("boss shown", frame);
+            if (Eq(Get(boss, var::state), game::row::EvilTealAttackState)) Once("fight", frame);
+            if (Eq(Get(boss, var::boss_fall), 1)) Once("boss fallen", frame);
+            if (Eq(Get(boss, var::dead_stage), 2)) Once("boss escaping", frame);
+        } else if (seen.count("boss shown")) {
+            Once("boss gone", frame);
+        }
+        if (Eq(GetGlobal(var::final_hit_scene), 1)) Once("final hit scene", frame);
+        if (bot.finalShotAt >= 0) Once("final shot", bot.finalShotAt);
+        if (first(game::object::o_black_explosion)) Once("black explosion", frame);
+        if (first(game::object::o_black_explosion_vortex)) Once("vortex", frame);
+        if (first(game::object::o_nix_escape)) Once("escape", frame);
+        if (Eq(GetGlobal(var::the_end), 1)) Once("the end", frame);
+        if (first(game::object::o_end_credits)) Once("end credits", frame);
+        if (seen.count("end credits") && Eq(GetGlobal(var::levelend), 1)) Once("credits over", frame);
+        if (Truth(GetGlobal(var::all_doors_open))) Once("doors open", frame);
+        if (seen.count("credits over") && Eq(GetGlobal(var::show_scores), 1)) Once("results", frame);
+    }
+
+    void Press(int32_t frame, int32_t key, int32_t pause) {
+        h.KeyDown(frame + 1, key);
+        h.KeyUp(frame + 2, key);
+        wait_ = pause;
+    }
+
+    // After the credits: the results left by the action key, then in the
+    // main menu its options page and the credits page, by keys.
+    void AfterTheRun(int32_t frame, CInstance* c) {
+        using namespace script;
+        if (wait_ > 0 && --wait_ > 0) return;
+        const double state = Get(c, var::state);
+        if (Eq(state, kGameState) && seen.count("results")) return Press(frame, kEnter, 30);
+        if (!Eq(state, kMainMenuState) || !MenuTakesKeys(c)) return;
+        Once("main menu", frame);
+        const double page = GetGlobal(var::menu_content);
+        if (Eq(page, 0)) return Press(frame, KeyToMainEntry(c, var::menu_main_options), 12);
+        if (Eq(page, 1)) return Press(frame, KeyToMainEntry(c, var::menu_options_credits), 12);
+        if (!Eq(page, 5)) return;
+        Once("credits page", frame);
+        if (frame - seen["credits page"] > 1200) {
+            Report();
+            h.FinishAfterThisFrame();
+        }
+    }
+
+    void Report() {
+        for (const auto& [k, n] : counts_) h.Report(k + " = " + std::to_string(n));
+        h.Report("credits move = " + Num(script::GetGlobal(var::credits_move)));
+        h.Report("credits section = " + Num(script::GetGlobal(var::credits_move_number)));
+    }
+
+    void Tick(int32_t frame) {
+        using namespace script;
+        CInstance* c = Controller();
+        if (!c) return;
+        const double state = Get(c, var::state);
+        const bool entered = Eq(state, kGameState) && !Eq(lastState_, kGameState);
+        // (The menus' driver reports the states until the run is sent.)
+        if (sent_ && !Eq(state, lastState_)) h.Report("state " + Num(state) + " at " + std::to_string(frame));
+        lastState_ = state;
+        if (afterRun_) return AfterTheRun(frame, c);
+        if (!Eq(state, kGameState)) {
+            if (!sent_) menus.Tick(frame);
+            return;
+        }
+        if (entered) {
+            h.Report("level " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
+                     Num(GetGlobal(var::level_location)) + " at " + std::to_string(frame));
+            if (!sent_) return Send();  // the run's first level: on to the rift's boss
+            if (startedAt_ < 0 && Eq(GetGlobal(var::world_number), kRiftArea) &&
+                Eq(GetGlobal(var::level_location), kBossLocation)) {
+                startedAt_ = frame;
+                ReportArena();
+            }
+        }
+        if (startedAt_ < 0) return;
+        Watch(frame);
+        if (ending == Ending::Opening) {
+            if (frame - startedAt_ >= openingFrames) h.FinishAfterThisFrame();
+            return;
+        }
+        for (int32_t id : gameharness::LiveInstances(kPlayerObject))
+            if (CInstance* p = InstanceHash::Find(id); p && Eq(Get(p, var::player_number), 0)) {
+                // Lives enough to see the fight through.
+                if (Lt(Get(p, var::player_lives), 10)) Set(p, var::player_lives, 30);
+                bot_ = id;
+            }
+        const bool over = ending == Ending::Miss ? seen.count("boss gone") : seen.count("black explosion");
+        if (!over && frame - startedAt_ < kFight) return bot.Tick(frame, c);
+        if (doneAt_ < 0) {
+            doneAt_ = frame;
+            bot.Release(frame);
+        }
+        if (ending == Ending::Miss) {
+            // The loot and the opened doors, a little after the boss has gone.
+            if (frame - doneAt_ > 300) {
+                Report();
+                h.FinishAfterThisFrame();
+            }
+            return;
+        }
+        // The kill: hands off through the finale and the credits; the results
+        // and the menus after.
+        if (seen.count("results")) afterRun_ = true;
+    }
+
+    std::map<std::string, int32_t> counts_;
+};
+
+// The frame a scene was first seen, from the run's report ("<what> at <frame>"), -1 when never.
+int32_t SeenAt(const std::string& report, const std::string& what) {
+    const std::vector<std::string> at = Reported(report, what + " at ");
+    return at.empty() ? -1 : std::stoi(at.front());
+}
+
+std::string RunRiftBoss(RiftBossRun::Ending ending, int32_t frames, gameharness::GameHarness& h,
+                        int32_t openingFrames = RiftBossRun::kOpening) {
+    gametest::UseGameTable(h);
+    RiftBossRun run(h, ending);
+    run.openingFrames = openingFrames;
+    const int code = h.RunInChild(gametest::GeneratedDataFile(), frames);
+    EXPECT_EQ(code, 0) << h.output;
+    return h.report;
+}
+
+// The level the loading state builds for the rift's boss: map 132 with the
+// portal, the small teal in it, the crow, the hidden boss and the one pile
+// a run without artefacts gets, each where the layout puts it; the portal
+// opens and sets the small teal going, and the player stays in the hatch
+// until then.
+TEST(GamePlayedRun, ARunSentToTheRiftsBossLevelFindsItsArenaAndThePortalOpens) {
+    gameharness::GameHarness h;
+    const std::string report = RunRiftBoss(RiftBossRun::Ending::Opening, 1500 + RiftBossRun::kOpening + 600, h);
+    const auto lines = controllerstep::Lines(report);
+    for (const auto& [key, value] : lines) std::printf("  %s = %s\n", key.c_str(), value.c_str());
+    const std::vector<std::string> levels = Reported(report, "level ");
+    ASSERT_GE(levels.size(), 2u) << report;
+    EXPECT_EQ(levels[1].substr(0, levels[1].find(" at ")), "5 0 1") << report;
+    ASSERT_TRUE(lines.count("map")) << report;
+    EXPECT_EQ(lines.at("map"), "132");
+    EXPECT_EQ(lines.at("portal"), "1 (256 80 shown)");
+    EXPECT_EQ(lines.at("small teal"), "1 (271 90 shown)");
+    EXPECT_EQ(lines.at("crow"), "1 (212 134 shown)");
+    EXPECT_EQ(lines.at("boss"), "1 (272 143 hidden)");
+    EXPECT_EQ(lines.at("artefacts"), "0");
+    EXPECT_EQ(lines.at("pile"), "1 (193 148 shown)");
+    EXPECT_EQ(lines.at("pile looks"), "1");
+    // The portal waits, appears and opens, then hands the small teal its speed.
+    const int32_t start = std::stoi(levels[1].substr(levels[1].find(" at ") + 4));
+    const int32_t going = SeenAt(report, "small teal going");
+    ASSERT_GT(going, start) << report;
+    EXPECT_LT(going - start, RiftBossRun::kOpening) << report;
+    // The player waits unseen in the hatch, which only the small teal opens.
+    const int32_t out = SeenAt(report, "player out");
+    EXPECT_TRUE(out < 0 || out > going) << report;
+}
+
+// The whole opening: the creatures make their shadows (the boss's and the
+// small teal's hidden, the crow's hidden until its intro, the pile's
+// shown); the small teal set going by the portal lands, the hatch lets the
+// player out, the boss shows in the small teal's place and the fight begins.
+TEST(GamePlayedRun, TheSmallTealLetsThePlayerInAndBecomesTheRiftBoss) {
+    gameharness::GameHarness h;
+    const int32_t opening = RiftBossRun::kWholeOpening;
+    const std::string report = RunRiftBoss(RiftBossRun::Ending::Opening, 1500 + opening + 600, h, opening);
+    const auto lines = controllerstep::Lines(report);
+    ASSERT_TRUE(lines.count("boss shadow")) << report;
+    EXPECT_EQ(lines.at("boss shadow"), "1 (272 143 hidden)");
+    EXPECT_EQ(lines.at("small teal shadow"), "1 (272 92 hidden)");
+    EXPECT_EQ(lines.at("crow shadow"), "1 (212 134 hidden)");
+    EXPECT_EQ(lines.at("pile shadow"), "1 (193 148 shown)");
+    const int32_t going = SeenAt(report, "small teal going"), landed = SeenAt(report, "small teal landed");
+    const int32_t out = SeenAt(report, "player out"), shown = SeenAt(report, "boss shown"), fight = SeenAt(report, "fight");
+    ASSERT_GE(going, 0) << report;
+    EXPECT_GT(landed, going) << report;
+    EXPECT_GT(out, landed) << report;
+    EXPECT_GT(shown, out) << report;
+    EXPECT_GT(fight, shown) << report;
+}
+
+// A miss: the bot plays the opening and the fight through the real
+// controller, fells the boss, shoots the foes it raised and fires its one
+// final shot away; the boss gets up, runs to the portal, which opens,
+// jumps in and is gone, leaving its loot at the portal and the doors open.
+TEST(GamePlayedRun, TheBotFellsTheRiftBossMissesTheLastShotAndTheBossFlees) {
+    gameharness::GameHarness h;
+    const std::string report = RunRiftBoss(RiftBossRun::Ending::Miss, 1500 + RiftBossRun::kFight + 600, h);
+    const auto lines = controllerstep::Lines(report);
+    for (const char* scene : {"small teal going", "small teal landed", "player out", "boss shown", "fight",
+                              "boss fallen", "final hit scene", "final shot", "boss escaping", "boss gone",
+                              "doors open"})
+        EXPECT_GE(SeenAt(report, scene), 0) << scene << "\n" << report;
+    // In order: the opening before the fight, the fall before the scene.
+    EXPECT_LT(SeenAt(report, "player out"), SeenAt(report, "fight")) << report;
+    EXPECT_LT(SeenAt(report, "boss fallen"), SeenAt(report, "final hit scene")) << report;
+    EXPECT_LT(SeenAt(report, "final shot"), SeenAt(report, "boss escaping")) << report;
+    EXPECT_LE(SeenAt(report, "boss gone"), SeenAt(report, "doors open") + 1) << report;
+    EXPECT_GT(std::stoi(gametest::Text(lines, "boss hit")), 0) << report;
+    // The loot drops at the portal, flying down; no explosion, no end.
+    EXPECT_EQ(gametest::Text(lines, "boss loot"), "270 98") << report;
+    EXPECT_EQ(gametest::Text(lines, "boss loot direction"), "270") << report;
+    EXPECT_EQ(SeenAt(report, "black explosion"), -1) << report;
+    EXPECT_EQ(SeenAt(report, "the end"), -1) << report;
+}
+
+// A kill: the same fight, the final shot at the boss. The black explosion,
+// its vortex and the escape; the end of the run; the end credits over their
+// track until the level ends 104 seconds later; the results; the action key
+// back to the main menu (state 1212); its options page and credits page by
+// keys, where the sections are measured, drawn and scrolled.
+TEST(GamePlayedRun, TheBotFinishesTheRiftBossAndTheCreditsLeadBackToTheMainMenu) {
+    gameharness::GameHarness h;
+    const std::string report =
+        RunRiftBoss(RiftBossRun::Ending::Kill, 1500 + RiftBossRun::kFight + 3000 + RiftBossRun::kCredits + 3000, h);
+    const auto lines = controllerstep::Lines(report);
+    for (const char* scene : {"player out", "fight", "boss fallen", "final hit scene", "final shot", "black explosion",
+                              "vortex", "escape", "the end", "end credits", "credits over", "results", "main menu",
+                              "credits page"})
+        EXPECT_GE(SeenAt(report, scene), 0) << scene << "\n" << report;
+    EXPECT_EQ(SeenAt(report, "boss escaping"), -1) << report;
+    EXPECT_LT(SeenAt(report, "final shot"), SeenAt(report, "black explosion")) << report;
+    EXPECT_LT(SeenAt(report, "black explosion"), SeenAt(report, "vortex")) << report;
+    EXPECT_LT(SeenAt(report, "vortex"), SeenAt(report, "escape")) << report;
+    // The credits run their whole pass: the level ends 104 seconds (a few
+    // frames' rounding either way) after they begin.
+    const int32_t pass = SeenAt(report, "credits over") - SeenAt(report, "end credits");
+    EXPECT_NEAR(pass, RiftBossRun::kCredits, 3) << report;
+    EXPECT_NE(report.find("state " + Num(kMainMenuState) + " at"), std::string::npos) << report;
+    // The menu's credits page: the first section measured and drawn, the page scrolling.
+    EXPECT_GT(std::stoi(gametest::Text(lines, "credits measured 0")), 0) << report;
+    EXPECT_GT(std::stoi(gametest::Text(lines, "credits drawn 0")), 0) << report;
+    EXPECT_LT(std::stod(gametest::Text(lines, "credits move")), 90) << report;
 }
 
 }  // namespace played_run_test

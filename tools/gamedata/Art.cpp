@@ -6,6 +6,7 @@
 #include "tools/datafile/WavImage.h"
 #include "tools/gamedata/FamilyArt.h"
 #include "tools/gamedata/KeyArt.h"
+#include "tools/gamedata/RiftArt.h"
 #include "tools/gamedata/SceneArt.h"
 #include "tools/gamedata/ShopArt.h"
 #include "tools/gamedata/ShotArt.h"
@@ -150,17 +151,19 @@ const uint8_t kSmallCapitals[26][5] = {
 // colour on nothing, as large as fit, so that words, numbers and marks read at
 // a glance; a word of capitals too long for the 5 x 7 capitals takes the
 // 3 x 5 ones), "frame_RRGGBB" (the
-// rim alone, for a mark over something that must stay as bright) and
+// rim alone, for a mark over something that must stay as bright),
 // "tophalf_RRGGBB" (the top half filled, the bottom half empty: a mask that
-// cuts what slides below its middle).
+// cuts what slides below its middle) and "edges_RRGGBB" (the colour at the
+// top and bottom rows, thinning to nothing a quarter of the way in: a mask
+// that fades what scrolls past the edges and leaves the middle as it is).
 struct HudLook {
-    int32_t shape = 0;  // 0 fill, 1 panel, 2 label, 3 frame, 4 top half
+    int32_t shape = 0;  // 0 fill, 1 panel, 2 label, 3 frame, 4 top half, 5 edges
     uint32_t colour = 0;
     std::string text;
 };
 bool HudKind(const std::string& kind, HudLook& out) {
-    static const char* const kShapes[] = {"fill_", "panel_", "label_", "frame_", "tophalf_"};
-    for (int32_t shape = 0; shape < 5; ++shape) {
+    static const char* const kShapes[] = {"fill_", "panel_", "label_", "frame_", "tophalf_", "edges_"};
+    for (int32_t shape = 0; shape < 6; ++shape) {
         const std::string prefix = kShapes[shape];
         if (kind.compare(0, prefix.size(), prefix) != 0) continue;
         if (kind.size() < prefix.size() + 6 || !Art_HexColour(kind.substr(prefix.size(), 6), out.colour)) return false;
@@ -199,6 +202,19 @@ bool LabelPixel(char c, bool small, int32_t row, int32_t col) {
     return (glyph[row] & (0x10 >> col)) != 0;
 }
 void DrawHud(Picture& pic, const HudLook& look) {
+    if (look.shape == 5) {
+        // Premultiplied, so that a subtracting draw takes as much colour as alpha.
+        const int32_t reach = std::max(1, pic.height / 4);
+        for (int32_t y = 0; y < pic.height; ++y) {
+            const int32_t in = std::min(y, pic.height - 1 - y);
+            if (in >= reach) continue;
+            const uint32_t a = uint32_t(255 * (reach - in) / reach);
+            const uint32_t rgb = ((((look.colour >> 16) & 0xff) * a / 255) << 16) |
+                                 ((((look.colour >> 8) & 0xff) * a / 255) << 8) | ((look.colour & 0xff) * a / 255);
+            for (int32_t x = 0; x < pic.width; ++x) pic.Set(x, y, rgb, uint8_t(a));
+        }
+        return;
+    }
     if (look.shape == 0 || look.shape == 4) {
         const int32_t rows = look.shape == 0 ? pic.height : pic.height / 2;
         for (int32_t y = 0; y < rows; ++y)
@@ -627,7 +643,7 @@ bool Art_IsKind(const std::string& kind) {
     HudLook hud;
     if (KeyArt_IsKind(kind)) return true;
     int32_t mood;
-    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) ||
+    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || RiftArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) ||
            HudKind(kind, hud) || PortraitInitial(kind, initial) ||
            DoorLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
@@ -659,7 +675,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                  uint32_t seed) {
     Picture pic(width, height);
     if (ShotArt_Draw(pic, kind, frame, frames) || KeyArt_Draw(pic, kind, frame)) return pic;
-    if (FamilyArt_Draw(pic, kind, frame, frames)) return pic;
+    if (FamilyArt_Draw(pic, kind, frame, frames) || RiftArt_Draw(pic, kind, frame, frames)) return pic;
     if (ShopArt_Draw(pic, kind, frame, frames) || SceneArt_Draw(pic, kind, frame, frames)) return pic;
     char initial;
     HudLook hud;

@@ -171,6 +171,46 @@ void DrawBird(Picture& pic, const BirdLook& b, int32_t frame, double scale = 1.0
     }
 }
 
+// "riftboss_<P>", "teal_<P>", "riftcrow_<P>": the rift's birds in pose P,
+// facing left: the final boss, a teal swollen and gone dark in the rift's
+// violet with a teal head; the small teal, brown with a teal head; the rift's
+// crow, black with a grey beak. Each carries its pose's letter in its top
+// left corner, so that one can tell the animations apart.
+bool RiftBirdLook(const std::string& kind, BirdLook& look, char& pose) {
+    static const struct { const char* prefix; uint32_t body, beak, head; Beak bill; Crown top; uint32_t crown; } kBirds[] = {
+        {"riftboss_", 0x6a2aa0, 0xd8c040, 0x2a8a80, Beak::Bill, Crown::Crest, 0x30104a},
+        {"teal_", 0x8a7050, 0x303030, 0x2a9a80, Beak::Bill, Crown::None, 0},
+        {"riftcrow_", 0x2a2a34, 0x8a909a, 0, Beak::Point, Crown::Tuft, 0x2a2a34}};
+    for (const auto& b : kBirds) {
+        const size_t n = std::char_traits<char>::length(b.prefix);
+        if (kind.size() != n + 1 || kind.compare(0, n, b.prefix) != 0 || kind[n] < 'A' || kind[n] > 'Z') continue;
+        look = BirdLook{};
+        look.body = b.body, look.beak = b.beak, look.head = b.head, look.bill = b.bill, look.top = b.top,
+        look.crown = b.crown;
+        pose = kind[n];
+        return true;
+    }
+    return false;
+}
+
+void DrawRiftBird(Picture& pic, const BirdLook& look, char pose, int32_t frame) {
+    Picture bird(pic.width, pic.height);
+    DrawBird(bird, look, frame);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const uint8_t* p = &bird.rgba[(size_t(y) * size_t(pic.width) + size_t(pic.width - 1 - x)) * 4];
+            if (p[3]) pic.Set(x, y, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], p[3]);
+        }
+    const uint8_t* glyph = Art_Glyph3x5(pose);
+    if (!glyph) return;
+    // Twice as large on the boss, so that it reads at its size.
+    const int32_t k = std::max(1, std::min(pic.width, pic.height) / 24);
+    Art_Box(pic, 0, 0, 4 * k, 6 * k, 0x101010, 200);
+    for (int32_t row = 0; row < 5; ++row)
+        for (int32_t col = 0; col < 3; ++col)
+            if (glyph[row] & (0x4 >> col)) Art_Box(pic, k * (1 + col), k * (1 + row), k * (2 + col) - 1, k * (2 + row) - 1, 0xffffff);
+}
+
 // The guiding eagle: a large brown bird with a white head and a hooked
 // yellow beak; standing it folds its wings, flying it beats them up and down,
 // talking it opens its beak every other frame.
@@ -719,6 +759,7 @@ bool FamilyArt_IsKind(const std::string& kind) {
     char pose;
     if (HeroLook(kind, bird) || FoeNumber(kind) >= 0 || BossLook(kind, shape, limbs, colour)) return true;
     if (SwampBossPose(kind, pose) || BossPose(kind, shape, limbs, colour, pose)) return true;
+    if (RiftBirdLook(kind, bird, pose)) return true;
     if (kind.compare(0, 5, "wall_") == 0 && Art_AreaFloorNamed(kind.substr(5), colour)) return true;
     if (kind.compare(0, 6, "crack_") == 0 && Art_AreaFloorNamed(kind.substr(6), colour)) return true;
     if (kind.compare(0, 5, "slab_") == 0 && Art_HexColour(kind.substr(5), colour)) return true;
@@ -758,6 +799,8 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
             const int32_t left = pic.width * 46 / 100 - 5 * scale / 2, top = pic.height * 64 / 100 - 7 * scale / 2;
             Art_Text(pic, "?", left, top + frame % 2, scale, false, 0xffffff);
         }
+    } else if (RiftBirdLook(kind, bird, pose)) {
+        DrawRiftBird(pic, bird, pose, frame);
     } else if (SwampBossPose(kind, pose)) {
         DrawSwampBoss(pic, pose, frame, frames);
     } else if (BossPose(kind, shape, limbs, colour, pose)) {

@@ -16,7 +16,9 @@
 // "eagle_stand", "eagle_fly", "eagle_talk" the guiding eagle; "foe_<NN>_<P>" an
 // enemy of kind 00 to 28 (29 to 33 the pop-up ones) in pose P, each kind with a
 // silhouette and hue of its own; "boss_<area>" an area's crowned boss;
-// "swampboss_<P>" the swamp's boss in pose P, a crowned toad filling its box,
+// "riftboss_<P>", "teal_<P>" and "riftcrow_<P>" the rift's final boss, its
+// small teal and its crow in pose P, facing left, the pose's letter in a
+// corner; "swampboss_<P>" the swamp's boss in pose P, a crowned toad filling its box,
 // "swampboss_flash" its pale hit flash; "bosspose_<area>_<P>" an area's boss
 // in pose P with the pose's letter marked, "bosspose_<area>_flash" its white
 // hit flash; "bosspart_RRGGBB" a boss's part or

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -41,22 +42,6 @@ inline int32_t NumberToMake() {
     return static_cast<int32_t>(number.Real());
 }
 
-// The end credits' lines of one block: draws "credits <block> <mode>" at
-// (62, 10), so the caller's arguments, draw target and alignment show in the
-// draw records.
-inline ScriptValue* CreditsText(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(0);
-    std::string text = "credits";
-    for (int i = 0; i < argc && i < 2; ++i) {
-        char n[32];
-        std::snprintf(n, sizeof n, " %g", args[i] ? ScriptValue_ToReal(*args[i]) : -1.0);
-        text += n;
-    }
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::draw_text, 62, 10, text.c_str());
-    return result;
-}
-
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -65,9 +50,8 @@ struct StandIn {
 };
 
 
-inline constexpr StandIn kStandIns[] = {
-    {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
-};
+// Every row has the game's own code now: no stand-in is left.
+inline constexpr std::array<StandIn, 0> kStandIns{};
 
 // Binds the table's stand-in for the row so named into the harness's table
 // (before the run, or from beforeFirstRoom). A row the table has no stand-in

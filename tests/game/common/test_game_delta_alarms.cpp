@@ -36,9 +36,10 @@ int32_t Make(const char* object) {
 
 CInstance* Find(int32_t id) { return InstanceHash::Find(id); }
 
-// o_end_credits, an o_Delta with no event code yet: its Step does nothing,
-// its End Step is o_Delta's, and it has an Alarm event 1. Its Create, not
-// written yet either, would run o_Delta's: the timer runs that in its place.
+// o_end_credits, an o_Delta whose End Step is o_Delta's and which has an
+// Alarm event 1, held past its last page: its Step then fades nothing and its
+// Alarm 1 only raises the level's end and arms no timer. Its entries start
+// from o_Delta's Create, run again after its own.
 constexpr const char* kTimer = "o_end_credits";
 constexpr const char* kTimerAlarmRow = "tsl_Object_o_end_credits_Alarm_1";
 constexpr int32_t kTimerAlarm = 1;
@@ -48,6 +49,8 @@ int32_t MakeTimer() {
     if (CInstance* self = InstanceHash::Find(id)) {
         script::Value r;
         script::Script(self, self, r, game::row::DeltaCreate);
+        script::Set(self, var::stage, 12);
+        script::Set(self, var::show, 0);
     }
     return id;
 }

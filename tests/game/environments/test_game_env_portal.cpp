@@ -121,11 +121,13 @@ std::string RunPortal(const PortalCase& k, int32_t frames) {
         for (double sprite : {kAppear, kOpening, kOpen, kClosing})
             run.Report("frames " + Num(sprite) + " = " +
                        Num(script::BuiltinReal(c, c, builtin::sprite_get_number, sprite)));
-        // The layout's teal and one more, each with a hidden shadow and standing still.
+        // The layout's teal and one more, each with a hidden shadow and standing still,
+        // in a looping pose whose end moves nothing on: only the portal sets them going.
         Make(c, kSmallTeal, 300, 100, -100);
         for (CInstance* t : gentest::Live(kSmallTeal)) {
             const double shadow = Make(c, kBushShadow, Get(t, var::x), Get(t, var::y), 1);
             Set(t, var::shadow, shadow);
+            Set(t, var::sprite_index, 2320);
             Set(t, var::delta_image_speed, 0);
             if (CInstance* s = Find(shadow)) Set(s, var::visible, 0);
             seen->teal.push_back(t->id);

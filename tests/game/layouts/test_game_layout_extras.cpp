@@ -532,7 +532,8 @@ TEST(LayoutExtras, TheRiftSceneGrowsItsPilesWithTheArtefactsCollected) {
                 for (CInstance* i : made)
                     if (i->objectIndex == kRiftPile) piles.push_back(i);
                 for (size_t k = 0; k < piles.size() && k < 6; ++k)
-                    if (piles[k]->x != table[k][0] || piles[k]->y != table[k][1] || piles[k]->depth != 0 ||
+                    // Made at depth 0, each pile sorts itself by its height.
+                    if (piles[k]->x != table[k][0] || piles[k]->y != table[k][1] || piles[k]->depth != -table[k][1] - 4 ||
                         script::Get(piles[k], var::pile_num) != table[k][2])
                         faults += " pile " + std::to_string(k) + " " + Describe(piles[k]);
                 std::string calls;
@@ -555,8 +556,10 @@ TEST(LayoutExtras, TheRiftSceneGrowsItsPilesWithTheArtefactsCollected) {
         "tiles 11,4=40 12,4=41 13,4=42 14,4=43 15,4=44 16,4=45 17,4=46 18,4=47 11,5=1 12,5=48 13,5=49 14,5=50 "
         "15,5=51 16,5=52 17,5=53 18,5=1 11,6=1 12,6=1 13,6=35 14,6=36 15,6=37 16,6=1 17,6=38 18,6=39\n"
         "visible 0 0 1 1 1\n"
-        "317 208 80 -96, 318 16 176 -192, 319 16 272 -288, 320 480 208 -224, 321 480 272 -288, 726 193 148 0, "
-        "322 256 80 -97, 762 271 90 -98, 746 212 134 -134, 599 272 143 -143; counts 1 at 5; seeded draws 0\n";
+        // The pile, the small teal, the crow and the boss make their shadows as they are made.
+        "317 208 80 -96, 318 16 176 -192, 319 16 272 -288, 320 480 208 -224, 321 480 272 -288, 726 193 148 -152, "
+        "758 193 148 0, 322 256 80 -97, 762 271 90 -98, 763 272 92 0, 746 212 134 -134, 749 212 134 0, "
+        "599 272 143 -143, 600 272 143 0; counts 1 at 5; seeded draws 0\n";
     for (const RiftCase& tc : cases) expected += Num(tc.artefacts) + ": " + tc.expected + "\n";
     EXPECT_EQ(run.Go(), expected);
 }

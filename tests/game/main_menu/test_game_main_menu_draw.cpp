@@ -22,7 +22,6 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace mainmenudrawtest {
 
@@ -186,7 +185,6 @@ struct MenuDrawRun : controllerstep::StepRun {
     std::function<std::string(CInstance* menu)> measure;
 
     MenuDrawRun() {
-        standins::Use(harness, "tsl_Script_CreditsText");
         DrawMenuEachFrame(harness);
         before = [this](int32_t f) {
             CInstance* m = Menu();
@@ -254,7 +252,6 @@ std::string Fill(std::string text, const std::vector<std::pair<std::string, doub
 // device lost is made again and its tablet is missing for that one frame.
 TEST(MainMenuDrawSurfaces, FirstFrameMakesThemAndTheNextDrawsTheTablets) {
     controllerstep::StepRun run;
-    standins::Use(run.harness, "tsl_Script_CreditsText");
     DrawMenuEachFrame(run.harness);
     auto first = std::make_shared<int32_t>(-1);
     run.before = [&run, first](int32_t f) {
@@ -322,7 +319,8 @@ TEST(MainMenuDrawSurfaces, CreditsWindowAndShadowByPageAndState) {
     };
     const Case kCases[] = {
         {"credits page", 5, 0, 0, 0,
-         "[credits] clear\n[credits] text 62 10 \"credits 4 0\" normal.dark f1 h1 v0\n"
+         "[credits] clear\n[credits] text_ext 63 90 \"SFX and Music\" 8 110 colour 9.80624e+06 f0 h1 v0\n"
+         "[credits] text_ext 63 98 \"Dee Example\" 8 110 colour 1.30951e+07 f3 h1 v0\n"
          "[credits] sprite 3715 0 0 0 blend 3\n[room] surface credits 209 350\n"
          "[shadow] sprite 3644 0 0 0\n[shadow] sprite 3645 0 0 0 blend -1\n[room] surface shadow 209 477\n"
          "[gpu] gpu_set_blendmode 3\n[gpu] gpu_set_blendmode 0\n[gpu] gpu_set_blendmode_ext 1 5\n"
@@ -349,7 +347,7 @@ TEST(MainMenuDrawSurfaces, CreditsWindowAndShadowByPageAndState) {
             SetGlobal(var::menu_lock, k.lock);
             Set(m, var::menu_tournament, k.tournament);
             SetGlobal(var::stone_shadow_down, k.shadowDown);
-            SetGlobal(var::credits_move_number, 4);
+            SetGlobal(var::credits_move_number, 3);
             SetGlobal(var::menu_index, 0);
         };
         std::string text = run.Run(20);
@@ -733,7 +731,6 @@ TEST(MainMenuDrawStones, AFigureNotSetUpLeavesItsStoneBlank) {
 // tablets from the next.
 TEST(MainMenuDrawLevel, AMenuMadeAgainShowsItsTabletsFromItsSecondFrame) {
     runstatetest::LevelRun run;
-    standins::Use(run.harness, "tsl_Script_CreditsText");
     DrawMenuEachFrame(run.harness);
     auto made = std::make_shared<int32_t>(-1);
     run.beforeStep = [&run, made](int32_t frame, CInstance* c) {

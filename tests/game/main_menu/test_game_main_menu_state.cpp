@@ -422,8 +422,8 @@ TEST(GameMainMenuState, TheCreditsScrollBlockByBlockAndTheDailyEntryIsGuarded) {
             if (Eq(now, 90))
                 resets += " " + std::to_string(step) + ":" + Num(GetGlobal(var::credits_move_number)) + "@" +
                           Num(std::round(last * 1000) / 1000);
-            if (step == int32_t(520 / dtr)) m.Report("resets =" + resets), m.Report("texts =" + texts);
-            if (step == int32_t(520 / dtr)) {
+            if (step == int32_t(620 / dtr)) m.Report("resets =" + resets), m.Report("texts =" + texts);
+            if (step == int32_t(620 / dtr)) {
                 // The guard: the cursor on the daily entry goes to the seeded one before the seed,
                 // whatever the tutorial flag; with the seed it stays.
                 std::string guard;
@@ -444,11 +444,12 @@ TEST(GameMainMenuState, TheCreditsScrollBlockByBlockAndTheDailyEntryIsGuarded) {
                 m.Report("guard =" + guard + " other page " + Num(GetGlobal(var::menu_index)));
             }
         };
-        std::map<std::string, std::string> got = m.Run(int32_t(520 / dtr) + 12);
+        std::map<std::string, std::string> got = m.Run(int32_t(620 / dtr) + 12);
         EXPECT_EQ(got["rise"], Num(0.4 * dtr));
         EXPECT_EQ(got["locked"], "0");
-        // 100 pixels at 0.4 x dtr a step, one step later the next block (the lock held one step).
-        EXPECT_EQ(got["resets"], dtr == 1 ? "252:23@-10 503:0@-10" : "127:23@-10 253:0@-10");
+        // 100 pixels at 0.4 x dtr a step, one step later the next block (the lock held one step);
+        // the last block's own advance is 140.
+        EXPECT_EQ(got["resets"], dtr == 1 ? "252:23@-10 603:0@-50" : "127:23@-10 303:0@-50");
         EXPECT_EQ(got["texts"], "(23,1) (0,1)");
         EXPECT_EQ(got["guard"], "2 2 3 3 4 other page 3");
     }

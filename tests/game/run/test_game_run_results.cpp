@@ -536,6 +536,9 @@ TEST(GameRunResults, ActionSkipsTheEndCreditsOfAFinishedRun) {
                 const double id = NewInstance(c, kEndCredits);
                 CInstance* e = InstanceHash::Find(int32_t(id));
                 if (!e) continue;
+                // Held: no End Step counts its timers, so the read shows
+                // what the key wrote.
+                script::Set(e, var::delta_alarms, 0);
                 script::Set(e, var::show, 0);
                 script::Set(e, var::delta_alarm, a[0], 0);
                 script::Set(e, var::delta_alarm, a[1], 1);

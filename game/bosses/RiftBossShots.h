@@ -1,0 +1,95 @@
+// What the rift boss's shots and the bits they and the floor shed share: the
+// straight flight, the tests at their own place, the hit on a player in the
+// boss's name, and the shrinking away.
+#pragma once
+
+#include <cstdint>
+
+#include "game/GameMediaRefs.h"
+#include "game/common/EffectCommon.h"
+#include "game/common/ProjectileOwner.h"
+
+namespace rift_shots {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = game::object::o_Player;
+constexpr int32_t kShield = game::object::o_ability_shield;
+constexpr int32_t kLevelObject = game::object::o_LevelObject;
+// Below this scale a shrinking bit is gone.
+constexpr double kLeastScale = 0.1;
+
+// Flies `spd` x `d` along `dir`, across first, then down.
+inline void Fly(CInstance* self, CInstance* other, double d) {
+    using namespace script;
+    const double spd = Get(self, var::spd) * d, dir = Get(self, var::dir);
+    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, spd, dir));
+    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, spd, dir));
+}
+
+inline bool Meets(CInstance* self, CInstance* other, int32_t object) {
+    using namespace script;
+    return Truth(BuiltinReal(self, other, builtin::place_meeting, Get(self, var::x), Get(self, var::y), object));
+}
+
+inline double Found(CInstance* self, CInstance* other, int32_t object) {
+    using namespace script;
+    return BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), object);
+}
+
+// The shield the shot is in shakes.
+inline void ShakeShield(CInstance* self, CInstance* other) {
+    script::SetOf(int32_t(Found(self, other, kShield)), var::vibrate_on, 1);
+}
+
+// The player the shot touches, if alive and hurtable, takes two enemy hits'
+// damage and a push of 3 fading by 0.1, back along the flight give or take
+// 30 degrees, in the boss's name (a boss already gone names nobody); the
+// screen shakes and the sound plays. The shot flies on either way.
+inline void HitPlayer(CInstance* self, CInstance* other, int32_t sound) {
+    using namespace script;
+    if (!Meets(self, other, kPlayer)) return;
+    const int32_t player = int32_t(Found(self, other, kPlayer));
+    if (!Gt(GetOf(player, var::player_lives), 0) || !Eq(GetOf(player, var::invincible), 0)) return;
+    const double damage = 2 * GetGlobal(var::mp_enemies_damage);
+    const double boss = GetGlobal(var::boss_id);
+    const double away = Get(self, var::dir) + effect_common::IrandomRange(self, other, 150, 210);
+    Value name, sprite, r;
+    projectile_owner::Look(self, other, boss, name, sprite);
+    Script(self, other, r, game::row::HitPlayer, double(player), damage, 3, 0.1, away, boss, name, sprite, boss);
+    SetGlobal(var::ss_amp, 3);
+    SetGlobal(var::ss_f, 0.2);
+    ScriptReal(self, other, game::row::PlayNewSound, sound, 12, -1);
+}
+
+// Whether the bit still has a scale to lose `by` from.
+inline bool CanShrink(CInstance* self, double by) { return script::Gt(script::Get(self, var::image_xscale) - by, kLeastScale); }
+
+inline void Shrink(CInstance* self, double by) {
+    using namespace script;
+    const double scale = Get(self, var::image_xscale) - by;
+    Set(self, var::image_xscale, scale);
+    Set(self, var::image_yscale, scale);
+}
+
+// Three or four goo splashes at about (x, y), as a landing drop and a rising
+// creature leave them.
+inline void Splash(CInstance* self, CInstance* other, double x, double y) {
+    using effect_common::IrandomRange;
+    const double splashes = IrandomRange(self, other, 3, 4);
+    for (int32_t k = 0; k < int32_t(splashes); ++k) {
+        const double px = x + IrandomRange(self, other, -1, 1);
+        effect_common::Create(self, other, px, y + IrandomRange(self, other, -1, 1), 0,
+                              game::object::o_vomit_drop_part);
+    }
+}
+
+inline double Choose(CInstance* self, CInstance* other, double a, double b) {
+    return script::BuiltinReal(self, other, builtin::choose, a, b);
+}
+inline double Choose(CInstance* self, CInstance* other, double a, double b, double c) {
+    return script::BuiltinReal(self, other, builtin::choose, a, b, c);
+}
+
+}  // namespace rift_shots

@@ -1,0 +1,76 @@
+// The debris the rift boss tears from the floor, harmless to all: shards that
+// shoot up the screen, slow and shrink away, and chunks that hop twice,
+// spinning, before they shrink away.
+#include "game/bosses/RiftBossShots.h"
+
+ScriptValue* tsl_Script_RiftGroundSmallPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                  ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    using effect_common::RandomRange;
+    Frame frame(__func__);
+    result->SetReal(0.0);
+    StartPausable(self, other, frame);
+    frame.Line(3);
+    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2372, 2373, 2374, 2375));
+    Set(self, var::spd, RandomRange(self, other, 1, 3));
+    Set(self, var::dir, 0);
+    Set(self, var::scale_down, RandomRange(self, other, 0.03, 0.04));
+    return result;
+}
+
+ScriptValue* tsl_Script_RiftGroundSmallPart(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame(__func__);
+    result->SetReal(0.0);
+    const double d = Dtr();
+    if (HeldByPauseAt(self, other, frame, 1)) return result;
+    frame.Line(2);
+    const double by = Get(self, var::scale_down) * d;
+    if (rift_shots::CanShrink(self, by) && Gt(Get(self, var::spd), 0.05)) {
+        rift_shots::Fly(self, other, d);
+        rift_shots::Shrink(self, by);
+        // It loses 8 % of its speed a reference step, whatever the frame time.
+        Set(self, var::spd, Get(self, var::spd) * BuiltinReal(self, other, game::builtin::power, 0.92, d));
+        return result;
+    }
+    frame.Line(3);
+    effect_common::Destroy(self, other);
+    return result;
+}
+
+ScriptValue* tsl_Script_RiftGroundPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame(__func__);
+    result->SetReal(0.0);
+    StartPausable(self, other, frame);
+    frame.Line(2);
+    const double sense = rift_shots::Choose(self, other, -1, 1);
+    Set(self, var::rot_speed, sense * effect_common::IrandomRange(self, other, 4, 10));
+    frame.Line(3);
+    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2376, 2377, 2378, 2379, 2380));
+    frame.Line(4);
+    // Two hops from 28 pixels up; it stays after the first landing and
+    // shrinks from the second hop on.
+    effect_common::StartRandomBounce(self, other, {0.4, 0.8, 0.87, 0.9, 1.08, 1.12}, 2, 28, 0, 0.04);
+    return result;
+}
+
+ScriptValue* tsl_Script_RiftGroundPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame(__func__);
+    result->SetReal(0.0);
+    const double d = Dtr();
+    if (HeldByPauseAt(self, other, frame, 1)) return result;
+    frame.Line(2);
+    Value r;
+    Script(self, other, r, game::row::BounceParticles);
+    frame.Line(3);
+    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
+    return result;
+}
