@@ -130,7 +130,7 @@ private:
 
 TEST_F(FileSystemTest, TheRowsAreRegisteredInOrderWithTheirArgumentCounts) {
     static const builtincall::Row kRows[] = {
-        {"file_exists", 1},         {"file_delete", 1},       {"file_rename", 2},
+        {"file_exists", 1},         {"file_exists_nolink", 1}, {"file_delete", 1},       {"file_rename", 2},
         {"file_copy", 2},           {"directory_exists", 1},  {"directory_create", 1},
         {"directory_destroy", 1},   {"file_find_first", 2},   {"file_find_next", 0},
         {"file_find_close", 0},     {"file_attributes", 2},   {"filename_name", 1},
@@ -140,7 +140,7 @@ TEST_F(FileSystemTest, TheRowsAreRegisteredInOrderWithTheirArgumentCounts) {
         {"parameter_string", 1},    {"load_csv", 1},          {"zip_unzip", 2},
     };
     builtincall::ExpectRegisteredRows(kRows);
-    EXPECT_EQ(g_BuiltinTable.count, 24);
+    EXPECT_EQ(g_BuiltinTable.count, 25);
 }
 
 // ---------------------------------------------------------------------------
