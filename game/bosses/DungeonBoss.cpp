@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/bosses/BossBar.h"
 #include "game/bosses/DungeonBossCommon.h"
 #include "game/common/GameText.h"
 
@@ -100,23 +101,8 @@ void LifeBar(CInstance* self, CInstance* other, double d) {
     const double lives = Get(self, var::boss_lives), full = Get(self, var::boss_lives_full);
     // No full lives to measure against shows an empty bar.
     Set(self, var::boss_life_bar, Gt(lives, 0) && Ne(full, 0) ? std::min((1 / full) * lives, 1.0) : 0);
-    const bool loading =
-        effect_common::Exists(self, other, kMainController) && Ne(GetOf(kMainController, var::loading), 0);
-    if (Eq(Get(self, var::life_bar_appeared), 0) && Gt(Get(self, var::life_bar_y), 0) && !loading) {
-        const double y = Get(self, var::life_bar_y) - d;
-        Set(self, var::life_bar_y, y);
-        if (Le(y, 0)) {
-            Set(self, var::life_bar_appeared, 1);
-            Set(self, var::life_bar_y, 0);
-        }
-    }
-    if (Eq(Get(self, var::life_bar_invisible), 0) && Eq(Get(self, var::boss_died), 1)) {
-        const double y = Get(self, var::life_bar_y);
-        if (Lt(y, 20))
-            Set(self, var::life_bar_y, y + d);
-        else
-            Set(self, var::life_bar_invisible, 1);
-    }
+    boss_bar::SlideIn(self, other, d);
+    boss_bar::SlideOut(self, d);
 }
 
 // Turns `dir` to a living player when there is one to see; with nobody (or

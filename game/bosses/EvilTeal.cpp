@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/bosses/BossBar.h"
 #include "game/GameMediaRefs.h"
 #include "game/bosses/BossRewards.h"
 #include "game/bosses/EvilTealAttack.h"
@@ -175,23 +176,8 @@ void LifeBar(CInstance* self, CInstance* other, double dt) {
     using namespace script;
     const double lives = Get(self, var::boss_lives), full = Get(self, var::boss_lives_full);
     Set(self, var::boss_life_bar, Le(lives, 0) ? 0 : std::fmin((1 / full) * lives, 1.0));
-    const bool loading = effect_common::Exists(self, other, kMainController) &&
-                         Ne(GetOf(kMainController, var::loading), 0);
-    if (Eq(Get(self, var::life_bar_appeared), 0) && Gt(Get(self, var::life_bar_y), 0) && !loading) {
-        const double y = Get(self, var::life_bar_y) - dt;
-        Set(self, var::life_bar_y, y);
-        if (Le(y, 0)) {
-            Set(self, var::life_bar_appeared, 1);
-            Set(self, var::life_bar_y, 0);
-        }
-    }
-    if (Eq(Get(self, var::life_bar_invisible), 0) && Eq(Get(self, var::boss_fall), 1)) {
-        const double y = Get(self, var::life_bar_y);
-        if (Lt(y, 20))
-            Set(self, var::life_bar_y, y + dt);
-        else
-            Set(self, var::life_bar_invisible, 1);
-    }
+    boss_bar::SlideIn(self, other, dt);
+    boss_bar::SlideOut(self, dt, var::boss_fall);
 }
 
 // A player touching the standing boss (the player as self): killed only

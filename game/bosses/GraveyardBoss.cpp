@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/bosses/BossBar.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
@@ -333,22 +334,9 @@ ScriptValue* tsl_Script_GraveyardBoss(CInstance* self, CInstance* other, ScriptV
     Set(self, var::boss_life_bar,
         Gt(lives, 0) ? std::min(BarFill(lives, Get(self, var::boss_lives_full)), 1.0) : 0.0);
     frame.Line(9);
-    const bool loading = effect_common::Exists(self, other, kMainController) &&
-                         Ne(GetOf(kMainController, var::loading), 0);
-    if (Eq(Get(self, var::life_bar_appeared), 0) && Gt(Get(self, var::life_bar_y), 0) && !loading) {
-        Set(self, var::life_bar_y, Get(self, var::life_bar_y) - dtr);
-        if (Le(Get(self, var::life_bar_y), 0)) {
-            Set(self, var::life_bar_appeared, 1);
-            Set(self, var::life_bar_y, 0);
-        }
-    }
+    boss_bar::SlideIn(self, other, dtr);
     frame.Line(10);
-    if (Eq(Get(self, var::life_bar_invisible), 0) && Eq(Get(self, var::boss_died), 1)) {
-        if (Lt(Get(self, var::life_bar_y), 20))
-            Set(self, var::life_bar_y, Get(self, var::life_bar_y) + dtr);
-        else
-            Set(self, var::life_bar_invisible, 1);
-    }
+    boss_bar::SlideOut(self, dtr);
     frame.Line(11);
     Touches(self, other);
     frame.Line(12);

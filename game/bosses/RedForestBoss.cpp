@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/bosses/BossBar.h"
 #include "game/bosses/RedForestBossCommon.h"
 #include "game/common/GameText.h"
 
@@ -163,21 +164,8 @@ void LifeBar(CInstance* self, CInstance* other, double d) {
     const double lives = Get(self, var::boss_lives);
     Set(self, var::boss_life_bar,
         Le(lives, 0) ? 0.0 : std::min(BarFill(lives, Get(self, var::boss_lives_full)), 1.0));
-    const bool loading =
-        effect_common::Exists(self, other, kMainController) && Ne(GetOf(kMainController, var::loading), 0);
-    if (Eq(Get(self, var::life_bar_appeared), 0) && Gt(Get(self, var::life_bar_y), 0) && !loading) {
-        Set(self, var::life_bar_y, Get(self, var::life_bar_y) - d);
-        if (Le(Get(self, var::life_bar_y), 0)) {
-            Set(self, var::life_bar_appeared, 1);
-            Set(self, var::life_bar_y, 0);
-        }
-    }
-    if (Eq(Get(self, var::life_bar_invisible), 0) && Eq(Get(self, var::boss_died), 1)) {
-        if (Lt(Get(self, var::life_bar_y), kBarSlide))
-            Set(self, var::life_bar_y, Get(self, var::life_bar_y) + d);
-        else
-            Set(self, var::life_bar_invisible, 1);
-    }
+    boss_bar::SlideIn(self, other, d);
+    boss_bar::SlideOut(self, d);
 }
 
 // A share of the life left: the pause between throws shortens with it.

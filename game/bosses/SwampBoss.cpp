@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/bosses/BossBar.h"
 #include "game/GameMediaRefs.h"
 #include "game/bosses/SwampBossCommon.h"
 #include "game/common/EffectCommon.h"
@@ -137,23 +138,8 @@ void LifeBar(CInstance* self, CInstance* other, double d) {
         Set(self, var::boss_life_bar, 0);
         Set(self, var::boss_lives, 0);
     }
-    const bool loading = effect_common::Exists(self, other, kMainController) &&
-                         Ne(GetOf(kMainController, var::loading), 0);
-    if (Eq(Get(self, var::life_bar_appeared), 0) && Gt(Get(self, var::life_bar_y), 0) && !loading) {
-        const double y = Get(self, var::life_bar_y) - d;
-        Set(self, var::life_bar_y, y);
-        if (Le(y, 0)) {
-            Set(self, var::life_bar_appeared, 1);
-            Set(self, var::life_bar_y, 0);
-        }
-    }
-    if (Eq(Get(self, var::life_bar_invisible), 0) && Eq(Get(self, var::boss_died), 1)) {
-        const double y = Get(self, var::life_bar_y);
-        if (Lt(y, 20))
-            Set(self, var::life_bar_y, y + d);
-        else
-            Set(self, var::life_bar_invisible, 1);
-    }
+    boss_bar::SlideIn(self, other, d);
+    boss_bar::SlideOut(self, d);
 }
 
 void Contact(CInstance* self, CInstance* other) {
