@@ -125,6 +125,29 @@ inline void Burn(CInstance*& self, CInstance*& other, script::Frame& frame) {
     });
 }
 
+// The enemy's call to go: the hum silenced and the beam gone.
+inline bool Ended(CInstance* self, CInstance* other, script::Frame& frame) {
+    using namespace script;
+    if (!Ne(Get(self, var::disappear), 0)) return false;
+    frame.Line(35);
+    SetHum(self, other, 0);
+    Value r;
+    Builtin(self, other, r, builtin::instance_destroy);
+    return true;
+}
+
+// A step of the laid beam: its end cap turns, and it opens or, once open, burns.
+inline void Burning(CInstance*& self, CInstance*& other, script::Frame& frame, double dt) {
+    using namespace script;
+    frame.Line(41);
+    const double capFrame = Get(self, var::end_frame) + kCapSpeed * dt;
+    Set(self, var::end_frame, Lt(capFrame, kCapFrames) ? capFrame : 0);
+    if (!Eq(Get(self, var::ready), 1))
+        Open(self, other, frame, dt);
+    else
+        Burn(self, other, frame);
+}
+
 }  // namespace peep_laser
 
 ScriptValue* tsl_Script_PeepLaserCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -168,20 +191,37 @@ ScriptValue* tsl_Script_PeepLaser(CInstance* self, CInstance* other, ScriptValue
         Measure(self, other, frame);
         return result;
     }
-    if (Ne(Get(self, var::disappear), 0)) {
-        frame.Line(35);
-        SetHum(self, other, 0);
-        Value r;
-        Builtin(self, other, r, builtin::instance_destroy);
+    if (Ended(self, other, frame)) return result;
+    Burning(self, other, frame, dt);
+    return result;
+}
+
+// An earlier step of the beam, kept in the table though no event runs it:
+// it lays the beam along its direction at once and only measures once a
+// count of its own (`frame`, which the beam's Create leaves unset) reaches
+// 10, then again in every step after; the rest is the step above.
+ScriptValue* tsl_Script_PeepLaser_old(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace peep_laser;
+    Frame frame(__func__);
+    result->SetReal(0);
+    const double dt = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    if (Eq(Get(self, var::first_time), 1)) {
+        Set(self, var::first_time, 0);
+        Set(self, var::visible, 1);
+        Set(self, var::image_angle, Get(self, var::dir));
         return result;
     }
-    frame.Line(41);
-    const double capFrame = Get(self, var::end_frame) + kCapSpeed * dt;
-    Set(self, var::end_frame, Lt(capFrame, kCapFrames) ? capFrame : 0);
-    if (!Eq(Get(self, var::ready), 1))
-        Open(self, other, frame, dt);
+    if (Ended(self, other, frame)) return result;
+    frame.Line(40);
+    const double count = Get(self, var::frame);
+    if (Lt(count, 10))
+        Set(self, var::frame, count + dt);
     else
-        Burn(self, other, frame);
+        Measure(self, other, frame);
+    Burning(self, other, frame, dt);
     return result;
 }
 

@@ -19,7 +19,6 @@
 #include "game/common/ScriptSupport.h"
 #include "tests/engine/runner/startup/RunnerGame.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"

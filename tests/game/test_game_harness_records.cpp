@@ -23,7 +23,6 @@
 #include "tests/engine/runner/startup/RunnerGame.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/player/PlayerSupport.h"
 
 namespace game_harness_records {
@@ -223,7 +222,6 @@ TEST(GameHarnessBinding, AStandInGoesOnlyAtAnUnwrittenRowOfItsOwnForm) {
     gametest::UseGameTable(harness);
     for (const int32_t row : {-1, kGameCodeRows})
         EXPECT_NONFATAL_FAILURE(harness.BindEvent(row, EventProbe), "no row " + std::to_string(row) + " in the table");
-    EXPECT_NONFATAL_FAILURE(standins::Use(harness, "tsl_Object_o_Delta_Step_2"), "no stand-in for tsl_Object_o_Delta_Step_2");
 }
 
 // Refused in the real start-up too: the report says so and the game's own row still runs.
@@ -243,22 +241,6 @@ TEST(GameHarnessBinding, AStandInOverTheGamesCodeIsRefusedFromTheHookAndTheRowKe
     EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
     EXPECT_EQ(harness.report, "harness: " + Refusal("tsl_Object_o_Delta_Step_2") + "\nEnd Steps run 2\n")
         << harness.output;
-}
-
-// Each stand-in replaces a row that exists, of its own form, whose code has
-// not landed: when the game's code for the row lands, this fails until the
-// tests use the real row and the stand-in is gone.
-TEST(GameHarnessBinding, EveryStandInStandsAtAnUnwrittenRowOfItsForm) {
-    for (const standins::StandIn& s : standins::kStandIns) {
-        SCOPED_TRACE(s.row);
-        const int32_t row = gametest::Row(s.row);
-        ASSERT_GE(row, 0);
-        EXPECT_FALSE(gametest::RowHasCode(row))
-            << "the game's code for " << s.row << " has landed (" << s.landsWith
-            << "): switch the tests to it and remove its stand-in";
-        EXPECT_EQ(s.script != nullptr, row < kGameScriptRows) << "a stand-in of the other form";
-        EXPECT_NE(s.script != nullptr, s.event != nullptr) << "one function, of the row's form";
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -543,6 +543,40 @@ TEST(GameTableBind, EveryFunctionNamesOneRowOnce) {
     }
 }
 
+// The generator refuses a table with a named row that has no code: only the
+// spare rows (named Unused) may stay placeholders.
+TEST(GameTableBind, OnlySpareRowsMayLackCode) {
+    gametable::Manifest m = SmallManifest();
+    m.rows[3] = "tsl_Script_Unused3";
+    m.rows[gametable::kScriptRows + 2] = "tsl_Object_Unused_Other_" + std::to_string(gametable::kScriptRows + 2);
+    std::set<std::string> defined;
+    for (const std::string& row : m.rows) defined.insert(row);
+    defined.erase(m.rows[3]);
+    defined.erase(m.rows[gametable::kScriptRows + 2]);
+    EXPECT_TRUE(gametable::RowsWithoutCode(m, defined).empty());
+    defined.erase(m.rows[7]);
+    defined.erase(m.rows[gametable::kScriptRows + 9]);
+    const std::vector<std::string> want = {"row 7 " + m.rows[7],
+                                           "row " + std::to_string(gametable::kScriptRows + 9) + " " +
+                                               m.rows[gametable::kScriptRows + 9]};
+    EXPECT_EQ(gametable::RowsWithoutCode(m, defined), want);
+    EXPECT_TRUE(gametable::IsSpareRow("tsl_Script_Unused1236"));
+    EXPECT_FALSE(gametable::IsSpareRow("tsl_Script_PeepLaser_old"));
+    EXPECT_FALSE(gametable::IsSpareRow("tsl_Object_o_Unused_Step_0"));
+}
+
+// The game's own table: every row that is not spare has the game's code.
+TEST(GameTable, EveryNamedRowHasTheGamesCode) {
+    int32_t named = 0;
+    for (int r = 0; r < kGameCodeRows; ++r) {
+        if (gametable::IsSpareRow(g_GameCodeTable[r].name)) continue;
+        ++named;
+        EXPECT_TRUE(g_GameCodeRowDefined[r]) << "row " << r << " " << g_GameCodeTable[r].name;
+    }
+    std::printf("rows with the game's code: %d named rows of %d\n", named, kGameCodeRows);
+    EXPECT_GT(named, kGameCodeRows / 2);
+}
+
 // ---------------------------------------------------------------------------
 // The fixed indices (fixed_indices.tsv), checked by the generator
 
@@ -810,11 +844,18 @@ TEST(GameTableAssets, TheNamesAreTheDataFilesIndices) {
 // The generator program run on a small manifest and sources in a scratch folder.
 class GameTableProgram : public e2e::ScratchFolderTest {
 protected:
+    static constexpr int kNamedEvent = 1470;
     void SetUp() override {
         e2e::ScratchFolderTest::SetUp();
         ASSERT_EQ(::access(GeneratorProgram().c_str(), X_OK), 0) << GeneratorProgram();
-        WriteText(dir_ + "/scripts.tsv", ScriptRows(gametable::kScriptRows));
-        WriteText(dir_ + "/events.tsv", EventRows(gametable::kScriptRows, gametable::kCodeRows));
+        // Two named rows, the rest spare: a named row must have code.
+        std::string scripts = kScriptsHead, events = kEventsHead;
+        for (int r = 0; r < gametable::kScriptRows; ++r)
+            scripts += std::to_string(r) + "\t" + (r == 0 ? "tsl_Script_A" : "tsl_Script_Unused" + std::to_string(r)) + "\n";
+        for (int r = gametable::kScriptRows; r < gametable::kCodeRows; ++r)
+            events += std::to_string(r) + "\t" + (r == kNamedEvent ? "o_A" : "Unused") + "\tStep\t" + std::to_string(r) + "\n";
+        WriteText(dir_ + "/scripts.tsv", scripts);
+        WriteText(dir_ + "/events.tsv", events);
         WriteText(dir_ + "/variables.tsv", "name\nhp\n");
         WriteText(dir_ + "/builtins.tsv", "name\tconsole\nabs\t0\n");
         WriteText(dir_ + "/objects.tsv", "index\tname\tparent\n0\to_A\t-\n");
@@ -844,11 +885,15 @@ protected:
 };
 
 TEST_F(GameTableProgram, WritesTheTableOfFunctionsThatNameRows) {
-    ASSERT_EQ(Run({{"A.cpp", std::string("ScriptValue* tsl_Script_A") + kScriptBody}}), 0) << err;
+    ASSERT_EQ(Run({{"A.cpp", std::string("ScriptValue* tsl_Script_A") + kScriptBody +
+                                 "void tsl_Object_o_A_Step_1470" + kEventBody}}),
+              0)
+        << err;
     EXPECT_EQ(err, "");
     const std::string table = e2e::ReadFile(dir_ + "/Table.cpp");
     EXPECT_NE(table.find("{\"tsl_Script_A\", tsl_Script_A, nullptr}"), std::string::npos);
-    EXPECT_NE(table.find("{\"tsl_Script_S1\", PlaceholderScript, nullptr}"), std::string::npos);
+    EXPECT_NE(table.find("{\"tsl_Object_o_A_Step_1470\", nullptr, tsl_Object_o_A_Step_1470}"), std::string::npos);
+    EXPECT_NE(table.find("{\"tsl_Script_Unused1\", PlaceholderScript, nullptr}"), std::string::npos);
     const std::string refs = e2e::ReadFile(dir_ + "/Refs.h"), media = e2e::ReadFile(dir_ + "/Media.h");
     EXPECT_NE(refs.find("namespace game::event"), std::string::npos);
     // The assets by name, each in its kind's namespace, at the index its table
@@ -899,6 +944,9 @@ TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwiceOrOnlyRunsItsP
         {"twice",
          {{"One.cpp", script}, {"Two.cpp", script}},
          {"tsl_Script_A is defined 2 times", "/One.cpp and ", "/Two.cpp"}},
+        {"a named row without code",
+         {{"A.cpp", script}},
+         {"row 1470 tsl_Object_o_A_Step_1470 has no code: write it, or name the row Unused"}},
         {"only the parent's event",
          {{"Parent.cpp", "void tsl_Object_o_A_Step_1470(CInstance* self, CInstance* other) {\n"
                          "    script::Frame frame(__func__);\n    event_rows::Inherited(self, other);\n}\n"}},

@@ -351,6 +351,18 @@ bool BindDefinitions(const Manifest& m, const Definitions& found, std::set<std::
     return false;
 }
 
+bool IsSpareRow(const std::string& name) {
+    return name.rfind("tsl_Script_Unused", 0) == 0 || name.rfind("tsl_Object_Unused_", 0) == 0;
+}
+
+std::vector<std::string> RowsWithoutCode(const Manifest& m, const std::set<std::string>& defined) {
+    std::vector<std::string> missing;
+    for (size_t r = 0; r < m.rows.size(); ++r)
+        if (!IsSpareRow(m.rows[r]) && !defined.count(m.rows[r]))
+            missing.push_back("row " + std::to_string(r) + " " + m.rows[r]);
+    return missing;
+}
+
 std::string Ident(const std::string& name) {
     static const std::set<std::string> kReserved = {
         "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",

@@ -76,6 +76,12 @@ std::vector<std::string> FindParentForwarders(const std::string& source);
 bool BindDefinitions(const Manifest& m, const Definitions& found, std::set<std::string>& defined,
                      std::string& error);
 
+// Whether a row is a spare one (named Unused): only those may lack code.
+bool IsSpareRow(const std::string& name);
+// Every row that is not spare and has no code, as "row <n> <name>", in row
+// order: the game is whole only when this is empty.
+std::vector<std::string> RowsWithoutCode(const Manifest& m, const std::set<std::string>& defined);
+
 // The C++ spelling of a name (a keyword or a likely macro gets a trailing underscore).
 std::string Ident(const std::string& name);
 

@@ -88,6 +88,14 @@ int main(int argc, char** argv) {
     if (!forwarders.empty()) Fail(forwarders);
     std::set<std::string> defined;
     if (!gametable::BindDefinitions(m, found, defined, error)) Fail(error);
+    // Every named row must have the game's own code: a placeholder would
+    // quietly give 0 or do nothing where the game expects its rule.
+    {
+        std::string missing;
+        for (const std::string& row : gametable::RowsWithoutCode(m, defined))
+            missing += row + " has no code: write it, or name the row Unused\n";
+        if (!missing.empty()) Fail(missing);
+    }
     const std::string table = gametable::WriteTableSource(m, defined);
     const std::string header = gametable::WriteRefsHeader(m);
     WriteIfChanged(argv[2], table);

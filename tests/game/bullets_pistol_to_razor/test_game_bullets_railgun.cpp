@@ -13,7 +13,6 @@
 
 #include "game/GameMediaRefs.h"
 #include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
 

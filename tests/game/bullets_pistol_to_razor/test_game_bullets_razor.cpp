@@ -16,7 +16,6 @@
 #include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace bullets_razor {
 

@@ -12,7 +12,6 @@
 
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/common/GameTestSupport.h"
 
 namespace combat_enemies {

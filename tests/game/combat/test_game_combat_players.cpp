@@ -13,7 +13,6 @@
 #include "engine/code/ValueConvert.h"
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/player/PlayerSupport.h"
 

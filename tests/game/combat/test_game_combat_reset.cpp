@@ -12,7 +12,6 @@
 
 #include "game/run/LoadingPass.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace combat_reset {
 

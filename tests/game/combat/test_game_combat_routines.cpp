@@ -14,7 +14,6 @@
 #include "tests/game/run/NewRunSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace combat_routines {
 

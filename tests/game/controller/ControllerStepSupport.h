@@ -23,7 +23,6 @@
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace controllerstep {
 

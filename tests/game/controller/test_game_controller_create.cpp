@@ -27,7 +27,6 @@
 #include "game/settings/LanguageLayout.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace controller_create {
 

@@ -20,7 +20,6 @@
 #include "game/controller/ControllerCreateLate.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/common/TranscriptFields.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 

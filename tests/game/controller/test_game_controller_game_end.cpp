@@ -19,7 +19,6 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/settings/SettingsGameSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace controller_game_end {
 

@@ -17,7 +17,6 @@
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace controller_menu {
 

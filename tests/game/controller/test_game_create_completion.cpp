@@ -22,7 +22,6 @@
 #include "host/http/CurlHttpTransport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/host/http/LocalHttpServer.h"
 
 namespace create_completion {

@@ -14,7 +14,6 @@
 #include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 #include "tests/game/common/GameTestSupport.h"
 

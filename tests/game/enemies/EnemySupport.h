@@ -13,7 +13,6 @@
 #include "game/common/GameScript.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/common/GameTestSupport.h"
 
 namespace enemytest {

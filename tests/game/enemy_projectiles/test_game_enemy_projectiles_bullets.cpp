@@ -21,7 +21,6 @@
 #include "game/GameMediaRefs.h"
 #include "engine/code/BuiltinTable.h"
 #include "tests/game/enemies/EnemySupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/common/GameTestSupport.h"
 
 namespace enemy_projectiles_bullets {

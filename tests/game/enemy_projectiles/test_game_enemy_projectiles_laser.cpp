@@ -379,6 +379,63 @@ TEST(PeepLaser, MeasuresItsLengthOnceAgainstTheFirstWall) {
     }
 }
 
+// The table's earlier step of the beam, which no event runs: driven here on
+// an instance of an object without events, made as the beam's Create makes
+// a beam. Its first step lays the beam along its direction unmeasured; it
+// counts its own `frame` to 10 before it measures, then measures in every
+// step, so a wall put up later shortens it; it thickens as the beam does.
+TEST(PeepLaser, TheEarlierStepMeasuresFromItsTenthCountAndInEveryStepAfter) {
+    constexpr int32_t kInert = 2;  // an object with no events
+    enemytest::EnemyRun run;
+    auto beam = std::make_shared<double>(-1);
+    auto steps = std::make_shared<int32_t>(0);
+    auto text = std::make_shared<std::string>();
+    const auto call = [](int32_t row, CInstance* self, CInstance* other) {
+        ScriptValue r;
+        r.InitUnset();
+        g_GameCodeTable[row].script(self, other, &r, 0, nullptr);
+        r.Free();
+    };
+    run.beforeStep = [&run, beam, steps, text, call](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            ClearLevel(c);
+            if (CInstance* p = run.PlayerIn(0)) Hold(p, 300, 20, game::row::PlayerMoveState, 1);
+            const double model = Fire(c, -4, 0, 0, 0);
+            *beam = Create(c, 40, 160, -500, kInert);
+            CInstance* b = Live(*beam);
+            CInstance* m = Live(model);
+            if (!b || !m) return run.harness.Report("no beam");
+            Set(b, var::sprite_index, Get(m, var::sprite_index));
+            Destroy(c, kBeam);
+            call(game::row::PeepLaserCreate, b, c);
+            Set(b, var::image_angle, 45);
+        }
+        CInstance* b = Live(*beam);
+        if (frame < 5 || !b) return;
+        if (*steps == 15) Create(c, 62, 152, 0, kWall);
+        call(game::row::PeepLaser_old, b, c);
+        const int32_t step = ++*steps;
+        static const std::set<int32_t> kShown = {1, 2, 11, 12, 15, 16, 35};
+        if (!kShown.count(step)) return;
+        *text += std::to_string(step) + ": len " + Num(Get(b, var::distance)) + " x " + R3(Get(b, var::image_xscale)) +
+                 " angle " + Num(Get(b, var::image_angle)) + " count " + R3(Get(b, var::frame)) + " thick " +
+                 R3(Get(b, var::image_yscale)) + " stage " + Num(Get(b, var::stage)) + " shown " +
+                 Num(Get(b, var::visible)) + "\n";
+        if (step == 35) {
+            run.harness.Report(*text);
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    EXPECT_EQ(run.Run(80),
+              "1: len 0 x 1 angle 0 count 0 thick 0.1 stage 0 shown 1\n"
+              "2: len 0 x 1 angle 0 count 1 thick 0.106 stage 0 shown 1\n"
+              "11: len 0 x 1 angle 0 count 10 thick 0.16 stage 0 shown 1\n"
+              "12: len 232 x 29 angle 0 count 10 thick 0.166 stage 0 shown 1\n"
+              "15: len 232 x 29 angle 0 count 10 thick 0.184 stage 0 shown 1\n"
+              "16: len 24 x 3 angle 0 count 10 thick 0.19 stage 0 shown 1\n"
+              "35: len 24 x 3 angle 0 count 10 thick 0.298 stage 1 shown 1\n\n");
+}
+
 // Who the open beam burns: every player it touches who is alive and not
 // invincible, whatever his state; two in one beam both. The owner's name
 // and picture go with each hit while the owner lives; a gone owner gives a

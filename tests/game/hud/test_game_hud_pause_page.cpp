@@ -18,7 +18,6 @@
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/run/PausePopupSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace pausepagetest {
 

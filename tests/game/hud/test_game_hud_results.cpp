@@ -16,7 +16,6 @@
 #include "game/settings/LanguageLayout.h"
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace resultstest {
 

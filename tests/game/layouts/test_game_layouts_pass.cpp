@@ -17,7 +17,6 @@
 
 #include "engine/function/RandomSeed.h"
 #include "game/common/TileCodes.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/generator/GeneratorSupport.h"
 
 namespace layouts_pass {

@@ -13,7 +13,6 @@
 #include "engine/runner/RunLoop.h"
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 

@@ -21,7 +21,6 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/common/TranscriptFields.h"
 
 namespace menuinput {

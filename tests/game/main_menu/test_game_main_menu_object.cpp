@@ -13,7 +13,6 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/object/ObjectDef.h"
 #include "game/GameMediaRefs.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
 

@@ -21,7 +21,6 @@
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace menustate {
 

@@ -26,7 +26,6 @@
 #include "tests/game/controller/ControllerAlarmSupport.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/host/http/LocalHttpServer.h"
 
 namespace online_test {

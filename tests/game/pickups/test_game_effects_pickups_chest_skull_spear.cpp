@@ -18,7 +18,6 @@
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/runner/RunLoop.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/TranscriptFields.h"
 

@@ -15,7 +15,6 @@
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/pickups/NoticeSupport.h"
 
 namespace pickups_coins_test {

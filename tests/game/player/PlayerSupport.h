@@ -10,7 +10,6 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/controller/ControllerStepSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace playertest {
 

@@ -17,7 +17,6 @@
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/common/TranscriptFields.h"
 #include "tests/game/player/PlayerSupport.h"
 

@@ -16,7 +16,6 @@
 #include "tests/game/player_states/PlayerStatesSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace player_states_bullets {
 

@@ -14,7 +14,6 @@
 #include "engine/runner/RunLoop.h"
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"

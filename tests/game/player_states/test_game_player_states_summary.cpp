@@ -7,7 +7,6 @@
 
 #include "game/player_states/DieStateParts.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace player_states_summary {
 

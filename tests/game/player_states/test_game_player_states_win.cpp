@@ -12,7 +12,6 @@
 
 #include "game/common/RunTexts.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace player_states_win {
 

@@ -12,11 +12,22 @@
 #include "game/common/GameScript.h"
 #include "tests/game/run/LevelCloseSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace loadingtest {
 
 namespace var = game::var;
+
+// The slot of the player the level generator is making (its player_number),
+// or -1 when there is no generator or no slot.
+inline int32_t NumberToMake() {
+    const std::vector<int32_t> generators = gameharness::LiveInstances(game::object::o_LevelGenerator);
+    CInstance* generator = generators.size() == 1 ? InstanceHash::Find(generators[0]) : nullptr;
+    if (!generator) return -1;
+    script::Value number;
+    script::Read(generator, var::player_number.slot, *number);
+    if (!script::IsNumber(*number) || number.Real() < 0 || number.Real() > 3) return -1;
+    return static_cast<int32_t>(number.Real());
+}
 using runstatetest::Controller;
 
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
@@ -119,7 +130,7 @@ struct LoadingRun : runstatetest::LevelRun {
         if (buildsPlayers_) return;
         buildsPlayers_ = true;
         harness.WatchEvent(game::event::o_Player_Create_0, [this](CInstance* self, CInstance*) {
-            const int32_t number = standins::NumberToMake();
+            const int32_t number = NumberToMake();
             // Players made before any level was built (the entered level's) are not the generator's.
             if (number >= 0 && size_t(number) < generatorIds.size()) generatorIds[size_t(number)] = double(self->id);
         });

@@ -19,7 +19,6 @@
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/FrameFactorSupport.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/common/StandIns.h"
 
 namespace settingsgame {
 

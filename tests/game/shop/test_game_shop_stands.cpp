@@ -17,7 +17,6 @@
 #include "engine/object/Instance.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/StandIns.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/TranscriptFields.h"
 
