@@ -181,7 +181,9 @@ TEST_F(SyncGroup, FourAndEightSecondLayersStayAligned) {
     ASSERT_TRUE(COggAudio_FindSyncChannel(group, 1, &second));
     EXPECT_EQ(first.source, SourceOf(group));
     EXPECT_GE(first.blocks, static_cast<int32_t>(frames / kBlockFrames));
-    EXPECT_EQ(first.blocks, second.blocks);
+    // The decoding thread goes on between the two reads: it may have decoded
+    // the next block of the first layer and not yet of the second.
+    EXPECT_LE(std::abs(first.blocks - second.blocks), 1) << first.blocks << " " << second.blocks;
     SyncGroupDebugInfo info;
     ASSERT_TRUE(COggAudio_SyncGroupInfo(group, &info));
     EXPECT_EQ(info.restarts, 0);
