@@ -179,50 +179,50 @@ ScriptValue* tsl_Script_PeepLaserCreate(CInstance* self, CInstance* other, Scrip
     return result;
 }
 
-ScriptValue* tsl_Script_PeepLaser(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    using namespace script;
-    using namespace peep_laser;
-    Frame frame(__func__);
-    result->SetReal(0);
-    const double dt = Dtr();
-    if (HeldByPause(self, other, frame)) return result;
-    frame.Line(3);
-    if (Eq(Get(self, var::first_time), 1)) {
-        Measure(self, other, frame);
-        return result;
-    }
-    if (Ended(self, other, frame)) return result;
-    Burning(self, other, frame, dt);
-    return result;
-}
+namespace peep_laser {
 
-// An earlier step of the beam, kept in the table though no event runs it:
-// it lays the beam along its direction at once and only measures once a
-// count of its own (`frame`, which the beam's Create leaves unset) reaches
-// 10, then again in every step after; the rest is the step above.
-ScriptValue* tsl_Script_PeepLaser_old(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+// The beam's step. The table's earlier step (`earlier`) lays the beam along
+// its direction at once and only measures once a count of its own (`frame`,
+// which the beam's Create leaves unset) reaches 10, then again in every step
+// after; no event runs that one.
+inline ScriptValue* Step(CInstance* self, CInstance* other, ScriptValue* result, const char* name, bool earlier) {
     using namespace script;
-    using namespace peep_laser;
-    Frame frame(__func__);
+    Frame frame(name);
     result->SetReal(0);
     const double dt = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     if (Eq(Get(self, var::first_time), 1)) {
+        if (!earlier) {
+            Measure(self, other, frame);
+            return result;
+        }
         Set(self, var::first_time, 0);
         Set(self, var::visible, 1);
         Set(self, var::image_angle, Get(self, var::dir));
         return result;
     }
     if (Ended(self, other, frame)) return result;
-    frame.Line(40);
-    const double count = Get(self, var::frame);
-    if (Lt(count, 10))
-        Set(self, var::frame, count + dt);
-    else
-        Measure(self, other, frame);
+    if (earlier) {
+        frame.Line(40);
+        const double count = Get(self, var::frame);
+        if (Lt(count, 10))
+            Set(self, var::frame, count + dt);
+        else
+            Measure(self, other, frame);
+    }
     Burning(self, other, frame, dt);
     return result;
+}
+
+}  // namespace peep_laser
+
+ScriptValue* tsl_Script_PeepLaser(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    return peep_laser::Step(self, other, result, __func__, false);
+}
+
+ScriptValue* tsl_Script_PeepLaser_old(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    return peep_laser::Step(self, other, result, __func__, true);
 }
 
 ScriptValue* tsl_Script_PeepLaserDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
