@@ -2,8 +2,9 @@
 // start-up and controller.
 //
 // Every hero: a returning player's save, written by the game's own unlock
-// chain and save writer for a player who earned the later heroes, offers all
-// ten at player select. Each hero is picked there by key presses, its story
+// chain and save writer for a player who earned the later heroes, with a
+// mod's hero in the save area's mods folder, offers all eleven at player
+// select. Each hero is picked there by key presses, its story
 // run is sent by the real loading state to a level of each area in turn
 // (swamp, graveyard, red forest, dried-out lake, dungeon, rift), and in each
 // the bot plays with keys and the mouse: the hero's own starting gun fires,
@@ -16,11 +17,11 @@
 // button is let go no shot of any kind is left alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "tests/game/PlayedRunSupport.h"
+#include "tests/game/controller/FirstLoadSupport.h"
 
 namespace heroes_guns {
 
@@ -45,7 +47,8 @@ const char* const kAreaNames[kAreas] = {"swamp", "graveyard", "red forest", "dri
 // has: from a first start, at the main menu, the deeds' keys of the later
 // heroes are queued as the levels' ends queue them, the run is a looped one
 // (the egg's rule), the game's unlock chain turns them into unlocks and the
-// game's save writer writes gamedata.sav. Made once per test program.
+// game's save writer writes gamedata.sav. A mod's hero lies in the area's
+// mods folder. Made once per test program.
 struct HeroSave {
     std::string folder, report, output;
     int code = -1;
@@ -54,6 +57,20 @@ struct HeroSave {
         if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
 };
+
+// The mod: its own lives and gun, the default ability (the feather).
+const std::pair<const char*, const char*> kModFiles[] = {
+    {"/mods/mods.txt", "gull\n"},
+    {"/mods/gull/config.ini", "[info]\r\ndes_name_en=Gull\r\n[stats]\r\nhp=4\r\nhp_max=4\r\nweapon=24\r\n[modifiers]\r\n"},
+};
+
+// The log's locks of the ten built-in heroes, one digit each.
+std::string Locks(CInstance* c) {
+    using namespace script;
+    std::string locks;
+    for (int32_t k = 0; k < 10; ++k) locks += Num(BuiltinReal(c, c, builtin::ds_grid_get, GetGlobal(var::log_locked), 4, k));
+    return locks;
+}
 
 const HeroSave& EveryHeroSave() {
     static const std::unique_ptr<HeroSave> save = [] {
@@ -64,10 +81,16 @@ const HeroSave& EveryHeroSave() {
         gameharness::GameHarness h;
         gametest::UseGameTable(h);
         h.recordDraws = false;
+        // A mod's hero, dropped in the save area's mods folder.
+        h.beforeFirstRoom = [&h] {
+            for (const auto& [name, bytes] : kModFiles)
+                if (!first_load::WriteFile(first_load::SavePath(name), bytes)) h.Report(std::string("could not write ") + name);
+        };
         h.beforeFrame = [&h](int32_t) {
             using namespace script;
             CInstance* c = Controller();
             if (!c || !Eq(Get(c, var::state), kMainMenuState) || !MenuTakesKeys(c)) return;
+            h.Report("hero locks before = " + Locks(c));
             Value list, r;
             ReadGlobal(var::unlock_now.slot, *list);
             for (const char* key : {"penguin", "seagull", "enigma", "slacker"}) {
@@ -82,10 +105,8 @@ const HeroSave& EveryHeroSave() {
             SetGlobal(var::loop_number, loop);
             Builtin(c, c, r, builtin::ds_list_clear, list);
             Script(c, c, r, game::row::SaveNow);
-            std::string locks;
-            for (int32_t k = 0; k < 10; ++k)
-                locks += Num(BuiltinReal(c, c, builtin::ds_grid_get, GetGlobal(var::log_locked), 4, k));
-            h.Report("hero locks = " + locks);
+            h.Report("hero locks = " + Locks(c));
+            h.Report("mods = " + Num(BuiltinReal(c, c, builtin::ds_list_size, GetGlobal(var::custom_characters_list))));
             h.FinishAfterThisFrame();
         };
         const gametest::EnvSetting saves("XDG_DATA_HOME", s->folder);
@@ -123,17 +144,18 @@ CInstance* Dealer(CInstance* self, CInstance* other, double target) {
     return self && self->id != int32_t(target) ? self : other;
 }
 
-// The farthest open point, up to `reach` pixels, of sixteen ways round
-// `from`; a way with a foe near it counts as short (a shot would end on it at once).
-Point OpenWay(CInstance* c, Point from, double reach) {
+// The farthest open point, up to `reach` pixels, of `ways` ways round
+// `from` (the first to the right, then anticlockwise); a way with a foe near
+// it counts as short (a shot would end on it at once).
+Point OpenWay(CInstance* c, Point from, double reach, int32_t ways = 16) {
     Point best = {from.x + 1, from.y};
     double most = -1;
     std::vector<Point> foes;
     for (int32_t object : {kEnemy, kEnemyStatic, kBoss})
         for (int32_t id : gameharness::LiveInstances(object))
             if (CInstance* e = InstanceHash::Find(id)) foes.push_back(At(e));
-    for (int32_t k = 0; k < 16; ++k) {
-        const double a = k * M_PI / 8;
+    for (int32_t k = 0; k < ways; ++k) {
+        const double a = k * 2 * M_PI / ways;
         double d = reach;
         for (; d > 8; d -= 8) {
             const double wall = script::BuiltinReal(c, c, builtin::collision_line, from.x, from.y, from.x + d * std::cos(a),
@@ -228,6 +250,32 @@ CInstance* MyPlayer() {
     return nullptr;
 }
 
+// The movement key of the way (right, up, left, down) in which the player's
+// feet (12 x 7 round its origin, as the walls stop them) go farthest.
+int32_t FreeWalk(CInstance* c, Point at) {
+    using script::GetGlobal;
+    const int32_t keys[4] = {int32_t(GetGlobal(var::bind_key_right)), int32_t(GetGlobal(var::bind_key_up)),
+                             int32_t(GetGlobal(var::bind_key_left)), int32_t(GetGlobal(var::bind_key_down))};
+    const Point ways[4] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+    int32_t best = 0;
+    double most = -1;
+    for (int32_t k = 0; k < 4; ++k) {
+        double d = 2;
+        for (; d <= 96; d += 2) {
+            const double x = at.x + ways[k].x * d, y = at.y + ways[k].y * d;
+            if (!script::Eq(script::BuiltinReal(c, c, builtin::collision_rectangle, x - 6, y - 1, x + 6, y + 6,
+                                                kLevelObject, 0, 1),
+                            -4))
+                break;
+        }
+        if (d > most) {
+            most = d;
+            best = k;
+        }
+    }
+    return keys[best];
+}
+
 // --- Every hero ----------------------------------------------------------------
 
 constexpr double kPickedGun = -1;  // the enigma's gun is picked anew each level
@@ -240,6 +288,7 @@ const HeroCase kHeroes[] = {
     {"duck", 0, 27, 10, 0},      {"platypus", 1, 12},          {"bluebird", 2, 0},  {"chicken", 3, 26},
     {"parrot", 4, 23},           {"penguin", 5, 29},           {"seagull", 6, 28},  {"egg", 7, 25, 70},
     {"enigma", 8, kPickedGun, 70}, {"slacker", 9, 0},
+    {"gull", 10, 24},  // the mod's hero, after the built-in ones
 };
 
 // One hero's run: the menus, then in each area's level the fight until the
@@ -270,9 +319,9 @@ struct HeroRun {
             if (phase != Phase::kFight || hurt || argc < 1 || !args[0]) return;
             CInstance* by = Dealer(self, other, ScriptValue_ToReal(*args[0]));
             if (!by) return;
-            // The hero's shot, or the blast its shot set off.
+            // The hero's shot (the only player's), or the blast its shot set off.
             const std::string name = ObjectName(by->objectIndex);
-            if (!shots.objects.count(by->objectIndex) && !(shots.start.size() && name.rfind("o_explosion", 0) == 0)) return;
+            if (!IsShot(by->objectIndex) && !(shots.start.size() && name.rfind("o_explosion", 0) == 0)) return;
             hurt = true;
             hurtBy = name;
         };
@@ -302,13 +351,19 @@ struct HeroRun {
             phase = Phase::kLoading;
             return;
         }
-        if (!playing) return;
+        if (!playing) {
+            loaded_ = phase == Phase::kLoading;  // the loading state has the run
+            return;
+        }
         CInstance* p = MyPlayer();
         if (phase == Phase::kLoading) {
-            if (!p || !Eq(GetGlobal(var::world_number), area) || !Truth(GetGlobal(var::level_start))) return;
+            if (loaded_ && !Truth(GetGlobal(var::level_start))) fresh_ = true;  // the new level's entry
+            if (!fresh_ || !p || !Eq(GetGlobal(var::world_number), area) || !Truth(GetGlobal(var::level_start))) return;
+            loaded_ = fresh_ = false;
             me = p->id;
             gun = Get(p, var::gun);
-            bullet = Get(p, var::bullet);
+            CInstance* held = Find(Get(p, var::player_gun));
+            bullet = held ? Get(held, var::bullet) : -1;
             Set(p, var::player_lives, 30);  // lives enough to stay in the level
             line = "level " + Num(GetGlobal(var::level_number)) + " skin " + Num(Get(p, var::skin)) + " gun " + Num(gun) +
                    " " + ObjectName(bullet);
@@ -320,10 +375,21 @@ struct HeroRun {
             phase = Phase::kFight;
         }
         if (!p || p->id != int32_t(me)) {
+            // The bot walked on through the level's door: the next level of
+            // the area is as good, from its start.
+            if (Eq(GetGlobal(var::world_number), area)) {
+                bot.Release(frame);
+                if (walkKey_ >= 0) h.KeyUp(frame + 1, walkKey_);
+                walkKey_ = -1;
+                phase = Phase::kLoading;
+                loaded_ = true;
+                fresh_ = !Truth(GetGlobal(var::level_start));
+                return;
+            }
             line += " player gone";
             return Finish(frame);
         }
-        shots.Look(h.created, [this](double object) { return object == bullet; });
+        shots.Look(h.created, IsShot);
         if (phase == Phase::kFight) {
             if (!hurt && frame - from < kFightFrames) return bot.Tick(frame, c);
             line += " shots " + std::to_string(shots.start.size()) + " moved " + Num(std::round(shots.Farthest())) +
@@ -358,8 +424,8 @@ struct HeroRun {
                 return;
             }
             if (walkKey_ < 0) {
-                const Point at = At(p), open = OpenWay(c, at, 96);
-                walkKey_ = KeysToward(at, open).empty() ? int32_t(GetGlobal(var::bind_key_right)) : KeysToward(at, open)[0];
+                // Along the most open of the four ways, with one key.
+                walkKey_ = FreeWalk(c, At(p));
                 h.KeyDown(frame + 1, walkKey_);
             }
             // Pressed while walking; again after a while if the first found no way.
@@ -379,6 +445,7 @@ struct HeroRun {
         }
     }
     int32_t walkKey_ = -1;
+    bool loaded_ = false, fresh_ = false;
 };
 
 class EveryHero : public ::testing::TestWithParam<HeroCase> {};
@@ -387,8 +454,11 @@ TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsSlideSlides
     const HeroCase& hero = GetParam();
     const HeroSave& save = EveryHeroSave();
     ASSERT_EQ(save.code, 0) << save.output;
-    // The save unlocks every hero.
-    ASSERT_NE(save.report.find("hero locks = 0000000000"), std::string::npos) << save.report;
+    // A first start locks the last five heroes; the save unlocks them, and
+    // the mod's hero is loaded beside them.
+    ASSERT_NE(save.report.find("hero locks before = 0000011111\n"), std::string::npos) << save.report;
+    ASSERT_NE(save.report.find("hero locks = 0000000000\n"), std::string::npos) << save.report;
+    ASSERT_NE(save.report.find("mods = 1\n"), std::string::npos) << save.report;
 
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
@@ -414,7 +484,9 @@ TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsSlideSlides
         if (hero.gun != kPickedGun) EXPECT_EQ(gun, Num(hero.gun)) << l;
         guns.insert(gun);
         EXPECT_NE(l.find(" hurt a foe by "), std::string::npos) << l;
-        EXPECT_EQ(l.find(" moved 0 "), std::string::npos) << l;
+        const size_t m = l.find(" moved ");
+        ASSERT_NE(m, std::string::npos) << l;
+        EXPECT_GT(std::atof(l.c_str() + m + 7), 2) << l;
         EXPECT_NE(l.find(" shots ended"), std::string::npos) << l;
         const size_t s = l.find(" slide ");
         ASSERT_NE(s, std::string::npos) << l;
@@ -484,6 +556,7 @@ struct GunRun {
     int32_t from = 0, firstShot = -1;
     Point aim;
     ShotWatch shots;
+    bool loaded_ = false, fresh_ = false;
 
     GunRun(gameharness::GameHarness& harness, GunBatch b) : h(harness), batch(b), menus(harness), bot(harness), next(b.first) {
         h.beforeFrame = [this](int32_t frame) { Tick(frame); };
@@ -512,10 +585,15 @@ struct GunRun {
             phase = Phase::kLoading;
             return;
         }
-        if (!playing) return;
+        if (!playing) {
+            loaded_ = phase == Phase::kLoading;  // the loading state has the run
+            return;
+        }
         CInstance* p = MyPlayer();
         if (phase == Phase::kLoading) {
-            if (!p || !Eq(GetGlobal(var::world_number), batch.area) || !Truth(GetGlobal(var::level_start))) return;
+            if (loaded_ && !Truth(GetGlobal(var::level_start))) fresh_ = true;  // the new level's entry
+            if (!fresh_ || !p || !Eq(GetGlobal(var::world_number), batch.area) || !Truth(GetGlobal(var::level_start)))
+                return;
             h.Report("level " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)));
             phase = Phase::kCalibrate;
             from = frame;
