@@ -505,6 +505,9 @@ INSTANTIATE_TEST_SUITE_P(Heroes, EveryHero, ::testing::ValuesIn(kHeroes),
 
 // --- Every gun -------------------------------------------------------------------
 
+// The 57 guns. The table's last row, the spear (100), is no gun of a story
+// run: the hunting tournament's players throw it, and it lies where it lands
+// until one picks it up again.
 struct GunCase {
     double weapon;
     const char* name;
