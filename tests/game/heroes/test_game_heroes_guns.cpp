@@ -617,6 +617,8 @@ struct GunRun {
             // met a foe at the muzzle is followed by the next).
             if (firstShot < 0 && shots.Farthest() > 8) firstShot = frame;
             const bool hold = frame - from < kHoldMost && (firstShot < 0 || frame - firstShot < kHoldAfterShot);
+            // A player pushed about (a foe's hit, the gun's kick) looks for the open again.
+            if ((frame - from) % 10 == 0) aim = OpenWay(c, At(p), 160);
             bot.AimOnly(frame, c, aim, hold);
             if (hold) return;
             phase = Phase::kDrain;
