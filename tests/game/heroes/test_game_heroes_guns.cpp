@@ -307,7 +307,7 @@ struct HeroRun {
     double me = -1, bullet = -1, gun = -1;
     Point slideStart, slideEnd;
     bool hurt = false, slid = false;
-    std::string hurtBy;
+    std::string hurtBy, slideNote;
     ShotWatch shots;
     std::string line;
 
@@ -403,16 +403,22 @@ struct HeroRun {
         if (phase == Phase::kSlide) {
             // Walk into the open, then the ability's button.
             const double state = Get(p, var::state);
+            CInstance* held = Find(Get(p, var::player_gun));
             if (slideFrom < 0 && Eq(state, game::row::PlayerAbilityState)) {
                 slideFrom = frame;
                 slideStart = {Get(p, var::slide_start_x), Get(p, var::slide_start_y)};
+                // The feather's own cooldown runs, and the gun is put away.
+                const bool cooling = Eq(Get(p, var::ability_available), 0) && Gt(Get(p, var::delta_alarm, 2), 0);
+                slideNote = std::string(cooling ? " cooling" : " not cooling") +
+                            (held && !Truth(Get(held, var::visible)) ? " gun away" : " gun out");
             }
             if (slideFrom >= 0 && !slid) {
                 slideEnd = At(p);
                 if (!Eq(state, game::row::PlayerAbilityState)) {
                     slid = true;
                     line += " slide " + Num(std::round(Distance(slideStart, slideEnd))) + " px in " +
-                            std::to_string(frame - slideFrom) + " frames";
+                            std::to_string(frame - slideFrom) + " frames" + slideNote +
+                            (held && Truth(Get(held, var::visible)) ? " gun back" : " gun still away");
                 }
             }
             if (slid || frame - from > kSlideFrames) {
@@ -491,6 +497,7 @@ TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsSlideSlides
         const size_t s = l.find(" slide ");
         ASSERT_NE(s, std::string::npos) << l;
         EXPECT_GT(std::atof(l.c_str() + s + 7), 8) << l;
+        EXPECT_NE(l.find(" frames cooling gun away gun back"), std::string::npos) << l;
     }
     // The enigma's gun is picked anew for each level.
     if (hero.gun == kPickedGun) EXPECT_GT(guns.size(), 1u) << h.report;
