@@ -2,14 +2,15 @@
 // start-up and controller.
 //
 // Every hero: a returning player's save, written by the game's own unlock
-// chain and save writer for a player who earned the later heroes, with a
-// mod's hero in the save area's mods folder, offers all eleven at player
-// select. Each hero is picked there by key presses, its story
-// run is sent by the real loading state to a level of each area in turn
+// chain and save writer for a player who earned the later heroes, with two
+// mods' heroes in the save area's mods folder, offers all twelve at player
+// select. Each hero is picked there by key presses, its story run is sent by
+// the real loading state to a level of each area in turn
 // (swamp, graveyard, red forest, dried-out lake, dungeon, rift), and in each
 // the bot plays with keys and the mouse: the hero's own starting gun fires,
 // its shots fly, one hurts a foe and every shot ends; then the hero's ability
-// (the feather slide: the right button while walking) slides it along.
+// (the right button): the feather slide slides it along (every built-in
+// hero's), the bubble (a mod's) puts a shield round it until its time is up.
 //
 // Every gun: a run sent to a level of an area, the player handed each gun of
 // the weapon table in turn as the game's weapon chest hands one over, fires it
@@ -47,8 +48,8 @@ const char* const kAreaNames[kAreas] = {"swamp", "graveyard", "red forest", "dri
 // has: from a first start, at the main menu, the deeds' keys of the later
 // heroes are queued as the levels' ends queue them, the run is a looped one
 // (the egg's rule), the game's unlock chain turns them into unlocks and the
-// game's save writer writes gamedata.sav. A mod's hero lies in the area's
-// mods folder. Made once per test program.
+// game's save writer writes gamedata.sav. Two mods' heroes lie in the
+// area's mods folder. Made once per test program.
 struct HeroSave {
     std::string folder, report, output;
     int code = -1;
@@ -58,10 +59,13 @@ struct HeroSave {
     }
 };
 
-// The mod: its own lives and gun, the default ability (the feather).
+// Two mods: their own lives and guns; one with the default ability (the
+// feather), one with the bubble shield.
 const std::pair<const char*, const char*> kModFiles[] = {
-    {"/mods/mods.txt", "gull\n"},
+    {"/mods/mods.txt", "gull\nbubbler\n"},
     {"/mods/gull/config.ini", "[info]\r\ndes_name_en=Gull\r\n[stats]\r\nhp=4\r\nhp_max=4\r\nweapon=24\r\n[modifiers]\r\n"},
+    {"/mods/bubbler/config.ini",
+     "[info]\r\ndes_name_en=Bubbler\r\n[stats]\r\nhp=4\r\nhp_max=4\r\nweapon=9\r\nability=1\r\n[modifiers]\r\n"},
 };
 
 // The log's locks of the ten built-in heroes, one digit each.
@@ -81,7 +85,7 @@ const HeroSave& EveryHeroSave() {
         gameharness::GameHarness h;
         gametest::UseGameTable(h);
         h.recordDraws = false;
-        // A mod's hero, dropped in the save area's mods folder.
+        // The mods' heroes, dropped in the save area's mods folder.
         h.beforeFirstRoom = [&h] {
             for (const auto& [name, bytes] : kModFiles)
                 if (!first_load::WriteFile(first_load::SavePath(name), bytes)) h.Report(std::string("could not write ") + name);
@@ -279,16 +283,19 @@ int32_t FreeWalk(CInstance* c, Point at) {
 // --- Every hero ----------------------------------------------------------------
 
 constexpr double kPickedGun = -1;  // the enigma's gun is picked anew each level
+enum class Ability { kFeather, kBubble };
 struct HeroCase {
     const char* name;
     double skin, gun;
     double closeIn = 130, backOff = 40;  // how near the bot walks up (a short gun wants it near)
+    Ability ability = Ability::kFeather;
 };
 const HeroCase kHeroes[] = {
     {"duck", 0, 27, 10, 0},      {"platypus", 1, 12},          {"bluebird", 2, 0},  {"chicken", 3, 26},
     {"parrot", 4, 23},           {"penguin", 5, 29},           {"seagull", 6, 28},  {"egg", 7, 25, 70},
     {"enigma", 8, kPickedGun, 70}, {"slacker", 9, 0},
-    {"gull", 10, 24},  // the mod's hero, after the built-in ones
+    {"gull", 10, 24},  // the mods' heroes, after the built-in ones
+    {"bubbler", 11, 9, 130, 40, Ability::kBubble},
 };
 
 // One hero's run: the menus, then in each area's level the fight until the
@@ -369,7 +376,7 @@ struct HeroRun {
                    " " + ObjectName(bullet);
             shots.Reset(h.created.size());
             hurt = slid = false;
-            pressedAt = slideFrom = -1;
+            pressedAt = slideFrom = shield_ = shieldFrom_ = -1;
             bot.fireAllowed = true;
             from = frame;
             phase = Phase::kFight;
@@ -400,6 +407,7 @@ struct HeroRun {
             from = frame;
             return;
         }
+        if (phase == Phase::kSlide && hero.ability == Ability::kBubble) return Bubble(frame, p);
         if (phase == Phase::kSlide) {
             // Walk into the open, then the ability's button.
             const double state = Get(p, var::state);
@@ -452,19 +460,57 @@ struct HeroRun {
     }
     int32_t walkKey_ = -1;
     bool loaded_ = false, fresh_ = false;
+
+    // The bubble: the ability's button once; the shield is made round the
+    // player (its owner), stays on it while it walks, and goes when its time is up.
+    static constexpr int32_t kShieldFrames = 1200;
+    int32_t shield_ = -1, shieldFrom_ = -1;
+    double shieldOff_ = 0;
+    void Bubble(int32_t frame, CInstance* p) {
+        using namespace script;
+        if (pressedAt < 0 && frame - from > 8) {
+            h.MouseDown(frame + 1, kMouseRight);
+            h.MouseUp(frame + 3, kMouseRight);
+            pressedAt = frame;
+            walkKey_ = FreeWalk(Controller(), At(p));
+            h.KeyDown(frame + 1, walkKey_);
+        }
+        if (shield_ < 0)
+            for (int32_t id : gameharness::LiveInstances(game::object::o_ability_shield))
+                if (CInstance* b = InstanceHash::Find(id); b && Eq(Get(b, var::owner), me)) {
+                    shield_ = id;
+                    shieldFrom_ = frame;
+                    shieldOff_ = 0;
+                }
+        CInstance* b = shield_ >= 0 ? InstanceHash::Find(shield_) : nullptr;
+        if (b && frame - shieldFrom_ > 2) shieldOff_ = std::max(shieldOff_, Distance(At(b), At(p)));
+        if (frame - shieldFrom_ == 30 && walkKey_ >= 0) {
+            h.KeyUp(frame + 1, walkKey_);
+            walkKey_ = -1;
+        }
+        const bool gone = shield_ >= 0 && !b;
+        if (!gone && frame - from < kShieldFrames) return;
+        line += shield_ < 0 ? " no shield"
+                            : " shield off the player " + Num(std::round(shieldOff_)) + " px" +
+                                  (gone ? " gone after " + std::to_string(frame - shieldFrom_) + " frames" : " never gone");
+        if (walkKey_ >= 0) h.KeyUp(frame + 1, walkKey_);
+        walkKey_ = -1;
+        phase = Phase::kDrain;
+        from = frame;
+    }
 };
 
 class EveryHero : public ::testing::TestWithParam<HeroCase> {};
 
-TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsSlideSlides) {
+TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsAbilityWorks) {
     const HeroCase& hero = GetParam();
     const HeroSave& save = EveryHeroSave();
     ASSERT_EQ(save.code, 0) << save.output;
     // A first start locks the last five heroes; the save unlocks them, and
-    // the mod's hero is loaded beside them.
+    // the mods' heroes are loaded beside them.
     ASSERT_NE(save.report.find("hero locks before = 0000011111\n"), std::string::npos) << save.report;
     ASSERT_NE(save.report.find("hero locks = 0000000000\n"), std::string::npos) << save.report;
-    ASSERT_NE(save.report.find("mods = 1\n"), std::string::npos) << save.report;
+    ASSERT_NE(save.report.find("mods = 2\n"), std::string::npos) << save.report;
 
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
@@ -494,6 +540,15 @@ TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsSlideSlides
         ASSERT_NE(m, std::string::npos) << l;
         EXPECT_GT(std::atof(l.c_str() + m + 7), 2) << l;
         EXPECT_NE(l.find(" shots ended"), std::string::npos) << l;
+        if (hero.ability == Ability::kBubble) {
+            const size_t b = l.find(" shield off the player ");
+            ASSERT_NE(b, std::string::npos) << l;
+            // Placed on the player by its step, a step behind a walk or a push:
+            // well inside the ring's 25 pixels.
+            EXPECT_LT(std::atof(l.c_str() + b + 23), 8) << l;
+            EXPECT_NE(l.find(" gone after "), std::string::npos) << l;
+            continue;
+        }
         const size_t s = l.find(" slide ");
         ASSERT_NE(s, std::string::npos) << l;
         EXPECT_GT(std::atof(l.c_str() + s + 7), 8) << l;
