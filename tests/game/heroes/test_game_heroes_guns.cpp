@@ -179,8 +179,8 @@ Point OpenWay(CInstance* c, Point from, double reach, int32_t ways = 16) {
     return best;
 }
 
-// The shots of one kind made since `from` in the created records, followed:
-// where each was first seen and how far it has gone from there.
+// The shots made since a point of the created records, followed: where each
+// was first seen and how far it has gone (or reached) from there.
 struct ShotWatch {
     size_t seen = 0;
     std::map<int32_t, Point> start;
@@ -299,11 +299,11 @@ const HeroCase kHeroes[] = {
 };
 
 // One hero's run: the menus, then in each area's level the fight until the
-// hero's own shot hurts a foe, the slide, and the wait for the shots to end.
+// hero's own shot hurts a foe, the ability, and the wait for the shots to end.
 // Each area reports one line: "area <n> <what it showed>".
 struct HeroRun {
-    enum class Phase { kMenus, kLoading, kFight, kSlide, kDrain };
-    static constexpr int32_t kFightFrames = 5000, kSlideFrames = 300, kDrainFrames = 600;
+    enum class Phase { kMenus, kLoading, kFight, kAbility, kDrain };
+    static constexpr int32_t kFightFrames = 5000, kAbilityFrames = 300, kDrainFrames = 600;
 
     gameharness::GameHarness& h;
     HeroCase hero;
@@ -403,12 +403,12 @@ struct HeroRun {
                     (hurt ? " hurt a foe by " + hurtBy : " hurt nothing");
             bot.fireAllowed = false;
             bot.Release(frame);
-            phase = Phase::kSlide;
+            phase = Phase::kAbility;
             from = frame;
             return;
         }
-        if (phase == Phase::kSlide && hero.ability == Ability::kBubble) return Bubble(frame, p);
-        if (phase == Phase::kSlide) {
+        if (phase == Phase::kAbility && hero.ability == Ability::kBubble) return Bubble(frame, p);
+        if (phase == Phase::kAbility) {
             // Walk into the open, then the ability's button.
             const double state = Get(p, var::state);
             CInstance* held = Find(Get(p, var::player_gun));
@@ -429,7 +429,7 @@ struct HeroRun {
                             (held && Truth(Get(held, var::visible)) ? " gun back" : " gun still away");
                 }
             }
-            if (slid || frame - from > kSlideFrames) {
+            if (slid || frame - from > kAbilityFrames) {
                 if (!slid) line += slideFrom < 0 ? " no slide" : " slide unended";
                 h.KeyUp(frame + 1, walkKey_);
                 walkKey_ = -1;
