@@ -534,6 +534,11 @@ public:
     bool finishRiftBoss = true;
     // The frame the final shot went, -1 before.
     int32_t finalShotAt = -1;
+    // False: what lies on the floor is left there (a gun taken would change
+    // the hero's own for the next level).
+    bool takeItems = true;
+    // False: the fire button stays up, whatever is in sight.
+    bool fireAllowed = true;
 
     void Tick(int32_t frame, CInstance* c) {
         frame_ = frame;
@@ -581,7 +586,7 @@ public:
             triedLevel_ = level;
         }
         std::vector<CInstance*> takeable;
-        for (CInstance* i : s.pickups) {
+        for (CInstance* i : takeItems ? s.pickups : std::vector<CInstance*>{}) {
             int32_t presses = 0;
             for (const Point& t : tried_) presses += Distance(t, At(i)) < 12;
             if (presses < 2) takeable.push_back(i);
@@ -776,8 +781,19 @@ public:
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
         if (enter) keys.push_back(kEnter);
-        Hold(keys, fire);
+        Hold(keys, fire && fireAllowed);
     }
+
+    // Standing still: the mouse on `target` (a room position) and the fire
+    // button held or not; the movement keys up.
+    void AimOnly(int32_t frame, CInstance* c, Point target, bool fire) {
+        frame_ = frame;
+        Calibrate(c);
+        Aim(target);
+        Hold({}, fire);
+    }
+    // Whether the mouse's mapping to the room is known (Aim does nothing before).
+    bool Calibrated() const { return seen_ >= 2; }
 
     // The rift boss (see finishRiftBoss): where to stand, what to aim at and
     // whether to fire.
