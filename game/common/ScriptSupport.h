@@ -109,6 +109,13 @@ inline double ReadReal(CInstance* instance, int32_t id, int32_t element = NoArra
     return d;
 }
 
+// The instance variable's own cell, looked at without a copy: good until the
+// instance's variables are next written or an event runs; null when the
+// instance holds no such variable (a built-in has no cell).
+inline const ScriptValue* Peek(CInstance* instance, int32_t id) {
+    return instance ? variable_access_detail::ExistingSlot(instance, id) : nullptr;
+}
+
 inline void Write(CInstance* instance, int32_t id, const ScriptValue& value, int32_t element = NoArrayIndex) {
     Variable_SetValue_Direct(instance, id, element, value);
 }
