@@ -1,37 +1,48 @@
 // The CPU time of a frame of the real game, headless, against the 16.7 ms
-// budget of a 60 Hz frame: the busiest swamp level with four players firing
-// at its enemies let loose, and the main menu as the baseline of the same
-// program (their ratio is printed at the end). Each timing runs the
-// generated game through the real start-up in a child process (the runner
-// keeps process-wide state) and times every frame's thread CPU time; the
-// harness's recorders are taken out. The frame's draw goes through the
-// recording device of the tests (its log off while frames are timed), so
-// every draw is built and submitted as on a real device; one frame after
-// the timed ones is logged to count what a frame sends the device.
+// budget of a 60 Hz frame: the busiest level of every area and every area's
+// boss fight, each with four players firing at its enemies let loose, and the
+// main menu as the baseline of the same program (each one's ratio to it is
+// printed at the end). Each timing runs the generated game through the real
+// start-up in a child process (the runner keeps process-wide state) and
+// times every frame's thread CPU time; the harness's recorders are taken
+// out. The frame's draw goes through the recording device of the tests (its
+// log off while frames are timed), so every draw is built and submitted as
+// on a real device; one frame after the timed ones is logged to count what a
+// frame sends the device. Each reports the median and the 99th percentile.
 //
-// The level: a seeded story run of one of kSeeds, four players on four
-// pads with the built-in heroes, played level by level through the swamp
-// the way the next-level door asks for each (the tutorial done). A first
-// child per seed walks every swamp level of its run and counts the enemies
-// each level's build made; the level with the most (the first of a tie) is
-// the one timed, reached the same way in a second child. Its enemies are
-// let loose by the level's own trigger (a second after a player lands);
-// each player's stick then walks it toward the nearest enemy still
-// fighting, so that every walking enemy has a player within its reach and
-// goes for it (the static ones there are bursters, which watch for a player
-// and burst, ending themselves, when one comes close: they are left
-// watching), while its right stick aims at that enemy and its trigger is
-// held, so the players' shots fly all the time and the enemies that shoot
-// shoot back. For the timed level the run's enemy multipliers (which the
-// difficulty sets) are changed once, before its loading: damage 0, so that
-// hits go through the real combat rules, knock back and freeze the players
-// and take nothing, and lives 1000-fold, so that the players' shots, the
-// enemies' blasts and stray shots do not thin the fight out; and the
-// players leave the level before it with 9 lives each, which the level's
-// close carries over, for what blasts and traps take on their own account.
-// The counters say how many enemies went for a player and attacked, how
-// many shots of each side were in the air, and how many players are alive
-// at the end.
+// The levels: a seeded story run of one of kSeeds, four players on four
+// pads with the built-in heroes, the tutorial done. Its first level is the
+// swamp's first; for another area the run goes through an area door's
+// change to that area's first level (the area's counts and door tallies
+// reset as the door resets them), and from there level by level through the
+// area the way the next-level door asks for each. A first child per seed
+// and area walks every level of the area and counts the enemies each
+// level's build made; the level with the most (the first of a tie) is the
+// one timed, reached the same way in a second child. A boss fight is
+// reached from the area's first level the way the boss door asks for it:
+// the level after the area's last, in the boss's place, with the strength a
+// late boss door mostly draws (the rift's with the twelve artefacts' piles).
+//
+// The level's enemies are let loose by the level's own trigger (a second
+// after a player lands); each player's stick then walks it toward the
+// nearest enemy (or boss) still fighting, so that every walking enemy has a
+// player within its reach and goes for it (the static ones there are
+// bursters, which watch for a player and burst, ending themselves, when one
+// comes close: they are left watching), while its right stick aims at that
+// enemy and its trigger is held, so the players' shots fly all the time and
+// the enemies that shoot shoot back. For the timed level the run's enemy
+// multipliers (which the difficulty sets) are changed once, before its
+// loading: damage 0, so that hits go through the real combat rules, knock
+// back and freeze the players and take nothing, and lives 1000-fold, so
+// that the players' shots, the enemies' blasts and stray shots do not thin
+// the fight out (a boss's lives are scaled by the same multiplier, so it
+// stays in the fight); and the players leave the level before it with 9
+// lives each, which the level's close carries over, for what blasts and
+// traps take on their own account (between frames, untimed, a player's
+// lives are put back to 9 whenever they fall short of it: the rift's traps
+// would otherwise end players and thin the frame out). The counters say how many enemies went
+// for a player and attacked, how many shots of each side were in the air,
+// and how many players are alive at the end.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -65,8 +76,28 @@ constexpr int32_t kController = 861;  // o_MainController
 constexpr int32_t kEnemy = 652;       // o_Enemy
 constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
 constexpr int32_t kPlayer = 432;      // o_Player
-constexpr int32_t kSwamp = 0;         // world_number of the swamp
-// The seeded runs whose swamps are walked for the busiest level.
+
+// An area by its world_number, and its boss.
+struct Area {
+    const char* name;
+    int32_t world;
+    int32_t boss;
+};
+constexpr Area kAreas[] = {
+    {"swamp", 0, game::object::o_swamp_boss},
+    {"graveyard", 1, game::object::o_graveyard_boss},
+    {"red_forest", 2, game::object::o_redforest_boss},
+    {"dried_out_lake", 3, game::object::o_driedoutlake_boss},
+    {"dungeon", 4, game::object::o_dungeon_boss},
+    {"rift", 5, game::object::o_evil_teal},
+};
+constexpr int32_t kRift = 5;
+// The boss's strength a late boss door mostly draws.
+constexpr double kLateBossLevel = 2;
+// The artefacts whose piles grow in the rift boss's arena, all of them.
+constexpr double kRiftArtefacts = 12;
+constexpr double kBossLocation = 1;  // level_location of a boss level
+// The seeded runs whose areas are walked for the busiest level.
 constexpr const char* kSeeds[] = {"106", "1", "2", "3", "4", "5"};
 constexpr int32_t kPlayers = 4;
 constexpr int32_t kTimedFrames = 3000;
@@ -154,14 +185,16 @@ double Percentile(std::vector<double> v, double p) {
     return v[k];
 }
 
-enum class Mode { kMenu, kScan, kLevel };
+enum class Mode { kMenu, kScan, kLevel, kBoss };
 
 // One child run: the frames it timed and what it saw, as report lines.
 struct FrameRun {
-    FrameRun(Mode m, const char* s = kSeeds[0], int32_t level = -1) : mode(m), seed(s), targetLevel(level) {}
+    FrameRun(Mode m, const char* s = kSeeds[0], const Area& a = kAreas[0], int32_t level = -1)
+        : mode(m), seed(s), area(a), targetLevel(level) {}
     Mode mode;
     const char* seed;
-    int32_t targetLevel;  // kLevel: the swamp level to time
+    Area area;
+    int32_t targetLevel;  // kLevel: the area's level to time
 
     std::string Run() {
         gametest::UseGameTable(harness);
@@ -205,6 +238,8 @@ private:
     std::vector<double> awake_, attacking_;
     std::set<int32_t> seenWalking_, everAwake_, everAttacked_;
     ShotObjects shots_;
+    bool inArea_ = false;
+    std::vector<int32_t> targets_;  // the run has reached the area's first level
     std::vector<double> playerShots_, enemyShots_;
     std::set<int32_t> playerShotsSeen_, enemyShotsSeen_;
 
@@ -261,6 +296,40 @@ private:
         SetGlobal(var::rng_artefacts, GetGlobal(var::rng_artefacts) + 1);
         Load(c);
     }
+    // What an area door's change asks for: the area's first level, its door
+    // tallies afresh.
+    static void ChangeArea(CInstance* c, int32_t world) {
+        using namespace script;
+        SetGlobal(var::world_number_new, world);
+        SetGlobal(var::level_location_new, 0);
+        SetGlobal(var::level_number_new, 0);
+        for (const VariableRefEntry* v : {&var::boss_doors, &var::workshop_doors, &var::secret_doors, &var::hidden_doors})
+            SetGlobal(*v, 0);
+        SetGlobal(var::artefact_drop_adjusted, 0);
+        SetGlobal(var::artefact_splinter_found, 99);
+        SetGlobal(var::rng_artefacts, GetGlobal(var::rng_artefacts) + 1);
+        Load(c);
+    }
+    // What the boss door asks for: the level after the area's last, in the boss's place.
+    static void BossDoor(CInstance* c, int32_t world) {
+        using namespace script;
+        SetGlobal(var::current_boss_level, kLateBossLevel);
+        if (world == kRift) SetGlobal(var::artefacts_collected, kRiftArtefacts);
+        SetGlobal(var::level_number_new, Get(c, var::world_levels, world) + 1);
+        SetGlobal(var::level_location_new, kBossLocation);
+        Load(c);
+    }
+    // Before the timed level's loading: its enemies hurt no one and stay in
+    // the fight; the players carry their lives over into it.
+    static void PrepareTimedLevel() {
+        using namespace script;
+        SetGlobal(var::mp_enemies_damage_main, 0);
+        SetGlobal(var::mp_enemies_lives, kEnemyLivesFactor);
+        // What the level's close carries over to the next level's players.
+        for (int32_t id : gameharness::LiveInstances(kPlayer))
+            if (CInstance* p = InstanceHash::Find(id))
+                for (const VariableRefEntry* v : {&var::player_lives, &var::player_lives_max}) Set(p, *v, kLives);
+    }
     static void Load(CInstance* c) {
         script::Set(c, var::start_loading, 1);
         script::Set(c, var::load_type, 1);
@@ -302,15 +371,36 @@ private:
         case Phase::kLoading: {
             if (!InLevel(c) || phaseFrames_ < 2) return false;
             const double world = GetGlobal(var::world_number), level = GetGlobal(var::level_number);
-            if (!Eq(world, kSwamp)) {
-                harness.Report("error = left the swamp at world " + std::to_string(world));
+            if (!inArea_ && !Eq(world, area.world)) {
+                // The run's first level, in the swamp: an area door's change leads on.
+                if (mode != Mode::kScan && targetLevel == 0) PrepareTimedLevel();
+                ChangeArea(c, area.world);
+                inArea_ = true;
+                Enter(Phase::kLoading);
+                return false;
+            }
+            inArea_ = true;
+            if (!Eq(world, area.world)) {
+                harness.Report("error = left the " + std::string(area.name) + " at world " + std::to_string(world));
                 Finish();
                 return false;
             }
             const double enemies = Count(c, kEnemy) + Count(c, kEnemyStatic);
+            if (mode == Mode::kBoss) {
+                if (Eq(GetGlobal(var::level_location), kBossLocation)) {
+                    enemies_ = enemies;
+                    walking_ = Count(c, kEnemy);
+                    Enter(Phase::kLevelWarm);
+                    return false;
+                }
+                PrepareTimedLevel();
+                BossDoor(c, area.world);
+                Enter(Phase::kLoading);
+                return false;
+            }
             if (mode == Mode::kScan) {
                 harness.Report("level " + std::to_string(int32_t(level)) + " = " + std::to_string(int32_t(enemies)));
-                if (!Lt(level, Get(c, var::world_levels, kSwamp))) {
+                if (!Lt(level, Get(c, var::world_levels, area.world))) {
                     Finish();
                     return false;
                 }
@@ -321,14 +411,7 @@ private:
                 return false;
             }
             // The timed level's enemies hurt no one; a level on the way keeps the run's own damage.
-            if (mode == Mode::kLevel && Eq(level + 1, targetLevel)) {
-                SetGlobal(var::mp_enemies_damage_main, 0);
-                SetGlobal(var::mp_enemies_lives, kEnemyLivesFactor);
-                // What the level's close carries over to the next level's players.
-                for (int32_t id : gameharness::LiveInstances(kPlayer))
-                    if (CInstance* p = InstanceHash::Find(id))
-                        for (const VariableRefEntry* v : {&var::player_lives, &var::player_lives_max}) Set(p, *v, kLives);
-            }
+            if (mode == Mode::kLevel && Eq(level + 1, targetLevel)) PrepareTimedLevel();
             NextLevel(c);
             Enter(Phase::kLoading);
             return false;
@@ -348,7 +431,7 @@ private:
             return false;
         }
         case Phase::kCounting:
-            if (mode == Mode::kLevel) Steer();
+            if (mode == Mode::kLevel || mode == Mode::kBoss) Steer();
             if (RecordingGPUDevice* device = RecordingGPUDevice_Last()) {
                 harness.Report(DeviceCalls(*device));
                 device->SetRecording(false);
@@ -372,19 +455,26 @@ private:
         Enter(Phase::kCounting);
     }
 
-    // Each player's left stick pushes it toward the nearest enemy still
-    // fighting, until it stands within kNear of it; its right stick aims
-    // at that enemy and its trigger is held all the while.
+    // Each player's left stick pushes it toward the nearest enemy (or boss)
+    // still fighting, until it stands within kNear of it; its right stick
+    // aims at that enemy and its trigger is held all the while.
     void Steer() {
         using namespace script;
         for (int32_t id : gameharness::LiveInstances(kPlayer)) {
             CInstance* p = InstanceHash::Find(id);
             if (!p) continue;
+            // What blasts and traps took comes back between frames: no player leaves the fight.
+            const double lives = Get(p, var::player_lives);
+            if (Gt(lives, 0) && Lt(lives, kLives)) Set(p, var::player_lives, kLives);
             const int32_t pad = int32_t(Get(p, var::player_pad));
             if (pad < 0 || pad >= gameharness::VirtualPads::kPads) continue;
             const double px = Get(p, var::x), py = Get(p, var::y);
             double best = -1, dx = 0, dy = 0;
-            for (int32_t e : gameharness::LiveInstances(kEnemy)) {
+            targets_.clear();
+            for (int32_t e : gameharness::LiveInstances(kEnemy)) targets_.push_back(e);
+            if (mode == Mode::kBoss)
+                for (int32_t e : gameharness::LiveInstances(area.boss)) targets_.push_back(e);
+            for (int32_t e : targets_) {
                 CInstance* enemy = InstanceHash::Find(e);
                 if (!enemy || Eq(Get(enemy, var::state), row::EnemyDieState)) continue;
                 const double ex = Get(enemy, var::x) - px, ey = Get(enemy, var::y) - py;
@@ -457,6 +547,14 @@ private:
             return v.empty() ? 0.0 : sum / double(v.size());
         };
         harness.Report("level = " + std::to_string(int32_t(script::GetGlobal(var::level_number))));
+        if (mode == Mode::kBoss) {
+            const std::vector<int32_t> bosses = gameharness::LiveInstances(area.boss);
+            harness.Report("bosses = " + std::to_string(bosses.size()));
+            if (CInstance* boss = bosses.empty() ? nullptr : InstanceHash::Find(bosses[0])) {
+                harness.Report("boss lives = " + std::to_string(script::Get(boss, var::boss_lives)));
+                harness.Report("boss lives full = " + std::to_string(script::Get(boss, var::boss_lives_full)));
+            }
+        }
         harness.Report("enemies = " + std::to_string(int32_t(enemies_)));
         harness.Report("walking enemies = " + std::to_string(int32_t(walking_)));
         harness.Report("walking enemies seen = " + std::to_string(seenWalking_.size()));
@@ -514,21 +612,21 @@ double Number(const std::map<std::string, std::string>& lines, const std::string
     return it == lines.end() ? -1 : std::atof(it->second.c_str());
 }
 
-// The swamp level with the most enemies of the seeds' runs (the first seed
-// and the lowest level of a tie); level -1 when no walk got through.
+// The area's level with the most enemies of the seeds' runs (the first
+// seed and the lowest level of a tie); level -1 when no walk got through.
 struct Busiest {
     const char* seed = nullptr;
     int32_t level = -1;
     std::string error;
 };
-Busiest BusiestLevel() {
+Busiest BusiestLevel(const Area& area) {
     Busiest best;
     double most = -1;
     for (const char* seed : kSeeds) {
-        FrameRun scan(Mode::kScan, seed);
+        FrameRun scan(Mode::kScan, seed, area);
         const auto lines = Lines(scan.Run());
         if (lines.count("error")) best.error = lines.at("error");
-        std::printf("seed %s, swamp levels' enemies:", seed);
+        std::printf("seed %s, %s levels' enemies:", seed, area.name);
         for (int32_t level = 0; level < 64; ++level) {
             const double n = Number(lines, "level " + std::to_string(level));
             if (n < 0) continue;
@@ -582,51 +680,88 @@ void BM_MainMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_BusiestSwampLevelFrame(benchmark::State& state) {
+// The counters and lines of a fight: who went for whom, the shots both ways.
+void ReportFight(benchmark::State& state, const std::map<std::string, std::string>& lines) {
+    for (const char* key : {"enemies", "walking enemies", "walking enemies seen", "static enemies", "mean awake",
+                            "mean attacking", "ever awake", "ever attacked", "hits on players", "players alive",
+                            "mean player shots", "mean enemy shots", "player shots fired", "enemy shots fired"})
+        state.counters[key] = Number(lines, key);
+    std::printf("  going for a player on average %.1f, attacking on average %.1f; of %d walking enemies %d went "
+                "for a player and %d attacked at least once (%d walking and %d static at the start); %d hits on "
+                "players, %d of 4 players alive\n",
+                Number(lines, "mean awake"), Number(lines, "mean attacking"),
+                int32_t(Number(lines, "walking enemies seen")), int32_t(Number(lines, "ever awake")),
+                int32_t(Number(lines, "ever attacked")), int32_t(Number(lines, "walking enemies")),
+                int32_t(Number(lines, "static enemies")), int32_t(Number(lines, "hits on players")),
+                int32_t(Number(lines, "players alive")));
+    std::printf("  shots in the air: the players' %.1f on average (at most %d, %d fired), the enemies' %.1f on average "
+                "(at most %d, %d fired)\n",
+                Number(lines, "mean player shots"), int32_t(Number(lines, "most player shots")),
+                int32_t(Number(lines, "player shots fired")), Number(lines, "mean enemy shots"),
+                int32_t(Number(lines, "most enemy shots")), int32_t(Number(lines, "enemy shots fired")));
+}
+
+void BM_BusiestLevelFrame(benchmark::State& state, const Area& area) {
     for (auto _ : state) {
-        const Busiest busiest = BusiestLevel();
+        const Busiest busiest = BusiestLevel(area);
         if (busiest.level < 0) {
-            state.SkipWithError(("no swamp level walked: " + busiest.error).c_str());
+            state.SkipWithError(("no " + std::string(area.name) + " level walked: " + busiest.error).c_str());
             return;
         }
-        FrameRun run(Mode::kLevel, busiest.seed, busiest.level);
+        FrameRun run(Mode::kLevel, busiest.seed, area, busiest.level);
         const auto lines = Lines(run.Run());
-        const std::string what = "swamp level " + std::to_string(busiest.level) + " of seed " + busiest.seed + ", " +
-                                 std::to_string(int32_t(Number(lines, "enemies"))) + " enemies, 4 players";
+        const std::string what = std::string(area.name) + " level " + std::to_string(busiest.level) + " of seed " +
+                                 busiest.seed + ", " + std::to_string(int32_t(Number(lines, "enemies"))) +
+                                 " enemies, 4 players";
         if (!Report(state, what, lines)) return;
-        for (const char* key : {"enemies", "walking enemies", "walking enemies seen", "static enemies", "mean awake", "mean attacking", "ever awake", "ever attacked",
-                                "hits on players", "players alive", "mean player shots", "mean enemy shots", "player shots fired",
-                                "enemy shots fired"})
-            state.counters[key] = Number(lines, key);
+        ReportFight(state, lines);
         state.counters["level"] = busiest.level;
         state.counters["seed"] = std::atof(busiest.seed);
-        std::printf("  going for a player on average %.1f, attacking on average %.1f; of %d walking enemies %d went "
-                    "for a player and %d attacked at least once (%d walking and %d static at the start); %d hits on players, %d of 4 "
-                    "players alive\n",
-                    Number(lines, "mean awake"), Number(lines, "mean attacking"),
-                    int32_t(Number(lines, "walking enemies seen")),
-                    int32_t(Number(lines, "ever awake")),
-                    int32_t(Number(lines, "ever attacked")), int32_t(Number(lines, "walking enemies")),
-                    int32_t(Number(lines, "static enemies")),
-                    int32_t(Number(lines, "hits on players")), int32_t(Number(lines, "players alive")));
-        std::printf("  shots in the air: the players' %.1f on average (at most %d, %d fired), the enemies' %.1f on average "
-                    "(at most %d, %d fired)\n",
-                    Number(lines, "mean player shots"), int32_t(Number(lines, "most player shots")),
-                    int32_t(Number(lines, "player shots fired")), Number(lines, "mean enemy shots"),
-                    int32_t(Number(lines, "most enemy shots")), int32_t(Number(lines, "enemy shots fired")));
         // A level without shots both ways is not the frame this measures.
         if (Number(lines, "mean player shots") <= 0 || Number(lines, "most enemy shots") <= 0)
             state.SkipWithError("the timed level had no shots in the air from one side");
     }
 }
-BENCHMARK(BM_BusiestSwampLevelFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BossFightFrame(benchmark::State& state, const Area& area) {
+    for (auto _ : state) {
+        FrameRun run(Mode::kBoss, kSeeds[0], area);
+        const auto lines = Lines(run.Run());
+        const std::string what = std::string(area.name) + " boss fight of seed " + kSeeds[0] + ", 4 players";
+        if (!Report(state, what, lines)) return;
+        ReportFight(state, lines);
+        state.counters["bosses"] = Number(lines, "bosses");
+        std::printf("  bosses in the fight at the end: %d, its lives %.0f of %.0f\n", int32_t(Number(lines, "bosses")),
+                    Number(lines, "boss lives"), Number(lines, "boss lives full"));
+        // A fight whose boss has gone, or that no player shot at, is not the frame this measures.
+        if (Number(lines, "bosses") != 1) state.SkipWithError("the boss was not in its fight to the end");
+        else if (Number(lines, "mean player shots") <= 0) state.SkipWithError("the players' shots did not fly");
+    }
+}
 
 }  // namespace
 
-// Prints the level's frame against the main menu's, both of this run.
+// Prints each level's and fight's frame against the main menu's, all of this run.
 int main(int argc, char** argv) {
+    for (const Area& area : kAreas) {
+        benchmark::RegisterBenchmark((std::string("BM_BusiestLevelFrame/") + area.name).c_str(),
+                                     [&area](benchmark::State& s) { BM_BusiestLevelFrame(s, area); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_BossFightFrame/") + area.name).c_str(),
+                                     [&area](benchmark::State& s) { BM_BossFightFrame(s, area); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
-        const double menu = r.FamilyTime("BM_MainMenuFrame"), level = r.FamilyTime("BM_BusiestSwampLevelFrame");
-        if (menu > 0 && level > 0) std::printf("ratio swamp level frame / main menu frame = %.3f\n", level / menu);
+        const double menu = r.FamilyTime("BM_MainMenuFrame");
+        for (const char* family : {"BM_BusiestLevelFrame/", "BM_BossFightFrame/"})
+            for (const Area& area : kAreas) {
+                const std::string name = std::string(family) + area.name;
+                const double t = r.FamilyTime(name);
+                if (menu > 0 && t > 0) std::printf("ratio %s frame / main menu frame = %.3f\n", name.c_str(), t / menu);
+            }
     });
 }

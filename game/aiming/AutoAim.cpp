@@ -64,27 +64,39 @@ bool InCone(const Locals& l, double direction) {
 }
 
 // One kind's instances, in instance_find order; the nearest so far is kept
-// across kinds, and a tie keeps the one found first.
+// across kinds, and a tie keeps the one found first. The instances are
+// walked once in that order (instance_find walks them again from the first
+// for each index), up to the count instance_number gives: nothing in the
+// walk makes or ends an instance. The per-instance directions and distances
+// the script keeps in enm are not kept: it is set to -1 at the end of every
+// scan, so no one ever reads them.
 void Scan(CInstance* self, CInstance* other, Locals& l, int32_t object, int32_t kind, bool sight) {
     l.accepted[kind] = kNoone;
-    for (int32_t i = 0; Lt(i, BuiltinReal(self, other, builtin::instance_number, object)); ++i) {
-        const double id = BuiltinReal(self, other, builtin::instance_find, object, i);
-        CInstance* inst = id >= kFirstInstanceId && id < 2147483647.0 ? InstanceHash::Find(int32_t(id)) : nullptr;
-        if (!inst || !Counts(self, kind, inst)) continue;
+    const double count = BuiltinReal(self, other, builtin::instance_number, object);
+    const float fromX = static_cast<float>(l.fromX), fromY = static_cast<float>(l.fromY);
+    int32_t i = 0;
+    InstanceTarget_ForEach(self, other, object, [&](CInstance* inst) {
+        if (inst->IsMarked() || inst->IsDeactivated()) return false;
+        if (!Lt(i, count)) return true;
+        ++i;
+        if (!Counts(self, kind, inst)) return false;
         const double x = Get(inst, var::x), y = Get(inst, var::y);
-        const double direction = BuiltinReal(self, other, builtin::point_direction, l.fromX, l.fromY, x, y);
-        const double distance = BuiltinReal(self, other, builtin::point_distance, l.fromX, l.fromY, x, y);
-        Set(self, var::enm, direction, Element(i, 0));
-        Set(self, var::enm, distance, Element(i, 1));
-        if (!InCone(l, direction) || !(Gt(l.best, distance) || Eq(l.best, -1))) continue;
+        // As point_direction and point_distance take them: in single precision.
+        const float dx = static_cast<float>(x) - fromX, dy = static_cast<float>(y) - fromY;
+        const double distance = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+        if (!(Gt(l.best, distance) || Eq(l.best, -1))) return false;
+        if (Lt(l.halfWidth, kAnyDirection) &&
+            !InCone(l, Math_PointDirection(fromX, fromY, static_cast<float>(x), static_cast<float>(y))))
+            return false;
         // The line test only for an instance that would be the nearest.
         if (sight && Truth(BuiltinReal(self, other, builtin::collision_line, l.fromX, l.fromY, x, y, kLevelObject, 1, 1)))
-            continue;
+            return false;
         l.found = true;
         l.best = distance;
         l.kind = kind;
-        l.accepted[kind] = id;
-    }
+        l.accepted[kind] = inst->id;
+        return false;
+    });
     Set(self, var::enm, -1);
 }
 

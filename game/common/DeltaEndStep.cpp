@@ -7,23 +7,26 @@ namespace {
 
 // Entry i of delta_alarm as a number. A missing array or an index past its
 // end is the runtime's array error, as the script's own read would raise.
+// The array is looked at in its cell (every timed instance comes here for
+// each of its alarms each frame); a missing cell reads as the unset value.
 bool AlarmEntry(CInstance* self, int32_t i, double& left) {
-    ScriptValue alarms;
-    alarms.InitUnset();
-    script::Read(self, game::var::delta_alarm.slot, alarms);
-    bool ok = false;
-    if (alarms.Kind() != kKindArray || !alarms.arr) {
+    const ScriptValue* alarms = script::Peek(self, game::var::delta_alarm.slot);
+    if (!alarms || alarms->Kind() != kKindArray || !alarms->arr) {
         Error_Runtime("trying to index variable that is not an array");
-    } else if (alarms.arr->rowCount < 1) {
-        Error_Runtime("first index out of bounds request %d maximum size is %d", 0, alarms.arr->rowCount);
-    } else if (i >= alarms.arr->rows[0].length) {
-        Error_Runtime("second index out of bounds request %d,%d maximum size is %d", 0, i, alarms.arr->rowCount);
-    } else {
-        ok = true;
+        return false;
     }
-    alarms.Free();
-    if (ok) left = script::Get(self, game::var::delta_alarm, i);
-    return ok;
+    const ScriptArray* array = alarms->arr;
+    if (array->rowCount < 1) {
+        Error_Runtime("first index out of bounds request %d maximum size is %d", 0, array->rowCount);
+        return false;
+    }
+    if (i >= array->rows[0].length) {
+        Error_Runtime("second index out of bounds request %d,%d maximum size is %d", 0, i, array->rowCount);
+        return false;
+    }
+    const ScriptValue& entry = array->rows[0].values[i];
+    left = entry.Kind() == kKindReal ? entry.real : script::Get(self, game::var::delta_alarm, i);
+    return true;
 }
 
 }  // namespace
@@ -40,9 +43,10 @@ ScriptValue* tsl_Script_DeltaEndStep(CInstance* self, CInstance* other, ScriptVa
     frame.Line(2);
     Set(self, var::image_speed, Get(self, var::delta_image_speed) * dt);
     frame.Line(3);
-    if (!Gt(Get(self, var::delta_alarms), 0.0)) return result;
-    // delta_alarms is read again before each entry: an Alarm event may change it.
-    for (int32_t i = 0; Lt(i, Get(self, var::delta_alarms)); ++i) {
+    double alarmCount = Get(self, var::delta_alarms);
+    if (!Gt(alarmCount, 0.0)) return result;
+    // delta_alarms is read again after each Alarm event: the event may change it.
+    for (int32_t i = 0; Lt(i, alarmCount); ++i) {
         frame.Line(4);
         double left = 0.0;
         if (!AlarmEntry(self, i, left)) return result;
@@ -59,6 +63,7 @@ ScriptValue* tsl_Script_DeltaEndStep(CInstance* self, CInstance* other, ScriptVa
             Builtin(self, other, r, builtin::event_perform, double(kAlarmEventType), double(i));
             // An instance its Alarm event destroyed counts nothing more.
             if (self->IsMarked()) return result;
+            alarmCount = Get(self, var::delta_alarms);
         }
     }
     return result;

@@ -99,14 +99,28 @@ inline bool Read(CInstance* instance, int32_t id, ScriptValue& out, int32_t elem
     return Variable_GetValue_Direct(instance, id, element, out);
 }
 
-// The variable as a number; an unset variable reads as 0.
+// The variable as a number; an unset variable reads as 0. A number in the
+// instance's own cell is read in place: nearly every read of the game's code
+// is one, and it needs no copy of the value.
 inline double ReadReal(CInstance* instance, int32_t id, int32_t element = NoArrayIndex) {
+    if (element == NoArrayIndex && id >= kVariableIdBase && instance) [[likely]] {
+        const ScriptValue* cell = variable_access_detail::ExistingSlot(instance, id);
+        if (!cell) return 0.0;
+        if (ScriptValue_IsPlainReal(cell->kind)) [[likely]] return cell->real;
+    }
     ScriptValue v;
     v.InitUnset();
     if (!Variable_GetValue_Direct(instance, id, element, v) || v.Kind() == kKindUnset) return 0.0;
     const double d = ScriptValue_ToReal(v);
     v.Free();
     return d;
+}
+
+// The instance variable's own cell, looked at without a copy: good until the
+// instance's variables are next written or an event runs; null when the
+// instance holds no such variable (a built-in has no cell).
+inline const ScriptValue* Peek(CInstance* instance, int32_t id) {
+    return instance ? variable_access_detail::ExistingSlot(instance, id) : nullptr;
 }
 
 inline void Write(CInstance* instance, int32_t id, const ScriptValue& value, int32_t element = NoArrayIndex) {

@@ -4,6 +4,7 @@
 // kind 10 corpse a player steps on. Each section decides its gate once, then
 // visits every player (the player as self, the enemy as other).
 #include "game/GameMediaRefs.h"
+#include "game/common/EngineParts.h"
 #include "game/enemies/EnemyStepParts.h"
 
 namespace enemies_contact {
@@ -22,14 +23,20 @@ constexpr double kBurstSprite = game::sprite::spr_1774;
 constexpr double kInstantDeathDamage = 999;
 
 // The player's bounding box less its top 8 pixels meets the enemy's hitbox.
+// Every enemy asks this of every player several times a step, so the box is
+// read as the bbox variables read it (brought up to date first) and the
+// rectangles go to the test rectangle_in_rectangle makes, in its single
+// precision.
 inline bool Touches(CInstance* player, CInstance* enemy) {
     using namespace script;
+    if (player->instanceFlags & kInstanceBBoxDirty) player->ComputeBoundingBox(true);
+    const InstanceBBox& box = player->bbox;
     const double ex = Get(enemy, var::x), ey = Get(enemy, var::y);
-    const double overlap = BuiltinReal(player, enemy, builtin::rectangle_in_rectangle, Get(player, var::bbox_left),
-                                       Get(player, var::bbox_top) + 8, Get(player, var::bbox_right),
-                                       Get(player, var::bbox_bottom), ex + Get(enemy, var::x1),
-                                       ey + Get(enemy, var::y1), ex + Get(enemy, var::x2), ey + Get(enemy, var::y2));
-    return Gt(overlap, 0);
+    const int32_t overlap = RectangleInRectangle(
+        float(box.left), float(double(box.top) + 8), float(box.right), float(box.bottom),
+        float(ex + Get(enemy, var::x1)), float(ey + Get(enemy, var::y1)), float(ex + Get(enemy, var::x2)),
+        float(ey + Get(enemy, var::y2)));
+    return overlap > 0;
 }
 
 // A player who is moving or using an ability: hit, dying or winning players
