@@ -782,20 +782,30 @@ TEST(GameSoak, RandomInputAcrossEveryAreaLeavesNoErrorAndFlatMemory) {
                 h.Report("its first and last starts = " + Num(starts[from].frame) + " " + Num(starts[to].frame));
             }
             h.Report("memory at the end = " + Text(MemoryNow()));
-            // The live data structures at a level start: none more than at
-            // the first start of the same place with as many players (every
-            // run's first level is one), else levels would leave some behind.
+            // The live data structures as a level is entered: at the last
+            // starts of a place with as many players (every run's first
+            // level is one) none more than at its first, else levels would
+            // leave some behind. A leak stays; a shot fired as the level
+            // was left may hold one a moment into the next, so the last two
+            // starts must both show more.
             std::string grown = "none";
-            for (size_t i = 0; i < starts.size() && grown == "none"; ++i)
-                for (size_t j = 0; j < i; ++j) {
-                    if (starts[j].place != starts[i].place) continue;
-                    bool more = false;
-                    for (size_t k = 0; k < 4; ++k) more = more || starts[i].structures[k] > starts[j].structures[k];
+            std::set<std::string> compared;
+            for (size_t i = 0; i < starts.size() && grown == "none"; ++i) {
+                if (!compared.insert(starts[i].place).second) continue;
+                std::vector<size_t> later;
+                for (size_t j = i + 1; j < starts.size(); ++j)
+                    if (starts[j].place == starts[i].place) later.push_back(j);
+                if (later.empty()) continue;
+                const size_t from = later.size() >= 2 ? later.size() - 2 : 0;
+                for (size_t k = 0; k < 4 && grown == "none"; ++k) {
+                    bool more = true;
+                    for (size_t l = from; l < later.size(); ++l)
+                        more = more && starts[later[l]].structures[k] > starts[i].structures[k];
                     if (more)
-                        grown = starts[i].place + ": " + Text(starts[j].structures) + " at " + Num(starts[j].frame) +
-                                ", " + Text(starts[i].structures) + " at " + Num(starts[i].frame);
-                    break;
+                        grown = starts[i].place + ": " + Text(starts[i].structures) + " at " + Num(starts[i].frame) +
+                                ", " + Text(starts[later.back()].structures) + " at " + Num(starts[later.back()].frame);
                 }
+            }
             h.Report("structures grown = " + grown);
             h.Report("level starts = " + Num(levels));
             h.Report("tutorial levels = " + Num(tutorials));
