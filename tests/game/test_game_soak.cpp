@@ -14,7 +14,7 @@
 // keep playing (no menu or results screen holds it for long), leave no
 // data structures behind from level to level, and keep its memory flat
 // from once each area has been seen to the end. SOAK_FRAMES sets a longer
-// run by hand.
+// run by hand, SOAK_SEED another seed.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -88,6 +88,12 @@ int32_t Frames() {
 // second half) from a warm-up (settled by then).
 int32_t Half() { return Frames() / 2; }
 constexpr uint32_t kSeed = 20261221;
+// The long run's seed, for its input and the game's generator: SOAK_SEED
+// sets another for a run by hand (the save area's first start keeps kSeed).
+uint32_t Seed() {
+    const char* set = std::getenv("SOAK_SEED");
+    return set && *set ? uint32_t(std::strtoul(set, nullptr, 10)) : kSeed;
+}
 // The window the mouse roams over (the view at its scale).
 constexpr int32_t kWidth = 640, kHeight = 480;
 constexpr int32_t kKeyTab = 9;
@@ -146,7 +152,7 @@ const char* PhaseName(Phase p) {
 // is hurt, dies and now and then walks on; the rest is anywhere.
 class RandomInput {
 public:
-    explicit RandomInput(GameHarness& h) : h_(h), rng_(kSeed) {}
+    explicit RandomInput(GameHarness& h) : h_(h), rng_(Seed()) {}
 
     // Called before frame `frame` starts, after its scheduled actions: what
     // it does here is what that frame's input update sees. The input goes in
@@ -696,7 +702,7 @@ TEST(GameSoak, RandomInputAcrossEveryAreaLeavesNoErrorAndFlatMemory) {
 
     GameHarness h;
     gametest::UseGameTable(h);
-    h.SetSeed(kSeed);
+    h.SetSeed(Seed());
     // The soak reads no draw: its memory is the game's.
     h.recordDraws = false;
     RandomInput input(h);
@@ -761,25 +767,25 @@ TEST(GameSoak, RandomInputAcrossEveryAreaLeavesNoErrorAndFlatMemory) {
                 h.Report("baseline frame = " + Num(starts[baseline].frame));
                 h.Report("level starts after the baseline = " + Num(double(starts.size() - baseline - 1)));
                 h.Report("areas seen = " + names);
-                // The same level again: of the places started after the
-                // baseline, the one whose first and last starts lie
-                // farthest apart. What a level of one area holds differs
-                // from another's, so the growth between two starts of the
-                // same place with as many players is what levels left behind.
-                size_t from = baseline, to = baseline;
-                for (size_t i = baseline; i < starts.size(); ++i)
-                    for (size_t j = starts.size(); j-- > i;)
-                        if (starts[j].place == starts[i].place) {
-                            if (starts[j].frame - starts[i].frame > starts[to].frame - starts[from].frame) {
-                                from = i;
-                                to = j;
-                            }
-                            break;
-                        }
-                h.Report("memory compared at = " + starts[from].place);
-                h.Report("memory at its first start = " + Text(starts[from].memory));
-                h.Report("memory at its last start = " + Text(starts[to].memory));
-                h.Report("its first and last starts = " + Num(starts[from].frame) + " " + Num(starts[to].frame));
+                // The same level again: what a level of one area holds
+                // differs from another's (the dungeon's and the rift's
+                // data weigh more than the swamp's), so the growth is taken
+                // between the first and the last start, after the baseline,
+                // of one place with as many players, wherever the two lie
+                // a quarter of the run apart: what the levels between them
+                // left behind.
+                std::set<std::string> compared;
+                int32_t places = 0;
+                for (size_t i = baseline; i < starts.size(); ++i) {
+                    if (!compared.insert(starts[i].place).second) continue;
+                    size_t j = starts.size();
+                    while (--j > i && starts[j].place != starts[i].place) {}
+                    if (starts[j].frame - starts[i].frame < Frames() / 4) continue;
+                    h.Report("memory at one place " + Num(places++) + " = " + Num(starts[i].frame) + " " +
+                             Num(starts[j].frame) + " " + Text(starts[i].memory) + " " + Text(starts[j].memory) +
+                             " " + starts[i].place);
+                }
+                h.Report("places compared = " + Num(places));
             }
             h.Report("memory at the end = " + Text(MemoryNow()));
             // The live data structures as a level is entered: at the last
@@ -949,7 +955,9 @@ TEST(GameSoak, RandomInputAcrossEveryAreaLeavesNoErrorAndFlatMemory) {
     EXPECT_EQ(lines.at("structures grown"), "none") << h.report;
 
     // Memory from once each area was seen to the end: the heap in use (where
-    // a leak shows first) in both builds, and resident memory. The stretch
+    // a leak shows first) in both builds, and resident memory, between the
+    // starts of one place (the run's end and its baseline may lie in areas
+    // whose data weigh differently: those are only shown). The stretch
     // measured holds a quarter of the run and a few level starts at least.
     long firstKb[3] = {}, baseKb[3] = {}, halfKb[3] = {}, endKb[3] = {};
     const auto read = [&lines](const char* key, long (&kb)[3]) {
@@ -972,37 +980,30 @@ TEST(GameSoak, RandomInputAcrossEveryAreaLeavesNoErrorAndFlatMemory) {
         std::printf("%s: %ld kB at the first level, %ld kB once each area was seen, %ld kB at the half, %ld kB at the "
                     "end (%+.1f%%)\n",
                     kinds[k], firstKb[k], baseKb[k], halfKb[k], endKb[k], growth(baseKb[k], endKb[k]));
-    EXPECT_LT(double(endKb[2]), double(baseKb[2]) * 1.05)
-        << "the heap in use grew from " << baseKb[2] << " kB to " << endKb[2] << " kB";
-#if !SOAK_ASAN
-    // Under the address sanitizer the freed blocks it keeps in quarantine
-    // fill the resident memory whatever the game does: the heap count above
-    // holds there.
-    EXPECT_LT(double(endKb[0]), double(baseKb[0]) * 1.05)
-        << "resident memory grew from " << baseKb[0] << " kB to " << endKb[0] << " kB";
-    EXPECT_LT(double(endKb[1]), double(baseKb[1]) * 1.05)
-        << "anonymous resident memory grew from " << baseKb[1] << " kB to " << endKb[1] << " kB";
-#endif
-    // Between two starts of one place, a quarter of the run apart at least.
-    long firstSameKb[3] = {}, lastSameKb[3] = {};
-    ASSERT_TRUE(read("memory at its first start", firstSameKb));
-    ASSERT_TRUE(read("memory at its last start", lastSameKb));
-    int32_t sameFrom = 0, sameTo = 0;
-    ASSERT_EQ(std::sscanf(lines.at("its first and last starts").c_str(), "%d %d", &sameFrom, &sameTo), 2);
-    EXPECT_GE(sameTo - sameFrom, Frames() / 4) << lines.at("memory compared at") << "\n" << h.report;
-    for (int32_t k = 0; k < 3; ++k)
-        std::printf("%s at %s: %ld kB at frame %d, %ld kB at frame %d (%+.1f%%)\n", kinds[k],
-                    lines.at("memory compared at").c_str(), firstSameKb[k], sameFrom, lastSameKb[k], sameTo,
-                    growth(firstSameKb[k], lastSameKb[k]));
-    EXPECT_LT(double(lastSameKb[2]), double(firstSameKb[2]) * 1.05)
-        << "the heap in use grew from " << firstSameKb[2] << " kB to " << lastSameKb[2] << " kB at "
-        << lines.at("memory compared at");
-#if !SOAK_ASAN
-    for (int32_t k = 0; k < 2; ++k)
-        EXPECT_LT(double(lastSameKb[k]), double(firstSameKb[k]) * 1.05)
-            << kinds[k] << " grew from " << firstSameKb[k] << " kB to " << lastSameKb[k] << " kB at "
-            << lines.at("memory compared at");
-#endif
+    // Between the first and the last start of each place a quarter of the
+    // run apart; at least one such place.
+    const int32_t compared = std::stoi(lines.at("places compared"));
+    EXPECT_GE(compared, 1) << h.report;
+    for (int32_t n = 0; n < compared; ++n) {
+        const std::string& line = lines.at("memory at one place " + Num(n));
+        int32_t from = 0, to = 0, used = 0;
+        long at[2][3] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %ld %ld %ld %ld %ld %ld %n", &from, &to, &at[0][0], &at[0][1],
+                              &at[0][2], &at[1][0], &at[1][1], &at[1][2], &used),
+                  8)
+            << line;
+        const std::string place = line.substr(size_t(used));
+        for (int32_t k = 0; k < 3; ++k) {
+            std::printf("%s at %s: %ld kB at frame %d, %ld kB at frame %d (%+.1f%%)\n", kinds[k], place.c_str(),
+                        at[0][k], from, at[1][k], to, growth(at[0][k], at[1][k]));
+            // Under the address sanitizer the freed blocks it keeps in
+            // quarantine fill the resident memory whatever the game does:
+            // the heap count holds there.
+            if (SOAK_ASAN && k < 2) continue;
+            EXPECT_LT(double(at[1][k]), double(at[0][k]) * 1.05)
+                << kinds[k] << " grew from " << at[0][k] << " kB to " << at[1][k] << " kB at " << place;
+        }
+    }
 }
 
 // A generated level is closed by its walls: from a floor cell, a walker the
