@@ -20,12 +20,14 @@ constexpr double kPageWindow = 6;
 
 // The top menu's cursor one entry on, wrapping at both ends; the daily run
 // has one entry the cursor steps over, and with one player an empty strip
-// is no stop.
+// is no stop. The first page's player is looked up only where its strips
+// count, with one player: a tournament's pause fills no pages, and its row
+// names no player.
 void MoveMenuCursor(CInstance* self, CInstance* other, bool down) {
     using namespace script;
-    const double p0 = PagePlayerNumber(self, 0);
     const double last = Get(self, var::popup_menu_index_count);
     const bool onePlayer = OnePlayer();
+    const double p0 = onePlayer ? PagePlayerNumber(self, 0) : -1;
     const bool daily = Eq(GetGlobal(var::run), kDailyRun);
     double index = GetGlobal(var::popup_index);
     if (down) {

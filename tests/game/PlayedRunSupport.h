@@ -99,6 +99,9 @@ public:
     std::vector<int32_t> logKeys;
     size_t logPressed = 0;
 
+    // A seeded run (the seed typed); else a normal run, whose areas count
+    // toward what the save keeps unlocked.
+    bool seeded = true;
     std::string seedText;     // the seed entry's text once typed
     bool joined = false, ready = false;
     double hero = -1;
@@ -120,7 +123,8 @@ private:
 
     // The main page's story entry, then on the play mode page: the top
     // row's seed half, its editor opened, the seed typed digit by digit on
-    // the keypad, the editor closed, and the seeded run's entry.
+    // the keypad, the editor closed, and the seeded run's entry (or the
+    // normal run's).
     void Menu(CInstance* c) {
         using namespace script;
         if (!logKeys.empty()) return Log(c);
@@ -136,6 +140,10 @@ private:
             if (!Eq(at, 0)) return Press(kUp);
             if (!Eq(GetGlobal(var::menu_story_setting), 0)) return Press(kLeft);
             return Press(kEnter);
+        }
+        if (!seeded) {
+            const double normal = Get(c, var::menu_story_normal);
+            return Press(Lt(at, normal) ? kDown : Gt(at, normal) ? kUp : kEnter, 20);
         }
         if (typed_ < 9) {
             if (!Eq(at, 0)) return Press(kUp);

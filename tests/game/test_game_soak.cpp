@@ -1,17 +1,20 @@
 // A long run of the real generated game under random keys, mouse and pad
-// from a fixed seed of the test's own, as a returning player: a first start
-// played by the played run's menu driver and bot through the tutorial and
-// its shop leaves the game's own save file, with the tutorial done, and the
-// long run starts from it, so its story runs begin in the swamp. The menus
-// get input that walks them to a normal story run, and the player select
-// input that joins and readies, so that runs begin; running levels and
-// pauses get random play, by keyboard and mouse and later by the pad; the
-// results go back to the main menu or retry, by whichever device holds the
-// player's slot. The run must end without a runtime error or a crash, keep
-// playing (no menu or results screen holds it for long), leave no data
-// structures behind from level to level, and keep its memory flat from once
-// each area it reaches has been seen to the end. SOAK_FRAMES sets a longer
-// run by hand.
+// from a fixed seed of the test's own, as a returning player who has
+// finished the story: a first start played by the played run's menu driver
+// and bot through the tutorial and its shop into a normal run, which then
+// reaches every later area as its area doors record it, leaves the game's
+// own save file, with the tutorial done and every area's tournament map
+// open; the long run starts from it. The menus get input that walks them to
+// a normal story run (which begins in the swamp) or to a tournament in a
+// chosen area, and the player select input that joins and readies (for a
+// tournament the pad and the keyboard); running levels and pauses get
+// random play, by keyboard and mouse and by the pad; the results go back
+// to the main menu or retry, by whichever device holds the player's slot.
+// The run must end without a runtime error or a crash, play every area,
+// keep playing (no menu or results screen holds it for long), leave no
+// data structures behind from level to level, and keep its memory flat
+// from once each area has been seen to the end. SOAK_FRAMES sets a longer
+// run by hand, SOAK_SEED another seed.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -41,6 +44,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +53,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
+#include "game/level_features/DoorRecords.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -63,12 +68,19 @@ using controllerstep::Num;
 using gameharness::GameHarness;
 using namespace inputtest;
 
-// The run's length: SOAK_FRAMES sets another for a long run by hand.
+// The run's length: SOAK_FRAMES sets another for a long run by hand. Under
+// the address sanitizer the game runs about eight times slower: there a
+// shorter run still plays every area and checks the memory flat.
+#if SOAK_ASAN
+constexpr int32_t kDefaultFrames = 30000;
+#else
+constexpr int32_t kDefaultFrames = 100000;
+#endif
 int32_t Frames() {
     static const int32_t frames = [] {
         const char* set = std::getenv("SOAK_FRAMES");
         const long n = set ? std::strtol(set, nullptr, 10) : 0;
-        return n > 0 && n < (1L << 30) ? int32_t(n) : 20000;
+        return n > 0 && n < (1L << 30) ? int32_t(n) : kDefaultFrames;
     }();
     return frames;
 }
@@ -76,9 +88,18 @@ int32_t Frames() {
 // second half) from a warm-up (settled by then).
 int32_t Half() { return Frames() / 2; }
 constexpr uint32_t kSeed = 20261221;
+// The long run's seed, for its input and the game's generator: SOAK_SEED
+// sets another for a run by hand (the save area's first start keeps kSeed).
+uint32_t Seed() {
+    const char* set = std::getenv("SOAK_SEED");
+    return set && *set ? uint32_t(std::strtoul(set, nullptr, 10)) : kSeed;
+}
 // The window the mouse roams over (the view at its scale).
 constexpr int32_t kWidth = 640, kHeight = 480;
 constexpr int32_t kKeyTab = 9;
+// The areas: the swamp, the graveyard, the red forest, the dried-out lake,
+// the dungeon and the rift.
+constexpr int32_t kAreas = 6;
 
 // A line of /proc/self/status in kB ("VmRSS", "RssAnon", "RssFile"; 0 if unread).
 long StatusKb(const char* field) {
@@ -131,7 +152,7 @@ const char* PhaseName(Phase p) {
 // is hurt, dies and now and then walks on; the rest is anywhere.
 class RandomInput {
 public:
-    explicit RandomInput(GameHarness& h) : h_(h), rng_(kSeed) {}
+    explicit RandomInput(GameHarness& h) : h_(h), rng_(Seed()) {}
 
     // Called before frame `frame` starts, after its scheduled actions: what
     // it does here is what that frame's input update sees. The input goes in
@@ -139,6 +160,9 @@ public:
     // this long would pile up by the ten thousand.
     void Frame(int32_t frame, Phase phase) {
         LearnMouse();
+        // Each return to the main menu decides what the player goes on to.
+        if (phase == Phase::kMenu && lastPhase_ != Phase::kMenu) NewPlan();
+        lastPhase_ = phase;
         // A pad press outside play lets go in its time.
         if (padReleased_ >= 0 && frame >= padReleased_) {
             h_.pads.pads[0] = inputtest::Pad();
@@ -196,9 +220,11 @@ private:
     int16_t Axis() { return int16_t(int32_t(rng_() % 65536) - 32768); }
 
     // The pad from the soak's second half on: a pad touched takes the first
-    // slot without one, the keyboard's too, so the first half is played by
-    // keyboard and mouse and the second hands the player over to the pad.
-    bool PadInUse(int32_t frame) const { return frame >= Half(); }
+    // slot without one, the keyboard's too, so the first half's story runs
+    // are played by keyboard and mouse and the second hands the player over
+    // to the pad. A tournament wants two players, so the pad joins and plays
+    // there from the first, and from then on, as the pad may keep a place.
+    bool PadInUse(int32_t frame) const { return frame >= Half() || padPlays_; }
     // Outside play the pad is let go of, as a person's hands leave it
     // between presses: a stick left pushed from the level would hold a
     // menu's cursor on its way (a held direction repeats), and buttons left
@@ -235,7 +261,7 @@ private:
                                             sticks ? Axis() : 0, uint8_t(Chance(0.3) ? rng_() % 256 : 0),
                                             uint8_t(Chance(0.3) ? rng_() % 256 : 0));
         // The sticks drift too: the left one toward the goal, the right one at the foe.
-        const Drift d = DriftNow();
+        const Drift d = DriftNow(true);
         const auto toward = [](double dx, double dy, int16_t& x, int16_t& y) {
             const double len = std::max(std::hypot(dx, dy), 1.0);
             x = int16_t(std::lround(dx / len * 30000));
@@ -249,7 +275,7 @@ private:
         if (!Chance(0.3)) return;
         // Now and then near the nearest foe, where the mouse's place in the
         // room is known; else anywhere in the window.
-        const Drift d = DriftNow();
+        const Drift d = DriftNow(false);
         if (d.foe && mouseKnown_ && Chance(0.5)) {
             CInstance* c = controllerstep::Controller();
             const double vx = script::Get(c, var::view_xview), vy = script::Get(c, var::view_yview);
@@ -263,18 +289,35 @@ private:
     }
 
     // What the random play drifts toward, as a player sees it: the nearest
-    // foe, or once the level is clear its nearest open door.
+    // foe (in a tournament the other players too), or once the level is
+    // clear its nearest open door; for the keyboard's player or the pad's.
     struct Drift {
         double meX = 0, meY = 0;
         bool foe = false, walk = false;
         double foeX = 0, foeY = 0, walkX = 0, walkY = 0;
     };
-    static Drift DriftNow() {
+    static Drift DriftNow(bool pad) {
         Drift d;
-        const played_run_test::Sight s = played_run_test::Look();
-        if (!s.me) return d;
-        d.meX = script::Get(s.me, var::x);
-        d.meY = script::Get(s.me, var::y);
+        played_run_test::Sight s = played_run_test::Look();
+        // The keyboard's player has the number the select gave the
+        // keyboard; the pad's is another.
+        const double keyboard = script::GetGlobal(var::with_keyboard);
+        const bool tournament = script::Eq(script::GetGlobal(var::t_on), 1);
+        std::vector<CInstance*> rivals;
+        CInstance* me = nullptr;
+        for (int32_t id : gameharness::LiveInstances(played_run_test::kPlayerObject))
+            if (CInstance* p = InstanceHash::Find(id)) {
+                const bool keyboards = script::Eq(script::Get(p, var::player_number), keyboard);
+                if (!me && keyboards != pad) me = p;
+                else if (p->IsVisible() && script::Gt(script::Get(p, var::player_lives), 0)) rivals.push_back(p);
+            }
+        if (!me) me = s.me;
+        if (!me) return d;
+        if (tournament)
+            for (CInstance* p : rivals)
+                if (p != me) s.enemies.push_back(p);
+        d.meX = script::Get(me, var::x);
+        d.meY = script::Get(me, var::y);
         const auto nearest = [&d](const std::vector<CInstance*>& list, double& x, double& y) {
             double best = 1e18;
             for (CInstance* i : list) {
@@ -300,6 +343,18 @@ private:
             d.walk = nearest(open, d.walkX, d.walkY);
             d.walkX += 16;
             d.walkY += 16;
+        }
+        // The hunting round's thrown spear, to take it back (by touch).
+        if (tournament && script::Eq(script::Get(me, var::got_spear), 0)) {
+            std::vector<CInstance*> spears;
+            for (int32_t id : gameharness::LiveInstances(game::object::o_spear))
+                if (CInstance* spear = InstanceHash::Find(id)) spears.push_back(spear);
+            double x = 0, y = 0;
+            if (nearest(spears, x, y)) {
+                d.walk = true;
+                d.walkX = x;
+                d.walkY = y;
+            }
         }
         return d;
     }
@@ -335,7 +390,7 @@ private:
     }
     // A move key: now and then the one toward the goal, else any.
     int32_t MoveKey() {
-        const Drift d = DriftNow();
+        const Drift d = DriftNow(false);
         if (d.walk && Chance(0.5)) {
             const double dx = d.walkX - d.meX, dy = d.walkY - d.meY;
             if (std::abs(dx) > std::abs(dy) ? Chance(0.7) : Chance(0.3)) return dx > 0 ? kD : kA;
@@ -344,56 +399,123 @@ private:
         return Pick(kMove);
     }
 
-    // The main menu: on the main page to the story entry (the first; the
-    // cursor does not wrap, and the last entry ends the game), on the play
-    // mode page to the normal run (its first row is the difficulty), back
-    // from any other page; now and then a stray step the next ones undo.
+    // What the player goes on to from the main menu: a story run, or a
+    // tournament in an area (6: one drawn from the open maps) with its
+    // hearts and rounds settings and its mode (0 to 4, 5 the random start).
+    // Until every later area has been played once, a tournament in the
+    // first not yet played; then a story run or a tournament anywhere.
+    void NewPlan() {
+        plan_ = Plan{};
+        for (int32_t a = 1; a < kAreas && !plan_.tournament; ++a)
+            if (!(played_ & (1u << a))) {
+                plan_.tournament = true;
+                plan_.area = a;
+            }
+        if (!plan_.tournament && Chance(0.4)) {
+            plan_.tournament = true;
+            plan_.area = Below(kAreas + 1);
+        }
+        // One life or three, mostly one round. Until every area has been
+        // played, a round of a mode in which the last one standing wins:
+        // random play seldom takes back a thrown spear (hunting) or keeps
+        // the skull long (skull keeper), so those rounds go on for minutes.
+        const bool first = plan_.tournament && plan_.area != 0 && !(played_ & (1u << plan_.area));
+        plan_.hearts = first ? 0 : Below(2);
+        plan_.rounds = first || Chance(0.8) ? 0 : 1;
+        plan_.mode = first ? Below(3) : Below(6);
+    }
+    // The main menu: on the main page to the story or the tournament entry
+    // (the cursor does not wrap, and the last entry ends the game), on the
+    // play mode page to the normal run (its first row is the difficulty),
+    // on the tournament page to its settings and then its mode, back from
+    // any other page; now and then a stray step the next ones undo.
     void Menu(int32_t frame) {
         Mouse(frame);
         PadAtRest();
         if (frame % 6 != 0) return;
+        CInstance* c = controllerstep::Controller();
         const double page = script::GetGlobal(var::menu_content);
         const double at = script::GetGlobal(var::menu_index);
-        constexpr double kMainPage = 0, kPlayModePage = 7, kStory = 0, kNormal = 1;
+        constexpr double kMainPage = 0, kTournamentPage = 4, kPlayModePage = 7, kNormal = 1;
         if (Chance(0.1)) {
-            MenuPress(frame, Chance(0.5) ? kUp : kDown);
+            const int32_t stray[] = {kUp, kDown, kLeft, kRight};
+            MenuPress(frame, stray[Below(Chance(0.5) ? 2 : 4)]);
         } else if (script::Eq(page, kMainPage)) {
-            MenuPress(frame, script::Gt(at, kStory) ? kUp : kEnter);
-        } else if (script::Eq(page, kPlayModePage)) {
+            MenuPress(frame, played_run_test::KeyToMainEntry(
+                                 c, plan_.tournament ? var::menu_main_tournament : var::menu_main_story));
+        } else if (script::Eq(page, kPlayModePage) && !plan_.tournament) {
             MenuPress(frame, script::Gt(at, kNormal) ? kUp : script::Lt(at, kNormal) ? kDown : kEnter);
+        } else if (script::Eq(page, kTournamentPage) && plan_.tournament) {
+            MenuPress(frame, TournamentKey(c));
         } else {
             MenuPress(frame, kEscape);
         }
+    }
+    // The tournament page's grid: the settings row (hearts, rounds, area;
+    // each confirm steps one), two rows of modes and the back entry below.
+    int32_t TournamentKey(CInstance* c) const {
+        using namespace script;
+        int32_t row = 0, column = 0;
+        if (!Eq(GetGlobal(var::settings_area), plan_.area)) {
+            column = 2;
+        } else if (!Eq(GetGlobal(var::settings_hearts), plan_.hearts)) {
+            column = 0;
+        } else if (!Eq(GetGlobal(var::settings_rounds), plan_.rounds)) {
+            column = 1;
+        } else {
+            row = 1 + plan_.mode / 3;
+            column = plan_.mode % 3;
+        }
+        const double at = GetGlobal(var::menu_index), in = GetGlobal(var::menu_row_index);
+        if (Eq(at, Get(c, var::menu_tournament_back)) || Gt(at, row)) return kUp;
+        if (Lt(at, row)) return kDown;
+        if (Lt(in, column)) return kRight;
+        if (Gt(in, column)) return kLeft;
+        return kEnter;
     }
     // The player select: a joined player who is not ready presses its
     // confirm (Enter for the keyboard, A for the pad), now and then after
     // browsing to another hero (a locked hero cannot be ready); once all are
     // ready nobody presses, so the countdown runs out; the pad joins at times.
+    // A tournament wants two: the pad joins first and the keyboard after it
+    // (a pad touched takes the first place without one, so after the
+    // keyboard it would only join the keyboard's place); a keyboard player
+    // who holds the pad's place too leaves it, to join again after the pad.
     void Select(int32_t frame) {
         Mouse(frame);
         if (frame % 5 != 0) return;
         CInstance* generator = menuscene::Generator();
-        bool keyboardWaits = false, padWaits = false, padJoined = false, anyJoined = false;
+        bool keyboardWaits = false, padWaits = false, padJoined = false, keyboardJoined = false, shared = false;
         for (int32_t i = 0; i < menuscene::kMenuPlayers; ++i) {
             CInstance* figure = menuscene::MenuPlayer(generator, i);
             if (!menuscene::FigureActive(figure)) continue;
-            anyJoined = true;
             // The keyboard's figure may hold a pad too: the pad plugged in took the slot.
             const bool pad = script::Ne(menuscene::FigureInput(figure, var::player_number),
                                         script::GetGlobal(var::with_keyboard));
             padJoined = padJoined || pad;
+            keyboardJoined = keyboardJoined || !pad;
+            shared = shared || (!pad && script::Ge(menuscene::FigureInput(figure, var::pad_num), 0));
             if (script::Eq(menuscene::FigureInput(figure, var::player_ready), 1)) continue;
             (pad ? padWaits : keyboardWaits) = true;
+        }
+        const bool tournament = script::Eq(script::GetGlobal(var::t_on), 1);
+        if (tournament) padPlays_ = true;
+        if (tournament && shared && !padJoined) {
+            PadAtRest();
+            return Tap(frame, kEscape);
         }
         // A confirm that left the player waiting met a locked hero: the
         // next press browses on, to the left but now and then.
         uint16_t buttons = 0;
-        if (padWaits || (PadInUse(frame) && !padJoined && Chance(0.01))) {
+        if (padWaits || (!padJoined && (tournament || (PadInUse(frame) && Chance(0.01))))) {
             buttons = padConfirmed_ && padWaits ? (Chance(0.8) ? kPadLeft : kPadRight) : kFaceA;
             padConfirmed_ = buttons == kFaceA;
         }
-        if (PadInUse(frame)) h_.pads.pads[0] = inputtest::Pad(buttons);
-        if (keyboardWaits || !anyJoined) {
+        // Pressed and let go, so that the next press is a fresh one.
+        if (buttons) PadTap(frame, buttons);
+        else PadAtRest();
+        const bool keyboardJoins = !keyboardJoined && (tournament ? padJoined : !padJoined);
+        if (keyboardWaits || keyboardJoins) {
             const int32_t key = keyConfirmed_ && keyboardWaits ? (Chance(0.8) ? kLeft : kRight) : kEnter;
             keyConfirmed_ = key == kEnter;
             Tap(frame, key);
@@ -402,6 +524,8 @@ private:
     // A running level: walk, aim and fire with the mouse, the arrows and the
     // pad, use the ability and the other keys, and pause now and then.
     void Play(int32_t frame) {
+        const double area = script::GetGlobal(var::world_number);
+        if (script::Ge(area, 0) && script::Lt(area, kAreas)) played_ |= 1u << int32_t(std::lround(area));
         Mouse(frame);
         if (Chance(0.05)) Hold(frame, -1, 1 + Below(90));
         if (Chance(0.005)) Hold(frame, -2, 1 + Below(10));
@@ -448,6 +572,13 @@ private:
     std::mt19937 rng_;
     std::vector<std::pair<int32_t, int32_t>> held_;  // input, release frame
     bool keyConfirmed_ = false, padConfirmed_ = false;   // the last press in the select was a confirm
+    bool padPlays_ = false;                              // the pad has joined a tournament
+    struct Plan {
+        bool tournament = false;
+        int32_t area = 0, hearts = 0, rounds = 0, mode = 0;
+    } plan_;
+    uint32_t played_ = 0;  // the areas whose levels have run, a bit each
+    Phase lastPhase_ = Phase::kNone;
     int32_t padReleased_ = -1;                           // the frame a pad press lets go, or -1
     // The mouse's mapping to the room, once learnt.
     bool sampled_ = false, mouseKnown_ = false;
@@ -492,10 +623,13 @@ std::string Text(const Structures& n) {
     return Num(n[0]) + " " + Num(n[1]) + " " + Num(n[2]) + " " + Num(n[3]);
 }
 
-// A returning player's save area: a first start (no save file) that the
-// played run's menu driver and bot play through the tutorial and its shop;
-// the run ends as the swamp's first level starts, and the game's end writes
-// the save file with what the run reached.
+// A returning player's save area, as the whole story leaves it: a first
+// start (no save file) that the played run's menu driver and bot play
+// through the tutorial and its shop into a normal run; as the swamp's first
+// level starts, the run reaches every later area the way its area doors
+// record it (the door's own records for the graveyard, the red forest, the
+// dried-out lake, the dungeon and the rift: each area's tournament map
+// opens), and the game's end writes the save file with all of it.
 struct SaveArea {
     std::string folder;
     int code = -1;
@@ -513,8 +647,10 @@ void PlayTheTutorial(SaveArea& area) {
     area.folder = pattern;
     GameHarness h;
     gametest::UseGameTable(h);
+    h.SetSeed(kSeed);
     h.recordDraws = false;
     played_run_test::MenuDriver menus(h);
+    menus.seeded = false;
     played_run_test::Bot bot(h);
     h.beforeFrame = [&](int32_t frame) {
         CInstance* c = controllerstep::Controller();
@@ -525,6 +661,7 @@ void PlayTheTutorial(SaveArea& area) {
         if (!script::Eq(script::Get(c, var::state), game::row::GameState)) return menus.Tick(frame);
         if (script::Eq(script::GetGlobal(var::tutorial), 0) && script::Truth(script::GetGlobal(var::level_start))) {
             h.Report("swamp at " + std::to_string(frame));
+            for (int32_t a = 1; a < kAreas; ++a) level_features::AreaRecords(c, c, a);
             h.FinishAfterThisFrame();
             return;
         }
@@ -553,7 +690,7 @@ double SavedNumber(const std::string& folder, const std::string& key) {
     return -1;
 }
 
-TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory) {
+TEST(GameSoak, RandomInputAcrossEveryAreaLeavesNoErrorAndFlatMemory) {
     SaveArea area;
     PlayTheTutorial(area);
     ASSERT_FALSE(area.folder.empty()) << "no scratch folder for the save area";
@@ -565,6 +702,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
 
     GameHarness h;
     gametest::UseGameTable(h);
+    h.SetSeed(Seed());
     // The soak reads no draw: its memory is the game's.
     h.recordDraws = false;
     RandomInput input(h);
@@ -572,6 +710,7 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
 
     Phase last = Phase::kNone;
     Memory half;
+    Structures entered{};
     bool levelStarted = false;
     // Each level start: where and with how many players (each player holds
     // lists of its own), and the memory and live data structures then.
@@ -583,7 +722,10 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
         Structures structures;
     };
     std::vector<Start> starts;
-    int32_t levels = 0, runs = 0, results = 0, menus = 0, tutorials = 0, deepest = -1;
+    int32_t levels = 0, runs = 0, rounds = 0, results = 0, menus = 0, tutorials = 0, deepest = -1;
+    // Level starts and frames in running levels, by area.
+    std::array<int32_t, kAreas> areaStarts{}, areaFrames{};
+    std::string mapsOpen;
     std::set<std::string> places;
     std::vector<int32_t> phaseFrames(kPhases, 0);
     // The longest unbroken stay in each state, and where it began.
@@ -625,26 +767,63 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
                 h.Report("baseline frame = " + Num(starts[baseline].frame));
                 h.Report("level starts after the baseline = " + Num(double(starts.size() - baseline - 1)));
                 h.Report("areas seen = " + names);
+                // The same level again: what a level of one area holds
+                // differs from another's (the dungeon's and the rift's
+                // data weigh more than the swamp's), so the growth is taken
+                // between the first and the last start, after the baseline,
+                // of one place with as many players, wherever the two lie
+                // a quarter of the run apart: what the levels between them
+                // left behind.
+                std::set<std::string> compared;
+                int32_t places = 0;
+                for (size_t i = baseline; i < starts.size(); ++i) {
+                    if (!compared.insert(starts[i].place).second) continue;
+                    size_t j = starts.size();
+                    while (--j > i && starts[j].place != starts[i].place) {}
+                    if (starts[j].frame - starts[i].frame < Frames() / 4) continue;
+                    h.Report("memory at one place " + Num(places++) + " = " + Num(starts[i].frame) + " " +
+                             Num(starts[j].frame) + " " + Text(starts[i].memory) + " " + Text(starts[j].memory) +
+                             " " + starts[i].place);
+                }
+                h.Report("places compared = " + Num(places));
             }
             h.Report("memory at the end = " + Text(MemoryNow()));
-            // The live data structures at a level start: none more than at
-            // the first start of the same place with as many players (every
-            // run's first level is one), else levels would leave some behind.
+            // The live data structures as a level is entered: at the last
+            // starts of a place with as many players (every run's first
+            // level is one) none more than at its first, else levels would
+            // leave some behind. A leak stays; a shot fired as the level
+            // was left may hold one a moment into the next, so the last two
+            // starts must both show more.
             std::string grown = "none";
-            for (size_t i = 0; i < starts.size() && grown == "none"; ++i)
-                for (size_t j = 0; j < i; ++j) {
-                    if (starts[j].place != starts[i].place) continue;
-                    bool more = false;
-                    for (size_t k = 0; k < 4; ++k) more = more || starts[i].structures[k] > starts[j].structures[k];
+            std::set<std::string> compared;
+            for (size_t i = 0; i < starts.size() && grown == "none"; ++i) {
+                if (!compared.insert(starts[i].place).second) continue;
+                std::vector<size_t> later;
+                for (size_t j = i + 1; j < starts.size(); ++j)
+                    if (starts[j].place == starts[i].place) later.push_back(j);
+                if (later.empty()) continue;
+                const size_t from = later.size() >= 2 ? later.size() - 2 : 0;
+                for (size_t k = 0; k < 4 && grown == "none"; ++k) {
+                    bool more = true;
+                    for (size_t l = from; l < later.size(); ++l)
+                        more = more && starts[later[l]].structures[k] > starts[i].structures[k];
                     if (more)
-                        grown = starts[i].place + ": " + Text(starts[j].structures) + " at " + Num(starts[j].frame) +
-                                ", " + Text(starts[i].structures) + " at " + Num(starts[i].frame);
-                    break;
+                        grown = starts[i].place + ": " + Text(starts[i].structures) + " at " + Num(starts[i].frame) +
+                                ", " + Text(starts[later.back()].structures) + " at " + Num(starts[later.back()].frame);
                 }
+            }
             h.Report("structures grown = " + grown);
             h.Report("level starts = " + Num(levels));
             h.Report("tutorial levels = " + Num(tutorials));
             h.Report("runs begun = " + Num(runs));
+            h.Report("tournament rounds = " + Num(rounds));
+            std::string byArea[2];
+            for (int32_t a = 0; a < kAreas; ++a) {
+                byArea[0] += (a ? " " : "") + Num(areaStarts[size_t(a)]);
+                byArea[1] += (a ? " " : "") + Num(areaFrames[size_t(a)]);
+            }
+            h.Report("level starts by area = " + byArea[0]);
+            h.Report("level frames by area = " + byArea[1]);
             h.Report("results shown = " + Num(results));
             h.Report("main menus = " + Num(menus));
             std::string seen;
@@ -665,6 +844,16 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
             return;
         }
         ++phaseFrames[size_t(phase)];
+        const double world = script::GetGlobal(var::world_number);
+        const bool inArea = script::Ge(world, 0) && script::Lt(world, kAreas);
+        if (phase == Phase::kLevel && inArea) ++areaFrames[size_t(std::lround(world))];
+        // The save's open tournament maps, as the first main menu finds them.
+        if (phase == Phase::kMenu && mapsOpen.empty()) {
+            mapsOpen = " ";
+            for (int32_t a = 0; a < kAreas; ++a)
+                if (script::Eq(script::GetGlobal(var::map_locked, a), 0)) mapsOpen += Num(a) + " ";
+            h.Report("maps open =" + mapsOpen.substr(0, mapsOpen.size() - 1));
+        }
         // The harness's records of sounds and instances would grow with
         // every frame: this test reads none of them.
         h.sounds.clear();
@@ -680,6 +869,11 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
         if (phase != last) {
             endStay(frame);
             h.Report("state " + Num(frame) + " = " + PhaseName(phase));
+            // The live data structures as the loading hands the new level
+            // over: the level left is gone, and nothing of this one has
+            // been played yet (a tournament's players may shoot through its
+            // countdown, and a shot may hold a structure of its own).
+            if (last == Phase::kLoading && phase == Phase::kLevel) entered = StructuresNow();
             if (phase == Phase::kResults) ++results;
             if (phase == Phase::kMenu) ++menus;
         }
@@ -691,15 +885,22 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
             const double world = script::GetGlobal(var::world_number), level = script::GetGlobal(var::level_number),
                          location = script::GetGlobal(var::level_location);
             const bool tutorial = script::Truth(script::GetGlobal(var::tutorial));
+            const bool tournament = script::Eq(script::GetGlobal(var::t_on), 1);
             tutorials += tutorial ? 1 : 0;
-            if (script::Eq(location, 0)) deepest = std::max(deepest, int32_t(std::lround(level)));
-            // Every run begins at the first area's first level.
-            if (script::Eq(world, 0) && script::Eq(level, 0) && script::Eq(location, 0)) ++runs;
+            if (inArea) ++areaStarts[size_t(std::lround(world))];
+            if (tournament) {
+                ++rounds;
+            } else {
+                if (script::Eq(location, 0)) deepest = std::max(deepest, int32_t(std::lround(level)));
+                // Every story run begins at the first area's first level.
+                if (script::Eq(world, 0) && script::Eq(level, 0) && script::Eq(location, 0)) ++runs;
+            }
             const std::string place = "world " + Num(world) + " level " + Num(level) + " location " + Num(location) +
-                                      (tutorial ? " tutorial" : "");
+                                      (tutorial ? " tutorial" : "") +
+                                      (tournament ? " tournament " + Num(script::GetGlobal(var::tournament)) : "");
             places.insert(place);
             starts.push_back({frame, world, place + ", players " + Num(script::GetGlobal(var::players)), MemoryNow(),
-                              StructuresNow()});
+                              entered});
             h.Report("level " + Num(frame) + " = " + place + ", memory " + Text(starts.back().memory) +
                      ", structures " + Text(starts.back().structures));
         }
@@ -721,6 +922,18 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     EXPECT_EQ(h.output.find("ERROR"), std::string::npos) << h.output;
     ASSERT_TRUE(lines.count("level starts")) << "the run did not reach its end\n" << h.report << h.output;
 
+    // The save opened every area's tournament map, and every area's levels ran.
+    EXPECT_EQ(lines.at("maps open"), "0 1 2 3 4 5") << h.report;
+    {
+        std::istringstream byArea(lines.at("level starts by area"));
+        for (int32_t a = 0; a < kAreas; ++a) {
+            int32_t n = 0;
+            byArea >> n;
+            EXPECT_GE(n, 1) << "no level started in area " << a << "\n" << h.report;
+        }
+    }
+    std::printf("level starts by area: %s; frames in levels by area: %s\n", lines.at("level starts by area").c_str(),
+                lines.at("level frames by area").c_str());
     // The returning player's runs begin in the swamp and go round: levels
     // past the tutorial, results, the main menu and the runs after.
     EXPECT_EQ(lines.at("tutorial levels"), "0") << h.report;
@@ -742,7 +955,9 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
     EXPECT_EQ(lines.at("structures grown"), "none") << h.report;
 
     // Memory from once each area was seen to the end: the heap in use (where
-    // a leak shows first) in both builds, and resident memory. The stretch
+    // a leak shows first) in both builds, and resident memory, between the
+    // starts of one place (the run's end and its baseline may lie in areas
+    // whose data weigh differently: those are only shown). The stretch
     // measured holds a quarter of the run and a few level starts at least.
     long firstKb[3] = {}, baseKb[3] = {}, halfKb[3] = {}, endKb[3] = {};
     const auto read = [&lines](const char* key, long (&kb)[3]) {
@@ -765,17 +980,30 @@ TEST(GameSoak, RandomInputThroughTwentyThousandFramesLeavesNoErrorAndFlatMemory)
         std::printf("%s: %ld kB at the first level, %ld kB once each area was seen, %ld kB at the half, %ld kB at the "
                     "end (%+.1f%%)\n",
                     kinds[k], firstKb[k], baseKb[k], halfKb[k], endKb[k], growth(baseKb[k], endKb[k]));
-    EXPECT_LT(double(endKb[2]), double(baseKb[2]) * 1.05)
-        << "the heap in use grew from " << baseKb[2] << " kB to " << endKb[2] << " kB";
-#if !SOAK_ASAN
-    // Under the address sanitizer the freed blocks it keeps in quarantine
-    // fill the resident memory whatever the game does: the heap count above
-    // holds there.
-    EXPECT_LT(double(endKb[0]), double(baseKb[0]) * 1.05)
-        << "resident memory grew from " << baseKb[0] << " kB to " << endKb[0] << " kB";
-    EXPECT_LT(double(endKb[1]), double(baseKb[1]) * 1.05)
-        << "anonymous resident memory grew from " << baseKb[1] << " kB to " << endKb[1] << " kB";
-#endif
+    // Between the first and the last start of each place a quarter of the
+    // run apart; at least one such place.
+    const int32_t compared = std::stoi(lines.at("places compared"));
+    EXPECT_GE(compared, 1) << h.report;
+    for (int32_t n = 0; n < compared; ++n) {
+        const std::string& line = lines.at("memory at one place " + Num(n));
+        int32_t from = 0, to = 0, used = 0;
+        long at[2][3] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %ld %ld %ld %ld %ld %ld %n", &from, &to, &at[0][0], &at[0][1],
+                              &at[0][2], &at[1][0], &at[1][1], &at[1][2], &used),
+                  8)
+            << line;
+        const std::string place = line.substr(size_t(used));
+        for (int32_t k = 0; k < 3; ++k) {
+            std::printf("%s at %s: %ld kB at frame %d, %ld kB at frame %d (%+.1f%%)\n", kinds[k], place.c_str(),
+                        at[0][k], from, at[1][k], to, growth(at[0][k], at[1][k]));
+            // Under the address sanitizer the freed blocks it keeps in
+            // quarantine fill the resident memory whatever the game does:
+            // the heap count holds there.
+            if (SOAK_ASAN && k < 2) continue;
+            EXPECT_LT(double(at[1][k]), double(at[0][k]) * 1.05)
+                << kinds[k] << " grew from " << at[0][k] << " kB to " << at[1][k] << " kB at " << place;
+        }
+    }
 }
 
 // A generated level is closed by its walls: from a floor cell, a walker the

@@ -61,6 +61,8 @@ struct PauseSetUp {
     int32_t inventoryItems = 1;  // o_menu_inventory_items on the pause screen
     double gate = 1;            // switch_menu_item
     bool entryTexts = true;     // the entries' texts name their numbers, not the game's own
+    bool pagesFilled = true;    // false: a tournament's pause, whose set-up fills no pages (rows name no player)
+    double tOn = 0;
 };
 
 // Item numbers in the grids: the player's number times 100 plus the row;
@@ -141,6 +143,7 @@ struct PauseMenuRun : LevelRun {
         level.players = setUp.players;
         level.slots = setUp.slots;
         level.run = setUp.run;
+        level.tOn = setUp.tOn;
     }
 
     void SetUpPause(CInstance* c) {
@@ -168,7 +171,7 @@ struct PauseMenuRun : LevelRun {
         for (size_t k = 0; k < slots.size(); ++k) {
             const int32_t n = slots[k];
             const Page page = k < pause.pages.size() ? pause.pages[k] : Page{};
-            Set(c, var::pause_player, playerIds[size_t(n)], Element(int32_t(k), 0));
+            Set(c, var::pause_player, pause.pagesFilled ? playerIds[size_t(n)] : -1.0, Element(int32_t(k), 0));
             Set(c, var::pause_player, page.itemStart, Element(int32_t(k), 1));
             Set(c, var::pause_player, page.artefactStart, Element(int32_t(k), 2));
             SetGlobal(var::list_items_found, page.items, n);
@@ -275,6 +278,14 @@ PauseSetUp TwoPlayers(double index, double run = 0, double found = 3) {
     p.run = run;
     return p;
 }
+// A tournament round of two: its pause menu has no players entry and no pages.
+PauseSetUp TournamentPause(double index) {
+    PauseSetUp p = TwoPlayers(index);
+    p.pagesFilled = false;
+    p.tOn = 1;
+    p.indexCount = 2;
+    return p;
+}
 // Inside the page of row 1 (the player of slot 1) with its strip v.
 PauseSetUp OnPage(double items, double artefacts, double v, double h2 = 0) {
     PauseSetUp p;
@@ -339,6 +350,10 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"SeveralDownFromTheLastWraps", TwoPlayers(3), kDown, "0", "0", "0", "0", 1},
         VerticalCase{"SeveralSkipNoEmptyStrip", TwoPlayers(3, 0, 0), kDown, "0", "0", "0", "0", 1},
         VerticalCase{"SeveralUpSkipsNoEmptyStrip", TwoPlayers(1, 0, 0), kUp, "0", "0", "0", "0", 1},
+        // The rows name no player: a move reads none.
+        VerticalCase{"TournamentDownOneEntry", TournamentPause(0), kDown, "1", "0", "0", "0", 1},
+        VerticalCase{"TournamentDownFromTheLastWraps", TournamentPause(2), kDown, "0", "0", "0", "0", 1},
+        VerticalCase{"TournamentUpFromTheFirstWraps", TournamentPause(0), kUp, "2", "0", "0", "0", 1},
         VerticalCase{"PageDownToArtefacts", OnPage(3, 2, 0), kDown, "0", "0", "1", "0", 1},
         VerticalCase{"PageDownBackToItems", OnPage(3, 2, 1), kDown, "0", "0", "0", "0", 1},
         VerticalCase{"PageUpToItems", OnPage(3, 2, 1), kUp, "0", "0", "0", "0", 1},
