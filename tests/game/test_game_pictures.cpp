@@ -1373,18 +1373,34 @@ TEST(GamePictures, TheCreditsPagesOfTheMenuAndOfTheEnd) {
 
 // The dungeon's first level: the darkness lies over the level, but for the
 // holes its lights cut round the player (and the plants, doors), and the HUD
-// shows above it.
+// shows above it; an enemy that has come up to the player shows in its light.
 TEST(GamePictures, TheDungeonsFirstLevelInItsDarkness) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     LevelPictures level(kDungeonLevel);
     gameharness::GameHarness& h = level.run.harness;
+    // The light round the player reaches this far (room pixels); an enemy is
+    // waited for this long at most.
+    constexpr double kLit = 36;
+    constexpr int32_t kMost = 1500;
     int32_t playing = -1;
     level.at = [&](int32_t, CInstance* c) {
+        using namespace script;
         const int32_t frame = h.FramesStarted();
-        if (playing < 0 && script::Eq(script::GetGlobal(var::can_pause), 1)) playing = frame;
-        if (playing < 0 || frame < playing + 120 || !Shoot(h, c, "dungeon_level", level.passes)) return;
+        CInstance* player = level.Player();
+        if (player && Lt(Get(player, var::player_lives), 3)) Set(player, var::player_lives, 6);
+        if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
+        if (playing < 0 || frame < playing + 120 || !player) return;
+        CInstance* lit = nullptr;
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && Get(e, var::visible) > 0.5 &&
+                std::hypot(Get(e, var::x) - Get(player, var::x), Get(e, var::y) - Get(player, var::y)) < kLit)
+                lit = e;
+        if (!lit && frame < playing + kMost) return;
+        if (!Shoot(h, c, "dungeon_level", level.passes)) return;
         h.Report("dark = " + Num(double(gameharness::LiveInstances(game::object::o_dungeon_dark).size())));
-        ReportRoomBox(h, c, "player dungeon_level", level.Player());
+        ReportRoomBox(h, c, "player dungeon_level", player);
+        if (lit) ReportRoomBox(h, c, "enemy dungeon_level", lit);
+        h.Report("lit dungeon_level = frame " + Num(frame - playing) + (lit ? " an enemy" : " none"));
         level.hud.Report(h, c, "hud dungeon_level", 8);
         h.FinishAfterThisFrame();
     };
@@ -1400,6 +1416,9 @@ TEST(GamePictures, TheDungeonsFirstLevelInItsDarkness) {
     // The player shows through its hole, and the HUD over the dark.
     ExpectDrawn(lines, dungeon, "player dungeon_level");
     for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, dungeon, "hud dungeon_level " + Num(n));
+    ASSERT_TRUE(lines.count("lit dungeon_level"));
+    EXPECT_NE(lines.at("lit dungeon_level").find("an enemy"), std::string::npos) << lines.at("lit dungeon_level");
+    if (lines.count("enemy dungeon_level")) ExpectDrawn(lines, dungeon, "enemy dungeon_level");
 }
 
 // The graveyard's, the red forest's, the dried-out lake's and the dungeon's
