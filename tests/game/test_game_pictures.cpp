@@ -1421,6 +1421,72 @@ TEST(GamePictures, TheDungeonsFirstLevelInItsDarkness) {
     if (lines.count("enemy dungeon_level")) ExpectDrawn(lines, dungeon, "enemy dungeon_level");
 }
 
+// ---------------------------------------------------------------------------
+// The first level of each area the other tests leave out, the graveyard, the
+// red forest, the dried-out lake and the rift, each built by the real loading
+// and level generator as a door leads on and looked at once its countdown is
+// over and an enemy walks in view: the player, the enemies and the HUD drawn,
+// the texts readable.
+TEST(GamePictures, TheGraveyardRedForestLakeAndRiftLevelsWithTheirEnemies) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    struct Area {
+        Stop stop;
+        const char* name;
+    };
+    const Area areas[] = {{{1, 0, 0, 0, 0, 0, 0}, "graveyard_level"},
+                          {{2, 0, 0, 0, 0, 0, 0}, "redforest_level"},
+                          {{3, 0, 0, 0, 0, 0, 0}, "lake_level"},
+                          {{5, 0, 0, 0, 0, 0, 0}, "rift_level"}};
+    // Out of the hatch; then waited for an enemy in view this long at most.
+    constexpr int32_t kOut = 120, kMost = 900;
+    LevelPictures level(areas[0].stop);
+    gameharness::GameHarness& h = level.run.harness;
+    using namespace script;
+    size_t at = 0;
+    int32_t playing = -1;
+    level.at = [&](int32_t, CInstance* c) {
+        const int32_t frame = h.FramesStarted();
+        CInstance* player = level.Player();
+        // The level is looked at, not fought: the player stays alive in it.
+        if (player && Lt(Get(player, var::player_lives), 3)) Set(player, var::player_lives, 6);
+        if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
+        if (playing < 0 || frame < playing + kOut) return;
+        const std::vector<CInstance*> enemies = LevelPictures::EnemiesInView(c);
+        if (enemies.empty() && frame < playing + kMost) return;
+        const std::string name = areas[at].name;
+        if (!Shoot(h, c, name, level.passes)) return;
+        h.Report("where " + name + " = " + Num(GetGlobal(var::world_number)) + " " +
+                 Num(GetGlobal(var::level_location)));
+        ReportRoomBox(h, c, "player " + name, player);
+        h.Report("enemies " + name + " = " + Num(double(enemies.size())) + " of " +
+                 Num(double(gameharness::LiveInstances(kEnemy).size())));
+        for (size_t n = 0; n < enemies.size() && n < 3; ++n)
+            ReportRoomBox(h, c, "enemy " + Num(double(n)) + " " + name, enemies[n]);
+        level.hud.Report(h, c, "hud " + name, 8);
+        ReportTextColours(h, {controllerstep::kController}, "texts " + name, frame - 1);
+        playing = -1;
+        if (++at == std::size(areas)) return h.FinishAfterThisFrame();
+        level.Next(c, areas[at].stop);
+    };
+    const auto lines = RunShown(level.run, 6000);
+    for (const Area& a : areas) {
+        const std::string name = a.name;
+        SCOPED_TRACE(name);
+        Picture p;
+        if (!Load(lines, name, &p)) continue;
+        ExpectReadable(lines, name);
+        EXPECT_EQ(lines.at("where " + name), Num(a.stop.area) + " 0");
+        ExpectDrawn(lines, p, "player " + name);
+        ASSERT_TRUE(lines.count("enemies " + name));
+        EXPECT_GT(Numbers(lines.at("enemies " + name)).at(0), 0) << "no enemy in view";
+        if (lines.count("enemy 0 " + name)) ExpectDrawn(lines, p, "enemy 0 " + name);
+        // The HUD: the player's portrait, the lives, coins and keys icons, the gun.
+        for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, p, "hud " + name + " " + Num(n));
+        ExpectTextColours(lines, p, "texts " + name);
+        ExpectLabelsShow(lines, p, name);
+    }
+}
+
 // The graveyard's, the red forest's, the dried-out lake's and the dungeon's
 // bosses in their arenas, each level built by the real loading and level
 // generator as the boss door leads on: each boss is looked at out of its
@@ -1690,76 +1756,6 @@ TEST(GamePictures, TheRiftBossFightItsFallAndTheBlackExplosion) {
         EXPECT_EQ(lines.at("teal state finale"), "6 visible 1");
         ExpectDrawn(lines, finale, "teal finale");
         ExpectDrawn(lines, finale, "crow finale");
-    }
-}
-
-}  // namespace game_pictures
-
-namespace game_pictures {
-
-// ---------------------------------------------------------------------------
-// The first level of each area the other tests leave out, the graveyard, the
-// red forest, the dried-out lake and the rift, each built by the real loading
-// and level generator as a door leads on and looked at once its countdown is
-// over and an enemy walks in view: the player, the enemies and the HUD drawn,
-// the texts readable.
-TEST(GamePictures, TheGraveyardRedForestLakeAndRiftLevelsWithTheirEnemies) {
-    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
-    struct Area {
-        Stop stop;
-        const char* name;
-    };
-    const Area areas[] = {{{1, 0, 0, 0, 0, 0, 0}, "graveyard_level"},
-                          {{2, 0, 0, 0, 0, 0, 0}, "redforest_level"},
-                          {{3, 0, 0, 0, 0, 0, 0}, "lake_level"},
-                          {{5, 0, 0, 0, 0, 0, 0}, "rift_level"}};
-    // Out of the hatch; then waited for an enemy in view this long at most.
-    constexpr int32_t kOut = 120, kMost = 900;
-    LevelPictures level(areas[0].stop);
-    gameharness::GameHarness& h = level.run.harness;
-    using namespace script;
-    size_t at = 0;
-    int32_t playing = -1;
-    level.at = [&](int32_t, CInstance* c) {
-        const int32_t frame = h.FramesStarted();
-        CInstance* player = level.Player();
-        // The level is looked at, not fought: the player stays alive in it.
-        if (player && Lt(Get(player, var::player_lives), 3)) Set(player, var::player_lives, 6);
-        if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
-        if (playing < 0 || frame < playing + kOut) return;
-        const std::vector<CInstance*> enemies = LevelPictures::EnemiesInView(c);
-        if (enemies.empty() && frame < playing + kMost) return;
-        const std::string name = areas[at].name;
-        if (!Shoot(h, c, name, level.passes)) return;
-        h.Report("where " + name + " = " + Num(GetGlobal(var::world_number)) + " " +
-                 Num(GetGlobal(var::level_location)));
-        ReportRoomBox(h, c, "player " + name, player);
-        h.Report("enemies " + name + " = " + Num(double(enemies.size())) + " of " +
-                 Num(double(gameharness::LiveInstances(kEnemy).size())));
-        for (size_t n = 0; n < enemies.size() && n < 3; ++n)
-            ReportRoomBox(h, c, "enemy " + Num(double(n)) + " " + name, enemies[n]);
-        level.hud.Report(h, c, "hud " + name, 8);
-        ReportTextColours(h, {controllerstep::kController}, "texts " + name, frame - 1);
-        playing = -1;
-        if (++at == std::size(areas)) return h.FinishAfterThisFrame();
-        level.Next(c, areas[at].stop);
-    };
-    const auto lines = RunShown(level.run, 6000);
-    for (const Area& a : areas) {
-        const std::string name = a.name;
-        SCOPED_TRACE(name);
-        Picture p;
-        if (!Load(lines, name, &p)) continue;
-        ExpectReadable(lines, name);
-        EXPECT_EQ(lines.at("where " + name), Num(a.stop.area) + " 0");
-        ExpectDrawn(lines, p, "player " + name);
-        ASSERT_TRUE(lines.count("enemies " + name));
-        EXPECT_GT(Numbers(lines.at("enemies " + name)).at(0), 0) << "no enemy in view";
-        if (lines.count("enemy 0 " + name)) ExpectDrawn(lines, p, "enemy 0 " + name);
-        // The HUD: the player's portrait, the lives, coins and keys icons, the gun.
-        for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, p, "hud " + name + " " + Num(n));
-        ExpectTextColours(lines, p, "texts " + name);
-        ExpectLabelsShow(lines, p, name);
     }
 }
 
