@@ -1054,7 +1054,8 @@ TEST(GeneratorArt, GunsPointLeftOutlinesHaveARimFlashesBurstLeftwardsAndCrosshai
     const Picture gun = Art_Draw("gun", 14, 7, 0, 1, 997);
     EXPECT_NE(gun.Alpha(0, 0), 0) << "the barrel reaches the left edge";
     EXPECT_EQ(gun.Alpha(0, 6), 0) << "no grip under the muzzle";
-    EXPECT_NE(gun.Alpha(12, 6), 0) << "the grip, low on the right";
+    EXPECT_NE(gun.Alpha(12, 4), 0) << "the grip, low on the right";
+    EXPECT_EQ(gun.Alpha(12, 6), 0) << "the grip ends above the bottom, so a text line under the gun stays clear";
     const Picture outline = Art_Draw("gun_outline", 14, 7, 0, 1, 998);
     EXPECT_EQ(opaque(outline), opaque(gun));
     EXPECT_EQ(rgb(outline, 5, 0), 0xffffffu) << "the rim";

@@ -1,14 +1,15 @@
 // The generated game in a real GL window, every screen a player meets: from
 // a first start by key presses and pad buttons, the logo, each main-menu page,
-// the log with an item's and a hero's page, the options in English and Japanese, and player select with four
+// the log with an item's page, a page of found entries and a hero's page, the options in English and Japanese, and player select with four
 // players (the tournament's) and with one (the story's); then from a running
 // level, each next level built by the real loading and level generator as a
 // door leads on: the tutorial, its shop, a swamp level with its enemies and
 // the HUD, an item's take prompt, the pause panel, a shop, the swamp boss in its arena and the
-// results once it has taken the player's last life; the red forest's, the
-// dried-out lake's and the dungeon's bosses in theirs; the rift boss's fight,
-// its fall and its black explosion; the credits of the menu and of the run's
-// end. Each is saved by the
+// results once it has taken the player's last life; the first level of the
+// graveyard, the red forest, the dried-out lake, the dungeon and the rift; the
+// graveyard's, the red forest's, the dried-out lake's and the dungeon's bosses
+// in their arenas; the rift boss's fight, its fall, its black explosion and
+// the finale; the credits of the menu and of the run's end. Each is saved by the
 // engine's screenshot command and copied into the build folder
 // (tests/game/pictures/<name>.png beside this program), checked from the file
 // (not blank nor of one colour; where the run saw the HUD's icons, the
@@ -41,6 +42,7 @@
 #include "engine/runstate/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/game/controller/ControllerStepSupport.h"
@@ -662,6 +664,25 @@ inline void ReportFigures(gameharness::GameHarness& h, CInstance* c, const std::
              Num(script::GetGlobal(var::t_on)));
 }
 
+// The cells of the log's first page of items: where each entry's picture
+// was drawn in the frame, and whether in its own colours (found) or through
+// the shader that shows an entry not yet found.
+constexpr int32_t kLogCells = 12;
+inline void ReportLogCells(gameharness::GameHarness& h, CInstance* c, const std::string& screen, int32_t frame) {
+    std::map<double, int32_t> entries;  // the entry's log picture -> the entry
+    for (int32_t e = 0; e < kLogCells; ++e) entries[script::ScriptReal(c, c, game::row::ShowCollectibles, 0, e)] = e;
+    Mapping m;
+    m.Read(c);
+    for (const gameharness::DrawCall& d : h.draws) {
+        if (d.frame != frame || d.function != "draw_sprite" || d.numbers.size() < 4) continue;
+        const auto entry = entries.find(d.numbers[0]);
+        SpriteBox b;
+        if (entry == entries.end() || !BoxOf(c, d.numbers[0], d.numbers[2], d.numbers[3], 1, 1, &b)) continue;
+        h.Report("cell " + screen + " " + Num(entry->second) + " = " + m.Gui(b.x0, b.y0, b.x1, b.y1) + " | " +
+                 (d.shader < 0 ? "found" : "unfound") + " target " + Num(d.target));
+    }
+}
+
 TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     controllerstep::StepRun run;
@@ -737,6 +758,14 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     s.push_back([&](CInstance* c) {
         if (!tour.Quiet(20) || !Eq(Get(c, var::collectible_state), game::row::Col_Items)) return false;
         if (!tour.Shot(c, "log_entry")) return false;
+        // The page filled as a player who has found most of its items sees it: all but two.
+        for (int32_t e = 0; e < kLogCells; ++e)
+            if (e != 2 && e != 7) Set(c, var::col_count, 1 + e % 3, Element(0, e));
+        return true;
+    });
+    s.push_back([&](CInstance* c) {
+        if (!tour.Quiet(30) || !tour.Shot(c, "log_filled")) return false;
+        ReportLogCells(h, c, "log_filled", tour.Frame() - 1);
         tour.Press(kDown);
         return true;
     });
@@ -844,7 +873,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     const auto lines = RunShown(run, 6000);
 
     const std::vector<std::string> screens = {"logo",        "main_menu",     "tournament_page", "player_select_four",
-                                              "log",         "log_entry",     "log_hero",        "options_en",    "video_audio",     "controls",
+                                              "log",         "log_entry",     "log_filled",    "log_hero",        "options_en",    "video_audio",     "controls",
                                               "game_settings", "game_settings_jp", "options_jp",   "credits",
                                               "play_mode",   "challenges",    "player_select"};
     for (const std::string& name : screens) {
@@ -880,6 +909,45 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         EXPECT_EQ(lines.at("joined player_select"), "1 state 1224 t_on 0");
         ExpectDrawn(lines, select, "figure player_select 0");
         ExpectTextColours(lines, select, "texts player_select");
+    }
+    // The log's page with its entries found: each found entry's picture shows
+    // its own colours in its cell, each entry not found a dark silhouette.
+    Picture filled;
+    if (Load(lines, "log_filled", &filled)) {
+        std::vector<std::pair<std::vector<int32_t>, bool>> cells;  // box, found
+        std::map<Rgb, int> counts;
+        for (int32_t e = 0; e < kLogCells; ++e) {
+            const auto cell = lines.find("cell log_filled " + Num(e));
+            if (cell == lines.end()) continue;
+            const std::vector<int32_t> box = Numbers(cell->second);
+            ASSERT_GE(box.size(), 4u) << cell->first;
+            cells.push_back({box, Parts(cell->second).at(1).rfind("found", 0) == 0});
+            for (int32_t y = box[1]; y < box[3]; ++y)
+                for (int32_t x = box[0]; x < box[2]; ++x) ++counts[filled.At(x, y)];
+        }
+        // The page's own colour round the pictures: the commonest one but black.
+        Rgb page{0, 0, 0};
+        int most = 0;
+        for (const auto& [colour, n] : counts)
+            if (n > most && Distance(colour, {0, 0, 0}) > 64) page = colour, most = n;
+        int32_t found = 0, unfound = 0;
+        for (const auto& [box, isFound] : cells) {
+            int coloured = 0, all = 0;
+            for (int32_t y = box[1]; y < box[3]; ++y)
+                for (int32_t x = box[0]; x < box[2]; ++x, ++all) {
+                    const Rgb at = filled.At(x, y);
+                    coloured += Distance(at, page) > 64 && Distance(at, {0, 0, 0}) > 64 ? 1 : 0;
+                }
+            if (isFound) {
+                ++found;
+                EXPECT_GE(coloured, all / 8) << "a found entry at " << box[0] << " " << box[1] << " shows no colour";
+            } else {
+                ++unfound;
+                EXPECT_LT(coloured, all / 20) << "an entry not found at " << box[0] << " " << box[1] << " shows colours";
+            }
+        }
+        EXPECT_EQ(found, kLogCells - 2);
+        EXPECT_EQ(unfound, 2);
     }
     // The pages in Japanese show other texts than in English.
     if (lines.count("label options_en 0") && lines.count("label options_jp 0"))
@@ -1305,18 +1373,34 @@ TEST(GamePictures, TheCreditsPagesOfTheMenuAndOfTheEnd) {
 
 // The dungeon's first level: the darkness lies over the level, but for the
 // holes its lights cut round the player (and the plants, doors), and the HUD
-// shows above it.
+// shows above it; an enemy that has come up to the player shows in its light.
 TEST(GamePictures, TheDungeonsFirstLevelInItsDarkness) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     LevelPictures level(kDungeonLevel);
     gameharness::GameHarness& h = level.run.harness;
+    // The light round the player reaches this far (room pixels); an enemy is
+    // waited for this long at most.
+    constexpr double kLit = 36;
+    constexpr int32_t kMost = 1500;
     int32_t playing = -1;
     level.at = [&](int32_t, CInstance* c) {
+        using namespace script;
         const int32_t frame = h.FramesStarted();
-        if (playing < 0 && script::Eq(script::GetGlobal(var::can_pause), 1)) playing = frame;
-        if (playing < 0 || frame < playing + 120 || !Shoot(h, c, "dungeon_level", level.passes)) return;
+        CInstance* player = level.Player();
+        if (player && Lt(Get(player, var::player_lives), 3)) Set(player, var::player_lives, 6);
+        if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
+        if (playing < 0 || frame < playing + 120 || !player) return;
+        CInstance* lit = nullptr;
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && Get(e, var::visible) > 0.5 &&
+                std::hypot(Get(e, var::x) - Get(player, var::x), Get(e, var::y) - Get(player, var::y)) < kLit)
+                lit = e;
+        if (!lit && frame < playing + kMost) return;
+        if (!Shoot(h, c, "dungeon_level", level.passes)) return;
         h.Report("dark = " + Num(double(gameharness::LiveInstances(game::object::o_dungeon_dark).size())));
-        ReportRoomBox(h, c, "player dungeon_level", level.Player());
+        ReportRoomBox(h, c, "player dungeon_level", player);
+        if (lit) ReportRoomBox(h, c, "enemy dungeon_level", lit);
+        h.Report("lit dungeon_level = frame " + Num(frame - playing) + (lit ? " an enemy" : " none"));
         level.hud.Report(h, c, "hud dungeon_level", 8);
         h.FinishAfterThisFrame();
     };
@@ -1332,20 +1416,91 @@ TEST(GamePictures, TheDungeonsFirstLevelInItsDarkness) {
     // The player shows through its hole, and the HUD over the dark.
     ExpectDrawn(lines, dungeon, "player dungeon_level");
     for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, dungeon, "hud dungeon_level " + Num(n));
+    ASSERT_TRUE(lines.count("lit dungeon_level"));
+    EXPECT_NE(lines.at("lit dungeon_level").find("an enemy"), std::string::npos) << lines.at("lit dungeon_level");
+    if (lines.count("enemy dungeon_level")) ExpectDrawn(lines, dungeon, "enemy dungeon_level");
 }
 
-// The red forest's, the dried-out lake's and the dungeon's bosses in their
-// arenas, each level built by the real loading and level generator as the
-// boss door leads on: each boss is looked at out of its wait and again in
-// its fight, drawn where it stands with the player and the HUD's boss bar.
-TEST(GamePictures, TheRedForestLakeAndDungeonBossesInTheirArenas) {
+// ---------------------------------------------------------------------------
+// The first level of each area the other tests leave out, the graveyard, the
+// red forest, the dried-out lake and the rift, each built by the real loading
+// and level generator as a door leads on and looked at once its countdown is
+// over and an enemy walks in view: the player, the enemies and the HUD drawn,
+// the texts readable.
+TEST(GamePictures, TheGraveyardRedForestLakeAndRiftLevelsWithTheirEnemies) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    struct Area {
+        Stop stop;
+        const char* name;
+    };
+    const Area areas[] = {{{1, 0, 0, 0, 0, 0, 0}, "graveyard_level"},
+                          {{2, 0, 0, 0, 0, 0, 0}, "redforest_level"},
+                          {{3, 0, 0, 0, 0, 0, 0}, "lake_level"},
+                          {{5, 0, 0, 0, 0, 0, 0}, "rift_level"}};
+    // Out of the hatch; then waited for an enemy in view this long at most.
+    constexpr int32_t kOut = 120, kMost = 900;
+    LevelPictures level(areas[0].stop);
+    gameharness::GameHarness& h = level.run.harness;
+    using namespace script;
+    size_t at = 0;
+    int32_t playing = -1;
+    level.at = [&](int32_t, CInstance* c) {
+        const int32_t frame = h.FramesStarted();
+        CInstance* player = level.Player();
+        // The level is looked at, not fought: the player stays alive in it.
+        if (player && Lt(Get(player, var::player_lives), 3)) Set(player, var::player_lives, 6);
+        if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
+        if (playing < 0 || frame < playing + kOut) return;
+        const std::vector<CInstance*> enemies = LevelPictures::EnemiesInView(c);
+        if (enemies.empty() && frame < playing + kMost) return;
+        const std::string name = areas[at].name;
+        if (!Shoot(h, c, name, level.passes)) return;
+        h.Report("where " + name + " = " + Num(GetGlobal(var::world_number)) + " " +
+                 Num(GetGlobal(var::level_location)));
+        ReportRoomBox(h, c, "player " + name, player);
+        h.Report("enemies " + name + " = " + Num(double(enemies.size())) + " of " +
+                 Num(double(gameharness::LiveInstances(kEnemy).size())));
+        for (size_t n = 0; n < enemies.size() && n < 3; ++n)
+            ReportRoomBox(h, c, "enemy " + Num(double(n)) + " " + name, enemies[n]);
+        level.hud.Report(h, c, "hud " + name, 8);
+        ReportTextColours(h, {controllerstep::kController}, "texts " + name, frame - 1);
+        playing = -1;
+        if (++at == std::size(areas)) return h.FinishAfterThisFrame();
+        level.Next(c, areas[at].stop);
+    };
+    const auto lines = RunShown(level.run, 6000);
+    for (const Area& a : areas) {
+        const std::string name = a.name;
+        SCOPED_TRACE(name);
+        Picture p;
+        if (!Load(lines, name, &p)) continue;
+        ExpectReadable(lines, name);
+        EXPECT_EQ(lines.at("where " + name), Num(a.stop.area) + " 0");
+        ExpectDrawn(lines, p, "player " + name);
+        ASSERT_TRUE(lines.count("enemies " + name));
+        EXPECT_GT(Numbers(lines.at("enemies " + name)).at(0), 0) << "no enemy in view";
+        if (lines.count("enemy 0 " + name)) ExpectDrawn(lines, p, "enemy 0 " + name);
+        // The HUD: the player's portrait, the lives, coins and keys icons, the gun.
+        for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, p, "hud " + name + " " + Num(n));
+        ExpectTextColours(lines, p, "texts " + name);
+        ExpectLabelsShow(lines, p, name);
+    }
+}
+
+// The graveyard's, the red forest's, the dried-out lake's and the dungeon's
+// bosses in their arenas, each level built by the real loading and level
+// generator as the boss door leads on: each boss is looked at out of its
+// wait and again in its fight, drawn where it stands with the player and the
+// HUD with its boss bar.
+TEST(GamePictures, TheGraveyardRedForestLakeAndDungeonBossesInTheirArenas) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     struct Arena {
         Stop stop;
         int32_t boss;
         const char* name;
     };
-    const Arena arenas[] = {{{2, 7, 1, 0, 0, 0, 0}, game::object::o_redforest_boss, "redforest_boss"},
+    const Arena arenas[] = {{{1, 3, 1, 0, 0, 0, 0}, game::object::o_graveyard_boss, "graveyard_boss"},
+                            {{2, 7, 1, 0, 0, 0, 0}, game::object::o_redforest_boss, "redforest_boss"},
                             {{3, 7, 1, 0, 0, 0, 0}, game::object::o_driedoutlake_boss, "lake_boss"},
                             {{4, 7, 1, 0, 0, 0, 0}, game::object::o_dungeon_boss, "dungeon_boss"}};
     // Out of its wait (the rise, the first dive, the intro) and in its fight.
@@ -1368,6 +1523,7 @@ TEST(GamePictures, TheRedForestLakeAndDungeonBossesInTheirArenas) {
         ReportRoomBox(h, c, "boss " + shot, boss);
         ReportRoomBox(h, c, "player " + shot, player);
         level.hud.Report(h, c, "hud " + shot, 40);
+        ReportTextColours(h, {controllerstep::kController}, "texts " + shot, h.FramesStarted() - 1);
         if (!first) {
             first = true;
             return;
@@ -1386,6 +1542,10 @@ TEST(GamePictures, TheRedForestLakeAndDungeonBossesInTheirArenas) {
             EXPECT_EQ(lines.at("bosses " + shot), "1");
             ExpectDrawn(lines, p, "boss " + shot);
             ExpectDrawn(lines, p, "player " + shot);
+            // The HUD: the portrait, the lives, coins and keys icons, the gun; the boss's name on its bar.
+            for (int32_t n = 0; n < 5; ++n) ExpectDrawn(lines, p, "hud " + shot + " " + Num(n));
+            ExpectTextColours(lines, p, "texts " + shot);
+            ExpectLabelsShow(lines, p, shot);
         }
 }
 
@@ -1523,11 +1683,35 @@ TEST(GamePictures, TheRiftBossFightItsFallAndTheBlackExplosion) {
                 h.Report("middle " + name + " = " + m.Room(x - 24, y - 30, x + 24, y + 18));
             }
             h.Report("spikes " + name + " = " + Num(Count(game::object::o_black_explosion_spike)));
+            if (phase == 2) {
+                // Three quarters along each spike, where it stands out of the smoke.
+                Mapping m;
+                m.Read(c);
+                const double length = Call(c, "sprite_get_width", {double(game::sprite::s_black_explosion_spike)});
+                int32_t n = 0;
+                for (int32_t id : gameharness::LiveInstances(game::object::o_black_explosion_spike)) {
+                    CInstance* k = InstanceHash::Find(id);
+                    if (!k) continue;
+                    const double reach = 0.75 * length * Get(k, var::image_xscale);
+                    const double angle = Get(k, var::image_angle) * 3.14159265358979 / 180;
+                    const double x = Get(k, var::x) + reach * std::cos(angle), y = Get(k, var::y) - reach * std::sin(angle);
+                    h.Report("spike " + Num(n++) + " " + name + " = " + m.Room(x - 3, y - 3, x + 3, y + 3));
+                }
+            }
             since = -1;
-            if (++phase == 4) h.FinishAfterThisFrame();
+            ++phase;
+        } else if (phase == 4) {
+            // The finale: the small teal back from the black explosion runs to the rift crow.
+            CInstance* teal = FirstOf(game::object::o_small_teal);
+            if (since < 0 && teal && Eq(Get(teal, var::run_to_crow), 1)) since = frame;
+            if (since < 0 || frame < since + 40 || !Shoot(h, c, "finale", level.passes)) return;
+            ReportRoomBox(h, c, "teal finale", teal);
+            ReportRoomBox(h, c, "crow finale", FirstOf(game::object::o_rift_crow));
+            h.Report("teal state finale = " + Num(Get(teal, var::stage)) + " visible " + Num(Get(teal, var::visible)));
+            h.FinishAfterThisFrame();
         }
     };
-    const auto lines = RunShown(level.run, 9000);
+    const auto lines = RunShown(level.run, 10000);
 
     Picture fight, fallen;
     if (Load(lines, "rift_boss_fight", &fight)) {
@@ -1549,6 +1733,30 @@ TEST(GamePictures, TheRiftBossFightItsFallAndTheBlackExplosion) {
         ExpectDrawn(lines, p, std::string("middle ") + name, 0.3);
     }
     EXPECT_GT(Numbers(lines.at("spikes black_explosion")).at(0), 0);
+    // The black spikes stand out of the smoke: their pale edge shows three
+    // quarters along most of them.
+    Picture explosion;
+    if (Load(lines, "black_explosion", &explosion)) {
+        int32_t spikes = 0, shown = 0;
+        for (auto it = lines.lower_bound("spike "); it != lines.end() && it->first.rfind("spike ", 0) == 0; ++it) {
+            ++spikes;
+            const std::vector<int32_t> box = Numbers(it->second);
+            bool edge = false;
+            for (int32_t y = std::max(box.at(1), explosion.y0); y < std::min(box.at(3), explosion.y1) && !edge; ++y)
+                for (int32_t x = std::max(box.at(0), explosion.x0); x < std::min(box.at(2), explosion.x1) && !edge; ++x)
+                    edge = Distance(explosion.At(x, y), {0xc8, 0xa8, 0xf0}) <= 40;
+            shown += edge ? 1 : 0;
+        }
+        EXPECT_GT(spikes, 0);
+        EXPECT_GE(shown * 5, spikes * 3) << shown << " of " << spikes << " spikes stand out of the smoke";
+    }
+    // The finale: the small teal and the crow it runs to, both drawn.
+    Picture finale;
+    if (Load(lines, "finale", &finale)) {
+        EXPECT_EQ(lines.at("teal state finale"), "6 visible 1");
+        ExpectDrawn(lines, finale, "teal finale");
+        ExpectDrawn(lines, finale, "crow finale");
+    }
 }
 
 }  // namespace game_pictures

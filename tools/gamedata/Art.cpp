@@ -631,7 +631,7 @@ void Art_Text(Picture& pic, const std::string& text, int32_t left, int32_t top, 
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_unknown", "gun_tip", "gun_flash", "blank",
-                                   "smoke", "mud", "ice", "vignette", "light_hole", "dark_patch",
+                                   "smoke", "mud", "fog", "ice", "vignette", "light_hole", "dark_patch",
                                    "lock", "star"};
     for (const char* k : kKinds)
         if (kind == k) return true;
@@ -790,15 +790,32 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
             }
         return pic;
     }
+    if (kind == "fog") {
+        // A band of mist: pale and see-through, thickest along its middle,
+        // thinning to nothing at its top, bottom and ends, swelling slowly
+        // along its length.
+        const double phase = double(MixBits(seed) % 628) / 100.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double v = 1.0 - std::abs(2.0 * (y + 0.5) / height - 1.0);
+                const double u = std::min(1.0, std::min(x, width - 1 - x) / std::max(1.0, width * 0.12));
+                const double swell = 0.7 + 0.3 * std::sin(x * 0.04 + phase);
+                const int32_t a = int32_t(90 * v * v * u * swell);
+                if (a > 0) pic.Set(x, y, 0xf0f0f8, uint8_t(a));
+            }
+        return pic;
+    }
     if (kind == "blank") return pic;  // nothing to see
     if (kind == "gun" || kind == "gun_outline") {
         // A gun lying left: the barrel along the top to the muzzle at the left
         // edge, the grip below at the right, in a hue of the weapon's own; the
-        // outline is the same gun with a white rim.
+        // outline is the same gun with a white rim. The grip stops a quarter
+        // above the bottom, so that a gun drawn beside a line of text leaves
+        // the line below it clear.
         const uint32_t body = Hue(double(MixBits(seed) % 360) / 360.0);
-        const int32_t barrel = std::max(1, height / 2);
+        const int32_t barrel = std::max(1, height / 2), grip = std::max(barrel + 1, height * 3 / 4);
         const auto inside = [&](int32_t x, int32_t y) {
-            if (x < 0 || y < 0 || x >= width || y >= height) return false;
+            if (x < 0 || y < 0 || x >= width || y >= grip) return false;
             return y < barrel || x >= width * 2 / 3;
         };
         for (int32_t y = 0; y < height; ++y)

@@ -59,6 +59,7 @@ struct BirdLook {
     Beak bill = Beak::Point;
     Crown top = Crown::None;
     bool egg = false, sleepy = false, mask = false, broadTail = false, eyed = true;
+    uint32_t rim = 0;  // a pale edge round a bird dark enough to vanish on a dark floor (0: none)
 };
 
 bool HeroLook(const std::string& kind, BirdLook& look) {
@@ -180,13 +181,15 @@ bool RiftBirdLook(const std::string& kind, BirdLook& look, char& pose) {
     static const struct { const char* prefix; uint32_t body, beak, head; Beak bill; Crown top; uint32_t crown; } kBirds[] = {
         {"riftboss_", 0x6a2aa0, 0xd8c040, 0x2a8a80, Beak::Bill, Crown::Crest, 0x30104a},
         {"teal_", 0x8a7050, 0x303030, 0x2a9a80, Beak::Bill, Crown::None, 0},
-        {"riftcrow_", 0x2a2a34, 0x8a909a, 0, Beak::Point, Crown::Tuft, 0x2a2a34}};
+        {"riftcrow_", 0x2a2a34, 0xb8bec8, 0, Beak::Point, Crown::Tuft, 0x2a2a34}};
     for (const auto& b : kBirds) {
         const size_t n = std::char_traits<char>::length(b.prefix);
         if (kind.size() != n + 1 || kind.compare(0, n, b.prefix) != 0 || kind[n] < 'A' || kind[n] > 'Z') continue;
         look = BirdLook{};
         look.body = b.body, look.beak = b.beak, look.head = b.head, look.bill = b.bill, look.top = b.top,
         look.crown = b.crown;
+        // The crow is black on the rift's dark floor: a grey-violet edge shows its shape.
+        if (std::string(b.prefix) == "riftcrow_") look.rim = 0x8a82a6;
         pose = kind[n];
         return true;
     }
@@ -201,6 +204,16 @@ void DrawRiftBird(Picture& pic, const BirdLook& look, char pose, int32_t frame) 
             const uint8_t* p = &bird.rgba[(size_t(y) * size_t(pic.width) + size_t(pic.width - 1 - x)) * 4];
             if (p[3]) pic.Set(x, y, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], p[3]);
         }
+    if (look.rim) {
+        const auto opaque = [&](int32_t x, int32_t y) {
+            return x >= 0 && y >= 0 && x < pic.width && y < pic.height &&
+                   bird.rgba[(size_t(y) * size_t(pic.width) + size_t(pic.width - 1 - x)) * 4 + 3] != 0;
+        };
+        for (int32_t y = 0; y < pic.height; ++y)
+            for (int32_t x = 0; x < pic.width; ++x)
+                if (!opaque(x, y) && (opaque(x - 1, y) || opaque(x + 1, y) || opaque(x, y - 1) || opaque(x, y + 1)))
+                    pic.Set(x, y, look.rim);
+    }
     const uint8_t* glyph = Art_Glyph3x5(pose);
     if (!glyph) return;
     // Twice as large on the boss, so that it reads at its size.

@@ -8,6 +8,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kEarth = 0x4a3a5a, kViolet = 0x8a3ac8, kGoo = 0x5a2a7a, kDark = 0x24103a, kDarkRim = 0x6a3f9a;
+constexpr uint32_t kBlack = 0x0a0610, kSpikeEdge = 0xc8a8f0;
 
 uint32_t Mixed(uint32_t a, uint32_t b, double t) {
     auto ch = [&](int shift) {
@@ -70,7 +71,8 @@ void DrawSmoke(Picture& pic, double thick, int32_t frame) {
         }
 }
 
-// A spike from its base at the left edge to its point at the right.
+// A black spike from its base at the left edge to its point at the right,
+// edged in pale violet so that it reads against the dark smoke it stands in.
 void DrawSpike(Picture& pic) {
     const double cy = Centre(pic.height), half = pic.height / 2.0;
     for (int32_t y = 0; y < pic.height; ++y)
@@ -78,17 +80,22 @@ void DrawSpike(Picture& pic) {
             const double reach = half * (1.0 - double(x) / pic.width);
             const double off = std::abs(y - cy);
             if (off > reach) continue;
-            pic.Set(x, y, off > reach - 1 ? kDarkRim : kDark);
+            pic.Set(x, y, off > reach - 1.2 ? kSpikeEdge : kBlack);
         }
 }
 
-// A thin splinter along the box's diagonal.
+// A thin tapering splinter through the middle, turned by the picture's size,
+// so that the debris of several sizes does not all lie one way.
 void DrawShard(Picture& pic) {
+    const double cx = Centre(pic.width), cy = Centre(pic.height), r = std::min(pic.width, pic.height) / 2.0;
+    const double turn = kPi * double((pic.width * 7 + pic.height * 3) % 12) / 12.0;
+    const double ux = std::cos(turn), uy = std::sin(turn);
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
-            const double u = double(x) / std::max(1, pic.width - 1), v = double(y) / std::max(1, pic.height - 1);
-            const double off = std::abs(u - (1.0 - v));
-            if (off < 0.18) pic.Set(x, y, off < 0.08 ? kDark : kDarkRim);
+            const double along = (x - cx) * ux + (y - cy) * uy, across = std::abs((x - cx) * uy - (y - cy) * ux);
+            const double reach = 1.8 * (1.0 - std::abs(along) / r);
+            if (std::abs(along) > r || across > reach) continue;
+            pic.Set(x, y, across < reach - 0.8 ? kDark : kDarkRim);
         }
 }
 

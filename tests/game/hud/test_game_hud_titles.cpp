@@ -331,7 +331,7 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
         int32_t object = game::object::o_Boss;
         bool barSetUp = true;  // the boss's creation has set its bar's variables
     };
-    // "Bog Monarch" is 40 wide in the English name font, 72 in the Chinese one.
+    // "Bog Monarch" is 44 wide in the English name font, 72 in the Chinese one.
     const auto bar = [](double frame, double line, double life, double y, double nameX, double textY,
                         std::vector<double> skullsX, double skullY, double font) {
         const std::string entry = " | F9E4ED a1 f" + hudtest::N(font == 5 ? 5 : 0) + " h1 v0";
@@ -347,17 +347,17 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
         return out;
     };
     const std::vector<Case> cases = {
-        // Level 0: the row is 9 wide, 4.5 rounds to 4; the skull 20 + 5 right of the name's centre.
-        {0, 0, 1, 0, 0, 0, bar(3429, 3430, 1, 0, 236, 252, {261}, 257, 3)},
+        // Level 0: the row is 9 wide, 4.5 rounds to 4; the skull 22 + 5 right of the name's centre.
+        {0, 0, 1, 0, 0, 0, bar(3429, 3430, 1, 0, 236, 252, {263}, 257, 3)},
         // Levels 1 to 3: 7.5 rounds to 8, 10.5 to 10, 13.5 to 14.
-        {0, 1, 0.5, 0, 0, 0, bar(3429, 3430, 0.5, 0, 232, 252, {257, 263}, 257, 3)},
-        {0, 2, 0.25, 0, 0, 0, bar(3429, 3430, 0.25, 0, 230, 252, {255, 261, 267}, 257, 3)},
-        {1, 3, 0, 0, 0, 0, bar(3429, 3430, 0, 0, 226, 252, {251, 257, 263, 269}, 257, 3)},
+        {0, 1, 0.5, 0, 0, 0, bar(3429, 3430, 0.5, 0, 232, 252, {259, 265}, 257, 3)},
+        {0, 2, 0.25, 0, 0, 0, bar(3429, 3430, 0.25, 0, 230, 252, {257, 263, 269}, 257, 3)},
+        {1, 3, 0, 0, 0, 0, bar(3429, 3430, 0, 0, 226, 252, {253, 259, 265, 271}, 257, 3)},
         // The boss's offset moves the whole bar; a level below 0 has no skull.
-        {11, 0, 1, 20, 0, 0, bar(3429, 3430, 1, 20, 236, 252, {261}, 257, 3)},
+        {11, 0, 1, 20, 0, 0, bar(3429, 3430, 1, 20, 236, 252, {263}, 257, 3)},
         {0, -1, 1, 0, 0, 0, bar(3429, 3430, 1, 0, 238, 252, {}, 257, 3)},
         // An area's boss is an o_Boss.
-        {0, 1, 0.75, 0, 0, 0, bar(3429, 3430, 0.75, 0, 232, 252, {257, 263}, 257, 3), kSwampBoss},
+        {0, 1, 0.75, 0, 0, 0, bar(3429, 3430, 0.75, 0, 232, 252, {259, 265}, 257, 3), kSwampBoss},
         // Chinese: its own bar sprites, rows and font.
         {6, 0, 1, 0, 0, 0, bar(3431, 3432, 1, 0, 236, 254, {277}, 259, 5)},
         // A boss whose creation has not set its bar up yet has none.
