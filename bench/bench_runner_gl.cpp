@@ -3,7 +3,10 @@
 // (1) a room of 10,000 instances of a 16 x 16 sprite drawing themselves
 //     (the default draw; every fourth one turned), against the same quads
 //     handed to SDL_RenderGeometry in one call and presented;
-// (2) an empty room's frame against an empty SDL frame (a clear and a present).
+// (2) the same room on the GL device's general paths (those kept for software
+//     rasterizers turned off, as every renderer takes them), against the same
+//     quads handed to SDL_RenderGeometry in calls of 128 quads each;
+// (3) an empty room's frame against an empty SDL frame (a clear and a present).
 // The game is written with the data-file writer and run through the real
 // start-up; one instance without a sprite counts the frames at its Begin
 // Step, so an iteration is one whole pass of the frame loop, from one frame's
@@ -16,6 +19,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +37,7 @@
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
+#include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tools/datafile/GameDescription.h"
@@ -225,6 +230,11 @@ void RunGame(benchmark::State& state, bool sprites) {
 }
 
 void BM_RunnerSprites(benchmark::State& state) { RunGame(state, true); }
+void BM_RunnerSpritesGeneral(benchmark::State& state) {
+    GLGPUDevice_UseSoftwarePaths(false);
+    RunGame(state, true);
+    GLGPUDevice_UseSoftwarePaths(true);
+}
 void BM_RunnerEmpty(benchmark::State& state) { RunGame(state, false); }
 
 // ---------------------------------------------------------------------------
@@ -284,7 +294,8 @@ void WriteQuads(std::vector<SDL_Vertex>& vertices) {
     }
 }
 
-void BM_SDLRenderGeometry(benchmark::State& state) {
+// The quads in SDL_RenderGeometry calls of `quadsPerCall` each (all in one call when 0).
+void SDLGeometry(benchmark::State& state, int32_t quadsPerCall) {
     SDLWindow w;
     if (!w.texture) {
         state.SkipWithError(SDL_GetError());
@@ -306,12 +317,19 @@ void BM_SDLRenderGeometry(benchmark::State& state) {
         WriteQuads(vertices);
         SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
         SDL_RenderClear(w.renderer);
-        SDL_RenderGeometry(w.renderer, w.texture, vertices.data(), int(vertices.size()), indices.data(),
-                           int(indices.size()));
+        const int32_t run = quadsPerCall > 0 ? quadsPerCall : kSprites;
+        for (int32_t first = 0; first < kSprites; first += run) {
+            const int32_t n = std::min(run, kSprites - first);
+            // Each call's indices count from its own first vertex.
+            SDL_RenderGeometry(w.renderer, w.texture, vertices.data() + size_t(first) * 4, n * 4, indices.data(),
+                               n * 6);
+        }
         SDL_RenderPresent(w.renderer);
     }
     state.SetLabel(w.Name());
 }
+void BM_SDLRenderGeometry(benchmark::State& state) { SDLGeometry(state, 0); }
+void BM_SDLRenderGeometry128(benchmark::State& state) { SDLGeometry(state, 128); }
 
 void BM_SDLEmpty(benchmark::State& state) {
     SDLWindow w;
@@ -352,6 +370,12 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_SDLRenderGeometry", BM_SDLRenderGeometry)
             ->Iterations(kSpriteFrames)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_RunnerSpritesGeneral", BM_RunnerSpritesGeneral)
+            ->Iterations(kSpriteFrames)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_SDLRenderGeometry128", BM_SDLRenderGeometry128)
+            ->Iterations(kSpriteFrames)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_RunnerEmpty", BM_RunnerEmpty)
             ->Iterations(kEmptyFrames)
             ->Unit(benchmark::kMicrosecond);
@@ -368,7 +392,9 @@ int main(int argc, char** argv) {
             std::printf("frame rate %s = %.3f (goal >= %.2f%s)\n", label, x, goal, x >= goal ? "" : ", missed");
         };
         rate("10,000 sprites, runner / SDL_RenderGeometry", "BM_RunnerSprites", "BM_SDLRenderGeometry", 1.0);
-        rate("empty room, runner / SDL clear and present", "BM_RunnerEmpty", "BM_SDLEmpty", 0.5);
+        rate("10,000 sprites on the general paths, runner / SDL_RenderGeometry in 128-quad calls",
+             "BM_RunnerSpritesGeneral", "BM_SDLRenderGeometry128", 1.0);
+        rate("empty room, runner / SDL clear and present", "BM_RunnerEmpty", "BM_SDLEmpty", 1.0);
     });
     if (display) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     std::error_code error;

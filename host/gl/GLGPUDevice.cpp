@@ -26,6 +26,7 @@
 namespace {
 
 SDL_Window* g_window = nullptr;
+bool g_softwarePaths = true;
 // The serial of the device that owns the context now; objects of an older
 // device free their memory only.
 uint32_t g_liveSerial = 0;
@@ -158,9 +159,9 @@ struct GLSampler final : DevSamplerState, GLAlloc {
 constexpr int kMaxBindings = 8;
 constexpr int kNameChars = 64;
 constexpr int kMaxAttributes = 16;
-// Vertices of one draw of a list on a software rasterizer (a multiple of 1, 2
-// and 3, so runs end on whole points, lines and triangles).
-constexpr uint32_t kSoftwareListRun = 768;
+// Vertices of one draw of a list (a multiple of 1, 2 and 3, so runs end on
+// whole points, lines and triangles).
+constexpr uint32_t kListRun = 768;
 
 struct NamedSlot {
     char name[kNameChars];
@@ -375,7 +376,12 @@ public:
     uint32_t serial = 0;
 
     GLDevice(SDL_Window* window, bool ownsWindow, SDL_GLContext context, uint32_t level, uint32_t driver)
-        : m_window(window), m_ownsWindow(ownsWindow), m_context(context), m_level(level), m_driver(driver) {
+        : m_window(window),
+          m_ownsWindow(ownsWindow),
+          m_context(context),
+          m_level(level),
+          m_driver(driver),
+          m_software(driver == kDriver_Warp && g_softwarePaths) {
         serial = g_nextSerial++;
         g_liveSerial = serial;
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -903,7 +909,7 @@ public:
             SetClear(d, s->clearColour);
             return true;
         }
-        if (d == m_backBuffer && m_driver == kDriver_Warp) {
+        if (d == m_backBuffer && m_software) {
             // The whole back buffer is replaced: what it stood for before goes.
             if (s != m_backFrom) Settle(s);
             m_backFrom = s;
@@ -1039,12 +1045,14 @@ public:
         // A software rasterizer shades a draw's vertices in segments and, each
         // time its small output buffer fills, walks every vertex of the segment
         // again: on long lists that walk costs more than the shading. Lists are
-        // drawn as runs short enough to keep it cheap; each triangle, line or
-        // point is still drawn once and in order, so the pixels are the same.
-        if (m_driver == kDriver_Warp && vertexCount > kSoftwareListRun &&
+        // drawn as runs short enough to keep it cheap, on every renderer (a run
+        // is 128 quads, a size hardware takes as well as one long draw); each
+        // triangle, line or point is still drawn once and in order, so the
+        // pixels are the same.
+        if (vertexCount > kListRun &&
             (m_topology == GL_TRIANGLES || m_topology == GL_LINES || m_topology == GL_POINTS)) {
-            for (uint32_t done = 0; done < vertexCount; done += kSoftwareListRun) {
-                const uint32_t n = std::min(kSoftwareListRun, vertexCount - done);
+            for (uint32_t done = 0; done < vertexCount; done += kListRun) {
+                const uint32_t n = std::min(kListRun, vertexCount - done);
                 glDrawArrays(m_topology, static_cast<GLint>(startVertex + done), static_cast<GLsizei>(n));
             }
             return;
@@ -1116,12 +1124,12 @@ public:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
         GLTexture* from = nullptr;
         if (m_backBuffer->clearPending && bw == w && bh == h) {
             // A back buffer that holds a clear alone: the window is cleared
             // and the back buffer's clear waits as before.
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glClearBufferfv(GL_COLOR, 0, m_backBuffer->clearColour);
             m_dirty |= kDirtyBlend;
@@ -1245,8 +1253,7 @@ private:
     // layout of the pixels it is given; sampling, uploads and read-backs
     // convert as for any other layout.
     bool StoredAsWindow(const FormatInfo& f) const {
-        return m_driver == kDriver_Warp &&
-               (f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM);
+        return m_software && (f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM);
     }
     static void AllocateAsWindow(GLint level, GLsizei width, GLsizei height) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
@@ -1304,7 +1311,11 @@ private:
         const uint32_t flags = t->depthClearFlags;
         t->depthClearFlags = 0;
         --m_pendingClears;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
+        // Through the draw framebuffer when the texture is its depth: a
+        // software rasterizer ends its batch of work at every change of
+        // framebuffer, and wakes all its threads for each batch.
+        const bool attached = t == m_depth;
+        if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
@@ -1315,7 +1326,7 @@ private:
             glClearBufferfv(GL_DEPTH, 0, &t->clearDepth);
         else
             glClearBufferiv(GL_STENCIL, 0, &stencil);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
         m_dirty |= kDirtyDepth | kDirtyRaster;
     }
     void SetClear(GLTexture* t, const float rgba[4]) {
@@ -1330,11 +1341,16 @@ private:
     }
     void ClearNow(GLTexture* t) {
         DropClear(t);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
+        // A texture that is one of the draw framebuffer's targets is cleared
+        // there, as its draw buffer: no change of framebuffer (see ClearDepthNow).
+        GLint buffer = -1;
+        for (int32_t i = 0; i < kMaxTargets && buffer < 0; ++i)
+            if (m_colour[i] == t) buffer = i;
+        if (buffer < 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearBufferfv(GL_COLOR, 0, t->clearColour);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        glClearBufferfv(GL_COLOR, buffer < 0 ? 0 : buffer, t->clearColour);
+        if (buffer < 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
         m_dirty |= kDirtyBlend | kDirtyRaster;
     }
     // Whether a clear of one format stores what a copy of it into the other
@@ -1718,6 +1734,8 @@ private:
     SDL_GLContext m_context;
     uint32_t m_level;
     uint32_t m_driver;
+    // The software rasterizer's own paths are taken (see GLGPUDevice_UseSoftwarePaths).
+    bool m_software;
     char m_renderer[kNameChars] = {};
     GLint m_maxTexture = 0;
     GLint m_maxColourSamples = 1;
@@ -1851,6 +1869,7 @@ void GLInputLayout::Release() {
 }  // namespace
 
 void GLGPUDevice_SetWindow(SDL_Window* window) { g_window = window; }
+void GLGPUDevice_UseSoftwarePaths(bool on) { g_softwarePaths = on; }
 SDL_Window* GLGPUDevice_Window() { return g_window; }
 
 GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,

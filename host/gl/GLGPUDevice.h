@@ -63,5 +63,10 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
 // device is not a GL device or the rectangle is outside the window.
 bool GLGPUDevice_ReadWindow(IGPUDevice* device, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out);
 
+// Whether the devices made from now on take the paths kept for software
+// rasterizers there (true, the default); false gives them the general
+// paths every renderer takes, as on hardware.
+void GLGPUDevice_UseSoftwarePaths(bool on);
+
 // The GL_RENDERER text of the device ("" for another device).
 const char* GLGPUDevice_Renderer(IGPUDevice* device);

@@ -365,6 +365,10 @@ public:
     void SetStepTime(uint64_t microseconds) { stepTime_ = microseconds; }
     // Adds time to the clock now (a slow frame, or a wait between frames).
     void AdvanceClock(uint64_t microseconds) { clock_ += microseconds; }
+    // The runs after this one keep the system's clock and the runner's own
+    // pacer, as a player's run does (for timings of a paced frame); the step
+    // time and AdvanceClock are then unused.
+    void UseRealClock(bool on) { realClock_ = on; }
     // The random generator's seed, set once before the first room's instances
     // are made (after the game start's own reset of the generator).
     void SetSeed(uint32_t seed) {
@@ -774,7 +778,7 @@ private:
         destroyed.clear();
         static const TimingClockSource source{ClockFrequency, ClockCounter, ClockTicks};
         clock_ = 1000000;
-        Timing_SetClockSource(&source);
+        if (!realClock_) Timing_SetClockSource(&source);
         RunnerHost_SetWindow(&window_);
         oldPads_ = Gamepad_SetSystem(&pads);
         Audio_SetPlayObserver(OnPlay);
@@ -819,8 +823,10 @@ private:
             FirstRoomStart();
         }
         // The pacer would fill the frame out by sleeping; the clock moves by the step instead.
-        Runner_PacerSettings().pacingEnabled = false;
-        if (frame > 0) clock_ += stepTime_;
+        if (!realClock_) {
+            Runner_PacerSettings().pacingEnabled = false;
+            if (frame > 0) clock_ += stepTime_;
+        }
         auto [first, last] = actions_.equal_range(frame);
         for (auto it = first; it != last; ++it) it->second();
         if (beforeFrame) beforeFrame(frame);
@@ -1016,6 +1022,7 @@ private:
     std::string oldAudioDriver_;
     uint64_t clock_ = 0;
     uint64_t stepTime_ = 16667;
+    bool realClock_ = false;
     uint32_t seed_ = 0;
     bool seedSet_ = false;
     bool seeded_ = false;

@@ -3,6 +3,7 @@
 // blending, alpha-test discard, sampling, depth in 0..1, culling, and the
 // swap chain's presented frame.
 #include <cmath>
+#include <string>
 
 #include "tests/host/gl/GLTestSupport.h"
 
@@ -13,6 +14,21 @@ using gltest::Rgba;
 using gltest::Vertex;
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); }
+
+// The device made with or without the paths it keeps for software
+// rasterizers (the general paths every renderer takes): the same pixels.
+class GLDevicePathsTest : public GLDeviceTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        GLGPUDevice_UseSoftwarePaths(GetParam());
+        GLDeviceTest::SetUp();
+    }
+    void TearDown() override {
+        GLDeviceTest::TearDown();
+        GLGPUDevice_UseSoftwarePaths(true);
+    }
+};
+std::string PathsName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "SoftwarePaths" : "GeneralPaths"; }
 
 TEST_F(GLDeviceTest, ClearColourReadsBackExactly) {
     struct Case {
@@ -117,7 +133,7 @@ TEST_F(GLDeviceTest, NoOverwriteAppendDrawsFromItsOffset) {
 // A triangle list of thousands of vertices, drawn from a start vertex, draws
 // every triangle once and in order: a quad for each pixel, the row-0 quad
 // drawn over them last wins, and the quad before the start vertex is not drawn.
-TEST_F(GLDeviceTest, LongTriangleListDrawsEveryTriangleInOrderFromItsStart) {
+TEST_P(GLDevicePathsTest, LongTriangleListDrawsEveryTriangleInOrderFromItsStart) {
     constexpr uint32_t kW = 40, kH = 30, kFirst = 6, kCount = kW * kH * 6 + 6;
     DevTexture2D* t = MakeTarget(kW, kH);
     Clear(target, 0, 0, 0, 1);
@@ -637,7 +653,7 @@ TEST_F(GLDeviceTest, SurfaceDrawnOntoAnotherTargetKeepsItsOrientation) {
 // A frame copied whole into the back buffer reaches the window upright, and
 // the back buffer holds it however it is used next: read back before the
 // present, after it, drawn over, or with the frame changed in between.
-TEST_F(GLDeviceTest, FrameCopiedIntoTheBackBufferReachesTheWindowAndStaysInTheBackBuffer) {
+TEST_P(GLDevicePathsTest, FrameCopiedIntoTheBackBufferReachesTheWindowAndStaysInTheBackBuffer) {
     ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
     DevTexture2D* back = nullptr;
     ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
@@ -711,7 +727,7 @@ TEST_F(GLDeviceTest, FrameCopiedIntoTheBackBufferReachesTheWindowAndStaysInTheBa
 
 // A clear followed by a copy over the whole target leaves the copy; a clear
 // after it, or one followed by a copy of part of the target, still clears.
-TEST_F(GLDeviceTest, ClearsBeforeAndAfterWholeCopies) {
+TEST_P(GLDevicePathsTest, ClearsBeforeAndAfterWholeCopies) {
     constexpr uint32_t kW = 6, kH = 4;
     uint32_t texels[kW * kH];
     for (uint32_t i = 0; i < kW * kH; ++i) texels[i] = Rgba(static_cast<uint8_t>(10 * i), 100, 50, 255);
@@ -877,7 +893,7 @@ TEST_F(GLDeviceTest, WholeCopiesOfClearedTexturesHoldTheClear) {
 // A depth-stencil clear holds for the next draw that tests against it, with
 // draws that test nothing in between; a clear of the stencil alone leaves
 // the depth of an earlier clear.
-TEST_F(GLDeviceTest, DepthClearsHoldForTheNextTestedDraw) {
+TEST_P(GLDevicePathsTest, DepthClearsHoldForTheNextTestedDraw) {
     const GPUTextureDesc dd = TextureDesc(8, 8, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
     DevTexture2D* depthTex = nullptr;
     ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depthTex));
@@ -974,5 +990,31 @@ TEST_F(GLDeviceTest, ViewportAndScissorKeepTheirRowsInEveryTarget) {
         }
     }
 }
+
+// Clears of the targets bound together, in every slot: each target keeps its
+// own clear around what is drawn, and a target cleared while another is
+// bound gets its clear too.
+TEST_P(GLDevicePathsTest, ClearsOfTargetsBoundTogetherStayTheirs) {
+    DevTexture2D* first = MakeTarget(16, 16);
+    DevTargetView* firstView = target;
+    DevTexture2D* second = MakeTarget(16, 16);
+    DevTargetView* secondView = target;
+    DevTexture2D* alone = MakeTarget(16, 16);
+    DevTargetView* aloneView = target;
+    DevTargetView* both[2] = {firstView, secondView};
+    dev->OMSetRenderTargets(2, both, nullptr);
+    Clear(firstView, 1, 0, 0, 1);
+    Clear(secondView, 0, 1, 0, 1);
+    Clear(aloneView, 0, 0, 1, 1);
+    DrawQuad(4, 4, 8, 8, Rgba(255, 255, 255, 255));
+    const std::vector<uint8_t> a = ReadBack(first, 16, 16), b = ReadBack(second, 16, 16), c = ReadBack(alone, 16, 16);
+    EXPECT_EQ(Rgba(255, 0, 0, 255), PixelAt(a, 16, 0, 0));
+    EXPECT_EQ(Rgba(255, 255, 255, 255), PixelAt(a, 16, 5, 5));
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(b, 16, 0, 0));
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(b, 16, 15, 15));
+    EXPECT_EQ(Rgba(0, 0, 255, 255), PixelAt(c, 16, 5, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GLDevicePathsTest, ::testing::Bool(), PathsName);
 
 }  // namespace test_gl_device

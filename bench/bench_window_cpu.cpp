@@ -1,0 +1,424 @@
+// What the game in a window costs a player: the process CPU time per second
+// (every thread's, the GL driver's included) of the generated game through
+// the real start-up, in a real window at 60 frames a second on the runner's
+// own pacer and the system's clock, against an SDL2 program in a window of
+// the same size drawing a full-window background and 60 turned sprites with
+// a present at 60 frames a second, measured in the same run.
+//
+// Four game cases: the main menu and a generated swamp level (the first level
+// of a seeded story run for one player on a pad, started as the main menu's
+// seeded entry leaves it and loaded through the loading state), each in the
+// game's own windowed display modes of scale 1 (480 x 270) and 2 (960 x 540),
+// chosen through the display option at the main menu. Every run is a child
+// process, so its CPU time is its own: the times of the frames after a warm
+// stretch, over the wall time they took. The figure reported as an
+// iteration's time is cores (CPU seconds per second), so lower is better and
+// the ratio printed at the end is the game's over the SDL program's.
+// Without a display the program says so and runs nothing.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "engine/code/BuiltinTable.h"
+#include "engine/object/Instance.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/sound/AudioMain.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/WindowRunSupport.h"
+#include "tests/game/common/GameHarness.h"
+#include "tests/game/common/GameTestSupport.h"
+
+namespace {
+
+namespace var = game::var;
+namespace row = game::row;
+using gameharness::GameHarness;
+
+constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kSwamp = 0;         // world_number of the swamp
+constexpr int32_t kWarmFrames = 120;  // after the screen is reached: the window's new size, the first loads
+constexpr int32_t kTimedFrames = 300;
+constexpr int32_t kMostFrames = 20000;  // a run that gets stuck ends here
+constexpr int32_t kBaseW = 480, kBaseH = 270;
+constexpr int32_t kSprites = 60;
+constexpr int32_t kSpriteSize = 32;
+
+// CPU seconds of every thread of this process, and the monotonic clock.
+double ProcessCpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+double WallSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The CPU and wall time of the timed frames.
+struct Span {
+    double cpu0 = 0, wall0 = 0, cpu = 0, wall = 0;
+    void Start() {
+        cpu0 = ProcessCpuSeconds();
+        wall0 = WallSeconds();
+    }
+    void Stop() {
+        cpu = ProcessCpuSeconds() - cpu0;
+        wall = WallSeconds() - wall0;
+    }
+    std::string Lines() const {
+        char text[128];
+        std::snprintf(text, sizeof text, "cpu = %.6f\nwall = %.6f\n", cpu, wall);
+        return text;
+    }
+};
+
+std::map<std::string, double> Numbers(const std::string& report) {
+    std::map<std::string, double> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) lines[line.substr(0, eq)] = std::atof(line.c_str() + eq + 3);
+    }
+    return lines;
+}
+
+// Reports a child's figures as the iteration's time (cores) and counters.
+bool Report(benchmark::State& state, const std::map<std::string, double>& n, const std::string& failure) {
+    if (!failure.empty() || !n.count("cpu") || !n.count("wall") || n.at("wall") <= 0) {
+        state.SkipWithError(failure.empty() ? "the child timed no frames" : failure.c_str());
+        return false;
+    }
+    const double cores = n.at("cpu") / n.at("wall");
+    state.SetIterationTime(cores);
+    state.counters["cores"] = cores;
+    state.counters["fps"] = double(kTimedFrames) / n.at("wall");
+    if (n.count("width")) state.counters["width"] = n.at("width");
+    if (n.count("height")) state.counters["height"] = n.at("height");
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The game
+
+CInstance* Controller() {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(kController);
+    return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
+}
+
+class GameRun {
+public:
+    GameRun(bool level, int32_t scale) : level_(level), scale_(scale) {}
+
+    std::string Run() {
+        gametest::UseGameTable(harness_);
+        harness_.UseRealClock(true);
+        harness_.recordDraws = false;
+        harness_.ShowIn(&host_);
+        harness_.beforeFirstRoom = [] { StopRecording(); };
+        harness_.PlugPad(1, 0, true);
+        harness_.beforeFrame = [this](int32_t) { Between(); };
+        const int code = harness_.RunInChild(GAME_DATA_FILE, kMostFrames);
+        if (code != 0) return "error = exit code " + std::to_string(code) + "\n" + harness_.output;
+        return harness_.report;
+    }
+
+private:
+    enum class Phase { kToMenu, kToLevel, kWarm, kTiming, kDone };
+
+    // The harness's recorders would add their work to every frame.
+    static void StopRecording() {
+        namespace detail = gameharness::detail;
+        detail::g_recorder = nullptr;
+        for (int32_t n = 0; n < detail::kMaxWraps; ++n) {
+            const detail::Wrap& w = detail::g_wraps[n];
+            if (w.entry >= 0 && w.entry < g_BuiltinTable.count &&
+                g_BuiltinTable.entries[w.entry].routine == detail::kTrampolines[size_t(n)])
+                g_BuiltinTable.entries[w.entry].routine = w.original;
+        }
+        Audio_SetPlayObserver(nullptr);
+        Instance_SetLifecycleObserver(nullptr);
+        Instance_SetDefaultDrawObserver(nullptr);
+    }
+
+    // The display option of the windowed mode of the scale, as the options
+    // page applies it.
+    void ChooseWindow(CInstance* c) {
+        script::SetGlobal(var::menu_general_index, double(scale_ + 1), 0);
+        script::ScriptReal(c, c, row::SwitchOptionsVars, 0.0);
+    }
+
+    // A seeded story run for one player on pad 0 with the first hero, the
+    // tutorial done, loading its first level.
+    static void StartRun(CInstance* c) {
+        using namespace script;
+        SetGlobal(var::t_on, 0);
+        Value runSeed;
+        Builtin(c, c, runSeed, game::builtin::int64, "106");
+        WriteGlobal(var::seed.slot, *runSeed);
+        SetGlobal(var::run, 1);
+        SetGlobal(var::difficulty, 1);
+        SetGlobal(var::tutorial_level, 0);
+        SetGlobal(var::tutorial_shop, 0);
+        SetGlobal(var::tutorial, 0);
+        SetGlobal(var::players, 1);
+        for (int32_t k = 0; k < 4; ++k) {
+            SetGlobal(var::set_player_skin, k < 1 ? k : -1, k);
+            SetGlobal(var::set_player_pad, k < 1 ? k : -1, k);
+        }
+        for (const VariableRefEntry* v : {&var::world_number_new, &var::level_number_new}) SetGlobal(*v, -1);
+        SetGlobal(var::level_location_new, 0);
+        Set(c, var::start_loading, 1);
+        Set(c, var::load_type, 1);
+        Set(c, var::state, row::LoadingState);
+    }
+    static bool InLevel(CInstance* c) {
+        using namespace script;
+        return Eq(Get(c, var::state), row::GameState) && Eq(Get(c, var::loaded), 0) &&
+               Eq(Get(c, var::start_loading), 0);
+    }
+
+    void Fail(const std::string& text) {
+        harness_.Report("error = " + text);
+        phase_ = Phase::kDone;
+        harness_.FinishAfterThisFrame();
+    }
+
+    void Between() {
+        using namespace script;
+        CInstance* c = Controller();
+        if (!c) return;
+        ++frames_;
+        switch (phase_) {
+        case Phase::kToMenu:
+            if (!Eq(Get(c, var::state), row::MainMenuState)) return;
+            ChooseWindow(c);
+            frames_ = 0;
+            if (level_) {
+                StartRun(c);
+                phase_ = Phase::kToLevel;
+            } else {
+                phase_ = Phase::kWarm;
+            }
+            return;
+        case Phase::kToLevel:
+            if (!InLevel(c) || frames_ < 2) return;
+            if (!Eq(GetGlobal(var::world_number), kSwamp)) return Fail("the run began outside the swamp");
+            frames_ = 0;
+            phase_ = Phase::kWarm;
+            return;
+        case Phase::kWarm:
+            if (frames_ < kWarmFrames) return;
+            frames_ = 0;
+            phase_ = Phase::kTiming;
+            span_.Start();
+            return;
+        case Phase::kTiming: {
+            if (frames_ <= kTimedFrames) return;
+            span_.Stop();
+            const double state = Get(c, var::state);
+            if (!Eq(state, level_ ? row::GameState : row::MainMenuState))
+                return Fail("the screen changed while timed (state " + std::to_string(state) + ")");
+            int32_t w = 0, h = 0;
+            RunnerHost_Window().ClientSize(&w, &h);
+            harness_.Report(span_.Lines() + "width = " + std::to_string(w) + "\nheight = " + std::to_string(h));
+            phase_ = Phase::kDone;
+            harness_.FinishAfterThisFrame();
+            return;
+        }
+        case Phase::kDone:
+            return;
+        }
+    }
+
+    bool level_;
+    int32_t scale_;
+    GameHarness harness_;
+    windowrun::GLWindowHost host_;
+    Phase phase_ = Phase::kToMenu;
+    int32_t frames_ = 0;
+    Span span_;
+};
+
+void BM_Game(benchmark::State& state, bool level) {
+    const int32_t scale = int32_t(state.range(0));
+    for (auto _ : state) {
+        GameRun run(level, scale);
+        const std::string report = run.Run();
+        const auto n = Numbers(report);
+        std::string failure;
+        if (report.rfind("error", 0) == 0 || report.find("\nerror = ") != std::string::npos)
+            failure = report.substr(0, 400);
+        else if (n.count("width") && (n.at("width") != kBaseW * scale || n.at("height") != kBaseH * scale))
+            failure = "the window is " + std::to_string(int(n.at("width"))) + " x " +
+                      std::to_string(int(n.at("height")));
+        if (!Report(state, n, failure)) return;
+    }
+}
+void BM_GameMainMenu(benchmark::State& state) { BM_Game(state, false); }
+void BM_GameSwampLevel(benchmark::State& state) { BM_Game(state, true); }
+
+// ---------------------------------------------------------------------------
+// SDL2's renderer
+
+// The background: a full-window picture of the game's size, scaled up.
+std::vector<uint8_t> BackgroundPixels() {
+    std::vector<uint8_t> p(size_t(kBaseW) * kBaseH * 4);
+    for (int32_t y = 0; y < kBaseH; ++y)
+        for (int32_t x = 0; x < kBaseW; ++x) {
+            uint8_t* q = &p[(size_t(y) * kBaseW + size_t(x)) * 4];
+            q[0] = uint8_t(x * 3 + y);
+            q[1] = uint8_t(y * 5);
+            q[2] = uint8_t((x ^ y) * 2);
+            q[3] = 255;
+        }
+    return p;
+}
+// A sprite: an opaque disc on a clear square, so its edges blend.
+std::vector<uint8_t> SpritePixels() {
+    std::vector<uint8_t> p(size_t(kSpriteSize) * kSpriteSize * 4);
+    const float r = kSpriteSize / 2.0f;
+    for (int32_t y = 0; y < kSpriteSize; ++y)
+        for (int32_t x = 0; x < kSpriteSize; ++x) {
+            uint8_t* q = &p[(size_t(y) * kSpriteSize + size_t(x)) * 4];
+            const float dx = float(x) + 0.5f - r, dy = float(y) + 0.5f - r;
+            q[0] = uint8_t(x * 8);
+            q[1] = uint8_t(255 - y * 8);
+            q[2] = 128;
+            q[3] = dx * dx + dy * dy <= r * r ? 255 : 0;
+        }
+    return p;
+}
+
+// The SDL program's frames, run in this (child) process.
+std::string RunSDL(int32_t scale) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("error = ") + SDL_GetError();
+    const int32_t w = kBaseW * scale, h = kBaseH * scale;
+    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer) return std::string("error = ") + SDL_GetError();
+    SDL_Texture* back = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kBaseW, kBaseH);
+    SDL_Texture* sprite =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSpriteSize, kSpriteSize);
+    if (!back || !sprite) return std::string("error = ") + SDL_GetError();
+    const std::vector<uint8_t> backPixels = BackgroundPixels(), spritePixels = SpritePixels();
+    SDL_UpdateTexture(back, nullptr, backPixels.data(), kBaseW * 4);
+    SDL_UpdateTexture(sprite, nullptr, spritePixels.data(), kSpriteSize * 4);
+    SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
+    Span span;
+    const double frameTime = 1.0 / 60.0;
+    double due = WallSeconds();
+    for (int32_t f = 0; f <= kWarmFrames + kTimedFrames; ++f) {
+        if (f == kWarmFrames) span.Start();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        SDL_RenderCopy(renderer, back, nullptr, nullptr);
+        for (int32_t i = 0; i < kSprites; ++i) {
+            const SDL_Rect at = {(i * 97 + f) % (w - kSpriteSize), (i * 53 + f / 2) % (h - kSpriteSize), kSpriteSize,
+                                 kSpriteSize};
+            SDL_RenderCopyEx(renderer, sprite, nullptr, &at, double((i * 37 + f * 3) % 360), nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderPresent(renderer);
+        // Paced as a game paces: the next frame is due a frame time after this one was.
+        due += frameTime;
+        const double wait = due - WallSeconds();
+        if (wait > 0)
+            SDL_Delay(uint32_t(wait * 1000.0));
+        else
+            due = WallSeconds();
+    }
+    span.Stop();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    SDL_DestroyTexture(sprite);
+    SDL_DestroyTexture(back);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return span.Lines() + "width = " + std::to_string(w) + "\nheight = " + std::to_string(h) + "\nrenderer " +
+           (info.name ? info.name : "") + "\n";
+}
+
+void BM_SDLSprites(benchmark::State& state) {
+    const int32_t scale = int32_t(state.range(0));
+    for (auto _ : state) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const std::string out = RunSDL(scale);
+            (void)!::write(fds[1], out.data(), out.size());
+            ::close(fds[1]);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string report;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const size_t r = report.find("renderer ");
+        if (r != std::string::npos) state.SetLabel(report.substr(r + 9, report.find('\n', r) - r - 9));
+        if (!Report(state, Numbers(report), report.rfind("error", 0) == 0 ? report : "")) return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!windowrun::DisplayNamed()) {
+        std::printf("nothing run: no display is named\n");
+        return 0;
+    }
+    for (int32_t scale : {1, 2}) {
+        const std::string size = std::to_string(kBaseW * scale) + "x" + std::to_string(kBaseH * scale);
+        benchmark::RegisterBenchmark(("BM_SDLSprites/" + size).c_str(), BM_SDLSprites)
+            ->Arg(scale)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_GameMainMenu/" + size).c_str(), BM_GameMainMenu)
+            ->Arg(scale)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_GameSwampLevel/" + size).c_str(), BM_GameSwampLevel)
+            ->Arg(scale)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        for (const char* size : {"480x270", "960x540"}) {
+            const double sdl = r.FamilyTime(std::string("BM_SDLSprites/") + size);
+            for (const char* game : {"BM_GameMainMenu/", "BM_GameSwampLevel/"}) {
+                const double t = r.FamilyTime(game + std::string(size));
+                if (t <= 0 || sdl <= 0) continue;
+                std::printf("ratio %s%s cores / SDL's = %.3f (goal <= 1.50%s)\n", game + 3, size, t / sdl,
+                            t / sdl <= 1.5 ? "" : ", missed");
+            }
+        }
+    });
+}
