@@ -212,6 +212,33 @@ const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
     return text;
 }
 
+int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit) {
+    if (!text || limit <= 0 || end <= text) return 0;
+    if (limit > end - text) limit = end - text;
+    int64_t run = 0;
+#if defined(__SSE2__)
+    // A byte is plain when it is above 0 as a signed byte: one compare per
+    // sixteen bytes, the masks of four such blocks and-ed before the test.
+    const __m128i zero = _mm_setzero_si128();
+    const auto plain = [zero](const char* q) {
+        return _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), zero);
+    };
+    while (limit - run >= 64) {
+        const char* q = text + run;
+        const __m128i all = _mm_and_si128(_mm_and_si128(plain(q), plain(q + 16)), _mm_and_si128(plain(q + 32), plain(q + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF) break;
+        run += 64;
+    }
+    while (limit - run >= 16) {
+        const int mask = _mm_movemask_epi8(plain(text + run));
+        if (mask != 0xFFFF) return run + __builtin_ctz(static_cast<unsigned>(~mask));
+        run += 16;
+    }
+#endif
+    while (run < limit && static_cast<signed char>(text[run]) > 0) ++run;
+    return run;
+}
+
 int UTF8_CompareN(const char* text, const char* other, int32_t n) {
     if (!text) text = "";
     if (!other) other = "";

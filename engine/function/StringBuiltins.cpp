@@ -191,8 +191,25 @@ BUILTIN_STRING(F_StringCopy) {
     const char* end = TextEnd(args, 0, text);
     const int64_t position = ArgWhole(args, 1);
     const int64_t count = ArgWhole(args, 2);
-    const char* from = AtPosition(text, end, position);
-    const char* to = UTF8_Skip(from, end, count);
+    // Where the text is plain ASCII up to the part's end (or to its own end),
+    // positions are byte offsets: one scan, no counting.
+    const int64_t skip = position < 1 ? 0 : position - 1;
+    const int64_t want = skip + (count > 0 ? count : 0);
+    const int64_t plain = UTF8_AsciiPrefix(text, end, want);
+    const char* from;
+    const char* to;
+    if (plain == want || text + plain == end) {
+        from = text + (skip < plain ? skip : plain);
+        to = text + plain;
+    } else {
+        from = AtPosition(text, end, position);
+        to = UTF8_Skip(from, end, count);
+    }
+    // The whole text: the same record, shared.
+    if (from == text && to == end && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text) {
+        result.Assign(args[0]);
+        return;
+    }
     SetBytes(result, from, static_cast<size_t>(to - from));
 }
 
