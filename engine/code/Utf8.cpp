@@ -149,6 +149,22 @@ const bool kWideBlocks = [] {
     __builtin_cpu_init();  // may run before the processor model's own constructor
     return __builtin_cpu_supports("avx2") != 0;
 }();
+// Whole 128-byte blocks from p, at most limit bytes, whose bytes are all
+// above 0 as signed bytes (plain ASCII, no NUL).
+__attribute__((target("avx2"))) int64_t PlainBlocksWide(const char* p, int64_t limit) {
+    const __m256i zero = _mm256_setzero_si256();
+    int64_t run = 0;
+    while (limit - run >= 128) {
+        const auto* q = reinterpret_cast<const __m256i*>(p + run);
+        const __m256i a = _mm256_cmpgt_epi8(_mm256_loadu_si256(q), zero);
+        const __m256i b = _mm256_cmpgt_epi8(_mm256_loadu_si256(q + 1), zero);
+        const __m256i c = _mm256_cmpgt_epi8(_mm256_loadu_si256(q + 2), zero);
+        const __m256i d = _mm256_cmpgt_epi8(_mm256_loadu_si256(q + 3), zero);
+        if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d))) != -1) break;
+        run += 128;
+    }
+    return run;
+}
 #endif
 
 // Bytes from p, in whole blocks before end and at most limit, that are plain
@@ -216,6 +232,9 @@ int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit) {
     if (!text || limit <= 0 || end <= text) return 0;
     if (limit > end - text) limit = end - text;
     int64_t run = 0;
+#if defined(__x86_64__)
+    if (kWideBlocks && limit >= 256) run = PlainBlocksWide(text, limit);
+#endif
 #if defined(__SSE2__)
     // A byte is plain when it is above 0 as a signed byte: one compare per
     // sixteen bytes, the masks of four such blocks and-ed before the test.
@@ -233,6 +252,14 @@ int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit) {
         const int mask = _mm_movemask_epi8(plain(text + run));
         if (mask != 0xFFFF) return run + __builtin_ctz(static_cast<unsigned>(~mask));
         run += 16;
+    }
+    // The last bytes: one block ending at the limit, its bytes before the run
+    // already known to be plain.
+    if (run < limit && limit >= 16) {
+        const int64_t at = limit - 16;
+        const unsigned known = (1u << (run - at)) - 1u;
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(plain(text + at))) | known;
+        return mask == 0xFFFFu ? limit : at + __builtin_ctz(~mask);
     }
 #endif
     while (run < limit && static_cast<signed char>(text[run]) > 0) ++run;
