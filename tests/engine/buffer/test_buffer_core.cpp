@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
@@ -250,6 +251,14 @@ TEST_F(BufferCore, TheInlineTypedPathMatchesTheGeneralOne) {
             ASSERT_EQ(inlined.Write(t, v), kBufferOk);
             ASSERT_EQ(general.Write(t, v), kBufferOk);
             EXPECT_EQ(Bytes(inlined), Bytes(general));
+            // The integer types hold the low bytes of the script truncation.
+            if (t != kBufferF16 && t != kBufferF32 && t != kBufferF64 && t != kBufferBool) {
+                const int64_t whole = t == kBufferU64 ? Real_ToInt64(d) : int64_t{Real_ToInt64Low32(d)};
+                uint8_t expected[8];
+                std::memcpy(expected, &whole, sizeof expected);
+                const int32_t n = Buffer_TypeSize(t);
+                EXPECT_EQ(Bytes(inlined, 0, n), std::vector<uint8_t>(expected, expected + n));
+            }
             EXPECT_EQ(inlined.position, general.position);
             EXPECT_EQ(inlined.usedSize, general.usedSize);
             inlined.Seek(kBufferSeekStart, 0);
