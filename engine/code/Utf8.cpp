@@ -151,16 +151,15 @@ const bool kWideBlocks = [] {
 }();
 // Whole 128-byte blocks from p, at most limit bytes, whose bytes are all
 // above 0 as signed bytes (plain ASCII, no NUL).
+// (The signed minimum of the bytes is above 0 exactly when every byte is.)
 __attribute__((target("avx2"))) int64_t PlainBlocksWide(const char* p, int64_t limit) {
     const __m256i zero = _mm256_setzero_si256();
     int64_t run = 0;
     while (limit - run >= 128) {
         const auto* q = reinterpret_cast<const __m256i*>(p + run);
-        const __m256i a = _mm256_cmpgt_epi8(_mm256_loadu_si256(q), zero);
-        const __m256i b = _mm256_cmpgt_epi8(_mm256_loadu_si256(q + 1), zero);
-        const __m256i c = _mm256_cmpgt_epi8(_mm256_loadu_si256(q + 2), zero);
-        const __m256i d = _mm256_cmpgt_epi8(_mm256_loadu_si256(q + 3), zero);
-        if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d))) != -1) break;
+        const __m256i low = _mm256_min_epi8(_mm256_loadu_si256(q), _mm256_loadu_si256(q + 1));
+        const __m256i high = _mm256_min_epi8(_mm256_loadu_si256(q + 2), _mm256_loadu_si256(q + 3));
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_min_epi8(low, high), zero)) != -1) break;
         run += 128;
     }
     return run;
