@@ -102,52 +102,8 @@ inline int64_t Modulo(int64_t v, int64_t m) {
 // encodes it; its length, 0 for buffer_string, buffer_text and unknown types.
 // Numbers, what scripts nearly always pass, converted inline by the same
 // rules as the argument getters.
-inline int32_t EncodeReal(int32_t type, double d, uint8_t* out) {
-    switch (type) {
-        case kBufferU8:
-        case kBufferS8:
-            out[0] = static_cast<uint8_t>(Real_ToInt64Low32(d));
-            return 1;
-        case kBufferBool:
-            out[0] = d > 0.5 ? 1 : 0;
-            return 1;
-        case kBufferU16:
-        case kBufferS16: {
-            const uint16_t x = static_cast<uint16_t>(Real_ToInt64Low32(d));
-            std::memcpy(out, &x, 2);
-            return 2;
-        }
-        case kBufferU32:
-        case kBufferS32: {
-            const int32_t x = Real_ToInt64Low32(d);
-            std::memcpy(out, &x, 4);
-            return 4;
-        }
-        case kBufferF16: {
-            const uint16_t x = Half_FromFloat(std::bit_cast<uint32_t>(static_cast<float>(d)));
-            std::memcpy(out, &x, 2);
-            return 2;
-        }
-        case kBufferF32: {
-            const float f = static_cast<float>(d);
-            std::memcpy(out, &f, 4);
-            return 4;
-        }
-        case kBufferF64:
-            std::memcpy(out, &d, 8);
-            return 8;
-        case kBufferU64: {
-            const int64_t x = Real_ToInt64(d);
-            std::memcpy(out, &x, 8);
-            return 8;
-        }
-        default:
-            return 0;
-    }
-}
-
 inline int32_t EncodeFixed(int32_t type, const ScriptValue& value, uint8_t* out, bool integersAsInt32) {
-    if (value.kind == kKindReal && (!integersAsInt32 || type != kBufferU64)) return EncodeReal(type, value.real, out);
+    if (value.kind == kKindReal && (!integersAsInt32 || type != kBufferU64)) return buffer_fixed::EncodeReal(type, value.real, out);
     const ScriptValue* v = &value;
     switch (type) {
         case kBufferU8:
@@ -195,54 +151,6 @@ inline int32_t EncodeFixed(int32_t type, const ScriptValue& value, uint8_t* out,
         }
         default:
             return 0;
-    }
-}
-
-// A value of T from bytes that may sit at any address.
-template <typename T>
-inline T Unaligned(const uint8_t* b) {
-    T x;
-    std::memcpy(&x, b, sizeof x);
-    return x;
-}
-
-// Converts n little-endian bytes of a fixed-size type by the read table.
-inline void DecodeFixed(int32_t type, const uint8_t* b, ScriptValue& out) {
-    switch (type) {
-        case kBufferU8:
-        case kBufferBool:
-            out.SetInt32(b[0]);
-            return;
-        case kBufferS8:
-            out.SetInt32(static_cast<int8_t>(b[0]));
-            return;
-        case kBufferU16:
-            out.SetInt32(Unaligned<uint16_t>(b));
-            return;
-        case kBufferS16:
-            out.SetInt32(Unaligned<int16_t>(b));
-            return;
-        case kBufferU32:
-            out.SetInt64(Unaligned<uint32_t>(b));
-            return;
-        case kBufferS32:
-            out.SetInt32(Unaligned<int32_t>(b));
-            return;
-        case kBufferF16:
-            out.SetReal(static_cast<double>(std::bit_cast<float>(Half_ToFloat(Unaligned<uint16_t>(b)))));
-            return;
-        case kBufferF32:
-            out.SetReal(Unaligned<float>(b));
-            return;
-        case kBufferF64:
-            out.SetReal(Unaligned<double>(b));
-            return;
-        case kBufferU64:
-            out.SetInt64(Unaligned<int64_t>(b));
-            return;
-        default:
-            out.SetReal(0.0);
-            return;
     }
 }
 
@@ -493,7 +401,7 @@ int32_t IBuffer::Seek(int32_t base, int32_t offset) {
 // ---------------------------------------------------------------------------
 // Typed writes and reads
 
-int32_t IBuffer::Write(int32_t t, const ScriptValue& value) {
+int32_t IBuffer::WriteGeneral(int32_t t, const ScriptValue& value) {
     AlignPosition();
     if (position >= size && type != kBufferGrow) return kBufferFull;
     if (t < kBufferTypeFirst || t > kBufferTypeLast) return kBufferBadType;
@@ -529,7 +437,7 @@ int32_t IBuffer::Write(int32_t t, const ScriptValue& value) {
     return kBufferOk;
 }
 
-int32_t IBuffer::Read(int32_t t, ScriptValue& out) {
+int32_t IBuffer::ReadGeneral(int32_t t, ScriptValue& out) {
     out.SetReal(0.0);
     AlignPosition();
     if (position >= size) {
@@ -554,14 +462,14 @@ int32_t IBuffer::Read(int32_t t, ScriptValue& out) {
             if (position == size) position = 0;
         }
         wrapOffset = static_cast<int32_t>((wrapOffset + (turns % alignment) * size) % alignment);
-        DecodeFixed(t, bytes, out);
+        buffer_fixed::DecodeFixed(t, bytes, out);
         return kBufferOk;
     }
     if (static_cast<int64_t>(position) + n > size) {
         out.SetReal(kBufferReadOutside);
         return -1;
     }
-    DecodeFixed(t, data + position, out);
+    buffer_fixed::DecodeFixed(t, data + position, out);
     position += n;
     return kBufferOk;
 }
@@ -579,7 +487,7 @@ void IBuffer::Peek(int32_t offset, int32_t t, ScriptValue& out) {
     if (n == 0) return;
     uint8_t bytes[8];
     for (int32_t i = 0; i < n; ++i) bytes[i] = data[(static_cast<int64_t>(offset) + i) % size];
-    DecodeFixed(t, bytes, out);
+    buffer_fixed::DecodeFixed(t, bytes, out);
 }
 
 void IBuffer::Poke(int32_t offset, int32_t t, const ScriptValue& value) {

@@ -245,6 +245,12 @@ protected:
         if (alignment > 1 || (type == kBufferWrap && position >= size)) AlignPositionSlow();
     }
     void AlignPositionSlow();
+    // Write and Read past their common case (a number, or a fixed-size read,
+    // in a byte-aligned buffer that does not wrap, with room for it).
+    // Marked cold so that a caller's loop keeps its values in registers
+    // around the call.
+    [[gnu::cold]] int32_t WriteGeneral(int32_t type, const ScriptValue& value);
+    [[gnu::cold]] int32_t ReadGeneral(int32_t type, ScriptValue& out);
     // Raises the used size to end, never above size.
     void RaiseUsed(int64_t end) {
         if (end > usedSize) usedSize = static_cast<int32_t>(end < size ? end : size);
@@ -268,3 +274,6 @@ public:
     void Peek(int32_t offset, int32_t type, ScriptValue& out) override;
     void Poke(int32_t offset, int32_t type, const ScriptValue& value) override;
 };
+
+// The typed write and read of the common case, inline.
+#include "engine/buffer/BufferFixed.h"

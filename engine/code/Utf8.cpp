@@ -149,6 +149,21 @@ const bool kWideBlocks = [] {
     __builtin_cpu_init();  // may run before the processor model's own constructor
     return __builtin_cpu_supports("avx2") != 0;
 }();
+// Whole 128-byte blocks from p, at most limit bytes, whose bytes are all
+// above 0 as signed bytes (plain ASCII, no NUL).
+// (The signed minimum of the bytes is above 0 exactly when every byte is.)
+__attribute__((target("avx2"))) int64_t PlainBlocksWide(const char* p, int64_t limit) {
+    const __m256i zero = _mm256_setzero_si256();
+    int64_t run = 0;
+    while (limit - run >= 128) {
+        const auto* q = reinterpret_cast<const __m256i*>(p + run);
+        const __m256i low = _mm256_min_epi8(_mm256_loadu_si256(q), _mm256_loadu_si256(q + 1));
+        const __m256i high = _mm256_min_epi8(_mm256_loadu_si256(q + 2), _mm256_loadu_si256(q + 3));
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_min_epi8(low, high), zero)) != -1) break;
+        run += 128;
+    }
+    return run;
+}
 #endif
 
 // Bytes from p, in whole blocks before end and at most limit, that are plain
@@ -210,6 +225,44 @@ const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
         }
     }
     return text;
+}
+
+int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit) {
+    if (!text || limit <= 0 || end <= text) return 0;
+    if (limit > end - text) limit = end - text;
+    int64_t run = 0;
+#if defined(__x86_64__)
+    if (kWideBlocks && limit >= 256) run = PlainBlocksWide(text, limit);
+#endif
+#if defined(__SSE2__)
+    // A byte is plain when it is above 0 as a signed byte: one compare per
+    // sixteen bytes, the masks of four such blocks and-ed before the test.
+    const __m128i zero = _mm_setzero_si128();
+    const auto plain = [zero](const char* q) {
+        return _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), zero);
+    };
+    while (limit - run >= 64) {
+        const char* q = text + run;
+        const __m128i all = _mm_and_si128(_mm_and_si128(plain(q), plain(q + 16)), _mm_and_si128(plain(q + 32), plain(q + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF) break;
+        run += 64;
+    }
+    while (limit - run >= 16) {
+        const int mask = _mm_movemask_epi8(plain(text + run));
+        if (mask != 0xFFFF) return run + __builtin_ctz(static_cast<unsigned>(~mask));
+        run += 16;
+    }
+    // The last bytes: one block ending at the limit, its bytes before the run
+    // already known to be plain.
+    if (run < limit && limit >= 16) {
+        const int64_t at = limit - 16;
+        const unsigned known = (1u << (run - at)) - 1u;
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(plain(text + at))) | known;
+        return mask == 0xFFFFu ? limit : at + __builtin_ctz(~mask);
+    }
+#endif
+    while (run < limit && static_cast<signed char>(text[run]) > 0) ++run;
+    return run;
 }
 
 int UTF8_CompareN(const char* text, const char* other, int32_t n) {

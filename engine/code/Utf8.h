@@ -44,6 +44,10 @@ const char* UTF8_Skip(const char* text, int64_t n);
 // The same, for a text whose bytes up to end (at most its NUL) are known to
 // be readable: plain ASCII runs there are passed eight bytes at a time.
 const char* UTF8_Skip(const char* text, const char* end, int64_t n);
+// How many of the first bytes of text, at most limit and none at or past
+// end, are plain ASCII characters (1 to 127): each is one code point, so
+// below that count a code-point position is a byte offset.
+int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit);
 // Compares up to n code points: 0 when n of them match, else the difference
 // of the first differing code points (a text that ends first differs).
 int UTF8_CompareN(const char* text, const char* other, int32_t n);

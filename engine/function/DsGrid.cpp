@@ -176,6 +176,20 @@ void DsGrid_ApplyOp(int32_t op, ScriptValue& cell, const ScriptValue& value) {
 
 namespace {
 
+// The region loops below take four cells (a cache line's worth) at a time: when
+// all four kind words are 0 (plain numbers, the usual content) they go
+// without a test per cell, else each cell takes the general step. The test
+// reads the line the change writes anyway, so the loop runs at the speed of
+// the plain change.
+constexpr int64_t kCellsPerLine = 4;
+inline bool PlainLine(const ScriptValue* c) { return (c[0].kind | c[1].kind | c[2].kind | c[3].kind) == kKindReal; }
+
+// Overwrites one cell with a value that copies plainly.
+inline void SetPlain(ScriptValue& c, const ScriptValue& plain) {
+    if (c.IsReleasable()) c.Free();
+    c = plain;
+}
+
 void ApplyOverBox(ScriptValue* cells, int32_t width, const Selection& s, int32_t op, const ScriptValue& value) {
     if (s.Empty()) return;
     const size_t stride = static_cast<size_t>(width);
@@ -189,11 +203,16 @@ void ApplyOverBox(ScriptValue* cells, int32_t width, const Selection& s, int32_t
             const ScriptValue plain = value;
             for (int64_t y = ylo; y <= yhi; ++y) {
                 ScriptValue* row = cells + static_cast<size_t>(y) * stride;
-                for (int64_t x = xlo; x <= xhi; ++x) {
-                    ScriptValue& c = row[x];
-                    if (c.IsReleasable()) c.Free();
-                    c = plain;
+                int64_t x = xlo;
+                for (; x + kCellsPerLine <= xhi + 1; x += kCellsPerLine) {
+                    ScriptValue* c = row + x;
+                    if (PlainLine(c)) {
+                        for (int64_t k = 0; k < kCellsPerLine; ++k) c[k] = plain;
+                    } else {
+                        for (int64_t k = 0; k < kCellsPerLine; ++k) SetPlain(c[k], plain);
+                    }
                 }
+                for (; x <= xhi; ++x) SetPlain(row[x], plain);
             }
             return;
         }
@@ -210,19 +229,30 @@ void ApplyOverBox(ScriptValue* cells, int32_t width, const Selection& s, int32_t
             // documented order, so any conversion errors come in that order.
             const double v = value.real;
             bool others = false;
+            const auto change = [op, v, &others](ScriptValue* c, int64_t n) {
+                for (int64_t k = 0; k < n; ++k) {
+                    if (c[k].kind != kKindReal) others = true;
+                    else if (op == GridOp_Add) c[k].real += v;
+                    else c[k].real *= v;
+                }
+            };
             for (int64_t y = ylo; y <= yhi; ++y) {
                 ScriptValue* row = cells + static_cast<size_t>(y) * stride;
+                int64_t x = xlo;
                 if (op == GridOp_Add) {
-                    for (int64_t x = xlo; x <= xhi; ++x) {
-                        if (row[x].kind == kKindReal) row[x].real += v;
-                        else others = true;
+                    for (; x + kCellsPerLine <= xhi + 1; x += kCellsPerLine) {
+                        ScriptValue* c = row + x;
+                        if (!PlainLine(c)) change(c, kCellsPerLine);
+                        else for (int64_t k = 0; k < kCellsPerLine; ++k) c[k].real += v;
                     }
                 } else {
-                    for (int64_t x = xlo; x <= xhi; ++x) {
-                        if (row[x].kind == kKindReal) row[x].real *= v;
-                        else others = true;
+                    for (; x + kCellsPerLine <= xhi + 1; x += kCellsPerLine) {
+                        ScriptValue* c = row + x;
+                        if (!PlainLine(c)) change(c, kCellsPerLine);
+                        else for (int64_t k = 0; k < kCellsPerLine; ++k) c[k].real *= v;
                     }
                 }
+                change(row + x, xhi + 1 - x);
             }
             if (others) {
                 // The cells that were not plain numbers are still not: each is

@@ -44,12 +44,21 @@ void SetEmpty(ScriptValue& result) { SetBytes(result, "", 0); }
 // A position or count argument: truncated toward zero in 64 bits, so a huge
 // number clips instead of wrapping into a small one; NaN counts as 0.
 int64_t ArgWhole(const ScriptValue* args, int n) {
-    const double d = Arg_GetReal(args, n);
+    const double d = args[n].kind == kKindReal ? args[n].real : Arg_GetReal(args, n);
     if (std::isnan(d)) return 0;
     constexpr double kLimit = 4611686018427387904.0;  // 2^62: far past any text, no overflow in sums
     if (d >= kLimit) return INT64_C(4611686018427387904);
     if (d <= -kLimit) return -INT64_C(4611686018427387904);
     return static_cast<int64_t>(d);
+}
+
+// Argument n as text: a string's own text at once, anything else through
+// the getter (which renders numbers and reports other kinds).
+const char* TextArg(const ScriptValue* args, int n) {
+    const ScriptValue& v = args[n];
+    if (v.kind == kKindString)
+        if (const char* text = v.GetStringText()) return text;
+    return Arg_GetString(args, n);
 }
 
 // Where the text of argument n ends: its record's length when that ends at
@@ -187,12 +196,29 @@ BUILTIN_STRING(F_StringPos) {
 
 BUILTIN_STRING(F_StringCopy) {
     (void)self, (void)other, (void)argc;
-    const char* text = Arg_GetString(args, 0);
+    const char* text = TextArg(args, 0);
     const char* end = TextEnd(args, 0, text);
     const int64_t position = ArgWhole(args, 1);
     const int64_t count = ArgWhole(args, 2);
-    const char* from = AtPosition(text, end, position);
-    const char* to = UTF8_Skip(from, end, count);
+    // Where the text is plain ASCII up to the part's end (or to its own end),
+    // positions are byte offsets: one scan, no counting.
+    const int64_t skip = position < 1 ? 0 : position - 1;
+    const int64_t want = skip + (count > 0 ? count : 0);
+    const int64_t plain = UTF8_AsciiPrefix(text, end, want);
+    const char* from;
+    const char* to;
+    if (plain == want || text + plain == end) {
+        from = text + (skip < plain ? skip : plain);
+        to = text + plain;
+    } else {
+        from = AtPosition(text, end, position);
+        to = UTF8_Skip(from, end, count);
+    }
+    // The whole text: the same record, shared.
+    if (from == text && to == end && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text) {
+        result.Assign(args[0]);
+        return;
+    }
     SetBytes(result, from, static_cast<size_t>(to - from));
 }
 

@@ -28,7 +28,8 @@ using controllerstep::Controller;
 using controllerstep::Num;
 
 // Virtual key codes.
-constexpr int32_t kEnter = 13, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kNumpad0 = 96;
+constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kKeyI = 73,
+                  kNumpad0 = 96;
 
 // Whether the main menu takes a key now: not locked, its sign still, and no
 // page change under way (object 853 is made for one).
@@ -102,6 +103,20 @@ public:
     // A seeded run (the seed typed); else a normal run, whose areas count
     // toward what the save keeps unlocked.
     bool seeded = true;
+
+    // The day's daily run instead of the seeded one: on the play mode page,
+    // once the day's seed has come, the daily entry is taken once (a played
+    // day opens its board there instead).
+    bool daily = false;
+    bool dailyTaken = false;
+
+    // The hero's info page first: at player select, on the wanted hero, the
+    // info key opens the collection log's page of that hero; once it has
+    // come down its page is noted in `infoPage` and it is shut again before
+    // the player readies.
+    bool heroInfo = false;
+    double infoPage = -2;
+
     std::string seedText;     // the seed entry's text once typed
     bool joined = false, ready = false;
     double hero = -1;
@@ -135,6 +150,7 @@ private:
             return Press(key, key == kEnter ? 20 : 8);
         }
         if (!Eq(page, kPlayModePage)) return;
+        if (daily) return Daily(c);
         if (!Eq(Get(c, var::difficulty_menu), kDifficulty) && Eq(GetGlobal(var::edit_seed), 0)) {
             // The top row's left half: the difficulty, one step a press.
             if (!Eq(at, 0)) return Press(kUp);
@@ -165,6 +181,16 @@ private:
         else Press(kEnter, 20);
     }
 
+    void Daily(CInstance* c) {
+        using namespace script;
+        if (dailyTaken || !Eq(Get(c, var::server_received), 1)) return;
+        const double at = GetGlobal(var::menu_index), entry = Get(c, var::menu_story_daily);
+        if (Lt(at, entry)) return Press(kDown);
+        if (Gt(at, entry)) return Press(kUp);
+        dailyTaken = true;
+        Press(kEnter, 20);
+    }
+
     // The main page's Log entry, then the log's keys once its popup has come down.
     void Log(CInstance* c) {
         using namespace script;
@@ -183,8 +209,10 @@ private:
     }
 
     // The keyboard player joins, browses to the hero and readies.
-    void Select(CInstance*) {
+    void Select(CInstance* c) {
         using namespace script;
+        // The open log locks the menu: its steps go on.
+        if (info_ > 0 && info_ < 4) return HeroInfo(c);
         if (!Eq(GetGlobal(var::menu_lock), 0)) return;
         CInstance* figure = Figure0();
         if (!figure) return;
@@ -198,11 +226,33 @@ private:
             hero = Get(figure, var::skin);
             return;
         }
-        // Browse to the wanted hero, then ready.
+        // Browse to the wanted hero, then (its info page first) ready.
         const double skin = Get(figure, var::skin);
         if (Lt(skin, wanted_)) return Press(kRight, 10);
         if (Gt(skin, wanted_)) return Press(kLeft, 10);
+        if (heroInfo && info_ < 4) return HeroInfo(c);
         Press(kEnter, 10);
+    }
+    void HeroInfo(CInstance* c) {
+        using namespace script;
+        const bool open = Eq(Get(c, var::mm_popup_mode), 1);
+        const bool sliding = Ne(Get(c, var::mm_popup_appear), 0) || Ne(Get(c, var::mm_popup_disappear), 0);
+        if (info_ == 0) {
+            ++info_;
+            return Press(kKeyI, 10);
+        }
+        if (info_ == 1) {
+            if (!open || sliding) return;
+            infoPage = Get(c, var::collectible_state);
+            ++info_;
+            wait_ = 20;  // the page drawn a while
+            return;
+        }
+        if (info_ == 2) {
+            ++info_;
+            return Press(kEscape, 10);
+        }
+        if (!open) ++info_;
     }
     static CInstance* Figure0() { return menuscene::MenuPlayer(menuscene::Generator(), 0); }
     std::string Where() const {
@@ -223,6 +273,7 @@ private:
     int32_t frame_ = 0;
     int32_t wait_ = 0;
     int32_t typed_ = 0;
+    int32_t info_ = 0;  // the hero info's steps done: key, page seen, shut, gone
     double lastState_ = -1;
 };
 

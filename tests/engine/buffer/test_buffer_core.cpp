@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
@@ -224,6 +225,74 @@ TEST_F(BufferCore, EachTypeHasItsBytesAndReadsBackAsItsKind) {
             EXPECT_EQ(peeked.v.Kind(), out.v.Kind());
             EXPECT_EQ(peeked.v.bits, out.v.bits);
         }
+    }
+    EXPECT_TRUE(fatalErrors.empty());
+}
+
+// A number in a byte-aligned buffer that does not wrap takes the inline
+// path; alignment 2 sends the same write and read through the general one.
+// Both give the same bytes, positions, results and values read back, for
+// every fixed-size type and numbers at and past each type's edges; a value
+// that ends at the buffer's end fits, one byte more does not, and a read
+// that would pass the end is outside. A read into a value holding a text
+// releases the text.
+TEST_F(BufferCore, TheInlineTypedPathMatchesTheGeneralOne) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double numbers[] = {0.0,  -0.0, 0.7,   -0.7,   255.5, 256.0, -129.9, 65535.9, 65536.0, -32769.0,
+                              2147483648.0, -2147483649.0, 4294967297.5, 9.3e18, -9.3e18, 9223372036854775807.0,
+                              -9223372036854775808.0, 1e300, -1e300, inf, -inf, nan, 1.0 / 3, 6.1e-5, 70000.0};
+    const int32_t types[] = {kBufferU8,  kBufferS8,  kBufferU16, kBufferS16,  kBufferU32, kBufferS32,
+                             kBufferF16, kBufferF32, kBufferF64, kBufferBool, kBufferU64};
+    for (const int32_t t : types)
+        for (const double d : numbers) {
+            SCOPED_TRACE(testing::Message() << "type " << t << " value " << d);
+            Buffer_Standard inlined(16, kBufferFixed, 1), general(16, kBufferFixed, 2);
+            const Value v(d);
+            ASSERT_EQ(inlined.Write(t, v), kBufferOk);
+            ASSERT_EQ(general.Write(t, v), kBufferOk);
+            EXPECT_EQ(Bytes(inlined), Bytes(general));
+            // The integer types hold the low bytes of the script truncation.
+            if (t != kBufferF16 && t != kBufferF32 && t != kBufferF64 && t != kBufferBool) {
+                const int64_t whole = t == kBufferU64 ? Real_ToInt64(d) : int64_t{Real_ToInt64Low32(d)};
+                uint8_t expected[8];
+                std::memcpy(expected, &whole, sizeof expected);
+                const int32_t n = Buffer_TypeSize(t);
+                EXPECT_EQ(Bytes(inlined, 0, n), std::vector<uint8_t>(expected, expected + n));
+            }
+            EXPECT_EQ(inlined.position, general.position);
+            EXPECT_EQ(inlined.usedSize, general.usedSize);
+            inlined.Seek(kBufferSeekStart, 0);
+            general.Seek(kBufferSeekStart, 0);
+            Value a("held"), b("held");
+            ASSERT_EQ(inlined.Read(t, a.v), general.Read(t, b.v));
+            EXPECT_EQ(a.v.Kind(), b.v.Kind());
+            EXPECT_EQ(a.v.bits, b.v.bits);
+            EXPECT_EQ(inlined.position, general.position);
+        }
+    // At the end: the last value that fits, then one byte too many.
+    for (const int32_t t : types) {
+        SCOPED_TRACE(testing::Message() << "type " << t);
+        const int32_t n = Buffer_TypeSize(t);
+        Buffer_Standard exact(n, kBufferFixed, 1), shortOne(n - 1 > 0 ? n - 1 : 1, kBufferFixed, 1);
+        EXPECT_EQ(exact.Write(t, Value(7.0)), kBufferOk);
+        EXPECT_EQ(exact.position, n);
+        EXPECT_EQ(exact.Write(t, Value(7.0)), kBufferFull);
+        if (n > 1) {
+            EXPECT_EQ(shortOne.Write(t, Value(7.0)), kBufferFull);
+            EXPECT_EQ(shortOne.position, 0);
+            EXPECT_EQ(shortOne.usedSize, 0);
+        }
+        exact.Seek(kBufferSeekStart, 1);
+        Value out(5.0);
+        if (n > 1) {
+            EXPECT_EQ(exact.Read(t, out.v), -1);
+            EXPECT_EQ(out.v.Kind(), kKindReal);
+            EXPECT_EQ(out.v.real, kBufferReadOutside);
+            EXPECT_EQ(exact.position, 1);
+        }
+        exact.Seek(kBufferSeekStart, 0);
+        EXPECT_EQ(exact.Read(t, out.v), kBufferOk);
+        EXPECT_EQ(exact.position, n);
     }
     EXPECT_TRUE(fatalErrors.empty());
 }

@@ -125,6 +125,32 @@ TEST(Utf8, MalformedInputNeverReadsPastTheTerminator) {
     }
 }
 
+// The plain-ASCII prefix against a byte-by-byte count: for texts of every
+// length up to past the widest blocks, with a byte that is not plain ASCII
+// (a high bit, a lead, 0xFF, a NUL inside the text) at every place, and
+// limits below, at and past it; nothing is read at or past the end.
+TEST(Utf8, AsciiPrefixCountsThePlainBytesBeforeTheFirstOther) {
+    for (const char stop : {'\x80', '\xC3', '\xFF', '\0'})
+        for (size_t length = 0; length <= 140; ++length)
+            for (size_t at = 0; at <= length; ++at) {
+                std::string bytes(length, 'q');
+                bytes[length / 2 % (length ? length : 1)] = '\x7F';  // still plain
+                if (at < length) bytes[at] = stop;
+                ExactText text(bytes);
+                const char* end = text.get() + length;
+                for (const int64_t limit : {int64_t{-1}, int64_t{0}, int64_t(at) - 1, int64_t(at), int64_t(at) + 1,
+                                            int64_t(length), int64_t(length) + 7}) {
+                    int64_t expected = 0;
+                    while (expected < limit && expected < int64_t(length) &&
+                           static_cast<signed char>(bytes[size_t(expected)]) > 0)
+                        ++expected;
+                    ASSERT_EQ(UTF8_AsciiPrefix(text.get(), end, limit), expected)
+                        << "length " << length << " stop " << int(stop) << " at " << at << " limit " << limit;
+                }
+            }
+    EXPECT_EQ(UTF8_AsciiPrefix(nullptr, nullptr, 5), 0);
+}
+
 TEST(Utf8, LengthAndSkipCountCodePoints) {
     EXPECT_EQ(UTF8_Length("h\xC3\xA9llo"), 5);
     EXPECT_EQ(UTF8_Length(nullptr), 0);

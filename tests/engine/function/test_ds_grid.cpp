@@ -383,6 +383,68 @@ TEST_F(DsGrid, RegionOperationsWithMixedCells) {
     EXPECT_TRUE(TakeFatals().empty());
 }
 
+// The region loops take cells four at a time when all four are plain
+// numbers: against the general step applied cell by cell, x outer and y
+// inner, on the same grid, for regions whose rows end on and off a group of
+// four, and cells of other kinds anywhere in them (strings shared between
+// cells are released once each, which the leak checker watches).
+TEST_F(DsGrid, RegionLoopsMatchTheGeneralStepCellByCell) {
+    struct Region {
+        int32_t x1, y1, x2, y2;
+    };
+    const Region regions[] = {{0, 0, 12, 4}, {1, 0, 9, 4}, {3, 1, 3, 3}, {2, 2, 6, 2}, {11, 0, 5, 4}, {0, 4, 12, 4}};
+    // Which cells hold something else than a number: none, one at a group's
+    // start, one at its end, and a text in every row's tail.
+    const std::vector<std::vector<std::pair<int32_t, int32_t>>> patterns = {
+        {}, {{4, 1}}, {{7, 3}}, {{12, 0}, {12, 1}, {12, 2}, {12, 3}, {12, 4}}, {{0, 0}, {5, 2}, {10, 4}}};
+    ScriptValue number = Real(1.5), text = Text("tx"), i64{};
+    i64.SetInt64(9);
+    const struct {
+        int32_t op;
+        const ScriptValue* value;
+    } ops[] = {{GridOp_Set, &number}, {GridOp_Set, &i64}, {GridOp_Add, &number},
+               {GridOp_Multiply, &number}, {GridOp_Set, &text}};
+    const auto fill = [](CDS_Grid2D& g, const std::vector<std::pair<int32_t, int32_t>>& others) {
+        ScriptValue shared = Text("shared");
+        for (int32_t x = 0; x < g.Width(); ++x)
+            for (int32_t y = 0; y < g.Height(); ++y) g.Cell(x, y)->Assign(Real(x * 10 + y));
+        for (size_t k = 0; k < others.size(); ++k) {
+            ScriptValue* c = g.Cell(others[k].first, others[k].second);
+            if (k % 2 == 0) {
+                c->Assign(shared);
+            } else {
+                ScriptValue n{};
+                n.SetInt64(100 + int64_t(k));
+                c->Assign(n);
+            }
+        }
+        shared.Free();
+    };
+    const auto describe = [](const ScriptValue& v) {
+        if (v.Kind() == kKindString) return std::string("'") + (v.GetStringText() ? v.GetStringText() : "") + "'";
+        if (v.Kind() == kKindInt64) return "i" + std::to_string(v.i64);
+        return std::to_string(v.real) + "/" + std::to_string(v.Kind());
+    };
+    for (const auto& others : patterns)
+        for (const Region& r : regions)
+            for (const auto& op : ops) {
+                CDS_Grid2D fast(13, 5), general(13, 5);
+                fill(fast, others);
+                fill(general, others);
+                fast.OpRegion(op.op, r.x1, r.y1, r.x2, r.y2, *op.value);
+                for (int32_t x = std::min(r.x1, r.x2); x <= std::max(r.x1, r.x2); ++x)
+                    for (int32_t y = std::min(r.y1, r.y2); y <= std::max(r.y1, r.y2); ++y)
+                        DsGrid_ApplyOp(op.op, *general.Cell(x, y), *op.value);
+                for (int32_t x = 0; x < 13; ++x)
+                    for (int32_t y = 0; y < 5; ++y)
+                        ASSERT_EQ(describe(*fast.Cell(x, y)), describe(*general.Cell(x, y)))
+                            << "op " << op.op << " region " << r.x1 << "," << r.y1 << "-" << r.x2 << "," << r.y2
+                            << " cell " << x << "," << y << " others " << others.size();
+            }
+    text.Free();
+    EXPECT_TRUE(TakeFatals().empty());
+}
+
 TEST_F(DsGrid, DiskSelectsTheCellsWithinTheRadius) {
     struct Case {
         double xm, ym, r;

@@ -19,6 +19,7 @@
 #include "engine/code/Locale.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/code/Utf8.h"
 #include "engine/function/StringBuiltins.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
@@ -112,6 +113,42 @@ TEST_F(StringBuiltinsTest, PositionsOnLongTextsCountCodePoints) {
     }
     // A number argument is rendered first, then counted the same way.
     EXPECT_EQ(Text(F_StringCopy, {12345678.0, 3, 4}), "3456");
+}
+
+// string_copy takes positions as byte offsets where the text is plain ASCII
+// up to the part's end; everywhere else it walks code points. Against the
+// code-point walk on the same text: plain texts, multi-byte characters
+// before, inside and after the part, invalid bytes and a sequence the end
+// cuts short, for positions and counts at and past every edge (below 1,
+// NaN, huge). A copy of the whole text gives the whole text.
+TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
+    const std::string run(100, 'a');
+    const std::string texts[] = {
+        "", "x", run, run + run + run,
+        "\xC3\xA9" + run, run + "\xE2\x82\xAC" + run, run + run + "\xF0\x9F\x98\x80",
+        run + "\xFF" + run, "\x80" + run, run + "\xC3", run.substr(0, 17) + "\xC3\xA9" + run.substr(0, 3),
+    };
+    const double positions[] = {-5, 0, 1, 2, 16, 17, 18, 64, 65, 100, 101, 102, 200, 301, 302, 1e300, -1e300, kNaN};
+    const double counts[] = {-1, 0, 1, 15, 16, 17, 63, 64, 65, 99, 100, 101, 300, 1e300, kNaN};
+    for (const std::string& text : texts)
+        for (const double position : positions)
+            for (const double count : counts) {
+                const char* begin = text.c_str();
+                const char* end = begin + text.size();
+                const auto whole = [](double d) {
+                    if (std::isnan(d)) return int64_t{0};
+                    if (d >= 4611686018427387904.0) return INT64_C(4611686018427387904);
+                    if (d <= -4611686018427387904.0) return -INT64_C(4611686018427387904);
+                    return static_cast<int64_t>(d);
+                };
+                const int64_t p = whole(position);
+                const char* from = UTF8_Skip(begin, end, p < 1 ? 0 : p - 1);
+                const char* to = UTF8_Skip(from, end, whole(count));
+                ASSERT_EQ(Text(F_StringCopy, {text, position, count}), std::string(from, to))
+                    << text.size() << " bytes, position " << position << ", count " << count;
+            }
+    EXPECT_EQ(Text(F_StringCopy, {run, 1, 100}), run);
+    EXPECT_EQ(Text(F_StringCopy, {"h\xC3\xA9llo", 1, 5}), "h\xC3\xA9llo");
 }
 
 TEST_F(StringBuiltinsTest, StringRendersEveryKind) {

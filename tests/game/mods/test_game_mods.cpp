@@ -377,19 +377,24 @@ TEST(GameMods, ALanguageChangeRenewsOnlyTheDefaultTexts) {
 
 // A played first start with a mod: the menus by key presses, the player
 // browses to the mod's hero (skin 10, after the ten built-in ones), whose
-// figure wears the mod's own picture; it readies, and the run starts with the
-// mod's lives and its gun.
+// figure wears the mod's own picture; the info key opens the collection
+// log's custom hero page for it, drawn with the mod's name, hit points and
+// weapon; the player shuts it, readies, and the run starts with the mod's
+// lives and gun, whose shots fly when the player fires.
 TEST(GameMods, AModsHeroIsChosenAtPlayerSelectAndPlaysWithItsLivesAndGun) {
     FirstLoadRun run;
     run.files = {
         {"/mods/mods.txt", "gull\n"},
-        {"/mods/gull/config.ini", Ini("des_name_en=Gull\r\n", "hp=6\r\nhp_max=8.5\r\nweapon=12\r\n")},
+        {"/mods/gull/config.ini", Ini("des_name_en=Gull\r\ndes_en_0=Loud.\r\n", "hp=6\r\nhp_max=8.5\r\nweapon=12\r\n")},
         {"/mods/gull/idle.png", Png(128, 32, 40)},
         {"/mods/gull/menu.png", Png(64, 64, 41)},
     };
     played_run_test::MenuDriver menus(run.harness, 10);
-    bool shown = false;
+    menus.heroInfo = true;
+    bool shown = false, pageLooked = false;
+    int32_t firedAt = -1, bullet = -1;
     run.harness.beforeFrame = [&](int32_t frame) {
+        auto& h = run.harness;
         menus.Tick(frame);
         CInstance* c = gametest::Controller();
         if (!c) return;
@@ -399,28 +404,71 @@ TEST(GameMods, AModsHeroIsChosenAtPlayerSelectAndPlaysWithItsLivesAndGun) {
             script::Eq(script::Get(figure, var::skin), 10) && script::Truth(script::Get(figure, var::active))) {
             shown = true;
             const double idle = std::stod(Entry(0, "_idle"));
-            run.harness.Report("select: skin 10, the mod's idle picture " +
-                               std::string(script::Eq(script::Get(figure, var::sprite_index), idle) ? "worn" : "not worn") +
-                               ", named " + Entry(0, "_des_name_en"));
+            h.Report("select: skin 10, the mod's idle picture " +
+                     std::string(script::Eq(script::Get(figure, var::sprite_index), idle) ? "worn" : "not worn") +
+                     ", named " + Entry(0, "_des_name_en"));
         }
+        // The hero's page as the log draws it, a few frames after it came down.
+        if (!pageLooked && menus.infoPage != -2) {
+            pageLooked = true;
+            std::string texts;
+            script::Value wepName, des;
+            script::Read(c, var::log_custom_char_wep_name.slot, *wepName);
+            script::Read(c, var::log_custom_char_des.slot, *des);
+            const std::string weapon = wepName->GetStringText() ? wepName->GetStringText() : "";
+            const double wep = script::Get(c, var::log_custom_char_wep);
+            bool nameRow = false, weaponRow = false, lines = false, picture = false;
+            const std::string row = "Gull   6/9 " + LanguageText("hp");
+            for (const gameharness::DrawCall& d : h.draws) {
+                if (d.frame < frame - 3) continue;
+                if (d.function == "draw_text" && d.text == row) nameRow = true;
+                if (d.function == "draw_text_ext" && !weapon.empty() && d.text == weapon) weaponRow = true;
+                if (d.function == "draw_text_ext" && d.text == "\xe2\x80\xa2Loud.") lines = true;
+                if (d.function == "draw_sprite" && !d.numbers.empty() && d.numbers[0] == wep && wep >= 0) picture = true;
+            }
+            h.Report("info: page " + Num(menus.infoPage) + ", name row " + (nameRow ? "drawn" : "missing") +
+                     ", weapon " + (picture ? "picture" : "no picture") + " and name " +
+                     (weaponRow && weapon == LanguageText(("weapon_name_" + Num(script::ScriptReal(c, c, game::row::WeaponLogNumber, 12))).c_str())
+                          ? "of gun 12"
+                          : "[" + weapon + "]") +
+                     ", description " + (lines ? "drawn" : "missing"));
+        }
+        h.draws.clear();
         if (!script::Eq(state, played_run_test::kGameState)) return;
         const std::vector<int32_t> players = gameharness::LiveInstances(game::object::o_Player);
         CInstance* p = players.size() == 1 ? InstanceHash::Find(players[0]) : nullptr;
         if (!p) return;
-        run.harness.Report("run: hero " + Num(menus.hero) + ", lives " + Num(script::Get(p, var::player_lives)) +
-                           " of " + Num(script::Get(p, var::player_lives_max)) + ", gun " +
-                           Num(script::Get(p, var::gun)) + ", idle picture " +
-                           (script::Eq(script::Get(p, var::sprite_index), std::stod(Entry(0, "_idle"))) ? "worn"
-                                                                                                        : "not worn"));
-        run.harness.FinishAfterThisFrame();
+        if (firedAt < 0) {
+            h.Report("run: hero " + Num(menus.hero) + ", lives " + Num(script::Get(p, var::player_lives)) + " of " +
+                     Num(script::Get(p, var::player_lives_max)) + ", gun " + Num(script::Get(p, var::gun)) +
+                     ", idle picture " +
+                     (script::Eq(script::Get(p, var::sprite_index), std::stod(Entry(0, "_idle"))) ? "worn" : "not worn"));
+            CInstance* gun = gametest::Find(script::Get(p, var::player_gun));
+            bullet = gun ? int32_t(script::Get(gun, var::bullet)) : -1;
+            // The fire button held a while.
+            firedAt = frame;
+            h.created.clear();
+            h.MouseDown(frame + 30, played_run_test::kMouseLeft);
+            return;
+        }
+        if (frame < firedAt + 150) return;
+        size_t shots = 0;
+        for (const gameharness::InstanceRecord& r : h.created) shots += r.object == bullet;
+        h.Report(std::string("fired: ") + (bullet >= 0 && shots > 0 ? "the gun's shots fly" : "no shot of " + Num(bullet)));
+        h.FinishAfterThisFrame();
     };
-    EXPECT_EQ(run.harness.RunInChild(gametest::GeneratedDataFile(), 3000), 0) << run.harness.output;
+    EXPECT_EQ(run.harness.RunInChild(gametest::GeneratedDataFile(), 4000), 0) << run.harness.output;
     const std::vector<std::string> lines = played_run_test::Reported(run.harness.report, "select:");
     EXPECT_EQ(lines.size(), 1u) << run.harness.report;
     EXPECT_NE(run.harness.report.find("select: skin 10, the mod's idle picture worn, named Gull\n"), std::string::npos)
         << run.harness.report;
+    EXPECT_NE(run.harness.report.find("info: page 1145, name row drawn, weapon picture and name of gun 12, "
+                                      "description drawn\n"),
+              std::string::npos)
+        << run.harness.report;
     EXPECT_NE(run.harness.report.find("run: hero 10, lives 6 of 9, gun 12, idle picture worn\n"), std::string::npos)
         << run.harness.report;
+    EXPECT_NE(run.harness.report.find("fired: the gun's shots fly\n"), std::string::npos) << run.harness.report;
 }
 
 }  // namespace game_mods

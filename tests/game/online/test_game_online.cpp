@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "host/http/CurlHttpTransport.h"
 #include "tests/game/controller/ControllerAlarmSupport.h"
 #include "tests/game/controller/ControllerStepSupport.h"
+#include "tests/game/controller/FirstLoadSupport.h"
+#include "tests/game/PlayedRunSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/host/http/LocalHttpServer.h"
 
@@ -425,6 +428,177 @@ TEST_F(OnlineRuns, ADailyRunsEndPostsTheRunOnceAndShowsTheBoard) {
     const std::string groupOne(scorecheck::kLetters + scorecheck::kGroupStart[1],
                                scorecheck::kLetters + scorecheck::kGroupStart[2]);
     EXPECT_NE(groupOne.find(got.body[head.size()]), std::string::npos) << got.body;
+}
+
+// ---------------------------------------------------------------------------
+// The daily run played
+
+// The day's date and the seed server's reply for it (noon).
+constexpr const char* kDay = "20261230";
+const std::string kDaySeedReply = Base64("00::12|000424242|||0020261230");
+
+// The letter group of a score: its digits summed to one digit from 100 up;
+// below 100 every letter.
+std::string LetterGroup(double score) {
+    if (score < 100) return scorecheck::kLetters;
+    int64_t n = int64_t(score);
+    while (n >= 10) {
+        int64_t sum = 0;
+        for (; n > 0; n /= 10) sum += n % 10;
+        n = sum;
+    }
+    return std::string(scorecheck::kLetters + scorecheck::kGroupStart[n], scorecheck::kLetters + scorecheck::kGroupStart[n + 1]);
+}
+
+// A player's first daily run, played by key presses in the real game with
+// both servers set, then a restart on the same save. The save holds only
+// the finished tutorial (the daily entry stays closed while the tutorial is
+// on). The menu driver takes the daily entry once the day's seed has come;
+// the player joins with the bluebird and then waits, pressing nothing, until
+// its lives are gone; the run's end posts the run once, its score and the
+// check letter of the score's group, and the board's rows come back and are
+// drawn. A second process on the same save gets the same day: the day is
+// played, and the daily entry opens the day's board instead of a run.
+TEST_F(OnlineRuns, TheDaysRunIsPlayedOncePostedShownAndStaysPlayedAfterARestart) {
+    namespace pr = played_run_test;
+    first_.Respond("/seed.php", Reply(kDaySeedReply));
+    first_.Respond("/submit.php", Reply(kGoodDoc));
+    first_.Respond("/getScore.php", Reply(kGoodDoc));
+    first_load::FirstLoadRun run;
+    const std::string url = first_.Url("");
+    EnvSetting seed(kSeedSetting, url.c_str()), second(kSecondSeedSetting, nullptr), score(kScoreSetting, url.c_str());
+    run.files = {{"/gamedata.sav", "[game]\r\nartefact_t=\"0\"\r\n"}};
+    auto& h = run.harness;
+    h.recordDraws = true;
+
+    pr::MenuDriver menus(h);
+    menus.daily = true;
+    bool inRun = false, dailyMade = false, shown = false;
+    double lives = -1, livesLost = 0;
+    int32_t shownAt = -1;
+    h.beforeFrame = [&](int32_t frame) {
+        menus.Tick(frame);
+        CInstance* c = Controller();
+        if (!c) return;
+        const double state = script::Get(c, var::state);
+        if (!inRun && script::Eq(state, pr::kGameState)) {
+            inRun = true;
+            h.Report("run " + Num(script::GetGlobal(var::run)) + ", seed " + Num(script::GetGlobal(var::seed)) +
+                     " of the day's " + Num(Ctl(var::server_seed)) + ", hero " + Num(menus.hero) + ", tutorial " +
+                     Num(script::GetGlobal(var::tutorial)) + ", played " + Played());
+        }
+        if (inRun) {
+            const std::vector<int32_t> players = gameharness::LiveInstances(game::object::o_Player);
+            if (CInstance* p = players.size() == 1 ? InstanceHash::Find(players[0]) : nullptr) {
+                const double now = script::Get(p, var::player_lives);
+                if (lives >= 0 && now < lives) livesLost += lives - now;
+                lives = now;
+            }
+        }
+        for (const gameharness::InstanceRecord& r : h.created)
+            if (r.object == kDaily && !dailyMade) {
+                dailyMade = true;
+                h.Report("posted in " + std::to_string(r.frame) + ": score " + Num(Ctl(var::daily_score)) +
+                         ", lives lost " + Num(livesLost) + ", left " + Num(lives));
+            }
+        h.created.clear();
+        h.destroyed.clear();
+        h.sounds.clear();
+        if (!shown && Ctl(var::daily_score_show) == 1 && Ctl(var::daily_results_ready) == 1) {
+            shown = true;
+            shownAt = frame;
+        }
+        // The board a second after its rows came: what the game holds, and
+        // the rows' names and scores as the frame drew them.
+        if (shown && frame == shownAt + 60) {
+            std::map<std::string, int> drawn;
+            for (const gameharness::DrawCall& d : h.draws)
+                // A row's scores are drawn as numbers: the third argument.
+                if (d.frame >= frame - 2 && d.function == "draw_text")
+                    ++drawn[d.numbers.size() == 3 ? Num(d.numbers[2]) : d.text];
+            std::string line = "board: " + Board() + "; drawn";
+            for (const char* t : {"ann", "bob", "cy", "300", "200", "100"}) line += std::string(" ") + t + (drawn.count(t) ? "" : "(missing)");
+            h.Report(line);
+            h.FinishAfterThisFrame();
+        }
+        h.draws.clear();
+    };
+    const size_t seedsBefore = first_.RequestCount();
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 40000), 0) << h.output;
+    const std::string played = h.report;
+    EXPECT_NE(played.find("run 2, seed "), std::string::npos) << played;
+    const std::vector<std::string> runs = pr::Reported(played, "run ");
+    ASSERT_EQ(runs.size(), 1u) << played;
+    EXPECT_EQ(runs[0], "2, seed 424242 of the day's 424242, hero 2, tutorial 0, played [20261230]");
+    const std::vector<std::string> posts = pr::Reported(played, "posted in ");
+    ASSERT_EQ(posts.size(), 1u) << played;
+    EXPECT_NE(posts[0].find(", left 0"), std::string::npos) << played;
+    EXPECT_EQ(pr::Reported(played, "board: "),
+              std::vector<std::string>{"size 3, ready 1, pos 1, uid \"4242\": \"ann\" 300 1 \"bob\" 200 2 \"cy\" 100 3; "
+                                       "drawn ann bob cy 300 200 100"})
+        << played;
+
+    // One seed request, one submission; its score is the run's, its letter of the score's group.
+    std::vector<httptest::ReceivedRequest> submits;
+    size_t seeds = 0;
+    for (const httptest::ReceivedRequest& r : first_.Requests()) {
+        if (r.target == "/submit.php?") submits.push_back(r);
+        if (r.target == "/seed.php") ++seeds;
+    }
+    EXPECT_EQ(seeds, 1u);
+    EXPECT_EQ(first_.RequestCount() - seedsBefore, 2u);
+    ASSERT_EQ(submits.size(), 1u);
+    const std::string& body = submits[0].body;
+    const size_t at = posts[0].find(": score ");
+    const std::string runScore = posts[0].substr(at + 8, posts[0].find(',', at) - at - 8);
+    EXPECT_EQ(body.rfind(std::string("date=") + kDay + "&user_id=&name=", 0), 0u) << body;
+    EXPECT_NE(body.find("&score=" + runScore + "&"), std::string::npos) << body;
+    EXPECT_NE(body.find("&hero1=") , std::string::npos) << body;
+    EXPECT_NE(body.find("&p_count=1&cid=1"), std::string::npos) << body;
+    const size_t cid = body.find("&cid=1");
+    ASSERT_NE(cid, std::string::npos) << body;
+    ASSERT_GT(body.size(), cid + 6);
+    EXPECT_NE(LetterGroup(std::stod(runScore)).find(body[cid + 6]), std::string::npos) << body;
+    EXPECT_EQ(body.substr(cid + 7), "&bn=1&for_cheaters=please_do_not_cheat") << body;
+
+    // The restart: the same save, the same day.
+    run.files.clear();
+    h.report.clear();
+    pr::MenuDriver again(h);
+    again.daily = true;
+    int32_t takenAt = -1;
+    bool seen = false;
+    h.beforeFrame = [&](int32_t frame) {
+        again.Tick(frame);
+        CInstance* c = Controller();
+        if (!c) return;
+        if (!seen && Ctl(var::server_received) == 1) {
+            seen = true;
+            h.Report("restart: played " + Num(Ctl(var::daily_played)) + " " + Played());
+        }
+        if (again.dailyTaken && takenAt < 0) takenAt = frame;
+        if (takenAt >= 0 && frame == takenAt + 90) {
+            h.Report("daily entry: state " + Num(script::Get(c, var::state)) + ", run " +
+                     (script::Eq(script::GetGlobal(var::run), 2) ? "daily" : "not daily") + ", popup " + Num(Ctl(var::mm_popup_mode)) + " " +
+                     Num(script::GetGlobal(var::popup_content)) + ", " + Board());
+            h.FinishAfterThisFrame();
+        }
+        h.draws.clear();
+        h.created.clear();
+        h.destroyed.clear();
+        h.sounds.clear();
+    };
+    const size_t before = first_.RequestCount();
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 3000), 0) << h.output;
+    EXPECT_EQ(pr::Reported(h.report, "restart: "), std::vector<std::string>{"played 1 [20261230]"}) << h.report;
+    EXPECT_EQ(pr::Reported(h.report, "daily entry: "),
+              std::vector<std::string>{"state " + Num(pr::kMainMenuState) + ", run not daily"
+                                       ", popup 1 6, size 3, ready 1, pos 1, uid \"4242\": \"ann\" 300 1 \"bob\" 200 2 "
+                                       "\"cy\" 100 3"})
+        << h.report;
+    std::vector<std::string> asked;
+    for (size_t i = before; i < first_.RequestCount(); ++i) asked.push_back(first_.Requests()[i].method + " " + first_.Requests()[i].target);
+    EXPECT_EQ(asked, (std::vector<std::string>{"GET /seed.php", "POST /getScore.php"}));
 }
 
 // ---------------------------------------------------------------------------
