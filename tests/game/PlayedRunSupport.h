@@ -99,6 +99,8 @@ public:
     std::vector<int32_t> logKeys;
     size_t logPressed = 0;
 
+    // The seed typed, nine digits.
+    std::string seedDigits = kSeedDigits;
     std::string seedText;     // the seed entry's text once typed
     bool joined = false, ready = false;
     double hero = -1;
@@ -145,7 +147,7 @@ private:
             }
             // The editor is open: the digit under the cursor, then the cursor on.
             if (!Eq(GetGlobal(var::edit_seed_num), typed_)) return Press(kRight);
-            Press(kNumpad0 + (kSeedDigits[typed_] - '0'));
+            Press(kNumpad0 + (seedDigits[size_t(typed_)] - '0'));
             ++typed_;
             return;
         }
@@ -532,6 +534,11 @@ public:
     // one shot once the guns are given back, at the boss (a kill) or away
     // from it (a miss).
     bool finishRiftBoss = true;
+    // The doors it takes first where more than one stands open, by their
+    // kind as each door's look tells it (0 the next level, 1 the boss's, 2
+    // a shop, 3 the next area, 4 the dried-out lake), in this order; other
+    // open doors after these. Empty: the nearest.
+    std::vector<double> doorKinds;
     // The frame the final shot went, -1 before.
     int32_t finalShotAt = -1;
 
@@ -949,10 +956,17 @@ private:
             }
         return best;
     }
-    static CInstance* OpenDoor(const std::vector<CInstance*>& doors, Point me) {
+    // The nearest open door; of the kinds in doorKinds, the first kind open.
+    CInstance* OpenDoor(const std::vector<CInstance*>& doors, Point me) const {
         std::vector<CInstance*> open;
         for (CInstance* d : doors)
             if (script::Eq(script::Get(d, var::closed), 0)) open.push_back(d);
+        for (double kind : doorKinds) {
+            std::vector<CInstance*> of;
+            for (CInstance* d : open)
+                if (script::Eq(script::Get(d, var::type), kind)) of.push_back(d);
+            if (!of.empty()) return Nearest(of, me);
+        }
         return Nearest(open, me);
     }
 
