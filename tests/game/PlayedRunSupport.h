@@ -241,8 +241,10 @@ constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627, game::objec
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
 constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_boss_projectile,
-                              game::object::o_rift_boss_projectile, game::object::o_rift_ground_projectile};
+                              game::object::o_graveyard_boss_bone, game::object::o_rift_boss_projectile,
+                              game::object::o_rift_ground_projectile};
 // The later bosses, fought from a ring round their spot.
+constexpr int32_t kGraveyardBoss = game::object::o_graveyard_boss;
 constexpr int32_t kRedForestBoss = game::object::o_redforest_boss, kLakeBoss = game::object::o_driedoutlake_boss,
                   kDungeonBoss = game::object::o_dungeon_boss, kDungeonTail = game::object::o_dungeon_boss_tail;
 constexpr int32_t kRiftBoss = game::object::o_evil_teal;
@@ -858,8 +860,9 @@ public:
     }
 
 private:
-    // The red forest's, the lake's and the dungeon's bosses: the bot keeps to
-    // a ring round the boss's spot (out of the crystals' reach, off the mud
+    // The graveyard's, the red forest's, the lake's and the dungeon's bosses:
+    // the bot keeps to a ring round the boss's spot (out of the graveyard
+    // boss's reach where it stands, out of the crystals' reach, off the mud
     // that is not a puddle, out of the hole's pull), walking along it and
     // turning back now and then so that a rock's shadow falls behind it,
     // and shoots the boss when it can be hurt, else a tail that is up, else
@@ -870,7 +873,7 @@ private:
         using script::Eq;
         using script::Get;
         CInstance* main = nullptr;
-        for (int32_t object : {kRedForestBoss, kLakeBoss, kDungeonBoss})
+        for (int32_t object : {kGraveyardBoss, kRedForestBoss, kLakeBoss, kDungeonBoss})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* b = InstanceHash::Find(id)) main = b;
         if (!main) return false;
@@ -892,7 +895,9 @@ private:
         // the dungeon's round its hole).
         Point centre = At(main);
         double radius = 150;
-        if (kind == kLakeBoss) {
+        if (kind == kGraveyardBoss) {
+            radius = 110;
+        } else if (kind == kLakeBoss) {
             radius = 96;
             for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
                 if (CInstance* m = InstanceHash::Find(id)) centre = At(m);
@@ -927,9 +932,10 @@ private:
                     const double ux = dist < 1 ? 1 : (me.x - p.x) / dist, uy = dist < 1 ? 0 : (me.y - p.y) / dist;
                     goal = {me.x + ux * 40, me.y + uy * 40};
                 }
-        // The lake's boss charging this way: a step across its way.
+        // The lake's boss charging or the graveyard's rolling this way: a
+        // step across its way.
         const Point b = At(main);
-        if (kind == kLakeBoss && seenBoss_) {
+        if ((kind == kLakeBoss || kind == kGraveyardBoss) && seenBoss_) {
             const double vx = b.x - lastBoss_.x, vy = b.y - lastBoss_.y, v = std::hypot(vx, vy);
             const double d = Distance(me, b);
             if (v > 1.2 && d < 90 && (me.x - b.x) * vx + (me.y - b.y) * vy > 0) {
