@@ -236,7 +236,8 @@ constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
 constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
-constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck};
+// (The lake's mud puddles only slow a player down: they are walked through.)
+constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck};
 // Shots that hurt a player: dodged when they come close.
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
@@ -575,6 +576,7 @@ public:
                 if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
         Point goal = me;
         bool fire = false, enter = false;
+        CInstance* doorGoal = nullptr;  // the door walked to, when it is one
         if (target) {
             Aim(At(target));
             fire = true;
@@ -713,6 +715,7 @@ public:
         } else if (door) {
             goal = Middle(door);
             enter = Distance(me, goal) < 30 && frame % 10 == 0;
+            doorGoal = door;
         } else if (s.crow) {
             // A shop whose doors stay shut: a trade with the crow at its counter.
             goal = At(s.crow);
@@ -748,18 +751,30 @@ public:
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
-        // A way shut by something breakable (roots over dirt): a player
-        // shoots it open. Looked at every few frames, when nothing else is
-        // being shot at and the walk cannot reach its goal.
+        // A way shut by something breakable (roots over dirt, plants before
+        // a door): a player shoots it open. Looked at every few frames, when
+        // nothing else is being shot at and the walk cannot reach its goal;
+        // a door is reached where the player's box at the walk's end meets
+        // the door's (a door in a side wall is not reached from beside it).
         if (frame % 10 == 0) {
             breakable_ = -1;
-            if (!fire && !finalScene_ && Distance(me, goal) > 24) {
+            if (!fire && !finalScene_ && (Distance(me, goal) > 24 || doorGoal)) {
                 const std::vector<Point> way = grid_.Path(me, goal);
                 const Point end = way.empty() ? me : way.back();
-                if (Distance(end, goal) > 24) {
+                bool shut = Distance(end, goal) > 24;
+                if (doorGoal && !shut) {
+                    doorGoal->RefreshBoundingBox();
+                    const InstanceBBox& d = doorGoal->bbox;
+                    const double dx = end.x - me.x, dy = end.y - me.y;
+                    shut = !(s.me->bbox.left + dx <= d.right && s.me->bbox.right + dx >= d.left &&
+                             s.me->bbox.top + dy <= d.bottom && s.me->bbox.bottom + dy >= d.top);
+                }
+                if (shut) {
                     std::vector<CInstance*> near;
                     for (int32_t id : gameharness::LiveInstances(kBreakable))
-                        if (CInstance* b = InstanceHash::Find(id); b && Distance(end, Middle(b)) < 40) near.push_back(b);
+                        if (CInstance* b = InstanceHash::Find(id);
+                            b && (Distance(end, Middle(b)) < 40 || (doorGoal && Distance(goal, Middle(b)) < 40)))
+                            near.push_back(b);
                     if (CInstance* b = Nearest(near, me)) breakable_ = b->id;
                 }
             }
