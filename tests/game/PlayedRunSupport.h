@@ -799,6 +799,18 @@ public:
         }
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
+        // The action key on a door goes through it: not pressed for a take
+        // while the bot stands in or beside an open door other than the one
+        // it chose.
+        if (enter && !doorKinds.empty())
+            for (CInstance* d : s.doors) {
+                d->RefreshBoundingBox();
+                const InstanceBBox& a = s.me->bbox;
+                const InstanceBBox& b = d->bbox;
+                if (d != door && script::Eq(script::Get(d, var::closed), 0) && a.left - 3 <= b.right &&
+                    a.right + 3 >= b.left && a.top - 3 <= b.bottom && a.bottom + 3 >= b.top)
+                    enter = false;
+            }
         if (enter) keys.push_back(kEnter);
         Hold(keys, fire);
     }
