@@ -577,6 +577,17 @@ public:
         Point goal = me;
         bool fire = false, enter = false;
         CInstance* doorGoal = nullptr;  // the door walked to, when it is one
+        // A foe shot at for seconds that has lost no life: the shots graze
+        // a wall on the way (or it stands where they do not reach), and the
+        // bot walks up to it.
+        if (target && target->id == wastedOn_) {
+            if (script::Lt(script::Get(target, var::enemy_lives), wastedLives_)) wastedFrom_ = frame;
+        } else if (target) {
+            wastedOn_ = target->id;
+            wastedFrom_ = frame;
+        }
+        if (target) wastedLives_ = script::Get(target, var::enemy_lives);
+        const bool wasted = target && frame - wastedFrom_ > 300;
         if (target) {
             Aim(At(target));
             fire = true;
@@ -700,7 +711,7 @@ public:
             }
         } else if (visitFirst && !visits.empty()) {
             goal = Visit(me, frame);
-        } else if (mobile && Distance(me, At(target)) > closeIn) {
+        } else if (mobile && (Distance(me, At(target)) > closeIn || (wasted && Distance(me, At(target)) > backOff + 16))) {
             goal = At(target);
         } else if (mobile && Distance(me, At(target)) < backOff) {
             goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
@@ -730,7 +741,13 @@ public:
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
-        if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) goal = grid_.Escape(me);
+        if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) {
+            goal = grid_.Escape(me);
+            // The first cell off it may lie closer than a walk's step: once
+            // the bot has stood still there, a few pixels on that way.
+            if (const double d = Distance(me, goal); d > 0.5 && d < 6 && frame - stillSince_ > 20)
+                goal = {me.x + (goal.x - me.x) * 8 / d, me.y + (goal.y - me.y) * 8 / d};
+        }
         // A shot coming close: a step across its way.
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
@@ -976,6 +993,9 @@ private:
     }
     int32_t turnAt_ = 0;
     double turn_ = 1;
+    // The foe shot at, since when without its losing a life, and its lives.
+    int32_t wastedOn_ = -1, wastedFrom_ = 0;
+    double wastedLives_ = 0;
     Point lastBoss_;
     bool seenBoss_ = false;
 
