@@ -251,6 +251,12 @@ constexpr int32_t kRedForestBoss = game::object::o_redforest_boss, kLakeBoss = g
 constexpr int32_t kRiftBoss = game::object::o_evil_teal;
 // What a player goes for: coins, keys, hearts and items on the floor.
 constexpr int32_t kPickups[] = {780, 649, 782, 785};
+constexpr int32_t kFloorItem = 785;
+// Artefacts a player who has met them leaves lying (each shows its own
+// picture): the infected bandages, the guts and the leech, which take
+// lives, the death, which makes any hit the last, and the pocket ghost,
+// which hunts its holder with a deadly touch.
+constexpr double kCursedArtefacts[] = {1001, 1035, 1038, 1052, 1071};
 
 struct Point {
     double x = 0, y = 0;
@@ -542,6 +548,8 @@ public:
     // a shop, 3 the next area, 4 the dried-out lake), in this order; other
     // open doors after these. Empty: the nearest.
     std::vector<double> doorKinds;
+    // Whether it leaves the cursed artefacts lying.
+    bool leaveCursed = false;
     // The frame the final shot went, -1 before.
     int32_t finalShotAt = -1;
 
@@ -604,6 +612,10 @@ public:
         }
         std::vector<CInstance*> takeable;
         for (CInstance* i : s.pickups) {
+            if (leaveCursed && i->objectIndex == kFloorItem &&
+                std::find(std::begin(kCursedArtefacts), std::end(kCursedArtefacts), script::Get(i, var::item_number)) !=
+                    std::end(kCursedArtefacts))
+                continue;
             int32_t presses = 0;
             for (const Point& t : tried_) presses += Distance(t, At(i)) < 12;
             if (presses < 2) takeable.push_back(i);
