@@ -45,8 +45,9 @@ struct WholeRun {
     MenuDriver menus{h};
     Bot bot{h};
     // A level the bot has not left after this many frames holds it: the run
-    // ends there (the rift boss's level, with its opening, takes the longest).
-    int32_t levelLimit = 24000;
+    // ends there. A boss's level gets longer (the rift boss's, with its
+    // opening, takes the longest).
+    int32_t levelLimit = 15000, bossLevelLimit = 36000;
     // Frames the main menu is watched for after the run, before the end.
     static constexpr int32_t kMenuFrames = 120;
 
@@ -56,6 +57,7 @@ struct WholeRun {
     WholeRun(gameharness::GameHarness& harness, int32_t seed, bool lake = false) : h(harness) {
         menus.seedDigits = SeedDigits(seed);
         bot.doorKinds = {1, lake ? 4.0 : 3.0, 0};
+        bot.leaveCursed = true;
         // What hit a foe last: the instance the hit runs from (a bullet calls
         // it from inside its own with-block on the foe, so that is `other`).
         const auto hit = [this](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
@@ -210,7 +212,8 @@ struct WholeRun {
             if (frame - outAt_ > 60) h.FinishAfterThisFrame();
             return;
         }
-        if (frame - levelFrom_ > levelLimit && !Seen("black explosion")) {
+        const int32_t limit = Eq(GetGlobal(var::level_location), 1) ? bossLevelLimit : levelLimit;
+        if (frame - levelFrom_ > limit && !Seen("black explosion")) {
             Note("stuck " + Num(area) + " " + Num(GetGlobal(var::level_number)) + " " +
                  Num(GetGlobal(var::level_location)) + " at " + std::to_string(frame));
             h.FinishAfterThisFrame();
@@ -226,6 +229,11 @@ struct WholeRun {
         bot.Tick(frame, c);
     }
 
+    static std::string Box(CInstance* i) {
+        i->RefreshBoundingBox();
+        return std::to_string(i->bbox.left) + "," + std::to_string(i->bbox.top) + "," + std::to_string(i->bbox.right) +
+               "," + std::to_string(i->bbox.bottom);
+    }
     // WHOLE_RUN_TRACE set: a line of what the bot sees every second.
     bool trace = std::getenv("WHOLE_RUN_TRACE") != nullptr;
     void Trace(int32_t frame, const Sight& s) {
@@ -233,6 +241,11 @@ struct WholeRun {
         if (s.me) {
             t += " me " + Num(std::round(At(s.me).x)) + "," + Num(std::round(At(s.me).y)) + " lives " +
                  Num(script::Get(s.me, var::player_lives)) + " st " + Num(script::Get(s.me, var::state));
+            if (CInstance* g = Find(script::Get(s.me, var::player_gun))) t += " gun " + Name(g);
+            for (int32_t id : gameharness::LiveInstances(kBoss))
+                if (CInstance* b = InstanceHash::Find(id))
+                    t += " boss " + Num(script::Get(b, var::boss_lives)) + " hurtable " +
+                         Num(script::Get(b, var::can_take_damage)) + (b->IsVisible() ? " shown" : " hidden");
         }
         t += " goal " + bot.Goal() + " foes " + std::to_string(s.enemies.size()) + " standing " +
              std::to_string(s.standing.size()) + " items " + std::to_string(s.pickups.size()) + " clear " +
@@ -241,7 +254,8 @@ struct WholeRun {
             t += " foe " + Name(e) + "@" + Num(std::round(At(e).x)) + "," + Num(std::round(At(e).y));
         for (CInstance* d : s.doors)
             t += " door " + Num(std::round(Middle(d).x)) + "," + Num(std::round(Middle(d).y)) + "/" +
-                 Num(script::Get(d, var::closed));
+                 Num(script::Get(d, var::closed)) + " kind " + Num(script::Get(d, var::type)) + " box " + Box(d);
+        if (s.me) t += " box " + Box(s.me);
         Note(t);
     }
 

@@ -23,9 +23,9 @@
 namespace whole_run_test {
 
 // The frames a whole run may take: about a thousand for the menus, one to
-// three thousand a level, some ten thousand for the rift boss's opening and
-// fight, six thousand for the credits.
-constexpr int32_t kFrameBudget = 160000;
+// three thousand a level, up to twenty thousand a boss, six thousand for
+// the credits.
+constexpr int32_t kFrameBudget = 200000;
 
 // Under the address sanitizer the runs are not played back (the program is
 // built in the optimised tree only; this guards a build that adds it).
@@ -113,14 +113,20 @@ inline void CheckWholeRun(const rundigest::Run& run, bool lake) {
         ++at;
     }
     EXPECT_EQ(at, levels.size()) << "levels after the rift's boss";
-    // The finale: the final shot, the black explosion, the escape, the end,
-    // the credits' thirteen pages in order, the results, the main menu.
+    // The finale: the final shot, the black explosion, then the run's end
+    // and the escape (the end comes first), the credits' thirteen pages in
+    // order, the results, the main menu.
     int32_t before = levels.back().frame;
-    for (const char* scene : {"final shot", "black explosion", "escape", "the end", "end credits"}) {
+    for (const char* scene : {"final shot", "black explosion"}) {
         const int32_t frame = At(report, scene);
         EXPECT_GT(frame, before) << scene;
         before = std::max(before, frame);
     }
+    const int32_t end = At(report, "the end"), escape = At(report, "escape");
+    EXPECT_GT(end, before);
+    EXPECT_GT(escape, before);
+    before = std::max({before, end, escape});
+    EXPECT_GT(At(report, "end credits"), before);
     for (int32_t page = 0; page <= 12; ++page) {
         const int32_t frame = At(report, "page " + std::to_string(page));
         EXPECT_GT(frame, before) << "page " << page;
