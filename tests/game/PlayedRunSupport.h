@@ -100,6 +100,8 @@ public:
     size_t logPressed = 0;
 
     std::string seedText;     // the seed entry's text once typed
+    // The nine digits typed into the seed entry.
+    std::string seedDigits = kSeedDigits;
     bool joined = false, ready = false;
     double hero = -1;
     // Every key pressed: the frame it goes down in, the key, and where:
@@ -145,7 +147,7 @@ private:
             }
             // The editor is open: the digit under the cursor, then the cursor on.
             if (!Eq(GetGlobal(var::edit_seed_num), typed_)) return Press(kRight);
-            Press(kNumpad0 + (kSeedDigits[typed_] - '0'));
+            Press(kNumpad0 + (seedDigits[size_t(typed_)] - '0'));
             ++typed_;
             return;
         }
