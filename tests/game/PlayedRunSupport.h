@@ -15,6 +15,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 #include "tests/game/controller/ControllerStepSupport.h"
@@ -236,12 +237,22 @@ constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
 constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
-constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck};
+constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck,
+                                // A pin's row of spikes, walked off while they wait to rise.
+                                game::object::o_pin_spike};
 // Shots that hurt a player: dodged when they come close.
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
 constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_boss_projectile,
-                              game::object::o_rift_boss_projectile, game::object::o_rift_ground_projectile};
+                              game::object::o_rift_boss_projectile, game::object::o_rift_ground_projectile,
+                              // The later areas' foes' shots.
+                              game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
+                              game::object::o_fake_penguin_bullet, game::object::o_pinky_bullet,
+                              game::object::o_puffus_bullet, game::object::o_rat_bullet, game::object::o_scarlet_bullet,
+                              game::object::o_snowball_spider_bullet, game::object::o_spark_slug_bullet,
+                              game::object::o_spur_bullet};
+// The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
+constexpr double kFatFly = 5, kFatFlyBlast = 50;
 // The later bosses, fought from a ring round their spot.
 constexpr int32_t kRedForestBoss = game::object::o_redforest_boss, kLakeBoss = game::object::o_driedoutlake_boss,
                   kDungeonBoss = game::object::o_dungeon_boss, kDungeonTail = game::object::o_dungeon_boss_tail;
@@ -315,6 +326,12 @@ public:
                 }
         }
         walls = int32_t(boxes.size());
+        Hazards();
+    }
+    // The hazards are looked at every step: a trap's spikes warn only 0.7 s
+    // before they rise.
+    void Hazards() {
+        if (w_ <= 0) return;
         // Floor hazards (acid, a trap whose spikes warn or are up) are kept
         // off while another way exists: cells where the player's feet (its
         // box without the top 8 pixels) would touch one, with a margin. A
@@ -330,23 +347,33 @@ public:
                         cells[size_t(cy * w_ + cx)] = 1;
                 }
         };
+        // A foe that holds its place hurts at a touch: its box is kept off too.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_EnemyStatic))
+            if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Gt(script::Get(e, var::enemy_lives), 0)) {
+                e->RefreshBoundingBox();
+                mark(hazard_, e->bbox, 4);
+            }
         for (int32_t object : kHazards)
             for (int32_t id : gameharness::LiveInstances(object)) {
                 CInstance* z = InstanceHash::Find(id);
                 if (!z) continue;
                 z->RefreshBoundingBox();
                 if (object != kTrap) {
-                    mark(hazard_, z->bbox);
+                    // An acid puddle still growing is kept off at its full size.
+                    const double scale = object == game::object::o_acid_puddle ? script::Get(z, var::image_xscale) : 1;
+                    const int32_t grow = scale > 0.1 && scale < 1 ? int32_t((z->bbox.right - z->bbox.left) * (1 / scale - 1) / 2) : 0;
+                    mark(hazard_, z->bbox, 2 + grow);
                     continue;
                 }
                 mark(plate_, z->bbox, kPlateMargin);
                 CInstance* spikes = Find(script::Get(z, var::spikes));
-                if (spikes && script::Ge(script::Get(spikes, var::image_index), 1)) mark(hazard_, z->bbox);
+                if (spikes && script::Ge(script::Get(spikes, var::image_index), 1)) mark(hazard_, z->bbox, kPlateMargin);
             }
     }
     bool Free(int32_t cx, int32_t cy) const {
         return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)] &&
-               !(avoid_ && (hazard_[size_t(cy * w_ + cx)] || (avoidPlates && plate_[size_t(cy * w_ + cx)])));
+               !(avoid_ && (hazard_[size_t(cy * w_ + cx)] ||
+                            ((avoidPlates || roundPlates_) && plate_[size_t(cy * w_ + cx)])));
     }
     // Whether a shot from a to b meets no wall on the way.
     bool ClearShot(Point a, Point b) const {
@@ -363,14 +390,21 @@ public:
     std::vector<Point> Path(Point from, Point to) {
         // Round the traps' plates when that still gets near the goal, else
         // across the plates; never through a hazard that is live.
-        avoid_ = true;
-        std::vector<Point> safe = Search(from, to);
+        // Only when no such way gets near, through whatever lies there.
+        const auto end = [from](const std::vector<Point>& way) { return way.empty() ? from : way.back(); };
+        avoid_ = roundPlates_ = true;
+        std::vector<Point> best = Search(from, to);
+        roundPlates_ = false;
+        if (Distance(end(best), to) >= 24 && !avoidPlates) {
+            std::vector<Point> across = Search(from, to);
+            if (Distance(end(across), to) + 8 < Distance(end(best), to)) best = std::move(across);
+        }
         avoid_ = false;
-        const Point end = safe.empty() ? from : safe.back();
-        if (Distance(end, to) < 24 || avoidPlates) return safe;
-        std::vector<Point> direct = Search(from, to);
-        const Point end2 = direct.empty() ? from : direct.back();
-        return Distance(end2, to) + 8 < Distance(end, to) ? direct : safe;
+        if (Distance(end(best), to) >= 24) {
+            std::vector<Point> direct = Search(from, to);
+            if (Distance(end(direct), to) + 8 < Distance(end(best), to)) best = std::move(direct);
+        }
+        return best;
     }
     bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
     // Whether the player's box at p would touch a hazard.
@@ -474,7 +508,7 @@ public:
 private:
     int32_t w_ = 0, h_ = 0;
     std::vector<uint8_t> blocked_, wall_, hazard_, plate_;
-    bool avoid_ = false;
+    bool avoid_ = false, roundPlates_ = false;
 };
 
 // A level as the bot sees it.
@@ -551,8 +585,12 @@ public:
                     t->RefreshBoundingBox();
                     traps_.push_back(t->bbox);
                 }
+        } else {
+            grid_.Hazards();
         }
         s.me->RefreshBoundingBox();
+        for (CInstance* e : s.enemies) lastSeen_[e->id] = At(e);
+        for (CInstance* e : s.standing) lastSeen_[e->id] = At(e);
         // Fight: the nearest foe in the open is shot at; walk to it when
         // nothing else is left to do. Then what lies on the floor, then the
         // nearest open door.
@@ -567,7 +605,7 @@ public:
             for (CInstance* e : s.standing)
                 if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
         Point goal = me;
-        bool fire = false, enter = false;
+        bool fire = false, enter = false, doorFront = false;
         if (target) {
             Aim(At(target));
             fire = true;
@@ -584,6 +622,8 @@ public:
         }
         std::vector<CInstance*> takeable;
         for (CInstance* i : s.pickups) {
+            // What lies in acid or on live spikes waits.
+            if (grid_.OnHazard(At(i))) continue;
             int32_t presses = 0;
             for (const Point& t : tried_) presses += Distance(t, At(i)) < 12;
             if (presses < 2) takeable.push_back(i);
@@ -701,10 +741,19 @@ public:
             if (enter) tried_.push_back(goal);
         } else if (!mobile && nearest && !s.clear) {
             goal = At(nearest);
+        } else if (!s.clear && !target && (Footprint() || Hidden(me))) {
+            // A foe out of sight (the invisible frog) is followed by its
+            // newest footprint, else sought where it was last seen.
+            goal = hiddenAt_;
         } else if (!visits.empty()) {
             goal = Visit(me, frame);
         } else if (door) {
-            goal = Middle(door);
+            // A door stands in the floor's top edge: it is taken from the
+            // floor in front of it, where the player's box meets the door's
+            // (its feet may not).
+            door->RefreshBoundingBox();
+            goal = {Middle(door).x, door->bbox.bottom + 5.0};
+            doorFront = true;
             enter = Distance(me, goal) < 30 && frame % 10 == 0;
         } else if (s.crow) {
             // A shop whose doors stay shut: a trade with the crow at its counter.
@@ -721,6 +770,19 @@ public:
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
         if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) goal = grid_.Escape(me);
+        // A fat fly is fought from outside its blast, and its dying burst left.
+        if (!unarmed && !atDoor)
+            for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+                CInstance* e = InstanceHash::Find(id);
+                if (!e || !e->IsVisible() || !script::Eq(script::Get(e, var::enemy_type), kFatFly)) continue;
+                const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
+                if (dying && !script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690)) continue;
+                const Point p = At(e);
+                const double d = Distance(me, p), keep = kFatFlyBlast + (dying ? 16 : 12);
+                if (d >= keep) continue;
+                const double ux = d < 1 ? 1 : (me.x - p.x) / d, uy = d < 1 ? 0 : (me.y - p.y) / d;
+                goal = {me.x + ux * 32, me.y + uy * 32};
+            }
         // A shot coming close: a step across its way.
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
@@ -746,10 +808,12 @@ public:
         // being shot at and the walk cannot reach its goal.
         if (frame % 10 == 0) {
             breakable_ = -1;
-            if (!fire && !finalScene_ && Distance(me, goal) > 24) {
+            // (A door's front must be stood on: roots there are shot open.)
+            const double near = doorFront ? 4 : 24;
+            if (!fire && !finalScene_ && Distance(me, goal) > near) {
                 const std::vector<Point> way = grid_.Path(me, goal);
                 const Point end = way.empty() ? me : way.back();
-                if (Distance(end, goal) > 24) {
+                if (Distance(end, goal) > near) {
                     std::vector<CInstance*> near;
                     for (int32_t id : gameharness::LiveInstances(kBreakable))
                         if (CInstance* b = InstanceHash::Find(id); b && Distance(end, Middle(b)) < 40) near.push_back(b);
@@ -774,6 +838,15 @@ public:
         if (CInstance* b = Find(breakable_); b && !fire) {
             Aim(Middle(b));
             fire = true;
+            // A shot fired from inside its box passes through: a step back first.
+            b->RefreshBoundingBox();
+            const InstanceBBox& bb = b->bbox;
+            const InstanceBBox& mine = s.me->bbox;
+            if (mine.left <= bb.right + 4 && mine.right >= bb.left - 4 && mine.top <= bb.bottom + 4 && mine.bottom >= bb.top - 4) {
+                const Point m = Middle(b);
+                const double d = std::max(Distance(me, m), 1.0);
+                goal = {me.x + (me.x - m.x) / d * 16, me.y + (me.y - m.y) / d * 16};
+            }
         }
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
@@ -935,6 +1008,32 @@ private:
         lastBoss_ = b;
         seenBoss_ = true;
         return true;
+    }
+    // Where each foe was last seen; the one to seek (Hidden) is the nearest
+    // whose instance still lives with lives left but shows no more.
+    std::map<int32_t, Point> lastSeen_;
+    Point hiddenAt_;
+    bool Footprint() {
+        const std::vector<int32_t> feet = gameharness::LiveInstances(game::object::o_inv_frog_feet);
+        CInstance* newest = feet.empty() ? nullptr : InstanceHash::Find(*std::max_element(feet.begin(), feet.end()));
+        if (newest) hiddenAt_ = At(newest);
+        return newest != nullptr;
+    }
+    bool Hidden(Point me) {
+        double best = 1e18;
+        for (auto it = lastSeen_.begin(); it != lastSeen_.end();) {
+            CInstance* e = InstanceHash::Find(it->first);
+            if (!e || !script::Gt(script::Get(e, var::enemy_lives), 0)) {
+                it = lastSeen_.erase(it);
+                continue;
+            }
+            if (!e->IsVisible() && Distance(me, it->second) < best) {
+                best = Distance(me, it->second);
+                hiddenAt_ = it->second;
+            }
+            ++it;
+        }
+        return best < 1e17;
     }
     int32_t turnAt_ = 0;
     double turn_ = 1;
