@@ -247,12 +247,24 @@ constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_b
                               game::object::o_rift_boss_projectile, game::object::o_rift_ground_projectile,
                               // The later areas' foes' shots.
                               game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
-                              game::object::o_fake_penguin_bullet, game::object::o_pinky_bullet,
+                              game::object::o_fake_penguin_bullet,
                               game::object::o_puffus_bullet, game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                               game::object::o_snowball_spider_bullet, game::object::o_spark_slug_bullet,
                               game::object::o_spur_bullet};
+// Of those, the ones that fly by their own `dir`.
+constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
+                                   game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
+                                   game::object::o_rat_bullet, game::object::o_scarlet_bullet,
+                                   game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
+                                   game::object::o_moss_projectile};
 // The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
 constexpr double kFatFly = 5, kFatFlyBlast = 50;
+// Bombs that burst into a blast ring of the given radius where they lie:
+// the pinky's (a player near sets it off at once) and the spawner's egg.
+constexpr struct {
+    int32_t object;
+    double radius;
+} kBombs[] = {{game::object::o_pinky_bullet, 30}, {game::object::o_spawner_egg, 50}};
 // The later bosses, fought from a ring round their spot.
 constexpr int32_t kRedForestBoss = game::object::o_redforest_boss, kLakeBoss = game::object::o_driedoutlake_boss,
                   kDungeonBoss = game::object::o_dungeon_boss, kDungeonTail = game::object::o_dungeon_boss_tail;
@@ -347,6 +359,33 @@ public:
                         cells[size_t(cy * w_ + cx)] = 1;
                 }
         };
+        // Blasts to come: a bomb's, a spawner egg's, a fat fly's (alive or
+        // in its dying burst), kept off by their reach and a margin.
+        const auto disc = [this](Point at, double radius) {
+            const int32_t r = int32_t(radius) / kCell + 1;
+            const int32_t ax = int32_t(at.x) / kCell, ay = int32_t(at.y) / kCell;
+            for (int32_t cy = std::max(0, ay - r); cy <= std::min(h_ - 1, ay + r); ++cy)
+                for (int32_t cx = std::max(0, ax - r); cx <= std::min(w_ - 1, ax + r); ++cx)
+                    if (std::hypot(cx * kCell + 2 - at.x, cy * kCell + 2 - at.y) <= radius) hazard_[size_t(cy * w_ + cx)] = 1;
+        };
+        // (The magma artefact widens every blast by half for each held.)
+        const double magma = 1 + 0.5 * std::max(0.0, script::GetGlobal(var::artefact_magma));
+        for (const auto& bomb : kBombs)
+            for (int32_t id : gameharness::LiveInstances(bomb.object))
+                if (CInstance* b = InstanceHash::Find(id)) disc(At(b), bomb.radius * magma + 12);
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
+                const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
+                if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690))
+                    disc(At(e), kFatFlyBlast * magma + 12);
+            }
+        // Coins burn a player who holds the hot coin: walked round then.
+        if (avoidCoins)
+            for (int32_t id : gameharness::LiveInstances(game::object::o_coin))
+                if (CInstance* c = InstanceHash::Find(id)) {
+                    c->RefreshBoundingBox();
+                    mark(hazard_, c->bbox, 6);
+                }
         // A foe that holds its place hurts at a touch: its box is kept off too.
         for (int32_t id : gameharness::LiveInstances(game::object::o_EnemyStatic))
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Gt(script::Get(e, var::enemy_lives), 0)) {
@@ -400,7 +439,7 @@ public:
             if (Distance(end(across), to) + 8 < Distance(end(best), to)) best = std::move(across);
         }
         avoid_ = false;
-        if (Distance(end(best), to) >= 24) {
+        if (Distance(end(best), to) >= 24 && crossHazards) {
             std::vector<Point> direct = Search(from, to);
             if (Distance(end(direct), to) + 8 < Distance(end(best), to)) best = std::move(direct);
         }
@@ -504,6 +543,10 @@ public:
     // The plates too are walked round where the player lingers (the boss's
     // fight): each crossing sets a trap off.
     bool avoidPlates = false;
+    bool avoidCoins = false;
+    // Live hazards (spikes up, acid) are waited out, and crossed only when
+    // the walk has made no headway for a long while.
+    bool crossHazards = false;
 
 private:
     int32_t w_ = 0, h_ = 0;
@@ -577,6 +620,8 @@ public:
         Sight s = Look();
         if (!s.me) return Hold({}, false);
         const Point me = At(s.me);
+        grid_.avoidCoins = script::Gt(
+            script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
         if (frame % 10 == 0 || grid_.walls == 0) {
             grid_.Build();
             traps_.clear();
@@ -623,7 +668,7 @@ public:
         std::vector<CInstance*> takeable;
         for (CInstance* i : s.pickups) {
             // What lies in acid or on live spikes waits.
-            if (grid_.OnHazard(At(i))) continue;
+            if (grid_.OnHazard(At(i)) || (grid_.avoidCoins && i->objectIndex == game::object::o_coin)) continue;
             int32_t presses = 0;
             for (const Point& t : tried_) presses += Distance(t, At(i)) < 12;
             if (presses < 2) takeable.push_back(i);
@@ -770,19 +815,6 @@ public:
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
         if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) goal = grid_.Escape(me);
-        // A fat fly is fought from outside its blast, and its dying burst left.
-        if (!unarmed && !atDoor)
-            for (int32_t id : gameharness::LiveInstances(kEnemy)) {
-                CInstance* e = InstanceHash::Find(id);
-                if (!e || !e->IsVisible() || !script::Eq(script::Get(e, var::enemy_type), kFatFly)) continue;
-                const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
-                if (dying && !script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690)) continue;
-                const Point p = At(e);
-                const double d = Distance(me, p), keep = kFatFlyBlast + (dying ? 16 : 12);
-                if (d >= keep) continue;
-                const double ux = d < 1 ? 1 : (me.x - p.x) / d, uy = d < 1 ? 0 : (me.y - p.y) / d;
-                goal = {me.x + ux * 32, me.y + uy * 32};
-            }
         // A shot coming close: a step across its way.
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
@@ -791,15 +823,21 @@ public:
                 const Point p = At(b);
                 const double d = Distance(me, p);
                 if (d > 48 || d < 1) continue;
-                const double dir = script::Get(b, var::direction) * M_PI / 180;
+                // The foes' own shots fly by their `dir`: their way is seen.
+                const bool ownWay = std::find(std::begin(kShotsByDir), std::end(kShotsByDir), object) != std::end(kShotsByDir);
+                const double dir = script::Get(b, ownWay ? var::dir : var::direction) * M_PI / 180;
                 double vx = std::cos(dir), vy = -std::sin(dir);
-                if (script::Get(b, var::speed) == 0) {
+                if (!ownWay && script::Get(b, var::speed) == 0) {
                     vx = (me.x - p.x) / d;
                     vy = (me.y - p.y) / d;
                 }
                 // Coming this way: to the side of its line, away from it.
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
-                const double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
+                const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
+                if (ownWay && std::fabs(across) > 16) continue;  // it passes by
+                double side = across >= 0 ? 1 : -1;
+                // The side the walls leave room on.
+                if (!grid_.FreeAt({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
@@ -842,10 +880,24 @@ public:
             b->RefreshBoundingBox();
             const InstanceBBox& bb = b->bbox;
             const InstanceBBox& mine = s.me->bbox;
-            if (mine.left <= bb.right + 4 && mine.right >= bb.left - 4 && mine.top <= bb.bottom + 4 && mine.bottom >= bb.top - 4) {
+            const auto near = [&](Point q, int32_t gap) {
+                const double l = mine.left - me.x + q.x, r = mine.right - me.x + q.x, t = mine.top - me.y + q.y,
+                             bo = mine.bottom - me.y + q.y;
+                return l <= bb.right + gap && r >= bb.left - gap && t <= bb.bottom + gap && bo >= bb.top - gap;
+            };
+            if (near(me, 4)) {
+                // The nearest free spot a little off its box.
                 const Point m = Middle(b);
-                const double d = std::max(Distance(me, m), 1.0);
-                goal = {me.x + (me.x - m.x) / d * 16, me.y + (me.y - m.y) / d * 16};
+                double bestD = 1e18;
+                for (double r = 16; r <= 48; r += 8)
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const Point q = {m.x + r * std::cos(k * M_PI / 8), m.y + r * std::sin(k * M_PI / 8)};
+                        if (!grid_.FreeAt(q) || grid_.OnHazard(q) || near(q, 6)) continue;
+                        if (const double d = Distance(me, q); d < bestD) {
+                            bestD = d;
+                            goal = q;
+                        }
+                    }
             }
         }
         goal_ = goal;
@@ -1060,6 +1112,12 @@ private:
     // The keys that walk the path toward `goal`.
     std::vector<int32_t> Walk(Point me, Point goal) {
         if (Distance(me, goal) < 3) return {};
+        if (Distance(goal, headwayGoal_) > 24 || Distance(me, goal) < headway_ - 8) {
+            headwayGoal_ = goal;
+            headway_ = Distance(me, goal);
+            headwayAt_ = frame_;
+        }
+        grid_.crossHazards = frame_ - headwayAt_ > 300;
         if (frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
             path_ = grid_.Path(me, goal);
             pathAt_ = frame_;
@@ -1171,6 +1229,10 @@ private:
     std::vector<Point> tried_;
     double triedLevel_ = -1;
     int32_t pathAt_ = -100;
+    // The walk's headway: the goal, the least distance to it, and when it was made.
+    Point headwayGoal_;
+    double headway_ = 0;
+    int32_t headwayAt_ = 0;
     Point pathGoal_;
     Point lastSpot_;
     int32_t stillSince_ = 0, dodgeUntil_ = 0, dodge_ = 0;

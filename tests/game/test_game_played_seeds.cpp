@@ -51,13 +51,18 @@ struct SeedRun {
             lastHit = name(self) + "/" + name(other);
             // A hit the player's own code deals names its cause by its picture.
             if (self == other || (other && other->objectIndex == kPlayerObject))
-                lastHit += "/s" + Num(gametest::Arg(argc, args, 7));
+                lastHit += "/s" + Num(gametest::Arg(argc, args, 7)) + "/" + name(Find(gametest::Arg(argc, args, 5)));
+            if (other && other->objectIndex == game::object::o_explosion_ring) {
+                CInstance* by = Find(script::Get(other, var::attacker_id));
+                lastHit += "/" + name(by) + (by && by->objectIndex == kEnemy ? Num(script::Get(by, var::enemy_type)) : "") +
+                           "/r" + Num(script::Get(other, var::circle_size_start));
+            }
             ++hits[lastHit];
             if (std::getenv("PLAYED_RUN_HITS")) {
                 std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " trail";
                 for (size_t k = trail.size() > 60 ? trail.size() - 60 : 0; k < trail.size(); k += 4) line += " " + trail[k];
                 const Point me = bot_ >= 0 && Find(bot_) ? At(Find(bot_)) : Point{};
-                for (int32_t object : {int32_t(kTrap), 795})
+                for (int32_t object : {int32_t(kTrap), 795, int32_t(game::object::o_pin_spike)})
                     for (int32_t id : gameharness::LiveInstances(object))
                         if (CInstance* z = InstanceHash::Find(id); z && Distance(At(z), me) < 40) {
                             z->RefreshBoundingBox();
