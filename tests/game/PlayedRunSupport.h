@@ -379,6 +379,26 @@ public:
                 if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690))
                     disc(At(e), kFatFlyBlast * magma + 12);
             }
+        // A caster's lightning creeps at its player: its strike point is kept off.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_EnemyStatic))
+            if (CInstance* e = InstanceHash::Find(id); e && script::Eq(script::Get(e, var::attack_now), 1) &&
+                                                       script::Truth(script::Get(e, var::lightning)))
+                disc({script::Get(e, var::attack_x), script::Get(e, var::attack_y)}, 22);
+        // The pocket ghost drifts at its player and strikes at a touch.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_artefact_pocket_ghost))
+            if (CInstance* g = InstanceHash::Find(id)) disc(At(g), 32);
+        // A worm's lobbed shot lands on the spot it was thrown at.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
+            if (CInstance* w = InstanceHash::Find(id))
+                disc({script::Get(w, var::dest_x), script::Get(w, var::dest_y)}, 22);
+        // A rolling boulder, and the way it rolls on.
+        if (avoidBoulders)
+            for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boulder))
+                if (CInstance* b = InstanceHash::Find(id)) {
+                    const double dir = script::Get(b, var::dir) * M_PI / 180;
+                    for (double ahead = 0; ahead <= 64; ahead += 8)
+                        disc({script::Get(b, var::x) + ahead * std::cos(dir), script::Get(b, var::y) - ahead * std::sin(dir)}, 20);
+                }
         // Coins burn a player who holds the hot coin: walked round then.
         if (avoidCoins)
             for (int32_t id : gameharness::LiveInstances(game::object::o_coin))
@@ -390,7 +410,7 @@ public:
         for (int32_t id : gameharness::LiveInstances(game::object::o_EnemyStatic))
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Gt(script::Get(e, var::enemy_lives), 0)) {
                 e->RefreshBoundingBox();
-                mark(hazard_, e->bbox, 4);
+                mark(hazard_, e->bbox, 8);
             }
         for (int32_t object : kHazards)
             for (int32_t id : gameharness::LiveInstances(object)) {
@@ -544,6 +564,7 @@ public:
     // fight): each crossing sets a trap off.
     bool avoidPlates = false;
     bool avoidCoins = false;
+    bool avoidBoulders = true;
     // Live hazards (spikes up, acid) are waited out, and crossed only when
     // the walk has made no headway for a long while.
     bool crossHazards = false;
@@ -594,6 +615,8 @@ public:
 
     // A player who only walks up to the foes: no shots, no dodging.
     bool unarmed = false;
+    // Whether the dungeon's rolling boulders are stepped away from.
+    bool dodgeBoulders = true;
     // How near a foe on the move it walks up to (farther it closes in) and
     // how near it lets one come (nearer it backs off): a gun of short reach
     // wants them small.
@@ -622,6 +645,7 @@ public:
         const Point me = At(s.me);
         grid_.avoidCoins = script::Gt(
             script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
+        grid_.avoidBoulders = dodgeBoulders;
         if (frame % 10 == 0 || grid_.walls == 0) {
             grid_.Build();
             traps_.clear();
@@ -822,9 +846,11 @@ public:
                 if (!b) continue;
                 const Point p = At(b);
                 const double d = Distance(me, p);
-                if (d > 48 || d < 1) continue;
-                // The foes' own shots fly by their `dir`: their way is seen.
+                // The foes' own shots fly by their `dir`: their way is seen,
+                // and a fast one is stepped from sooner.
                 const bool ownWay = std::find(std::begin(kShotsByDir), std::end(kShotsByDir), object) != std::end(kShotsByDir);
+                const double reach = ownWay ? std::max(48.0, 20 * script::Get(b, var::spd)) : 48;
+                if (d > reach || d < 1) continue;
                 const double dir = script::Get(b, ownWay ? var::dir : var::direction) * M_PI / 180;
                 double vx = std::cos(dir), vy = -std::sin(dir);
                 if (!ownWay && script::Get(b, var::speed) == 0) {

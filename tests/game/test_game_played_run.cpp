@@ -836,6 +836,7 @@ struct AreaVisit {
                 h.draws.clear();
                 // Through the wall boulders' tracks, and the crates shot at.
                 bot.shootDecor = true;
+                bot.dodgeBoulders = false;  // the boulders are to hit the bot here
                 bot.visits.clear();
                 // On each track until its boulder comes (the hazards wait for the enemies' release).
                 bot.visitFirst = true;

@@ -36,7 +36,7 @@ struct SeedRun {
     std::vector<std::string> levels;
     std::map<std::string, int32_t> hits;  // what hit the bot, by name
     std::string lastHit;
-    std::map<std::string, int32_t> livesLost;  // by what hit last before a life went
+    std::map<std::string, double> livesLost;  // by what hit last before lives went
 
     SeedRun(gameharness::GameHarness& harness, int32_t a, const std::string& seed) : h(harness), area(a) {
         menus.seedDigits = seed;
@@ -100,7 +100,7 @@ struct SeedRun {
         std::string line = "end " + how + " at " + level + " after " + std::to_string(frame - startedAt) + " frames, levels";
         for (const std::string& l : levels) line += " [" + l + "]";
         line += " lives " + Num(firstLives) + " gained " + std::to_string(livesGained) + " lost";
-        for (const auto& [what, n] : livesLost) line += " " + what + "x" + std::to_string(n);
+        for (const auto& [what, n] : livesLost) line += " " + what + "x" + Num(n);
         line += " hits";
         for (const auto& [what, n] : hits) line += " " + what + "x" + std::to_string(n);
         h.Report(line);
@@ -181,7 +181,7 @@ struct SeedRun {
             if (CInstance* p = InstanceHash::Find(id); p && Eq(Get(p, var::player_number), 0)) {
                 bot_ = id;
                 const double lives = Get(p, var::player_lives);
-                if (lives_ >= 0 && Lt(lives, lives_)) ++livesLost[lastHit.empty() ? "?" : lastHit];
+                if (lives_ >= 0 && Lt(lives, lives_)) livesLost[lastHit.empty() ? "?" : lastHit] += lives_ - lives;
                 if (lives_ < 0) firstLives = lives;
                 if (lives_ >= 0 && Gt(lives, lives_)) ++livesGained;
                 lives_ = lives;
