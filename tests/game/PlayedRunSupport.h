@@ -250,13 +250,13 @@ constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_b
                               game::object::o_fake_penguin_bullet,
                               game::object::o_puffus_bullet, game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                               game::object::o_snowball_spider_bullet, game::object::o_spark_slug_bullet,
-                              game::object::o_spur_bullet};
+                              game::object::o_spur_bullet, game::object::o_graveyard_boss_bone};
 // Of those, the ones that fly by their own `dir`.
 constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
                                    game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
                                    game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                                    game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
-                                   game::object::o_moss_projectile};
+                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone};
 // The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
 constexpr double kFatFly = 5, kFatFlyBlast = 50;
 // Bombs that burst into a blast ring of the given radius where they lie:
@@ -269,6 +269,7 @@ constexpr struct {
 constexpr int32_t kRedForestBoss = game::object::o_redforest_boss, kLakeBoss = game::object::o_driedoutlake_boss,
                   kDungeonBoss = game::object::o_dungeon_boss, kDungeonTail = game::object::o_dungeon_boss_tail;
 constexpr int32_t kRiftBoss = game::object::o_evil_teal;
+constexpr int32_t kGraveyardBoss = game::object::o_graveyard_boss;
 // What a player goes for: coins, keys, hearts and items on the floor.
 constexpr int32_t kPickups[] = {780, 649, 782, 785};
 
@@ -1016,7 +1017,7 @@ private:
         using script::Eq;
         using script::Get;
         CInstance* main = nullptr;
-        for (int32_t object : {kRedForestBoss, kLakeBoss, kDungeonBoss})
+        for (int32_t object : {kRedForestBoss, kLakeBoss, kDungeonBoss, kGraveyardBoss})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* b = InstanceHash::Find(id)) main = b;
         if (!main) return false;
@@ -1075,10 +1076,11 @@ private:
                 }
         // The lake's boss charging this way: a step across its way.
         const Point b = At(main);
-        if (kind == kLakeBoss && seenBoss_) {
+        // (The graveyard's rolls on, bouncing, from farther.)
+        if ((kind == kLakeBoss || kind == kGraveyardBoss) && seenBoss_) {
             const double vx = b.x - lastBoss_.x, vy = b.y - lastBoss_.y, v = std::hypot(vx, vy);
             const double d = Distance(me, b);
-            if (v > 1.2 && d < 90 && (me.x - b.x) * vx + (me.y - b.y) * vy > 0) {
+            if (v > 1.2 && d < (kind == kGraveyardBoss ? 120 : 90) && (me.x - b.x) * vx + (me.y - b.y) * vy > 0) {
                 const double side = (me.x - b.x) * -vy + (me.y - b.y) * vx >= 0 ? 1 : -1;
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
