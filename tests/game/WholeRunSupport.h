@@ -3,8 +3,10 @@
 // difficulty, then the bot plays every level through the real game, area by
 // area, each boss to its defeat, the rift boss's final shot, and keeps its
 // hands off through the finale and the end credits; the results are left by
-// the action key and the run ends once the main menu takes keys again. It
-// writes nothing into the game: what it does goes in by keys and the mouse.
+// the action key and the run ends once the main menu takes keys again. A
+// run that loses its lives goes the same way from its results, left by
+// Escape. It writes nothing into the game: what it does goes in by keys and
+// the mouse.
 //
 // What it saw goes into the run's report, a line a happening:
 //   level <area> <level> <location> at <frame>   each level's start
@@ -39,6 +41,7 @@ inline std::string SeedDigits(int32_t seed) {
 }
 
 constexpr double kRiftArea = 5;
+constexpr int32_t kEscape = 27;
 
 struct WholeRun {
     gameharness::GameHarness& h;
@@ -164,13 +167,25 @@ struct WholeRun {
             // Back at the main menu: watched a little while, then the end.
             if (frame - ended_ >= kMenuFrames) h.FinishAfterThisFrame();
         } else if (Seen("results")) {
-            // The results (and any unlocks after them) left by the action key.
-            if (wait_ > 0) --wait_;
-            else if (Eq(state, kGameState)) Press(frame, kEnter, 30);
+            // The results (and any unlocks after them) left by the action
+            // key; a lost run's results by Escape, once their unlocks have
+            // given way to the scores (the action key would retry the run).
+            const bool lost = outAt_ >= 0;
+            if (wait_ > 0) {
+                --wait_;
+            } else if (Eq(state, kGameState)) {
+                if (!lost || Eq(GetGlobal(var::show_unlocks), 1)) Press(frame, kEnter, 40);
+                else if (frame - seen_["results"] > 90) Press(frame, kEscape, 600);
+            }
             if (Eq(state, kMainMenuState) && MenuTakesKeys(c)) {
                 Once("main menu", frame);
                 ended_ = frame;
             }
+        } else if (outAt_ >= 0) {
+            // Out of lives: hands off until the results come.
+            if (Eq(GetGlobal(var::levelend), 1) &&
+                (Eq(GetGlobal(var::show_scores), 1) || Eq(GetGlobal(var::show_unlocks), 1)))
+                Once("results", frame);
         } else if (!Eq(state, kGameState)) {
             if (!started_) menus.Tick(frame);
         } else {
@@ -209,7 +224,7 @@ struct WholeRun {
             }
         }
         if (outAt_ >= 0) {
-            if (frame - outAt_ > 60) h.FinishAfterThisFrame();
+            bot.Release(frame);
             return;
         }
         const int32_t limit = Eq(GetGlobal(var::level_location), 1) ? bossLevelLimit : levelLimit;
