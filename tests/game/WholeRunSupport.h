@@ -256,13 +256,20 @@ struct WholeRun {
         if (s.me) {
             t += " me " + Num(std::round(At(s.me).x)) + "," + Num(std::round(At(s.me).y)) + " lives " +
                  Num(script::Get(s.me, var::player_lives)) + " st " + Num(script::Get(s.me, var::state));
-            if (CInstance* g = Find(script::Get(s.me, var::player_gun))) t += " gun " + Name(g);
+            // The held gun by its bullet, and how many of those fly.
+            if (CInstance* g = Find(script::Get(s.me, var::player_gun))) {
+                const double bullet = script::Get(g, var::bullet);
+                script::Value n;
+                script::Builtin(g, g, n, game::builtin::object_get_name, bullet);
+                t += " gun " + std::string(n->Kind() == kKindString ? n->GetStringText() : "?") + " x" +
+                     std::to_string(gameharness::LiveInstances(int32_t(bullet)).size());
+            }
             for (int32_t id : gameharness::LiveInstances(kBoss))
                 if (CInstance* b = InstanceHash::Find(id))
                     t += " boss " + Num(script::Get(b, var::boss_lives)) + " hurtable " +
                          Num(script::Get(b, var::can_take_damage)) + (b->IsVisible() ? " shown" : " hidden");
         }
-        t += " goal " + bot.Goal() + " foes " + std::to_string(s.enemies.size()) + " standing " +
+        t += " " + bot.Where() + " goal " + bot.Goal() + " foes " + std::to_string(s.enemies.size()) + " standing " +
              std::to_string(s.standing.size()) + " items " + std::to_string(s.pickups.size()) + " clear " +
              Num(script::GetGlobal(var::all_doors_open));
         for (CInstance* e : s.enemies)
