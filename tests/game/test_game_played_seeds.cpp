@@ -5,8 +5,11 @@
 // to the area's first level (the swamp's is the run's own), and the bot
 // plays the area's levels through its boss with the lives the run gives.
 // One line per run tells where it ended: the area passed, out of lives
-// (and what took them), or stuck (where, going where). Without the
-// variable the test is skipped, so it costs the suite nothing.
+// (and what took them), or stuck (where, going where). PLAYED_RUN_HITS set
+// adds a line per hit: the bot's trail before it and what lay near. Without
+// PLAYED_RUN_SEEDS the test is skipped, so it costs the suite nothing.
+// For example, from the build tree: PLAYED_RUN_SEEDS=000000007,000000123
+// PLAYED_RUN_AREAS=0,1 tests/game/test_game_played_run --gtest_filter='GamePlayedSeeds.*'
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,16 +65,25 @@ struct SeedRun {
                 std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " trail";
                 for (size_t k = trail.size() > 60 ? trail.size() - 60 : 0; k < trail.size(); k += 4) line += " " + trail[k];
                 const Point me = bot_ >= 0 && Find(bot_) ? At(Find(bot_)) : Point{};
-                for (int32_t object : {int32_t(kTrap), 795, int32_t(game::object::o_pin_spike)})
+                for (int32_t object : {int32_t(kTrap), 795, int32_t(game::object::o_pin_spike), int32_t(game::object::o_peep_laser)})
                     for (int32_t id : gameharness::LiveInstances(object))
                         if (CInstance* z = InstanceHash::Find(id); z && Distance(At(z), me) < 40) {
                             z->RefreshBoundingBox();
                             line += " near " + std::to_string(object) + ":" + std::to_string(z->bbox.left) + "," +
                                     std::to_string(z->bbox.top) + "," + std::to_string(z->bbox.right) + "," +
                                     std::to_string(z->bbox.bottom);
+                            if (object == game::object::o_peep_laser)
+                                line += "/to" + Num(script::Get(z, var::end_x)) + "," + Num(script::Get(z, var::end_y)) + "/s" +
+                                        Num(script::Get(z, var::stage)) + "/d" + Num(script::Get(z, var::distance));
                             if (object == kTrap)
                                 if (CInstance* sp = Find(script::Get(z, var::spikes))) line += "/f" + Num(script::Get(sp, var::image_index));
                         }
+                for (int32_t object : kShotsByDir)
+                    for (int32_t id : gameharness::LiveInstances(object))
+                        if (CInstance* b = InstanceHash::Find(id); b && Distance(At(b), me) < 80)
+                            line += " shot " + std::to_string(object) + "@" + Num(std::round(At(b).x)) + "," +
+                                    Num(std::round(At(b).y)) + "/d" + Num(script::Get(b, var::dir)) + "/s" +
+                                    Num(script::Get(b, var::spd));
                 h.Report(line);
             }
         });
