@@ -395,8 +395,10 @@ public:
                     disc({from.x + (to.x - from.x) * t / std::max(length, 1.0), from.y + (to.y - from.y) * t / std::max(length, 1.0)}, 18);
             }
         // The pocket ghost drifts at its player and strikes at a touch.
-        for (int32_t id : gameharness::LiveInstances(game::object::o_artefact_pocket_ghost))
-            if (CInstance* g = InstanceHash::Find(id)) disc(At(g), 32);
+        // So does a ghost a statue frees, at the nearest creature it sees.
+        for (int32_t object : {game::object::o_artefact_pocket_ghost, game::object::o_graveyard_ghost})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* g = InstanceHash::Find(id)) disc(At(g), 32);
         // A worm's lobbed shot lands on the spot it was thrown at.
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id))
@@ -1049,7 +1051,7 @@ public:
     std::string Goal() const { return Num(std::round(goal_.x)) + "," + Num(std::round(goal_.y)); }
     std::string Where() const {
         return "mouse scale " + Num(scaleX_) + " " + Num(scaleY_) + " off " + Num(offsetX_) + " " + Num(offsetY_) +
-               " fire " + Num(firing_) + " keys " + std::to_string(held_.size());
+               " fire " + Num(firing_) + " keys " + std::to_string(held_.size()) + " breaking " + Num(breakable_);
     }
 
 private:

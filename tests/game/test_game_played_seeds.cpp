@@ -132,6 +132,10 @@ struct SeedRun {
         o << " goal " << bot.Goal() << " foes " << s.enemies.size() << " standing " << s.standing.size() << " clear "
           << script::Truth(script::GetGlobal(var::all_doors_open));
         o << " " << bot.Where();
+        if (s.me)
+            if (CInstance* gun = Find(script::Get(s.me, var::player_gun)))
+                o << " gun " << gun->objectIndex << " bullet " << Num(script::Get(gun, var::bullet)) << " flying "
+                  << gameharness::LiveInstances(int32_t(script::Get(gun, var::bullet))).size() << " made " << h.created.size();
         for (int32_t object : {kEnemy, kEnemyStatic})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* e = InstanceHash::Find(id))
@@ -143,7 +147,7 @@ struct SeedRun {
             o << " door " << d->bbox.left << "," << d->bbox.top << "," << d->bbox.right << "," << d->bbox.bottom << "/"
               << Num(script::Get(d, var::closed));
             // What stands round the door: walls and hazards.
-            for (int32_t object : {kLevelObject, kTrap, 795, 678, 707, 832, 842, 627})
+            for (int32_t object : {kLevelObject, kTrap, 795, 678, 707, 832, 842, 627, kBreakable})
                 for (int32_t id : gameharness::LiveInstances(object))
                     if (CInstance* w = InstanceHash::Find(id); w && w != d) {
                         w->RefreshBoundingBox();
