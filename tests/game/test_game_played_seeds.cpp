@@ -135,7 +135,10 @@ struct SeedRun {
         if (s.me)
             if (CInstance* gun = Find(script::Get(s.me, var::player_gun)))
                 o << " gun " << gun->objectIndex << " bullet " << Num(script::Get(gun, var::bullet)) << " flying "
-                  << gameharness::LiveInstances(int32_t(script::Get(gun, var::bullet))).size() << " made " << h.created.size();
+                  << gameharness::LiveInstances(int32_t(script::Get(gun, var::bullet))).size() << " can use " << Num(script::GetGlobal(var::can_use_weapon)) << " fired lately "
+                  << std::count_if(h.created.begin(), h.created.end(), [&](const gameharness::InstanceRecord& c) {
+                         return c.object == int32_t(script::Get(gun, var::bullet)) && c.frame > h.FramesStarted() - 600;
+                     });
         for (int32_t object : {kEnemy, kEnemyStatic})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* e = InstanceHash::Find(id))
