@@ -392,9 +392,20 @@ public:
             if (CInstance* e = InstanceHash::Find(id); e && script::Eq(script::Get(e, var::attack_now), 1) &&
                                                        script::Truth(script::Get(e, var::lightning)))
                 disc({script::Get(e, var::attack_x), script::Get(e, var::attack_y)}, 22);
+        // A peep's beam, from its eye to the wall, warns before it burns.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_peep_laser))
+            if (CInstance* l = InstanceHash::Find(id)) {
+                const Point from = At(l), to = {script::Get(l, var::end_x), script::Get(l, var::end_y)};
+                const double length = Distance(from, to);
+                if (!script::Gt(script::Get(l, var::distance), 0)) continue;  // its length not found yet
+                for (double t = 0; t <= length; t += 6)
+                    disc({from.x + (to.x - from.x) * t / std::max(length, 1.0), from.y + (to.y - from.y) * t / std::max(length, 1.0)}, 18);
+            }
         // The pocket ghost drifts at its player and strikes at a touch.
-        for (int32_t id : gameharness::LiveInstances(game::object::o_artefact_pocket_ghost))
-            if (CInstance* g = InstanceHash::Find(id)) disc(At(g), 32);
+        // So does a ghost a statue frees, at the nearest creature it sees.
+        for (int32_t object : {game::object::o_artefact_pocket_ghost, game::object::o_graveyard_ghost})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* g = InstanceHash::Find(id)) disc(At(g), 32);
         // A worm's lobbed shot lands on the spot it was thrown at.
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id))
@@ -690,17 +701,6 @@ public:
                 if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
         Point goal = me;
         bool fire = false, enter = false, doorFront = false;
-        // A foe shot at for seconds that has lost no life: the shots graze
-        // a wall on the way (or it stands where they do not reach), and the
-        // bot walks up to it.
-        if (target && target->id == wastedOn_) {
-            if (script::Lt(script::Get(target, var::enemy_lives), wastedLives_)) wastedFrom_ = frame;
-        } else if (target) {
-            wastedOn_ = target->id;
-            wastedFrom_ = frame;
-        }
-        if (target) wastedLives_ = script::Get(target, var::enemy_lives);
-        const bool wasted = target && frame - wastedFrom_ > 300;
         if (target) {
             Aim(At(target));
             fire = true;
@@ -830,7 +830,9 @@ public:
             }
         } else if (visitFirst && !visits.empty()) {
             goal = Visit(me, frame);
-        } else if (mobile && (Distance(me, At(target)) > closeIn || (wasted && Distance(me, At(target)) > backOff + 16))) {
+        } else if (mobile && (Distance(me, At(target)) > closeIn || (Unhurt(target, frame) && Distance(me, At(target)) > 64))) {
+            // (A foe the shots have not hurt for a while is closed in on,
+            // from another side.)
             goal = At(target);
         } else if (mobile && Distance(me, At(target)) < backOff) {
             goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
@@ -875,7 +877,10 @@ public:
             if (const double d = Distance(me, goal); d > 0.5 && d < 6 && frame - stillSince_ > 20)
                 goal = {me.x + (goal.x - me.x) * 8 / d, me.y + (goal.y - me.y) * 8 / d};
         }
-        // A shot coming close: a step across its way.
+        // A shot coming close: a step across its way. The foes' own shots
+        // come in volleys: the step is one clear of every such shot's line,
+        // kept a few frames.
+        std::vector<std::pair<Point, Point>> threats;  // where each is, which way it flies
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
                 CInstance* b = InstanceHash::Find(id);
@@ -897,12 +902,46 @@ public:
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
                 const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
                 if (ownWay && std::fabs(across) > 16) continue;  // it passes by
+                // (The rift boss's fight keeps the single step: its spot is chosen.)
+                if (ownWay && !placed) {
+                    threats.push_back({p, {vx, vy}});
+                    continue;
+                }
                 double side = across >= 0 ? 1 : -1;
                 // The side the walls leave room on.
                 if (!grid_.FreeAt({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
+        if (!threats.empty()) {
+            const auto danger = [&threats](Point q) {
+                int32_t n = 0;
+                for (const auto& [p, v] : threats) {
+                    const double ahead = (q.x - p.x) * v.x + (q.y - p.y) * v.y;
+                    n += ahead > -8 && std::fabs((q.x - p.x) * -v.y + (q.y - p.y) * v.x) < 16;
+                }
+                return n;
+            };
+            if (frame < dodgeHold_ && danger(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
+                goal = dodgeGoal_;
+            } else {
+                double best = 1e18;
+                for (double r : {20.0, 32.0})
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                        if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
+                        const double cost = danger(q) * 1000 + r + Distance(q, goal) * 0.1;
+                        if (cost < best) {
+                            best = cost;
+                            dodgeGoal_ = q;
+                        }
+                    }
+                if (best < 1e17) {
+                    goal = dodgeGoal_;
+                    dodgeHold_ = frame + 10;
+                }
+            }
+        }
         // A way shut by something breakable (roots over dirt, plants before
         // a door): a player shoots it open. Looked at every few frames, when
         // nothing else is being shot at and the walk cannot reach its goal.
@@ -1050,7 +1089,7 @@ public:
     std::string Goal() const { return Num(std::round(goal_.x)) + "," + Num(std::round(goal_.y)); }
     std::string Where() const {
         return "mouse scale " + Num(scaleX_) + " " + Num(scaleY_) + " off " + Num(offsetX_) + " " + Num(offsetY_) +
-               " fire " + Num(firing_) + " keys " + std::to_string(held_.size());
+               " fire " + Num(firing_) + " keys " + std::to_string(held_.size()) + " breaking " + Num(breakable_);
     }
 
 private:
@@ -1142,6 +1181,20 @@ private:
         seenBoss_ = true;
         return true;
     }
+    // Whether the foe shot at has kept its lives for four seconds.
+    bool Unhurt(CInstance* target, int32_t frame) {
+        const double lives = script::Get(target, var::enemy_lives);
+        if (target->id != shotAt_ || lives != shotLives_) {
+            shotAt_ = target->id;
+            shotLives_ = lives;
+            shotSince_ = frame;
+        }
+        return frame - shotSince_ > 240;
+    }
+    int32_t shotAt_ = -1, shotSince_ = 0;
+    Point dodgeGoal_;
+    int32_t dodgeHold_ = -1;
+    double shotLives_ = 0;
     // Where each foe was last seen; the one to seek (Hidden) is the nearest
     // whose instance still lives with lives left but shows no more.
     std::map<int32_t, Point> lastSeen_;
@@ -1170,9 +1223,6 @@ private:
     }
     int32_t turnAt_ = 0;
     double turn_ = 1;
-    // The foe shot at, since when without its losing a life, and its lives.
-    int32_t wastedOn_ = -1, wastedFrom_ = 0;
-    double wastedLives_ = 0;
     Point lastBoss_;
     bool seenBoss_ = false;
 

@@ -5,8 +5,11 @@
 // to the area's first level (the swamp's is the run's own), and the bot
 // plays the area's levels through its boss with the lives the run gives.
 // One line per run tells where it ended: the area passed, out of lives
-// (and what took them), or stuck (where, going where). Without the
-// variable the test is skipped, so it costs the suite nothing.
+// (and what took them), or stuck (where, going where). PLAYED_RUN_HITS set
+// adds a line per hit: the bot's trail before it and what lay near. Without
+// PLAYED_RUN_SEEDS the test is skipped, so it costs the suite nothing.
+// For example, from the build tree: PLAYED_RUN_SEEDS=000000007,000000123
+// PLAYED_RUN_AREAS=0,1 tests/game/test_game_played_run --gtest_filter='GamePlayedSeeds.*'
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,16 +65,25 @@ struct SeedRun {
                 std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " trail";
                 for (size_t k = trail.size() > 60 ? trail.size() - 60 : 0; k < trail.size(); k += 4) line += " " + trail[k];
                 const Point me = bot_ >= 0 && Find(bot_) ? At(Find(bot_)) : Point{};
-                for (int32_t object : {int32_t(kTrap), 795, int32_t(game::object::o_pin_spike)})
+                for (int32_t object : {int32_t(kTrap), 795, int32_t(game::object::o_pin_spike), int32_t(game::object::o_peep_laser)})
                     for (int32_t id : gameharness::LiveInstances(object))
                         if (CInstance* z = InstanceHash::Find(id); z && Distance(At(z), me) < 40) {
                             z->RefreshBoundingBox();
                             line += " near " + std::to_string(object) + ":" + std::to_string(z->bbox.left) + "," +
                                     std::to_string(z->bbox.top) + "," + std::to_string(z->bbox.right) + "," +
                                     std::to_string(z->bbox.bottom);
+                            if (object == game::object::o_peep_laser)
+                                line += "/to" + Num(script::Get(z, var::end_x)) + "," + Num(script::Get(z, var::end_y)) + "/s" +
+                                        Num(script::Get(z, var::stage)) + "/d" + Num(script::Get(z, var::distance));
                             if (object == kTrap)
                                 if (CInstance* sp = Find(script::Get(z, var::spikes))) line += "/f" + Num(script::Get(sp, var::image_index));
                         }
+                for (int32_t object : kShotsByDir)
+                    for (int32_t id : gameharness::LiveInstances(object))
+                        if (CInstance* b = InstanceHash::Find(id); b && Distance(At(b), me) < 80)
+                            line += " shot " + std::to_string(object) + "@" + Num(std::round(At(b).x)) + "," +
+                                    Num(std::round(At(b).y)) + "/d" + Num(script::Get(b, var::dir)) + "/s" +
+                                    Num(script::Get(b, var::spd));
                 h.Report(line);
             }
         });
@@ -120,6 +132,13 @@ struct SeedRun {
         o << " goal " << bot.Goal() << " foes " << s.enemies.size() << " standing " << s.standing.size() << " clear "
           << script::Truth(script::GetGlobal(var::all_doors_open));
         o << " " << bot.Where();
+        if (s.me)
+            if (CInstance* gun = Find(script::Get(s.me, var::player_gun)))
+                o << " gun " << gun->objectIndex << " bullet " << Num(script::Get(gun, var::bullet)) << " flying "
+                  << gameharness::LiveInstances(int32_t(script::Get(gun, var::bullet))).size() << " can use " << Num(script::GetGlobal(var::can_use_weapon)) << " fired lately "
+                  << std::count_if(h.created.begin(), h.created.end(), [&](const gameharness::InstanceRecord& c) {
+                         return c.object == int32_t(script::Get(gun, var::bullet)) && c.frame > h.FramesStarted() - 600;
+                     });
         for (int32_t object : {kEnemy, kEnemyStatic})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* e = InstanceHash::Find(id))
@@ -131,7 +150,7 @@ struct SeedRun {
             o << " door " << d->bbox.left << "," << d->bbox.top << "," << d->bbox.right << "," << d->bbox.bottom << "/"
               << Num(script::Get(d, var::closed));
             // What stands round the door: walls and hazards.
-            for (int32_t object : {kLevelObject, kTrap, 795, 678, 707, 832, 842, 627})
+            for (int32_t object : {kLevelObject, kTrap, 795, 678, 707, 832, 842, 627, kBreakable})
                 for (int32_t id : gameharness::LiveInstances(object))
                     if (CInstance* w = InstanceHash::Find(id); w && w != d) {
                         w->RefreshBoundingBox();
