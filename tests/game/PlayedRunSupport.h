@@ -453,14 +453,21 @@ public:
                !(avoid_ && (hazard_[size_t(cy * w_ + cx)] ||
                             ((avoidPlates || roundPlates_) && plate_[size_t(cy * w_ + cx)])));
     }
-    // Whether a shot from a to b meets no wall on the way.
+    // Whether a shot from a to b meets no wall on the way: its line and the
+    // two beside it a bullet's half-width off (a shot along a wall's edge
+    // grazes the wall and ends there).
     bool ClearShot(Point a, Point b) const {
         const double d = Distance(a, b);
-        for (double t = 0; t <= d; t += 2) {
-            const int32_t cx = int32_t((a.x + (b.x - a.x) * t / std::max(d, 1.0)) / kCell);
-            const int32_t cy = int32_t((a.y + (b.y - a.y) * t / std::max(d, 1.0)) / kCell);
-            if (cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)]) return false;
-        }
+        const double nx = d < 1 ? 0 : -(b.y - a.y) / d * 3, ny = d < 1 ? 0 : (b.x - a.x) / d * 3;
+        for (double t = 0; t <= d; t += 2)
+            for (double side = -1; side <= 1; side += 1) {
+                // The ends may lie against a wall (a foe at its edge, the shot's start).
+                if (side != 0 && (t < 6 || t > d - 6)) continue;
+                const double x = a.x + (b.x - a.x) * t / std::max(d, 1.0) + nx * side;
+                const double y = a.y + (b.y - a.y) * t / std::max(d, 1.0) + ny * side;
+                const int32_t cx = int32_t(x / kCell), cy = int32_t(y / kCell);
+                if (cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)]) return false;
+            }
         return true;
     }
     // The path from `from` to the reachable cell nearest `to`, as points;
