@@ -884,6 +884,24 @@ public:
             if (const double d = Distance(me, goal); d > 0.5 && d < 6 && frame - stillSince_ > 20)
                 goal = {me.x + (goal.x - me.x) * 8 / d, me.y + (goal.y - me.y) * 8 / d};
         }
+        // A foe charging this way (the armoured charger): a step across its way.
+        if (!unarmed && !atDoor && !placed) {
+            std::map<int32_t, Point> seen;
+            for (CInstance* e : s.enemies) {
+                if (e->objectIndex != kEnemy) continue;
+                const Point p = At(e);
+                seen[e->id] = p;
+                const auto last = foesAt_.find(e->id);
+                if (last == foesAt_.end()) continue;
+                const double vx = p.x - last->second.x, vy = p.y - last->second.y, v = std::hypot(vx, vy);
+                const double d = Distance(me, p);
+                if (v < 1.8 || d > 100 || (me.x - p.x) * vx + (me.y - p.y) * vy < 0.8 * v * d) continue;
+                double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
+                if (!grid_.FreeAt({me.x - vy / v * side * 16, me.y + vx / v * side * 16})) side = -side;
+                goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
+            }
+            foesAt_ = std::move(seen);
+        }
         // A shot coming close: a step across its way. The foes' own shots
         // come in volleys: the step is one clear of every such shot's line,
         // kept a few frames.
@@ -1201,6 +1219,7 @@ private:
     int32_t shotAt_ = -1, shotSince_ = 0;
     Point dodgeGoal_;
     int32_t dodgeHold_ = -1;
+    std::map<int32_t, Point> foesAt_;  // where each foe in sight stood a step ago
     double shotLives_ = 0;
     // Where each foe was last seen; the one to seek (Hidden) is the nearest
     // whose instance still lives with lives left but shows no more.
