@@ -15,6 +15,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 #include "tests/game/controller/ControllerStepSupport.h"
@@ -118,6 +119,8 @@ public:
     double infoPage = -2;
 
     std::string seedText;     // the seed entry's text once typed
+    // The nine digits typed into the seed entry.
+    std::string seedDigits = kSeedDigits;
     bool joined = false, ready = false;
     double hero = -1;
     // Every key pressed: the frame it goes down in, the key, and where:
@@ -169,7 +172,7 @@ private:
             }
             // The editor is open: the digit under the cursor, then the cursor on.
             if (!Eq(GetGlobal(var::edit_seed_num), typed_)) return Press(kRight);
-            Press(kNumpad0 + (kSeedDigits[typed_] - '0'));
+            Press(kNumpad0 + (seedDigits[size_t(typed_)] - '0'));
             ++typed_;
             return;
         }
@@ -293,18 +296,48 @@ constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
 constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
-constexpr int32_t kHazards[] = {kTrap, 795, 678, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck};
+// (The lake's mud puddles only slow a player down: they are walked through.)
+constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck,
+                                // A pin's row of spikes, walked off while they wait to rise.
+                                game::object::o_pin_spike};
 // Shots that hurt a player: dodged when they come close.
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
 constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_boss_projectile,
-                              game::object::o_rift_boss_projectile, game::object::o_rift_ground_projectile};
+                              game::object::o_rift_boss_projectile, game::object::o_rift_ground_projectile,
+                              // The later areas' foes' shots.
+                              game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
+                              game::object::o_fake_penguin_bullet,
+                              game::object::o_puffus_bullet, game::object::o_rat_bullet, game::object::o_scarlet_bullet,
+                              game::object::o_snowball_spider_bullet, game::object::o_spark_slug_bullet,
+                              game::object::o_spur_bullet, game::object::o_graveyard_boss_bone};
+// Of those, the ones that fly by their own `dir`.
+constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
+                                   game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
+                                   game::object::o_rat_bullet, game::object::o_scarlet_bullet,
+                                   game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
+                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone};
+// The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
+constexpr double kFatFly = 5, kFatFlyBlast = 50;
+// Bombs that burst into a blast ring of the given radius where they lie:
+// the pinky's (a player near sets it off at once) and the spawner's egg.
+constexpr struct {
+    int32_t object;
+    double radius;
+} kBombs[] = {{game::object::o_pinky_bullet, 30}, {game::object::o_spawner_egg, 50}};
 // The later bosses, fought from a ring round their spot.
 constexpr int32_t kRedForestBoss = game::object::o_redforest_boss, kLakeBoss = game::object::o_driedoutlake_boss,
                   kDungeonBoss = game::object::o_dungeon_boss, kDungeonTail = game::object::o_dungeon_boss_tail;
 constexpr int32_t kRiftBoss = game::object::o_evil_teal;
+constexpr int32_t kGraveyardBoss = game::object::o_graveyard_boss;
 // What a player goes for: coins, keys, hearts and items on the floor.
 constexpr int32_t kPickups[] = {780, 649, 782, 785};
+constexpr int32_t kFloorItem = 785;
+// Artefacts a player who has met them leaves lying (each shows its own
+// picture): the infected bandages, the guts and the leech, which take
+// lives, the death, which makes any hit the last, and the pocket ghost,
+// which hunts its holder with a deadly touch.
+constexpr double kCursedArtefacts[] = {1001, 1035, 1038, 1052, 1071};
 
 struct Point {
     double x = 0, y = 0;
@@ -372,6 +405,12 @@ public:
                 }
         }
         walls = int32_t(boxes.size());
+        Hazards();
+    }
+    // The hazards are looked at every step: a trap's spikes warn only 0.7 s
+    // before they rise.
+    void Hazards() {
+        if (w_ <= 0) return;
         // Floor hazards (acid, a trap whose spikes warn or are up) are kept
         // off while another way exists: cells where the player's feet (its
         // box without the top 8 pixels) would touch one, with a margin. A
@@ -387,32 +426,107 @@ public:
                         cells[size_t(cy * w_ + cx)] = 1;
                 }
         };
+        // Blasts to come: a bomb's, a spawner egg's, a fat fly's (alive or
+        // in its dying burst), kept off by their reach and a margin.
+        const auto disc = [this](Point at, double radius) {
+            const int32_t r = int32_t(radius) / kCell + 1;
+            const int32_t ax = int32_t(at.x) / kCell, ay = int32_t(at.y) / kCell;
+            for (int32_t cy = std::max(0, ay - r); cy <= std::min(h_ - 1, ay + r); ++cy)
+                for (int32_t cx = std::max(0, ax - r); cx <= std::min(w_ - 1, ax + r); ++cx)
+                    if (std::hypot(cx * kCell + 2 - at.x, cy * kCell + 2 - at.y) <= radius) hazard_[size_t(cy * w_ + cx)] = 1;
+        };
+        // (The magma artefact widens every blast by half for each held.)
+        const double magma = 1 + 0.5 * std::max(0.0, script::GetGlobal(var::artefact_magma));
+        for (const auto& bomb : kBombs)
+            for (int32_t id : gameharness::LiveInstances(bomb.object))
+                if (CInstance* b = InstanceHash::Find(id)) disc(At(b), bomb.radius * magma + 12);
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
+                const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
+                if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690))
+                    disc(At(e), kFatFlyBlast * magma + 12);
+            }
+        // A caster's lightning creeps at its player: its strike point is kept off.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_EnemyStatic))
+            if (CInstance* e = InstanceHash::Find(id); e && script::Eq(script::Get(e, var::attack_now), 1) &&
+                                                       script::Truth(script::Get(e, var::lightning)))
+                disc({script::Get(e, var::attack_x), script::Get(e, var::attack_y)}, 22);
+        // A peep's beam, from its eye to the wall, warns before it burns.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_peep_laser))
+            if (CInstance* l = InstanceHash::Find(id)) {
+                const Point from = At(l), to = {script::Get(l, var::end_x), script::Get(l, var::end_y)};
+                const double length = Distance(from, to);
+                if (!script::Gt(script::Get(l, var::distance), 0)) continue;  // its length not found yet
+                for (double t = 0; t <= length; t += 6)
+                    disc({from.x + (to.x - from.x) * t / std::max(length, 1.0), from.y + (to.y - from.y) * t / std::max(length, 1.0)}, 18);
+            }
+        // The pocket ghost drifts at its player and strikes at a touch.
+        // So does a ghost a statue frees, at the nearest creature it sees.
+        for (int32_t object : {game::object::o_artefact_pocket_ghost, game::object::o_graveyard_ghost})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* g = InstanceHash::Find(id)) disc(At(g), 32);
+        // A worm's lobbed shot lands on the spot it was thrown at.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
+            if (CInstance* w = InstanceHash::Find(id))
+                disc({script::Get(w, var::dest_x), script::Get(w, var::dest_y)}, 22);
+        // A rolling boulder, and the way it rolls on.
+        if (avoidBoulders)
+            for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boulder))
+                if (CInstance* b = InstanceHash::Find(id)) {
+                    const double dir = script::Get(b, var::dir) * M_PI / 180;
+                    for (double ahead = 0; ahead <= 64; ahead += 8)
+                        disc({script::Get(b, var::x) + ahead * std::cos(dir), script::Get(b, var::y) - ahead * std::sin(dir)}, 20);
+                }
+        // Coins burn a player who holds the hot coin: walked round then.
+        if (avoidCoins)
+            for (int32_t id : gameharness::LiveInstances(game::object::o_coin))
+                if (CInstance* c = InstanceHash::Find(id)) {
+                    c->RefreshBoundingBox();
+                    mark(hazard_, c->bbox, 6);
+                }
+        // A foe that holds its place hurts at a touch: its box is kept off too.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_EnemyStatic))
+            if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Gt(script::Get(e, var::enemy_lives), 0)) {
+                e->RefreshBoundingBox();
+                mark(hazard_, e->bbox, 8);
+            }
         for (int32_t object : kHazards)
             for (int32_t id : gameharness::LiveInstances(object)) {
                 CInstance* z = InstanceHash::Find(id);
                 if (!z) continue;
                 z->RefreshBoundingBox();
                 if (object != kTrap) {
-                    mark(hazard_, z->bbox);
+                    // An acid puddle still growing is kept off at its full size.
+                    const double scale = object == game::object::o_acid_puddle ? script::Get(z, var::image_xscale) : 1;
+                    const int32_t grow = scale > 0.1 && scale < 1 ? int32_t((z->bbox.right - z->bbox.left) * (1 / scale - 1) / 2) : 0;
+                    mark(hazard_, z->bbox, 2 + grow);
                     continue;
                 }
                 mark(plate_, z->bbox, kPlateMargin);
                 CInstance* spikes = Find(script::Get(z, var::spikes));
-                if (spikes && script::Ge(script::Get(spikes, var::image_index), 1)) mark(hazard_, z->bbox);
+                if (spikes && script::Ge(script::Get(spikes, var::image_index), 1)) mark(hazard_, z->bbox, kPlateMargin);
             }
     }
     bool Free(int32_t cx, int32_t cy) const {
         return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)] &&
-               !(avoid_ && (hazard_[size_t(cy * w_ + cx)] || (avoidPlates && plate_[size_t(cy * w_ + cx)])));
+               !(avoid_ && (hazard_[size_t(cy * w_ + cx)] ||
+                            ((avoidPlates || roundPlates_) && plate_[size_t(cy * w_ + cx)])));
     }
-    // Whether a shot from a to b meets no wall on the way.
+    // Whether a shot from a to b meets no wall on the way: its line and the
+    // two beside it a bullet's half-width off (a shot along a wall's edge
+    // grazes the wall and ends there).
     bool ClearShot(Point a, Point b) const {
         const double d = Distance(a, b);
-        for (double t = 0; t <= d; t += 2) {
-            const int32_t cx = int32_t((a.x + (b.x - a.x) * t / std::max(d, 1.0)) / kCell);
-            const int32_t cy = int32_t((a.y + (b.y - a.y) * t / std::max(d, 1.0)) / kCell);
-            if (cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)]) return false;
-        }
+        const double nx = d < 1 ? 0 : -(b.y - a.y) / d * 3, ny = d < 1 ? 0 : (b.x - a.x) / d * 3;
+        for (double t = 0; t <= d; t += 2)
+            for (double side = -1; side <= 1; side += 1) {
+                // The ends may lie against a wall (a foe at its edge, the shot's start).
+                if (side != 0 && (t < 6 || t > d - 6)) continue;
+                const double x = a.x + (b.x - a.x) * t / std::max(d, 1.0) + nx * side;
+                const double y = a.y + (b.y - a.y) * t / std::max(d, 1.0) + ny * side;
+                const int32_t cx = int32_t(x / kCell), cy = int32_t(y / kCell);
+                if (cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)]) return false;
+            }
         return true;
     }
     // The path from `from` to the reachable cell nearest `to`, as points;
@@ -420,14 +534,21 @@ public:
     std::vector<Point> Path(Point from, Point to) {
         // Round the traps' plates when that still gets near the goal, else
         // across the plates; never through a hazard that is live.
-        avoid_ = true;
-        std::vector<Point> safe = Search(from, to);
+        // Only when no such way gets near, through whatever lies there.
+        const auto end = [from](const std::vector<Point>& way) { return way.empty() ? from : way.back(); };
+        avoid_ = roundPlates_ = true;
+        std::vector<Point> best = Search(from, to);
+        roundPlates_ = false;
+        if (Distance(end(best), to) >= 24 && !avoidPlates) {
+            std::vector<Point> across = Search(from, to);
+            if (Distance(end(across), to) + 8 < Distance(end(best), to)) best = std::move(across);
+        }
         avoid_ = false;
-        const Point end = safe.empty() ? from : safe.back();
-        if (Distance(end, to) < 24 || avoidPlates) return safe;
-        std::vector<Point> direct = Search(from, to);
-        const Point end2 = direct.empty() ? from : direct.back();
-        return Distance(end2, to) + 8 < Distance(end, to) ? direct : safe;
+        if (Distance(end(best), to) >= 24 && crossHazards) {
+            std::vector<Point> direct = Search(from, to);
+            if (Distance(end(direct), to) + 8 < Distance(end(best), to)) best = std::move(direct);
+        }
+        return best;
     }
     bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
     // Whether the player's box at p would touch a hazard.
@@ -527,11 +648,16 @@ public:
     // The plates too are walked round where the player lingers (the boss's
     // fight): each crossing sets a trap off.
     bool avoidPlates = false;
+    bool avoidCoins = false;
+    bool avoidBoulders = true;
+    // Live hazards (spikes up, acid) are waited out, and crossed only when
+    // the walk has made no headway for a long while.
+    bool crossHazards = false;
 
 private:
     int32_t w_ = 0, h_ = 0;
     std::vector<uint8_t> blocked_, wall_, hazard_, plate_;
-    bool avoid_ = false;
+    bool avoid_ = false, roundPlates_ = false;
 };
 
 // A level as the bot sees it.
@@ -574,6 +700,8 @@ public:
 
     // A player who only walks up to the foes: no shots, no dodging.
     bool unarmed = false;
+    // Whether the dungeon's rolling boulders are stepped away from.
+    bool dodgeBoulders = true;
     // How near a foe on the move it walks up to (farther it closes in) and
     // how near it lets one come (nearer it backs off): a gun of short reach
     // wants them small.
@@ -591,6 +719,13 @@ public:
     // one shot once the guns are given back, at the boss (a kill) or away
     // from it (a miss).
     bool finishRiftBoss = true;
+    // The doors it takes first where more than one stands open, by their
+    // kind as each door's look tells it (0 the next level, 1 the boss's, 2
+    // a shop, 3 the next area, 4 the dried-out lake), in this order; other
+    // open doors after these. Empty: the nearest.
+    std::vector<double> doorKinds;
+    // Whether it leaves the cursed artefacts lying.
+    bool leaveCursed = false;
     // The frame the final shot went, -1 before.
     int32_t finalShotAt = -1;
     // False: what lies on the floor is left there (a gun taken would change
@@ -605,6 +740,9 @@ public:
         Sight s = Look();
         if (!s.me) return Hold({}, false);
         const Point me = At(s.me);
+        grid_.avoidCoins = script::Gt(
+            script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
+        grid_.avoidBoulders = dodgeBoulders;
         if (frame % 10 == 0 || grid_.walls == 0) {
             grid_.Build();
             traps_.clear();
@@ -613,8 +751,12 @@ public:
                     t->RefreshBoundingBox();
                     traps_.push_back(t->bbox);
                 }
+        } else {
+            grid_.Hazards();
         }
         s.me->RefreshBoundingBox();
+        for (CInstance* e : s.enemies) lastSeen_[e->id] = At(e);
+        for (CInstance* e : s.standing) lastSeen_[e->id] = At(e);
         // Fight: the nearest foe in the open is shot at; walk to it when
         // nothing else is left to do. Then what lies on the floor, then the
         // nearest open door.
@@ -629,7 +771,7 @@ public:
             for (CInstance* e : s.standing)
                 if (grid_.ClearShot(me, At(e)) && (!target || Distance(me, At(e)) < Distance(me, At(target)))) target = e;
         Point goal = me;
-        bool fire = false, enter = false;
+        bool fire = false, enter = false, doorFront = false;
         if (target) {
             Aim(At(target));
             fire = true;
@@ -646,6 +788,12 @@ public:
         }
         std::vector<CInstance*> takeable;
         for (CInstance* i : takeItems ? s.pickups : std::vector<CInstance*>{}) {
+            if (leaveCursed && i->objectIndex == kFloorItem &&
+                std::find(std::begin(kCursedArtefacts), std::end(kCursedArtefacts), script::Get(i, var::item_number)) !=
+                    std::end(kCursedArtefacts))
+                continue;
+            // What lies in acid or on live spikes waits.
+            if (grid_.OnHazard(At(i)) || (grid_.avoidCoins && i->objectIndex == game::object::o_coin)) continue;
             int32_t presses = 0;
             for (const Point& t : tried_) presses += Distance(t, At(i)) < 12;
             if (presses < 2) takeable.push_back(i);
@@ -753,7 +901,9 @@ public:
             }
         } else if (visitFirst && !visits.empty()) {
             goal = Visit(me, frame);
-        } else if (mobile && Distance(me, At(target)) > closeIn) {
+        } else if (mobile && (Distance(me, At(target)) > closeIn || (Unhurt(target, frame) && Distance(me, At(target)) > 64))) {
+            // (A foe the shots have not hurt for a while is closed in on,
+            // from another side.)
             goal = At(target);
         } else if (mobile && Distance(me, At(target)) < backOff) {
             goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
@@ -763,10 +913,19 @@ public:
             if (enter) tried_.push_back(goal);
         } else if (!mobile && nearest && !s.clear) {
             goal = At(nearest);
+        } else if (!s.clear && !target && (Footprint() || Hidden(me))) {
+            // A foe out of sight (the invisible frog) is followed by its
+            // newest footprint, else sought where it was last seen.
+            goal = hiddenAt_;
         } else if (!visits.empty()) {
             goal = Visit(me, frame);
         } else if (door) {
-            goal = Middle(door);
+            // A door stands in the floor's top edge: it is taken from the
+            // floor in front of it, where the player's box meets the door's
+            // (its feet may not).
+            door->RefreshBoundingBox();
+            goal = {Middle(door).x, door->bbox.bottom + 5.0};
+            doorFront = true;
             enter = Distance(me, goal) < 30 && frame % 10 == 0;
         } else if (s.crow) {
             // A shop whose doors stay shut: a trade with the crow at its counter.
@@ -782,39 +941,112 @@ public:
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
-        if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) goal = grid_.Escape(me);
-        // A shot coming close: a step across its way.
+        if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) {
+            goal = grid_.Escape(me);
+            // The first cell off it may lie closer than a walk's step: once
+            // the bot has stood still there, a few pixels on that way.
+            if (const double d = Distance(me, goal); d > 0.5 && d < 6 && frame - stillSince_ > 20)
+                goal = {me.x + (goal.x - me.x) * 8 / d, me.y + (goal.y - me.y) * 8 / d};
+        }
+        // A foe charging this way (the armoured charger): a step across its way.
+        if (!unarmed && !atDoor && !placed) {
+            std::map<int32_t, Point> seen;
+            for (CInstance* e : s.enemies) {
+                if (e->objectIndex != kEnemy) continue;
+                const Point p = At(e);
+                seen[e->id] = p;
+                const auto last = foesAt_.find(e->id);
+                if (last == foesAt_.end()) continue;
+                const double vx = p.x - last->second.x, vy = p.y - last->second.y, v = std::hypot(vx, vy);
+                const double d = Distance(me, p);
+                if (v < 1.8 || d > 100 || (me.x - p.x) * vx + (me.y - p.y) * vy < 0.8 * v * d) continue;
+                double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
+                if (!grid_.FreeAt({me.x - vy / v * side * 16, me.y + vx / v * side * 16})) side = -side;
+                goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
+            }
+            foesAt_ = std::move(seen);
+        }
+        // A shot coming close: a step across its way. The foes' own shots
+        // come in volleys: the step is one clear of every such shot's line,
+        // kept a few frames.
+        std::vector<std::pair<Point, Point>> threats;  // where each is, which way it flies
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
                 CInstance* b = InstanceHash::Find(id);
                 if (!b) continue;
                 const Point p = At(b);
                 const double d = Distance(me, p);
-                if (d > 48 || d < 1) continue;
-                const double dir = script::Get(b, var::direction) * M_PI / 180;
+                // The foes' own shots fly by their `dir`: their way is seen,
+                // and a fast one is stepped from sooner.
+                const bool ownWay = std::find(std::begin(kShotsByDir), std::end(kShotsByDir), object) != std::end(kShotsByDir);
+                const double reach = ownWay ? std::max(48.0, 20 * script::Get(b, var::spd)) : 48;
+                if (d > reach || d < 1) continue;
+                const double dir = script::Get(b, ownWay ? var::dir : var::direction) * M_PI / 180;
                 double vx = std::cos(dir), vy = -std::sin(dir);
-                if (script::Get(b, var::speed) == 0) {
+                if (!ownWay && script::Get(b, var::speed) == 0) {
                     vx = (me.x - p.x) / d;
                     vy = (me.y - p.y) / d;
                 }
                 // Coming this way: to the side of its line, away from it.
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
-                const double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
+                const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
+                if (ownWay && std::fabs(across) > 16) continue;  // it passes by
+                // (The rift boss's fight keeps the single step: its spot is chosen.)
+                if (ownWay && !placed) {
+                    threats.push_back({p, {vx, vy}});
+                    continue;
+                }
+                double side = across >= 0 ? 1 : -1;
+                // The side the walls leave room on.
+                if (!grid_.FreeAt({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
-        // A way shut by something breakable (roots over dirt): a player
-        // shoots it open. Looked at every few frames, when nothing else is
-        // being shot at and the walk cannot reach its goal.
+        if (!threats.empty()) {
+            const auto danger = [&threats](Point q) {
+                int32_t n = 0;
+                for (const auto& [p, v] : threats) {
+                    const double ahead = (q.x - p.x) * v.x + (q.y - p.y) * v.y;
+                    n += ahead > -8 && std::fabs((q.x - p.x) * -v.y + (q.y - p.y) * v.x) < 16;
+                }
+                return n;
+            };
+            if (frame < dodgeHold_ && danger(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
+                goal = dodgeGoal_;
+            } else {
+                double best = 1e18;
+                for (double r : {20.0, 32.0})
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                        if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
+                        const double cost = danger(q) * 1000 + r + Distance(q, goal) * 0.1;
+                        if (cost < best) {
+                            best = cost;
+                            dodgeGoal_ = q;
+                        }
+                    }
+                if (best < 1e17) {
+                    goal = dodgeGoal_;
+                    dodgeHold_ = frame + 10;
+                }
+            }
+        }
+        // A way shut by something breakable (roots over dirt, plants before
+        // a door): a player shoots it open. Looked at every few frames, when
+        // nothing else is being shot at and the walk cannot reach its goal.
         if (frame % 10 == 0) {
             breakable_ = -1;
-            if (!fire && !finalScene_ && Distance(me, goal) > 24) {
+            // (A door's front must be stood on: roots there are shot open.)
+            const double near = doorFront ? 4 : 24;
+            if (!fire && !finalScene_ && Distance(me, goal) > near) {
                 const std::vector<Point> way = grid_.Path(me, goal);
                 const Point end = way.empty() ? me : way.back();
-                if (Distance(end, goal) > 24) {
+                if (Distance(end, goal) > near) {
                     std::vector<CInstance*> near;
                     for (int32_t id : gameharness::LiveInstances(kBreakable))
-                        if (CInstance* b = InstanceHash::Find(id); b && Distance(end, Middle(b)) < 40) near.push_back(b);
+                        if (CInstance* b = InstanceHash::Find(id);
+                            b && (Distance(end, Middle(b)) < 40 || (doorFront && Distance(goal, Middle(b)) < 40)))
+                            near.push_back(b);
                     if (CInstance* b = Nearest(near, me)) breakable_ = b->id;
                 }
             }
@@ -836,9 +1068,44 @@ public:
         if (CInstance* b = Find(breakable_); b && !fire) {
             Aim(Middle(b));
             fire = true;
+            // A shot fired from inside its box passes through: a step back first.
+            b->RefreshBoundingBox();
+            const InstanceBBox& bb = b->bbox;
+            const InstanceBBox& mine = s.me->bbox;
+            const auto near = [&](Point q, int32_t gap) {
+                const double l = mine.left - me.x + q.x, r = mine.right - me.x + q.x, t = mine.top - me.y + q.y,
+                             bo = mine.bottom - me.y + q.y;
+                return l <= bb.right + gap && r >= bb.left - gap && t <= bb.bottom + gap && bo >= bb.top - gap;
+            };
+            if (near(me, 4)) {
+                // The nearest free spot a little off its box.
+                const Point m = Middle(b);
+                double bestD = 1e18;
+                for (double r = 16; r <= 48; r += 8)
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const Point q = {m.x + r * std::cos(k * M_PI / 8), m.y + r * std::sin(k * M_PI / 8)};
+                        if (!grid_.FreeAt(q) || grid_.OnHazard(q) || near(q, 6)) continue;
+                        if (const double d = Distance(me, q); d < bestD) {
+                            bestD = d;
+                            goal = q;
+                        }
+                    }
+            }
         }
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
+        // The action key on a door goes through it: not pressed for a take
+        // while the bot stands in or beside an open door other than the one
+        // it chose.
+        if (enter && !doorKinds.empty())
+            for (CInstance* d : s.doors) {
+                d->RefreshBoundingBox();
+                const InstanceBBox& a = s.me->bbox;
+                const InstanceBBox& b = d->bbox;
+                if (d != door && script::Eq(script::Get(d, var::closed), 0) && a.left - 3 <= b.right &&
+                    a.right + 3 >= b.left && a.top - 3 <= b.bottom && a.bottom + 3 >= b.top)
+                    enter = false;
+            }
         if (enter) keys.push_back(kEnter);
         Hold(keys, fire && fireAllowed);
     }
@@ -922,12 +1189,13 @@ public:
     std::string Goal() const { return Num(std::round(goal_.x)) + "," + Num(std::round(goal_.y)); }
     std::string Where() const {
         return "mouse scale " + Num(scaleX_) + " " + Num(scaleY_) + " off " + Num(offsetX_) + " " + Num(offsetY_) +
-               " fire " + Num(firing_) + " keys " + std::to_string(held_.size());
+               " fire " + Num(firing_) + " keys " + std::to_string(held_.size()) + " breaking " + Num(breakable_);
     }
 
 private:
-    // The red forest's, the lake's and the dungeon's bosses: the bot keeps to
-    // a ring round the boss's spot (out of the crystals' reach, off the mud
+    // The graveyard's, the red forest's, the lake's and the dungeon's bosses:
+    // the bot keeps to a ring round the boss's spot (out of the graveyard
+    // boss's reach where it stands, out of the crystals' reach, off the mud
     // that is not a puddle, out of the hole's pull), walking along it and
     // turning back now and then so that a rock's shadow falls behind it,
     // and shoots the boss when it can be hurt, else a tail that is up, else
@@ -938,7 +1206,7 @@ private:
         using script::Eq;
         using script::Get;
         CInstance* main = nullptr;
-        for (int32_t object : {kRedForestBoss, kLakeBoss, kDungeonBoss})
+        for (int32_t object : {kRedForestBoss, kLakeBoss, kDungeonBoss, kGraveyardBoss})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* b = InstanceHash::Find(id)) main = b;
         if (!main) return false;
@@ -960,7 +1228,9 @@ private:
         // the dungeon's round its hole).
         Point centre = At(main);
         double radius = 150;
-        if (kind == kLakeBoss) {
+        if (kind == kGraveyardBoss) {
+            radius = 110;
+        } else if (kind == kLakeBoss) {
             radius = 96;
             for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
                 if (CInstance* m = InstanceHash::Find(id)) centre = At(m);
@@ -995,12 +1265,14 @@ private:
                     const double ux = dist < 1 ? 1 : (me.x - p.x) / dist, uy = dist < 1 ? 0 : (me.y - p.y) / dist;
                     goal = {me.x + ux * 40, me.y + uy * 40};
                 }
-        // The lake's boss charging this way: a step across its way.
+        // The lake's boss charging or the graveyard's rolling this way: a
+        // step across its way.
         const Point b = At(main);
-        if (kind == kLakeBoss && seenBoss_) {
+        // (The graveyard's rolls on, bouncing, from farther.)
+        if ((kind == kLakeBoss || kind == kGraveyardBoss) && seenBoss_) {
             const double vx = b.x - lastBoss_.x, vy = b.y - lastBoss_.y, v = std::hypot(vx, vy);
             const double d = Distance(me, b);
-            if (v > 1.2 && d < 90 && (me.x - b.x) * vx + (me.y - b.y) * vy > 0) {
+            if (v > 1.2 && d < (kind == kGraveyardBoss ? 120 : 90) && (me.x - b.x) * vx + (me.y - b.y) * vy > 0) {
                 const double side = (me.x - b.x) * -vy + (me.y - b.y) * vx >= 0 ? 1 : -1;
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
@@ -1008,6 +1280,47 @@ private:
         lastBoss_ = b;
         seenBoss_ = true;
         return true;
+    }
+    // Whether the foe shot at has kept its lives for four seconds.
+    bool Unhurt(CInstance* target, int32_t frame) {
+        const double lives = script::Get(target, var::enemy_lives);
+        if (target->id != shotAt_ || lives != shotLives_) {
+            shotAt_ = target->id;
+            shotLives_ = lives;
+            shotSince_ = frame;
+        }
+        return frame - shotSince_ > 240;
+    }
+    int32_t shotAt_ = -1, shotSince_ = 0;
+    Point dodgeGoal_;
+    int32_t dodgeHold_ = -1;
+    std::map<int32_t, Point> foesAt_;  // where each foe in sight stood a step ago
+    double shotLives_ = 0;
+    // Where each foe was last seen; the one to seek (Hidden) is the nearest
+    // whose instance still lives with lives left but shows no more.
+    std::map<int32_t, Point> lastSeen_;
+    Point hiddenAt_;
+    bool Footprint() {
+        const std::vector<int32_t> feet = gameharness::LiveInstances(game::object::o_inv_frog_feet);
+        CInstance* newest = feet.empty() ? nullptr : InstanceHash::Find(*std::max_element(feet.begin(), feet.end()));
+        if (newest) hiddenAt_ = At(newest);
+        return newest != nullptr;
+    }
+    bool Hidden(Point me) {
+        double best = 1e18;
+        for (auto it = lastSeen_.begin(); it != lastSeen_.end();) {
+            CInstance* e = InstanceHash::Find(it->first);
+            if (!e || !script::Gt(script::Get(e, var::enemy_lives), 0)) {
+                it = lastSeen_.erase(it);
+                continue;
+            }
+            if (!e->IsVisible() && Distance(me, it->second) < best) {
+                best = Distance(me, it->second);
+                hiddenAt_ = it->second;
+            }
+            ++it;
+        }
+        return best < 1e17;
     }
     int32_t turnAt_ = 0;
     double turn_ = 1;
@@ -1024,16 +1337,29 @@ private:
             }
         return best;
     }
-    static CInstance* OpenDoor(const std::vector<CInstance*>& doors, Point me) {
+    // The nearest open door; of the kinds in doorKinds, the first kind open.
+    CInstance* OpenDoor(const std::vector<CInstance*>& doors, Point me) const {
         std::vector<CInstance*> open;
         for (CInstance* d : doors)
             if (script::Eq(script::Get(d, var::closed), 0)) open.push_back(d);
+        for (double kind : doorKinds) {
+            std::vector<CInstance*> of;
+            for (CInstance* d : open)
+                if (script::Eq(script::Get(d, var::type), kind)) of.push_back(d);
+            if (!of.empty()) return Nearest(of, me);
+        }
         return Nearest(open, me);
     }
 
     // The keys that walk the path toward `goal`.
     std::vector<int32_t> Walk(Point me, Point goal) {
         if (Distance(me, goal) < 3) return {};
+        if (Distance(goal, headwayGoal_) > 24 || Distance(me, goal) < headway_ - 8) {
+            headwayGoal_ = goal;
+            headway_ = Distance(me, goal);
+            headwayAt_ = frame_;
+        }
+        grid_.crossHazards = frame_ - headwayAt_ > 300;
         if (frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
             path_ = grid_.Path(me, goal);
             pathAt_ = frame_;
@@ -1145,6 +1471,10 @@ private:
     std::vector<Point> tried_;
     double triedLevel_ = -1;
     int32_t pathAt_ = -100;
+    // The walk's headway: the goal, the least distance to it, and when it was made.
+    Point headwayGoal_;
+    double headway_ = 0;
+    int32_t headwayAt_ = 0;
     Point pathGoal_;
     Point lastSpot_;
     int32_t stillSince_ = 0, dodgeUntil_ = 0, dodge_ = 0;

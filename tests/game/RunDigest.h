@@ -164,11 +164,17 @@ inline std::string SlotName(int32_t slot) {
     return name ? name : "#" + std::to_string(slot);
 }
 
-// Globals the game fills from the sound device, not from the run: the menu
+// Variables the game fills from the sound device, not from the run: the menu
 // track's play position is where the mixer, on its own thread, has got to
 // when the level's music takes over, and it only sets where that track
-// resumes. No input recording holds it; it is left out.
-inline constexpr const char* kDeviceReadings[] = {"menu_music_time"};
+// resumes. The voice handles the game keeps of what it plays itself (the
+// music, the menu's and the level's ambience, the artefact bar's fill)
+// count every voice started before them, and the game starts some sounds
+// only when another has ended (a loop that stopped, a music track over):
+// how far the mixer thread has got. No input recording holds these; they
+// are left out.
+inline constexpr const char* kDeviceReadings[] = {"menu_music_time", "game_music", "menu_ambient", "ambient",
+                                                  "artefact_fillup_sound"};
 inline bool DeviceReading(int32_t slot) {
     const char* name = Variable_InstanceName(slot);
     if (!name) name = Variable_GlobalName(slot);
@@ -178,9 +184,9 @@ inline bool DeviceReading(int32_t slot) {
     return false;
 }
 
-// Every set slot of an object (array slots and map cells), by slot number;
-// for the global object, without the device readings.
-inline void Slots(Hasher& h, const ZNObjectBase& object, const std::string& prefix, bool global = false) {
+// Every set slot of an object (array slots and map cells), by slot number,
+// without the device readings.
+inline void Slots(Hasher& h, const ZNObjectBase& object, const std::string& prefix) {
     std::vector<std::pair<int32_t, const ScriptValue*>> cells;
     for (int32_t i = 0; object.slots && i < object.ArrayLength(); ++i) cells.emplace_back(i, &object.slots[i]);
     if (object.slotMap) {
@@ -190,7 +196,7 @@ inline void Slots(Hasher& h, const ZNObjectBase& object, const std::string& pref
     }
     std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [slot, cell] : cells) {
-        if (cell->Kind() == kKindUnset || (global && DeviceReading(slot))) continue;
+        if (cell->Kind() == kKindUnset || DeviceReading(slot)) continue;
         h.Plain(slot);
         std::string shown;
         Value(h, *cell, h.Dumping() ? &shown : nullptr);
@@ -263,7 +269,7 @@ inline double GlobalNumber(const VariableRefEntry& v) {
 inline uint64_t Take(std::vector<std::string>* lines = nullptr, int32_t* playerCount = nullptr,
                      int32_t* enemyCount = nullptr) {
     detail::Hasher h(lines);
-    if (const ZNObjectBase* global = Variable_GlobalInstance()) detail::Slots(h, *global, "global ", true);
+    if (const ZNObjectBase* global = Variable_GlobalInstance()) detail::Slots(h, *global, "global ");
     const std::vector<int32_t> players = detail::Live({kPlayer});
     const std::vector<int32_t> enemies = detail::Live({kEnemy, kEnemyStatic, kBoss});
     h.Plain(uint64_t(players.size()));

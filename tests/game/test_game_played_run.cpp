@@ -685,20 +685,29 @@ TEST_F(PlayedRunRecording, MusicChangesBetweenTheMenuTheAreasAndTheBoss) {
         int32_t from, to;  // the frames it starts within, from before to
         const char* where;
     };
-    const Expected expected[] = {
+    std::vector<Expected> expected = {
         {snd::kMenuMusic, stateAt("1212"), stateAt("1224"), "the main menu"},
         {snd::kSwampMusic, stateAt("1211"), FrameAfter(levels[0]), "the tutorial"},
         {snd::kShopMusic, FrameAfter(levels[0]), FrameAfter(levels[1]), "the tutorial shop"},
         {snd::kSwampMusic, FrameAfter(levels[1]), FrameAfter(levels[2]), "the swamp's first level"},
-        {snd::kBossMusic, bossLevel, defeat, "the swamp boss's fight"},
-        {snd::kGraveyardMusic, defeat, FrameAfter(levels.back()), "the graveyard's first level"},
     };
+    // A shop on the way (location 2) plays its own track from its loading
+    // on, and the swamp's comes back with the level after it.
+    std::vector<std::pair<int32_t, int32_t>> shops;
+    for (size_t k = 3; k + 2 < levels.size(); ++k)
+        if (levels[k].rfind("0 ", 0) == 0 && levels[k].find(" 2 at ") != std::string::npos) {
+            expected.push_back({snd::kShopMusic, FrameAfter(levels[k - 1]), FrameAfter(levels[k]), "a swamp shop"});
+            expected.push_back({snd::kSwampMusic, FrameAfter(levels[k]), FrameAfter(levels[k + 1]), "after the shop"});
+            shops.emplace_back(FrameAfter(levels[k - 1]), FrameAfter(levels[k + 1]));
+        }
+    expected.push_back({snd::kBossMusic, bossLevel, defeat, "the swamp boss's fight"});
+    expected.push_back({snd::kGraveyardMusic, defeat, FrameAfter(levels.back()), "the graveyard's first level"});
     std::vector<std::pair<Noted, bool>> music;
     for (const auto& sound : heard.all)
         if (snd::kMusic.count(sound.first.rest)) music.push_back(sound);
     std::string started;
     for (const auto& [sound, looped] : music) started += " " + sound.rest + "@" + std::to_string(sound.frame);
-    ASSERT_EQ(music.size(), std::size(expected)) << "music started:" << started << "\n" << run.report;
+    ASSERT_EQ(music.size(), expected.size()) << "music started:" << started << "\n" << run.report;
     const std::vector<Noted> stops = NotesOf(run.report, "stop"), pauses = NotesOf(run.report, "pause");
     const auto any = [](const std::vector<Noted>& notes, const std::string& track, int32_t from, int32_t to) {
         for (const Noted& n : notes)
@@ -717,9 +726,14 @@ TEST_F(PlayedRunRecording, MusicChangesBetweenTheMenuTheAreasAndTheBoss) {
         }
     }
     // Through the swamp's levels the area's track went on: neither stopped
-    // nor paused from the first level to the boss's.
-    EXPECT_FALSE(any(stops, snd::kSwampMusic, FrameAfter(levels[2]), bossLevel));
-    EXPECT_FALSE(any(pauses, snd::kSwampMusic, FrameAfter(levels[2]), bossLevel));
+    // nor paused from the first level to the boss's, but for the shops.
+    int32_t from = FrameAfter(levels[2]);
+    shops.emplace_back(bossLevel, bossLevel);
+    for (const auto& [shopFrom, shopTo] : shops) {
+        EXPECT_FALSE(any(stops, snd::kSwampMusic, from, shopFrom));
+        EXPECT_FALSE(any(pauses, snd::kSwampMusic, from, shopFrom));
+        from = shopTo;
+    }
     // The boss's track fades out after the defeat, before the next level.
     EXPECT_TRUE(any(pauses, snd::kBossMusic, defeat, FrameAfter(levels.back())));
 }
@@ -822,6 +836,7 @@ struct AreaVisit {
                 h.draws.clear();
                 // Through the wall boulders' tracks, and the crates shot at.
                 bot.shootDecor = true;
+                bot.dodgeBoulders = false;  // the boulders are to hit the bot here
                 bot.visits.clear();
                 // On each track until its boulder comes (the hazards wait for the enemies' release).
                 bot.visitFirst = true;
