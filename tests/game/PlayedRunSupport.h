@@ -1106,6 +1106,13 @@ public:
                     a.right + 3 >= b.left && a.top - 3 <= b.bottom && a.bottom + 3 >= b.top)
                     enter = false;
             }
+        // The crutch lets no shot go while the player steers: with it held,
+        // the bot stands still to shoot every other third of a second, and
+        // always to shoot a way open.
+        const int32_t pn = int32_t(script::Get(s.me, var::player_number));
+        if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) &&
+            (Find(breakable_) || (frame / 20) % 2 == 0))
+            keys.clear();
         if (enter) keys.push_back(kEnter);
         Hold(keys, fire && fireAllowed);
     }
