@@ -5,6 +5,9 @@
 // played-days record and the achievements' guard.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -577,7 +580,11 @@ TEST_F(OnlineRuns, TheDaysRunIsPlayedOncePostedShownAndStaysPlayedAfterARestart)
             h.Report("restart: played " + Num(Ctl(var::daily_played)) + " " + Played());
         }
         if (again.dailyTaken && takenAt < 0) takenAt = frame;
-        if (takenAt >= 0 && frame == takenAt + 90) {
+        // The replies come in real time while the frames run as fast as they
+        // can: a loaded machine must not let the frames outrun them.
+        const bool waiting = !seen || (takenAt >= 0 && Ctl(var::daily_results_ready) != 1);
+        if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (takenAt >= 0 && frame >= takenAt + 90 && (!waiting || frame >= takenAt + 5000)) {
             h.Report("daily entry: state " + Num(script::Get(c, var::state)) + ", run " +
                      (script::Eq(script::GetGlobal(var::run), 2) ? "daily" : "not daily") + ", popup " + Num(Ctl(var::mm_popup_mode)) + " " +
                      Num(script::GetGlobal(var::popup_content)) + ", " + Board());
@@ -589,7 +596,7 @@ TEST_F(OnlineRuns, TheDaysRunIsPlayedOncePostedShownAndStaysPlayedAfterARestart)
         h.sounds.clear();
     };
     const size_t before = first_.RequestCount();
-    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 3000), 0) << h.output;
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 12000), 0) << h.output;
     EXPECT_EQ(pr::Reported(h.report, "restart: "), std::vector<std::string>{"played 1 [20261230]"}) << h.report;
     EXPECT_EQ(pr::Reported(h.report, "daily entry: "),
               std::vector<std::string>{"state " + Num(pr::kMainMenuState) + ", run not daily"
