@@ -53,9 +53,9 @@ echo "== optimised build =="
 # check names its own file and line, and everything compiles a fifth faster.
 # The game's behaviour programs run here, where they take a fifth of their
 # time under the sanitizer; the sanitizer build below runs the game's
-# whole-game runs (the random soak and the bot's played run through the
-# tutorial, its shop, the swamp and its boss), which reach what play
-# reaches. The engine's, the host layers' and the tools' test programs (and
+# whole-game runs (the random soak through every area and the bot's
+# recorded run through the tutorial, its shop, the swamp and its boss),
+# which reach what play reaches. The engine's, the host layers' and the tools' test programs (and
 # the engine's start-up wiring on writer-made games) run in the sanitizer
 # build only, but for those of the memory manager and the object cells
 # (whose pools only this build has) and of the values, the interpreter and
