@@ -1,6 +1,7 @@
 // Shaders as the data file brings them, on the GL device: a writer-made GLSL
-// pair draws the batcher's quads through its uniforms, and pairs that do not
-// build report their stage and leave the draws to the default shaders.
+// pair draws the batcher's quads through its uniforms, a shape pass samples
+// page sprites between plain draws, and pairs that do not build report their
+// stage and leave the draws to the default shaders.
 #include <deque>
 #include <string>
 #include <vector>
