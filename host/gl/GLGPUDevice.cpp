@@ -489,7 +489,7 @@ public:
                     glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), info->internal,
                                            static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
                                            static_cast<GLsizei>(LevelBytes(*info, w, h)), data);
-                } else if (StoredAsWindow(*info)) {
+                } else if (StoredAsWindow(*info, desc.bindFlags)) {
                     AllocateAsWindow(static_cast<GLint>(level), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
                     if (data) {
                         SetUnpackPitch(initial[level].rowPitch, info->bytes);
@@ -1083,7 +1083,7 @@ public:
         DropClear(m_backBuffer);
         // The storage is replaced in place, so views of the back buffer stay valid.
         glBindTexture(GL_TEXTURE_2D, m_backBuffer->name);
-        if (StoredAsWindow(*m_backBuffer->info))
+        if (StoredAsWindow(*m_backBuffer->info, m_backBuffer->desc.bindFlags))
             AllocateAsWindow(0, width, height);
         else
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
@@ -1247,13 +1247,17 @@ private:
     // On software rasterizers the window's pixels are blue, green, red and
     // a fourth byte, and only a blit between textures of one layout is a
     // plain copy: any other is a textured pass over every pixel, several
-    // times the cost. The 8-bit colour textures are kept in the window's
+    // times the cost. The 8-bit colour targets are kept in the window's
     // layout there, so the copies of a frame into the back buffer and into
     // the window are copies. The unsized format lets the driver take the
-    // layout of the pixels it is given; sampling, uploads and read-backs
-    // convert as for any other layout.
-    bool StoredAsWindow(const FormatInfo& f) const {
-        return m_software && (f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM);
+    // layout of the pixels it is given; uploads and read-backs convert as
+    // for any other layout. Textures that are only sampled keep their own
+    // layout: a software rasterizer's general sampling path (a game shader's
+    // sample with an implicit level) reads that layout wrongly, giving
+    // swapped red and blue and lost alpha over parts of a quad.
+    bool StoredAsWindow(const FormatInfo& f, uint32_t bindFlags) const {
+        return m_software && (bindFlags & kBind_RenderTarget) &&
+               (f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM);
     }
     static void AllocateAsWindow(GLint level, GLsizei width, GLsizei height) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);

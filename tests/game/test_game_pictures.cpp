@@ -751,6 +751,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     s.push_back([&](CInstance* c) {
         if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(40)) return false;
         if (!tour.Shot(c, "log")) return false;
+        ReportLogCells(h, c, "log", tour.Frame() - 1);
         Set(c, var::col_count, 3, Element(0, 8));
         tour.Press(kUp);
         return true;
@@ -948,6 +949,35 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         }
         EXPECT_EQ(found, kLogCells - 2);
         EXPECT_EQ(unfound, 2);
+        // On the first start nothing is found: each entry's silhouette has
+        // the whole shape of its picture, as many black pixels as the
+        // picture found later shows pixels other than the page's.
+        Picture first;
+        if (Load(lines, "log", &first)) {
+            int32_t compared = 0;
+            for (int32_t e = 0; e < kLogCells; ++e) {
+                const auto was = lines.find("cell log " + Num(e));
+                const auto now = lines.find("cell log_filled " + Num(e));
+                if (was == lines.end() || now == lines.end()) continue;
+                EXPECT_EQ(Parts(was->second).at(1).rfind("unfound", 0), 0u) << was->first;
+                if (Parts(now->second).at(1).rfind("found", 0) != 0) continue;
+                const std::vector<int32_t> a = Numbers(was->second), b = Numbers(now->second);
+                ASSERT_GE(a.size(), 4u);
+                ASSERT_GE(b.size(), 4u);
+                int shape = 0, picture = 0;
+                for (int32_t y = a[1]; y < a[3]; ++y)
+                    for (int32_t x = a[0]; x < a[2]; ++x) shape += Distance(first.At(x, y), {0, 0, 0}) < 24 ? 1 : 0;
+                for (int32_t y = b[1]; y < b[3]; ++y)
+                    for (int32_t x = b[0]; x < b[2]; ++x) picture += Distance(filled.At(x, y), page) > 64 ? 1 : 0;
+                ++compared;
+                EXPECT_GT(picture, 0) << "entry " << e;
+                EXPECT_GE(shape * 10, picture * 9) << "entry " << e << "'s silhouette is cut: " << shape << " of "
+                                                   << picture << " pixels";
+                EXPECT_LE(shape * 10, picture * 11) << "entry " << e << "'s silhouette spills: " << shape << " for "
+                                                    << picture << " pixels";
+            }
+            EXPECT_EQ(compared, kLogCells - 2);
+        }
     }
     // The pages in Japanese show other texts than in English.
     if (lines.count("label options_en 0") && lines.count("label options_jp 0"))
