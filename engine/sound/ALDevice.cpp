@@ -2,6 +2,7 @@
 // block loop, and the mix-format mapping.
 #include "engine/sound/ALDevice.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/platform/MemoryManager.h"
@@ -95,6 +96,18 @@ int32_t ALCdevice_null_Step(ALCdevice_struct* device, void* block, uint64_t* sta
     return blocks;
 }
 
+uint32_t ALCdevice_null_SleepMs(const ALCdevice_struct* device, uint64_t start, uint64_t now) {
+    const int64_t frequency = device->frequency;
+    const int64_t update = device->updateSize;
+    if (frequency <= 0 || update <= 0) return kALNullLongestSleepMs;
+    // The first time at which Step finds a whole block due.
+    const uint64_t blockUs = static_cast<uint64_t>((update * 1000000 + frequency - 1) / frequency);
+    const uint64_t due = start + blockUs;
+    if (now >= due) return 1;
+    const uint64_t ms = (due - now + 999) / 1000;
+    return static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(ms, 1), kALNullLongestSleepMs));
+}
+
 uint32_t ALCdevice_null_ThreadMain(Thread* thread) {
     auto* device = static_cast<ALCdevice_struct*>(thread->m_argument);
     if (!device->blockBuffer) {
@@ -104,7 +117,8 @@ uint32_t ALCdevice_null_ThreadMain(Thread* thread) {
     }
     uint64_t start = Timing_Time();
     while (!device->StopRequested()) {
-        if (ALCdevice_null_Step(device, device->blockBuffer, &start, Timing_Time()) == 0) Thread_Sleep(1);
+        ALCdevice_null_Step(device, device->blockBuffer, &start, Timing_Time());
+        Thread_Sleep(ALCdevice_null_SleepMs(device, start, Timing_Time()));
     }
     return 0;
 }

@@ -79,8 +79,15 @@ uint32_t ALCdevice_null_ThreadMain(Thread* thread);
 // One pass of the null device's loop: with `start` the clock (microseconds)
 // of the first frame not yet mixed and `now` the clock, mixes and advances
 // every whole block that is due and moves `start` past them. Returns the
-// blocks mixed. The thread calls this between 1 ms sleeps; tests drive it.
+// blocks mixed. The thread calls this between sleeps; tests drive it.
 int32_t ALCdevice_null_Step(ALCdevice_struct* device, void* block, uint64_t* start, uint64_t now);
+// The longest sleep of the null device's thread: a stop is seen within it.
+inline constexpr uint32_t kALNullLongestSleepMs = 8;
+// How long the null device's thread sleeps after a step: the milliseconds
+// until its next block is due, rounded up, at least 1 and at most
+// kALNullLongestSleepMs (a block is 33 ms long, so waking every millisecond
+// would wake the thread over thirty times for each block it mixes).
+uint32_t ALCdevice_null_SleepMs(const ALCdevice_struct* device, uint64_t start, uint64_t now);
 
 // Bytes of one sample of one channel, and channels, of an AL_FORMAT_*
 // (0 for an unknown format).

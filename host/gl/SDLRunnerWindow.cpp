@@ -134,6 +134,7 @@ void SDLRunnerWindow::Destroy() {
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_windowId = 0;
+    m_globalMouseKnown = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -155,6 +156,7 @@ void SDLRunnerWindow::PostQuit() {
 }
 
 bool SDLRunnerWindow::PumpMessages() {
+    m_globalMouseKnown = false;
     if (!m_window) return true;
     bool running = true;
     SDL_Event event;
@@ -486,11 +488,21 @@ void SDLRunnerWindow::SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t
     SDL_SetWindowMaximumSize(m_window, maxWidth > 0 ? maxWidth : kNoMaximum, maxHeight > 0 ? maxHeight : kNoMaximum);
 }
 
+void SDLRunnerWindow::GlobalMouse(int* x, int* y) {
+    // Without a window nothing is pumped, so nothing is kept.
+    if (!m_window || !m_globalMouseKnown) {
+        SDL_GetGlobalMouseState(&m_globalMouseX, &m_globalMouseY);
+        m_globalMouseKnown = m_window != nullptr;
+    }
+    *x = m_globalMouseX;
+    *y = m_globalMouseY;
+}
+
 bool SDLRunnerWindow::MousePosition(int32_t device, int32_t* x, int32_t* y) {
     *x = *y = 0;
     if (!m_window || device != 0) return false;
     int gx = 0, gy = 0, wx = 0, wy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
+    GlobalMouse(&gx, &gy);
     SDL_GetWindowPosition(m_window, &wx, &wy);
     *x = gx - wx;
     *y = gy - wy;
@@ -498,6 +510,7 @@ bool SDLRunnerWindow::MousePosition(int32_t device, int32_t* x, int32_t* y) {
 }
 
 void SDLRunnerWindow::WarpMouse(int32_t x, int32_t y) {
+    m_globalMouseKnown = false;
     if (m_window) SDL_WarpMouseInWindow(m_window, x, y);
 }
 
@@ -505,13 +518,16 @@ bool SDLRunnerWindow::DesktopMousePosition(int32_t* x, int32_t* y) {
     *x = *y = 0;
     if (!VideoUp()) return false;
     int gx = 0, gy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
+    GlobalMouse(&gx, &gy);
     *x = gx;
     *y = gy;
     return true;
 }
 
-bool SDLRunnerWindow::WarpMouseDesktop(int32_t x, int32_t y) { return VideoUp() && SDL_WarpMouseGlobal(x, y) == 0; }
+bool SDLRunnerWindow::WarpMouseDesktop(int32_t x, int32_t y) {
+    m_globalMouseKnown = false;
+    return VideoUp() && SDL_WarpMouseGlobal(x, y) == 0;
+}
 
 int32_t SDLRunnerWindow::DisplayCount() {
     if (!VideoUp()) return 0;

@@ -98,8 +98,13 @@ public:
 
 private:
     void SizeMessage(WindowMessage* message, int32_t width, int32_t height, WindowSizeKind kind);
+    void GlobalMouse(int* x, int* y);
 
     SDL_Window* m_window = nullptr;
+    // The cursor on the desktop, asked of the display server once a frame:
+    // each ask is a round trip to it. Forgotten at every pump and warp.
+    bool m_globalMouseKnown = false;
+    int m_globalMouseX = 0, m_globalMouseY = 0;
     std::string m_createFailure;
     SDL_Cursor* m_cursors[15] = {};  // by SDL's system cursor, made on first use
     uint32_t m_options = 0;

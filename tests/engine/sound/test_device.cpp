@@ -109,6 +109,33 @@ TEST(ALDeviceTest, NullStepMixesOnlyWholeDueBlocks) {
     }
 }
 
+// The thread sleeps until its next block is due, rounded up to a whole
+// millisecond, never less than 1 ms nor more than the longest sleep.
+TEST(ALDeviceTest, NullDeviceSleepsUntilItsNextBlockIsDue) {
+    struct Case {
+        int32_t frequency;
+        uint64_t start, now;
+        uint32_t ms;
+    };
+    const Case cases[] = {
+        {48000, 0, 0, kALNullLongestSleepMs},  // a block is 33.3 ms away
+        {48000, 0, 30000, 4},                  // 3334 us left
+        {48000, 0, 33000, 1},                  // 334 us left: rounded up
+        {48000, 0, 33334, 1},                  // due now
+        {48000, 0, 90000, 1},                  // behind
+        {48000, 5000000, 5026000, 8},          // 7334 us left from a later start
+        {48000, 10, 5, kALNullLongestSleepMs},  // the clock behind the start
+        {44100, 0, 30000, 7},                  // 36281 us per block
+        {0, 0, 0, kALNullLongestSleepMs},      // no rate: no division by zero
+    };
+    for (const Case& c : cases) {
+        ALCdevice_null device;
+        device.frequency = c.frequency;
+        EXPECT_EQ(ALCdevice_null_SleepMs(&device, c.start, c.now), c.ms)
+            << c.frequency << " Hz from " << c.start << " at " << c.now;
+    }
+}
+
 TEST(ALDeviceTest, NullDeviceAt48kHzMixes30BlocksASecondNeverAheadOfTime) {
     ALCdevice_null device;
     std::vector<int16_t> block = Block(device);
@@ -192,7 +219,7 @@ TEST_F(NullDeviceThreadTest, DeletingARunningDeviceEndsItsThread) {
     ASSERT_NE(device->thread, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(device->thread->m_running);
-    // The stop flag ends the worker's loop (it sleeps a millisecond a step):
+    // The stop flag ends the worker's loop (it sleeps at most kALNullLongestSleepMs a step):
     // it returns within a bound, so the delete's join cannot hang. A worker
     // that never stops fails here and is left running, not joined.
     device->RequestStop();
