@@ -62,6 +62,19 @@ constexpr double kDifficulty = 0;
 // The seed typed into the seed entry, digit by digit.
 constexpr const char* kSeedDigits = "000004242";
 
+// Sends the run by the real loading state to the first level of `area`
+// (its world number), the tutorial taken as done.
+inline void SendToAreaStart(double area) {
+    using namespace script;
+    SetGlobal(var::tutorial, 0);
+    SetGlobal(var::tutorial_level, 0);
+    SetGlobal(var::tutorial_shop, 0);
+    SetGlobal(var::world_number_new, area);
+    SetGlobal(var::level_number_new, 0);
+    SetGlobal(var::level_location_new, 0);
+    SetGlobal(var::start_load_next, 1);
+}
+
 inline std::string Text(const VariableRefEntry& global) {
     script::Value v;
     script::ReadGlobal(global.slot, *v);

@@ -774,13 +774,7 @@ struct AreaVisit {
 
     void Send(double area) {
         using namespace script;
-        SetGlobal(var::tutorial, 0);
-        SetGlobal(var::tutorial_level, 0);
-        SetGlobal(var::tutorial_shop, 0);
-        SetGlobal(var::world_number_new, area);
-        SetGlobal(var::level_number_new, 0);
-        SetGlobal(var::level_location_new, 0);
-        SetGlobal(var::start_load_next, 1);
+        SendToAreaStart(area);
         area_ = int32_t(area);
     }
 

@@ -96,13 +96,7 @@ struct SeedRun {
 
     void Send() {
         using namespace script;
-        SetGlobal(var::tutorial, 0);
-        SetGlobal(var::tutorial_level, 0);
-        SetGlobal(var::tutorial_shop, 0);
-        SetGlobal(var::world_number_new, area);
-        SetGlobal(var::level_number_new, 0);
-        SetGlobal(var::level_location_new, 0);
-        SetGlobal(var::start_load_next, 1);
+        SendToAreaStart(area);
         sent = true;
     }
 

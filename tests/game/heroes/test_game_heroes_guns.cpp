@@ -237,16 +237,7 @@ struct ShotWatch {
 };
 
 // Through the loading state: the area's first level.
-void SendTo(double area) {
-    using namespace script;
-    SetGlobal(var::tutorial, 0);
-    SetGlobal(var::tutorial_level, 0);
-    SetGlobal(var::tutorial_shop, 0);
-    SetGlobal(var::world_number_new, area);
-    SetGlobal(var::level_number_new, 0);
-    SetGlobal(var::level_location_new, 0);
-    SetGlobal(var::start_load_next, 1);
-}
+void SendTo(double area) { SendToAreaStart(area); }
 
 CInstance* MyPlayer() {
     for (int32_t id : gameharness::LiveInstances(kPlayerObject))
