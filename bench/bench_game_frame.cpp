@@ -199,7 +199,7 @@ struct FrameRun {
     std::string Run() {
         gametest::UseGameTable(harness);
         harness.beforeFirstRoom = [] {
-            StopRecording();
+            gameharness::StopRecording();
             // The device's log stays off but for the one frame counted after the timing.
             if (RecordingGPUDevice* device = RecordingGPUDevice_Last()) {
                 device->SetRecording(false);
@@ -242,23 +242,6 @@ private:
     std::vector<int32_t> targets_;  // the run has reached the area's first level
     std::vector<double> playerShots_, enemyShots_;
     std::set<int32_t> playerShotsSeen_, enemyShotsSeen_;
-
-    // The harness records every draw, sound and instance made; a timing
-    // wants none of that in its frames, so its recorders come out again
-    // (the harness's own end puts back only what is still its own).
-    static void StopRecording() {
-        namespace detail = gameharness::detail;
-        detail::g_recorder = nullptr;
-        for (int32_t n = 0; n < detail::kMaxWraps; ++n) {
-            const detail::Wrap& w = detail::g_wraps[n];
-            if (w.entry >= 0 && w.entry < g_BuiltinTable.count &&
-                g_BuiltinTable.entries[w.entry].routine == detail::kTrampolines[size_t(n)])
-                g_BuiltinTable.entries[w.entry].routine = w.original;
-        }
-        Audio_SetPlayObserver(nullptr);
-        Instance_SetLifecycleObserver(nullptr);
-        Instance_SetDefaultDrawObserver(nullptr);
-    }
 
     void Enter(Phase p) {
         phase_ = p;

@@ -129,7 +129,7 @@ public:
         harness_.UseRealClock(true);
         harness_.recordDraws = false;
         harness_.ShowIn(&host_);
-        harness_.beforeFirstRoom = [] { StopRecording(); };
+        harness_.beforeFirstRoom = [] { gameharness::StopRecording(); };
         harness_.PlugPad(1, 0, true);
         harness_.beforeFrame = [this](int32_t) { Between(); };
         const int code = harness_.RunInChild(GAME_DATA_FILE, kMostFrames);
@@ -139,21 +139,6 @@ public:
 
 private:
     enum class Phase { kToMenu, kToLevel, kWarm, kTiming, kDone };
-
-    // The harness's recorders would add their work to every frame.
-    static void StopRecording() {
-        namespace detail = gameharness::detail;
-        detail::g_recorder = nullptr;
-        for (int32_t n = 0; n < detail::kMaxWraps; ++n) {
-            const detail::Wrap& w = detail::g_wraps[n];
-            if (w.entry >= 0 && w.entry < g_BuiltinTable.count &&
-                g_BuiltinTable.entries[w.entry].routine == detail::kTrampolines[size_t(n)])
-                g_BuiltinTable.entries[w.entry].routine = w.original;
-        }
-        Audio_SetPlayObserver(nullptr);
-        Instance_SetLifecycleObserver(nullptr);
-        Instance_SetDefaultDrawObserver(nullptr);
-    }
 
     // The display option of the windowed mode of the scale, as the options
     // page applies it.

@@ -1035,4 +1035,20 @@ private:
     int32_t mouseY_ = 0;
 };
 
+// Takes the harness's recorders of draws, sounds, built-in calls and
+// instances out of a running game: a timing wants none of their work in its
+// frames (the harness's own end puts back only what is still its own).
+inline void StopRecording() {
+    detail::g_recorder = nullptr;
+    for (int32_t n = 0; n < detail::kMaxWraps; ++n) {
+        const detail::Wrap& w = detail::g_wraps[n];
+        if (w.entry >= 0 && w.entry < g_BuiltinTable.count &&
+            g_BuiltinTable.entries[w.entry].routine == detail::kTrampolines[size_t(n)])
+            g_BuiltinTable.entries[w.entry].routine = w.original;
+    }
+    Audio_SetPlayObserver(nullptr);
+    Instance_SetLifecycleObserver(nullptr);
+    Instance_SetDefaultDrawObserver(nullptr);
+}
+
 }  // namespace gameharness
