@@ -1297,10 +1297,69 @@ private:
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
         }
+        if (kind == kLakeBoss) LakeBossCharge(me, main, goal);
         lastBoss_ = b;
         seenBoss_ = true;
         return true;
     }
+    // --- The dried-out lake ---
+    // The lake's boss charges in a straight line at the spot its player
+    // stood on when the charge was set up, runs 10 to 20 pixels past it and
+    // brakes; it does not steer. The bot keeps out of the way the charge
+    // will run (from the boss to its end, the boss's width and its own
+    // apart), off the mud puddles that halve its speed, and as far from the
+    // boss as the room lets it, so the next charge, aimed at it afresh, has
+    // far to come.
+    void LakeBossCharge(Point me, CInstance* boss, Point& goal) {
+        using script::Get;
+        const Point b = At(boss);
+        boss->RefreshBoundingBox();
+        const double half = (boss->bbox.right - boss->bbox.left) / 2.0 + 10;
+        const bool charging = script::Eq(Get(boss, var::state), 732) && !script::Gt(Get(boss, var::attack_wait), 0);
+        const double dir = Get(boss, var::dir) * M_PI / 180, spd = Get(boss, var::spd);
+        const double vx = std::cos(dir), vy = -std::sin(dir);
+        double ahead = 0;
+        if (charging) {
+            const double run = std::max(0.0, Get(boss, var::dist) - Distance({Get(boss, var::start_x), Get(boss, var::start_y)}, b));
+            const double top = std::max(spd, 3.4);
+            ahead = (script::Eq(Get(boss, var::slow_down), 1) ? 0 : run) + top * top / 0.4 + 12;
+        }
+        // How deep a spot lies in the charge's way (0 outside it).
+        const auto inWay = [&](Point q) {
+            if (!charging) return 0.0;
+            const double along = (q.x - b.x) * vx + (q.y - b.y) * vy;
+            const double across = std::fabs((q.x - b.x) * -vy + (q.y - b.y) * vx);
+            if (along < -half || along > ahead + half || across > half) return 0.0;
+            return half - across + 1;
+        };
+        const auto inMud = [](Point q) {
+            for (int32_t id : gameharness::LiveInstances(game::object::o_mud_puddle))
+                if (CInstance* m = InstanceHash::Find(id)) {
+                    m->RefreshBoundingBox();
+                    const InstanceBBox& r = m->bbox;
+                    if (q.x + 6 >= r.left && q.x - 6 <= r.right && q.y + 2 >= r.top && q.y - 2 <= r.bottom) return true;
+                }
+            return false;
+        };
+        const double nearBoss = Distance(me, b);
+        if (inWay(me) == 0 && inWay(goal) == 0 && nearBoss > 70 && !inMud(goal)) return;
+        double best = 1e18;
+        Point pick = goal;
+        for (double r : {12.0, 24.0, 40.0, 60.0})
+            for (int32_t k = 0; k < 16; ++k) {
+                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
+                // Out of the way first, soonest; then off the mud, far from the boss.
+                const double cost = inWay(q) * 1000 + (inWay(me) > 0 ? r * 4 : 0) + (inMud(q) ? 300 : 0) -
+                                    std::min(Distance(q, b), 160.0) + Distance(q, goal) * 0.2;
+                if (cost < best) {
+                    best = cost;
+                    pick = q;
+                }
+            }
+        goal = pick;
+    }
+
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
         const double lives = script::Get(target, var::enemy_lives);
