@@ -84,6 +84,17 @@ struct SeedRun {
                             line += " shot " + std::to_string(object) + "@" + Num(std::round(At(b).x)) + "," +
                                     Num(std::round(At(b).y)) + "/d" + Num(script::Get(b, var::dir)) + "/s" +
                                     Num(script::Get(b, var::spd));
+                // The lake's boss: where it is, its state and its charge.
+                for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss))
+                    if (CInstance* b = InstanceHash::Find(id))
+                        line += " boss@" + Num(std::round(At(b).x)) + "," + Num(std::round(At(b).y)) + "/st" +
+                                Num(script::Get(b, var::state)) + "/d" + Num(std::round(script::Get(b, var::dir))) + "/s" +
+                                Num(script::Get(b, var::spd)) + "/from" + Num(std::round(script::Get(b, var::start_x))) + "," +
+                                Num(std::round(script::Get(b, var::start_y))) + "/box" + [b] {
+                                    b->RefreshBoundingBox();
+                                    return std::to_string(b->bbox.left) + "," + std::to_string(b->bbox.top) + "," +
+                                           std::to_string(b->bbox.right) + "," + std::to_string(b->bbox.bottom);
+                                }();
                 h.Report(line);
             }
         });
