@@ -323,13 +323,16 @@ constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_b
                               game::object::o_fake_penguin_bullet,
                               game::object::o_puffus_bullet, game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                               game::object::o_snowball_spider_bullet, game::object::o_spark_slug_bullet,
-                              game::object::o_spur_bullet, game::object::o_graveyard_boss_bone};
+                              game::object::o_spur_bullet, game::object::o_graveyard_boss_bone,
+                              // The lake's bomb bursts at a touch while it flies.
+                              game::object::o_pinky_bullet};
 // Of those, the ones that fly by their own `dir`.
 constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
                                    game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
                                    game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                                    game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
-                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone};
+                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone,
+                                   game::object::o_pinky_bullet};
 // The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
 constexpr double kFatFly = 5, kFatFlyBlast = 50;
 // Bombs that burst into a blast ring of the given radius where they lie:

@@ -84,6 +84,12 @@ struct SeedRun {
                             line += " shot " + std::to_string(object) + "@" + Num(std::round(At(b).x)) + "," +
                                     Num(std::round(At(b).y)) + "/d" + Num(script::Get(b, var::dir)) + "/s" +
                                     Num(script::Get(b, var::spd));
+                // The lake's bombs: where each lies, how fast and how far gone.
+                for (int32_t id : gameharness::LiveInstances(game::object::o_pinky_bullet))
+                    if (CInstance* b = InstanceHash::Find(id); b && Distance(At(b), me) < 80)
+                        line += " bomb@" + Num(std::round(At(b).x)) + "," + Num(std::round(At(b).y)) + "/d" +
+                                Num(std::round(script::Get(b, var::dir))) + "/s" + Num(script::Get(b, var::spd)) + "/t" +
+                                Num(script::Get(b, var::start_tick)) + Num(script::Get(b, var::end_tick));
                 // The lake's boss: where it is, its state and its charge.
                 for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss))
                     if (CInstance* b = InstanceHash::Find(id))
