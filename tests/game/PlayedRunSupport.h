@@ -476,6 +476,16 @@ public:
                 for (double t = 0; t <= length; t += 6)
                     disc({from.x + (to.x - from.x) * t / std::max(length, 1.0), from.y + (to.y - from.y) * t / std::max(length, 1.0)}, 18);
             }
+        // A pin's row of spikes hurts along the line from the pin to the
+        // row's far end, through the whole of a player's box: the line is
+        // kept off while the row waits, rises and stands.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_pin_spike))
+            if (CInstance* spike = InstanceHash::Find(id); spike && script::Eq(script::Get(spike, var::first), 1))
+                if (CInstance* pin = Find(script::Get(spike, var::owner))) {
+                    const double dir = script::Get(pin, var::a_dir) * M_PI / 180, length = script::Get(pin, var::attack_dist);
+                    for (double t = 0; t <= length; t += 6)
+                        disc({script::Get(pin, var::x) + t * std::cos(dir), script::Get(pin, var::y) - t * std::sin(dir) + 2}, 12);
+                }
         // The pocket ghost drifts at its player and strikes at a touch.
         // So does a ghost a statue frees, at the nearest creature it sees.
         for (int32_t object : {game::object::o_artefact_pocket_ghost, game::object::o_graveyard_ghost})
