@@ -495,6 +495,17 @@ public:
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id))
                 disc({script::Get(w, var::dest_x), script::Get(w, var::dest_y)}, 22);
+        // The lake's burrower (enemy kind 14) comes up under the spot its
+        // player stood on when it set off and snaps at whoever stands there:
+        // that spot, and the burrower while it is up, are kept off.
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && script::Eq(script::Get(e, var::enemy_type), 14) &&
+                                                       script::Eq(script::Get(e, var::attack_now), 1)) {
+                if (script::Eq(script::Get(e, var::attack_appear), 0))
+                    disc({script::Get(e, var::a_start_x), script::Get(e, var::a_start_y) - 4}, 26);
+                else if (script::Lt(script::Get(e, var::attack_stage), 2))
+                    disc({script::Get(e, var::x), script::Get(e, var::y) - 4}, 26);
+            }
         // A rolling boulder, and the way it rolls on.
         if (avoidBoulders)
             for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boulder))

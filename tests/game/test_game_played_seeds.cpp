@@ -60,6 +60,9 @@ struct SeedRun {
                 lastHit += "/" + name(by) + (by && by->objectIndex == kEnemy ? Num(script::Get(by, var::enemy_type)) : "") +
                            "/r" + Num(script::Get(other, var::circle_size_start));
             }
+            // A foe's touch names its kind.
+            if (other && other->objectIndex == kEnemy && self && self->objectIndex == kPlayerObject)
+                lastHit += Num(script::Get(other, var::enemy_type));
             ++hits[lastHit];
             if (std::getenv("PLAYED_RUN_HITS")) {
                 std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " trail";
