@@ -312,7 +312,10 @@ constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way al
 // (The lake's mud puddles only slow a player down: they are walked through.)
 constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck,
                                 // A pin's row of spikes, walked off while they wait to rise.
-                                game::object::o_pin_spike};
+                                game::object::o_pin_spike,
+                                // The lake boss's mud: it hurts while the boss is under, and
+                                // as a puddle it carries a player across, into a charge.
+                                game::object::o_driedoutlake_boss_mud};
 // Shots that hurt a player: dodged when they come close.
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
@@ -1271,11 +1274,14 @@ private:
         // The ring: round the boss where it stands (the lake's round its mud,
         // the dungeon's round its hole).
         Point centre = At(main);
-        double radius = 150;
+        double radius = 150, squash = 1;
         if (kind == kGraveyardBoss) {
             radius = 110;
         } else if (kind == kLakeBoss) {
-            radius = 96;
+            // (An oval between the mud and the walls: a charge pins a player
+            // against a wall.)
+            radius = 76;
+            squash = 0.78;
             for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
                 if (CInstance* m = InstanceHash::Find(id)) centre = At(m);
         } else if (kind == kDungeonBoss) {
@@ -1293,7 +1299,7 @@ private:
             // Along the ring first, then ever farther round it either way.
             const double step = (k % 2 ? -1 : 1) * ((k + 1) / 2) * M_PI / 12;
             const double a = at + turn_ * 0.35 + step;
-            const Point q = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+            const Point q = {centre.x + radius * std::cos(a), centre.y + radius * squash * std::sin(a)};
             if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.ClearShot(q, Middle(main))) {
                 goal = q;
                 break;
@@ -1321,7 +1327,7 @@ private:
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
         }
-        if (kind == kLakeBoss) LakeBossCharge(me, main, goal);
+        if (kind == kLakeBoss) LakeBossCharge(s.me, main, goal);
         lastBoss_ = b;
         seenBoss_ = true;
         return true;
@@ -1334,14 +1340,19 @@ private:
     // apart), off the mud puddles that halve its speed, and as far from the
     // boss as the room lets it, so the next charge, aimed at it afresh, has
     // far to come.
-    void LakeBossCharge(Point me, CInstance* boss, Point& goal) {
+    void LakeBossCharge(CInstance* player, CInstance* boss, Point& goal) {
         using script::Get;
-        const Point b = At(boss);
-        boss->RefreshBoundingBox();
-        const double half = (boss->bbox.right - boss->bbox.left) / 2.0 + 10;
+        const Point me = At(player);
         const bool charging = script::Eq(Get(boss, var::state), 732) && !script::Gt(Get(boss, var::attack_wait), 0);
         const double dir = Get(boss, var::dir) * M_PI / 180, spd = Get(boss, var::spd);
         const double vx = std::cos(dir), vy = -std::sin(dir);
+        // The boxes touch: the way runs between their middles, as wide
+        // across as both boxes together measure across it, and a margin.
+        const Point mid = Middle(player), b = Middle(boss);
+        const Point lift = {mid.x - me.x, mid.y - me.y};
+        const InstanceBBox &pb = player->bbox, &bb = boss->bbox;
+        const double half = (bb.right - bb.left + pb.right - pb.left) / 2.0 * std::fabs(vy) +
+                            (bb.bottom - bb.top + pb.bottom - pb.top) / 2.0 * std::fabs(vx) + 8;
         double ahead = 0;
         if (charging) {
             const double run = std::max(0.0, Get(boss, var::dist) - Distance({Get(boss, var::start_x), Get(boss, var::start_y)}, b));
@@ -1351,6 +1362,7 @@ private:
         // How deep a spot lies in the charge's way (0 outside it).
         const auto inWay = [&](Point q) {
             if (!charging) return 0.0;
+            q = {q.x + lift.x, q.y + lift.y};
             const double along = (q.x - b.x) * vx + (q.y - b.y) * vy;
             const double across = std::fabs((q.x - b.x) * -vy + (q.y - b.y) * vx);
             if (along < -half || along > ahead + half || across > half) return 0.0;
@@ -1372,10 +1384,20 @@ private:
         for (double r : {12.0, 24.0, 40.0, 60.0})
             for (int32_t k = 0; k < 16; ++k) {
                 const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
-                if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
-                // Out of the way first, soonest; then off the mud, far from the boss.
-                const double cost = inWay(q) * 1000 + (inWay(me) > 0 ? r * 4 : 0) + (inMud(q) ? 300 : 0) -
-                                    std::min(Distance(q, b), 160.0) + Distance(q, goal) * 0.2;
+                // A straight walk there (the floor beyond a wall is no way).
+                bool walk = true;
+                for (double t = 4; t <= r && walk; t += 4) {
+                    const Point on = {me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r};
+                    walk = grid_.FreeAt(on) && !grid_.OnHazard(on);
+                }
+                if (!walk) continue;
+                // Room to step aside there: a spot against a wall is a trap.
+                int32_t room = 0;
+                for (int32_t j = 0; j < 8; ++j)
+                    room += grid_.FreeAt({q.x + 28 * std::cos(j * M_PI / 4), q.y + 28 * std::sin(j * M_PI / 4)});
+                // Out of the way first, soonest; then off the mud, with room, far from the boss.
+                const double cost = inWay(q) * 1000 + (inWay(me) > 0 ? r * 4 : 0) + (inMud(q) ? 300 : 0) +
+                                    (8 - room) * 30 - std::min(Distance(q, b), 100.0) + Distance(q, goal) * 0.2;
                 if (cost < best) {
                     best = cost;
                     pick = q;
