@@ -978,6 +978,7 @@ public:
             breakable_ = -1;
             if (nearest) goal = At(nearest);
         }
+        LakeStrafe(s, me, goal);
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
@@ -1405,6 +1406,38 @@ private:
             }
         goal = pick;
     }
+    // The lake's dart thrower (enemy kind 15) aims at where its player
+    // stands, and its dart flies too fast to be stepped from at close
+    // range: a bot that would stand and shoot with one in sight walks to
+    // and fro across the thrower's line instead, turning every so often
+    // and at a wall.
+    void LakeStrafe(const Sight& s, Point me, Point& goal) {
+        if (unarmed || Distance(me, goal) > 3) return;
+        CInstance* thrower = nullptr;
+        for (CInstance* e : s.enemies)
+            if (script::Eq(script::Get(e, var::enemy_type), 15) && script::Gt(script::Get(e, var::enemy_lives), 0) &&
+                Distance(me, At(e)) < 220 && grid_.ClearShot(me, At(e)) &&
+                (!thrower || Distance(me, At(e)) < Distance(me, At(thrower))))
+                thrower = e;
+        if (!thrower) return;
+        const Point t = At(thrower);
+        const double d = std::max(Distance(me, t), 1.0);
+        if (frame_ - strafeAt_ > 45) {
+            strafeAt_ = frame_;
+            strafeSide_ = -strafeSide_;
+        }
+        for (int32_t tries = 0; tries < 2; ++tries) {
+            const Point q = {me.x - (me.y - t.y) / d * strafeSide_ * 24, me.y + (me.x - t.x) / d * strafeSide_ * 24};
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.FreeAt({(me.x + q.x) / 2, (me.y + q.y) / 2})) {
+                goal = q;
+                return;
+            }
+            strafeSide_ = -strafeSide_;
+            strafeAt_ = frame_;
+        }
+    }
+    int32_t strafeAt_ = 0;
+    double strafeSide_ = 1;
 
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
