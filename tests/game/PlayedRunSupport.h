@@ -1060,6 +1060,10 @@ public:
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
                         if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
+                        // A straight walk there: the floor beyond a wall is no way.
+                        bool walk = true;
+                        for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
+                        if (!walk) continue;
                         const double cost = danger(q) * 1000 + r + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
