@@ -312,7 +312,10 @@ constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way al
 // (The lake's mud puddles only slow a player down: they are walked through.)
 constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck,
                                 // A pin's row of spikes, walked off while they wait to rise.
-                                game::object::o_pin_spike};
+                                game::object::o_pin_spike,
+                                // The lake boss's mud: it hurts while the boss is under, and
+                                // as a puddle it carries a player across, into a charge.
+                                game::object::o_driedoutlake_boss_mud};
 // Shots that hurt a player: dodged when they come close.
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
@@ -323,13 +326,16 @@ constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_b
                               game::object::o_fake_penguin_bullet,
                               game::object::o_puffus_bullet, game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                               game::object::o_snowball_spider_bullet, game::object::o_spark_slug_bullet,
-                              game::object::o_spur_bullet, game::object::o_graveyard_boss_bone};
+                              game::object::o_spur_bullet, game::object::o_graveyard_boss_bone,
+                              // The lake's bomb bursts at a touch while it flies.
+                              game::object::o_pinky_bullet};
 // Of those, the ones that fly by their own `dir`.
 constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
                                    game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
                                    game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                                    game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
-                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone};
+                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone,
+                                   game::object::o_pinky_bullet};
 // The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
 constexpr double kFatFly = 5, kFatFlyBlast = 50;
 // Bombs that burst into a blast ring of the given radius where they lie:
@@ -473,6 +479,16 @@ public:
                 for (double t = 0; t <= length; t += 6)
                     disc({from.x + (to.x - from.x) * t / std::max(length, 1.0), from.y + (to.y - from.y) * t / std::max(length, 1.0)}, 18);
             }
+        // A pin's row of spikes hurts along the line from the pin to the
+        // row's far end, through the whole of a player's box: the line is
+        // kept off while the row waits, rises and stands.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_pin_spike))
+            if (CInstance* spike = InstanceHash::Find(id); spike && script::Eq(script::Get(spike, var::first), 1))
+                if (CInstance* pin = Find(script::Get(spike, var::owner))) {
+                    const double dir = script::Get(pin, var::a_dir) * M_PI / 180, length = script::Get(pin, var::attack_dist);
+                    for (double t = 0; t <= length; t += 6)
+                        disc({script::Get(pin, var::x) + t * std::cos(dir), script::Get(pin, var::y) - t * std::sin(dir) + 2}, 12);
+                }
         // The pocket ghost drifts at its player and strikes at a touch.
         // So does a ghost a statue frees, at the nearest creature it sees.
         for (int32_t object : {game::object::o_artefact_pocket_ghost, game::object::o_graveyard_ghost})
@@ -482,6 +498,17 @@ public:
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id))
                 disc({script::Get(w, var::dest_x), script::Get(w, var::dest_y)}, 22);
+        // The lake's burrower (enemy kind 14) comes up under the spot its
+        // player stood on when it set off and snaps at whoever stands there:
+        // that spot, and the burrower while it is up, are kept off.
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && script::Eq(script::Get(e, var::enemy_type), 14) &&
+                                                       script::Eq(script::Get(e, var::attack_now), 1)) {
+                if (script::Eq(script::Get(e, var::attack_appear), 0))
+                    disc({script::Get(e, var::a_start_x), script::Get(e, var::a_start_y) - 4}, 26);
+                else if (script::Lt(script::Get(e, var::attack_stage), 2))
+                    disc({script::Get(e, var::x), script::Get(e, var::y) - 4}, 26);
+            }
         // A rolling boulder, and the way it rolls on.
         if (avoidBoulders)
             for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boulder))
@@ -951,6 +978,7 @@ public:
             breakable_ = -1;
             if (nearest) goal = At(nearest);
         }
+        LakeStrafe(s, me, goal);
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
@@ -1032,6 +1060,10 @@ public:
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
                         if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
+                        // A straight walk there: the floor beyond a wall is no way.
+                        bool walk = true;
+                        for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
+                        if (!walk) continue;
                         const double cost = danger(q) * 1000 + r + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
@@ -1247,11 +1279,14 @@ private:
         // The ring: round the boss where it stands (the lake's round its mud,
         // the dungeon's round its hole).
         Point centre = At(main);
-        double radius = 150;
+        double radius = 150, squash = 1;
         if (kind == kGraveyardBoss) {
             radius = 110;
         } else if (kind == kLakeBoss) {
-            radius = 96;
+            // (An oval between the mud and the walls: a charge pins a player
+            // against a wall.)
+            radius = 76;
+            squash = 0.78;
             for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
                 if (CInstance* m = InstanceHash::Find(id)) centre = At(m);
         } else if (kind == kDungeonBoss) {
@@ -1269,7 +1304,7 @@ private:
             // Along the ring first, then ever farther round it either way.
             const double step = (k % 2 ? -1 : 1) * ((k + 1) / 2) * M_PI / 12;
             const double a = at + turn_ * 0.35 + step;
-            const Point q = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+            const Point q = {centre.x + radius * std::cos(a), centre.y + radius * squash * std::sin(a)};
             if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.ClearShot(q, Middle(main))) {
                 goal = q;
                 break;
@@ -1297,10 +1332,117 @@ private:
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
         }
+        if (kind == kLakeBoss) LakeBossCharge(s.me, main, goal);
         lastBoss_ = b;
         seenBoss_ = true;
         return true;
     }
+    // --- The dried-out lake ---
+    // The lake's boss charges in a straight line at the spot its player
+    // stood on when the charge was set up, runs 10 to 20 pixels past it and
+    // brakes; it does not steer. The bot keeps out of the way the charge
+    // will run (from the boss to its end, the boss's width and its own
+    // apart), off the mud puddles that halve its speed, and as far from the
+    // boss as the room lets it, so the next charge, aimed at it afresh, has
+    // far to come.
+    void LakeBossCharge(CInstance* player, CInstance* boss, Point& goal) {
+        using script::Get;
+        const Point me = At(player);
+        const bool charging = script::Eq(Get(boss, var::state), 732) && !script::Gt(Get(boss, var::attack_wait), 0);
+        const double dir = Get(boss, var::dir) * M_PI / 180, spd = Get(boss, var::spd);
+        const double vx = std::cos(dir), vy = -std::sin(dir);
+        // The boxes touch: the way runs between their middles, as wide
+        // across as both boxes together measure across it, and a margin.
+        const Point mid = Middle(player), b = Middle(boss);
+        const Point lift = {mid.x - me.x, mid.y - me.y};
+        const InstanceBBox &pb = player->bbox, &bb = boss->bbox;
+        const double half = (bb.right - bb.left + pb.right - pb.left) / 2.0 * std::fabs(vy) +
+                            (bb.bottom - bb.top + pb.bottom - pb.top) / 2.0 * std::fabs(vx) + 8;
+        double ahead = 0;
+        if (charging) {
+            const double run = std::max(0.0, Get(boss, var::dist) - Distance({Get(boss, var::start_x), Get(boss, var::start_y)}, b));
+            const double top = std::max(spd, 3.4);
+            ahead = (script::Eq(Get(boss, var::slow_down), 1) ? 0 : run) + top * top / 0.4 + 12;
+        }
+        // How deep a spot lies in the charge's way (0 outside it).
+        const auto inWay = [&](Point q) {
+            if (!charging) return 0.0;
+            q = {q.x + lift.x, q.y + lift.y};
+            const double along = (q.x - b.x) * vx + (q.y - b.y) * vy;
+            const double across = std::fabs((q.x - b.x) * -vy + (q.y - b.y) * vx);
+            if (along < -half || along > ahead + half || across > half) return 0.0;
+            return half - across + 1;
+        };
+        const auto inMud = [](Point q) {
+            for (int32_t id : gameharness::LiveInstances(game::object::o_mud_puddle))
+                if (CInstance* m = InstanceHash::Find(id)) {
+                    m->RefreshBoundingBox();
+                    const InstanceBBox& r = m->bbox;
+                    if (q.x + 6 >= r.left && q.x - 6 <= r.right && q.y + 2 >= r.top && q.y - 2 <= r.bottom) return true;
+                }
+            return false;
+        };
+        const double nearBoss = Distance(me, b);
+        if (inWay(me) == 0 && inWay(goal) == 0 && nearBoss > 70 && !inMud(goal)) return;
+        double best = 1e18;
+        Point pick = goal;
+        for (double r : {12.0, 24.0, 40.0, 60.0})
+            for (int32_t k = 0; k < 16; ++k) {
+                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                // A straight walk there (the floor beyond a wall is no way).
+                bool walk = true;
+                for (double t = 4; t <= r && walk; t += 4) {
+                    const Point on = {me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r};
+                    walk = grid_.FreeAt(on) && !grid_.OnHazard(on);
+                }
+                if (!walk) continue;
+                // Room to step aside there: a spot against a wall is a trap.
+                int32_t room = 0;
+                for (int32_t j = 0; j < 8; ++j)
+                    room += grid_.FreeAt({q.x + 28 * std::cos(j * M_PI / 4), q.y + 28 * std::sin(j * M_PI / 4)});
+                // Out of the way first, soonest; then off the mud, with room, far from the boss.
+                const double cost = inWay(q) * 1000 + (inWay(me) > 0 ? r * 4 : 0) + (inMud(q) ? 300 : 0) +
+                                    (8 - room) * 30 - std::min(Distance(q, b), 100.0) + Distance(q, goal) * 0.2;
+                if (cost < best) {
+                    best = cost;
+                    pick = q;
+                }
+            }
+        goal = pick;
+    }
+    // The lake's dart thrower (enemy kind 15) aims at where its player
+    // stands, and its dart flies too fast to be stepped from at close
+    // range: a bot that would stand and shoot with one in sight walks to
+    // and fro across the thrower's line instead, turning every so often
+    // and at a wall.
+    void LakeStrafe(const Sight& s, Point me, Point& goal) {
+        if (unarmed || Distance(me, goal) > 3) return;
+        CInstance* thrower = nullptr;
+        for (CInstance* e : s.enemies)
+            if (script::Eq(script::Get(e, var::enemy_type), 15) && script::Gt(script::Get(e, var::enemy_lives), 0) &&
+                Distance(me, At(e)) < 220 && grid_.ClearShot(me, At(e)) &&
+                (!thrower || Distance(me, At(e)) < Distance(me, At(thrower))))
+                thrower = e;
+        if (!thrower) return;
+        const Point t = At(thrower);
+        const double d = std::max(Distance(me, t), 1.0);
+        if (frame_ - strafeAt_ > 45) {
+            strafeAt_ = frame_;
+            strafeSide_ = -strafeSide_;
+        }
+        for (int32_t tries = 0; tries < 2; ++tries) {
+            const Point q = {me.x - (me.y - t.y) / d * strafeSide_ * 24, me.y + (me.x - t.x) / d * strafeSide_ * 24};
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.FreeAt({(me.x + q.x) / 2, (me.y + q.y) / 2})) {
+                goal = q;
+                return;
+            }
+            strafeSide_ = -strafeSide_;
+            strafeAt_ = frame_;
+        }
+    }
+    int32_t strafeAt_ = 0;
+    double strafeSide_ = 1;
+
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
         const double lives = script::Get(target, var::enemy_lives);
