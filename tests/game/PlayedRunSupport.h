@@ -564,6 +564,11 @@ public:
         return best;
     }
     bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
+    // Whether p lies inside a wall's box (where a shot ends).
+    bool WallAt(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return p.x < 0 || p.y < 0 || cx >= w_ || cy >= h_ || wall_[size_t(cy * w_ + cx)];
+    }
     // Whether the player's box at p would touch a hazard.
     bool OnHazard(Point p) const {
         const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
@@ -912,6 +917,7 @@ public:
                         }
                     }
             }
+        } else if (ForestCreeper(s, me, target, goal, fire)) {
         } else if (visitFirst && !visits.empty()) {
             goal = Visit(me, frame);
         } else if (mobile && (Distance(me, At(target)) > closeIn || (Unhurt(target, frame) && Distance(me, At(target)) > 64))) {
@@ -1004,6 +1010,7 @@ public:
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
                 const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
                 if (ownWay && std::fabs(across) > 16) continue;  // it passes by
+                if (ownWay && Forest()) continue;                 // foreseen in ForestDodge
                 // (The rift boss's fight keeps the single step: its spot is chosen.)
                 if (ownWay && !placed) {
                     threats.push_back({p, {vx, vy}});
@@ -1107,6 +1114,7 @@ public:
         }
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
+        if (Forest() && !unarmed) ForestDodge(s, me, keys);
         // The action key on a door goes through it: not pressed for a take
         // while the bot stands in or beside an open door other than the one
         // it chose.
@@ -1301,6 +1309,155 @@ private:
         seenBoss_ = true;
         return true;
     }
+    // --- The red forest ---------------------------------------------------
+    bool Forest() const { return script::Eq(script::GetGlobal(var::world_number), 2); }
+    // The creeper (enemy kind 12) sits still and can be hurt only while it
+    // lunges, and it lunges only at a player within 100 pixels in its sight:
+    // shots at it before push it off and nothing more. So the bot walks up
+    // to some 70 pixels of it, holds fire till it lunges, then shoots it
+    // while backing away at an angle (each lunge ends where the player stood
+    // when it was aimed). Other foes in the open come first. False when no
+    // creeper is the one to deal with.
+    bool ForestCreeper(const Sight& s, Point me, CInstance*& target, Point& goal, bool& fire) {
+        using script::Eq;
+        using script::Get;
+        if (!Forest() || s.clear) return false;
+        const auto creeper = [](CInstance* e) { return e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12); };
+        const auto hurtable = [](CInstance* e) { return Eq(Get(e, var::can_take_damage), 1); };
+        CInstance* c = target;
+        if (c && !creeper(c)) return false;
+        if (c && !hurtable(c))
+            for (CInstance* e : s.enemies)
+                if (e != c && !creeper(e) && grid_.ClearShot(me, At(e))) {
+                    target = e;
+                    Aim(At(e));
+                    return false;
+                }
+        if (!c)
+            for (CInstance* e : s.enemies)
+                if (creeper(e) && (!c || Distance(me, At(e)) < Distance(me, At(c)))) c = e;
+        if (!c) return false;
+        target = c;
+        const Point p = At(c);
+        const double d = std::max(Distance(me, p), 1.0);
+        Aim(p);
+        fire = hurtable(c) && grid_.ClearShot(me, p);
+        if (!hurtable(c)) {
+            // Up to it, then still till it comes.
+            goal = d > 70 || !grid_.ClearShot(me, p) ? p : me;
+            return true;
+        }
+        // Lunging or hurt: away from it, turned aside, where the floor allows.
+        goal = me;
+        if (!Eq(Get(c, var::state), game::row::EnemyAttackState) && d > 40) return true;
+        const double away = std::atan2(me.y - p.y, me.x - p.x);
+        for (double turn : {0.9, -0.9, 0.4, -0.4, 1.5, -1.5, 0.0, 2.2, -2.2}) {
+            const double a = away + turn * (creeperTurn_ ? 1 : -1);
+            const Point q = {me.x + 36 * std::cos(a), me.y + 36 * std::sin(a)};
+            const Point half = {me.x + 18 * std::cos(a), me.y + 18 * std::sin(a)};
+            if (grid_.FreeAt(q) && grid_.FreeAt(half) && !grid_.OnHazard(q)) {
+                goal = q;
+                if (turn < 0) creeperTurn_ = !creeperTurn_;
+                break;
+            }
+        }
+        return true;
+    }
+    bool creeperTurn_ = true;
+    // Every shot in flight near the bot, and the fan a hurt scarlet (kind 6)
+    // fires back along the way the shot that hurt it came when its hurt look
+    // ends, are followed a second ahead; the walk's keys are kept when no
+    // shot meets the player's box on that way, else the keys (one of the
+    // eight ways or none) whose way meets none, or meets one latest, nearest
+    // the walk's own way.
+    void ForestDodge(const Sight& s, Point me, std::vector<int32_t>& keys) {
+        using script::Eq;
+        using script::Get;
+        if (!Eq(Get(s.me, var::invincible), 0)) return;
+        constexpr int32_t kAhead = 32;
+        forestShots_.clear();
+        const auto add = [&](Point p, double dir, double spd) {
+            const double vx = std::cos(dir * M_PI / 180) * spd, vy = -std::sin(dir * M_PI / 180) * spd;
+            // Coming nearer within the second, or near already.
+            const double cx = me.x - p.x, cy = me.y - p.y;
+            const double t = std::clamp((cx * vx + cy * vy) / std::max(spd * spd, 0.01), 0.0, double(kAhead));
+            if (std::hypot(p.x + vx * t - me.x, p.y + vy * t - me.y) > 70) return;
+            forestShots_.push_back({p, {vx, vy}});
+        };
+        for (int32_t object : kShotsByDir)
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < 160)
+                    add(At(b), Get(b, var::dir), Get(b, var::spd));
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 6) && Eq(Get(e, var::state), game::row::EnemyHitState) &&
+                Distance(me, At(e)) < 160) {
+                const double dir = Get(e, var::knockoff_dir_old);
+                for (double off : {-20.0, -20.0 / 3, 20.0 / 3}) add(At(e), dir + off, 3);
+            }
+        if (forestShots_.empty()) return;
+        const int32_t right = int32_t(script::GetGlobal(var::bind_key_right)), left = int32_t(script::GetGlobal(var::bind_key_left));
+        const int32_t down = int32_t(script::GetGlobal(var::bind_key_down)), up = int32_t(script::GetGlobal(var::bind_key_up));
+        const Point v0 = {Get(s.me, var::player_speed_x), Get(s.me, var::player_speed_y)};
+        // The first step a shot meets the player walking with these inputs; kAhead + 1: none.
+        const auto meets = [&](int32_t ix, int32_t iy, Point& end) {
+            Point q = me, v = v0;
+            const double len = std::hypot(ix, iy), speed = Get(s.me, var::player_speed);
+            for (int32_t t = 1; t <= kAhead; ++t) {
+                const int32_t in[2] = {ix, iy};
+                double* vel[2] = {&v.x, &v.y};
+                for (int32_t k = 0; k < 2; ++k) {
+                    double& w = *vel[k];
+                    if (in[k] != 0) {
+                        const double cap = speed * in[k] / len, next = w + in[k] * 0.4;
+                        w = std::fabs(next) < std::fabs(cap) ? next : cap;
+                    } else {
+                        w = w > 0 ? std::max(w - 0.15, 0.0) : std::min(w + 0.15, 0.0);
+                    }
+                }
+                if (grid_.FreeAt({q.x + v.x, q.y})) q.x += v.x;
+                if (grid_.FreeAt({q.x, q.y + v.y})) q.y += v.y;
+                for (const auto& [p, sv] : forestShots_) {
+                    const Point b = {p.x + sv.x * t, p.y + sv.y * t};
+                    // (A shot ends at the first wall on its way.)
+                    if (b.x > q.x - 11 && b.x < q.x + 10 && b.y > q.y - 13 && b.y < q.y + 10 &&
+                        grid_.ClearShot(p, b))
+                        return t;
+                }
+            }
+            end = q;
+            return kAhead + 1;
+        };
+        int32_t wx = 0, wy = 0;
+        for (int32_t k : keys) {
+            wx += (k == right) - (k == left);
+            wy += (k == down) - (k == up);
+        }
+        Point end;
+        if (meets(wx, wy, end) > kAhead) return;
+        int32_t best = -1, bx = 0, by = 0;
+        double bestCost = 1e18;
+        for (int32_t iy = -1; iy <= 1; ++iy)
+            for (int32_t ix = -1; ix <= 1; ++ix) {
+                const int32_t t = meets(ix, iy, end);
+                // Later is better; then the walk's own way; then away from the walls.
+                const double turn = (ix == wx && iy == wy) ? 0 : (ix * wx + iy * wy > 0 ? 1 : (ix || iy ? 2 : 1.5));
+                const double cost = (kAhead + 1 - t) * 100 + turn * 10 + (grid_.FreeAt({end.x + 8 * ix, end.y + 8 * iy}) ? 0 : 5);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    best = t;
+                    bx = ix;
+                    by = iy;
+                }
+            }
+        if (best < 0) return;
+        keys.clear();
+        if (bx > 0) keys.push_back(right);
+        if (bx < 0) keys.push_back(left);
+        if (by > 0) keys.push_back(down);
+        if (by < 0) keys.push_back(up);
+    }
+    std::vector<std::pair<Point, Point>> forestShots_;  // where each shot is, its step
+
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
         const double lives = script::Get(target, var::enemy_lives);
