@@ -1324,27 +1324,56 @@ private:
         if (!Forest() || s.clear) return false;
         const auto creeper = [](CInstance* e) { return e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12); };
         const auto hurtable = [](CInstance* e) { return Eq(Get(e, var::can_take_damage), 1); };
-        CInstance* c = target;
-        if (c && !creeper(c)) return false;
-        if (c && !hurtable(c))
+        if (target && !creeper(target)) return false;
+        CInstance* c = target && hurtable(target) ? target : nullptr;
+        if (!c) {
+            // A calm creeper waits: another foe in the open first, else the
+            // nearest foe, the creeper only when it is that one.
             for (CInstance* e : s.enemies)
-                if (e != c && !creeper(e) && grid_.ClearShot(me, At(e))) {
+                if (!creeper(e) && grid_.ClearShot(me, At(e))) {
                     target = e;
                     Aim(At(e));
                     return false;
                 }
-        if (!c)
-            for (CInstance* e : s.enemies)
-                if (creeper(e) && (!c || Distance(me, At(e)) < Distance(me, At(c)))) c = e;
-        if (!c) return false;
+            CInstance* near = Nearest(s.enemies, me);
+            if (!near) return false;
+            if (!creeper(near)) {
+                if (!target) return false;
+                target = nullptr;
+                goal = At(near);
+                fire = false;
+                return true;
+            }
+            c = near;
+        }
         target = c;
         const Point p = At(c);
         const double d = std::max(Distance(me, p), 1.0);
         Aim(p);
         fire = hurtable(c) && grid_.ClearShot(me, p);
         if (!hurtable(c)) {
-            // Up to it, then still till it comes.
-            goal = d > 70 || !grid_.ClearShot(me, p) ? p : me;
+            // To a spot 50 to 90 pixels off it that it can see from its
+            // middle (a shot wants a wider way), then still till it comes.
+            const auto sees = [&](Point q) {
+                const double n = std::max(Distance(q, p), 1.0);
+                for (double t = 0; t <= n; t += 2)
+                    if (grid_.WallAt({q.x + (p.x - q.x) * t / n, q.y + (p.y - q.y) * t / n})) return false;
+                return true;
+            };
+            if (d >= 45 && d <= 90 && sees(me)) {
+                goal = me;
+                return true;
+            }
+            goal = p;
+            double best = 1e18;
+            for (double r : {60.0, 75.0, 90.0})
+                for (int32_t k = 0; k < 16; ++k) {
+                    const Point q = {p.x + r * std::cos(k * M_PI / 8), p.y + r * std::sin(k * M_PI / 8)};
+                    if (const double cost = Distance(me, q); cost < best && grid_.FreeAt(q) && !grid_.OnHazard(q) && sees(q)) {
+                        best = cost;
+                        goal = q;
+                    }
+                }
             return true;
         }
         // Lunging or hurt: away from it, turned aside, where the floor allows.
@@ -1376,14 +1405,30 @@ private:
         if (!Eq(Get(s.me, var::invincible), 0)) return;
         constexpr int32_t kAhead = 32;
         forestShots_.clear();
-        const auto add = [&](Point p, double dir, double spd) {
+        // `reach`: how near its middle comes to the player's box (or, with
+        // `feet`, to the player's origin) when it hurts; `life`: its steps left.
+        const auto add = [&](Point p, double dir, double spd, double reach = 5, int32_t life = kAhead, bool feet = false) {
             const double vx = std::cos(dir * M_PI / 180) * spd, vy = -std::sin(dir * M_PI / 180) * spd;
             // Coming nearer within the second, or near already.
             const double cx = me.x - p.x, cy = me.y - p.y;
             const double t = std::clamp((cx * vx + cy * vy) / std::max(spd * spd, 0.01), 0.0, double(kAhead));
             if (std::hypot(p.x + vx * t - me.x, p.y + vy * t - me.y) > 70) return;
-            forestShots_.push_back({p, {vx, vy}});
+            forestShots_.push_back({p, {vx, vy}, reach, life, feet});
         };
+        // A lunging creeper goes on to the end of its lunge; a caster's
+        // strike point creeps at the player.
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12) && Eq(Get(e, var::attack_now), 1) &&
+                Eq(Get(e, var::stop_moving), 0)) {
+                const double done = Distance(At(e), {Get(e, var::a_start_x), Get(e, var::a_start_y)});
+                const double spd = std::max(Get(e, var::enemy_attack_spd), 0.5);
+                add(At(e), Get(e, var::dir), spd, 9, int32_t((Get(e, var::a_dist) - done) / spd) + 1);
+            }
+        for (CInstance* e : s.standing)
+            if (Eq(Get(e, var::enemy_type), 2) && Eq(Get(e, var::attack_now), 1)) {
+                const Point at = {Get(e, var::attack_x), Get(e, var::attack_y)};
+                add(at, std::atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, 0.8, 13, kAhead, true);
+            }
         for (int32_t object : kShotsByDir)
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < 160)
@@ -1394,6 +1439,11 @@ private:
                 const double dir = Get(e, var::knockoff_dir_old);
                 for (double off : {-20.0, -20.0 / 3, 20.0 / 3}) add(At(e), dir + off, 3);
             }
+        // So does a hurt crystal snail (kind 4): its ring of eight.
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 4) && Eq(Get(e, var::state), game::row::EnemyHitState) &&
+                Distance(me, At(e)) < 120)
+                for (int32_t k = 0; k < 8; ++k) add(At(e), Get(e, var::knockoff_dir_old) - 180 + 45 * k, 2);
         if (forestShots_.empty()) return;
         const int32_t right = int32_t(script::GetGlobal(var::bind_key_right)), left = int32_t(script::GetGlobal(var::bind_key_left));
         const int32_t down = int32_t(script::GetGlobal(var::bind_key_down)), up = int32_t(script::GetGlobal(var::bind_key_up));
@@ -1416,12 +1466,13 @@ private:
                 }
                 if (grid_.FreeAt({q.x + v.x, q.y})) q.x += v.x;
                 if (grid_.FreeAt({q.x, q.y + v.y})) q.y += v.y;
-                for (const auto& [p, sv] : forestShots_) {
-                    const Point b = {p.x + sv.x * t, p.y + sv.y * t};
+                for (const ForestShot& f : forestShots_) {
+                    const double r = f.reach;
+                    const Point b = {f.p.x + f.v.x * std::min(t, f.life), f.p.y + f.v.y * std::min(t, f.life)};
+                    const bool meet = f.feet ? Distance(b, q) < r
+                                             : b.x > q.x - 6 - r && b.x < q.x + 5 + r && b.y > q.y - 8 - r && b.y < q.y + 5 + r;
                     // (A shot ends at the first wall on its way.)
-                    if (b.x > q.x - 11 && b.x < q.x + 10 && b.y > q.y - 13 && b.y < q.y + 10 &&
-                        grid_.ClearShot(p, b))
-                        return t;
+                    if (meet && (f.feet || f.life < kAhead || grid_.ClearShot(f.p, b))) return t;
                 }
             }
             end = q;
@@ -1456,7 +1507,13 @@ private:
         if (by > 0) keys.push_back(down);
         if (by < 0) keys.push_back(up);
     }
-    std::vector<std::pair<Point, Point>> forestShots_;  // where each shot is, its step
+    struct ForestShot {
+        Point p, v;  // where it is, its step
+        double reach;
+        int32_t life;
+        bool feet;
+    };
+    std::vector<ForestShot> forestShots_;
 
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
