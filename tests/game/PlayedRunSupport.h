@@ -1258,6 +1258,8 @@ private:
         double radius = 150;
         if (kind == kGraveyardBoss) {
             radius = 110;
+        } else if (kind == kRedForestBoss) {
+            radius = 75;  // its floor is small: the crystals are dodged
         } else if (kind == kLakeBoss) {
             radius = 96;
             for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
@@ -1273,12 +1275,19 @@ private:
         }
         const double at = std::atan2(me.y - centre.y, me.x - centre.x);
         goal = me;
+        // (The red forest's boss stands on a block: the shot is to its box's
+        // edge on the bot's side.)
+        const Point mid = Middle(main);
+        const auto seen = [&](Point q) {
+            const double d = std::max(Distance(q, mid), 1.0), in = kind == kRedForestBoss ? std::min(18.0, d) : 0;
+            return grid_.ClearShot(q, {mid.x + (q.x - mid.x) * in / d, mid.y + (q.y - mid.y) * in / d});
+        };
         for (int32_t k = 0; k < 24; ++k) {
             // Along the ring first, then ever farther round it either way.
             const double step = (k % 2 ? -1 : 1) * ((k + 1) / 2) * M_PI / 12;
             const double a = at + turn_ * 0.35 + step;
             const Point q = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
-            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.ClearShot(q, Middle(main))) {
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && seen(q)) {
                 goal = q;
                 break;
             }
@@ -1444,6 +1453,27 @@ private:
             if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 4) && Eq(Get(e, var::state), game::row::EnemyHitState) &&
                 Distance(me, At(e)) < 120)
                 for (int32_t k = 0; k < 8; ++k) add(At(e), Get(e, var::knockoff_dir_old) - 180 + 45 * k, 2);
+        // A rock's shadow creeps after the player, and the rock lands on it.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_redforest_boss_projectile_shadow))
+            if (CInstance* d = InstanceHash::Find(id); d && Distance(me, At(d)) < 90) {
+                const Point at = At(d);
+                add(at, std::atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, Distance(me, at) < 30 ? 1.07 : 1.6, 14, kAhead, true);
+            }
+        // The boss's crystals fly out, spin round it and come back: each is
+        // taken on from its last step (its turn and its pace out or in).
+        std::map<int32_t, Point> crystals;
+        CInstance* boss = Find(script::GetGlobal(var::boss_id));
+        for (int32_t id : boss ? gameharness::LiveInstances(game::object::o_redforest_boss_crystal) : std::vector<int32_t>{})
+            if (CInstance* c = InstanceHash::Find(id); c && c->IsVisible()) {
+                const Point p = At(c), o = At(boss);
+                crystals[id] = p;
+                const auto last = crystalsAt_.find(id);
+                if (last == crystalsAt_.end() || Distance(me, p) > 100) continue;
+                const double r = Distance(p, o), r0 = Distance(last->second, o);
+                const double turn = std::remainder(std::atan2(p.y - o.y, p.x - o.x) - std::atan2(last->second.y - o.y, last->second.x - o.x), 2 * M_PI);
+                forestShots_.push_back({p, {r - r0, turn}, 5, kAhead, false, o});
+            }
+        crystalsAt_ = std::move(crystals);
         if (forestShots_.empty()) return;
         const int32_t right = int32_t(script::GetGlobal(var::bind_key_right)), left = int32_t(script::GetGlobal(var::bind_key_left));
         const int32_t down = int32_t(script::GetGlobal(var::bind_key_down)), up = int32_t(script::GetGlobal(var::bind_key_up));
@@ -1468,11 +1498,16 @@ private:
                 if (grid_.FreeAt({q.x, q.y + v.y})) q.y += v.y;
                 for (const ForestShot& f : forestShots_) {
                     const double r = f.reach;
-                    const Point b = {f.p.x + f.v.x * std::min(t, f.life), f.p.y + f.v.y * std::min(t, f.life)};
+                    Point b = {f.p.x + f.v.x * std::min(t, f.life), f.p.y + f.v.y * std::min(t, f.life)};
+                    if (f.round) {
+                        const double a = std::atan2(f.p.y - f.o.y, f.p.x - f.o.x) + f.v.y * t;
+                        const double rr = std::max(Distance(f.p, f.o) + f.v.x * t, 0.0);
+                        b = {f.o.x + rr * std::cos(a), f.o.y + rr * std::sin(a)};
+                    }
                     const bool meet = f.feet ? Distance(b, q) < r
                                              : b.x > q.x - 6 - r && b.x < q.x + 5 + r && b.y > q.y - 8 - r && b.y < q.y + 5 + r;
                     // (A shot ends at the first wall on its way.)
-                    if (meet && (f.feet || f.life < kAhead || grid_.ClearShot(f.p, b))) return t;
+                    if (meet && (f.feet || f.round || f.life < kAhead || grid_.ClearShot(f.p, b))) return t;
                 }
             }
             end = q;
@@ -1512,8 +1547,14 @@ private:
         double reach;
         int32_t life;
         bool feet;
+        Point o;             // a crystal's: the boss it circles (v: its pace out, its turn)
+        bool round = false;
+        ForestShot(Point at, Point step, double r, int32_t l, bool f) : p(at), v(step), reach(r), life(l), feet(f) {}
+        ForestShot(Point at, Point step, double r, int32_t l, bool f, Point c)
+            : p(at), v(step), reach(r), life(l), feet(f), o(c), round(true) {}
     };
     std::vector<ForestShot> forestShots_;
+    std::map<int32_t, Point> crystalsAt_;  // where each crystal was a step ago
 
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
