@@ -312,7 +312,9 @@ constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way al
 // (The lake's mud puddles only slow a player down: they are walked through.)
 constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck,
                                 // A pin's row of spikes, walked off while they wait to rise.
-                                game::object::o_pin_spike};
+                                game::object::o_pin_spike,
+                                // The red forest's toxic clouds hurt a player who stays in one.
+                                game::object::o_redforest_spore_smoke};
 // Shots that hurt a player: dodged when they come close.
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
