@@ -1363,7 +1363,7 @@ private:
         Aim(p);
         fire = hurtable(c) && grid_.ClearShot(me, p);
         if (!hurtable(c)) {
-            // To a spot 50 to 90 pixels off it that it can see from its
+            // To a spot 45 to 80 pixels off it that it can see from its
             // middle (a shot wants a wider way), then still till it comes.
             const auto sees = [&](Point q) {
                 const double n = std::max(Distance(q, p), 1.0);
@@ -1371,13 +1371,13 @@ private:
                     if (grid_.WallAt({q.x + (p.x - q.x) * t / n, q.y + (p.y - q.y) * t / n})) return false;
                 return true;
             };
-            if (d >= 45 && d <= 90 && sees(me)) {
+            if (d >= 45 && d <= 80 && sees(me)) {
                 goal = me;
                 return true;
             }
             goal = p;
             double best = 1e18;
-            for (double r : {60.0, 75.0, 90.0})
+            for (double r : {60.0, 72.0})
                 for (int32_t k = 0; k < 16; ++k) {
                     const Point q = {p.x + r * std::cos(k * M_PI / 8), p.y + r * std::sin(k * M_PI / 8)};
                     if (const double cost = Distance(me, q); cost < best && grid_.FreeAt(q) && !grid_.OnHazard(q) && sees(q)) {
