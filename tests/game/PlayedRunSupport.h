@@ -1324,8 +1324,8 @@ private:
     bool Forest() const { return script::Eq(script::GetGlobal(var::world_number), 2); }
     // The creeper (enemy kind 12) sits still and can be hurt only while it
     // lunges, and it lunges only at a player within 100 pixels in its sight:
-    // shots at it before push it off and nothing more. So the bot walks up
-    // to some 70 pixels of it, holds fire till it lunges, then shoots it
+    // shots at it before push it off and nothing more. So the bot walks to
+    // a spot in its sight some 60 pixels off, holds fire till it lunges, then shoots it
     // while backing away at an angle (each lunge ends where the player stood
     // when it was aimed). Other foes in the open come first. False when no
     // creeper is the one to deal with.
