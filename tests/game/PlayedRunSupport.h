@@ -315,7 +315,9 @@ constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_
                                 game::object::o_pin_spike,
                                 // The lake boss's mud: it hurts while the boss is under, and
                                 // as a puddle it carries a player across, into a charge.
-                                game::object::o_driedoutlake_boss_mud};
+                                game::object::o_driedoutlake_boss_mud,
+                                // The red forest's toxic clouds hurt a player who stays in one.
+                                game::object::o_redforest_spore_smoke};
 // Shots that hurt a player: dodged when they come close.
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
@@ -591,6 +593,11 @@ public:
         return best;
     }
     bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
+    // Whether p lies inside a wall's box (where a shot ends).
+    bool WallAt(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return p.x < 0 || p.y < 0 || cx >= w_ || cy >= h_ || wall_[size_t(cy * w_ + cx)];
+    }
     // Whether the player's box at p would touch a hazard.
     bool OnHazard(Point p) const {
         const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
@@ -939,6 +946,7 @@ public:
                         }
                     }
             }
+        } else if (ForestCreeper(s, me, target, goal, fire)) {
         } else if (visitFirst && !visits.empty()) {
             goal = Visit(me, frame);
         } else if (mobile && (Distance(me, At(target)) > closeIn || (Unhurt(target, frame) && Distance(me, At(target)) > 64))) {
@@ -1032,6 +1040,7 @@ public:
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
                 const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
                 if (ownWay && std::fabs(across) > 16) continue;  // it passes by
+                if (ownWay && Forest()) continue;                 // foreseen in ForestDodge
                 // (The rift boss's fight keeps the single step: its spot is chosen.)
                 if (ownWay && !placed) {
                     threats.push_back({p, {vx, vy}});
@@ -1139,6 +1148,7 @@ public:
         }
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
+        if (Forest() && !unarmed) ForestDodge(s, me, keys);
         // The action key on a door goes through it: not pressed for a take
         // while the bot stands in or beside an open door other than the one
         // it chose.
@@ -1282,6 +1292,8 @@ private:
         double radius = 150, squash = 1;
         if (kind == kGraveyardBoss) {
             radius = 110;
+        } else if (kind == kRedForestBoss) {
+            radius = 75;  // its floor is small: the crystals are dodged
         } else if (kind == kLakeBoss) {
             // (An oval between the mud and the walls: a charge pins a player
             // against a wall.)
@@ -1300,12 +1312,19 @@ private:
         }
         const double at = std::atan2(me.y - centre.y, me.x - centre.x);
         goal = me;
+        // (The red forest's boss stands on a block: the shot is to its box's
+        // edge on the bot's side.)
+        const Point mid = Middle(main);
+        const auto seen = [&](Point q) {
+            const double d = std::max(Distance(q, mid), 1.0), in = kind == kRedForestBoss ? std::min(18.0, d) : 0;
+            return grid_.ClearShot(q, {mid.x + (q.x - mid.x) * in / d, mid.y + (q.y - mid.y) * in / d});
+        };
         for (int32_t k = 0; k < 24; ++k) {
             // Along the ring first, then ever farther round it either way.
             const double step = (k % 2 ? -1 : 1) * ((k + 1) / 2) * M_PI / 12;
             const double a = at + turn_ * 0.35 + step;
             const Point q = {centre.x + radius * std::cos(a), centre.y + radius * squash * std::sin(a)};
-            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.ClearShot(q, Middle(main))) {
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && seen(q)) {
                 goal = q;
                 break;
             }
@@ -1442,6 +1461,244 @@ private:
     }
     int32_t strafeAt_ = 0;
     double strafeSide_ = 1;
+
+    // --- The red forest ---------------------------------------------------
+    bool Forest() const { return script::Eq(script::GetGlobal(var::world_number), 2); }
+    // The creeper (enemy kind 12) sits still and can be hurt only while it
+    // lunges, and it lunges only at a player within 100 pixels in its sight:
+    // shots at it before push it off and nothing more. So the bot walks to
+    // a spot in its sight some 60 pixels off, holds fire till it lunges, then shoots it
+    // while backing away at an angle (each lunge ends where the player stood
+    // when it was aimed). Other foes in the open come first. False when no
+    // creeper is the one to deal with.
+    bool ForestCreeper(const Sight& s, Point me, CInstance*& target, Point& goal, bool& fire) {
+        using script::Eq;
+        using script::Get;
+        if (!Forest() || s.clear) return false;
+        const auto creeper = [](CInstance* e) { return e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12); };
+        const auto hurtable = [](CInstance* e) { return Eq(Get(e, var::can_take_damage), 1); };
+        if (target && !creeper(target)) return false;
+        CInstance* c = target && hurtable(target) ? target : nullptr;
+        if (!c) {
+            // A calm creeper waits: another foe in the open first, else the
+            // nearest foe, the creeper only when it is that one.
+            for (CInstance* e : s.enemies)
+                if (!creeper(e) && grid_.ClearShot(me, At(e))) {
+                    target = e;
+                    Aim(At(e));
+                    return false;
+                }
+            CInstance* near = Nearest(s.enemies, me);
+            if (!near) return false;
+            if (!creeper(near)) {
+                if (!target) return false;
+                target = nullptr;
+                goal = At(near);
+                fire = false;
+                return true;
+            }
+            c = near;
+        }
+        target = c;
+        const Point p = At(c);
+        const double d = std::max(Distance(me, p), 1.0);
+        Aim(p);
+        fire = hurtable(c) && grid_.ClearShot(me, p);
+        if (!hurtable(c)) {
+            // To a spot 45 to 80 pixels off it that it can see from its
+            // middle (a shot wants a wider way), then still till it comes.
+            const auto sees = [&](Point q) {
+                const double n = std::max(Distance(q, p), 1.0);
+                for (double t = 0; t <= n; t += 2)
+                    if (grid_.WallAt({q.x + (p.x - q.x) * t / n, q.y + (p.y - q.y) * t / n})) return false;
+                return true;
+            };
+            if (d >= 45 && d <= 80 && sees(me)) {
+                goal = me;
+                return true;
+            }
+            goal = p;
+            double best = 1e18;
+            for (double r : {60.0, 72.0})
+                for (int32_t k = 0; k < 16; ++k) {
+                    const Point q = {p.x + r * std::cos(k * M_PI / 8), p.y + r * std::sin(k * M_PI / 8)};
+                    if (const double cost = Distance(me, q); cost < best && grid_.FreeAt(q) && !grid_.OnHazard(q) && sees(q)) {
+                        best = cost;
+                        goal = q;
+                    }
+                }
+            return true;
+        }
+        // Lunging or hurt: away from it, turned aside, where the floor allows.
+        goal = me;
+        if (!Eq(Get(c, var::state), game::row::EnemyAttackState) && d > 40) return true;
+        const double away = std::atan2(me.y - p.y, me.x - p.x);
+        for (double turn : {0.9, -0.9, 0.4, -0.4, 1.5, -1.5, 0.0, 2.2, -2.2}) {
+            const double a = away + turn * (creeperTurn_ ? 1 : -1);
+            const Point q = {me.x + 36 * std::cos(a), me.y + 36 * std::sin(a)};
+            const Point half = {me.x + 18 * std::cos(a), me.y + 18 * std::sin(a)};
+            if (grid_.FreeAt(q) && grid_.FreeAt(half) && !grid_.OnHazard(q)) {
+                goal = q;
+                if (turn < 0) creeperTurn_ = !creeperTurn_;
+                break;
+            }
+        }
+        return true;
+    }
+    bool creeperTurn_ = true;
+    // Every shot in flight near the bot, and the fan a hurt scarlet (kind 6)
+    // fires back along the way the shot that hurt it came when its hurt look
+    // ends, are followed a second ahead; the walk's keys are kept when no
+    // shot meets the player's box on that way, else the keys (one of the
+    // eight ways or none) whose way meets none, or meets one latest, nearest
+    // the walk's own way.
+    void ForestDodge(const Sight& s, Point me, std::vector<int32_t>& keys) {
+        using script::Eq;
+        using script::Get;
+        if (!Eq(Get(s.me, var::invincible), 0)) return;
+        constexpr int32_t kAhead = 32;
+        forestShots_.clear();
+        // `reach`: how near its middle comes to the player's box (or, with
+        // `feet`, to the player's origin) when it hurts; `life`: its steps left.
+        const auto add = [&](Point p, double dir, double spd, double reach = 5, int32_t life = kAhead, bool feet = false) {
+            const double vx = std::cos(dir * M_PI / 180) * spd, vy = -std::sin(dir * M_PI / 180) * spd;
+            // Coming nearer within the second, or near already.
+            const double cx = me.x - p.x, cy = me.y - p.y;
+            const double t = std::clamp((cx * vx + cy * vy) / std::max(spd * spd, 0.01), 0.0, double(kAhead));
+            if (std::hypot(p.x + vx * t - me.x, p.y + vy * t - me.y) > 70) return;
+            forestShots_.push_back({p, {vx, vy}, reach, life, feet});
+        };
+        // A lunging creeper goes on to the end of its lunge; a caster's
+        // strike point creeps at the player.
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12) && Eq(Get(e, var::attack_now), 1) &&
+                Eq(Get(e, var::stop_moving), 0)) {
+                const double done = Distance(At(e), {Get(e, var::a_start_x), Get(e, var::a_start_y)});
+                const double spd = std::max(Get(e, var::enemy_attack_spd), 0.5);
+                add(At(e), Get(e, var::dir), spd, 9, int32_t((Get(e, var::a_dist) - done) / spd) + 1);
+            }
+        for (CInstance* e : s.standing)
+            if (Eq(Get(e, var::enemy_type), 2) && Eq(Get(e, var::attack_now), 1)) {
+                const Point at = {Get(e, var::attack_x), Get(e, var::attack_y)};
+                add(at, std::atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, 0.8, 13, kAhead, true);
+            }
+        for (int32_t object : kShotsByDir)
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < 160)
+                    add(At(b), Get(b, var::dir), Get(b, var::spd));
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 6) && Eq(Get(e, var::state), game::row::EnemyHitState) &&
+                Distance(me, At(e)) < 160) {
+                const double dir = Get(e, var::knockoff_dir_old);
+                for (double off : {-20.0, -20.0 / 3, 20.0 / 3}) add(At(e), dir + off, 3);
+            }
+        // So does a hurt crystal snail (kind 4): its ring of eight.
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 4) && Eq(Get(e, var::state), game::row::EnemyHitState) &&
+                Distance(me, At(e)) < 120)
+                for (int32_t k = 0; k < 8; ++k) add(At(e), Get(e, var::knockoff_dir_old) - 180 + 45 * k, 2);
+        // A rock's shadow creeps after the player, and the rock lands on it.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_redforest_boss_projectile_shadow))
+            if (CInstance* d = InstanceHash::Find(id); d && Distance(me, At(d)) < 90) {
+                const Point at = At(d);
+                add(at, std::atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, Distance(me, at) < 30 ? 1.07 : 1.6, 14, kAhead, true);
+            }
+        // The boss's crystals fly out, spin round it and come back: each is
+        // taken on from its last step (its turn and its pace out or in).
+        std::map<int32_t, Point> crystals;
+        CInstance* boss = Find(script::GetGlobal(var::boss_id));
+        for (int32_t id : boss ? gameharness::LiveInstances(game::object::o_redforest_boss_crystal) : std::vector<int32_t>{})
+            if (CInstance* c = InstanceHash::Find(id); c && c->IsVisible()) {
+                const Point p = At(c), o = At(boss);
+                crystals[id] = p;
+                const auto last = crystalsAt_.find(id);
+                if (last == crystalsAt_.end() || Distance(me, p) > 100) continue;
+                const double r = Distance(p, o), r0 = Distance(last->second, o);
+                const double turn = std::remainder(std::atan2(p.y - o.y, p.x - o.x) - std::atan2(last->second.y - o.y, last->second.x - o.x), 2 * M_PI);
+                forestShots_.push_back({p, {r - r0, turn}, 5, kAhead, false, o});
+            }
+        crystalsAt_ = std::move(crystals);
+        if (forestShots_.empty()) return;
+        const int32_t right = int32_t(script::GetGlobal(var::bind_key_right)), left = int32_t(script::GetGlobal(var::bind_key_left));
+        const int32_t down = int32_t(script::GetGlobal(var::bind_key_down)), up = int32_t(script::GetGlobal(var::bind_key_up));
+        const Point v0 = {Get(s.me, var::player_speed_x), Get(s.me, var::player_speed_y)};
+        // The first step a shot meets the player walking with these inputs; kAhead + 1: none.
+        const auto meets = [&](int32_t ix, int32_t iy, Point& end) {
+            Point q = me, v = v0;
+            const double len = std::hypot(ix, iy), speed = Get(s.me, var::player_speed);
+            for (int32_t t = 1; t <= kAhead; ++t) {
+                const int32_t in[2] = {ix, iy};
+                double* vel[2] = {&v.x, &v.y};
+                for (int32_t k = 0; k < 2; ++k) {
+                    double& w = *vel[k];
+                    if (in[k] != 0) {
+                        const double cap = speed * in[k] / len, next = w + in[k] * 0.4;
+                        w = std::fabs(next) < std::fabs(cap) ? next : cap;
+                    } else {
+                        w = w > 0 ? std::max(w - 0.15, 0.0) : std::min(w + 0.15, 0.0);
+                    }
+                }
+                if (grid_.FreeAt({q.x + v.x, q.y})) q.x += v.x;
+                if (grid_.FreeAt({q.x, q.y + v.y})) q.y += v.y;
+                for (const ForestShot& f : forestShots_) {
+                    const double r = f.reach;
+                    Point b = {f.p.x + f.v.x * std::min(t, f.life), f.p.y + f.v.y * std::min(t, f.life)};
+                    if (f.round) {
+                        const double a = std::atan2(f.p.y - f.o.y, f.p.x - f.o.x) + f.v.y * t;
+                        const double rr = std::max(Distance(f.p, f.o) + f.v.x * t, 0.0);
+                        b = {f.o.x + rr * std::cos(a), f.o.y + rr * std::sin(a)};
+                    }
+                    const bool meet = f.feet ? Distance(b, q) < r
+                                             : b.x > q.x - 6 - r && b.x < q.x + 5 + r && b.y > q.y - 8 - r && b.y < q.y + 5 + r;
+                    // (A shot ends at the first wall on its way.)
+                    if (meet && (f.feet || f.round || f.life < kAhead || grid_.ClearShot(f.p, b))) return t;
+                }
+            }
+            end = q;
+            return kAhead + 1;
+        };
+        int32_t wx = 0, wy = 0;
+        for (int32_t k : keys) {
+            wx += (k == right) - (k == left);
+            wy += (k == down) - (k == up);
+        }
+        Point end;
+        if (meets(wx, wy, end) > kAhead) return;
+        int32_t best = -1, bx = 0, by = 0;
+        double bestCost = 1e18;
+        for (int32_t iy = -1; iy <= 1; ++iy)
+            for (int32_t ix = -1; ix <= 1; ++ix) {
+                const int32_t t = meets(ix, iy, end);
+                // Later is better; then the walk's own way; then away from the walls.
+                const double turn = (ix == wx && iy == wy) ? 0 : (ix * wx + iy * wy > 0 ? 1 : (ix || iy ? 2 : 1.5));
+                const double cost = (kAhead + 1 - t) * 100 + turn * 10 + (grid_.FreeAt({end.x + 8 * ix, end.y + 8 * iy}) ? 0 : 5);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    best = t;
+                    bx = ix;
+                    by = iy;
+                }
+            }
+        if (best < 0) return;
+        keys.clear();
+        if (bx > 0) keys.push_back(right);
+        if (bx < 0) keys.push_back(left);
+        if (by > 0) keys.push_back(down);
+        if (by < 0) keys.push_back(up);
+    }
+    struct ForestShot {
+        Point p, v;  // where it is, its step
+        double reach;
+        int32_t life;
+        bool feet;
+        Point o;             // a crystal's: the boss it circles (v: its pace out, its turn)
+        bool round = false;
+        ForestShot(Point at, Point step, double r, int32_t l, bool f) : p(at), v(step), reach(r), life(l), feet(f) {}
+        ForestShot(Point at, Point step, double r, int32_t l, bool f, Point c)
+            : p(at), v(step), reach(r), life(l), feet(f), o(c), round(true) {}
+    };
+    std::vector<ForestShot> forestShots_;
+    std::map<int32_t, Point> crystalsAt_;  // where each crystal was a step ago
 
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
