@@ -977,7 +977,7 @@ public:
                 const double d = Distance(me, p);
                 if (v < 1.8 || d > 100 || (me.x - p.x) * vx + (me.y - p.y) * vy < 0.8 * v * d) continue;
                 double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
-                if (!grid_.FreeAt({me.x - vy / v * side * 16, me.y + vx / v * side * 16})) side = -side;
+                if (!SafeStep({me.x - vy / v * side * 16, me.y + vx / v * side * 16})) side = -side;
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
             foesAt_ = std::move(seen);
@@ -1014,7 +1014,7 @@ public:
                 }
                 double side = across >= 0 ? 1 : -1;
                 // The side the walls leave room on.
-                if (!grid_.FreeAt({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
+                if (!SafeStep({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
@@ -1035,7 +1035,8 @@ public:
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
                         if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
-                        const double cost = danger(q) * 1000 + r + Distance(q, goal) * 0.1;
+                        // (A trap's plate sets its spikes off: kept off too where the way allows.)
+                        const double cost = danger(q) * 1000 + grid_.OnPlate(q) * 500 + r + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
@@ -1254,6 +1255,8 @@ private:
             }
         return low > 6 || high < -6;
     }
+    // Whether a step aside to p lands on free floor off the hazards and plates.
+    bool SafeStep(Point p) const { return grid_.FreeAt(p) && !grid_.OnHazard(p) && !grid_.OnPlate(p); }
     // A walker close by in the boss fight: a step away from it.
     void SwampStepOff(const Sight& s, Point me, CInstance* boss, Point& goal) const {
         for (CInstance* e : s.enemies) {
