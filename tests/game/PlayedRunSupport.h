@@ -1220,9 +1220,11 @@ private:
     // --- The swamp ---------------------------------------------------------
     // How near a foe on the move may come before the bot backs off: the
     // egg layer (kind 9) lays its egg once a player is within 80 pixels of
-    // it, and the egg's blast reaches 50 pixels round it.
+    // it, and the egg's blast reaches 50 pixels round it; the acid walker
+    // (kind 7) spills acid some 18 pixels round the spot where it dies.
     double KeepOff(CInstance* foe) const {
-        return script::Eq(script::Get(foe, var::enemy_type), 9) ? std::max(backOff, 100.0) : backOff;
+        const double kind = script::Get(foe, var::enemy_type);
+        return std::max(backOff, script::Eq(kind, 9) ? 100.0 : script::Eq(kind, 7) ? 56.0 : 0.0);
     }
     // The swamp boss's zit balls hatch walkers round the player, who hurt at
     // a touch: the nearest in a clear line is shot first while the boss
