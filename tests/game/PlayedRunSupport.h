@@ -325,11 +325,12 @@ constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_b
                               game::object::o_snowball_spider_bullet, game::object::o_spark_slug_bullet,
                               game::object::o_spur_bullet, game::object::o_graveyard_boss_bone};
 // Of those, the ones that fly by their own `dir`.
-constexpr int32_t kShotsByDir[] = {811, game::object::o_inv_frog_projectile, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
+constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
                                    game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
                                    game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                                    game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
-                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone};
+                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone,
+                                   game::object::o_inv_frog_projectile};
 // The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
 constexpr double kFatFly = 5, kFatFlyBlast = 50;
 // Bombs that burst into a blast ring of the given radius where they lie:
@@ -1241,7 +1242,7 @@ private:
     // Whether the player's box, its origin at q, keeps clear of the tongue
     // shot from the boss at b to the log at lp. The tongue leaves from the
     // mouth on the log's side (farther out and higher when it goes upward)
-    // and is some 10 pixels thick.
+    // and is some 12 pixels thick.
     static bool TongueClear(Point b, Point lp, const InstanceBBox& mine, Point me, Point q) {
         const double a = std::atan2(-(lp.y - b.y), lp.x - b.x) * 180 / M_PI;
         const bool up = a > 22 && a < 158, left = lp.x < b.x;
@@ -1266,7 +1267,7 @@ private:
             const double d = Distance(me, p);
             if (e == boss || e->objectIndex != kEnemy || d > 34 || d < 0.5) continue;
             const Point away = {me.x + (me.x - p.x) / d * 24, me.y + (me.y - p.y) / d * 24};
-            if (grid_.FreeAt(away) && !grid_.OnHazard(away) && !grid_.OnPlate(away)) goal = away;
+            if (SafeStep(away)) goal = away;
             return;
         }
     }
