@@ -337,7 +337,7 @@ constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, ga
                                    game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                                    game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
                                    game::object::o_moss_projectile, game::object::o_graveyard_boss_bone,
-                                   game::object::o_pinky_bullet};
+                                   game::object::o_pinky_bullet, game::object::o_inv_frog_projectile};
 // The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
 constexpr double kFatFly = 5, kFatFlyBlast = 50;
 // Bombs that burst into a blast ring of the given radius where they lie:
@@ -496,6 +496,16 @@ public:
         for (int32_t object : {game::object::o_artefact_pocket_ghost, game::object::o_graveyard_ghost})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* g = InstanceHash::Find(id)) disc(At(g), 32);
+        // The swamp boss hurts at a touch; its zit ball hatches a walker
+        // where it lands.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_swamp_boss))
+            if (CInstance* b = InstanceHash::Find(id); b && b->IsVisible()) {
+                b->RefreshBoundingBox();
+                mark(hazard_, b->bbox, 10);
+            }
+        for (int32_t id : gameharness::LiveInstances(game::object::o_swamp_boss_zit_ball))
+            if (CInstance* z = InstanceHash::Find(id); z && script::Eq(script::Get(z, var::first_time), 1))
+                disc({script::Get(z, var::dist_x), script::Get(z, var::dist_y)}, 28);
         // A worm's lobbed shot lands on the spot it was thrown at.
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id))
@@ -866,14 +876,7 @@ public:
         if (boss) {
             Aim(Middle(boss));
             fire = true;
-            // A walker hatched from a zit ball that comes close is shot first
-            // while the boss cannot be hurt.
-            if (!script::Eq(script::Get(boss, var::can_take_damage), 1))
-                for (CInstance* e : s.enemies)
-                    if (e != boss && Distance(me, At(e)) < 90 && grid_.ClearShot(me, At(e))) {
-                        Aim(At(e));
-                        break;
-                    }
+            if (CInstance* e = SwampWalker(s, me, boss)) Aim(At(e));
             target = nullptr;
         }
         const bool mobile = target && target->objectIndex != kEnemyStatic;
@@ -905,10 +908,7 @@ public:
                 const double angle = std::atan2(-(q.y - b.y), q.x - b.x);
                 double gap = std::fabs(std::remainder(angle - logAngle, 2 * M_PI)) * 180 / M_PI;
                 const double along = Distance(mouth, q), span = Distance(mouth, lp);
-                // Away from the tongue's line: the perpendicular distance.
-                const double side = std::fabs((lp.x - mouth.x) * (q.y - mouth.y) - (lp.y - mouth.y) * (q.x - mouth.x)) /
-                                    std::max(span, 1.0);
-                return gap < 9 && along > 48 && along < span - 12 && side > 13 && fits(q);
+                return gap < 10.5 && along > 48 && along < span - 12 && TongueClear(b, lp, mine, me, q) && fits(q);
             };
             double best = 1e18;
             for (CInstance* l : s.logs) {
@@ -946,14 +946,17 @@ public:
                         }
                     }
             }
+            holdSpot_ = true;
+            SwampStepOff(s, me, boss, goal);
         } else if (ForestCreeper(s, me, target, goal, fire)) {
         } else if (visitFirst && !visits.empty()) {
             goal = Visit(me, frame);
-        } else if (mobile && (Distance(me, At(target)) > closeIn || (Unhurt(target, frame) && Distance(me, At(target)) > 64))) {
+        } else if (mobile && (Distance(me, At(target)) > closeIn ||
+                              (Unhurt(target, frame) && Distance(me, At(target)) > std::max(64.0, KeepOff(target))))) {
             // (A foe the shots have not hurt for a while is closed in on,
             // from another side.)
             goal = At(target);
-        } else if (mobile && Distance(me, At(target)) < backOff) {
+        } else if (mobile && Distance(me, At(target)) < KeepOff(target)) {
             goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
         } else if (item) {
             goal = At(item);
@@ -1010,7 +1013,7 @@ public:
                 const double d = Distance(me, p);
                 if (v < 1.8 || d > 100 || (me.x - p.x) * vx + (me.y - p.y) * vy < 0.8 * v * d) continue;
                 double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
-                if (!grid_.FreeAt({me.x - vy / v * side * 16, me.y + vx / v * side * 16})) side = -side;
+                if (!SafeStep({me.x - vy / v * side * 16, me.y + vx / v * side * 16})) side = -side;
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
             foesAt_ = std::move(seen);
@@ -1048,7 +1051,7 @@ public:
                 }
                 double side = across >= 0 ? 1 : -1;
                 // The side the walls leave room on.
-                if (!grid_.FreeAt({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
+                if (!SafeStep({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
@@ -1073,7 +1076,8 @@ public:
                         bool walk = true;
                         for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
                         if (!walk) continue;
-                        const double cost = danger(q) * 1000 + r + Distance(q, goal) * 0.1;
+                        // (A trap's plate sets its spikes off: kept off too where the way allows.)
+                        const double cost = danger(q) * 1000 + grid_.OnPlate(q) * 500 + r + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
@@ -1255,6 +1259,60 @@ public:
     }
 
 private:
+    // --- The swamp ---------------------------------------------------------
+    // How near a foe on the move may come before the bot backs off: the
+    // egg layer (kind 9) lays its egg once a player is within 80 pixels of
+    // it, and the egg's blast reaches 50 pixels round it; the acid walker
+    // (kind 7) spills acid some 18 pixels round the spot where it dies.
+    double KeepOff(CInstance* foe) const {
+        const double kind = script::Get(foe, var::enemy_type);
+        return std::max(backOff, script::Eq(kind, 9) ? 100.0 : script::Eq(kind, 7) ? 56.0 : 0.0);
+    }
+    // The swamp boss's zit balls hatch walkers round the player, who hurt at
+    // a touch: the nearest in a clear line is shot first while the boss
+    // cannot be hurt, and even then when it is almost upon the bot.
+    CInstance* SwampWalker(const Sight& s, Point me, CInstance* boss) const {
+        const bool open = script::Eq(script::Get(boss, var::can_take_damage), 1);
+        CInstance* best = nullptr;
+        for (CInstance* e : s.enemies)
+            if (e != boss && e->objectIndex == kEnemy && Distance(me, At(e)) < (open ? 48 : 120) &&
+                grid_.ClearShot(me, At(e)) && (!best || Distance(me, At(e)) < Distance(me, At(best))))
+                best = e;
+        return best;
+    }
+    // Whether the player's box, its origin at q, keeps clear of the tongue
+    // shot from the boss at b to the log at lp. The tongue leaves from the
+    // mouth on the log's side (farther out and higher when it goes upward)
+    // and is some 12 pixels thick.
+    static bool TongueClear(Point b, Point lp, const InstanceBBox& mine, Point me, Point q) {
+        const double a = std::atan2(-(lp.y - b.y), lp.x - b.x) * 180 / M_PI;
+        const bool up = a > 22 && a < 158, left = lp.x < b.x;
+        const Point mouth = {b.x + (left ? -1 : 1) * (up ? 24 : 8), b.y - (up ? 12 : 8)};
+        const double span = std::max(Distance(mouth, lp), 1.0);
+        const double nx = -(lp.y - mouth.y) / span, ny = (lp.x - mouth.x) / span;
+        double low = 1e18, high = -1e18;
+        for (double x : {mine.left - me.x + q.x, mine.right - me.x + q.x})
+            for (double y : {mine.top - me.y + q.y, mine.bottom - me.y + q.y}) {
+                const double d = (x - mouth.x) * nx + (y - mouth.y) * ny;
+                low = std::min(low, d);
+                high = std::max(high, d);
+            }
+        return low > 6 || high < -6;
+    }
+    // Whether a step aside to p lands on free floor off the hazards and plates.
+    bool SafeStep(Point p) const { return grid_.FreeAt(p) && !grid_.OnHazard(p) && !grid_.OnPlate(p); }
+    // A walker close by in the boss fight: a step away from it.
+    void SwampStepOff(const Sight& s, Point me, CInstance* boss, Point& goal) const {
+        for (CInstance* e : s.enemies) {
+            const Point p = At(e);
+            const double d = Distance(me, p);
+            if (e == boss || e->objectIndex != kEnemy || d > 34 || d < 0.5) continue;
+            const Point away = {me.x + (me.x - p.x) / d * 24, me.y + (me.y - p.y) / d * 24};
+            if (SafeStep(away)) goal = away;
+            return;
+        }
+    }
+
     // The graveyard's, the red forest's, the lake's and the dungeon's bosses:
     // the bot keeps to a ring round the boss's spot (out of the graveyard
     // boss's reach where it stands, out of the crystals' reach, off the mud
@@ -1710,6 +1768,8 @@ private:
         }
         return frame - shotSince_ > 240;
     }
+    bool holdSpot_ = false;  // the goal is a spot to stand still on (this step)
+    Point walkedFrom_;
     int32_t shotAt_ = -1, shotSince_ = 0;
     Point dodgeGoal_;
     int32_t dodgeHold_ = -1;
@@ -1772,6 +1832,16 @@ private:
 
     // The keys that walk the path toward `goal`.
     std::vector<int32_t> Walk(Point me, Point goal) {
+        const Point moved = {me.x - walkedFrom_.x, me.y - walkedFrom_.y};
+        walkedFrom_ = me;
+        // Holding a spot: the player glides on a little after the keys come
+        // up, so it is steered by where it is heading, not where it is.
+        if (holdSpot_ && Distance(me, goal) < 16) {
+            holdSpot_ = false;
+            const Point ahead = {me.x + moved.x * 5, me.y + moved.y * 5};
+            return Distance(ahead, goal) < 2 ? std::vector<int32_t>{} : KeysToward(ahead, goal);
+        }
+        holdSpot_ = false;
         if (Distance(me, goal) < 3) return {};
         if (Distance(goal, headwayGoal_) > 24 || Distance(me, goal) < headway_ - 8) {
             headwayGoal_ = goal;

@@ -81,6 +81,23 @@ struct SeedRun {
                             if (object == kTrap)
                                 if (CInstance* sp = Find(script::Get(z, var::spikes))) line += "/f" + Num(script::Get(sp, var::image_index));
                         }
+                // The swamp boss's attack and the foes close by.
+                for (int32_t id : gameharness::LiveInstances(game::object::o_swamp_boss))
+                    if (CInstance* b = InstanceHash::Find(id)) {
+                        line += " boss@" + Num(std::round(At(b).x)) + "," + Num(std::round(At(b).y)) + "/c" +
+                                Num(script::Get(b, var::attack_cycle)) + "/t" + Num(script::Get(b, var::attack_type)) + "/a" +
+                                Num(std::round(script::Get(b, var::attack_dir))) + "/h" + Num(script::Get(b, var::tongue_hook));
+                        if (CInstance* l = Find(script::Get(b, var::targeting_log)))
+                            line += "/log" + Num(std::round(At(l).x)) + "," + Num(std::round(At(l).y));
+                    }
+                for (int32_t id : gameharness::LiveInstances(game::object::o_spawner_egg))
+                    if (CInstance* e = InstanceHash::Find(id); e && Distance(At(e), me) < 100)
+                        line += " egg@" + Num(std::round(At(e).x)) + "," + Num(std::round(At(e).y)) + "/f" +
+                                Num(script::Get(e, var::image_index));
+                for (int32_t id : gameharness::LiveInstances(kEnemy))
+                    if (CInstance* e = InstanceHash::Find(id); e && Distance(At(e), me) < 60)
+                        line += " foe" + Num(script::Get(e, var::enemy_type)) + "@" + Num(std::round(At(e).x)) + "," +
+                                Num(std::round(At(e).y)) + "/l" + Num(script::Get(e, var::enemy_lives));
                 for (int32_t object : kShotsByDir)
                     for (int32_t id : gameharness::LiveInstances(object))
                         if (CInstance* b = InstanceHash::Find(id); b && Distance(At(b), me) < 80)
