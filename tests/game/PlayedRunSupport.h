@@ -564,6 +564,11 @@ public:
         return best;
     }
     bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
+    // Whether p lies inside a wall's box.
+    bool WallAt(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)];
+    }
     // Whether the player's box at p would touch a hazard.
     bool OnHazard(Point p) const {
         const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
@@ -768,6 +773,8 @@ public:
             grid_.Hazards();
         }
         s.me->RefreshBoundingBox();
+        meBox_ = {int32_t(s.me->bbox.left - me.x), int32_t(s.me->bbox.top - me.y), int32_t(s.me->bbox.right - me.x),
+                  int32_t(s.me->bbox.bottom - me.y)};
         for (CInstance* e : s.enemies) lastSeen_[e->id] = At(e);
         for (CInstance* e : s.standing) lastSeen_[e->id] = At(e);
         // Fight: the nearest foe in the open is shot at; walk to it when
@@ -1044,6 +1051,7 @@ public:
                 }
             }
         }
+        if (!unarmed) RiftTongues(me, goal, fire);
         // A way shut by something breakable (roots over dirt, plants before
         // a door): a player shoots it open. Looked at every few frames, when
         // nothing else is being shot at and the walk cannot reach its goal.
@@ -1140,6 +1148,144 @@ public:
     }
     // Whether the mouse's mapping to the room is known (Aim does nothing before).
     bool Calibrated() const { return seen_ >= 2; }
+
+    // --- The rift ---------------------------------------------------------
+    // The hoax (foe kind 23) shoots its tongue at the player and steers it
+    // after the player: the tip turns at most a degree a step toward the
+    // player as seen from its base point (the root, then the last bend but
+    // one), flies on until it meets a player or the level, and the player
+    // it meets is hurt. Each tongue out, and each one still winding up, is
+    // flown ahead here against a walk from here to each spot round the bot;
+    // when the walk to the goal would be caught, the bot takes the nearest
+    // walk that is not. A hoax winding up in the open is shot: a hit then
+    // calls the tongue off.
+    void RiftTongues(Point me, Point& goal, bool& fire) {
+        using namespace script;
+        tongues_.clear();
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (!e || !Eq(Get(e, var::enemy_type), kHoax) || !Gt(Get(e, var::enemy_lives), 0) ||
+                !Eq(Get(e, var::state), game::row::EnemyAttackState))
+                continue;
+            CInstance* t = Find(Get(e, var::tongue_id));
+            if (Eq(Get(e, var::attack_now), 1) && t && Eq(Get(e, var::tongue_back), 0)) {
+                tongues_.push_back(e);
+            } else if (Eq(Get(e, var::attack_now), 0) && Eq(Get(e, var::attack_wait), 0)) {
+                tongues_.push_back(e);
+                const Point mouth = {At(e).x, At(e).y - 6};
+                if (!fire && Distance(me, mouth) < 220 && grid_.ClearShot(me, mouth)) {
+                    Aim(mouth);
+                    fire = true;
+                }
+            }
+        }
+        if (tongues_.empty()) return;
+        const auto caught = [&](Point to) {
+            int32_t first = 1 << 20;
+            for (CInstance* e : tongues_)
+                if (const int32_t at = TongueCatch(e, me, to); at >= 0) first = std::min(first, at);
+            return first;
+        };
+        // The walk already chosen, while it stays uncaught.
+        if (frame_ < tongueHold_ && caught(tongueGoal_) == 1 << 20) {
+            goal = tongueGoal_;
+            return;
+        }
+        if (caught(goal) == 1 << 20) return;
+        double best = 1e18;
+        for (double r : {16.0, 28.0, 44.0})
+            for (int32_t k = 0; k < 16; ++k) {
+                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                const Point half = {(me.x + q.x) / 2, (me.y + q.y) / 2};
+                if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || grid_.OnHazard(q)) continue;
+                const int32_t at = caught(q);
+                // Uncaught first, else caught as late as may be; then near the goal.
+                const double cost = (at == 1 << 20 ? 0 : 10000 - at * 100) + r * 0.5 + Distance(q, goal) * 0.2;
+                if (cost < best) {
+                    best = cost;
+                    tongueGoal_ = q;
+                }
+            }
+        if (best < 1e17) {
+            goal = tongueGoal_;
+            tongueHold_ = frame_ + 8;
+        }
+    }
+    // The step (from now) at which hoax e's tongue would catch a player who
+    // walks from `me` straight to `to` at a walk's pace and stays there, or
+    // -1 when it meets the level first or flies on past. A tongue still
+    // winding up is launched when its timer runs out, from the mouth at the
+    // player.
+    int32_t TongueCatch(CInstance* e, Point me, Point to) const {
+        using namespace script;
+        constexpr int32_t kSteps = 70;
+        constexpr double kWalk = 2, kReach = 3 + 3;  // the tip's circle and a margin
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        const Point e0 = At(e);
+        CInstance* t = Find(Get(e, var::tongue_id));
+        const bool out = t && Eq(Get(e, var::attack_now), 1);
+        const double walk = std::max(Distance(me, to), 1e-6);
+        const auto player = [&](int32_t k) {
+            const double along = std::min(walk, kWalk * dtr * k);
+            return Point{me.x + (to.x - me.x) * along / walk, me.y + (to.y - me.y) * along / walk};
+        };
+        // The player's box round its origin, widened by the tip's reach.
+        const InstanceBBox& box = meBox_;
+        const auto meets = [&](Point tip, Point p) {
+            return tip.x >= p.x + box.left - kReach && tip.x <= p.x + box.right + kReach && tip.y >= p.y + box.top - kReach &&
+                   tip.y <= p.y + box.bottom + kReach;
+        };
+        const auto direction = [](Point a, Point b) {
+            const double d = std::atan2(-(b.y - a.y), b.x - a.x) * 180 / M_PI;
+            return d < 0 ? d + 360 : d;
+        };
+        const auto difference = [](double a, double b) { return std::remainder(a - b, 360.0); };
+        Point tip, root, last, before;  // the tip, the root, the last bend and the one before it
+        int32_t n = 0, start = 0;
+        double heading = 0;
+        if (out) {
+            tip = At(t);
+            root = {Get(t, var::start_x), Get(t, var::start_y)};
+            n = int32_t(Get(e, var::tongue_parts));
+            const auto bend = [&](int32_t i) {
+                return Point{Get(e, var::tongue_part, Element(i, 0)), Get(e, var::tongue_part, Element(i, 1))};
+            };
+            last = bend(n);
+            before = n > 0 ? bend(n - 1) : root;
+            heading = Get(e, var::tongue_dir);
+        } else {
+            start = std::max(0, int32_t(std::ceil(Get(e, var::delta_alarm, 7) / dtr)));
+            if (start > kSteps) return -1;
+            const Point p = player(start);
+            heading = direction({e0.x, e0.y - 6}, p);
+            const double xs = heading >= 90 && heading < 270 ? 1 : -1;
+            root = {e0.x - 4 * xs, e0.y - 6};
+            tip = {root.x + 5 * std::cos(heading * M_PI / 180), root.y - 5 * std::sin(heading * M_PI / 180)};
+            last = tip;
+            before = root;
+        }
+        const double speed = Get(e, var::tongue_spd) * dtr;
+        for (int32_t k = start + 1; k <= kSteps; ++k) {
+            const Point p = player(k);
+            const Point base = n == 0 ? root : before;
+            const double d = difference(heading, direction(base, p));
+            if (std::fabs(d) > 1) heading -= (d > 0 ? 1 : -1) * dtr;
+            if (std::fabs(difference(direction(n == 0 ? root : before, last), heading)) > 4) {
+                before = last;
+                last = tip;
+                ++n;
+            }
+            tip = {tip.x + speed * std::cos(heading * M_PI / 180), tip.y - speed * std::sin(heading * M_PI / 180)};
+            if (meets(tip, p)) return k;
+            if (grid_.WallAt(tip)) return -1;
+        }
+        return -1;
+    }
+    static constexpr double kHoax = 23;
+    std::vector<CInstance*> tongues_;
+    Point tongueGoal_;
+    int32_t tongueHold_ = -1;
+    InstanceBBox meBox_{};
 
     // The rift boss (see finishRiftBoss): where to stand, what to aim at and
     // whether to fire.
