@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -1051,7 +1052,6 @@ public:
                 }
             }
         }
-        if (!unarmed) RiftTongues(me, goal, fire);
         // A way shut by something breakable (roots over dirt, plants before
         // a door): a player shoots it open. Looked at every few frames, when
         // nothing else is being shot at and the walk cannot reach its goal.
@@ -1115,6 +1115,7 @@ public:
         }
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
+        if (!unarmed) RiftDodges(me, s.me, fire, keys);
         // The action key on a door goes through it: not pressed for a take
         // while the bot stands in or beside an open door other than the one
         // it chose.
@@ -1154,12 +1155,14 @@ public:
     // after the player: the tip turns at most a degree a step toward the
     // player as seen from its base point (the root, then the last bend but
     // one), flies on until it meets a player or the level, and the player
-    // it meets is hurt. Each tongue out, and each one still winding up, is
-    // flown ahead here against a walk from here to each spot round the bot;
-    // when the walk to the goal would be caught, the bot takes the nearest
-    // walk that is not. A hoax winding up in the open is shot: a hit then
-    // calls the tongue off.
-    void RiftTongues(Point me, Point& goal, bool& fire) {
+    // it meets is hurt. The moss's slow shots fly straight on till a wall.
+    // Each tongue out or winding up and each such shot near is flown ahead
+    // here against the player's own walk (its speed, its pick-up and its
+    // slowing down) under each set of keys held on; when the walk to the
+    // goal would be caught, the bot holds the keys of the walk that is not,
+    // or else is caught last. A hoax winding up in the open is shot: a hit
+    // then calls its tongue off.
+    void RiftDodges(Point me, CInstance* self, bool& fire, std::vector<int32_t>& keys) {
         using namespace script;
         tongues_.clear();
         for (int32_t id : gameharness::LiveInstances(kEnemy)) {
@@ -1179,62 +1182,114 @@ public:
                 }
             }
         }
-        if (tongues_.empty()) return;
-        const auto caught = [&](Point to) {
-            int32_t first = 1 << 20;
+        shots_.clear();
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        for (int32_t id : gameharness::LiveInstances(game::object::o_moss_projectile))
+            if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < 110) {
+                const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
+                shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
+            }
+        if (tongues_.empty() && shots_.empty()) return;
+        // The walk under each set of keys: 0 none, else one of eight ways.
+        const auto caught = [&](int32_t way) {
+            WalkAhead(me, self, way);
+            int32_t first = kUncaught;
             for (CInstance* e : tongues_)
-                if (const int32_t at = TongueCatch(e, me, to); at >= 0) first = std::min(first, at);
+                if (const int32_t at = TongueCatch(e); at >= 0) first = std::min(first, at);
+            for (const auto& [p, v] : shots_)
+                if (const int32_t at = ShotCatch(p, v); at >= 0) first = std::min(first, at);
             return first;
         };
-        // The walk already chosen, while it stays uncaught.
-        if (frame_ < tongueHold_ && caught(tongueGoal_) == 1 << 20) {
-            goal = tongueGoal_;
-            return;
-        }
-        if (caught(goal) == 1 << 20) return;
+        using script::GetGlobal;
+        const double right = GetGlobal(var::bind_key_right), left = GetGlobal(var::bind_key_left),
+                     down = GetGlobal(var::bind_key_down), up = GetGlobal(var::bind_key_up);
+        const auto held = [&keys](double key) { return std::find(keys.begin(), keys.end(), int32_t(key)) != keys.end(); };
+        const int32_t sx = held(right) ? 1 : held(left) ? -1 : 0, sy = held(down) ? 1 : held(up) ? -1 : 0;
+        int32_t current = 0;
+        for (int32_t w = 0; w < 9; ++w)
+            if (kWays[w][0] == sx && kWays[w][1] == sy) current = w;
+        const auto hold = [&](int32_t way) {
+            keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                      [&](int32_t k) { return k == int32_t(right) || k == int32_t(left) || k == int32_t(down) || k == int32_t(up); }),
+                       keys.end());
+            if (kWays[way][0]) keys.push_back(int32_t(kWays[way][0] > 0 ? right : left));
+            if (kWays[way][1]) keys.push_back(int32_t(kWays[way][1] > 0 ? down : up));
+        };
+        // The walk already chosen, while it stays uncaught; else the one the
+        // goal's walk holds.
+        if (frame_ < dodgeWayHold_ && caught(dodgeWay_) == kUncaught) return hold(dodgeWay_);
+        if (caught(current) == kUncaught) return;
         double best = 1e18;
-        for (double r : {16.0, 28.0, 44.0})
-            for (int32_t k = 0; k < 16; ++k) {
-                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
-                const Point half = {(me.x + q.x) / 2, (me.y + q.y) / 2};
-                if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || grid_.OnHazard(q)) continue;
-                const int32_t at = caught(q);
-                // Uncaught first, else caught as late as may be; then near the goal.
-                const double cost = (at == 1 << 20 ? 0 : 10000 - at * 100) + r * 0.5 + Distance(q, goal) * 0.2;
-                if (cost < best) {
-                    best = cost;
-                    tongueGoal_ = q;
-                }
+        for (int32_t w = 0; w < 9; ++w) {
+            const int32_t at = caught(w);
+            // Uncaught first, else caught as late as may be; then the goal's way.
+            const double cost = (at == kUncaught ? 0 : 10000 - at * 100) + (w == current ? 0 : 1) +
+                                Distance(walk_[kSteps], goal_) * 0.2;
+            if (cost < best) {
+                best = cost;
+                dodgeWay_ = w;
             }
-        if (best < 1e17) {
-            goal = tongueGoal_;
-            tongueHold_ = frame_ + 8;
+        }
+        hold(dodgeWay_);
+        dodgeWayHold_ = frame_ + 6;
+    }
+    static constexpr int32_t kSteps = 70, kUncaught = 1 << 20;
+    static constexpr int32_t kWays[9][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    // Where the player stands over the next kSteps steps holding the keys of
+    // `way` (as the move state speeds it up, caps and slows it, per axis),
+    // stopped by the walls.
+    void WalkAhead(Point me, CInstance* self, int32_t way) {
+        using namespace script;
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        const double top = Get(self, var::player_speed), acc = Get(self, var::player_acc) * dtr,
+                     slow = Get(self, var::player_deacc) * dtr;
+        const double sx = kWays[way][0], sy = kWays[way][1], n = std::max(std::hypot(sx, sy), 1.0);
+        double vx = Get(self, var::player_speed_x), vy = Get(self, var::player_speed_y);
+        const auto axis = [&](double v, double input, double cap) {
+            if (input == 0) return v > 0 ? std::max(v - slow, 0.0) : std::min(v + slow, 0.0);
+            const double next = v + input * acc;
+            return std::fabs(next) < std::fabs(cap) ? next : cap;
+        };
+        walk_[0] = me;
+        for (int32_t k = 1; k <= kSteps; ++k) {
+            vx = axis(vx, sx, top * sx / n);
+            vy = axis(vy, sy, top * sy / n);
+            const Point next = {walk_[k - 1].x + vx * dtr, walk_[k - 1].y + vy * dtr};
+            // (The grid keeps a margin off the walls: a walk that starts in it
+            // may leave it.)
+            if (grid_.FreeAt(next) || (!grid_.FreeAt(walk_[k - 1]) && !grid_.WallAt(next))) {
+                walk_[k] = next;
+            } else {
+                walk_[k] = walk_[k - 1];
+                vx = vy = 0;
+            }
         }
     }
-    // The step (from now) at which hoax e's tongue would catch a player who
-    // walks from `me` straight to `to` at a walk's pace and stays there, or
-    // -1 when it meets the level first or flies on past. A tongue still
-    // winding up is launched when its timer runs out, from the mouth at the
-    // player.
-    int32_t TongueCatch(CInstance* e, Point me, Point to) const {
+    // The player's box at p, widened by `reach`, holds q.
+    bool Meets(Point p, Point q, double reach) const {
+        return q.x >= p.x + meBox_.left - reach && q.x <= p.x + meBox_.right + reach && q.y >= p.y + meBox_.top - reach &&
+               q.y <= p.y + meBox_.bottom + reach;
+    }
+    // The step at which a shot at p flying v a step would meet the walk, or -1.
+    int32_t ShotCatch(Point p, Point v) const {
+        constexpr double kReach = 4 + 2;  // the shot's half-size and a margin
+        for (int32_t k = 1; k <= kSteps; ++k) {
+            p = {p.x + v.x, p.y + v.y};
+            if (Meets(walk_[k], p, kReach)) return k;
+            if (grid_.WallAt(p)) return -1;
+        }
+        return -1;
+    }
+    // The step at which hoax e's tongue would catch the walk, or -1 when it
+    // meets the level first or flies on past. A tongue still winding up is
+    // launched when its timer runs out, from the mouth at the player.
+    int32_t TongueCatch(CInstance* e) const {
         using namespace script;
-        constexpr int32_t kSteps = 70;
-        constexpr double kWalk = 2, kReach = 3 + 3;  // the tip's circle and a margin
+        constexpr double kReach = 3 + 3;  // the tip's circle and a margin
         const double dtr = std::max(GetGlobal(var::dtr), 0.1);
         const Point e0 = At(e);
         CInstance* t = Find(Get(e, var::tongue_id));
         const bool out = t && Eq(Get(e, var::attack_now), 1);
-        const double walk = std::max(Distance(me, to), 1e-6);
-        const auto player = [&](int32_t k) {
-            const double along = std::min(walk, kWalk * dtr * k);
-            return Point{me.x + (to.x - me.x) * along / walk, me.y + (to.y - me.y) * along / walk};
-        };
-        // The player's box round its origin, widened by the tip's reach.
-        const InstanceBBox& box = meBox_;
-        const auto meets = [&](Point tip, Point p) {
-            return tip.x >= p.x + box.left - kReach && tip.x <= p.x + box.right + kReach && tip.y >= p.y + box.top - kReach &&
-                   tip.y <= p.y + box.bottom + kReach;
-        };
         const auto direction = [](Point a, Point b) {
             const double d = std::atan2(-(b.y - a.y), b.x - a.x) * 180 / M_PI;
             return d < 0 ? d + 360 : d;
@@ -1255,9 +1310,8 @@ public:
             heading = Get(e, var::tongue_dir);
         } else {
             start = std::max(0, int32_t(std::ceil(Get(e, var::delta_alarm, 7) / dtr)));
-            if (start > kSteps) return -1;
-            const Point p = player(start);
-            heading = direction({e0.x, e0.y - 6}, p);
+            if (start >= kSteps) return -1;
+            heading = direction({e0.x, e0.y - 6}, walk_[start]);
             const double xs = heading >= 90 && heading < 270 ? 1 : -1;
             root = {e0.x - 4 * xs, e0.y - 6};
             tip = {root.x + 5 * std::cos(heading * M_PI / 180), root.y - 5 * std::sin(heading * M_PI / 180)};
@@ -1266,25 +1320,25 @@ public:
         }
         const double speed = Get(e, var::tongue_spd) * dtr;
         for (int32_t k = start + 1; k <= kSteps; ++k) {
-            const Point p = player(k);
-            const Point base = n == 0 ? root : before;
-            const double d = difference(heading, direction(base, p));
+            const Point p = walk_[k];
+            const double d = difference(heading, direction(before, p));
             if (std::fabs(d) > 1) heading -= (d > 0 ? 1 : -1) * dtr;
-            if (std::fabs(difference(direction(n == 0 ? root : before, last), heading)) > 4) {
+            if (std::fabs(difference(direction(before, last), heading)) > 4) {
                 before = last;
                 last = tip;
                 ++n;
             }
             tip = {tip.x + speed * std::cos(heading * M_PI / 180), tip.y - speed * std::sin(heading * M_PI / 180)};
-            if (meets(tip, p)) return k;
+            if (Meets(p, tip, kReach)) return k;
             if (grid_.WallAt(tip)) return -1;
         }
         return -1;
     }
     static constexpr double kHoax = 23;
     std::vector<CInstance*> tongues_;
-    Point tongueGoal_;
-    int32_t tongueHold_ = -1;
+    std::vector<std::pair<Point, Point>> shots_;  // where each shot is, how far it flies a step
+    std::array<Point, kSteps + 1> walk_{};
+    int32_t dodgeWay_ = 0, dodgeWayHold_ = -1;
     InstanceBBox meBox_{};
 
     // The rift boss (see finishRiftBoss): where to stand, what to aim at and
