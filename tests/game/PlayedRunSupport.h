@@ -1189,7 +1189,34 @@ public:
                 const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
                 shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
             }
-        if (tongues_.empty() && shots_.empty()) return;
+        // The stack (foe kind 24) dashes at the player and slams the ground
+        // 50 pixels short of where it stood, sliding on while it swings: a
+        // ring of 30 pixels round where it lands, once.
+        slams_.clear();
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (!e || !Eq(Get(e, var::enemy_type), kStack) || !Gt(Get(e, var::enemy_lives), 0)) continue;
+            const Point p = At(e);
+            // One near that may strike at once (a player within 50 pixels of
+            // it is slammed where it stands) is kept out of its ring's reach.
+            if (!Eq(Get(e, var::state), game::row::EnemyAttackState) || !Eq(Get(e, var::attack_now), 1)) {
+                if (Distance(me, p) < 80) slams_.push_back({p, 12});
+                continue;
+            }
+            const double speed = std::max(Get(e, var::enemy_attack_spd) * dtr, 0.1), dir = Get(e, var::dir) * M_PI / 180;
+            double dash = 0, swing = 0;  // steps of the dash left, of the swing left
+            if (Eq(Get(e, var::stage), 0)) {
+                dash = std::max(0.0, Get(e, var::a_dist) - 50 - Distance({Get(e, var::a_start_x), Get(e, var::a_start_y)}, p)) / speed;
+                const double frames = script::BuiltinReal(e, e, game::builtin::sprite_get_number, Get(e, var::attack_go));
+                swing = frames / std::max(Get(e, var::enemy_img_attack_spd) * dtr, 0.01);
+            } else {
+                swing = std::max(0.0, Get(e, var::image_number) - Get(e, var::image_index)) /
+                        std::max(Get(e, var::delta_image_speed) * dtr, 0.01);
+            }
+            const double along = (dash + swing) * speed;
+            slams_.push_back({{p.x + along * std::cos(dir), p.y - along * std::sin(dir)}, int32_t(dash + swing)});
+        }
+        if (tongues_.empty() && shots_.empty() && slams_.empty()) return;
         // The walk under each set of keys: 0 none, else one of eight ways.
         const auto caught = [&](int32_t way) {
             WalkAhead(me, self, way);
@@ -1198,6 +1225,12 @@ public:
                 if (const int32_t at = TongueCatch(e); at >= 0) first = std::min(first, at);
             for (const auto& [p, v] : shots_)
                 if (const int32_t at = ShotCatch(p, v); at >= 0) first = std::min(first, at);
+            for (const auto& [c, when] : slams_)
+                for (int32_t k = std::max(0, when - 4); k <= std::min(kSteps, when + 4); ++k)
+                    if (Near(walk_[k], c, kSlamReach)) {
+                        first = std::min(first, std::max(k, 1));
+                        break;
+                    }
             return first;
         };
         using script::GetGlobal;
@@ -1270,6 +1303,12 @@ public:
         return q.x >= p.x + meBox_.left - reach && q.x <= p.x + meBox_.right + reach && q.y >= p.y + meBox_.top - reach &&
                q.y <= p.y + meBox_.bottom + reach;
     }
+    // The player's box at p comes within `reach` of q.
+    bool Near(Point p, Point q, double reach) const {
+        const double dx = std::max({p.x + meBox_.left - q.x, 0.0, q.x - p.x - meBox_.right});
+        const double dy = std::max({p.y + meBox_.top - q.y, 0.0, q.y - p.y - meBox_.bottom});
+        return std::hypot(dx, dy) <= reach;
+    }
     // The step at which a shot at p flying v a step would meet the walk, or -1.
     int32_t ShotCatch(Point p, Point v) const {
         constexpr double kReach = 4 + 2;  // the shot's half-size and a margin
@@ -1334,7 +1373,8 @@ public:
         }
         return -1;
     }
-    static constexpr double kHoax = 23;
+    static constexpr double kHoax = 23, kStack = 24, kSlamReach = 30 + 6;
+    std::vector<std::pair<Point, int32_t>> slams_;  // where each slam will fall, and when
     std::vector<CInstance*> tongues_;
     std::vector<std::pair<Point, Point>> shots_;  // where each shot is, how far it flies a step
     std::array<Point, kSteps + 1> walk_{};
