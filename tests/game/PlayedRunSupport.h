@@ -1216,15 +1216,42 @@ public:
             const double along = (dash + swing) * speed;
             slams_.push_back({{p.x + along * std::cos(dir), p.y - along * std::sin(dir)}, int32_t(dash + swing)});
         }
-        if (tongues_.empty() && shots_.empty() && slams_.empty()) return;
+        // A peep's beam burns from the step it is fully open on, and stays.
+        beams_.clear();
+        for (int32_t id : gameharness::LiveInstances(game::object::o_peep_laser))
+            if (CInstance* z = InstanceHash::Find(id); z && Gt(Get(z, var::distance), 0)) {
+                const double thick = Get(z, var::image_yscale);
+                int32_t in = 0;
+                if (!Eq(Get(z, var::ready), 1))
+                    in = Eq(Get(z, var::stage), 0) ? int32_t(std::max(0.0, 0.3 - thick) / (0.006 * dtr)) + 5
+                                                   : int32_t(std::max(0.0, 1 - thick) / (0.15 * dtr)) + 1;
+                if (in <= kSteps) beams_.push_back({At(z), {Get(z, var::end_x), Get(z, var::end_y)}, in});
+            }
+        if (tongues_.empty() && shots_.empty() && slams_.empty() && beams_.empty()) return;
         // The walk under each set of keys: 0 none, else one of eight ways.
         const auto caught = [&](int32_t way) {
             WalkAhead(me, self, way);
             int32_t first = kUncaught;
+            // A walk into a hazard (a beam, acid, a blast to come) counts as
+            // caught there; from inside one, once it is out.
+            for (int32_t k = 1, out = !grid_.OnHazard(me); k <= kSteps; ++k) {
+                const bool in = grid_.OnHazard(walk_[k]);
+                if (in && out) {
+                    first = k;
+                    break;
+                }
+                out = out || !in;
+            }
             for (CInstance* e : tongues_)
                 if (const int32_t at = TongueCatch(e); at >= 0) first = std::min(first, at);
             for (const auto& [p, v] : shots_)
                 if (const int32_t at = ShotCatch(p, v); at >= 0) first = std::min(first, at);
+            for (const Beam& b : beams_)
+                for (int32_t k = std::max(b.in, 1); k < first && k <= kSteps; ++k)
+                    if (OnBeam(walk_[k], b)) {
+                        first = k;
+                        break;
+                    }
             for (const auto& [c, when] : slams_)
                 for (int32_t k = std::max(0, when - 4); k <= std::min(kSteps, when + 4); ++k)
                     if (Near(walk_[k], c, kSlamReach)) {
@@ -1303,6 +1330,19 @@ public:
         return q.x >= p.x + meBox_.left - reach && q.x <= p.x + meBox_.right + reach && q.y >= p.y + meBox_.top - reach &&
                q.y <= p.y + meBox_.bottom + reach;
     }
+    struct Beam {
+        Point from, to;
+        int32_t in;  // steps till it burns
+    };
+    // The player's box at p touches the beam (half its width 6, and a margin).
+    bool OnBeam(Point p, const Beam& b) const {
+        const Point c = {p.x + (meBox_.left + meBox_.right) / 2.0, p.y + (meBox_.top + meBox_.bottom) / 2.0};
+        const double dx = b.to.x - b.from.x, dy = b.to.y - b.from.y, l2 = std::max(dx * dx + dy * dy, 1.0);
+        const double t = std::clamp(((c.x - b.from.x) * dx + (c.y - b.from.y) * dy) / l2, 0.0, 1.0);
+        const double half = std::max(meBox_.right - meBox_.left, meBox_.bottom - meBox_.top) / 2.0;
+        return Distance(c, {b.from.x + t * dx, b.from.y + t * dy}) < 6 + 3 + half;
+    }
+    std::vector<Beam> beams_;
     // The player's box at p comes within `reach` of q.
     bool Near(Point p, Point q, double reach) const {
         const double dx = std::max({p.x + meBox_.left - q.x, 0.0, q.x - p.x - meBox_.right});
