@@ -1184,11 +1184,14 @@ public:
         }
         shots_.clear();
         const double dtr = std::max(GetGlobal(var::dtr), 0.1);
-        for (int32_t id : gameharness::LiveInstances(game::object::o_moss_projectile))
-            if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < 110) {
-                const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
-                shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
-            }
+        // So do the rift boss's ring shots and the ground it throws.
+        for (int32_t object : {game::object::o_moss_projectile, game::object::o_rift_boss_projectile,
+                               game::object::o_rift_ground_projectile})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id)) {
+                    const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
+                    if (Distance(me, At(b)) < std::max(110.0, v * 60)) shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
+                }
         // The stack (foe kind 24) dashes at the player and slams the ground
         // 50 pixels short of where it stood, sliding on while it swings: a
         // ring of 30 pixels round where it lands, once.
@@ -1200,7 +1203,7 @@ public:
             // One near that may strike at once (a player within 50 pixels of
             // it is slammed where it stands) is kept out of its ring's reach.
             if (!Eq(Get(e, var::state), game::row::EnemyAttackState) || !Eq(Get(e, var::attack_now), 1)) {
-                if (Distance(me, p) < 80) slams_.push_back({p, 12});
+                if (Distance(me, p) < 80) slams_.push_back({p, 8, 16, kSlamReach});
                 continue;
             }
             const double speed = std::max(Get(e, var::enemy_attack_spd) * dtr, 0.1), dir = Get(e, var::dir) * M_PI / 180;
@@ -1214,7 +1217,8 @@ public:
                         std::max(Get(e, var::delta_image_speed) * dtr, 0.01);
             }
             const double along = (dash + swing) * speed;
-            slams_.push_back({{p.x + along * std::cos(dir), p.y - along * std::sin(dir)}, int32_t(dash + swing)});
+            const int32_t when = int32_t(dash + swing);
+            slams_.push_back({{p.x + along * std::cos(dir), p.y - along * std::sin(dir)}, when - 4, when + 4, kSlamReach});
         }
         // A peep's beam burns from the step it is fully open on, and stays.
         beams_.clear();
@@ -1227,7 +1231,25 @@ public:
                                                    : int32_t(std::max(0.0, 1 - thick) / (0.15 * dtr)) + 1;
                 if (in <= kSteps) beams_.push_back({At(z), {Get(z, var::end_x), Get(z, var::end_y)}, in});
             }
-        if (tongues_.empty() && shots_.empty() && slams_.empty() && beams_.empty()) return;
+        // The rift boss hurts at a touch: charging at the player's spot,
+        // faster each step, till a wall; and where its leap will land.
+        charge_.reach = 0;
+        for (int32_t id : gameharness::LiveInstances(kRiftBoss)) {
+            CInstance* b = InstanceHash::Find(id);
+            if (!b || !b->IsVisible() || !Eq(Get(b, var::state), game::row::EvilTealAttackState)) continue;
+            b->RefreshBoundingBox();
+            const Point body = {(b->bbox.left + b->bbox.right) / 2.0, (b->bbox.top + 20 + b->bbox.bottom) / 2.0};
+            const double reach = std::max((b->bbox.right - b->bbox.left) / 2.0, (b->bbox.bottom - b->bbox.top - 20) / 2.0) + 4;
+            if (Eq(Get(b, var::attack_type), 0) && Eq(Get(b, var::attack_type_selected), 1)) {
+                const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd_run) * dtr;
+                charge_ = {body, {v * std::cos(dir), -v * std::sin(dir)}, reach, 0.1 * dtr * dtr};
+            }
+            if (Eq(Get(b, var::jump_now), 1)) {
+                const int32_t when = int32_t(std::max(0.0, Get(b, var::spd_jump) - Get(b, var::loc)) / dtr);
+                slams_.push_back({{Get(b, var::jump_dest_x), Get(b, var::jump_dest_y) - (At(b).y - body.y)}, when - 2, when + 20, reach + 4});
+            }
+        }
+        if (tongues_.empty() && shots_.empty() && slams_.empty() && beams_.empty() && charge_.reach == 0) return;
         // The walk under each set of keys: 0 none, else one of eight ways.
         const auto caught = [&](int32_t way) {
             WalkAhead(me, self, way);
@@ -1246,15 +1268,18 @@ public:
                 if (const int32_t at = TongueCatch(e); at >= 0) first = std::min(first, at);
             for (const auto& [p, v] : shots_)
                 if (const int32_t at = ShotCatch(p, v); at >= 0) first = std::min(first, at);
+            if (charge_.reach > 0)
+                if (const int32_t at = ShotCatch(charge_.p, charge_.v, charge_.reach, charge_.speedUp); at >= 0)
+                    first = std::min(first, at);
             for (const Beam& b : beams_)
                 for (int32_t k = std::max(b.in, 1); k < first && k <= kSteps; ++k)
                     if (OnBeam(walk_[k], b)) {
                         first = k;
                         break;
                     }
-            for (const auto& [c, when] : slams_)
-                for (int32_t k = std::max(0, when - 4); k <= std::min(kSteps, when + 4); ++k)
-                    if (Near(walk_[k], c, kSlamReach)) {
+            for (const Zone& z : slams_)
+                for (int32_t k = std::max(0, z.from); k <= std::min(kSteps, z.to); ++k)
+                    if (Near(walk_[k], z.c, z.reach)) {
                         first = std::min(first, std::max(k, 1));
                         break;
                     }
@@ -1350,11 +1375,13 @@ public:
         return std::hypot(dx, dy) <= reach;
     }
     // The step at which a shot at p flying v a step would meet the walk, or -1.
-    int32_t ShotCatch(Point p, Point v) const {
-        constexpr double kReach = 4 + 2;  // the shot's half-size and a margin
+    // (A shot's half-size and a margin; what speeds up gains speedUp a step.)
+    int32_t ShotCatch(Point p, Point v, double reach = 4 + 2, double speedUp = 0) const {
+        const double speed = std::max(std::hypot(v.x, v.y), 1e-6);
         for (int32_t k = 1; k <= kSteps; ++k) {
             p = {p.x + v.x, p.y + v.y};
-            if (Meets(walk_[k], p, kReach)) return k;
+            if (speedUp > 0) v = {v.x * (speed + speedUp * k) / (speed + speedUp * (k - 1)), v.y * (speed + speedUp * k) / (speed + speedUp * (k - 1))};
+            if (Meets(walk_[k], p, reach)) return k;
             if (grid_.WallAt(p)) return -1;
         }
         return -1;
@@ -1414,7 +1441,17 @@ public:
         return -1;
     }
     static constexpr double kHoax = 23, kStack = 24, kSlamReach = 30 + 6;
-    std::vector<std::pair<Point, int32_t>> slams_;  // where each slam will fall, and when
+    // Where a blow will fall, between which steps, and how far it reaches.
+    struct Zone {
+        Point c;
+        int32_t from, to;
+        double reach;
+    };
+    std::vector<Zone> slams_;
+    struct Charge {
+        Point p, v;
+        double reach, speedUp;
+    } charge_{};
     std::vector<CInstance*> tongues_;
     std::vector<std::pair<Point, Point>> shots_;  // where each shot is, how far it flies a step
     std::array<Point, kSteps + 1> walk_{};
@@ -1464,13 +1501,15 @@ public:
         }
         // Kept some 110 pixels off the boss, on a free cell reachable from
         // here, as near as may be to the bot's own side of it.
-        const double d = std::max(Distance(me, b), 1.0);
-        if (d > 80 && d < 150 && grid_.ClearShot(me, aimAt)) return;
+        // While it eats it stands or walks slowly: nearer, so that more
+        // shots land in the short while it can be hurt.
+        const double d = std::max(Distance(me, b), 1.0), ring = hurtable ? 64 : 110;
+        if (d > ring * 0.75 && d < ring * 1.35 && grid_.ClearShot(me, aimAt)) return;
         const double from = std::atan2(me.y - b.y, me.x - b.x);
         double best = 1e18;
         for (int32_t k = 0; k < 24; ++k) {
             const double a = from + (k % 2 ? 1 : -1) * (k / 2) * M_PI / 12;
-            const Point q = {b.x + 110 * std::cos(a), b.y + 110 * std::sin(a)};
+            const Point q = {b.x + ring * std::cos(a), b.y + ring * std::sin(a)};
             if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
             const double cost = Distance(me, q) + (grid_.ClearShot(q, aimAt) ? 0 : 200);
             if (cost < best) {
