@@ -1251,8 +1251,8 @@ public:
         }
         if (tongues_.empty() && shots_.empty() && slams_.empty() && beams_.empty() && charge_.reach == 0) return;
         // The walk under each set of keys: 0 none, else one of eight ways.
-        const auto caught = [&](int32_t way) {
-            WalkAhead(me, self, way);
+        const auto caught = [&](int32_t way, int32_t then = -1, int32_t turn = kSteps) {
+            WalkAhead(me, self, way, then, turn);
             int32_t first = kUncaught;
             // A walk into a hazard (a beam, acid, a blast to come) counts as
             // caught there; from inside one, once it is out.
@@ -1304,17 +1304,21 @@ public:
         // goal's walk holds.
         if (frame_ < dodgeWayHold_ && caught(dodgeWay_) == kUncaught) return hold(dodgeWay_);
         if (caught(current) == kUncaught) return;
+        // Each way held on, and each held for a while and then turned.
         double best = 1e18;
-        for (int32_t w = 0; w < 9; ++w) {
-            const int32_t at = caught(w);
-            // Uncaught first, else caught as late as may be; then the goal's way.
-            const double cost = (at == kUncaught ? 0 : 10000 - at * 100) + (w == current ? 0 : 1) +
-                                Distance(walk_[kSteps], goal_) * 0.2;
-            if (cost < best) {
-                best = cost;
-                dodgeWay_ = w;
-            }
-        }
+        for (int32_t turn : {kSteps, 6, 14})
+            for (int32_t w = turn == kSteps ? 0 : 1; w < 9; ++w)
+                for (int32_t then = turn == kSteps ? -1 : 1; then < (turn == kSteps ? 0 : 9); ++then) {
+                    if (then == w) continue;
+                    const int32_t at = caught(w, then, turn);
+                    // Uncaught first, else caught as late as may be; then the goal's way.
+                    const double cost = (at == kUncaught ? 0 : 10000 - at * 100) + (w == current ? 0 : 1) +
+                                        (turn == kSteps ? 0 : 2) + Distance(walk_[kSteps], goal_) * 0.2;
+                    if (cost < best) {
+                        best = cost;
+                        dodgeWay_ = w;
+                    }
+                }
         hold(dodgeWay_);
         dodgeWayHold_ = frame_ + 6;
     }
@@ -1323,12 +1327,12 @@ public:
     // Where the player stands over the next kSteps steps holding the keys of
     // `way` (as the move state speeds it up, caps and slows it, per axis),
     // stopped by the walls.
-    void WalkAhead(Point me, CInstance* self, int32_t way) {
+    void WalkAhead(Point me, CInstance* self, int32_t way, int32_t then = -1, int32_t turn = kSteps) {
         using namespace script;
         const double dtr = std::max(GetGlobal(var::dtr), 0.1);
         const double top = Get(self, var::player_speed), acc = Get(self, var::player_acc) * dtr,
                      slow = Get(self, var::player_deacc) * dtr;
-        const double sx = kWays[way][0], sy = kWays[way][1], n = std::max(std::hypot(sx, sy), 1.0);
+        double sx = kWays[way][0], sy = kWays[way][1], n = std::max(std::hypot(sx, sy), 1.0);
         double vx = Get(self, var::player_speed_x), vy = Get(self, var::player_speed_y);
         const auto axis = [&](double v, double input, double cap) {
             if (input == 0) return v > 0 ? std::max(v - slow, 0.0) : std::min(v + slow, 0.0);
@@ -1337,6 +1341,11 @@ public:
         };
         walk_[0] = me;
         for (int32_t k = 1; k <= kSteps; ++k) {
+            if (k == turn + 1 && then >= 0) {
+                sx = kWays[then][0];
+                sy = kWays[then][1];
+                n = std::max(std::hypot(sx, sy), 1.0);
+            }
             vx = axis(vx, sx, top * sx / n);
             vy = axis(vy, sy, top * sy / n);
             const Point next = {walk_[k - 1].x + vx * dtr, walk_[k - 1].y + vy * dtr};
