@@ -1155,13 +1155,14 @@ public:
     // after the player: the tip turns at most a degree a step toward the
     // player as seen from its base point (the root, then the last bend but
     // one), flies on until it meets a player or the level, and the player
-    // it meets is hurt. The moss's slow shots fly straight on till a wall.
-    // Each tongue out or winding up and each such shot near is flown ahead
-    // here against the player's own walk (its speed, its pick-up and its
-    // slowing down) under each set of keys held on; when the walk to the
-    // goal would be caught, the bot holds the keys of the walk that is not,
-    // or else is caught last. A hoax winding up in the open is shot: a hit
-    // then calls its tongue off.
+    // it meets is hurt. Each tongue out or winding up, each straight shot
+    // near, each slam and beam to come and the rift boss's charge and leap
+    // are played ahead here against the player's own walk (its speed, its
+    // pick-up and its slowing down) under each set of keys, held on or
+    // turned once; when the walk the goal's keys make would be caught (or
+    // would step into a hazard), the bot holds the keys of a walk that is
+    // not, else of the one caught last. A hoax winding up in the open is
+    // shot: a hit then calls its tongue off.
     void RiftDodges(Point me, CInstance* self, bool& fire, std::vector<int32_t>& keys) {
         using namespace script;
         tongues_.clear();
@@ -1184,13 +1185,15 @@ public:
         }
         shots_.clear();
         const double dtr = std::max(GetGlobal(var::dtr), 0.1);
-        // So do the rift boss's ring shots and the ground it throws.
+        // The shots near that fly straight on by their `dir` and `spd` till a
+        // wall: the moss's, the rift boss's ring shots and the ground it throws.
         for (int32_t object : {game::object::o_moss_projectile, game::object::o_rift_boss_projectile,
                                game::object::o_rift_ground_projectile})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* b = InstanceHash::Find(id)) {
                     const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
-                    if (Distance(me, At(b)) < std::max(110.0, v * 60)) shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
+                    if (Distance(me, At(b)) < std::max(110.0, v * 60))
+                        shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
                 }
         // The stack (foe kind 24) dashes at the player and slams the ground
         // 50 pixels short of where it stood, sliding on while it swings: a
