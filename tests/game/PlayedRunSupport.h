@@ -1162,7 +1162,7 @@ public:
     // turned once; when the walk the goal's keys make would be caught (or
     // would step into a hazard), the bot holds the keys of a walk that is
     // not, else of the one caught last. A hoax winding up in the open is
-    // shot: a hit then calls its tongue off.
+    // shot before any other foe: a hit then calls its tongue off.
     void RiftDodges(Point me, CInstance* self, bool& fire, std::vector<int32_t>& keys) {
         using namespace script;
         tongues_.clear();
@@ -1177,7 +1177,7 @@ public:
             } else if (Eq(Get(e, var::attack_now), 0) && Eq(Get(e, var::attack_wait), 0)) {
                 tongues_.push_back(e);
                 const Point mouth = {At(e).x, At(e).y - 6};
-                if (!fire && Distance(me, mouth) < 220 && grid_.ClearShot(me, mouth)) {
+                if (Distance(me, mouth) < 220 && grid_.ClearShot(me, mouth)) {
                     Aim(mouth);
                     fire = true;
                 }
