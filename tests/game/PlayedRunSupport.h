@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -603,10 +604,15 @@ public:
         return best;
     }
     bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
-    // Whether p lies inside a wall's box (where a shot ends).
+    // Whether p lies inside a wall's box (where a shot ends); off the room counts as wall.
     bool WallAt(Point p) const {
         const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
         return p.x < 0 || p.y < 0 || cx >= w_ || cy >= h_ || wall_[size_t(cy * w_ + cx)];
+    }
+    // Whether p lies inside a wall's box of the room (off the room is no wall).
+    bool WallIn(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)];
     }
     // Whether the player's box at p would touch a hazard.
     bool OnHazard(Point p) const {
@@ -812,6 +818,8 @@ public:
             grid_.Hazards();
         }
         s.me->RefreshBoundingBox();
+        meBox_ = {int32_t(s.me->bbox.left - me.x), int32_t(s.me->bbox.top - me.y), int32_t(s.me->bbox.right - me.x),
+                  int32_t(s.me->bbox.bottom - me.y)};
         for (CInstance* e : s.enemies) lastSeen_[e->id] = At(e);
         for (CInstance* e : s.standing) lastSeen_[e->id] = At(e);
         // Fight: the nearest foe in the open is shot at; walk to it when
@@ -1153,6 +1161,7 @@ public:
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
         if (Forest() && !unarmed) ForestDodge(s, me, keys);
+        if (!unarmed) RiftDodges(me, s.me, fire, keys);
         // The action key on a door goes through it: not pressed for a take
         // while the bot stands in or beside an open door other than the one
         // it chose.
@@ -1186,6 +1195,326 @@ public:
     }
     // Whether the mouse's mapping to the room is known (Aim does nothing before).
     bool Calibrated() const { return seen_ >= 2; }
+
+    // --- The rift ---------------------------------------------------------
+    // The hoax (foe kind 23) shoots its tongue at the player and steers it
+    // after the player: the tip turns at most a degree a step toward the
+    // player as seen from its base point (the root, then the last bend but
+    // one), flies on until it meets a player or the level, and the player
+    // it meets is hurt. Each tongue out or winding up, each straight shot
+    // near, each slam and beam to come and the rift boss's charge and leap
+    // are played ahead here against the player's own walk (its speed, its
+    // pick-up and its slowing down) under each set of keys, held on or
+    // turned once; when the walk the goal's keys make would be caught (or
+    // would step into a hazard), the bot holds the keys of a walk that is
+    // not, else of the one caught last. A hoax winding up in the open is
+    // shot before any other foe: a hit then calls its tongue off.
+    void RiftDodges(Point me, CInstance* self, bool& fire, std::vector<int32_t>& keys) {
+        using namespace script;
+        tongues_.clear();
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (!e || !Eq(Get(e, var::enemy_type), kHoax) || !Gt(Get(e, var::enemy_lives), 0) ||
+                !Eq(Get(e, var::state), game::row::EnemyAttackState))
+                continue;
+            CInstance* t = Find(Get(e, var::tongue_id));
+            if (Eq(Get(e, var::attack_now), 1) && t && Eq(Get(e, var::tongue_back), 0)) {
+                tongues_.push_back(e);
+            } else if (Eq(Get(e, var::attack_now), 0) && Eq(Get(e, var::attack_wait), 0)) {
+                tongues_.push_back(e);
+                const Point mouth = {At(e).x, At(e).y - 6};
+                if (Distance(me, mouth) < 220 && grid_.ClearShot(me, mouth)) {
+                    Aim(mouth);
+                    fire = true;
+                }
+            }
+        }
+        shots_.clear();
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        // The shots near that fly straight on by their `dir` and `spd` till a
+        // wall: the moss's, the rift boss's ring shots and the ground it throws.
+        for (int32_t object : {game::object::o_moss_projectile, game::object::o_rift_boss_projectile,
+                               game::object::o_rift_ground_projectile})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id)) {
+                    const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
+                    if (Distance(me, At(b)) < std::max(110.0, v * 60))
+                        shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
+                }
+        // The stack (foe kind 24) dashes at the player and slams the ground
+        // 50 pixels short of where it stood, sliding on while it swings: a
+        // ring of 30 pixels round where it lands, once.
+        slams_.clear();
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (!e || !Eq(Get(e, var::enemy_type), kStack) || !Gt(Get(e, var::enemy_lives), 0)) continue;
+            const Point p = At(e);
+            // One near that may strike at once (a player within 50 pixels of
+            // it is slammed where it stands) is kept out of its ring's reach.
+            if (!Eq(Get(e, var::state), game::row::EnemyAttackState) || !Eq(Get(e, var::attack_now), 1)) {
+                if (Distance(me, p) < 80) slams_.push_back({p, 8, 16, kSlamReach});
+                continue;
+            }
+            const double speed = std::max(Get(e, var::enemy_attack_spd) * dtr, 0.1), dir = Get(e, var::dir) * M_PI / 180;
+            double dash = 0, swing = 0;  // steps of the dash left, of the swing left
+            if (Eq(Get(e, var::stage), 0)) {
+                dash = std::max(0.0, Get(e, var::a_dist) - 50 - Distance({Get(e, var::a_start_x), Get(e, var::a_start_y)}, p)) / speed;
+                const double frames = script::BuiltinReal(e, e, game::builtin::sprite_get_number, Get(e, var::attack_go));
+                swing = frames / std::max(Get(e, var::enemy_img_attack_spd) * dtr, 0.01);
+            } else {
+                swing = std::max(0.0, Get(e, var::image_number) - Get(e, var::image_index)) /
+                        std::max(Get(e, var::delta_image_speed) * dtr, 0.01);
+            }
+            const double along = (dash + swing) * speed;
+            const int32_t when = int32_t(dash + swing);
+            slams_.push_back({{p.x + along * std::cos(dir), p.y - along * std::sin(dir)}, when - 4, when + 4, kSlamReach});
+        }
+        // A peep's beam burns from the step it is fully open on, and stays.
+        beams_.clear();
+        for (int32_t id : gameharness::LiveInstances(game::object::o_peep_laser))
+            if (CInstance* z = InstanceHash::Find(id); z && Gt(Get(z, var::distance), 0)) {
+                const double thick = Get(z, var::image_yscale);
+                int32_t in = 0;
+                if (!Eq(Get(z, var::ready), 1))
+                    in = Eq(Get(z, var::stage), 0) ? int32_t(std::max(0.0, 0.3 - thick) / (0.006 * dtr)) + 5
+                                                   : int32_t(std::max(0.0, 1 - thick) / (0.15 * dtr)) + 1;
+                if (in <= kSteps) beams_.push_back({At(z), {Get(z, var::end_x), Get(z, var::end_y)}, in});
+            }
+        // The rift boss hurts at a touch: charging at the player's spot,
+        // faster each step, till a wall; and where its leap will land.
+        charge_.reach = 0;
+        for (int32_t id : gameharness::LiveInstances(kRiftBoss)) {
+            CInstance* b = InstanceHash::Find(id);
+            if (!b || !b->IsVisible() || !Eq(Get(b, var::state), game::row::EvilTealAttackState)) continue;
+            b->RefreshBoundingBox();
+            const Point body = {(b->bbox.left + b->bbox.right) / 2.0, (b->bbox.top + 20 + b->bbox.bottom) / 2.0};
+            const double reach = std::max((b->bbox.right - b->bbox.left) / 2.0, (b->bbox.bottom - b->bbox.top - 20) / 2.0) + 4;
+            if (Eq(Get(b, var::attack_type), 0) && Eq(Get(b, var::attack_type_selected), 1)) {
+                const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd_run) * dtr;
+                charge_ = {body, {v * std::cos(dir), -v * std::sin(dir)}, reach, 0.1 * dtr * dtr};
+            }
+            if (Eq(Get(b, var::jump_now), 1)) {
+                const int32_t when = int32_t(std::max(0.0, Get(b, var::spd_jump) - Get(b, var::loc)) / dtr);
+                slams_.push_back({{Get(b, var::jump_dest_x), Get(b, var::jump_dest_y) - (At(b).y - body.y)}, when - 2, when + 20, reach + 4});
+            }
+        }
+        if (tongues_.empty() && shots_.empty() && slams_.empty() && beams_.empty() && charge_.reach == 0) return;
+        // The walk under each set of keys: 0 none, else one of eight ways.
+        const auto caught = [&](int32_t way, int32_t then = -1, int32_t turn = kSteps) {
+            WalkAhead(me, self, way, then, turn);
+            int32_t first = kUncaught;
+            // A walk into a hazard (a beam, acid, a blast to come) counts as
+            // caught there; from inside one, once it is out.
+            for (int32_t k = 1, out = !grid_.OnHazard(me); k <= kSteps; ++k) {
+                const bool in = grid_.OnHazard(walk_[k]);
+                if (in && out) {
+                    first = k;
+                    break;
+                }
+                out = out || !in;
+            }
+            for (CInstance* e : tongues_)
+                if (const int32_t at = TongueCatch(e); at >= 0) first = std::min(first, at);
+            for (const auto& [p, v] : shots_)
+                if (const int32_t at = ShotCatch(p, v); at >= 0) first = std::min(first, at);
+            if (charge_.reach > 0)
+                if (const int32_t at = ShotCatch(charge_.p, charge_.v, charge_.reach, charge_.speedUp); at >= 0)
+                    first = std::min(first, at);
+            for (const Beam& b : beams_)
+                for (int32_t k = std::max(b.in, 1); k < first && k <= kSteps; ++k)
+                    if (OnBeam(walk_[k], b)) {
+                        first = k;
+                        break;
+                    }
+            for (const Zone& z : slams_)
+                for (int32_t k = std::max(0, z.from); k <= std::min(kSteps, z.to); ++k)
+                    if (Near(walk_[k], z.c, z.reach)) {
+                        first = std::min(first, std::max(k, 1));
+                        break;
+                    }
+            return first;
+        };
+        using script::GetGlobal;
+        const double right = GetGlobal(var::bind_key_right), left = GetGlobal(var::bind_key_left),
+                     down = GetGlobal(var::bind_key_down), up = GetGlobal(var::bind_key_up);
+        const auto held = [&keys](double key) { return std::find(keys.begin(), keys.end(), int32_t(key)) != keys.end(); };
+        const int32_t sx = held(right) ? 1 : held(left) ? -1 : 0, sy = held(down) ? 1 : held(up) ? -1 : 0;
+        int32_t current = 0;
+        for (int32_t w = 0; w < 9; ++w)
+            if (kWays[w][0] == sx && kWays[w][1] == sy) current = w;
+        const auto hold = [&](int32_t way) {
+            keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                      [&](int32_t k) { return k == int32_t(right) || k == int32_t(left) || k == int32_t(down) || k == int32_t(up); }),
+                       keys.end());
+            if (kWays[way][0]) keys.push_back(int32_t(kWays[way][0] > 0 ? right : left));
+            if (kWays[way][1]) keys.push_back(int32_t(kWays[way][1] > 0 ? down : up));
+        };
+        // The walk already chosen, while it stays uncaught; else the one the
+        // goal's walk holds.
+        if (frame_ < dodgeWayHold_ && caught(dodgeWay_) == kUncaught) return hold(dodgeWay_);
+        if (caught(current) == kUncaught) return;
+        // Each way held on, and each held for a while and then turned.
+        double best = 1e18;
+        for (int32_t turn : {kSteps, 6, 14})
+            for (int32_t w = turn == kSteps ? 0 : 1; w < 9; ++w)
+                for (int32_t then = turn == kSteps ? -1 : 1; then < (turn == kSteps ? 0 : 9); ++then) {
+                    if (then == w) continue;
+                    const int32_t at = caught(w, then, turn);
+                    // Uncaught first, else caught as late as may be; then the goal's way.
+                    const double cost = (at == kUncaught ? 0 : 10000 - at * 100) + (w == current ? 0 : 1) +
+                                        (turn == kSteps ? 0 : 2) + Distance(walk_[kSteps], goal_) * 0.2;
+                    if (cost < best) {
+                        best = cost;
+                        dodgeWay_ = w;
+                    }
+                }
+        hold(dodgeWay_);
+        dodgeWayHold_ = frame_ + 6;
+    }
+    static constexpr int32_t kSteps = 70, kUncaught = 1 << 20;
+    static constexpr int32_t kWays[9][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    // Where the player stands over the next kSteps steps holding the keys of
+    // `way` (as the move state speeds it up, caps and slows it, per axis),
+    // stopped by the walls.
+    void WalkAhead(Point me, CInstance* self, int32_t way, int32_t then = -1, int32_t turn = kSteps) {
+        using namespace script;
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        const double top = Get(self, var::player_speed), acc = Get(self, var::player_acc) * dtr,
+                     slow = Get(self, var::player_deacc) * dtr;
+        double sx = kWays[way][0], sy = kWays[way][1], n = std::max(std::hypot(sx, sy), 1.0);
+        double vx = Get(self, var::player_speed_x), vy = Get(self, var::player_speed_y);
+        const auto axis = [&](double v, double input, double cap) {
+            if (input == 0) return v > 0 ? std::max(v - slow, 0.0) : std::min(v + slow, 0.0);
+            const double next = v + input * acc;
+            return std::fabs(next) < std::fabs(cap) ? next : cap;
+        };
+        walk_[0] = me;
+        for (int32_t k = 1; k <= kSteps; ++k) {
+            if (k == turn + 1 && then >= 0) {
+                sx = kWays[then][0];
+                sy = kWays[then][1];
+                n = std::max(std::hypot(sx, sy), 1.0);
+            }
+            vx = axis(vx, sx, top * sx / n);
+            vy = axis(vy, sy, top * sy / n);
+            const Point next = {walk_[k - 1].x + vx * dtr, walk_[k - 1].y + vy * dtr};
+            // (The grid keeps a margin off the walls: a walk that starts in it
+            // may leave it.)
+            if (grid_.FreeAt(next) || (!grid_.FreeAt(walk_[k - 1]) && !grid_.WallIn(next))) {
+                walk_[k] = next;
+            } else {
+                walk_[k] = walk_[k - 1];
+                vx = vy = 0;
+            }
+        }
+    }
+    // The player's box at p, widened by `reach`, holds q.
+    bool Meets(Point p, Point q, double reach) const {
+        return q.x >= p.x + meBox_.left - reach && q.x <= p.x + meBox_.right + reach && q.y >= p.y + meBox_.top - reach &&
+               q.y <= p.y + meBox_.bottom + reach;
+    }
+    struct Beam {
+        Point from, to;
+        int32_t in;  // steps till it burns
+    };
+    // The player's box at p touches the beam (half its width 6, and a margin).
+    bool OnBeam(Point p, const Beam& b) const {
+        const Point c = {p.x + (meBox_.left + meBox_.right) / 2.0, p.y + (meBox_.top + meBox_.bottom) / 2.0};
+        const double dx = b.to.x - b.from.x, dy = b.to.y - b.from.y, l2 = std::max(dx * dx + dy * dy, 1.0);
+        const double t = std::clamp(((c.x - b.from.x) * dx + (c.y - b.from.y) * dy) / l2, 0.0, 1.0);
+        const double half = std::max(meBox_.right - meBox_.left, meBox_.bottom - meBox_.top) / 2.0;
+        return Distance(c, {b.from.x + t * dx, b.from.y + t * dy}) < 6 + 3 + half;
+    }
+    std::vector<Beam> beams_;
+    // The player's box at p comes within `reach` of q.
+    bool Near(Point p, Point q, double reach) const {
+        const double dx = std::max({p.x + meBox_.left - q.x, 0.0, q.x - p.x - meBox_.right});
+        const double dy = std::max({p.y + meBox_.top - q.y, 0.0, q.y - p.y - meBox_.bottom});
+        return std::hypot(dx, dy) <= reach;
+    }
+    // The step at which a shot at p flying v a step would meet the walk, or -1.
+    // (A shot's half-size and a margin; what speeds up gains speedUp a step.)
+    int32_t ShotCatch(Point p, Point v, double reach = 4 + 2, double speedUp = 0) const {
+        const double speed = std::max(std::hypot(v.x, v.y), 1e-6);
+        for (int32_t k = 1; k <= kSteps; ++k) {
+            p = {p.x + v.x, p.y + v.y};
+            if (speedUp > 0) v = {v.x * (speed + speedUp * k) / (speed + speedUp * (k - 1)), v.y * (speed + speedUp * k) / (speed + speedUp * (k - 1))};
+            if (Meets(walk_[k], p, reach)) return k;
+            if (grid_.WallIn(p)) return -1;
+        }
+        return -1;
+    }
+    // The step at which hoax e's tongue would catch the walk, or -1 when it
+    // meets the level first or flies on past. A tongue still winding up is
+    // launched when its timer runs out, from the mouth at the player.
+    int32_t TongueCatch(CInstance* e) const {
+        using namespace script;
+        constexpr double kReach = 3 + 3;  // the tip's circle and a margin
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        const Point e0 = At(e);
+        CInstance* t = Find(Get(e, var::tongue_id));
+        const bool out = t && Eq(Get(e, var::attack_now), 1);
+        const auto direction = [](Point a, Point b) {
+            const double d = std::atan2(-(b.y - a.y), b.x - a.x) * 180 / M_PI;
+            return d < 0 ? d + 360 : d;
+        };
+        const auto difference = [](double a, double b) { return std::remainder(a - b, 360.0); };
+        Point tip, root, last, before;  // the tip, the root, the last bend and the one before it
+        int32_t n = 0, start = 0;
+        double heading = 0;
+        if (out) {
+            tip = At(t);
+            root = {Get(t, var::start_x), Get(t, var::start_y)};
+            n = int32_t(Get(e, var::tongue_parts));
+            const auto bend = [&](int32_t i) {
+                return Point{Get(e, var::tongue_part, Element(i, 0)), Get(e, var::tongue_part, Element(i, 1))};
+            };
+            last = bend(n);
+            before = n > 0 ? bend(n - 1) : root;
+            heading = Get(e, var::tongue_dir);
+        } else {
+            start = std::max(0, int32_t(std::ceil(Get(e, var::delta_alarm, 7) / dtr)));
+            if (start >= kSteps) return -1;
+            heading = direction({e0.x, e0.y - 6}, walk_[start]);
+            const double xs = heading >= 90 && heading < 270 ? 1 : -1;
+            root = {e0.x - 4 * xs, e0.y - 6};
+            tip = {root.x + 5 * std::cos(heading * M_PI / 180), root.y - 5 * std::sin(heading * M_PI / 180)};
+            last = tip;
+            before = root;
+        }
+        const double speed = Get(e, var::tongue_spd) * dtr;
+        for (int32_t k = start + 1; k <= kSteps; ++k) {
+            const Point p = walk_[k];
+            const double d = difference(heading, direction(before, p));
+            if (std::fabs(d) > 1) heading -= (d > 0 ? 1 : -1) * dtr;
+            if (std::fabs(difference(direction(before, last), heading)) > 4) {
+                before = last;
+                last = tip;
+                ++n;
+            }
+            tip = {tip.x + speed * std::cos(heading * M_PI / 180), tip.y - speed * std::sin(heading * M_PI / 180)};
+            if (Meets(p, tip, kReach)) return k;
+            if (grid_.WallIn(tip)) return -1;
+        }
+        return -1;
+    }
+    static constexpr double kHoax = 23, kStack = 24, kSlamReach = 30 + 6;
+    // Where a blow will fall, between which steps, and how far it reaches.
+    struct Zone {
+        Point c;
+        int32_t from, to;
+        double reach;
+    };
+    std::vector<Zone> slams_;
+    struct Charge {
+        Point p, v;
+        double reach, speedUp;
+    } charge_{};
+    std::vector<CInstance*> tongues_;
+    std::vector<std::pair<Point, Point>> shots_;  // where each shot is, how far it flies a step
+    std::array<Point, kSteps + 1> walk_{};
+    int32_t dodgeWay_ = 0, dodgeWayHold_ = -1;
+    InstanceBBox meBox_{};
 
     // The rift boss (see finishRiftBoss): where to stand, what to aim at and
     // whether to fire.
@@ -1230,13 +1559,15 @@ public:
         }
         // Kept some 110 pixels off the boss, on a free cell reachable from
         // here, as near as may be to the bot's own side of it.
-        const double d = std::max(Distance(me, b), 1.0);
-        if (d > 80 && d < 150 && grid_.ClearShot(me, aimAt)) return;
+        // While it eats it stands or walks slowly: nearer, so that more
+        // shots land in the short while it can be hurt.
+        const double d = std::max(Distance(me, b), 1.0), ring = hurtable ? 64 : 110;
+        if (d > ring * 0.75 && d < ring * 1.35 && grid_.ClearShot(me, aimAt)) return;
         const double from = std::atan2(me.y - b.y, me.x - b.x);
         double best = 1e18;
         for (int32_t k = 0; k < 24; ++k) {
             const double a = from + (k % 2 ? 1 : -1) * (k / 2) * M_PI / 12;
-            const Point q = {b.x + 110 * std::cos(a), b.y + 110 * std::sin(a)};
+            const Point q = {b.x + ring * std::cos(a), b.y + ring * std::sin(a)};
             if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
             const double cost = Distance(me, q) + (grid_.ClearShot(q, aimAt) ? 0 : 200);
             if (cost < best) {

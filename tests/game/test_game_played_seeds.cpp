@@ -219,7 +219,7 @@ struct SeedRun {
                 kills_ = Kills(area);
             }
             if (startedAt >= 0) {
-                levels.push_back(level);
+                levels.push_back(level + " @" + std::to_string(frame - startedAt));
                 levelAt = frame;
             }
             if (startedAt >= 0 && Gt(world, area)) return End(frame, "passed");
