@@ -68,5 +68,16 @@ bool GLGPUDevice_ReadWindow(IGPUDevice* device, int32_t x, int32_t y, int32_t wi
 // paths every renderer takes, as on hardware.
 void GLGPUDevice_UseSoftwarePaths(bool on);
 
+// What a GL device did so far: the passes into a surface it left out (each
+// the same as the last pass into that surface, which still holds what it
+// drew), and the changes of the framebuffer it drew into (clears and copies
+// into a texture not bound for drawing, and the window at a present, count).
+struct GLDeviceCounts {
+    int64_t passesLeftOut = 0;
+    int64_t targetChanges = 0;
+};
+// False for a device that is not a GL device.
+bool GLGPUDevice_ReadCounts(IGPUDevice* device, GLDeviceCounts* out);
+
 // The GL_RENDERER text of the device ("" for another device).
 const char* GLGPUDevice_Renderer(IGPUDevice* device);
