@@ -991,6 +991,9 @@ public:
         } else if (d->cpu) {
             if (s->IsDepth()) return;
             Settle(s);
+            // A software rasterizer may still be drawing into a texture no
+            // longer bound for drawing, and the read need not wait for it.
+            glFinish();
             glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(s));
             glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(d->desc.width));
             glReadPixels(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(w),
