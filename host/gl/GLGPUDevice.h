@@ -29,6 +29,12 @@
 //   waits for the next draw that tests against the texture, or a copy.
 // - Blend, depth-stencil and rasterizer state objects are descriptions,
 //   applied to the context at the next draw.
+// - On software rasterizers a pass into one colour target that clears it
+//   (and its depth texture) first, and draws what the last pass into it drew
+//   from the same vertices, constants, states and texture contents, with the
+//   target not written since, is left out: the target holds its pixels
+//   already, and no change of framebuffer is made for it. Such passes are
+//   recorded until they end; the state they set is kept either way.
 // - Staging textures live in CPU memory; copies into them read back with
 //   glReadPixels.
 //
