@@ -845,6 +845,9 @@ public:
         const bool mobile = target && target->objectIndex != kEnemyStatic;
         if (placed) {
             // The rift boss's tactic has chosen the spot.
+        } else if ((placed = GraveyardBoss(me, goal))) {
+            fire = true;
+            target = nullptr;
         } else if (LaterBoss(s, me, goal)) {
             fire = true;
             target = nullptr;
@@ -978,6 +981,7 @@ public:
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
             foesAt_ = std::move(seen);
+            GraveyardCharge(s, me, goal);
         }
         // A shot coming close: a step across its way. The foes' own shots
         // come in volleys: the step is one clear of every such shot's line,
@@ -1004,6 +1008,7 @@ public:
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
                 const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
                 if (ownWay && std::fabs(across) > 16) continue;  // it passes by
+                if (placed && object == game::object::o_graveyard_boss_bone) continue;  // its tactic dodges them
                 // (The rift boss's fight keeps the single step: its spot is chosen.)
                 if (ownWay && !placed) {
                     threats.push_back({p, {vx, vy}});
@@ -1301,6 +1306,146 @@ private:
         seenBoss_ = true;
         return true;
     }
+    // --- The graveyard ---------------------------------------------------
+    // The bone king throws its bones straight out from where it stands: each
+    // flies to a wall, sinks in and comes back along the same line, so that
+    // line from the boss out to the wall stays deadly while the bone is out
+    // (once it has turned, only the part between it and the boss). A roll
+    // runs along the boss's heading. The bot holds a spot on a ring round
+    // the boss off every such line, with a clear shot, and walks there by a
+    // way that crosses none; otherwise it stands still, since the last bone
+    // of a throw is aimed ahead of a player on the move. False when the boss
+    // is not in the level.
+    struct DangerLine {
+        Point from, way;
+        double length, width;
+    };
+    bool GraveyardBoss(Point me, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        CInstance* boss = nullptr;
+        for (int32_t id : gameharness::LiveInstances(kGraveyardBoss)) boss = InstanceHash::Find(id);
+        if (!boss) return false;
+        const Point b = At(boss), aimAt = Middle(boss);
+        Aim(aimAt);
+        boneLines_.clear();
+        for (int32_t id : gameharness::LiveInstances(game::object::o_graveyard_boss_bone))
+            if (CInstance* bone = InstanceHash::Find(id)) {
+                // (A bone on its way back flies on through the walls, past
+                // where the boss has gone.)
+                const Point p = At(bone);
+                const double a = Get(bone, var::dir) * M_PI / 180, d = Eq(Get(bone, var::go_back), 1) ? 0 : Distance(b, p);
+                const Point way = {std::cos(a), -std::sin(a)};
+                boneLines_.push_back({{p.x - way.x * d, p.y - way.y * d}, way, 1e9, 22});
+            }
+        // (State 683 is its attack; attack kind 0 the bone throw, else the roll.)
+        const bool rolling = Eq(Get(boss, var::state), 683) && !Eq(Get(boss, var::attack_type), 0);
+        // A roll wedged on a wall's corner, both its ways (to the arena's
+        // middle and to the player) meeting the wall: it goes on the player's
+        // way once that is free, so the bot stands where it is, far off.
+        if (!rolling || Distance(b, lastBoss_) > 0.3) rollingSince_ = frame_;
+        lastBoss_ = b;
+        const bool wedged = frame_ - rollingSince_ > 60;
+        // (Its wall test: a circle of 10 pixels where its step would take it,
+        // against the boxes of the walls, doors among them.)
+        wallsNear_.clear();
+        if (wedged)
+            for (int32_t id : gameharness::LiveInstances(kLevelObject))
+                if (CInstance* w = InstanceHash::Find(id)) {
+                    w->RefreshBoundingBox();
+                    if (Distance(Middle(w), b) < 80) wallsNear_.push_back(w->bbox);
+                }
+        const auto frees = [&](Point q) {
+            const double d = std::max(Distance(b, q), 1.0);
+            for (double t : {4.0, 8.0, 12.0}) {
+                const Point c = {b.x + (q.x - b.x) / d * t, b.y + (q.y - b.y) / d * t};
+                for (const InstanceBBox& w : wallsNear_) {
+                    const double nx = std::clamp(c.x, double(w.left), double(w.right) + 1);
+                    const double ny = std::clamp(c.y, double(w.top), double(w.bottom) + 1);
+                    if (std::hypot(c.x - nx, c.y - ny) < 11) return false;
+                }
+            }
+            return true;
+        };
+        if (rolling && !wedged) {
+            const double a = Get(boss, var::dir) * M_PI / 180;
+            boneLines_.push_back({b, {std::cos(a), -std::sin(a)}, 1e9, 34});
+        }
+        const auto danger = [&](Point q) {
+            int32_t n = Distance(q, b) < (rolling ? 60 : 40);
+            for (const DangerLine& l : boneLines_) {
+                const double ahead = (q.x - l.from.x) * l.way.x + (q.y - l.from.y) * l.way.y;
+                const double across = std::fabs((q.x - l.from.x) * -l.way.y + (q.y - l.from.y) * l.way.x);
+                n += ahead > -14 && ahead < l.length && across < l.width;
+            }
+            return n;
+        };
+        // The lines a walk from here to q would cross.
+        const auto crossed = [&](Point q) {
+            int32_t n = 0;
+            const double d = Distance(me, q);
+            for (double t = 6; t < d; t += 6) n += danger({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d});
+            return n;
+        };
+        const auto cost = [&](Point q) {
+            if (!grid_.FreeAt(q) || grid_.OnHazard(q)) return 1e18;
+            const double r = Distance(q, b);
+            return danger(q) * 1e5 + crossed(q) * 300.0 + Distance(me, q) + std::fabs(r - (wedged ? 150 : 115)) * 0.3 +
+                   (grid_.ClearShot(q, aimAt) ? 0 : 120) + (wedged && !frees(q) ? 3000 : 0);
+        };
+        // The spot held keeps its place unless another is clearly better.
+        double best = bossSpotHeld_ ? cost(bossSpot_) - 20 : 1e18;
+        if (const double here = cost(me) - 10; here < best) {
+            best = here;
+            bossSpot_ = me;
+        }
+        const double from = std::atan2(me.y - b.y, me.x - b.x);
+        for (double r : {std::clamp(Distance(me, b), 80.0, 150.0), 100.0, 125.0, 150.0})
+            for (int32_t k = 0; k < 48; ++k) {
+                const double a = from + (k % 2 ? 1 : -1) * ((k + 1) / 2) * M_PI / 24;
+                const Point q = {b.x + r * std::cos(a), b.y + r * std::sin(a)};
+                if (const double c = cost(q); c < best) {
+                    best = c;
+                    bossSpot_ = q;
+                }
+            }
+        bossSpotHeld_ = best < 1e17;
+        if (bossSpotHeld_) goal = bossSpot_;
+        return true;
+    }
+    // The armoured charger (kind 1) dashes along the heading it took as its
+    // wind-up began, to the next wall: from the wind-up on, a spot beside
+    // that line, on the side first chosen.
+    void GraveyardCharge(const Sight& s, Point me, Point& goal) {
+        for (CInstance* e : s.enemies) {
+            if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_type), 1)) continue;
+            if (!script::Eq(script::Get(e, var::state), game::row::EnemyAttackState)) {
+                chargeSide_.erase(e->id);
+                continue;
+            }
+            const Point p = At(e);
+            const double a = script::Get(e, var::dir) * M_PI / 180;
+            const Point u = {std::cos(a), -std::sin(a)}, n = {-u.y, u.x};
+            const double ahead = (me.x - p.x) * u.x + (me.y - p.y) * u.y;
+            const double across = (me.x - p.x) * n.x + (me.y - p.y) * n.y;
+            if (ahead < -12 || ahead > 320 || std::fabs(across) > 30) continue;
+            auto [it, fresh] = chargeSide_.try_emplace(e->id, across >= 0 ? 1.0 : -1.0);
+            const auto spot = [&](double side) {
+                const double along = std::max(ahead, 0.0);
+                return Point{p.x + u.x * along + n.x * side * 38, p.y + u.y * along + n.y * side * 38};
+            };
+            if (fresh && (!grid_.FreeAt(spot(it->second)) || grid_.OnHazard(spot(it->second)))) it->second = -it->second;
+            goal = spot(it->second);
+        }
+        if (chargeSide_.size() > 64) chargeSide_.clear();
+    }
+    std::vector<DangerLine> boneLines_;
+    int32_t rollingSince_ = 0;  // since when a roll has not moved the boss
+    std::vector<InstanceBBox> wallsNear_;
+    Point bossSpot_;
+    bool bossSpotHeld_ = false;
+    std::map<int32_t, double> chargeSide_;  // per charger, the side of its line chosen
+
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
         const double lives = script::Get(target, var::enemy_lives);
