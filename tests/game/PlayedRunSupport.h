@@ -309,8 +309,9 @@ constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
 constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
-// (The lake's mud puddles only slow a player down: they are walked through.)
-constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck,
+// (The lake's mud puddles only slow a player down, and the worm's lob
+// leaves a puddle that hurts nobody: they are walked through.)
+constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 627, game::object::o_redforest_boss_projectile_stuck,
                                 // A pin's row of spikes, walked off while they wait to rise.
                                 game::object::o_pin_spike};
 // Shots that hurt a player: dodged when they come close.
@@ -1049,6 +1050,7 @@ public:
                 }
             }
         }
+        if (!placed && script::Eq(script::GetGlobal(var::world_number), 1)) GraveyardShots(me, goal);
         // A way shut by something breakable (roots over dirt, plants before
         // a door): a player shoots it open. Looked at every few frames, when
         // nothing else is being shot at and the walk cannot reach its goal.
@@ -1439,6 +1441,87 @@ private:
         }
         if (chargeSide_.size() > 64) chargeSide_.clear();
     }
+    // The graveyard foes' shots fly straight at their speed (the puffus's
+    // fizzle out 100 pixels from where they left the gun) and the worm's
+    // lob lands where the player stood: the walk toward the goal, or else a
+    // step aside, that none of them meets for a second from now, walking
+    // there and then standing.
+    void GraveyardShots(Point me, Point& goal) {
+        flying_.clear();
+        landing_.clear();
+        for (int32_t object : {game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id)) {
+                    const Point p = At(b);
+                    const double a = script::Get(b, var::dir) * M_PI / 180, v = script::Get(b, var::spd);
+                    const Point u = {std::cos(a), -std::sin(a)};
+                    if (Distance(me, p) > 170 || (me.x - p.x) * u.x + (me.y - p.y) * u.y < -24) continue;
+                    double range = 1e9;
+                    if (object == game::object::o_puffus_bullet)
+                        range = 100 - Distance(p, {script::Get(b, var::start_x), script::Get(b, var::start_y)});
+                    flying_.push_back({p, u, range, v});
+                }
+        for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
+            if (CInstance* w = InstanceHash::Find(id)) landing_.push_back({script::Get(w, var::dest_x), script::Get(w, var::dest_y)});
+        if (flying_.empty() && landing_.empty()) return;
+        const auto meets = [&](Point q) {
+            int32_t n = 0;
+            for (const Point& l : landing_) n += Distance(q, l) < 26;
+            const double d = Distance(me, q);
+            for (int32_t t = 0; t <= 60; t += 2) {
+                const double walked = std::min(d, 1.6 * t);
+                const Point at = d < 1 ? me : Point{me.x + (q.x - me.x) * walked / d, me.y + (q.y - me.y) * walked / d};
+                for (const DangerLine& f : flying_) {
+                    const double gone = std::min(f.width * t, f.length);
+                    n += Distance(at, {f.from.x + f.way.x * gone, f.from.y + f.way.y * gone}) < 22;
+                }
+            }
+            return n;
+        };
+        const double d = Distance(me, goal);
+        const Point first = d > 40 ? Point{me.x + (goal.x - me.x) * 40 / d, me.y + (goal.y - me.y) * 40 / d} : goal;
+        if (meets(first) == 0) return;
+        // (A step aside is walked straight: nothing in its way.)
+        // (Standing close by a wall, the first few pixels are not asked.)
+        const bool byWall = !grid_.FreeAt(me);
+        // (Through a hazard only when nothing else is clear of the shots.)
+        const auto open = [&](Point q) {
+            const double r = Distance(me, q);
+            int32_t wet = 0;
+            for (double t = byWall ? 12 : 4; t <= r; t += 4) {
+                const Point at = {me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r};
+                if (!grid_.FreeAt(at)) return -1;
+                wet += grid_.OnHazard(at);
+            }
+            return grid_.FreeAt(q) && !grid_.OnHazard(q) ? (wet > 0) * 500 : -1;
+        };
+        double best = meets(me) * 1000.0 + Distance(me, first) * 0.3;
+        Point spot = me;
+        // The step chosen a moment ago is kept while it stays clear.
+        if (frame_ - shotStepAt_ < 30 && open(shotStep_) >= 0 && meets(shotStep_) == 0) {
+            best = -1;
+            spot = shotStep_;
+        }
+        for (double r : {14.0, 26.0, 40.0})
+            for (int32_t k = 0; best >= 0 && k < 16; ++k) {
+                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                const int32_t way = open(q);
+                if (way < 0) continue;
+                if (const double c = meets(q) * 1000.0 + way + Distance(q, first) * 0.3 + r * 0.2; c < best) {
+                    best = c;
+                    spot = q;
+                }
+            }
+        if (best >= 0) {
+            shotStep_ = spot;
+            shotStepAt_ = frame_;
+        }
+        goal = spot;
+    }
+    std::vector<DangerLine> flying_;  // (for a shot: where, which way, how far yet, speed)
+    std::vector<Point> landing_;
+    Point shotStep_;
+    int32_t shotStepAt_ = -100;
     std::vector<DangerLine> boneLines_;
     int32_t rollingSince_ = 0;  // since when a roll has not moved the boss
     std::vector<InstanceBBox> wallsNear_;
