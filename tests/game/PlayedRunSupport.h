@@ -558,7 +558,8 @@ public:
             if (Distance(end(across), to) + 8 < Distance(end(best), to)) best = std::move(across);
         }
         avoid_ = false;
-        if (Distance(end(best), to) >= 24 && crossHazards) {
+        // (However near that way ends: a door's front under a puddle.)
+        if (crossHazards && Distance(end(best), to) >= 3) {
             std::vector<Point> direct = Search(from, to);
             if (Distance(end(direct), to) + 8 < Distance(end(best), to)) best = std::move(direct);
         }
