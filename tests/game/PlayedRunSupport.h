@@ -1370,9 +1370,13 @@ private:
             }
             return true;
         };
+        // (A roll is met where the boss will be, at its top speed, till it
+        // next meets a wall; walls lie farther than a second's roll seldom.)
+        flying_.clear();
+        landing_.clear();
         if (rolling && !wedged) {
             const double a = Get(boss, var::dir) * M_PI / 180;
-            boneLines_.push_back({b, {std::cos(a), -std::sin(a)}, 1e9, 34});
+            flying_.push_back({b, {std::cos(a), -std::sin(a)}, 1e9, Get(boss, var::roll_spd_max)});
         }
         const auto danger = [&](Point q) {
             int32_t n = Distance(q, b) < (rolling ? 60 : 40);
@@ -1393,7 +1397,7 @@ private:
         const auto cost = [&](Point q) {
             if (!grid_.FreeAt(q) || grid_.OnHazard(q)) return 1e18;
             const double r = Distance(q, b);
-            return danger(q) * 1e5 + crossed(q) * 300.0 + Distance(me, q) + std::fabs(r - (wedged ? 150 : 115)) * 0.3 +
+            return danger(q) * 1e5 + crossed(q) * 300.0 + Meets(me, q, 30) * 1e4 + Distance(me, q) + std::fabs(r - (wedged ? 150 : 115)) * 0.3 +
                    (grid_.ClearShot(q, aimAt) ? 0 : 120) + (wedged && !frees(q) ? 3000 : 0);
         };
         // The spot held keeps its place unless another is clearly better.
@@ -1465,20 +1469,7 @@ private:
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id)) landing_.push_back({script::Get(w, var::dest_x), script::Get(w, var::dest_y)});
         if (flying_.empty() && landing_.empty()) return;
-        const auto meets = [&](Point q) {
-            int32_t n = 0;
-            for (const Point& l : landing_) n += Distance(q, l) < 26;
-            const double d = Distance(me, q);
-            for (int32_t t = 0; t <= 60; t += 2) {
-                const double walked = std::min(d, 1.6 * t);
-                const Point at = d < 1 ? me : Point{me.x + (q.x - me.x) * walked / d, me.y + (q.y - me.y) * walked / d};
-                for (const DangerLine& f : flying_) {
-                    const double gone = std::min(f.width * t, f.length);
-                    n += Distance(at, {f.from.x + f.way.x * gone, f.from.y + f.way.y * gone}) < 22;
-                }
-            }
-            return n;
-        };
+        const auto meets = [&](Point q) { return Meets(me, q, 22); };
         const double d = Distance(me, goal);
         const Point first = d > 40 ? Point{me.x + (goal.x - me.x) * 40 / d, me.y + (goal.y - me.y) * 40 / d} : goal;
         if (meets(first) == 0) return;
@@ -1519,7 +1510,24 @@ private:
         }
         goal = spot;
     }
-    std::vector<DangerLine> flying_;  // (for a shot: where, which way, how far yet, speed)
+    // How often what flies (flying_: where, which way, how far yet, speed)
+    // comes within `reach` of a player walking from `me` to q and standing
+    // there, or q is where a lob lands, over the next second.
+    int32_t Meets(Point me, Point q, double reach) const {
+        int32_t n = 0;
+        for (const Point& l : landing_) n += Distance(q, l) < 26;
+        const double d = Distance(me, q);
+        for (int32_t t = 0; t <= 60; t += 2) {
+            const double walked = std::min(d, 1.6 * t);
+            const Point at = d < 1 ? me : Point{me.x + (q.x - me.x) * walked / d, me.y + (q.y - me.y) * walked / d};
+            for (const DangerLine& f : flying_) {
+                const double gone = std::min(f.width * t, f.length);
+                n += Distance(at, {f.from.x + f.way.x * gone, f.from.y + f.way.y * gone}) < reach;
+            }
+        }
+        return n;
+    }
+    std::vector<DangerLine> flying_;
     std::vector<Point> landing_;
     Point shotStep_;
     int32_t shotStepAt_ = -100;
