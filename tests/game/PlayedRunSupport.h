@@ -1394,8 +1394,15 @@ private:
             for (double t = 6; t < d; t += 6) n += danger({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d});
             return n;
         };
+        // (Spots are walked to straight: none behind a wall or a tomb.)
+        const auto straight = [&](Point q) {
+            const double d = Distance(me, q);
+            for (double t = 8; t < d; t += 4)
+                if (!grid_.FreeAt({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d})) return false;
+            return true;
+        };
         const auto cost = [&](Point q) {
-            if (!grid_.FreeAt(q) || grid_.OnHazard(q)) return 1e18;
+            if (!grid_.FreeAt(q) || grid_.OnHazard(q) || !straight(q)) return 1e18;
             const double r = Distance(q, b);
             return danger(q) * 1e5 + crossed(q) * 300.0 + Meets(me, q, 30) * 1e4 + Distance(me, q) + std::fabs(r - (wedged ? 150 : 115)) * 0.3 +
                    (grid_.ClearShot(q, aimAt) ? 0 : 120) + (wedged && !frees(q) ? 3000 : 0);
