@@ -310,8 +310,9 @@ constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
 constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
-// (The lake's mud puddles only slow a player down: they are walked through.)
-constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck,
+// (The lake's mud puddles only slow a player down, and the worm's lob
+// leaves a puddle that hurts nobody: they are walked through.)
+constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 627, game::object::o_redforest_boss_projectile_stuck,
                                 // A pin's row of spikes, walked off while they wait to rise.
                                 game::object::o_pin_spike,
                                 // The lake boss's mud: it hurts while the boss is under, and
@@ -597,7 +598,8 @@ public:
             if (Distance(end(across), to) + 8 < Distance(end(best), to)) best = std::move(across);
         }
         avoid_ = false;
-        if (Distance(end(best), to) >= 24 && crossHazards) {
+        // (However near that way ends: a door's front under a puddle.)
+        if (crossHazards && Distance(end(best), to) >= 3) {
             std::vector<Point> direct = Search(from, to);
             if (Distance(end(direct), to) + 8 < Distance(end(best), to)) best = std::move(direct);
         }
@@ -890,6 +892,9 @@ public:
         const bool mobile = target && target->objectIndex != kEnemyStatic;
         if (placed) {
             // The rift boss's tactic has chosen the spot.
+        } else if ((placed = GraveyardBoss(me, goal))) {
+            fire = true;
+            target = nullptr;
         } else if (LaterBoss(s, me, goal)) {
             fire = true;
             target = nullptr;
@@ -1025,6 +1030,7 @@ public:
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
             foesAt_ = std::move(seen);
+            GraveyardCharge(s, me, goal);
         }
         // A shot coming close: a step across its way. The foes' own shots
         // come in volleys: the step is one clear of every such shot's line,
@@ -1052,6 +1058,7 @@ public:
                 const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
                 if (ownWay && std::fabs(across) > 16) continue;  // it passes by
                 if (ownWay && Forest()) continue;                 // foreseen in ForestDodge
+                if (placed && object == game::object::o_graveyard_boss_bone) continue;  // its tactic dodges them
                 // (The rift boss's fight keeps the single step: its spot is chosen.)
                 if (ownWay && !placed) {
                     threats.push_back({p, {vx, vy}});
@@ -1097,6 +1104,7 @@ public:
                 }
             }
         }
+        if (!placed && script::Eq(script::GetGlobal(var::world_number), 1)) GraveyardShots(me, goal);
         // A way shut by something breakable (roots over dirt, plants before
         // a door): a player shoots it open. Looked at every few frames, when
         // nothing else is being shot at and the walk cannot reach its goal.
@@ -2088,6 +2096,242 @@ private:
     };
     std::vector<ForestShot> forestShots_;
     std::map<int32_t, Point> crystalsAt_;  // where each crystal was a step ago
+
+    // --- The graveyard ---------------------------------------------------
+    // The bone king throws its bones straight out from where it stands: each
+    // flies to a wall, sinks in and comes back along the same line, so that
+    // line from the boss out to the wall stays deadly while the bone is out
+    // (once it has turned, only the part between it and the boss). A roll
+    // runs along the boss's heading. The bot holds a spot on a ring round
+    // the boss off every such line, with a clear shot, and walks there by a
+    // way that crosses none; otherwise it stands still, since the last bone
+    // of a throw is aimed ahead of a player on the move. False when the boss
+    // is not in the level.
+    struct DangerLine {
+        Point from, way;
+        double length, width;
+    };
+    bool GraveyardBoss(Point me, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        CInstance* boss = nullptr;
+        for (int32_t id : gameharness::LiveInstances(kGraveyardBoss)) boss = InstanceHash::Find(id);
+        if (!boss) return false;
+        const Point b = At(boss), aimAt = Middle(boss);
+        Aim(aimAt);
+        boneLines_.clear();
+        for (int32_t id : gameharness::LiveInstances(game::object::o_graveyard_boss_bone))
+            if (CInstance* bone = InstanceHash::Find(id)) {
+                // (A bone on its way back flies on through the walls, past
+                // where the boss has gone.)
+                const Point p = At(bone);
+                const double a = Get(bone, var::dir) * M_PI / 180, d = Eq(Get(bone, var::go_back), 1) ? 0 : Distance(b, p);
+                const Point way = {std::cos(a), -std::sin(a)};
+                boneLines_.push_back({{p.x - way.x * d, p.y - way.y * d}, way, 1e9, 22});
+            }
+        // (State 683 is its attack; attack kind 0 the bone throw, else the roll.)
+        const bool rolling = Eq(Get(boss, var::state), 683) && !Eq(Get(boss, var::attack_type), 0);
+        // A roll wedged on a wall's corner, both its ways (to the arena's
+        // middle and to the player) meeting the wall: it goes on the player's
+        // way once that is free, so the bot stands where it is, far off.
+        if (!rolling || Distance(b, lastBoss_) > 0.3) rollingSince_ = frame_;
+        lastBoss_ = b;
+        const bool wedged = frame_ - rollingSince_ > 60;
+        // (Its wall test: a circle of 10 pixels where its step would take it,
+        // against the boxes of the walls, doors among them.)
+        wallsNear_.clear();
+        if (wedged)
+            for (int32_t id : gameharness::LiveInstances(kLevelObject))
+                if (CInstance* w = InstanceHash::Find(id)) {
+                    w->RefreshBoundingBox();
+                    if (Distance(Middle(w), b) < 80) wallsNear_.push_back(w->bbox);
+                }
+        const auto frees = [&](Point q) {
+            const double d = std::max(Distance(b, q), 1.0);
+            for (double t : {4.0, 8.0, 12.0}) {
+                const Point c = {b.x + (q.x - b.x) / d * t, b.y + (q.y - b.y) / d * t};
+                for (const InstanceBBox& w : wallsNear_) {
+                    const double nx = std::clamp(c.x, double(w.left), double(w.right) + 1);
+                    const double ny = std::clamp(c.y, double(w.top), double(w.bottom) + 1);
+                    if (std::hypot(c.x - nx, c.y - ny) < 11) return false;
+                }
+            }
+            return true;
+        };
+        // (A roll is met where the boss will be, at its top speed, till it
+        // next meets a wall; walls lie farther than a second's roll seldom.)
+        flying_.clear();
+        landing_.clear();
+        if (rolling && !wedged) {
+            const double a = Get(boss, var::dir) * M_PI / 180;
+            flying_.push_back({b, {std::cos(a), -std::sin(a)}, 1e9, Get(boss, var::roll_spd_max)});
+        }
+        const auto danger = [&](Point q) {
+            int32_t n = Distance(q, b) < (rolling ? 60 : 40);
+            for (const DangerLine& l : boneLines_) {
+                const double ahead = (q.x - l.from.x) * l.way.x + (q.y - l.from.y) * l.way.y;
+                const double across = std::fabs((q.x - l.from.x) * -l.way.y + (q.y - l.from.y) * l.way.x);
+                n += ahead > -14 && ahead < l.length && across < l.width;
+            }
+            return n;
+        };
+        // The lines a walk from here to q would cross.
+        const auto crossed = [&](Point q) {
+            int32_t n = 0;
+            const double d = Distance(me, q);
+            for (double t = 6; t < d; t += 6) n += danger({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d});
+            return n;
+        };
+        // (Spots are walked to straight: none behind a wall or a tomb.)
+        const auto straight = [&](Point q) {
+            const double d = Distance(me, q);
+            for (double t = 8; t < d; t += 4)
+                if (!grid_.FreeAt({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d})) return false;
+            return true;
+        };
+        const auto cost = [&](Point q) {
+            if (!grid_.FreeAt(q) || grid_.OnHazard(q) || !straight(q)) return 1e18;
+            const double r = Distance(q, b);
+            return danger(q) * 1e5 + crossed(q) * 300.0 + Meets(me, q, 30) * 1e4 + Distance(me, q) + std::fabs(r - (wedged ? 150 : 115)) * 0.3 +
+                   (grid_.ClearShot(q, aimAt) ? 0 : 120) + (wedged && !frees(q) ? 3000 : 0);
+        };
+        // The spot held keeps its place unless another is clearly better.
+        double best = bossSpotHeld_ ? cost(bossSpot_) - 20 : 1e18;
+        if (const double here = cost(me) - 10; here < best) {
+            best = here;
+            bossSpot_ = me;
+        }
+        const double from = std::atan2(me.y - b.y, me.x - b.x);
+        for (double r : {std::clamp(Distance(me, b), 80.0, 150.0), 100.0, 125.0, 150.0})
+            for (int32_t k = 0; k < 48; ++k) {
+                const double a = from + (k % 2 ? 1 : -1) * ((k + 1) / 2) * M_PI / 24;
+                const Point q = {b.x + r * std::cos(a), b.y + r * std::sin(a)};
+                if (const double c = cost(q); c < best) {
+                    best = c;
+                    bossSpot_ = q;
+                }
+            }
+        bossSpotHeld_ = best < 1e17;
+        if (bossSpotHeld_) goal = bossSpot_;
+        return true;
+    }
+    // The armoured charger (kind 1) dashes along the heading it took as its
+    // wind-up began, to the next wall: from the wind-up on, a spot beside
+    // that line, on the side first chosen.
+    void GraveyardCharge(const Sight& s, Point me, Point& goal) {
+        for (CInstance* e : s.enemies) {
+            if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_type), 1)) continue;
+            if (!script::Eq(script::Get(e, var::state), game::row::EnemyAttackState)) {
+                chargeSide_.erase(e->id);
+                continue;
+            }
+            const Point p = At(e);
+            const double a = script::Get(e, var::dir) * M_PI / 180;
+            const Point u = {std::cos(a), -std::sin(a)}, n = {-u.y, u.x};
+            const double ahead = (me.x - p.x) * u.x + (me.y - p.y) * u.y;
+            const double across = (me.x - p.x) * n.x + (me.y - p.y) * n.y;
+            if (ahead < -12 || ahead > 320 || std::fabs(across) > 30) continue;
+            auto [it, fresh] = chargeSide_.try_emplace(e->id, across >= 0 ? 1.0 : -1.0);
+            const auto spot = [&](double side) {
+                const double along = std::max(ahead, 0.0);
+                return Point{p.x + u.x * along + n.x * side * 38, p.y + u.y * along + n.y * side * 38};
+            };
+            if (fresh && (!grid_.FreeAt(spot(it->second)) || grid_.OnHazard(spot(it->second)))) it->second = -it->second;
+            goal = spot(it->second);
+        }
+        if (chargeSide_.size() > 64) chargeSide_.clear();
+    }
+    // The graveyard foes' shots fly straight at their speed (the puffus's
+    // fizzle out 100 pixels from where they left the gun) and the worm's
+    // lob lands where the player stood: the walk toward the goal, or else a
+    // step aside, that none of them meets for a second from now, walking
+    // there and then standing.
+    void GraveyardShots(Point me, Point& goal) {
+        flying_.clear();
+        landing_.clear();
+        for (int32_t object : {game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id)) {
+                    const Point p = At(b);
+                    const double a = script::Get(b, var::dir) * M_PI / 180, v = script::Get(b, var::spd);
+                    const Point u = {std::cos(a), -std::sin(a)};
+                    if (Distance(me, p) > 170 || (me.x - p.x) * u.x + (me.y - p.y) * u.y < -24) continue;
+                    double range = 1e9;
+                    if (object == game::object::o_puffus_bullet)
+                        range = 100 - Distance(p, {script::Get(b, var::start_x), script::Get(b, var::start_y)});
+                    flying_.push_back({p, u, range, v});
+                }
+        for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
+            if (CInstance* w = InstanceHash::Find(id)) landing_.push_back({script::Get(w, var::dest_x), script::Get(w, var::dest_y)});
+        if (flying_.empty() && landing_.empty()) return;
+        const auto meets = [&](Point q) { return Meets(me, q, 22); };
+        const double d = Distance(me, goal);
+        const Point first = d > 40 ? Point{me.x + (goal.x - me.x) * 40 / d, me.y + (goal.y - me.y) * 40 / d} : goal;
+        if (meets(first) == 0) return;
+        // (A step aside is walked straight: nothing in its way.)
+        // (Standing close by a wall, the first few pixels are not asked.)
+        const bool byWall = !grid_.FreeAt(me);
+        // (Through a hazard only when nothing else is clear of the shots.)
+        const auto open = [&](Point q) {
+            const double r = Distance(me, q);
+            int32_t wet = 0;
+            for (double t = byWall ? 12 : 4; t <= r; t += 4) {
+                const Point at = {me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r};
+                if (!grid_.FreeAt(at)) return -1;
+                wet += grid_.OnHazard(at);
+            }
+            return grid_.FreeAt(q) && !grid_.OnHazard(q) ? (wet > 0) * 500 : -1;
+        };
+        double best = meets(me) * 1000.0 + Distance(me, first) * 0.3;
+        Point spot = me;
+        // The step chosen a moment ago is kept while it stays clear.
+        if (frame_ - shotStepAt_ < 30 && open(shotStep_) >= 0 && meets(shotStep_) == 0) {
+            best = -1;
+            spot = shotStep_;
+        }
+        for (double r : {14.0, 26.0, 40.0})
+            for (int32_t k = 0; best >= 0 && k < 16; ++k) {
+                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                const int32_t way = open(q);
+                if (way < 0) continue;
+                if (const double c = meets(q) * 1000.0 + way + Distance(q, first) * 0.3 + r * 0.2; c < best) {
+                    best = c;
+                    spot = q;
+                }
+            }
+        if (best >= 0) {
+            shotStep_ = spot;
+            shotStepAt_ = frame_;
+        }
+        goal = spot;
+    }
+    // How often what flies (flying_: where, which way, how far yet, speed)
+    // comes within `reach` of a player walking from `me` to q and standing
+    // there, or q is where a lob lands, over the next second.
+    int32_t Meets(Point me, Point q, double reach) const {
+        int32_t n = 0;
+        for (const Point& l : landing_) n += Distance(q, l) < 26;
+        const double d = Distance(me, q);
+        for (int32_t t = 0; t <= 60; t += 2) {
+            const double walked = std::min(d, 1.6 * t);
+            const Point at = d < 1 ? me : Point{me.x + (q.x - me.x) * walked / d, me.y + (q.y - me.y) * walked / d};
+            for (const DangerLine& f : flying_) {
+                const double gone = std::min(f.width * t, f.length);
+                n += Distance(at, {f.from.x + f.way.x * gone, f.from.y + f.way.y * gone}) < reach;
+            }
+        }
+        return n;
+    }
+    std::vector<DangerLine> flying_;
+    std::vector<Point> landing_;
+    Point shotStep_;
+    int32_t shotStepAt_ = -100;
+    std::vector<DangerLine> boneLines_;
+    int32_t rollingSince_ = 0;  // since when a roll has not moved the boss
+    std::vector<InstanceBBox> wallsNear_;
+    Point bossSpot_;
+    bool bossSpotHeld_ = false;
+    std::map<int32_t, double> chargeSide_;  // per charger, the side of its line chosen
 
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
