@@ -1417,7 +1417,7 @@ public:
         }
     }
     // The player's box at p, widened by `reach`, holds q.
-    bool Meets(Point p, Point q, double reach) const {
+    bool BoxMeets(Point p, Point q, double reach) const {
         return q.x >= p.x + meBox_.left - reach && q.x <= p.x + meBox_.right + reach && q.y >= p.y + meBox_.top - reach &&
                q.y <= p.y + meBox_.bottom + reach;
     }
@@ -1447,7 +1447,7 @@ public:
         for (int32_t k = 1; k <= kSteps; ++k) {
             p = {p.x + v.x, p.y + v.y};
             if (speedUp > 0) v = {v.x * (speed + speedUp * k) / (speed + speedUp * (k - 1)), v.y * (speed + speedUp * k) / (speed + speedUp * (k - 1))};
-            if (Meets(walk_[k], p, reach)) return k;
+            if (BoxMeets(walk_[k], p, reach)) return k;
             if (grid_.WallIn(p)) return -1;
         }
         return -1;
@@ -1501,7 +1501,7 @@ public:
                 ++n;
             }
             tip = {tip.x + speed * std::cos(heading * M_PI / 180), tip.y - speed * std::sin(heading * M_PI / 180)};
-            if (Meets(p, tip, kReach)) return k;
+            if (BoxMeets(p, tip, kReach)) return k;
             if (grid_.WallIn(tip)) return -1;
         }
         return -1;
