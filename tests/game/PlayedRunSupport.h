@@ -328,6 +328,7 @@ constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_b
 constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
                                    game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
                                    game::object::o_rat_bullet, game::object::o_scarlet_bullet,
+                                   game::object::o_snowball_spider_bullet, game::object::o_dungeon_boss_projectile,
                                    game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
                                    game::object::o_moss_projectile, game::object::o_graveyard_boss_bone};
 // The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
@@ -707,6 +708,48 @@ inline Sight Look() {
     return s;
 }
 
+// A shot flying straight: where it is and how far it moves in a frame.
+struct Flight {
+    Point at, step;
+};
+// A box round a player's origin.
+struct Box {
+    double left, top, right, bottom;
+};
+// Frames a shot's way is looked ahead; the player's walk as the bot counts
+// on it (its top speed a little under the hero's, the speed it gains or loses
+// in a frame); what a shot's own size and a margin add round the player.
+constexpr int32_t kFlightHorizon = 45;
+constexpr double kWalkSpeed = 1.8, kWalkGain = 0.3, kShotRadius = 5;
+// How many of the shots meet a player who moves at `speed` now and walks
+// from `from` to `to` and stands there, over the frames looked ahead. (The
+// keys given now take hold a frame later: the first frame keeps the speed.)
+inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to) {
+    int32_t n = 0;
+    uint64_t met = 0;  // (the nearest 64 shots are looked at)
+    const size_t count = std::min<size_t>(flights.size(), 64);
+    Point at = from, v = speed;
+    for (int32_t t = 1; t <= kFlightHorizon; ++t) {
+        if (t > 1) {
+            const double dx = to.x - at.x, dy = to.y - at.y, d = std::hypot(dx, dy);
+            const double want = std::min(kWalkSpeed, d * 0.5);
+            const double wx = d < 1 ? 0 : dx / d * want - v.x, wy = d < 1 ? 0 : dy / d * want - v.y;
+            const double w = std::hypot(wx, wy), k = w > kWalkGain ? kWalkGain / w : 1;
+            v = {v.x + wx * k, v.y + wy * k};
+        }
+        at = {at.x + v.x, at.y + v.y};
+        for (size_t i = 0; i < count; ++i) {
+            if (met >> i & 1) continue;
+            const double bx = flights[i].at.x + flights[i].step.x * t, by = flights[i].at.y + flights[i].step.y * t;
+            if (bx >= at.x + body.left && bx <= at.x + body.right && by >= at.y + body.top && by <= at.y + body.bottom) {
+                met |= uint64_t(1) << i;
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
 class Bot {
 public:
     explicit Bot(gameharness::GameHarness& h) : h_(h) {}
@@ -753,6 +796,10 @@ public:
         Sight s = Look();
         if (!s.me) return Hold({}, false);
         const Point me = At(s.me);
+        // Its speed (a jump, as into a new level, counts as none).
+        speed_ = {me.x - was_.x, me.y - was_.y};
+        if (std::hypot(speed_.x, speed_.y) > 4) speed_ = {};
+        was_ = me;
         grid_.avoidCoins = script::Gt(
             script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
         grid_.avoidBoulders = dodgeBoulders;
@@ -945,6 +992,7 @@ public:
             goal = At(s.crow);
             enter = Distance(me, goal) < 40 && frame % 30 == 0;
         }
+        if (!unarmed && !placed) DungeonKeepOff(s, goal);
         // Unarmed: straight to the nearest foe, no shot fired and none dodged.
         if (unarmed) {
             fire = false;
@@ -980,18 +1028,23 @@ public:
             foesAt_ = std::move(seen);
         }
         // A shot coming close: a step across its way. The foes' own shots
-        // come in volleys: the step is one clear of every such shot's line,
-        // kept a few frames.
-        std::vector<std::pair<Point, Point>> threats;  // where each is, which way it flies
+        // fly straight by their `dir` and `spd`, often in fans or rings: the
+        // bot looks where each will be over the next frames and, when the
+        // way it goes would meet one, takes the nearest spot none will meet.
+        std::vector<Flight> flights;
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
                 CInstance* b = InstanceHash::Find(id);
                 if (!b) continue;
                 const Point p = At(b);
                 const double d = Distance(me, p);
-                // The foes' own shots fly by their `dir`: their way is seen,
-                // and a fast one is stepped from sooner.
                 const bool ownWay = std::find(std::begin(kShotsByDir), std::end(kShotsByDir), object) != std::end(kShotsByDir);
+                // (The rift boss's fight keeps the single step: its spot is chosen.)
+                if (ownWay && !placed) {
+                    const double spd = script::Get(b, var::spd), dir = script::Get(b, var::dir) * M_PI / 180;
+                    if (d < kFlightHorizon * spd + 40) flights.push_back({p, {std::cos(dir) * spd, -std::sin(dir) * spd}});
+                    continue;
+                }
                 const double reach = ownWay ? std::max(48.0, 20 * script::Get(b, var::spd)) : 48;
                 if (d > reach || d < 1) continue;
                 const double dir = script::Get(b, ownWay ? var::dir : var::direction) * M_PI / 180;
@@ -1004,44 +1057,39 @@ public:
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
                 const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
                 if (ownWay && std::fabs(across) > 16) continue;  // it passes by
-                // (The rift boss's fight keeps the single step: its spot is chosen.)
-                if (ownWay && !placed) {
-                    threats.push_back({p, {vx, vy}});
-                    continue;
-                }
                 double side = across >= 0 ? 1 : -1;
                 // The side the walls leave room on.
                 if (!grid_.FreeAt({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
-        if (!threats.empty()) {
-            const auto danger = [&threats](Point q) {
-                int32_t n = 0;
-                for (const auto& [p, v] : threats) {
-                    const double ahead = (q.x - p.x) * v.x + (q.y - p.y) * v.y;
-                    n += ahead > -8 && std::fabs((q.x - p.x) * -v.y + (q.y - p.y) * v.x) < 16;
-                }
-                return n;
-            };
-            if (frame < dodgeHold_ && danger(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
+        if (!flights.empty()) {
+            const InstanceBBox& mine = s.me->bbox;
+            const Box body = {mine.left - me.x - kShotRadius, mine.top - me.y - kShotRadius, mine.right - me.x + kShotRadius,
+                              mine.bottom - me.y + kShotRadius};
+            const auto meets = [&](Point q) { return Meets(flights, body, me, speed_, q); };
+            const double planned = std::min(Distance(me, goal), 36.0);
+            const Point plan = planned < 1 ? me
+                                           : Point{me.x + (goal.x - me.x) * planned / Distance(me, goal),
+                                                   me.y + (goal.y - me.y) * planned / Distance(me, goal)};
+            if (frame < dodgeHold_ && meets(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
                 goal = dodgeGoal_;
-            } else {
-                double best = 1e18;
-                for (double r : {20.0, 32.0})
+            } else if (meets(plan) > 0) {
+                double best = meets(me) * 1000.0 + Distance(me, goal) * 0.1;
+                dodgeGoal_ = me;
+                for (double r : {12.0, 24.0, 36.0})
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
-                        if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
-                        const double cost = danger(q) * 1000 + r + Distance(q, goal) * 0.1;
+                        const Point half = {(me.x + q.x) / 2, (me.y + q.y) / 2};
+                        if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || grid_.OnHazard(q)) continue;
+                        const double cost = meets(q) * 1000.0 + r * 0.5 + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
                         }
                     }
-                if (best < 1e17) {
-                    goal = dodgeGoal_;
-                    dodgeHold_ = frame + 10;
-                }
+                goal = dodgeGoal_;
+                dodgeHold_ = frame + 10;
             }
         }
         // A way shut by something breakable (roots over dirt, plants before
@@ -1213,6 +1261,33 @@ public:
     }
 
 private:
+    // --- The dungeon ---------------------------------------------------------
+    // A rat fires its fan of three the moment it sees the player with its gun
+    // loaded (`shot_delay` 0): from near, the fan is on the player before a
+    // step can take it out of the way. The bot keeps its walk out of a loaded
+    // rat's near reach and comes closer only while the rat reloads.
+    static constexpr double kRat = 20, kRatReach = 80;
+    void DungeonKeepOff(const Sight& s, Point& goal) {
+        for (CInstance* e : s.enemies) {
+            if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_type), kRat) ||
+                !script::Eq(script::Get(e, var::shot_delay), 0))
+                continue;
+            const Point r = At(e);
+            const double d = Distance(goal, r);
+            if (d >= kRatReach) continue;
+            // Out along the rat's line to the goal, or the nearest free way round it.
+            const double from = d < 1 ? 0 : std::atan2(goal.y - r.y, goal.x - r.x);
+            for (int32_t k = 0; k < 16; ++k) {
+                const double a = from + (k % 2 ? 1 : -1) * ((k + 1) / 2) * M_PI / 8;
+                const Point q = {r.x + kRatReach * std::cos(a), r.y + kRatReach * std::sin(a)};
+                if (grid_.FreeAt(q) && !grid_.OnHazard(q)) {
+                    goal = q;
+                    break;
+                }
+            }
+        }
+    }
+
     // The graveyard's, the red forest's, the lake's and the dungeon's bosses:
     // the bot keeps to a ring round the boss's spot (out of the graveyard
     // boss's reach where it stands, out of the crystals' reach, off the mud
@@ -1314,6 +1389,7 @@ private:
     int32_t shotAt_ = -1, shotSince_ = 0;
     Point dodgeGoal_;
     int32_t dodgeHold_ = -1;
+    Point was_, speed_;  // where the player stood a frame ago, and how far it has come since
     std::map<int32_t, Point> foesAt_;  // where each foe in sight stood a step ago
     double shotLives_ = 0;
     // Where each foe was last seen; the one to seek (Hidden) is the nearest
