@@ -726,7 +726,7 @@ constexpr double kWalkSpeed = 1.8, kWalkGain = 0.3, kShotRadius = 5;
 // keys given now take hold a frame later: the first frame keeps the speed.)
 inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to) {
     int32_t n = 0;
-    uint64_t met = 0;  // (the nearest 64 shots are looked at)
+    uint64_t met = 0;  // (at most 64 shots are looked at)
     const size_t count = std::min<size_t>(flights.size(), 64);
     Point at = from, v = speed;
     for (int32_t t = 1; t <= kFlightHorizon; ++t) {
