@@ -708,9 +708,11 @@ inline Sight Look() {
     return s;
 }
 
-// A shot flying straight: where it is and how far it moves in a frame.
+// A shot flying straight: where it is, how far it moves in a frame and how
+// far its box reaches round it.
 struct Flight {
     Point at, step;
+    double reach;
 };
 // A box round a player's origin.
 struct Box {
@@ -718,13 +720,14 @@ struct Box {
 };
 // Frames a shot's way is looked ahead; the player's walk as the bot counts
 // on it (its top speed a little under the hero's, the speed it gains or loses
-// in a frame); what a shot's own size and a margin add round the player.
+// in a frame); the margin kept round the player's box besides a shot's own.
 constexpr int32_t kFlightHorizon = 45;
-constexpr double kWalkSpeed = 1.8, kWalkGain = 0.3, kShotRadius = 5;
+constexpr double kWalkSpeed = 1.8, kWalkGain = 0.3, kShotMargin = 2;
 // How many of the shots meet a player who moves at `speed` now and walks
 // from `from` to `to` and stands there, over the frames looked ahead. (The
 // keys given now take hold a frame later: the first frame keeps the speed.)
-inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to) {
+// (`drift`: what pulls the player on besides, each frame.)
+inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to, Point drift) {
     int32_t n = 0;
     uint64_t met = 0;  // (at most 64 shots are looked at)
     const size_t count = std::min<size_t>(flights.size(), 64);
@@ -737,11 +740,13 @@ inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point 
             const double w = std::hypot(wx, wy), k = w > kWalkGain ? kWalkGain / w : 1;
             v = {v.x + wx * k, v.y + wy * k};
         }
-        at = {at.x + v.x, at.y + v.y};
+        at = {at.x + v.x + drift.x, at.y + v.y + drift.y};
         for (size_t i = 0; i < count; ++i) {
             if (met >> i & 1) continue;
             const double bx = flights[i].at.x + flights[i].step.x * t, by = flights[i].at.y + flights[i].step.y * t;
-            if (bx >= at.x + body.left && bx <= at.x + body.right && by >= at.y + body.top && by <= at.y + body.bottom) {
+            const double r = flights[i].reach;
+            if (bx + r >= at.x + body.left && bx - r <= at.x + body.right && by + r >= at.y + body.top &&
+                by - r <= at.y + body.bottom) {
                 met |= uint64_t(1) << i;
                 ++n;
             }
@@ -800,6 +805,7 @@ public:
         speed_ = {me.x - was_.x, me.y - was_.y};
         if (std::hypot(speed_.x, speed_.y) > 4) speed_ = {};
         was_ = me;
+        drift_ = {};
         grid_.avoidCoins = script::Gt(
             script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
         grid_.avoidBoulders = dodgeBoulders;
@@ -1042,7 +1048,12 @@ public:
                 // (The rift boss's fight keeps the single step: its spot is chosen.)
                 if (ownWay && !placed) {
                     const double spd = script::Get(b, var::spd), dir = script::Get(b, var::dir) * M_PI / 180;
-                    if (d < kFlightHorizon * spd + 40) flights.push_back({p, {std::cos(dir) * spd, -std::sin(dir) * spd}});
+                    if (d < kFlightHorizon * spd + 40) {
+                        b->RefreshBoundingBox();
+                        const double reach = std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top,
+                                                       b->bbox.bottom - p.y, 3.0});
+                        flights.push_back({p, {std::cos(dir) * spd, -std::sin(dir) * spd}, reach});
+                    }
                     continue;
                 }
                 const double reach = ownWay ? std::max(48.0, 20 * script::Get(b, var::spd)) : 48;
@@ -1065,9 +1076,9 @@ public:
             }
         if (!flights.empty()) {
             const InstanceBBox& mine = s.me->bbox;
-            const Box body = {mine.left - me.x - kShotRadius, mine.top - me.y - kShotRadius, mine.right - me.x + kShotRadius,
-                              mine.bottom - me.y + kShotRadius};
-            const auto meets = [&](Point q) { return Meets(flights, body, me, speed_, q); };
+            const Box body = {mine.left - me.x - kShotMargin, mine.top - me.y - kShotMargin, mine.right - me.x + kShotMargin,
+                              mine.bottom - me.y + kShotMargin};
+            const auto meets = [&](Point q) { return Meets(flights, body, me, speed_, q, drift_); };
             const double planned = std::min(Distance(me, goal), 36.0);
             const Point plan = planned < 1 ? me
                                            : Point{me.x + (goal.x - me.x) * planned / Distance(me, goal),
@@ -1288,6 +1299,68 @@ private:
         }
     }
 
+    // The dungeon's boss never moves from over its hole in the arena's
+    // middle; it can be hurt only while up out of it. Up, it spits a fan of
+    // three lumps at the player that bounce off the walls, turning on the
+    // player at each bounce, and it sucks the player toward itself (its touch
+    // hurts); down, tails break out of the floor and throw out walkers. The
+    // bot stands on one side of it, as far from it as from the walls (a lump
+    // bounced from a wall near by is on the player at once), fires at it
+    // while it is up, else at a tail that is up (a tail killed sooner ends
+    // the eruption sooner and throws out no walkers), else at a walker
+    // coming close; it keeps off the tails' ground, and counts on the pull
+    // while the boss sucks.
+    static constexpr double kBossSide = 125, kTailGap = 40;
+    bool DungeonBoss(const Sight& s, Point me, CInstance* boss, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        const Point b = At(boss);
+        // (A walker coming close goes first: its touch hurts.)
+        CInstance* aim = nullptr;
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Distance(me, At(e)) < 70 && grid_.ClearShot(me, At(e)) &&
+                (!aim || Distance(me, At(e)) < Distance(me, At(aim))))
+                aim = e;
+        if (!aim && boss->IsVisible() && Eq(Get(boss, var::can_take_damage), 1)) aim = boss;
+        for (CInstance* e : s.enemies)
+            if (!aim && e->objectIndex == kDungeonTail && Eq(Get(e, var::can_take_damage), 1) &&
+                grid_.ClearShot(me, Middle(e)))
+                aim = e;
+        if (!aim)
+            for (CInstance* e : s.enemies)
+                if (e->objectIndex == kEnemy && Distance(me, At(e)) < 110 && grid_.ClearShot(me, At(e)) &&
+                    (!aim || Distance(me, At(e)) < Distance(me, At(aim))))
+                    aim = e;
+        Aim(aim && aim != boss && aim->objectIndex == kEnemy ? At(aim) : Middle(aim ? aim : boss));
+        if (const double d = Distance(me, b); Eq(Get(boss, var::can_suck), 1) && d > 1)
+            drift_ = {(b.x - me.x) / d, (b.y - me.y) / d};
+        if (side_ == 0) side_ = me.x < b.x ? -1 : 1;
+        Point spot = {b.x + side_ * kBossSide, b.y};
+        // A tail's ground near the spot (the tail rises there): above or below it.
+        for (int32_t id : gameharness::LiveInstances(kDungeonTail))
+            if (CInstance* t = InstanceHash::Find(id); t && Distance(At(t), spot) < kTailGap)
+                spot.y = At(t).y < b.y ? At(t).y + kTailGap + 4 : At(t).y - kTailGap - 4;
+        goal = spot;
+        if (!grid_.FreeAt(spot))
+            for (double r = 8; r <= 48 && !grid_.FreeAt(goal); r += 8)
+                for (int32_t k = 0; k < 8; ++k) {
+                    const Point q = {spot.x + r * std::cos(k * M_PI / 4), spot.y + r * std::sin(k * M_PI / 4)};
+                    if (grid_.FreeAt(q)) {
+                        goal = q;
+                        break;
+                    }
+                }
+        // A tail up near by: a step away from it.
+        for (int32_t id : gameharness::LiveInstances(kDungeonTail))
+            if (CInstance* t = InstanceHash::Find(id); t && t->IsVisible() && Distance(me, At(t)) < 36) {
+                const Point p = At(t);
+                const double dist = std::max(Distance(me, p), 1.0);
+                goal = {me.x + (me.x - p.x) / dist * 40, me.y + (me.y - p.y) / dist * 40};
+            }
+        return true;
+    }
+    double side_ = 0;  // the side of the dungeon's boss the bot keeps to: -1 left, 1 right
+
     // The graveyard's, the red forest's, the lake's and the dungeon's bosses:
     // the bot keeps to a ring round the boss's spot (out of the graveyard
     // boss's reach where it stands, out of the crystals' reach, off the mud
@@ -1306,6 +1379,7 @@ private:
                 if (CInstance* b = InstanceHash::Find(id)) main = b;
         if (!main) return false;
         const int32_t kind = main->objectIndex;
+        if (kind == kDungeonBoss) return DungeonBoss(s, me, main, goal);
         // What to shoot.
         CInstance* aim = nullptr;
         if (main->IsVisible() && Eq(Get(main, var::can_take_damage), 1)) aim = main;
@@ -1390,6 +1464,7 @@ private:
     Point dodgeGoal_;
     int32_t dodgeHold_ = -1;
     Point was_, speed_;  // where the player stood a frame ago, and how far it has come since
+    Point drift_;  // what pulls the player this frame besides its walk
     std::map<int32_t, Point> foesAt_;  // where each foe in sight stood a step ago
     double shotLives_ = 0;
     // Where each foe was last seen; the one to seek (Hidden) is the nearest
