@@ -719,26 +719,39 @@ struct Box {
     double left, top, right, bottom;
 };
 // Frames a shot's way is looked ahead; the player's walk as the bot counts
-// on it (its top speed a little under the hero's, the speed it gains or loses
-// in a frame); the margin kept round the player's box besides a shot's own.
+// on it: its keys steer it in eight ways, each way's speed gains up to a top
+// speed a little under the hero's while its key is held and falls off by a
+// friction while none is; the margin kept round the player's box besides a
+// shot's own.
 constexpr int32_t kFlightHorizon = 45;
-constexpr double kWalkSpeed = 1.8, kWalkGain = 0.3, kShotMargin = 2;
+constexpr double kWalkSpeed = 1.9, kWalkGain = 0.35, kWalkFriction = 0.15, kShotMargin = 2;
 // How many of the shots meet a player who moves at `speed` now and walks
 // from `from` to `to` and stands there, over the frames looked ahead. (The
-// keys given now take hold a frame later: the first frame keeps the speed.)
-// (`drift`: what pulls the player on besides, each frame.)
+// keys given now take hold a frame later: the first frame keeps the speed.
+// `drift`: what pulls the player on besides, each frame.)
 inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to, Point drift) {
     int32_t n = 0;
     uint64_t met = 0;  // (at most 64 shots are looked at)
     const size_t count = std::min<size_t>(flights.size(), 64);
     Point at = from, v = speed;
+    const auto axis = [](double& v, int32_t key, double top) {
+        if (key == 0) {
+            v -= std::copysign(std::min(std::fabs(v), kWalkFriction), v);
+        } else {
+            const double want = key * top;
+            v += std::clamp(want - v, -kWalkGain, kWalkGain);
+        }
+    };
     for (int32_t t = 1; t <= kFlightHorizon; ++t) {
         if (t > 1) {
             const double dx = to.x - at.x, dy = to.y - at.y, d = std::hypot(dx, dy);
-            const double want = std::min(kWalkSpeed, d * 0.5);
-            const double wx = d < 1 ? 0 : dx / d * want - v.x, wy = d < 1 ? 0 : dy / d * want - v.y;
-            const double w = std::hypot(wx, wy), k = w > kWalkGain ? kWalkGain / w : 1;
-            v = {v.x + wx * k, v.y + wy * k};
+            // (As the walk's keys go: none within 3 pixels of the goal, and
+            // a way's key while the goal lies more than 1.5 pixels that way.)
+            const int32_t kx = d < 3 || std::fabs(dx) <= 1.5 ? 0 : (dx > 0 ? 1 : -1);
+            const int32_t ky = d < 3 || std::fabs(dy) <= 1.5 ? 0 : (dy > 0 ? 1 : -1);
+            const double top = kx != 0 && ky != 0 ? kWalkSpeed * M_SQRT1_2 : kWalkSpeed;
+            axis(v.x, kx, top);
+            axis(v.y, ky, top);
         }
         at = {at.x + v.x + drift.x, at.y + v.y + drift.y};
         for (size_t i = 0; i < count; ++i) {
