@@ -1092,10 +1092,15 @@ public:
             const Box body = {mine.left - me.x - kShotMargin, mine.top - me.y - kShotMargin, mine.right - me.x + kShotMargin,
                               mine.bottom - me.y + kShotMargin};
             const auto meets = [&](Point q) { return Meets(flights, body, me, speed_, q, drift_); };
-            const double planned = std::min(Distance(me, goal), 36.0);
-            const Point plan = planned < 1 ? me
-                                           : Point{me.x + (goal.x - me.x) * planned / Distance(me, goal),
-                                                   me.y + (goal.y - me.y) * planned / Distance(me, goal)};
+            // The way it goes: some 30 pixels along the walk's last path
+            // (it bends round walls), or straight on to the goal.
+            Point plan = me;
+            if (!path_.empty() && Distance(pathGoal_, goal) < 12) {
+                for (const Point& q : path_)
+                    if ((plan = q, Distance(me, q) >= 30)) break;
+            } else if (const double d = Distance(me, goal); d >= 1) {
+                plan = {me.x + (goal.x - me.x) * std::min(d, 30.0) / d, me.y + (goal.y - me.y) * std::min(d, 30.0) / d};
+            }
             if (frame < dodgeHold_ && meets(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
                 goal = dodgeGoal_;
             } else if (meets(plan) > 0) {
@@ -1286,14 +1291,15 @@ public:
 
 private:
     // --- The dungeon ---------------------------------------------------------
-    // A rat fires its fan of three the moment it sees the player with its gun
-    // loaded (`shot_delay` 0): from near, the fan is on the player before a
-    // step can take it out of the way. The bot keeps its walk out of a loaded
-    // rat's near reach and comes closer only while the rat reloads.
-    static constexpr double kRat = 20, kRatReach = 80;
+    // A rat (a foe whose gun fires rat bullets) fires the moment it sees the
+    // player with its gun loaded (`shot_delay` 0): from near, the shots are on
+    // the player before a step can take it out of their way. The bot keeps
+    // its walk out of a loaded rat's near reach and comes closer only while
+    // the rat reloads.
+    static constexpr double kRatReach = 80;
     void DungeonKeepOff(const Sight& s, Point& goal) {
         for (CInstance* e : s.enemies) {
-            if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_type), kRat) ||
+            if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_bullet), game::object::o_rat_bullet) ||
                 !script::Eq(script::Get(e, var::shot_delay), 0))
                 continue;
             const Point r = At(e);
