@@ -1329,7 +1329,7 @@ private:
     // the eruption sooner and throws out no walkers), else at a walker
     // coming close; it keeps off the tails' ground, and counts on the pull
     // while the boss sucks.
-    static constexpr double kBossSide = 125, kTailGap = 40;
+    static constexpr double kBossSide = 125, kBossNear = 60, kTailGap = 40;
     bool DungeonBoss(const Sight& s, Point me, CInstance* boss, Point& goal) {
         using script::Eq;
         using script::Get;
@@ -1354,7 +1354,17 @@ private:
         if (const double d = Distance(me, b); Eq(Get(boss, var::can_suck), 1) && d > 1)
             drift_ = {(b.x - me.x) / d, (b.y - me.y) / d};
         if (side_ == 0) side_ = me.x < b.x ? -1 : 1;
-        Point spot = {b.x + side_ * kBossSide, b.y};
+        // A gun of short reach: while the boss is up and keeps its lives
+        // under fire for a second and a half, the spot comes nearer.
+        const double lives = Get(boss, var::boss_lives);
+        if (aim != boss || lives != bossLives_) {
+            bossLives_ = lives;
+            bossHurtAt_ = frame_;
+        } else if (frame_ - bossHurtAt_ > 90) {
+            bossSide_ = std::max(kBossNear, bossSide_ - 15);
+            bossHurtAt_ = frame_;
+        }
+        Point spot = {b.x + side_ * bossSide_, b.y};
         // A tail's ground near the spot (the tail rises there): above or below it.
         for (int32_t id : gameharness::LiveInstances(kDungeonTail))
             if (CInstance* t = InstanceHash::Find(id); t && Distance(At(t), spot) < kTailGap)
@@ -1379,6 +1389,9 @@ private:
         return true;
     }
     double side_ = 0;  // the side of the dungeon's boss the bot keeps to: -1 left, 1 right
+    double bossSide_ = kBossSide;  // how far to that side
+    double bossLives_ = -1;  // the boss's lives when last seen hurt, and when
+    int32_t bossHurtAt_ = 0;
 
     // The graveyard's, the red forest's, the lake's and the dungeon's bosses:
     // the bot keeps to a ring round the boss's spot (out of the graveyard
