@@ -1087,6 +1087,17 @@ public:
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
+        // A rolling boulder goes its straight way too, a pixel a frame.
+        for (int32_t id : unarmed || placed || !dodgeBoulders ? std::vector<int32_t>{}
+                                                              : gameharness::LiveInstances(game::object::o_dungeon_boulder))
+            if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < kFlightHorizon + 60) {
+                const Point p = At(b);
+                const double dir = script::Get(b, var::dir) * M_PI / 180;
+                b->RefreshBoundingBox();
+                const double reach =
+                    std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top, b->bbox.bottom - p.y, 3.0});
+                flights.push_back({p, {std::cos(dir), -std::sin(dir)}, reach});
+            }
         if (!flights.empty()) {
             const InstanceBBox& mine = s.me->bbox;
             const Box body = {mine.left - me.x - kShotMargin, mine.top - me.y - kShotMargin, mine.right - me.x + kShotMargin,
