@@ -565,6 +565,11 @@ public:
         return best;
     }
     bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
+    // Whether a wall stands on the point itself.
+    bool WallAt(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return p.x >= 0 && p.y >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)];
+    }
     // Whether the player's box at p would touch a hazard.
     bool OnHazard(Point p) const {
         const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
@@ -709,10 +714,13 @@ inline Sight Look() {
 }
 
 // A shot flying straight: where it is, how far it moves in a frame and how
-// far its box reaches round it.
+// far its box reaches round it; the frame it meets a wall and ends there, or
+// (`after` not still) turns that way.
 struct Flight {
     Point at, step;
     double reach;
+    int32_t until;
+    Point after;
 };
 // A box round a player's origin.
 struct Box {
@@ -756,7 +764,11 @@ inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point 
         at = {at.x + v.x + drift.x, at.y + v.y + drift.y};
         for (size_t i = 0; i < count; ++i) {
             if (met >> i & 1) continue;
-            const double bx = flights[i].at.x + flights[i].step.x * t, by = flights[i].at.y + flights[i].step.y * t;
+            const Flight& f = flights[i];
+            const int32_t flown = std::min(t, f.until);
+            if (t > f.until && f.after.x == 0 && f.after.y == 0) continue;
+            const double bx = f.at.x + f.step.x * flown + f.after.x * (t - flown);
+            const double by = f.at.y + f.step.y * flown + f.after.y * (t - flown);
             const double r = flights[i].reach;
             if (bx + r >= at.x + body.left && bx - r <= at.x + body.right && by + r >= at.y + body.top &&
                 by - r <= at.y + body.bottom) {
@@ -1065,7 +1077,10 @@ public:
                         b->RefreshBoundingBox();
                         const double reach = std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top,
                                                        b->bbox.bottom - p.y, 3.0});
-                        flights.push_back({p, {std::cos(dir) * spd, -std::sin(dir) * spd}, reach});
+                        Flight f = {p, {std::cos(dir) * spd, -std::sin(dir) * spd}, reach, kFlightHorizon + 1, {}};
+                        Wall(f, me, object == game::object::o_dungeon_boss_projectile &&
+                                        script::Eq(script::Get(b, var::can_explode), 0) ? spd : 0);
+                        flights.push_back(f);
                     }
                     continue;
                 }
@@ -1096,7 +1111,9 @@ public:
                 b->RefreshBoundingBox();
                 const double reach =
                     std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top, b->bbox.bottom - p.y, 3.0});
-                flights.push_back({p, {std::cos(dir), -std::sin(dir)}, reach});
+                Flight f = {p, {std::cos(dir), -std::sin(dir)}, reach, kFlightHorizon + 1, {}};
+                Wall(f, me, 0);
+                flights.push_back(f);
             }
         if (!flights.empty()) {
             const InstanceBBox& mine = s.me->bbox;
@@ -1301,6 +1318,20 @@ public:
     }
 
 private:
+    // Where a straight shot meets a wall within the frames looked ahead: it
+    // ends there, or, flying on at `bounce` pixels a frame, turns on the
+    // player (as the dungeon boss's lumps do).
+    void Wall(Flight& f, Point me, double bounce) const {
+        for (int32_t t = 2; t <= kFlightHorizon; t += 2) {
+            const Point q = {f.at.x + f.step.x * t, f.at.y + f.step.y * t};
+            if (!grid_.WallAt(q)) continue;
+            f.until = t;
+            if (const double d = Distance(me, q); bounce > 0 && d >= 1)
+                f.after = {(me.x - q.x) / d * bounce, (me.y - q.y) / d * bounce};
+            return;
+        }
+    }
+
     // --- The dungeon ---------------------------------------------------------
     // A rat (a foe whose gun fires rat bullets) fires the moment it sees the
     // player with its gun loaded (`shot_delay` 0): from near, the shots are on
