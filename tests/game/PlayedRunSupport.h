@@ -1443,7 +1443,8 @@ private:
     // and shoots the boss when it can be hurt, else a tail that is up, else
     // a walker close by. It steps away from a falling rock's shadow, a tail,
     // and a boss charging at it.
-    // False when no such boss is in the level.
+    // False when no such boss is in the level. (The dungeon's boss is fought
+    // from a spot of its own: DungeonBoss.)
     bool LaterBoss(const Sight& s, Point me, Point& goal) {
         using script::Eq;
         using script::Get;
@@ -1477,10 +1478,6 @@ private:
             radius = 96;
             for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
                 if (CInstance* m = InstanceHash::Find(id)) centre = At(m);
-        } else if (kind == kDungeonBoss) {
-            radius = 112;
-            for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boss_hole))
-                if (CInstance* h = InstanceHash::Find(id)) centre = At(h);
         }
         if (frame_ - turnAt_ > 150) {
             turnAt_ = frame_;
