@@ -337,6 +337,7 @@ constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_b
 constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
                                    game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
                                    game::object::o_rat_bullet, game::object::o_scarlet_bullet,
+                                   game::object::o_snowball_spider_bullet, game::object::o_dungeon_boss_projectile,
                                    game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
                                    game::object::o_moss_projectile, game::object::o_graveyard_boss_bone,
                                    game::object::o_pinky_bullet, game::object::o_inv_frog_projectile};
@@ -759,6 +760,73 @@ inline Sight Look() {
     return s;
 }
 
+// A shot flying straight: where it is, how far it moves in a frame and how
+// far its box reaches round it; the frame it meets a wall and ends there, or
+// (`after` not still) turns that way.
+struct Flight {
+    Point at, step;
+    double reach;
+    int32_t until;
+    Point after;
+};
+// A box round a player's origin.
+struct Box {
+    double left, top, right, bottom;
+};
+// Frames a shot's way is looked ahead; the player's walk as the bot counts
+// on it: its keys steer it in eight ways, each way's speed gains up to a top
+// speed a little under the hero's while its key is held and falls off by a
+// friction while none is; the margin kept round the player's box besides a
+// shot's own.
+constexpr int32_t kFlightHorizon = 45;
+constexpr double kWalkSpeed = 1.9, kWalkGain = 0.35, kWalkFriction = 0.15, kShotMargin = 2;
+// How many of the shots meet a player who moves at `speed` now and walks
+// from `from` to `to` and stands there, over the frames looked ahead. (The
+// keys given now take hold a frame later: the first frame keeps the speed.
+// `drift`: what pulls the player on besides, each frame.)
+inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to, Point drift) {
+    int32_t n = 0;
+    uint64_t met = 0;  // (at most 64 shots are looked at)
+    const size_t count = std::min<size_t>(flights.size(), 64);
+    Point at = from, v = speed;
+    const auto axis = [](double& v, int32_t key, double top) {
+        if (key == 0) {
+            v -= std::copysign(std::min(std::fabs(v), kWalkFriction), v);
+        } else {
+            const double want = key * top;
+            v += std::clamp(want - v, -kWalkGain, kWalkGain);
+        }
+    };
+    for (int32_t t = 1; t <= kFlightHorizon; ++t) {
+        if (t > 1) {
+            const double dx = to.x - at.x, dy = to.y - at.y, d = std::hypot(dx, dy);
+            // (As the walk's keys go: none within 3 pixels of the goal, and
+            // a way's key while the goal lies more than 1.5 pixels that way.)
+            const int32_t kx = d < 3 || std::fabs(dx) <= 1.5 ? 0 : (dx > 0 ? 1 : -1);
+            const int32_t ky = d < 3 || std::fabs(dy) <= 1.5 ? 0 : (dy > 0 ? 1 : -1);
+            const double top = kx != 0 && ky != 0 ? kWalkSpeed * M_SQRT1_2 : kWalkSpeed;
+            axis(v.x, kx, top);
+            axis(v.y, ky, top);
+        }
+        at = {at.x + v.x + drift.x, at.y + v.y + drift.y};
+        for (size_t i = 0; i < count; ++i) {
+            if (met >> i & 1) continue;
+            const Flight& f = flights[i];
+            const int32_t flown = std::min(t, f.until);
+            if (t > f.until && f.after.x == 0 && f.after.y == 0) continue;
+            const double bx = f.at.x + f.step.x * flown + f.after.x * (t - flown);
+            const double by = f.at.y + f.step.y * flown + f.after.y * (t - flown);
+            const double r = flights[i].reach;
+            if (bx + r >= at.x + body.left && bx - r <= at.x + body.right && by + r >= at.y + body.top &&
+                by - r <= at.y + body.bottom) {
+                met |= uint64_t(1) << i;
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
 class Bot {
 public:
     explicit Bot(gameharness::GameHarness& h) : h_(h) {}
@@ -805,6 +873,11 @@ public:
         Sight s = Look();
         if (!s.me) return Hold({}, false);
         const Point me = At(s.me);
+        // Its speed (a jump, as into a new level, counts as none).
+        speed_ = {me.x - was_.x, me.y - was_.y};
+        if (std::hypot(speed_.x, speed_.y) > 4) speed_ = {};
+        was_ = me;
+        drift_ = {};
         grid_.avoidCoins = script::Gt(
             script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
         grid_.avoidBoulders = dodgeBoulders;
@@ -996,6 +1069,7 @@ public:
             goal = At(s.crow);
             enter = Distance(me, goal) < 40 && frame % 30 == 0;
         }
+        if (!unarmed && !placed) DungeonKeepOff(s, goal);
         // Unarmed: straight to the nearest foe, no shot fired and none dodged.
         if (unarmed) {
             fire = false;
@@ -1033,18 +1107,33 @@ public:
             GraveyardCharge(s, me, goal);
         }
         // A shot coming close: a step across its way. The foes' own shots
-        // come in volleys: the step is one clear of every such shot's line,
-        // kept a few frames.
-        std::vector<std::pair<Point, Point>> threats;  // where each is, which way it flies
+        // fly straight by their `dir` and `spd`, often in fans or rings: the
+        // bot looks where each will be over the next frames and, when the
+        // way it goes would meet one, takes the nearest spot none will meet.
+        std::vector<Flight> flights;
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
                 CInstance* b = InstanceHash::Find(id);
                 if (!b) continue;
                 const Point p = At(b);
                 const double d = Distance(me, p);
-                // The foes' own shots fly by their `dir`: their way is seen,
-                // and a fast one is stepped from sooner.
                 const bool ownWay = std::find(std::begin(kShotsByDir), std::end(kShotsByDir), object) != std::end(kShotsByDir);
+                if (ownWay && Forest()) continue;  // foreseen in ForestDodge
+                if (placed && object == game::object::o_graveyard_boss_bone) continue;  // its tactic dodges them
+                // (The rift boss's fight keeps the single step: its spot is chosen.)
+                if (ownWay && !placed) {
+                    const double spd = script::Get(b, var::spd), dir = script::Get(b, var::dir) * M_PI / 180;
+                    if (d < kFlightHorizon * spd + 40) {
+                        b->RefreshBoundingBox();
+                        const double reach = std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top,
+                                                       b->bbox.bottom - p.y, 3.0});
+                        Flight f = {p, {std::cos(dir) * spd, -std::sin(dir) * spd}, reach, kFlightHorizon + 1, {}};
+                        Wall(f, me, object == game::object::o_dungeon_boss_projectile &&
+                                        script::Eq(script::Get(b, var::can_explode), 0) ? spd : 0);
+                        flights.push_back(f);
+                    }
+                    continue;
+                }
                 const double reach = ownWay ? std::max(48.0, 20 * script::Get(b, var::spd)) : 48;
                 if (d > reach || d < 1) continue;
                 const double dir = script::Get(b, ownWay ? var::dir : var::direction) * M_PI / 180;
@@ -1057,51 +1146,62 @@ public:
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
                 const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
                 if (ownWay && std::fabs(across) > 16) continue;  // it passes by
-                if (ownWay && Forest()) continue;                 // foreseen in ForestDodge
-                if (placed && object == game::object::o_graveyard_boss_bone) continue;  // its tactic dodges them
-                // (The rift boss's fight keeps the single step: its spot is chosen.)
-                if (ownWay && !placed) {
-                    threats.push_back({p, {vx, vy}});
-                    continue;
-                }
                 double side = across >= 0 ? 1 : -1;
                 // The side the walls leave room on.
                 if (!SafeStep({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
-        if (!threats.empty()) {
-            const auto danger = [&threats](Point q) {
-                int32_t n = 0;
-                for (const auto& [p, v] : threats) {
-                    const double ahead = (q.x - p.x) * v.x + (q.y - p.y) * v.y;
-                    n += ahead > -8 && std::fabs((q.x - p.x) * -v.y + (q.y - p.y) * v.x) < 16;
-                }
-                return n;
-            };
-            if (frame < dodgeHold_ && danger(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
+        // A rolling boulder goes its straight way too, a pixel a frame.
+        for (int32_t id : unarmed || placed || !dodgeBoulders ? std::vector<int32_t>{}
+                                                              : gameharness::LiveInstances(game::object::o_dungeon_boulder))
+            if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < kFlightHorizon + 60) {
+                const Point p = At(b);
+                const double dir = script::Get(b, var::dir) * M_PI / 180;
+                b->RefreshBoundingBox();
+                const double reach =
+                    std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top, b->bbox.bottom - p.y, 3.0});
+                Flight f = {p, {std::cos(dir), -std::sin(dir)}, reach, kFlightHorizon + 1, {}};
+                Wall(f, me, 0);
+                flights.push_back(f);
+            }
+        if (!flights.empty()) {
+            const InstanceBBox& mine = s.me->bbox;
+            const Box body = {mine.left - me.x - kShotMargin, mine.top - me.y - kShotMargin, mine.right - me.x + kShotMargin,
+                              mine.bottom - me.y + kShotMargin};
+            const auto meets = [&](Point q) { return ::played_run_test::Meets(flights, body, me, speed_, q, drift_); };
+            // The way it goes: some 30 pixels along the walk's last path
+            // (it bends round walls), or straight on to the goal.
+            Point plan = me;
+            if (!path_.empty() && Distance(pathGoal_, goal) < 12) {
+                for (const Point& q : path_)
+                    if ((plan = q, Distance(me, q) >= 30)) break;
+            } else if (const double d = Distance(me, goal); d >= 1) {
+                plan = {me.x + (goal.x - me.x) * std::min(d, 30.0) / d, me.y + (goal.y - me.y) * std::min(d, 30.0) / d};
+            }
+            if (frame < dodgeHold_ && meets(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
                 goal = dodgeGoal_;
-            } else {
-                double best = 1e18;
-                for (double r : {20.0, 32.0})
+            } else if (meets(plan) > 0) {
+                double best = meets(me) * 1000.0 + Distance(me, goal) * 0.1;
+                dodgeGoal_ = me;
+                for (double r : {12.0, 24.0, 36.0})
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
-                        if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
+                        const Point half = {(me.x + q.x) / 2, (me.y + q.y) / 2};
+                        if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || grid_.OnHazard(q)) continue;
                         // A straight walk there: the floor beyond a wall is no way.
                         bool walk = true;
                         for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
                         if (!walk) continue;
                         // (A trap's plate sets its spikes off: kept off too where the way allows.)
-                        const double cost = danger(q) * 1000 + grid_.OnPlate(q) * 500 + r + Distance(q, goal) * 0.1;
+                        const double cost = meets(q) * 1000.0 + grid_.OnPlate(q) * 500 + r * 0.5 + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
                         }
                     }
-                if (best < 1e17) {
-                    goal = dodgeGoal_;
-                    dodgeHold_ = frame + 10;
-                }
+                goal = dodgeGoal_;
+                dodgeHold_ = frame + 10;
             }
         }
         if (!placed && script::Eq(script::GetGlobal(var::world_number), 1)) GraveyardShots(me, goal);
@@ -1652,6 +1752,123 @@ private:
         }
     }
 
+    // Where a straight shot meets a wall within the frames looked ahead: it
+    // ends there, or, flying on at `bounce` pixels a frame, turns on the
+    // player (as the dungeon boss's lumps do).
+    void Wall(Flight& f, Point me, double bounce) const {
+        for (int32_t t = 2; t <= kFlightHorizon; t += 2) {
+            const Point q = {f.at.x + f.step.x * t, f.at.y + f.step.y * t};
+            if (!grid_.WallIn(q)) continue;
+            f.until = t;
+            if (const double d = Distance(me, q); bounce > 0 && d >= 1)
+                f.after = {(me.x - q.x) / d * bounce, (me.y - q.y) / d * bounce};
+            return;
+        }
+    }
+
+    // --- The dungeon ---------------------------------------------------------
+    // A rat (a foe whose gun fires rat bullets) fires the moment it sees the
+    // player with its gun loaded (`shot_delay` 0): from near, the shots are on
+    // the player before a step can take it out of their way. The bot keeps
+    // its walk out of a loaded rat's near reach and comes closer only while
+    // the rat reloads.
+    static constexpr double kRatReach = 80;
+    void DungeonKeepOff(const Sight& s, Point& goal) {
+        for (CInstance* e : s.enemies) {
+            if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_bullet), game::object::o_rat_bullet) ||
+                !script::Eq(script::Get(e, var::shot_delay), 0))
+                continue;
+            const Point r = At(e);
+            const double d = Distance(goal, r);
+            if (d >= kRatReach) continue;
+            // Out along the rat's line to the goal, or the nearest free way round it.
+            const double from = d < 1 ? 0 : std::atan2(goal.y - r.y, goal.x - r.x);
+            for (int32_t k = 0; k < 16; ++k) {
+                const double a = from + (k % 2 ? 1 : -1) * ((k + 1) / 2) * M_PI / 8;
+                const Point q = {r.x + kRatReach * std::cos(a), r.y + kRatReach * std::sin(a)};
+                if (grid_.FreeAt(q) && !grid_.OnHazard(q)) {
+                    goal = q;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The dungeon's boss never moves from over its hole in the arena's
+    // middle; it can be hurt only while up out of it. Up, it spits a fan of
+    // three lumps at the player that bounce off the walls, turning on the
+    // player at each bounce, and it sucks the player toward itself (its touch
+    // hurts); down, tails break out of the floor and throw out walkers. The
+    // bot stands on one side of it, as far from it as from the walls (a lump
+    // bounced from a wall near by is on the player at once), fires at it
+    // while it is up, else at a tail that is up (a tail killed sooner ends
+    // the eruption sooner and throws out no walkers), else at a walker
+    // coming close; it keeps off the tails' ground, and counts on the pull
+    // while the boss sucks.
+    static constexpr double kBossSide = 125, kBossNear = 60, kTailGap = 40;
+    bool DungeonBoss(const Sight& s, Point me, CInstance* boss, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        const Point b = At(boss);
+        // (A walker coming close goes first: its touch hurts.)
+        CInstance* aim = nullptr;
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Distance(me, At(e)) < 70 && grid_.ClearShot(me, At(e)) &&
+                (!aim || Distance(me, At(e)) < Distance(me, At(aim))))
+                aim = e;
+        if (!aim && boss->IsVisible() && Eq(Get(boss, var::can_take_damage), 1)) aim = boss;
+        for (CInstance* e : s.enemies)
+            if (!aim && e->objectIndex == kDungeonTail && Eq(Get(e, var::can_take_damage), 1) &&
+                grid_.ClearShot(me, Middle(e)))
+                aim = e;
+        if (!aim)
+            for (CInstance* e : s.enemies)
+                if (e->objectIndex == kEnemy && Distance(me, At(e)) < 110 && grid_.ClearShot(me, At(e)) &&
+                    (!aim || Distance(me, At(e)) < Distance(me, At(aim))))
+                    aim = e;
+        Aim(aim && aim != boss && aim->objectIndex == kEnemy ? At(aim) : Middle(aim ? aim : boss));
+        if (const double d = Distance(me, b); Eq(Get(boss, var::can_suck), 1) && d > 1)
+            drift_ = {(b.x - me.x) / d, (b.y - me.y) / d};
+        if (side_ == 0) side_ = me.x < b.x ? -1 : 1;
+        // A gun of short reach: while the boss is up and keeps its lives
+        // under fire for a second and a half, the spot comes nearer.
+        const double lives = Get(boss, var::boss_lives);
+        if (aim != boss || lives != bossLives_) {
+            bossLives_ = lives;
+            bossHurtAt_ = frame_;
+        } else if (frame_ - bossHurtAt_ > 90) {
+            bossSide_ = std::max(kBossNear, bossSide_ - 15);
+            bossHurtAt_ = frame_;
+        }
+        Point spot = {b.x + side_ * bossSide_, b.y};
+        // A tail's ground near the spot (the tail rises there): above or below it.
+        for (int32_t id : gameharness::LiveInstances(kDungeonTail))
+            if (CInstance* t = InstanceHash::Find(id); t && Distance(At(t), spot) < kTailGap)
+                spot.y = At(t).y < b.y ? At(t).y + kTailGap + 4 : At(t).y - kTailGap - 4;
+        goal = spot;
+        if (!grid_.FreeAt(spot))
+            for (double r = 8; r <= 48 && !grid_.FreeAt(goal); r += 8)
+                for (int32_t k = 0; k < 8; ++k) {
+                    const Point q = {spot.x + r * std::cos(k * M_PI / 4), spot.y + r * std::sin(k * M_PI / 4)};
+                    if (grid_.FreeAt(q)) {
+                        goal = q;
+                        break;
+                    }
+                }
+        // A tail up near by: a step away from it.
+        for (int32_t id : gameharness::LiveInstances(kDungeonTail))
+            if (CInstance* t = InstanceHash::Find(id); t && t->IsVisible() && Distance(me, At(t)) < 36) {
+                const Point p = At(t);
+                const double dist = std::max(Distance(me, p), 1.0);
+                goal = {me.x + (me.x - p.x) / dist * 40, me.y + (me.y - p.y) / dist * 40};
+            }
+        return true;
+    }
+    double side_ = 0;  // the side of the dungeon's boss the bot keeps to: -1 left, 1 right
+    double bossSide_ = kBossSide;  // how far to that side
+    double bossLives_ = -1;  // the boss's lives when last seen hurt, and when
+    int32_t bossHurtAt_ = 0;
+
     // The graveyard's, the red forest's, the lake's and the dungeon's bosses:
     // the bot keeps to a ring round the boss's spot (out of the graveyard
     // boss's reach where it stands, out of the crystals' reach, off the mud
@@ -1660,7 +1877,8 @@ private:
     // and shoots the boss when it can be hurt, else a tail that is up, else
     // a walker close by. It steps away from a falling rock's shadow, a tail,
     // and a boss charging at it.
-    // False when no such boss is in the level.
+    // False when no such boss is in the level. (The dungeon's boss is fought
+    // from a spot of its own: DungeonBoss.)
     bool LaterBoss(const Sight& s, Point me, Point& goal) {
         using script::Eq;
         using script::Get;
@@ -1670,6 +1888,7 @@ private:
                 if (CInstance* b = InstanceHash::Find(id)) main = b;
         if (!main) return false;
         const int32_t kind = main->objectIndex;
+        if (kind == kDungeonBoss) return DungeonBoss(s, me, main, goal);
         // What to shoot.
         CInstance* aim = nullptr;
         if (main->IsVisible() && Eq(Get(main, var::can_take_damage), 1)) aim = main;
@@ -1698,10 +1917,6 @@ private:
             squash = 0.78;
             for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
                 if (CInstance* m = InstanceHash::Find(id)) centre = At(m);
-        } else if (kind == kDungeonBoss) {
-            radius = 112;
-            for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boss_hole))
-                if (CInstance* h = InstanceHash::Find(id)) centre = At(h);
         }
         if (frame_ - turnAt_ > 150) {
             turnAt_ = frame_;
@@ -2348,6 +2563,8 @@ private:
     int32_t shotAt_ = -1, shotSince_ = 0;
     Point dodgeGoal_;
     int32_t dodgeHold_ = -1;
+    Point was_, speed_;  // where the player stood a frame ago, and how far it has come since
+    Point drift_;  // what pulls the player this frame besides its walk
     std::map<int32_t, Point> foesAt_;  // where each foe in sight stood a step ago
     double shotLives_ = 0;
     // Where each foe was last seen; the one to seek (Hidden) is the nearest
