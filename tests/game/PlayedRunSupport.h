@@ -1941,6 +1941,7 @@ private:
                 break;
             }
         }
+        if (kind == kRedForestBoss) ForestWarden(main, me, goal);
         // A rock falls where its shadow is; a tail hurts at a touch.
         for (int32_t object : {int32_t(game::object::o_redforest_boss_projectile_shadow), kDungeonTail})
             for (int32_t id : gameharness::LiveInstances(object))
@@ -2158,6 +2159,58 @@ private:
         return true;
     }
     bool creeperTurn_ = true;
+    // The warden's crystals lie on five lines 72 degrees apart, from next to
+    // it to some 115 pixels out, and spin round it together: no spot of its
+    // small floor is out of their reach, but the middle between two lines
+    // is. So from the wind-up on (the lines are laid out then, unseen) the
+    // bot keeps to the middle of the gap it stands in (while the crystals
+    // are hidden, the nearest), a little ahead of the spin, some 66 pixels
+    // off the boss.
+    void ForestWarden(CInstance* boss, Point me, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        if (!Eq(Get(boss, var::attack_type), 0) || !Eq(Get(boss, var::attack_type_selected), 1) ||
+            Eq(Get(boss, var::attack_end), 1))
+            return;
+        const Point o = At(boss);
+        const auto dirTo = [&](Point p) { return std::atan2(-(p.y - o.y), p.x - o.x) * 180 / M_PI; };
+        wardenAngles_.clear();
+        double spin = 0;
+        for (int32_t id : gameharness::LiveInstances(game::object::o_redforest_boss_crystal))
+            if (CInstance* c = InstanceHash::Find(id); c && c->IsVisible() && Distance(At(c), o) > 24) {
+                wardenAngles_.push_back(dirTo(At(c)));
+                if (Eq(Get(c, var::set_pos), 1)) spin = Get(boss, var::crystal_angle_spd) * Get(c, var::angle_dir);
+            }
+        const bool seen = !wardenAngles_.empty();
+        if (!seen)
+            for (int32_t i = 0; i < 5; ++i) wardenAngles_.push_back(Get(boss, var::line_angle, i));
+        for (double& a : wardenAngles_) a = std::fmod(std::fmod(a, 360) + 360, 360);
+        std::sort(wardenAngles_.begin(), wardenAngles_.end());
+        // The gaps between neighbouring angles: the bot's own when it is a
+        // wide one, else the nearest wide one.
+        const double mine = std::fmod(dirTo(me) + 360, 360);
+        double best = 1e9, middle = mine;
+        const size_t n = wardenAngles_.size();
+        for (size_t k = 0; k < n; ++k) {
+            const double from = wardenAngles_[k], to = k + 1 < n ? wardenAngles_[k + 1] : wardenAngles_[0] + 360;
+            if (to - from < 36) continue;
+            const double rel = std::fmod(mine - from + 720, 360);
+            const double off = rel <= to - from ? 0 : std::min(rel - (to - from), 360 - rel);
+            if (off + (seen ? 0 : std::fabs(rel - (to - from) / 2) / 100) < best) {
+                best = off + (seen ? 0 : std::fabs(rel - (to - from) / 2) / 100);
+                middle = (from + to) / 2;
+            }
+        }
+        const double a = (middle + spin * 14) * M_PI / 180;
+        for (double r : {66.0, 58.0, 74.0, 50.0, 82.0}) {
+            const Point q = {o.x + r * std::cos(a), o.y - r * std::sin(a)};
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q)) {
+                goal = q;
+                return;
+            }
+        }
+    }
+    std::vector<double> wardenAngles_;
     // Every shot in flight near the bot, and the fan a hurt scarlet (kind 6)
     // fires back along the way the shot that hurt it came when its hurt look
     // ends, are followed a second ahead; the walk's keys are kept when no
