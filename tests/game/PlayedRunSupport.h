@@ -513,6 +513,14 @@ public:
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id))
                 disc({script::Get(w, var::dest_x), script::Get(w, var::dest_y)}, 22);
+        // The rift boss's vomit drops burst where they were aimed into
+        // puddles (36 x 18, up to 10 pixels off): that floor is kept off
+        // while they fly.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_vomit_drop))
+            if (CInstance* v = InstanceHash::Find(id); v && script::Eq(script::Get(v, var::first_time), 0)) {
+                const int32_t x = int32_t(script::Get(v, var::dest_x)), y = int32_t(script::Get(v, var::dest_y));
+                mark(hazard_, {x - 28, y - 19, x + 27, y + 18}, 2);
+            }
         // The lake's burrower (enemy kind 14) comes up under the spot its
         // player stood on when it set off and snaps at whoever stands there:
         // that spot, and the burrower while it is up, are kept off.
@@ -1341,13 +1349,19 @@ public:
         const double dtr = std::max(GetGlobal(var::dtr), 0.1);
         // The shots near that fly straight on by their `dir` and `spd` till a
         // wall: the moss's, the rift boss's ring shots and the ground it throws.
-        for (int32_t object : {game::object::o_moss_projectile, game::object::o_rift_boss_projectile,
-                               game::object::o_rift_ground_projectile})
+        // (The ground passes through the walls.)
+        clods_ = 0;
+        for (int32_t object : {game::object::o_rift_ground_projectile, game::object::o_moss_projectile,
+                               game::object::o_rift_boss_projectile,
+                               // (and those of the foes that rise from the boss's puddles)
+                               game::object::o_fake_penguin_bullet, game::object::o_turnip_bullet})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* b = InstanceHash::Find(id)) {
                     const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
-                    if (Distance(me, At(b)) < std::max(110.0, v * 60))
+                    if (Distance(me, At(b)) < std::max(110.0, v * 60)) {
                         shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
+                        clods_ += object == game::object::o_rift_ground_projectile;
+                    }
                 }
         // The stack (foe kind 24) dashes at the player and slams the ground
         // 50 pixels short of where it stood, sliding on while it swings: a
@@ -1423,8 +1437,9 @@ public:
             }
             for (CInstance* e : tongues_)
                 if (const int32_t at = TongueCatch(e); at >= 0) first = std::min(first, at);
-            for (const auto& [p, v] : shots_)
-                if (const int32_t at = ShotCatch(p, v); at >= 0) first = std::min(first, at);
+            for (size_t i = 0; i < shots_.size(); ++i)
+                if (const int32_t at = ShotCatch(shots_[i].first, shots_[i].second, 4 + 2, 0, i >= clods_); at >= 0)
+                    first = std::min(first, at);
             if (charge_.reach > 0)
                 if (const int32_t at = ShotCatch(charge_.p, charge_.v, charge_.reach, charge_.speedUp); at >= 0)
                     first = std::min(first, at);
@@ -1542,13 +1557,13 @@ public:
     }
     // The step at which a shot at p flying v a step would meet the walk, or -1.
     // (A shot's half-size and a margin; what speeds up gains speedUp a step.)
-    int32_t ShotCatch(Point p, Point v, double reach = 4 + 2, double speedUp = 0) const {
+    int32_t ShotCatch(Point p, Point v, double reach = 4 + 2, double speedUp = 0, bool walls = true) const {
         const double speed = std::max(std::hypot(v.x, v.y), 1e-6);
         for (int32_t k = 1; k <= kSteps; ++k) {
             p = {p.x + v.x, p.y + v.y};
             if (speedUp > 0) v = {v.x * (speed + speedUp * k) / (speed + speedUp * (k - 1)), v.y * (speed + speedUp * k) / (speed + speedUp * (k - 1))};
             if (BoxMeets(walk_[k], p, reach)) return k;
-            if (grid_.WallIn(p)) return -1;
+            if (walls && grid_.WallIn(p)) return -1;
         }
         return -1;
     }
@@ -1620,6 +1635,7 @@ public:
     } charge_{};
     std::vector<CInstance*> tongues_;
     std::vector<std::pair<Point, Point>> shots_;  // where each shot is, how far it flies a step
+    size_t clods_ = 0;  // the first of them fly through walls
     std::array<Point, kSteps + 1> walk_{};
     int32_t dodgeWay_ = 0, dodgeWayHold_ = -1;
     InstanceBBox meBox_{};
@@ -1638,52 +1654,166 @@ public:
             Aim(finishRiftBoss ? aimAt : away);
             if (aimFrom_ < 0) aimFrom_ = frame_;
             const bool ready = Eq(GetGlobal(var::can_use_weapon), 1) && Eq(GetGlobal(var::final_weapon_fired), 0);
-            fire = ready && frame_ - aimFrom_ > 8 && (!finishRiftBoss || grid_.ClearShot(me, aimAt));
+            // (A kill wants it well within the bullet's reach.)
+            const bool near = Distance(me, aimAt) < 100;
+            fire = ready && frame_ - aimFrom_ > 8 && (!finishRiftBoss || (grid_.ClearShot(me, aimAt) && near));
             if (fire && finalShotAt < 0) finalShotAt = frame_;
-            if (finishRiftBoss && !grid_.ClearShot(me, aimAt)) goal = {b.x + (me.x - b.x) * 0.7, b.y + (me.y - b.y) * 0.7};
+            if (finishRiftBoss && (!grid_.ClearShot(me, aimAt) || !near)) {
+                // The nearest free spot some 40 to 90 pixels off it with a clear shot.
+                double best = 1e18;
+                for (double r = 40; r <= 90; r += 10)
+                    for (int32_t k = 0; k < 32; ++k) {
+                        const Point q = {b.x + r * std::cos(k * M_PI / 16), b.y + r * std::sin(k * M_PI / 16)};
+                        if (!grid_.FreeAt(q) || !grid_.ClearShot(q, aimAt)) continue;
+                        if (const double cost = Distance(me, q); cost < best) {
+                            best = cost;
+                            goal = q;
+                        }
+                    }
+            }
             return;
         }
         aimFrom_ = -1;
-        // Foes first once the boss lies (its scene waits for them), and while
-        // it cannot be hurt; else the boss.
-        CInstance* foe = nullptr;
+        CInstance* foe = nullptr;  // the nearest foe in the open
         for (CInstance* e : s.enemies)
             if (e != boss && grid_.ClearShot(me, At(e)) && (!foe || Distance(me, At(e)) < Distance(me, At(foe)))) foe = e;
-        const bool hurtable = !fallen && Eq(Get(boss, var::can_take_damage), 1);
-        if (foe && (fallen || !hurtable || Distance(me, At(foe)) < 60)) {
-            Aim(At(foe));
-            fire = true;
-            if (Distance(me, At(foe)) > closeIn) goal = At(foe);
-        } else if (hurtable && grid_.ClearShot(me, aimAt)) {
-            Aim(aimAt);
-            fire = true;
-        } else if (fallen) {
-            // A foe out of sight: walk to the nearest one.
+        if (fallen) {
+            // Its scene waits for the foes: each is shot, and walked to
+            // when none is in the open.
+            if (foe) {
+                Aim(At(foe));
+                fire = true;
+                if (Distance(me, At(foe)) > closeIn) goal = At(foe);
+                return;
+            }
             CInstance* any = nullptr;
             for (CInstance* e : s.enemies)
                 if (e != boss && (!any || Distance(me, At(e)) < Distance(me, At(any)))) any = e;
-            if (any) goal = At(any);
+            if (any) {
+                goal = At(any);
+            } else if (const double d = std::max(Distance(me, b), 1.0); d > 90) {
+                // None left: near it for the one shot to come.
+                goal = {b.x + (me.x - b.x) * 70 / d, b.y + (me.y - b.y) * 70 / d};
+            }
             return;
         }
-        // Kept some 110 pixels off the boss, on a free cell reachable from
-        // here, as near as may be to the bot's own side of it.
-        // While it eats it stands or walks slowly: nearer, so that more
-        // shots land in the short while it can be hurt.
-        const double d = std::max(Distance(me, b), 1.0), ring = hurtable ? 64 : 110;
-        if (d > ring * 0.75 && d < ring * 1.35 && grid_.ClearShot(me, aimAt)) return;
-        const double from = std::atan2(me.y - b.y, me.x - b.x);
-        double best = 1e18;
-        for (int32_t k = 0; k < 24; ++k) {
-            const double a = from + (k % 2 ? 1 : -1) * (k / 2) * M_PI / 12;
-            const Point q = {b.x + ring * std::cos(a), b.y + ring * std::sin(a)};
-            if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
-            const double cost = Distance(me, q) + (grid_.ClearShot(q, aimAt) ? 0 : 200);
-            if (cost < best) {
-                best = cost;
-                goal = q;
+        const bool hurtable = Eq(Get(boss, var::can_take_damage), 1);
+        const bool attacking = Eq(Get(boss, var::state), game::row::EvilTealAttackState);
+        const double type = Get(boss, var::attack_type);
+        if (hurtable) {
+            // It walks to its pile and eats there: the aim leads it by the
+            // bullet's flight, and a foe in the line of fire (which would
+            // take the bullet) is shot first.
+            Point at = aimAt;
+            if (Eq(Get(boss, var::state), game::row::EvilTealEatState) && Eq(Get(boss, var::eating_stage), 0)) {
+                const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+                const double left = std::max(0.0, Get(boss, var::set_pile_dist) -
+                                                      Distance(b, {Get(boss, var::set_pile_start_x), Get(boss, var::set_pile_start_y)}));
+                const double ahead = std::min(left, Get(boss, var::spd_walk) * dtr * Distance(me, aimAt) / RiftBulletSpeed(s.me));
+                const double dir = Get(boss, var::dir) * M_PI / 180;
+                at = {aimAt.x + ahead * std::cos(dir), aimAt.y - ahead * std::sin(dir)};
             }
+            if (CInstance* e = RiftInLine(s, boss, me, at)) {
+                Aim(At(e));
+                fire = true;
+            } else if (grid_.ClearShot(me, at)) {
+                Aim(at);
+                fire = true;
+            }
+        } else if (foe) {
+            Aim(At(foe));
+            fire = true;
+        } else {
+            Aim(aimAt);
         }
+        // Charging: the spot stays (the charge's line is side-stepped as it
+        // comes, see RiftDodges).
+        if (attacking && Eq(type, 0) && Eq(Get(boss, var::attack_type_selected), 1) && riftSpotAt_ >= 0) {
+            goal = riftSpot_;
+            return;
+        }
+        // How far it keeps from the boss: near while it can be hurt, so that
+        // every shot lands; while it vomits beyond its drops' reach (they
+        // land at most 150 pixels and a scatter of 20 off it, short of the
+        // player); while it crouches or leaps, off where it will land (the
+        // landing throws a ring of shots); else at a distance to step aside
+        // from its charge, its thrown ground and its ring.
+        Point from = b;
+        double want = 125;
+        if (hurtable) {
+            want = 80;
+        } else if (attacking && Eq(type, 2)) {
+            want = 195;
+        } else if (attacking && Eq(type, 1) &&
+                   (Eq(Get(boss, var::jump_now), 1) || Eq(Get(boss, var::sprite_index), kRiftBossCrouch))) {
+            from = {Get(boss, var::jump_dest_x), Get(boss, var::jump_dest_y)};
+            want = 130;
+        }
+        // The spot: on a ring round it, a free cell with room about it to
+        // step aside (walls and hazards near count against it), a short walk
+        // from here; while it can be hurt, with a clear shot at it and no
+        // foe in the way; else with a clear shot at the nearest foe.
+        const auto room = [&](Point q) {
+            int32_t shut = 0;
+            for (int32_t k = 0; k < 8; ++k)
+                shut += !grid_.FreeAt({q.x + 32 * std::cos(k * M_PI / 4), q.y + 32 * std::sin(k * M_PI / 4)});
+            return shut;
+        };
+        double best = 1e18;
+        Point spot = me;
+        for (double r = std::max(50.0, want - 45); r <= want + 30; r += 15)
+            for (int32_t k = 0; k < 32; ++k) {
+                const Point q = {from.x + r * std::cos(k * M_PI / 16), from.y + r * std::sin(k * M_PI / 16)};
+                if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
+                double cost = 2 * std::fabs(r - want) + 0.5 * Distance(me, q) + 20 * room(q);
+                if (hurtable) {
+                    if (!grid_.ClearShot(q, aimAt)) cost += 400;
+                    if (RiftInLine(s, boss, q, aimAt)) cost += 100;
+                } else if (foe && !grid_.ClearShot(q, At(foe))) {
+                    cost += 60;
+                }
+                // (A walk past the boss: it may set off at the player.)
+                if (!hurtable && RiftSegmentNear(me, q, b, 40)) cost += 100;
+                if (riftSpotAt_ >= 0 && Distance(q, riftSpot_) < 10) cost -= 25;
+                if (cost < best) {
+                    best = cost;
+                    spot = q;
+                }
+            }
+        riftSpot_ = spot;
+        riftSpotAt_ = frame_;
+        goal = spot;
     }
+    static constexpr double kRiftBossCrouch = 2346;
+    Point riftSpot_{};
+    int32_t riftSpotAt_ = -1;
+    // Whether the segment from a to b passes within `reach` of p.
+    static bool RiftSegmentNear(Point a, Point b, Point p, double reach) {
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = std::max(dx * dx + dy * dy, 1.0);
+        const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0);
+        return Distance(p, {a.x + t * dx, a.y + t * dy}) < reach;
+    }
+    // The nearest foe (not the boss) within a bullet's reach of the line of
+    // fire from a to b, short of b.
+    static CInstance* RiftInLine(const Sight& s, CInstance* boss, Point a, Point b) {
+        CInstance* near = nullptr;
+        for (CInstance* e : s.enemies) {
+            if (e == boss) continue;
+            const Point p = {At(e).x, At(e).y - 6};
+            if (Distance(a, p) < Distance(a, b) && RiftSegmentNear(a, b, p, 12) && (!near || Distance(a, p) < Distance(a, At(near))))
+                near = e;
+        }
+        return near;
+    }
+    // How fast the bot's bullets fly (its last one's speed; the pistol's 3 before any).
+    double RiftBulletSpeed(CInstance* self) {
+        if (CInstance* g = Find(script::Get(self, var::player_gun)))
+            for (int32_t id : gameharness::LiveInstances(int32_t(script::Get(g, var::bullet))))
+                if (CInstance* u = InstanceHash::Find(id); u && script::Gt(script::Get(u, var::bullet_speed), 0))
+                    riftBulletSpeed_ = script::Get(u, var::bullet_speed);
+        return riftBulletSpeed_;
+    }
+    double riftBulletSpeed_ = 3;
 
     // Hands off: every held key and the fire button up from the next frame.
     void Release(int32_t frame) {
