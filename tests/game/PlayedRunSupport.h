@@ -1740,7 +1740,10 @@ public:
         // from its charge, its thrown ground and its ring.
         Point from = b;
         double want = 125;
-        if (hurtable) {
+        // (Its eating ends by its timer, then it rises to attack: the bot
+        // backs off a little before.)
+        const bool eating = hurtable && !(Eq(Get(boss, var::eating_stage), 1) && Lt(Get(boss, var::delta_alarm, 4), 25));
+        if (eating) {
             want = 80;
         } else if (attacking && Eq(type, 2)) {
             want = 195;
@@ -1766,14 +1769,19 @@ public:
                 const Point q = {from.x + r * std::cos(k * M_PI / 16), from.y + r * std::sin(k * M_PI / 16)};
                 if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
                 double cost = 2 * std::fabs(r - want) + 0.5 * Distance(me, q) + 20 * room(q);
-                if (hurtable) {
+                // A straight walk there, off the hazards and walls (a way round goes who knows where).
+                for (double t = 8, l = Distance(me, q); t < l; t += 8) {
+                    const Point w = {me.x + (q.x - me.x) * t / l, me.y + (q.y - me.y) * t / l};
+                    if (!grid_.FreeAt(w) || grid_.OnHazard(w)) cost += 30;
+                }
+                if (eating) {
                     if (!grid_.ClearShot(q, aimAt)) cost += 400;
                     if (RiftInLine(s, boss, q, aimAt)) cost += 100;
                 } else if (foe && !grid_.ClearShot(q, At(foe))) {
                     cost += 60;
                 }
                 // (A walk past the boss: it may set off at the player.)
-                if (!hurtable && RiftSegmentNear(me, q, b, 40)) cost += 100;
+                if (!eating && RiftSegmentNear(me, q, b, 40)) cost += 100;
                 if (riftSpotAt_ >= 0 && Distance(q, riftSpot_) < 10) cost -= 25;
                 if (cost < best) {
                     best = cost;
