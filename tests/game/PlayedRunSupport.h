@@ -1119,6 +1119,7 @@ public:
         // bot looks where each will be over the next frames and, when the
         // way it goes would meet one, takes the nearest spot none will meet.
         std::vector<Flight> flights;
+        const bool riftFight = placed && script::Eq(script::GetGlobal(var::world_number), 5);
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
                 CInstance* b = InstanceHash::Find(id);
@@ -1128,6 +1129,7 @@ public:
                 const bool ownWay = std::find(std::begin(kShotsByDir), std::end(kShotsByDir), object) != std::end(kShotsByDir);
                 if (ownWay && Forest()) continue;  // foreseen in ForestDodge
                 if (placed && object == game::object::o_graveyard_boss_bone) continue;  // its tactic dodges them
+                if (riftFight) continue;  // (RiftDodges looks ahead at the rift boss's and its foes' shots)
                 // (The rift boss's fight keeps the single step: its spot is chosen.)
                 if (ownWay && !placed) {
                     const double spd = script::Get(b, var::spd), dir = script::Get(b, var::dir) * M_PI / 180;
@@ -1659,12 +1661,16 @@ public:
             fire = ready && frame_ - aimFrom_ > 8 && (!finishRiftBoss || (grid_.ClearShot(me, aimAt) && near));
             if (fire && finalShotAt < 0) finalShotAt = frame_;
             if (finishRiftBoss && (!grid_.ClearShot(me, aimAt) || !near)) {
-                // The nearest free spot some 40 to 90 pixels off it with a clear shot.
+                // The nearest free spot some 40 to 80 pixels off it with a
+                // clear shot, and still clear a few pixels either way.
                 double best = 1e18;
-                for (double r = 40; r <= 90; r += 10)
+                for (double r = 40; r <= 80; r += 10)
                     for (int32_t k = 0; k < 32; ++k) {
                         const Point q = {b.x + r * std::cos(k * M_PI / 16), b.y + r * std::sin(k * M_PI / 16)};
-                        if (!grid_.FreeAt(q) || !grid_.ClearShot(q, aimAt)) continue;
+                        if (!grid_.FreeAt(q) || !grid_.ClearShot(q, aimAt) || !grid_.ClearShot({q.x, q.y - 4}, aimAt) ||
+                            !grid_.ClearShot({q.x, q.y + 4}, aimAt) || !grid_.ClearShot({q.x - 4, q.y}, aimAt) ||
+                            !grid_.ClearShot({q.x + 4, q.y}, aimAt))
+                            continue;
                         if (const double cost = Distance(me, q); cost < best) {
                             best = cost;
                             goal = q;
@@ -1747,6 +1753,9 @@ public:
             want = 80;
         } else if (attacking && Eq(type, 2)) {
             want = 195;
+        } else if (attacking && Eq(type, 3)) {
+            // (Its thrown ground comes fast: more room to step aside.)
+            want = 150;
         } else if (attacking && Eq(type, 1) &&
                    (Eq(Get(boss, var::jump_now), 1) || Eq(Get(boss, var::sprite_index), kRiftBossCrouch))) {
             from = {Get(boss, var::jump_dest_x), Get(boss, var::jump_dest_y)};
@@ -1758,8 +1767,9 @@ public:
         // foe in the way; else with a clear shot at the nearest foe.
         const auto room = [&](Point q) {
             int32_t shut = 0;
-            for (int32_t k = 0; k < 8; ++k)
-                shut += !grid_.FreeAt({q.x + 32 * std::cos(k * M_PI / 4), q.y + 32 * std::sin(k * M_PI / 4)});
+            for (double r : {24.0, 48.0})
+                for (int32_t k = 0; k < 8; ++k)
+                    shut += !grid_.FreeAt({q.x + r * std::cos(k * M_PI / 4), q.y + r * std::sin(k * M_PI / 4)});
             return shut;
         };
         double best = 1e18;
@@ -1768,7 +1778,7 @@ public:
             for (int32_t k = 0; k < 32; ++k) {
                 const Point q = {from.x + r * std::cos(k * M_PI / 16), from.y + r * std::sin(k * M_PI / 16)};
                 if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
-                double cost = 2 * std::fabs(r - want) + 0.5 * Distance(me, q) + 20 * room(q);
+                double cost = 2 * std::fabs(r - want) + 0.5 * Distance(me, q) + 15 * room(q);
                 // A straight walk there, off the hazards and walls (a way round goes who knows where).
                 for (double t = 8, l = Distance(me, q); t < l; t += 8) {
                     const Point w = {me.x + (q.x - me.x) * t / l, me.y + (q.y - me.y) * t / l};
