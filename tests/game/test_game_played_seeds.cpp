@@ -30,8 +30,10 @@ struct SeedRun {
     MenuDriver menus{h};
     Bot bot{h};
     int32_t area;
-    // Frames the bot may play the area for, and stay in one level.
-    static constexpr int32_t kAreaFrames = 40000, kLevelFrames = 8000;
+    // Frames the bot may play the area for, and stay in one level (a boss's
+    // level longer: the rift boss can be hurt only while it eats, some five
+    // times a fight, so its fight alone takes about 8000).
+    static constexpr int32_t kAreaFrames = 40000, kLevelFrames = 8000, kBossLevelFrames = 16000;
     bool sent = false, done = false;
     double lastState = -1, bot_ = -1, lives_ = -1, kills_ = 0;
     int32_t startedAt = -1, levelAt = -1, outAt = -1;
@@ -238,7 +240,8 @@ struct SeedRun {
                 if (!Gt(lives, 0) && outAt < 0) outAt = frame;
             }
         if (outAt >= 0 && frame - outAt > 30) return End(frame, "out of lives");
-        if (frame - levelAt > kLevelFrames) return End(frame, "stuck " + Scene());
+        if (frame - levelAt > (Eq(GetGlobal(var::level_location), 1) ? kBossLevelFrames : kLevelFrames))
+            return End(frame, "stuck " + Scene());
         if (frame - startedAt > kAreaFrames) return End(frame, "timeout " + Scene());
         bot.Tick(frame, c);
         if (CInstance* me = Find(bot_)) {
