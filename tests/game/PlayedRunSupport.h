@@ -1527,6 +1527,13 @@ public:
             // may leave it.)
             if (grid_.FreeAt(next) || (!grid_.FreeAt(walk_[k - 1]) && !grid_.WallIn(next))) {
                 walk_[k] = next;
+            } else if (const Point across = {next.x, walk_[k - 1].y}; vx != 0 && grid_.FreeAt(across)) {
+                // (Along a wall it slides on the free axis.)
+                walk_[k] = across;
+                vy = 0;
+            } else if (const Point down = {walk_[k - 1].x, next.y}; vy != 0 && grid_.FreeAt(down)) {
+                walk_[k] = down;
+                vx = 0;
             } else {
                 walk_[k] = walk_[k - 1];
                 vx = vy = 0;
@@ -1772,6 +1779,9 @@ public:
                     shut += !grid_.FreeAt({q.x + r * std::cos(k * M_PI / 4), q.y + r * std::sin(k * M_PI / 4)});
             return shut;
         };
+        std::vector<Point> piles;
+        for (int32_t id : gameharness::LiveInstances(game::object::o_rift_pile))
+            if (CInstance* p = InstanceHash::Find(id)) piles.push_back({At(p).x, At(p).y - 8});
         double best = 1e18;
         Point spot = me;
         for (double r = std::max(50.0, want - 45); r <= want + 30; r += 15)
@@ -1792,6 +1802,10 @@ public:
                 }
                 // (A walk past the boss: it may set off at the player.)
                 if (!eating && RiftSegmentNear(me, q, b, 40)) cost += 100;
+                // (Its charge bursts the piles it runs into, flinging out
+                // foes that hurt at a touch; and a pile stops a walk.)
+                for (const Point& p : piles)
+                    if (Distance(q, p) < 56) cost += eating ? 20 : 80;
                 if (riftSpotAt_ >= 0 && Distance(q, riftSpot_) < 10) cost -= 25;
                 if (cost < best) {
                     best = cost;
