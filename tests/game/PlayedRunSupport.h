@@ -1130,7 +1130,7 @@ public:
                 if (ownWay && Forest()) continue;  // foreseen in ForestDodge
                 if (placed && object == game::object::o_graveyard_boss_bone) continue;  // its tactic dodges them
                 if (riftFight) continue;  // (RiftDodges looks ahead at the rift boss's and its foes' shots)
-                // (The rift boss's fight keeps the single step: its spot is chosen.)
+                // (A placed boss's fight keeps the single step: its spot is chosen.)
                 if (ownWay && !placed) {
                     const double spd = script::Get(b, var::spd), dir = script::Get(b, var::dir) * M_PI / 180;
                     if (d < kFlightHorizon * spd + 40) {
@@ -1745,7 +1745,8 @@ public:
             goal = riftSpot_;
             return;
         }
-        // How far it keeps from the boss: near while it can be hurt, so that
+        // How far it keeps from the boss (its crouch, sprite 2346, tells a
+        // leap to come): near while it can be hurt, so that
         // every shot lands; while it vomits beyond its drops' reach (they
         // land at most 150 pixels and a scatter of 20 off it, short of the
         // player); while it crouches or leaps, off where it will land (the
@@ -1764,7 +1765,7 @@ public:
             // (Its thrown ground comes fast: more room to step aside.)
             want = 150;
         } else if (attacking && Eq(type, 1) &&
-                   (Eq(Get(boss, var::jump_now), 1) || Eq(Get(boss, var::sprite_index), kRiftBossCrouch))) {
+                   (Eq(Get(boss, var::jump_now), 1) || Eq(Get(boss, var::sprite_index), game::sprite::spr_2346))) {
             from = {Get(boss, var::jump_dest_x), Get(boss, var::jump_dest_y)};
             want = 130;
         }
@@ -1816,7 +1817,6 @@ public:
         riftSpotAt_ = frame_;
         goal = spot;
     }
-    static constexpr double kRiftBossCrouch = 2346;
     Point riftSpot_{};
     int32_t riftSpotAt_ = -1;
     // Whether the segment from a to b passes within `reach` of p.
