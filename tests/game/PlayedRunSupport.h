@@ -1799,13 +1799,15 @@ private:
     // three lumps at the player that bounce off the walls, turning on the
     // player at each bounce, and it sucks the player toward itself (its touch
     // hurts); down, tails break out of the floor and throw out walkers. The
-    // bot stands on one side of it, as far from it as from the walls (a lump
-    // bounced from a wall near by is on the player at once), fires at it
+    // bot stands well out on one side of it, nearer the wall than the boss:
+    // the fan's lumps are far apart by the time they get there, a lump
+    // turned at a wall comes from one side only, and the pull has far to
+    // drag it before the boss's body is near. It fires at the boss
     // while it is up, else at a tail that is up (a tail killed sooner ends
     // the eruption sooner and throws out no walkers), else at a walker
     // coming close; it keeps off the tails' ground, and counts on the pull
     // while the boss sucks.
-    static constexpr double kBossSide = 125, kBossNear = 60, kTailGap = 40;
+    static constexpr double kBossSide = 150, kBossNear = 60, kTailGap = 40;
     bool DungeonBoss(const Sight& s, Point me, CInstance* boss, Point& goal) {
         using script::Eq;
         using script::Get;
