@@ -403,6 +403,7 @@ inline Point Middle(CInstance* i) {
 class FloorGrid {
 public:
     static constexpr int32_t kCell = 4;
+    static constexpr double kWallBoulderReach = 18;
     void Build() {
         std::vector<InstanceBBox> boxes;
         int32_t right = 0, bottom = 0;
@@ -532,6 +533,33 @@ public:
                     for (double ahead = 0; ahead <= 64; ahead += 8)
                         disc({script::Get(b, var::x) + ahead * std::cos(dir), script::Get(b, var::y) - ahead * std::sin(dir)}, 20);
                 }
+        // A loaded wall boulder pushes its boulder out a fifth of a second
+        // after somebody steps into its lane, onto the floor just out of its
+        // opening: a player there is struck before it can step aside. That
+        // floor is kept as a trap's plate is: walked round where another way
+        // exists, crossed where none does, never stood on.
+        if (avoidBoulders)
+            for (int32_t object : {game::object::o_dungeon_wall_b_left, game::object::o_dungeon_wall_b_right,
+                                   game::object::o_dungeon_wall_b_bottom, game::object::o_dungeon_wall_b_top})
+                for (int32_t id : gameharness::LiveInstances(object))
+                    if (CInstance* w = InstanceHash::Find(id); w && script::Eq(script::Get(w, var::image_index), 4)) {
+                        // (Where the boulder comes out, by the way it rolls.)
+                        const double way = script::Get(w, var::dir), dir = way * M_PI / 180;
+                        const Point out = script::Eq(way, 0)    ? Point{12, 5}
+                                          : script::Eq(way, 90)  ? Point{8, -3}
+                                          : script::Eq(way, 180) ? Point{3, 5}
+                                                                 : Point{8, 12};
+                        for (double ahead = 0; ahead <= 16; ahead += 8) {
+                            const Point at = {script::Get(w, var::x) + out.x + ahead * std::cos(dir),
+                                              script::Get(w, var::y) + out.y - ahead * std::sin(dir)};
+                            const int32_t r = int32_t(kWallBoulderReach) / kCell + 1;
+                            const int32_t ax = int32_t(at.x) / kCell, ay = int32_t(at.y) / kCell;
+                            for (int32_t cy = std::max(0, ay - r); cy <= std::min(h_ - 1, ay + r); ++cy)
+                                for (int32_t cx = std::max(0, ax - r); cx <= std::min(w_ - 1, ax + r); ++cx)
+                                    if (std::hypot(cx * kCell + 2 - at.x, cy * kCell + 2 - at.y) <= kWallBoulderReach)
+                                        plate_[size_t(cy * w_ + cx)] = 1;
+                        }
+                    }
         // Coins burn a player who holds the hot coin: walked round then.
         if (avoidCoins)
             for (int32_t id : gameharness::LiveInstances(game::object::o_coin))
@@ -784,7 +812,10 @@ constexpr double kWalkSpeed = 1.9, kWalkGain = 0.35, kWalkFriction = 0.15, kShot
 // from `from` to `to` and stands there, over the frames looked ahead. (The
 // keys given now take hold a frame later: the first frame keeps the speed.
 // `drift`: what pulls the player on besides, each frame.)
-inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to, Point drift) {
+// (`soon`, when given, gathers each shot met weighed by how soon: 2 for one
+// met at once, down to 1 for one met at the horizon.)
+inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to, Point drift,
+                     double* soon = nullptr) {
     int32_t n = 0;
     uint64_t met = 0;  // (at most 64 shots are looked at)
     const size_t count = std::min<size_t>(flights.size(), 64);
@@ -821,6 +852,7 @@ inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point 
                 by - r <= at.y + body.bottom) {
                 met |= uint64_t(1) << i;
                 ++n;
+                if (soon) *soon += 1 + double(kFlightHorizon - t) / kFlightHorizon;
             }
         }
     }
@@ -1170,6 +1202,15 @@ public:
             const Box body = {mine.left - me.x - kShotMargin, mine.top - me.y - kShotMargin, mine.right - me.x + kShotMargin,
                               mine.bottom - me.y + kShotMargin};
             const auto meets = [&](Point q) { return ::played_run_test::Meets(flights, body, me, speed_, q, drift_); };
+            // (In the dungeon, whose rats fill the air with fans, a spot is
+            // weighed by how soon its shots would strike: where every spot
+            // meets one, the later one leaves time for the next step.)
+            const bool soonFirst = script::Eq(script::GetGlobal(var::world_number), 4);
+            const auto danger = [&](Point q) {
+                double soon = 0;
+                const int32_t n = ::played_run_test::Meets(flights, body, me, speed_, q, drift_, &soon);
+                return soonFirst ? soon : n;
+            };
             // The way it goes: some 30 pixels along the walk's last path
             // (it bends round walls), or straight on to the goal.
             Point plan = me;
@@ -1182,7 +1223,7 @@ public:
             if (frame < dodgeHold_ && meets(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
                 goal = dodgeGoal_;
             } else if (meets(plan) > 0) {
-                double best = meets(me) * 1000.0 + Distance(me, goal) * 0.1;
+                double best = danger(me) * 1000.0 + Distance(me, goal) * 0.1;
                 dodgeGoal_ = me;
                 for (double r : {12.0, 24.0, 36.0})
                     for (int32_t k = 0; k < 16; ++k) {
@@ -1194,7 +1235,7 @@ public:
                         for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
                         if (!walk) continue;
                         // (A trap's plate sets its spikes off: kept off too where the way allows.)
-                        const double cost = meets(q) * 1000.0 + grid_.OnPlate(q) * 500 + r * 0.5 + Distance(q, goal) * 0.1;
+                        const double cost = danger(q) * 1000.0 + grid_.OnPlate(q) * 500 + r * 0.5 + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
