@@ -403,6 +403,7 @@ inline Point Middle(CInstance* i) {
 class FloorGrid {
 public:
     static constexpr int32_t kCell = 4;
+    static constexpr double kWallBoulderReach = 18;
     void Build() {
         std::vector<InstanceBBox> boxes;
         int32_t right = 0, bottom = 0;
@@ -540,6 +541,33 @@ public:
                     for (double ahead = 0; ahead <= 64; ahead += 8)
                         disc({script::Get(b, var::x) + ahead * std::cos(dir), script::Get(b, var::y) - ahead * std::sin(dir)}, 20);
                 }
+        // A loaded wall boulder pushes its boulder out a fifth of a second
+        // after somebody steps into its lane, onto the floor just out of its
+        // opening: a player there is struck before it can step aside. That
+        // floor is kept as a trap's plate is: walked round where another way
+        // exists, crossed where none does, never stood on.
+        if (avoidBoulders)
+            for (int32_t object : {game::object::o_dungeon_wall_b_left, game::object::o_dungeon_wall_b_right,
+                                   game::object::o_dungeon_wall_b_bottom, game::object::o_dungeon_wall_b_top})
+                for (int32_t id : gameharness::LiveInstances(object))
+                    if (CInstance* w = InstanceHash::Find(id); w && script::Eq(script::Get(w, var::image_index), 4)) {
+                        // (Where the boulder comes out, by the way it rolls.)
+                        const double way = script::Get(w, var::dir), dir = way * M_PI / 180;
+                        const Point out = script::Eq(way, 0)    ? Point{12, 5}
+                                          : script::Eq(way, 90)  ? Point{8, -3}
+                                          : script::Eq(way, 180) ? Point{3, 5}
+                                                                 : Point{8, 12};
+                        for (double ahead = 0; ahead <= 16; ahead += 8) {
+                            const Point at = {script::Get(w, var::x) + out.x + ahead * std::cos(dir),
+                                              script::Get(w, var::y) + out.y - ahead * std::sin(dir)};
+                            const int32_t r = int32_t(kWallBoulderReach) / kCell + 1;
+                            const int32_t ax = int32_t(at.x) / kCell, ay = int32_t(at.y) / kCell;
+                            for (int32_t cy = std::max(0, ay - r); cy <= std::min(h_ - 1, ay + r); ++cy)
+                                for (int32_t cx = std::max(0, ax - r); cx <= std::min(w_ - 1, ax + r); ++cx)
+                                    if (std::hypot(cx * kCell + 2 - at.x, cy * kCell + 2 - at.y) <= kWallBoulderReach)
+                                        plate_[size_t(cy * w_ + cx)] = 1;
+                        }
+                    }
         // Coins burn a player who holds the hot coin: walked round then.
         if (avoidCoins)
             for (int32_t id : gameharness::LiveInstances(game::object::o_coin))
@@ -792,7 +820,10 @@ constexpr double kWalkSpeed = 1.9, kWalkGain = 0.35, kWalkFriction = 0.15, kShot
 // from `from` to `to` and stands there, over the frames looked ahead. (The
 // keys given now take hold a frame later: the first frame keeps the speed.
 // `drift`: what pulls the player on besides, each frame.)
-inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to, Point drift) {
+// (`soon`, when given, gathers each shot met weighed by how soon: 2 for one
+// met at once, down to 1 for one met at the horizon.)
+inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to, Point drift,
+                     double* soon = nullptr) {
     int32_t n = 0;
     uint64_t met = 0;  // (at most 64 shots are looked at)
     const size_t count = std::min<size_t>(flights.size(), 64);
@@ -829,6 +860,7 @@ inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point 
                 by - r <= at.y + body.bottom) {
                 met |= uint64_t(1) << i;
                 ++n;
+                if (soon) *soon += 1 + double(kFlightHorizon - t) / kFlightHorizon;
             }
         }
     }
@@ -1180,6 +1212,15 @@ public:
             const Box body = {mine.left - me.x - kShotMargin, mine.top - me.y - kShotMargin, mine.right - me.x + kShotMargin,
                               mine.bottom - me.y + kShotMargin};
             const auto meets = [&](Point q) { return ::played_run_test::Meets(flights, body, me, speed_, q, drift_); };
+            // (In the dungeon, whose rats fill the air with fans, a spot is
+            // weighed by how soon its shots would strike: where every spot
+            // meets one, the later one leaves time for the next step.)
+            const bool soonFirst = script::Eq(script::GetGlobal(var::world_number), 4);
+            const auto danger = [&](Point q) {
+                double soon = 0;
+                const int32_t n = ::played_run_test::Meets(flights, body, me, speed_, q, drift_, &soon);
+                return soonFirst ? soon : n;
+            };
             // The way it goes: some 30 pixels along the walk's last path
             // (it bends round walls), or straight on to the goal.
             Point plan = me;
@@ -1192,7 +1233,7 @@ public:
             if (frame < dodgeHold_ && meets(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
                 goal = dodgeGoal_;
             } else if (meets(plan) > 0) {
-                double best = meets(me) * 1000.0 + Distance(me, goal) * 0.1;
+                double best = danger(me) * 1000.0 + Distance(me, goal) * 0.1;
                 dodgeGoal_ = me;
                 for (double r : {12.0, 24.0, 36.0})
                     for (int32_t k = 0; k < 16; ++k) {
@@ -1204,7 +1245,7 @@ public:
                         for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
                         if (!walk) continue;
                         // (A trap's plate sets its spikes off: kept off too where the way allows.)
-                        const double cost = meets(q) * 1000.0 + grid_.OnPlate(q) * 500 + r * 0.5 + Distance(q, goal) * 0.1;
+                        const double cost = danger(q) * 1000.0 + grid_.OnPlate(q) * 500 + r * 0.5 + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
@@ -1961,13 +2002,15 @@ private:
     // three lumps at the player that bounce off the walls, turning on the
     // player at each bounce, and it sucks the player toward itself (its touch
     // hurts); down, tails break out of the floor and throw out walkers. The
-    // bot stands on one side of it, as far from it as from the walls (a lump
-    // bounced from a wall near by is on the player at once), fires at it
+    // bot stands well out on one side of it, nearer the wall than the boss:
+    // the fan's lumps are far apart by the time they get there, a lump
+    // turned at a wall comes from one side only, and the pull has far to
+    // drag it before the boss's body is near. It fires at the boss
     // while it is up, else at a tail that is up (a tail killed sooner ends
     // the eruption sooner and throws out no walkers), else at a walker
     // coming close; it keeps off the tails' ground, and counts on the pull
     // while the boss sucks.
-    static constexpr double kBossSide = 125, kBossNear = 60, kTailGap = 40;
+    static constexpr double kBossSide = 150, kBossNear = 60, kTailGap = 40;
     bool DungeonBoss(const Sight& s, Point me, CInstance* boss, Point& goal) {
         using script::Eq;
         using script::Get;
