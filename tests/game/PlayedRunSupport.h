@@ -467,8 +467,10 @@ public:
                 if (CInstance* b = InstanceHash::Find(id)) disc(At(b), bomb.radius * magma + 12);
         for (int32_t id : gameharness::LiveInstances(kEnemy))
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
+                // (Shot dead, it shows its hurt look a while before the burst's.)
                 const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
-                if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690))
+                if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690) ||
+                    !script::Eq(script::Get(e, var::state), game::row::EnemyDieState))
                     disc(At(e), kFatFlyBlast * magma + 12);
             }
         // The puffus's corpse (enemy kind 10) bursts on the player who
@@ -2512,21 +2514,26 @@ private:
         return true;
     }
     // A ghost a statue frees drifts a pixel a frame at the nearest creature
-    // it sees (100 pixels, no wall between) and strikes at 8; a fat fly
+    // it sees (100 pixels, no wall between) and strikes it at 8; a fat fly
     // rams its player at 1.15 pixels a frame and bursts 50 pixels round
     // where it stops, 20 frames after. The player they come for walks off,
     // away from them, faster than they go (shooting on).
     void GraveyardFlee(const Sight& s, Point me, Point& goal) {
         fleeFrom_.clear();
+        fleeAt_ = frame_;
         for (int32_t id : gameharness::LiveInstances(game::object::o_graveyard_ghost))
             if (CInstance* g = InstanceHash::Find(id)) {
+                // (Only the one it goes for is struck; one that has faded
+                // out goes for no one.)
                 const double d = Distance(me, At(g));
-                if (d < 60 || (d < 110 && script::Eq(script::Get(g, var::target_id), double(s.me->id)))) fleeFrom_.push_back(At(g));
+                if (d < 110 && script::Eq(script::Get(g, var::target_id), double(s.me->id))) fleeFrom_.push_back(At(g));
             }
         for (int32_t id : gameharness::LiveInstances(kEnemy))
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
                 const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
-                if (dying && !script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690)) continue;
+                if (dying && !script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690) &&
+                    script::Eq(script::Get(e, var::state), game::row::EnemyDieState))
+                    continue;
                 // (A live one behind a wall crashes there first.)
                 if (Distance(me, At(e)) < (dying ? 70 : 90) && (dying || grid_.ClearShot(me, At(e)))) fleeFrom_.push_back(At(e));
             }
@@ -2545,7 +2552,8 @@ private:
             }
         }
     }
-    std::vector<Point> fleeFrom_;
+    std::vector<Point> fleeFrom_;  // what the bot walks off from, as of frame fleeAt_
+    int32_t fleeAt_ = -1;
     // The armoured charger (kind 1) dashes along the heading it took as its
     // wind-up began, to the next wall: from the wind-up on, a spot beside
     // that line, on the side first chosen while a straight walk gets clear there.
@@ -2606,11 +2614,20 @@ private:
                 }
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id)) landing_.push_back({script::Get(w, var::dest_x), script::Get(w, var::dest_y)});
-        if (flying_.empty() && landing_.empty()) return;
+        // What the bot walks off from (a fat fly, a ghost) weighs on every
+        // step too: a step aside from a shot, or standing still, is no
+        // place to wait for a burst.
+        const bool fleeing = fleeAt_ == frame_ && !fleeFrom_.empty();
+        if (flying_.empty() && landing_.empty() && !fleeing) return;
         const auto meets = [&](Point q) { return Meets(me, q, 22); };
+        const auto near = [&](Point q) {
+            double n = 0;
+            for (const Point& f : fleeAt_ == frame_ ? fleeFrom_ : std::vector<Point>{}) n += std::max(0.0, 75 - Distance(q, f)) * 40;
+            return n;
+        };
         const double d = Distance(me, goal);
         const Point first = d > 40 ? Point{me.x + (goal.x - me.x) * 40 / d, me.y + (goal.y - me.y) * 40 / d} : goal;
-        if (meets(first) == 0) return;
+        if (meets(first) == 0 && (!fleeing || near(first) <= near(me) - 200)) return;
         // (A step aside is walked straight: nothing in its way.)
         // (Standing close by a wall, the first few pixels are not asked.)
         const bool byWall = !grid_.FreeAt(me);
@@ -2630,10 +2647,10 @@ private:
             if (grid_.OnHazard(q)) return inHazard ? 400 : -1;
             return (wet > 0) * 500;
         };
-        double best = meets(me) * 1000.0 + Distance(me, first) * 0.3 + inHazard * 400;
+        double best = meets(me) * 1000.0 + Distance(me, first) * 0.3 + inHazard * 400 + near(me);
         Point spot = me;
         // The step chosen a moment ago is kept while it stays clear.
-        if (frame_ - shotStepAt_ < 30 && open(shotStep_) >= 0 && meets(shotStep_) == 0) {
+        if (!fleeing && frame_ - shotStepAt_ < 30 && open(shotStep_) >= 0 && meets(shotStep_) == 0) {
             best = -1;
             spot = shotStep_;
         }
@@ -2642,7 +2659,7 @@ private:
                 const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
                 const int32_t way = open(q);
                 if (way < 0) continue;
-                if (const double c = meets(q) * 1000.0 + way + Distance(q, first) * 0.3 + r * 0.2; c < best) {
+                if (const double c = meets(q) * 1000.0 + way + Distance(q, first) * 0.3 + r * 0.2 + near(q); c < best) {
                     best = c;
                     spot = q;
                 }
