@@ -2791,7 +2791,12 @@ private:
             headwayAt_ = frame_;
         }
         grid_.crossHazards = frame_ - headwayAt_ > 300;
-        if (frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
+        // (In the graveyard acid spreads where a foe dies, often on the way
+        // just found: the way is found again when acid lies on its next steps.)
+        bool wet = false;
+        if (frame_ - pathAt_ >= 3 && !grid_.OnHazard(me) && script::Eq(script::GetGlobal(var::world_number), 1))
+            for (size_t k = 0; k < std::min<size_t>(path_.size(), 4) && !wet; ++k) wet = grid_.OnHazard(path_[k]);
+        if (wet || frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
             path_ = grid_.Path(me, goal);
             pathAt_ = frame_;
             pathGoal_ = goal;
