@@ -1311,11 +1311,16 @@ public:
             }
         // The crutch lets no shot go while the player steers: with it held,
         // the bot stands still to shoot every other third of a second, and
-        // always to shoot a way open once within a shot's reach of it.
+        // always to shoot a way open once within a shot's reach of it, in
+        // a clear line up to its side.
         const int32_t pn = int32_t(script::Get(s.me, var::player_number));
-        CInstance* opening = Find(breakable_);
-        if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) &&
-            ((opening && Distance(me, Middle(opening)) < 100) || (frame / 20) % 2 == 0))
+        bool opening = false;
+        if (CInstance* b = Find(breakable_)) {
+            const Point m = Middle(b);
+            const double d = Distance(me, m);
+            opening = d < 100 && (d < 12 || grid_.ClearShot(me, {m.x + (me.x - m.x) * 12 / d, m.y + (me.y - m.y) * 12 / d}));
+        }
+        if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) && (opening || (frame / 20) % 2 == 0))
             keys.clear();
         if (enter) keys.push_back(kEnter);
         Hold(keys, fire && fireAllowed);
@@ -2534,8 +2539,11 @@ private:
                 if (dying && !script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690) &&
                     script::Eq(script::Get(e, var::state), game::row::EnemyDieState))
                     continue;
-                // (A live one behind a wall crashes there first.)
-                if (Distance(me, At(e)) < (dying ? 70 : 90) && (dying || grid_.ClearShot(me, At(e)))) fleeFrom_.push_back(At(e));
+                // (A live one behind a wall is let be till it rams: it
+                // bursts where it crashes, and the burst goes through walls.)
+                const bool near = Distance(me, At(e)) < (dying ? 85 : 90);
+                if (near && (dying || grid_.ClearShot(me, At(e)) || script::Eq(script::Get(e, var::state), game::row::EnemyAttackState)))
+                    fleeFrom_.push_back(At(e));
             }
         if (fleeFrom_.empty()) return;
         double best = 1e18;
