@@ -519,6 +519,12 @@ public:
                 b->RefreshBoundingBox();
                 mark(hazard_, b->bbox, 10);
             }
+        // So does the graveyard boss's body (its roll is met in its fight).
+        for (int32_t id : gameharness::LiveInstances(kGraveyardBoss))
+            if (CInstance* b = InstanceHash::Find(id); b && b->IsVisible()) {
+                b->RefreshBoundingBox();
+                mark(hazard_, b->bbox, 10);
+            }
         for (int32_t id : gameharness::LiveInstances(game::object::o_swamp_boss_zit_ball))
             if (CInstance* z = InstanceHash::Find(id); z && script::Eq(script::Get(z, var::first_time), 1))
                 disc({script::Get(z, var::dist_x), script::Get(z, var::dist_y)}, 28);
