@@ -2534,10 +2534,11 @@ private:
         fleeAt_ = frame_;
         for (int32_t id : gameharness::LiveInstances(game::object::o_graveyard_ghost))
             if (CInstance* g = InstanceHash::Find(id)) {
-                // (Only the one it goes for is struck; one that has faded
-                // out goes for no one.)
+                // (Only the one it goes for is struck; one just freed looks
+                // for its first soon; one that has faded out goes for no one.)
                 const double d = Distance(me, At(g));
-                if (d < 110 && script::Eq(script::Get(g, var::target_id), double(s.me->id))) fleeFrom_.push_back(At(g));
+                const bool seeking = !script::Eq(script::Get(g, var::target_selected), 1) && script::Gt(script::Get(g, var::image_alpha), 0.05);
+                if ((d < 110 && script::Eq(script::Get(g, var::target_id), double(s.me->id))) || (d < 70 && seeking)) fleeFrom_.push_back(At(g));
             }
         for (int32_t id : gameharness::LiveInstances(kEnemy))
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
