@@ -359,9 +359,10 @@ constexpr int32_t kPickups[] = {780, 649, 782, 785};
 constexpr int32_t kFloorItem = 785;
 // Artefacts a player who has met them leaves lying (each shows its own
 // picture): the infected bandages, the guts and the leech, which take
-// lives, the death, which makes any hit the last, and the pocket ghost,
-// which hunts its holder with a deadly touch.
-constexpr double kCursedArtefacts[] = {1001, 1035, 1038, 1052, 1071};
+// lives, the death, which makes any hit the last, the pocket ghost,
+// which hunts its holder with a deadly touch, and the surprise, whose
+// bombs thrown from every kill burst on their thrower too.
+constexpr double kCursedArtefacts[] = {1001, 1035, 1038, 1052, 1071, 1068};
 
 struct Point {
     double x = 0, y = 0;
@@ -467,9 +468,21 @@ public:
                 if (CInstance* b = InstanceHash::Find(id)) disc(At(b), bomb.radius * magma + 12);
         for (int32_t id : gameharness::LiveInstances(kEnemy))
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
+                // (Shot dead, it shows its hurt look a while before the burst's.)
                 const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
-                if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690))
+                if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690) ||
+                    !script::Eq(script::Get(e, var::state), game::row::EnemyDieState))
                     disc(At(e), kFatFlyBlast * magma + 12);
+            }
+        // The puffus's corpse (enemy kind 10) bursts on the player who
+        // steps on it: its hit box is kept off till then.
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && script::Eq(script::Get(e, var::enemy_type), 10) &&
+                                                       script::Eq(script::Get(e, var::state), game::row::EnemyDieState) &&
+                                                       script::Eq(script::Get(e, var::die_type), 0)) {
+                const Point p = At(e);
+                mark(hazard_, {int32_t(p.x + script::Get(e, var::x1)), int32_t(p.y + script::Get(e, var::y1)),
+                               int32_t(p.x + script::Get(e, var::x2)), int32_t(p.y + script::Get(e, var::y2))}, 4);
             }
         // A caster's lightning creeps at its player: its strike point is kept off.
         for (int32_t id : gameharness::LiveInstances(game::object::o_EnemyStatic))
@@ -503,6 +516,12 @@ public:
         // The swamp boss hurts at a touch; its zit ball hatches a walker
         // where it lands.
         for (int32_t id : gameharness::LiveInstances(game::object::o_swamp_boss))
+            if (CInstance* b = InstanceHash::Find(id); b && b->IsVisible()) {
+                b->RefreshBoundingBox();
+                mark(hazard_, b->bbox, 10);
+            }
+        // So does the graveyard boss's body (its roll is met in its fight).
+        for (int32_t id : gameharness::LiveInstances(kGraveyardBoss))
             if (CInstance* b = InstanceHash::Find(id); b && b->IsVisible()) {
                 b->RefreshBoundingBox();
                 mark(hazard_, b->bbox, 10);
@@ -576,10 +595,17 @@ public:
                     mark(hazard_, c->bbox, 6);
                 }
         // A foe that holds its place hurts at a touch: its box is kept off too.
+        // (The ground emerger, kind 1, comes up where it went down: its
+        // whole box is kept off while it is below too.)
         for (int32_t id : gameharness::LiveInstances(game::object::o_EnemyStatic))
-            if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Gt(script::Get(e, var::enemy_lives), 0)) {
-                e->RefreshBoundingBox();
-                mark(hazard_, e->bbox, 8);
+            if (CInstance* e = InstanceHash::Find(id); e && script::Gt(script::Get(e, var::enemy_lives), 0)) {
+                if (script::Eq(script::Get(e, var::enemy_type), 1)) {
+                    const Point p = At(e);
+                    mark(hazard_, {int32_t(p.x) - 6, int32_t(p.y) - 15, int32_t(p.x) + 6, int32_t(p.y) + 4}, 8);
+                } else if (e->IsVisible()) {
+                    e->RefreshBoundingBox();
+                    mark(hazard_, e->bbox, 8);
+                }
             }
         for (int32_t object : kHazards)
             for (int32_t id : gameharness::LiveInstances(object)) {
@@ -1090,6 +1116,12 @@ public:
             if (enter) tried_.push_back(goal);
         } else if (!mobile && nearest && !s.clear) {
             goal = At(nearest);
+            // (One that holds its place hurts at a touch: in a clear line it
+            // is shot from a step short of it, not walked onto.)
+            if (const double d = Distance(me, goal); nearest->objectIndex == kEnemyStatic && d > 1 && grid_.ClearShot(me, goal)) {
+                const double keep = std::min(d, 36.0);
+                goal = {goal.x + (me.x - goal.x) * keep / d, goal.y + (me.y - goal.y) * keep / d};
+            }
         } else if (!s.clear && !target && (Footprint() || Hidden(me))) {
             // A foe out of sight (the invisible frog) is followed by its
             // newest footprint, else sought where it was last seen.
@@ -1144,6 +1176,7 @@ public:
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
             foesAt_ = std::move(seen);
+            if (script::Eq(script::GetGlobal(var::world_number), 1)) GraveyardFlee(s, me, goal);
             GraveyardCharge(s, me, goal);
         }
         // A shot coming close: a step across its way. The foes' own shots
@@ -1335,10 +1368,16 @@ public:
             }
         // The crutch lets no shot go while the player steers: with it held,
         // the bot stands still to shoot every other third of a second, and
-        // always to shoot a way open.
+        // always to shoot a way open once within a shot's reach of it, in
+        // a clear line up to its side.
         const int32_t pn = int32_t(script::Get(s.me, var::player_number));
-        if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) &&
-            (Find(breakable_) || (frame / 20) % 2 == 0))
+        bool opening = false;
+        if (CInstance* b = Find(breakable_)) {
+            const Point m = Middle(b);
+            const double d = Distance(me, m);
+            opening = d < 100 && (d < 12 || grid_.ClearShot(me, {m.x + (me.x - m.x) * 12 / d, m.y + (me.y - m.y) * 12 / d}));
+        }
+        if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) && (opening || (frame / 20) % 2 == 0))
             keys.clear();
         if (enter) keys.push_back(kEnter);
         Hold(keys, fire && fireAllowed);
@@ -1908,7 +1947,9 @@ private:
     // (kind 7) spills acid some 18 pixels round the spot where it dies.
     double KeepOff(CInstance* foe) const {
         const double kind = script::Get(foe, var::enemy_type);
-        return std::max(backOff, script::Eq(kind, 9) ? 100.0 : script::Eq(kind, 7) ? 56.0 : 0.0);
+        // (The fat fly rams its player and bursts 50 pixels round where it
+        // stops: it is shot from beyond that.)
+        return std::max(backOff, script::Eq(kind, 9) ? 100.0 : script::Eq(kind, 7) ? 56.0 : script::Eq(kind, kFatFly) ? 80.0 : 0.0);
     }
     // The swamp boss's zit balls hatch walkers round the player, who hurt at
     // a touch: the nearest in a clear line is shot first while the boss
@@ -2688,9 +2729,54 @@ private:
         if (bossSpotHeld_) goal = bossSpot_;
         return true;
     }
+    // A ghost a statue frees drifts a pixel a frame at the nearest creature
+    // it sees (100 pixels, no wall between) and strikes it at 8; a fat fly
+    // rams its player at 1.15 pixels a frame and bursts 50 pixels round
+    // where it stops, 20 frames after. The player they come for walks off,
+    // away from them, faster than they go (shooting on).
+    void GraveyardFlee(const Sight& s, Point me, Point& goal) {
+        fleeFrom_.clear();
+        fleeAt_ = frame_;
+        for (int32_t id : gameharness::LiveInstances(game::object::o_graveyard_ghost))
+            if (CInstance* g = InstanceHash::Find(id)) {
+                // (Only the one it goes for is struck; one just freed looks
+                // for its first soon; one that has faded out goes for no one.)
+                const double d = Distance(me, At(g));
+                const bool seeking = !script::Eq(script::Get(g, var::target_selected), 1) && script::Gt(script::Get(g, var::image_alpha), 0.05);
+                if ((d < 110 && script::Eq(script::Get(g, var::target_id), double(s.me->id))) || (d < 70 && seeking)) fleeFrom_.push_back(At(g));
+            }
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
+                const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
+                if (dying && !script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690) &&
+                    script::Eq(script::Get(e, var::state), game::row::EnemyDieState))
+                    continue;
+                // (A live one behind a wall is let be till it rams: it
+                // bursts where it crashes, and the burst goes through walls.)
+                const bool near = Distance(me, At(e)) < (dying ? 85 : 90);
+                if (near && (dying || grid_.ClearShot(me, At(e)) || script::Eq(script::Get(e, var::state), game::row::EnemyAttackState)))
+                    fleeFrom_.push_back(At(e));
+            }
+        if (fleeFrom_.empty()) return;
+        double best = 1e18;
+        for (int32_t k = 0; k < 16; ++k) {
+            const Point q = {me.x + 40 * std::cos(k * M_PI / 8), me.y + 40 * std::sin(k * M_PI / 8)};
+            bool walk = grid_.FreeAt(q);
+            for (double t = 4; t < 40 && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / 40, me.y + (q.y - me.y) * t / 40});
+            if (!walk) continue;
+            double near = 1e18;
+            for (const Point& f : fleeFrom_) near = std::min(near, Distance(q, f));
+            if (const double c = -near * 3 + grid_.OnHazard(q) * 60 + Distance(q, goal) * 0.2; c < best) {
+                best = c;
+                goal = q;
+            }
+        }
+    }
+    std::vector<Point> fleeFrom_;  // what the bot walks off from, as of frame fleeAt_
+    int32_t fleeAt_ = -1;
     // The armoured charger (kind 1) dashes along the heading it took as its
     // wind-up began, to the next wall: from the wind-up on, a spot beside
-    // that line, on the side first chosen.
+    // that line, on the side first chosen while a straight walk gets clear there.
     void GraveyardCharge(const Sight& s, Point me, Point& goal) {
         for (CInstance* e : s.enemies) {
             if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_type), 1)) continue;
@@ -2704,13 +2790,25 @@ private:
             const double ahead = (me.x - p.x) * u.x + (me.y - p.y) * u.y;
             const double across = (me.x - p.x) * n.x + (me.y - p.y) * n.y;
             if (ahead < -12 || ahead > 320 || std::fabs(across) > 30) continue;
-            auto [it, fresh] = chargeSide_.try_emplace(e->id, across >= 0 ? 1.0 : -1.0);
-            const auto spot = [&](double side) {
-                const double along = std::max(ahead, 0.0);
-                return Point{p.x + u.x * along + n.x * side * 38, p.y + u.y * along + n.y * side * 38};
+            const auto it = chargeSide_.try_emplace(e->id, across >= 0 ? 1.0 : -1.0).first;
+            // How far off the line a straight walk across it gets on that
+            // side: a wall there holds the bot on the line (and its way
+            // round would run along it).
+            const auto reach = [&](double side) {
+                const double need = side * 38 - across, way = need >= 0 ? 1 : -1;
+                double run = 0;
+                for (double t = 4; t <= std::fabs(need) + 0.5; t += 4) {
+                    const Point q = {me.x + n.x * way * t, me.y + n.y * way * t};
+                    if (!grid_.FreeAt(q) || grid_.OnHazard(q)) break;
+                    run = t;
+                }
+                return std::min(std::fabs(across + way * run), 38.0);
             };
-            if (fresh && (!grid_.FreeAt(spot(it->second)) || grid_.OnHazard(spot(it->second)))) it->second = -it->second;
-            goal = spot(it->second);
+            const double kept = reach(it->second), other = reach(-it->second);
+            if (kept < 26 && other > kept + 4) it->second = -it->second;
+            const double side = it->second, off = std::max(reach(side), std::fabs(across) < 26 ? 0.0 : std::fabs(across));
+            const double along = std::max(ahead, 0.0);
+            goal = {p.x + u.x * along + n.x * side * std::max(off, 8.0), p.y + u.y * along + n.y * side * std::max(off, 8.0)};
         }
         if (chargeSide_.size() > 64) chargeSide_.clear();
     }
@@ -2736,15 +2834,27 @@ private:
                 }
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id)) landing_.push_back({script::Get(w, var::dest_x), script::Get(w, var::dest_y)});
-        if (flying_.empty() && landing_.empty()) return;
+        // What the bot walks off from (a fat fly, a ghost) weighs on every
+        // step too: a step aside from a shot, or standing still, is no
+        // place to wait for a burst.
+        const bool fleeing = fleeAt_ == frame_ && !fleeFrom_.empty();
+        if (flying_.empty() && landing_.empty() && !fleeing) return;
         const auto meets = [&](Point q) { return Meets(me, q, 22); };
+        const auto near = [&](Point q) {
+            double n = 0;
+            for (const Point& f : fleeAt_ == frame_ ? fleeFrom_ : std::vector<Point>{}) n += std::max(0.0, 75 - Distance(q, f)) * 40;
+            return n;
+        };
         const double d = Distance(me, goal);
         const Point first = d > 40 ? Point{me.x + (goal.x - me.x) * 40 / d, me.y + (goal.y - me.y) * 40 / d} : goal;
-        if (meets(first) == 0) return;
+        if (meets(first) == 0 && (!fleeing || near(first) <= near(me) - 200)) return;
         // (A step aside is walked straight: nothing in its way.)
         // (Standing close by a wall, the first few pixels are not asked.)
         const bool byWall = !grid_.FreeAt(me);
-        // (Through a hazard only when nothing else is clear of the shots.)
+        // (Through a hazard only when nothing else is clear of the shots.
+        // Standing in one, a fat fly's blast to come among them, the spots
+        // in it are asked too: standing still there is no way out.)
+        const bool inHazard = grid_.OnHazard(me);
         const auto open = [&](Point q) {
             const double r = Distance(me, q);
             int32_t wet = 0;
@@ -2753,12 +2863,14 @@ private:
                 if (!grid_.FreeAt(at)) return -1;
                 wet += grid_.OnHazard(at);
             }
-            return grid_.FreeAt(q) && !grid_.OnHazard(q) ? (wet > 0) * 500 : -1;
+            if (!grid_.FreeAt(q)) return -1;
+            if (grid_.OnHazard(q)) return inHazard ? 400 : -1;
+            return (wet > 0) * 500;
         };
-        double best = meets(me) * 1000.0 + Distance(me, first) * 0.3;
+        double best = meets(me) * 1000.0 + Distance(me, first) * 0.3 + inHazard * 400 + near(me);
         Point spot = me;
         // The step chosen a moment ago is kept while it stays clear.
-        if (frame_ - shotStepAt_ < 30 && open(shotStep_) >= 0 && meets(shotStep_) == 0) {
+        if (!fleeing && frame_ - shotStepAt_ < 30 && open(shotStep_) >= 0 && meets(shotStep_) == 0) {
             best = -1;
             spot = shotStep_;
         }
@@ -2767,7 +2879,7 @@ private:
                 const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
                 const int32_t way = open(q);
                 if (way < 0) continue;
-                if (const double c = meets(q) * 1000.0 + way + Distance(q, first) * 0.3 + r * 0.2; c < best) {
+                if (const double c = meets(q) * 1000.0 + way + Distance(q, first) * 0.3 + r * 0.2 + near(q); c < best) {
                     best = c;
                     spot = q;
                 }
@@ -2899,7 +3011,12 @@ private:
             headwayAt_ = frame_;
         }
         grid_.crossHazards = frame_ - headwayAt_ > 300;
-        if (frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
+        // (In the graveyard acid spreads where a foe dies, often on the way
+        // just found: the way is found again when acid lies on its next steps.)
+        bool wet = false;
+        if (frame_ - pathAt_ >= 3 && !grid_.OnHazard(me) && script::Eq(script::GetGlobal(var::world_number), 1))
+            for (size_t k = 0; k < std::min<size_t>(path_.size(), 4) && !wet; ++k) wet = grid_.OnHazard(path_[k]);
+        if (wet || frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
             path_ = grid_.Path(me, goal);
             pathAt_ = frame_;
             pathGoal_ = goal;

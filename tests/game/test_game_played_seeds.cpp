@@ -45,6 +45,8 @@ struct SeedRun {
 
     SeedRun(gameharness::GameHarness& harness, int32_t a, const std::string& seed) : h(harness), area(a) {
         menus.seedDigits = seed;
+        // As on the whole run: what takes lives is left lying.
+        bot.leaveCursed = true;
         h.WatchScript(game::row::HitPlayer, [this](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
             if (gametest::Arg(argc, args, 0) != bot_ || startedAt < 0) return;
             const auto name = [](CInstance* i) {
