@@ -1316,11 +1316,14 @@ public:
         if (!Eq(GetGlobal(var::world_number), 5) || Eq(GetGlobal(var::level_location), 1)) return;
         keep_.clear();
         bool near = false;
+        // (Holding death's artefact, a player dies at any foe's touch.)
+        const bool death = Eq(GetGlobal(var::artefact_death, int32_t(Get(s.me, var::player_number))), 1) ||
+                           Eq(Get(s.me, var::insta_death), 1);
         for (CInstance* e : s.enemies) {
             if (e->objectIndex != kEnemy) continue;
             const double kind = Get(e, var::enemy_type);
             const double keep = Eq(kind, kStack) ? Get(e, var::enemy_stop_dist) + 15
-                                : Gt(Get(e, var::enemy_touch_damage), 0) ? 40.0 : 0.0;
+                                : Gt(Get(e, var::enemy_touch_damage), 0) || death ? 40.0 : 0.0;
             // (One out of sight strikes at nobody: it is walked to.)
             if (keep <= 0 || !grid_.ClearShot(At(e), me)) continue;
             keep_.push_back({At(e), keep});
@@ -1478,13 +1481,16 @@ public:
                 slams_.push_back({{Get(b, var::jump_dest_x), Get(b, var::jump_dest_y) - (At(b).y - body.y)}, when - 2, when + 20, reach + 4});
             }
         }
-        // The rift's foes that hurt at a touch (the pair) walk straight at
-        // the player: played ahead after the walk, at their speed.
+        // The rift's foes that hurt at a touch (the pair; every foe once the
+        // player holds death's artefact) walk straight at the player: played
+        // ahead after the walk, at their speed.
         chasers_.clear();
+        const bool death = Eq(GetGlobal(var::artefact_death, int32_t(Get(self, var::player_number))), 1) ||
+                           Eq(Get(self, var::insta_death), 1);
         for (int32_t id : Eq(GetGlobal(var::world_number), 5) ? gameharness::LiveInstances(kEnemy) : std::vector<int32_t>{})
-            if (CInstance* e = InstanceHash::Find(id); e && Gt(Get(e, var::enemy_touch_damage), 0) &&
-                                                        Eq(Get(e, var::touch_attack), 1) && Gt(Get(e, var::enemy_lives), 0) &&
-                                                        Distance(me, At(e)) < 90)
+            if (CInstance* e = InstanceHash::Find(id);
+                e && (death || (Gt(Get(e, var::enemy_touch_damage), 0) && Eq(Get(e, var::touch_attack), 1))) &&
+                Gt(Get(e, var::enemy_lives), 0) && e->IsVisible() && Distance(me, At(e)) < 90)
                 chasers_.push_back({At(e), Get(e, var::enemy_spd) * dtr,
                                     {int32_t(Get(e, var::x1)), int32_t(Get(e, var::y1)), int32_t(Get(e, var::x2)), int32_t(Get(e, var::y2))},
                                     Eq(Get(e, var::state), game::row::EnemyGoToPlayerState)});
