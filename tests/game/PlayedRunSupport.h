@@ -1142,6 +1142,7 @@ public:
             enter = Distance(me, goal) < 40 && frame % 30 == 0;
         }
         if (!unarmed && !placed) DungeonKeepOff(s, goal);
+        if (!unarmed && !placed) RiftKeepOff(s, me, goal);
         // Unarmed: straight to the nearest foe, no shot fired and none dodged.
         if (unarmed) {
             fire = false;
@@ -1395,6 +1396,58 @@ public:
     bool Calibrated() const { return seen_ >= 2; }
 
     // --- The rift ---------------------------------------------------------
+    // The rift's stack strikes at whoever stands within its reach (100
+    // pixels) in its sight, and the pair hurt at a touch: with one near the
+    // bot or its goal, the goal moves to the nearest free spot out of their
+    // reach and off the walls (a walk pinned to a wall has half its ways to
+    // dodge by).
+    void RiftKeepOff(const Sight& s, Point me, Point& goal) {
+        using namespace script;
+        if (!Eq(GetGlobal(var::world_number), 5) || Eq(GetGlobal(var::level_location), 1)) return;
+        keep_.clear();
+        bool near = false;
+        // (Holding death's artefact, a player dies at any foe's touch.)
+        const bool death = Eq(GetGlobal(var::artefact_death, int32_t(Get(s.me, var::player_number))), 1) ||
+                           Eq(Get(s.me, var::insta_death), 1);
+        for (CInstance* e : s.enemies) {
+            if (e->objectIndex != kEnemy) continue;
+            const double kind = Get(e, var::enemy_type);
+            const double keep = Eq(kind, kStack) ? Get(e, var::enemy_stop_dist) + 15
+                                : Gt(Get(e, var::enemy_touch_damage), 0) || death ? 40.0 : 0.0;
+            // (One out of sight strikes at nobody: it is walked to.)
+            if (keep <= 0 || !grid_.ClearShot(At(e), me)) continue;
+            keep_.push_back({At(e), keep});
+            near = near || Distance(me, At(e)) < keep || Distance(goal, At(e)) < keep;
+        }
+        if (!near) return;
+        const auto cost = [&](Point q) {
+            double c = Distance(q, goal) * 0.5 + Distance(q, me) * 0.2;
+            for (const auto& [p, keep] : keep_) c += std::max(0.0, keep - Distance(q, p)) * 4;
+            for (int32_t k = 0; k < 8; ++k) c += grid_.FreeAt({q.x + 20 * std::cos(k * M_PI / 4), q.y + 20 * std::sin(k * M_PI / 4)}) ? 0 : 12;
+            return c;
+        };
+        const auto walkable = [&](Point q) {
+            if (!grid_.FreeAt(q) || grid_.OnHazard(q)) return false;
+            const double d = Distance(me, q);
+            for (double t = 4; t < d; t += 4)
+                if (!grid_.FreeAt({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d})) return false;
+            return true;
+        };
+        Point best = goal;
+        double low = walkable(goal) ? cost(goal) : 1e18;
+        for (double r : {16.0, 32.0, 48.0, 64.0})
+            for (int32_t k = 0; k < 16; ++k) {
+                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                if (!walkable(q)) continue;
+                if (const double c = cost(q); c < low) {
+                    low = c;
+                    best = q;
+                }
+            }
+        goal = best;
+    }
+    std::vector<std::pair<Point, double>> keep_;  // each foe kept off, and how far
+
     // The hoax (foe kind 23) shoots its tongue at the player and steers it
     // after the player: the tip turns at most a degree a step toward the
     // player as seen from its base point (the root, then the last bend but
@@ -1446,32 +1499,54 @@ public:
                     }
                 }
         // The stack (foe kind 24) dashes at the player and slams the ground
-        // 50 pixels short of where it stood, sliding on while it swings: a
-        // ring of 30 pixels round where it lands, once.
+        // 50 pixels short of where it stood, sliding on while it swings (a
+        // wall stops the slide): a ring of 30 pixels round where it lands,
+        // once, over the player's box below its head. A hit before the slam
+        // calls it off. One that chases within its reach strikes at once:
+        // the slam it would land now is kept clear of too.
         slams_.clear();
         for (int32_t id : gameharness::LiveInstances(kEnemy)) {
             CInstance* e = InstanceHash::Find(id);
             if (!e || !Eq(Get(e, var::enemy_type), kStack) || !Gt(Get(e, var::enemy_lives), 0)) continue;
             const Point p = At(e);
-            // One near that may strike at once (a player within 50 pixels of
-            // it is slammed where it stands) is kept out of its ring's reach.
-            if (!Eq(Get(e, var::state), game::row::EnemyAttackState) || !Eq(Get(e, var::attack_now), 1)) {
-                if (Distance(me, p) < 80) slams_.push_back({p, 8, 16, kSlamReach});
-                continue;
-            }
-            const double speed = std::max(Get(e, var::enemy_attack_spd) * dtr, 0.1), dir = Get(e, var::dir) * M_PI / 180;
-            double dash = 0, swing = 0;  // steps of the dash left, of the swing left
-            if (Eq(Get(e, var::stage), 0)) {
-                dash = std::max(0.0, Get(e, var::a_dist) - 50 - Distance({Get(e, var::a_start_x), Get(e, var::a_start_y)}, p)) / speed;
-                const double frames = script::BuiltinReal(e, e, game::builtin::sprite_get_number, Get(e, var::attack_go));
-                swing = frames / std::max(Get(e, var::enemy_img_attack_spd) * dtr, 0.01);
+            const double speed = std::max(Get(e, var::enemy_attack_spd) * dtr, 0.1);
+            const double frames = script::BuiltinReal(e, e, game::builtin::sprite_get_number, Get(e, var::attack_go));
+            const double swingAll = frames / std::max(Get(e, var::enemy_img_attack_spd) * dtr, 0.01);
+            const bool attacking = Eq(Get(e, var::state), game::row::EnemyAttackState) && Eq(Get(e, var::attack_now), 1);
+            double dash = 0, swing = 0, dir = 0;  // steps of the dash left, of the swing left; its heading
+            if (!attacking) {
+                // (Hit or running on, it walks this way and may strike the
+                // step it stops.)
+                const double d = Distance(me, p);
+                if (d > Get(e, var::enemy_stop_dist) + 12 || d < 1 || !grid_.ClearShot(p, me)) continue;
+                dir = std::atan2(-(me.y - p.y), me.x - p.x);
+                dash = std::max(0.0, d - 50) / speed;
+                swing = swingAll;
             } else {
-                swing = std::max(0.0, Get(e, var::image_number) - Get(e, var::image_index)) /
-                        std::max(Get(e, var::delta_image_speed) * dtr, 0.01);
+                dir = Get(e, var::dir) * M_PI / 180;
+                if (Eq(Get(e, var::stage), 0)) {
+                    dash = std::max(0.0, Get(e, var::a_dist) - 50 - Distance({Get(e, var::a_start_x), Get(e, var::a_start_y)}, p)) / speed;
+                    swing = swingAll;
+                } else if (Eq(Get(e, var::sprite_index), Get(e, var::attack_go))) {
+                    swing = std::max(0.0, Get(e, var::image_number) - Get(e, var::image_index)) /
+                            std::max(Get(e, var::delta_image_speed) * dtr, 0.01);
+                } else {
+                    continue;  // hit out of its swing: no slam comes
+                }
             }
-            const double along = (dash + swing) * speed;
-            const int32_t when = int32_t(dash + swing);
-            slams_.push_back({{p.x + along * std::cos(dir), p.y - along * std::sin(dir)}, when - 4, when + 4, kSlamReach});
+            const int32_t when = int32_t(dash + swing) + (attacking ? 0 : 1);
+            // Where it lands, the slide stopped by a wall; and where it would
+            // land unstopped (its box meets walls before its middle does).
+            const Point v = {speed * std::cos(dir), -speed * std::sin(dir)};
+            Point land = p;
+            for (int32_t k = 0; k < int32_t(dash + swing); ++k) {
+                const Point next = {land.x + v.x, land.y + v.y};
+                if (grid_.WallIn(next)) break;
+                land = next;
+            }
+            const Point free = {p.x + v.x * (dash + swing), p.y + v.y * (dash + swing)};
+            slams_.push_back({land, when - 3, when + 3, kSlamReach, true});
+            if (Distance(free, land) > 2) slams_.push_back({free, when - 3, when + 3, kSlamReach, true});
         }
         // A peep's beam burns from the step it is fully open on, and stays.
         beams_.clear();
@@ -1502,7 +1577,20 @@ public:
                 slams_.push_back({{Get(b, var::jump_dest_x), Get(b, var::jump_dest_y) - (At(b).y - body.y)}, when - 2, when + 20, reach + 4});
             }
         }
-        if (tongues_.empty() && shots_.empty() && slams_.empty() && beams_.empty() && charge_.reach == 0) return;
+        // The rift's foes that hurt at a touch (the pair; every foe once the
+        // player holds death's artefact) walk straight at the player: played
+        // ahead after the walk, at their speed.
+        chasers_.clear();
+        const bool death = Eq(GetGlobal(var::artefact_death, int32_t(Get(self, var::player_number))), 1) ||
+                           Eq(Get(self, var::insta_death), 1);
+        for (int32_t id : Eq(GetGlobal(var::world_number), 5) ? gameharness::LiveInstances(kEnemy) : std::vector<int32_t>{})
+            if (CInstance* e = InstanceHash::Find(id);
+                e && (death || (Gt(Get(e, var::enemy_touch_damage), 0) && Eq(Get(e, var::touch_attack), 1))) &&
+                Gt(Get(e, var::enemy_lives), 0) && e->IsVisible() && Distance(me, At(e)) < 90)
+                chasers_.push_back({At(e), Get(e, var::enemy_spd) * dtr,
+                                    {int32_t(Get(e, var::x1)), int32_t(Get(e, var::y1)), int32_t(Get(e, var::x2)), int32_t(Get(e, var::y2))},
+                                    Eq(Get(e, var::state), game::row::EnemyGoToPlayerState)});
+        if (tongues_.empty() && shots_.empty() && slams_.empty() && beams_.empty() && chasers_.empty() && charge_.reach == 0) return;
         // The walk under each set of keys: 0 none, else one of eight ways.
         const auto caught = [&](int32_t way, int32_t then = -1, int32_t turn = kSteps) {
             WalkAhead(me, self, way, then, turn);
@@ -1531,9 +1619,17 @@ public:
                         first = k;
                         break;
                     }
+            for (const Chaser& c : chasers_)
+                if (const int32_t at = ChaserCatch(c); at >= 0) first = std::min(first, at);
+            depth_ = 0;
             for (const Zone& z : slams_)
                 for (int32_t k = std::max(0, z.from); k <= std::min(kSteps, z.to); ++k)
-                    if (Near(walk_[k], z.c, z.reach)) {
+                    if (z.ring) {
+                        if (const double in = z.reach - RingGap(walk_[k], z.c); in >= 0) {
+                            first = std::min(first, std::max((z.from + z.to) / 2, 1));
+                            depth_ = std::max(depth_, in);
+                        }
+                    } else if (Near(walk_[k], z.c, z.reach)) {
                         first = std::min(first, std::max(k, 1));
                         break;
                     }
@@ -1559,6 +1655,14 @@ public:
         if (frame_ < dodgeWayHold_ && caught(dodgeWay_) == kUncaught) return hold(dodgeWay_);
         if (caught(current) == kUncaught) return;
         // Each way held on, and each held for a while and then turned.
+        // (In the rift's levels a walk that ends against a wall is the last
+        // choice: the next dodge from there has half the ways.)
+        const bool open = Eq(GetGlobal(var::world_number), 5) && !Eq(GetGlobal(var::level_location), 1);
+        const auto walls = [&](Point q) {
+            int32_t n = 0;
+            for (int32_t k = 0; open && k < 8; ++k) n += !grid_.FreeAt({q.x + 20 * std::cos(k * M_PI / 4), q.y + 20 * std::sin(k * M_PI / 4)});
+            return n;
+        };
         double best = 1e18;
         for (int32_t turn : {kSteps, 6, 14})
             for (int32_t w = turn == kSteps ? 0 : 1; w < 9; ++w)
@@ -1566,8 +1670,8 @@ public:
                     if (then == w) continue;
                     const int32_t at = caught(w, then, turn);
                     // Uncaught first, else caught as late as may be; then the goal's way.
-                    const double cost = (at == kUncaught ? 0 : 10000 - at * 100) + (w == current ? 0 : 1) +
-                                        (turn == kSteps ? 0 : 2) + Distance(walk_[kSteps], goal_) * 0.2;
+                    const double cost = (at == kUncaught ? 0 : 10000 - at * 100) + depth_ * 30 + (w == current ? 0 : 1) +
+                                        (turn == kSteps ? 0 : 2) + Distance(walk_[kSteps], goal_) * 0.2 + walls(walk_[kSteps]) * 2;
                     if (cost < best) {
                         best = cost;
                         dodgeWay_ = w;
@@ -1710,13 +1814,46 @@ public:
         }
         return -1;
     }
-    static constexpr double kHoax = 23, kStack = 24, kSlamReach = 30 + 6;
+    static constexpr double kHoax = 23, kStack = 24, kSlamReach = 30 + 4;
     // Where a blow will fall, between which steps, and how far it reaches.
     struct Zone {
         Point c;
         int32_t from, to;
         double reach;
+        // A stack's slam: it falls once, at the middle of its steps, on the
+        // box below the head; the walks it catches rank by how deep in.
+        bool ring = false;
     };
+    // How far the player's box at p, its head left out, stands from q.
+    double RingGap(Point p, Point q) const {
+        const double dx = std::max({p.x + meBox_.left - q.x, 0.0, q.x - p.x - meBox_.right});
+        const double dy = std::max({p.y + meBox_.top + 8 - q.y, 0.0, q.y - p.y - meBox_.bottom});
+        return std::hypot(dx, dy);
+    }
+    double depth_ = 0;  // how deep the walk last played stands in a slam's ring
+    struct Chaser {
+        Point p;
+        double speed;
+        InstanceBBox box;  // its hit box about p
+        bool chases;       // else it keeps its place (near enough all the same)
+    };
+    std::vector<Chaser> chasers_;
+    // The step at which a chaser would touch the walk (the player's box
+    // below its head meets the foe's hit box, with a margin), or -1.
+    int32_t ChaserCatch(Chaser c) const {
+        constexpr double kMargin = 3;
+        for (int32_t k = 1; k <= kSteps; ++k) {
+            const Point w = walk_[k];
+            if (c.chases) {
+                const double d = Distance(c.p, w);
+                if (d > 0.5) c.p = {c.p.x + (w.x - c.p.x) * c.speed / d, c.p.y + (w.y - c.p.y) * c.speed / d};
+            }
+            if (w.x + meBox_.left <= c.p.x + c.box.right + kMargin && w.x + meBox_.right >= c.p.x + c.box.left - kMargin &&
+                w.y + meBox_.top + 8 <= c.p.y + c.box.bottom + kMargin && w.y + meBox_.bottom >= c.p.y + c.box.top - kMargin)
+                return k;
+        }
+        return -1;
+    }
     std::vector<Zone> slams_;
     struct Charge {
         Point p, v;

@@ -69,7 +69,7 @@ struct SeedRun {
                 lastHit += Num(script::Get(other, var::enemy_type));
             ++hits[lastHit];
             if (std::getenv("PLAYED_RUN_HITS")) {
-                std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " trail";
+                std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " in [" + level + "] trail";
                 for (size_t k = trail.size() > 60 ? trail.size() - 60 : 0; k < trail.size(); k += 4) line += " " + trail[k];
                 const Point me = bot_ >= 0 && Find(bot_) ? At(Find(bot_)) : Point{};
                 for (int32_t object : {int32_t(kTrap), 795, int32_t(game::object::o_pin_spike), int32_t(game::object::o_peep_laser)})
@@ -223,7 +223,7 @@ struct SeedRun {
                 kills_ = Kills(area);
             }
             if (startedAt >= 0) {
-                levels.push_back(level + " @" + std::to_string(frame - startedAt));
+                levels.push_back(level + " @" + std::to_string(frame - startedAt) + " L" + Num(lives_));
                 levelAt = frame;
             }
             if (startedAt >= 0 && Gt(world, area)) return End(frame, "passed");
