@@ -172,9 +172,30 @@ SharedString* SharedString::InitWithLength(int32_t n) {
     return this;
 }
 
+SharedString* SharedString::CreateWithText(int32_t n) {
+    if (n < 0) n = 0;
+    auto* s = static_cast<SharedString*>(MM_ALLOC(sizeof(SharedString) + static_cast<size_t>(n) + 1, false));
+    if (!s) return nullptr;
+    s->text = reinterpret_cast<char*>(s + 1);
+    s->text[n] = '\0';
+    s->refCount = 1;
+    s->length = n;
+    return s;
+}
+
+SharedString* SharedString::CreateCopy(const char* source, int32_t n) {
+    SharedString* s = CreateWithText(n);
+    if (s && n > 0) std::memcpy(s->text, source, static_cast<size_t>(n));
+    return s;
+}
+
 void SharedString::Release() {
     MemoryManagerLock lock;
     if (RefCount_Decrement(refCount) == 1) {
+        if (TextInline()) {
+            MM_FREE(this);
+            return;
+        }
         MM_FREE(text);
         text = nullptr;
         length = 0;
@@ -257,10 +278,22 @@ void ScriptValue::CopyFromSlow(const ScriptValue& source) {
 // ---------------------------------------------------------------------------
 // Stores
 
+namespace {
+
+// A record holding a copy of text, in one block (a null text, or one past
+// the int32 lengths: a record of its own, as Init makes it).
+SharedString* NewStringRecord(const char* text) {
+    const size_t n = text ? std::strlen(text) : 0;
+    if (text && n < static_cast<size_t>(INT32_MAX)) return SharedString::CreateCopy(text, static_cast<int32_t>(n));
+    SharedString* s = SharedString::Create();
+    return s ? s->Init(text) : nullptr;
+}
+
+}  // namespace
+
 void ScriptValue::SetString(const char* text) {
     // Copy first: the text may belong to the string this value releases.
-    SharedString* s = SharedString::Create();
-    if (s) s->Init(text);
+    SharedString* s = NewStringRecord(text);
     Free();
     flags = 0;
     kind = kKindString;
@@ -268,8 +301,7 @@ void ScriptValue::SetString(const char* text) {
 }
 
 void ScriptValue::SetNewString(const char* text) {
-    SharedString* s = SharedString::Create();
-    if (s) s->Init(text);
+    SharedString* s = NewStringRecord(text);
     flags = 0;
     kind = kKindString;
     str = s;
@@ -290,6 +322,13 @@ void ScriptValue::SetStringRecord(const SharedString* prepared) {
     flags = 0;
     kind = kKindString;
     str = s;
+}
+
+void ScriptValue::AdoptString(SharedString* record) {
+    Free();
+    flags = 0;
+    kind = kKindString;
+    str = record;
 }
 
 void ScriptValue::SetOwnedNative(NativeObject* object) {

@@ -38,7 +38,15 @@ char* NewBytes(const char* from, size_t n) {
     return block;
 }
 
-void SetBytes(ScriptValue& result, const char* from, size_t n) { SetOwnedText(result, NewBytes(from, n), n); }
+// The result holds a copy of the bytes [from, from + n): the record and its
+// text in one block.
+void SetBytes(ScriptValue& result, const char* from, size_t n) {
+    if (n >= static_cast<size_t>(INT32_MAX)) {
+        SetOwnedText(result, NewBytes(from, n), n);
+        return;
+    }
+    result.AdoptString(SharedString::CreateCopy(from, static_cast<int32_t>(n)));
+}
 void SetEmpty(ScriptValue& result) { SetBytes(result, "", 0); }
 
 // A position or count argument: truncated toward zero in 64 bits, so a huge
@@ -200,22 +208,29 @@ BUILTIN_STRING(F_StringCopy) {
     const char* end = TextEnd(args, 0, text);
     const int64_t position = ArgWhole(args, 1);
     const int64_t count = ArgWhole(args, 2);
-    // Where the text is plain ASCII up to the part's end (or to its own end),
-    // positions are byte offsets: one scan, no counting.
+    // Where the text before the part is plain ASCII (or the text ends there),
+    // the position is a byte offset: one scan, no counting.
     const int64_t skip = position < 1 ? 0 : position - 1;
-    const int64_t want = skip + (count > 0 ? count : 0);
-    const int64_t plain = UTF8_AsciiPrefix(text, end, want);
-    const char* from;
-    const char* to;
-    if (plain == want || text + plain == end) {
-        from = text + (skip < plain ? skip : plain);
-        to = text + plain;
-    } else {
-        from = AtPosition(text, end, position);
-        to = UTF8_Skip(from, end, count);
+    const int64_t plain = UTF8_AsciiPrefix(text, end, skip);
+    const char* from = plain == skip || text + plain == end ? text + plain : AtPosition(text, end, position);
+    const bool shareable = from == text && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text;
+    // A part of plain ASCII is as many bytes as characters: it is copied and
+    // checked in one pass, and walked only when the check fails. (A part that
+    // may be the whole text is walked: then it is shared, not copied.)
+    const int64_t rest = end - from;
+    const int64_t bytes = count <= 0 ? 0 : count < rest ? count : rest;
+    if (from != end && !(shareable && bytes == rest) && bytes < INT32_MAX) {
+        if (SharedString* part = SharedString::CreateWithText(static_cast<int32_t>(bytes))) {
+            if (UTF8_CopyPlain(part->text, from, bytes)) {
+                result.AdoptString(part);
+                return;
+            }
+            part->Release();
+        }
     }
+    const char* to = UTF8_Skip(from, end, count);
     // The whole text: the same record, shared.
-    if (from == text && to == end && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text) {
+    if (shareable && to == end) {
         result.Assign(args[0]);
         return;
     }

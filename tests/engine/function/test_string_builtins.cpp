@@ -127,6 +127,10 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
         "", "x", run, run + run + run,
         "\xC3\xA9" + run, run + "\xE2\x82\xAC" + run, run + run + "\xF0\x9F\x98\x80",
         run + "\xFF" + run, "\x80" + run, run + "\xC3", run.substr(0, 17) + "\xC3\xA9" + run.substr(0, 3),
+        // Parts copied in wide blocks: whole, and with a multi-byte character
+        // in a whole block, in the blocks after it and in the last one.
+        std::string(31, 'b'), std::string(32, 'b'), std::string(33, 'b'), std::string(257, 'b'),
+        run + run.substr(0, 60) + "\xC3\xA9" + run, run + run + run.substr(0, 88) + "\xE2\x82\xAC" + "zz",
     };
     const double positions[] = {-5, 0, 1, 2, 16, 17, 18, 64, 65, 100, 101, 102, 200, 301, 302, 1e300, -1e300, kNaN};
     const double counts[] = {-1, 0, 1, 15, 16, 17, 63, 64, 65, 99, 100, 101, 300, 1e300, kNaN};
@@ -149,6 +153,28 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
             }
     EXPECT_EQ(Text(F_StringCopy, {run, 1, 100}), run);
     EXPECT_EQ(Text(F_StringCopy, {"h\xC3\xA9llo", 1, 5}), "h\xC3\xA9llo");
+
+    // The whole text shares the argument's record; a part is a record of its
+    // own with its text in the same block, plain or not.
+    for (const std::string& text : {run, "h\xC3\xA9llo" + run}) {
+        ScriptValue args[3] = {Fresh(), Fresh(), Fresh()};
+        args[0].SetString(text.c_str());
+        args[1].SetReal(1);
+        args[2].SetReal(1000);
+        ScriptValue r = Fresh();
+        F_StringCopy(r, nullptr, nullptr, 3, args);
+        EXPECT_EQ(r.str, args[0].str);
+        EXPECT_EQ(args[0].str->refCount, 2);
+        args[1].SetReal(2);
+        F_StringCopy(r, nullptr, nullptr, 3, args);
+        ASSERT_EQ(r.Kind(), static_cast<uint32_t>(kKindString));
+        EXPECT_NE(r.str, args[0].str);
+        EXPECT_EQ(args[0].str->refCount, 1);
+        EXPECT_TRUE(r.str->TextInline());
+        EXPECT_EQ(std::string(r.str->text, static_cast<size_t>(r.str->length)), text.substr(1));
+        r.Free();
+        for (ScriptValue& a : args) a.Free();
+    }
 }
 
 TEST_F(StringBuiltinsTest, StringRendersEveryKind) {
