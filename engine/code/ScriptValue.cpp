@@ -278,22 +278,10 @@ void ScriptValue::CopyFromSlow(const ScriptValue& source) {
 // ---------------------------------------------------------------------------
 // Stores
 
-namespace {
-
-// A record holding a copy of text, in one block (a null text, or one past
-// the int32 lengths: a record of its own, as Init makes it).
-SharedString* NewStringRecord(const char* text) {
-    const size_t n = text ? std::strlen(text) : 0;
-    if (text && n < static_cast<size_t>(INT32_MAX)) return SharedString::CreateCopy(text, static_cast<int32_t>(n));
-    SharedString* s = SharedString::Create();
-    return s ? s->Init(text) : nullptr;
-}
-
-}  // namespace
-
 void ScriptValue::SetString(const char* text) {
     // Copy first: the text may belong to the string this value releases.
-    SharedString* s = NewStringRecord(text);
+    SharedString* s = SharedString::Create();
+    if (s) s->Init(text);
     Free();
     flags = 0;
     kind = kKindString;
@@ -301,7 +289,8 @@ void ScriptValue::SetString(const char* text) {
 }
 
 void ScriptValue::SetNewString(const char* text) {
-    SharedString* s = NewStringRecord(text);
+    SharedString* s = SharedString::Create();
+    if (s) s->Init(text);
     flags = 0;
     kind = kKindString;
     str = s;

@@ -245,7 +245,7 @@ TEST_F(ScriptValueTest, SharedStringRecordLifetime) {
 
 // A record with its text in its own block: the text right after the record,
 // terminated, held once; copies share it and the last release frees the one
-// block (the sanitizer build checks it). Stored strings take this form.
+// block (the sanitizer build checks it).
 TEST_F(ScriptValueTest, RecordsWithTheirTextInOneBlock) {
     for (const int32_t n : {-3, 0, 1, 15, 16, 17, 495, 496, 497, 20000}) {
         SharedString* s = SharedString::CreateWithText(n);
@@ -269,12 +269,6 @@ TEST_F(ScriptValueTest, RecordsWithTheirTextInOneBlock) {
     EXPECT_STREQ(copied->text, "abcd");
     copied->Release();
 
-    Var set;
-    set.v.SetString("set");
-    EXPECT_TRUE(set.v.str->TextInline());
-    Var fresh("fresh");
-    EXPECT_TRUE(fresh.v.str->TextInline());
-    EXPECT_EQ(fresh.v.str->length, 5);
     // A record made the other way keeps its separate text.
     SharedString* apart = SharedString::Create();
     ASSERT_NE(apart, nullptr);
