@@ -33,11 +33,13 @@
 
 #include "bench/RatioReporter.h"
 #include "engine/code/BuiltinTable.h"
+#include "engine/graphics/DisplayDevice.h"
 #include "engine/object/Instance.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/sound/AudioMain.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "host/gl/GLGPUDevice.h"
 #include "tests/game/WindowRunSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -69,21 +71,33 @@ double WallSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The CPU and wall time of the timed frames.
+// The CPU and wall time of the timed frames and, for the game, what its GL
+// device did in them.
 struct Span {
     double cpu0 = 0, wall0 = 0, cpu = 0, wall = 0;
+    GLDeviceCounts gl0, gl;
+    bool counted = false;
     void Start() {
         cpu0 = ProcessCpuSeconds();
         wall0 = WallSeconds();
+        counted = GLGPUDevice_ReadCounts(Graphics_Device(), &gl0);
     }
     void Stop() {
         cpu = ProcessCpuSeconds() - cpu0;
         wall = WallSeconds() - wall0;
+        counted = counted && GLGPUDevice_ReadCounts(Graphics_Device(), &gl);
     }
     std::string Lines() const {
-        char text[128];
+        char text[256];
         std::snprintf(text, sizeof text, "cpu = %.6f\nwall = %.6f\n", cpu, wall);
-        return text;
+        std::string lines = text;
+        if (counted) {
+            std::snprintf(text, sizeof text, "switches = %.3f\nleft_out = %.3f\n",
+                          double(gl.targetChanges - gl0.targetChanges) / kTimedFrames,
+                          double(gl.passesLeftOut - gl0.passesLeftOut) / kTimedFrames);
+            lines += text;
+        }
+        return lines;
     }
 };
 
@@ -107,6 +121,9 @@ bool Report(benchmark::State& state, const std::map<std::string, double>& n, con
     state.SetIterationTime(cores);
     state.counters["cores"] = cores;
     state.counters["fps"] = double(kTimedFrames) / n.at("wall");
+    // A frame's changes of the framebuffer drawn into, and its surface passes left out.
+    if (n.count("switches")) state.counters["switches"] = n.at("switches");
+    if (n.count("left_out")) state.counters["left_out"] = n.at("left_out");
     if (n.count("width")) state.counters["width"] = n.at("width");
     if (n.count("height")) state.counters["height"] = n.at("height");
     return true;

@@ -31,6 +31,34 @@ bool g_softwarePaths = true;
 // device free their memory only.
 uint32_t g_liveSerial = 0;
 uint32_t g_nextSerial = 1;
+// Stamps that are never reused, unlike addresses and GL names: object
+// identities and texture contents in the hashes of passes.
+uint64_t g_nextStamp = 1;
+uint64_t NewStamp() { return g_nextStamp++; }
+
+// The hash of a pass's commands and of everything its draws read.
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v * 0xff51afd7ed558ccdull;
+    h = (h << 27 | h >> 37) * 0xc4ceb9fe1a85ec53ull;
+    return h + 0x52dce729u;
+}
+uint64_t MixFloat(uint64_t h, float f) {
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    return Mix(h, bits);
+}
+uint64_t MixBytes(uint64_t h, const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        memcpy(&v, p + i, 8);
+        h = Mix(h, v);
+    }
+    uint64_t tail = 0;
+    memcpy(&tail, p + i, n - i);
+    return Mix(Mix(h, tail), n);
+}
 
 class GLDevice;
 
@@ -101,6 +129,16 @@ struct GLTexture final : DevTexture2D, GLAlloc {
     uint32_t depthClearFlags = 0;
     float clearDepth = 0.0f;
     uint8_t clearStencil = 0;
+    uint64_t uid = NewStamp();
+    uint64_t version = NewStamp();  // new whenever the texels change
+    // What the last pass into this texture left: its hash (0: none to compare
+    // with), whether it began by clearing every target it had, and the
+    // versions it left this texture and its depth texture at.
+    uint64_t passHash = 0;
+    bool passClearFirst = false;
+    uint64_t passVersion = 0;
+    uint64_t passDepthUid = 0;
+    uint64_t passDepthVersion = 0;
     bool IsDepth() const { return desc.format == kFormat_D24_UNORM_S8_UINT; }
     void AddRef() { ++refs; }
     void Release() override;
@@ -128,31 +166,51 @@ struct GLBuffer final : DevBuffer, GLAlloc {
     uint64_t id = 0;  // never reused, unlike GL names: keys the layouts' attribute pointers
     GPUBufferDesc desc;
     GLuint name = 0;
+    // The hash of the whole contents while they come from a whole update;
+    // after a mapping, which writes bytes the device does not see, a stamp
+    // new with each.
+    uint64_t contentHash = NewStamp();
+    bool contentKnown = false;
+    // The recording whose draws read this buffer, and the one holding an update of it.
+    uint32_t drawRef = 0;
+    uint32_t updateRef = 0;
     void Release() override;
 };
 
 struct GLBlend final : DevBlendState, GLAlloc {
     GLDevice* device = nullptr;
     uint32_t serial = 0;
+    uint64_t key = 0;  // the hash of the description's fields
+    int32_t refs = 1;  // the creator's and a recording's
     GPUBlendDesc desc;
+    void AddRef() { ++refs; }
     void Release() override;
 };
 struct GLDepthStencil final : DevDepthStencilState, GLAlloc {
     GLDevice* device = nullptr;
     uint32_t serial = 0;
+    uint64_t key = 0;
+    int32_t refs = 1;
     GPUDepthStencilDesc desc;
+    void AddRef() { ++refs; }
     void Release() override;
 };
 struct GLRasterizer final : DevRasterizerState, GLAlloc {
     GLDevice* device = nullptr;
     uint32_t serial = 0;
+    uint64_t key = 0;
+    int32_t refs = 1;
     GPURasterizerDesc desc;
+    void AddRef() { ++refs; }
     void Release() override;
 };
 struct GLSampler final : DevSamplerState, GLAlloc {
     GLDevice* device = nullptr;
     uint32_t serial = 0;
+    uint64_t key = 0;  // the hash of the description's fields
+    int32_t refs = 1;
     GLuint name = 0;
+    void AddRef() { ++refs; }
     void Release() override;
 };
 
@@ -171,6 +229,7 @@ struct NamedSlot {
 struct GLShaderCommon : GLAlloc {
     GLDevice* device = nullptr;
     uint32_t serial = 0;
+    uint64_t uid = NewStamp();
     GLuint name = 0;
     NamedSlot buffers[kMaxBindings];
     int32_t bufferCount = 0;
@@ -208,6 +267,7 @@ struct LayoutAttribute {
 struct GLInputLayout final : DevInputLayout, GLAlloc {
     GLDevice* device = nullptr;
     uint32_t serial = 0;
+    uint64_t uid = NewStamp();
     GLuint vao = 0;
     LayoutAttribute attributes[kMaxAttributes];
     int32_t count = 0;
@@ -364,6 +424,35 @@ bool AttributeFormat(uint32_t format, LayoutAttribute* a) {
     }
 }
 
+// The keys of state descriptions, field by field (their padding holds nothing).
+uint64_t BlendKey(const GPUBlendDesc& d) {
+    const GPUTargetBlendDesc& t = d.target;
+    const uint64_t fields[] = {d.alphaToCoverage, d.independentBlend, t.blendEnable, t.srcBlend, t.destBlend,
+                               t.blendOp,         t.srcBlendAlpha,    t.destBlendAlpha, t.blendOpAlpha, t.writeMask};
+    uint64_t h = 1;
+    for (uint64_t f : fields) h = Mix(h, f);
+    return h;
+}
+uint64_t DepthStencilKey(const GPUDepthStencilDesc& d) {
+    const GPUStencilOpDesc* faces[2] = {&d.frontFace, &d.backFace};
+    uint64_t h = Mix(Mix(Mix(Mix(2, d.depthEnable), d.depthWriteMask), d.depthFunc), d.stencilEnable);
+    h = Mix(Mix(h, d.stencilReadMask), d.stencilWriteMask);
+    for (const GPUStencilOpDesc* f : faces) h = Mix(Mix(Mix(Mix(h, f->failOp), f->depthFailOp), f->passOp), f->func);
+    return h;
+}
+uint64_t SamplerKey(const GPUSamplerDesc& d) {
+    uint64_t h = Mix(Mix(Mix(Mix(6, d.filter), d.addressU), d.addressV), d.addressW);
+    h = Mix(MixFloat(h, d.mipLODBias), d.maxAnisotropy);
+    h = Mix(h, d.comparisonFunc);
+    for (float f : d.borderColour) h = MixFloat(h, f);
+    return MixFloat(MixFloat(h, d.minLOD), d.maxLOD);
+}
+uint64_t RasterizerKey(const GPURasterizerDesc& d) {
+    uint64_t h = Mix(Mix(Mix(Mix(3, d.fillMode), d.cullMode), d.frontCounterClockwise), uint32_t(d.depthBias));
+    h = MixFloat(MixFloat(h, d.depthBiasClamp), d.slopeScaledDepthBias);
+    return Mix(Mix(Mix(Mix(h, d.depthClipEnable), d.scissorEnable), d.multisampleEnable), d.antialiasedLineEnable);
+}
+
 void CopyName(char* dst, const char* src) {
     size_t n = strnlen(src, kNameChars - 1);
     memcpy(dst, src, n);
@@ -407,7 +496,14 @@ public:
     }
 
     ~GLDevice() override {
+        // What is recorded goes with the device.
+        m_pass = Pass{};
+        ReleaseHeld(m_commandCount);
+        m_commandCount = 0;
         ReleaseSwapChain();
+        if (m_commands) MM_FREE(m_commands);
+        if (m_updates) MM_FREE(m_updates);
+        if (m_scratch) MM_FREE(m_scratch);
         for (int32_t i = 0; i < m_programCount; ++i) glDeleteProgram(m_programs[i].program);
         if (m_programs) MM_FREE(m_programs);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -420,6 +516,7 @@ public:
     }
 
     const char* Renderer() const { return m_renderer; }
+    const GLDeviceCounts& Counts() const { return m_counts; }
 
     uint32_t FeatureLevel() override { return m_level; }
     uint32_t DriverType() override { return m_driver; }
@@ -570,6 +667,10 @@ public:
         b->serial = serial;
         b->desc = d;
         b->id = ++m_nextBufferId;
+        if (initial) {
+            b->contentHash = MixBytes(4, initial, d.byteWidth);
+            b->contentKnown = true;
+        }
         glGenBuffers(1, &b->name);
         glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
         glBufferData(GL_COPY_WRITE_BUFFER, d.byteWidth, initial, Usage(d.usage));
@@ -588,6 +689,7 @@ public:
         s->device = this;
         s->serial = serial;
         s->desc = d;
+        s->key = BlendKey(d);
         *out = s;
         return kGPU_OK;
     }
@@ -597,6 +699,7 @@ public:
         s->device = this;
         s->serial = serial;
         s->desc = d;
+        s->key = DepthStencilKey(d);
         *out = s;
         return kGPU_OK;
     }
@@ -606,6 +709,7 @@ public:
         s->device = this;
         s->serial = serial;
         s->desc = d;
+        s->key = RasterizerKey(d);
         *out = s;
         return kGPU_OK;
     }
@@ -615,6 +719,7 @@ public:
         GLSampler* s = new GLSampler();
         s->device = this;
         s->serial = serial;
+        s->key = SamplerKey(d);
         glGenSamplers(1, &s->name);
         GLuint n = s->name;
         bool anisotropic = d.filter == kFilter_Anisotropic;
@@ -745,6 +850,8 @@ public:
                            uint32_t rowPitch) override {
         GLTexture* t = static_cast<GLTexture*>(texture);
         if (!t || !data || mipLevel >= t->desc.mipLevels || t->IsDepth()) return;
+        Interrupt();
+        t->version = NewStamp();
         uint32_t w = t->desc.width >> mipLevel ? t->desc.width >> mipLevel : 1;
         uint32_t h = t->desc.height >> mipLevel ? t->desc.height >> mipLevel : 1;
         uint32_t left = 0, top = 0, right = w, bottom = h;
@@ -785,15 +892,37 @@ public:
     void UpdateBuffer(DevBuffer* buffer, const void* data) override {
         GLBuffer* b = static_cast<GLBuffer*>(buffer);
         if (!b || !data) return;
-        glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
-        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, b->desc.byteWidth, data);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        if (m_pass.recording && m_updateBytes + b->desc.byteWidth > kMostUpdateBytes) StopRecording();
+        if (m_software) {
+            b->contentHash = MixBytes(4, data, b->desc.byteWidth);
+            b->contentKnown = true;
+        }
+        if (Recording()) {
+            const size_t bytes = b->desc.byteWidth;
+            memcpy(m_updates + m_updateBytes, data, bytes);
+            Command& c = Record(kOpUpdate);
+            c.buffer = b;
+            c.a = static_cast<uint32_t>(m_updateBytes);
+            m_updateBytes += bytes;
+            b->updateRef = m_recordSerial;
+            return;
+        }
+        ExecUpdate(b, data);
     }
 
     GPUResult MapBuffer(DevBuffer* buffer, uint32_t mapType, GPUMapped* out) override {
         GLBuffer* b = static_cast<GLBuffer*>(buffer);
         if (!b || !out || m_mapped == b) return kGPU_E_INVALIDARG;
         *out = GPUMapped{};
+        // Recorded draws read the buffer later: a mapping may only add to it,
+        // and must come after any recorded update.
+        if (m_pass.recording && (b->updateRef == m_recordSerial ||
+                                 (mapType != kMap_WriteNoOverwrite && mapType != kMap_Read && b->drawRef == m_recordSerial)))
+            StopRecording();
+        if (mapType != kMap_Read) {
+            b->contentHash = NewStamp();
+            b->contentKnown = false;
+        }
         GLbitfield access = 0;
         switch (mapType) {
             case kMap_Read: access = GL_MAP_READ_BIT; break;
@@ -849,6 +978,8 @@ public:
         uint32_t w = right - left, h = bottom - top;
         if (w > d->desc.width - dstX) w = d->desc.width - dstX;
         if (h > d->desc.height - dstY) h = d->desc.height - dstY;
+        Interrupt();
+        d->version = NewStamp();
 
         if (s->cpu && d->cpu) {
             uint32_t bpp = s->info->bytes;
@@ -860,6 +991,9 @@ public:
         } else if (d->cpu) {
             if (s->IsDepth()) return;
             Settle(s);
+            // A software rasterizer may still be drawing into a texture no
+            // longer bound for drawing, and the read need not wait for it.
+            glFinish();
             glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(s));
             glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(d->desc.width));
             glReadPixels(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(w),
@@ -889,6 +1023,8 @@ public:
         GLTexture* s = static_cast<GLTexture*>(source);
         if (!d || !s || !d->name || !s->name || d->desc.sampleCount != 1) return;
         if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || s->IsDepth() || d->IsDepth()) return;
+        Interrupt();
+        d->version = NewStamp();
         Blit(s, 0, 0, s->desc.width, s->desc.height, d, 0, 0, d->desc.width, d->desc.height, GL_COLOR_BUFFER_BIT);
     }
 
@@ -902,6 +1038,8 @@ public:
         if (d->desc.sampleCount > 1 || s->desc.sampleCount > 1 || d->IsDepth() || s->IsDepth()) return false;
         if (d->info->blockBytes || s->info->blockBytes) return false;
         if (d->desc.width != s->desc.width || d->desc.height != s->desc.height) return false;
+        Interrupt();
+        d->version = NewStamp();
         DropClear(d);  // every texel is replaced
         if (s->clearPending && SameClearValues(*d->info, *s->info)) {
             // A copy of a texture that holds a clear alone is that clear.
@@ -921,149 +1059,231 @@ public:
     }
 
     // --- output merger and rasterizer -----------------------------------
+    // Every call below keeps the state as callers set it (m_set) and is
+    // either carried out at once or, while a pass is recorded, kept to be
+    // carried out (or left out) when the pass ends.
     void OMSetRenderTargets(int32_t count, DevTargetView* const* views, DevDepthView* depth) override {
         if (count < 0) count = 0;
         if (count > kMaxTargets) count = kMaxTargets;
-        GLenum buffers[kMaxTargets];
+        GLTexture* colour[kMaxTargets];
+        bool same = true;
         for (int32_t i = 0; i < kMaxTargets; ++i) {
             GLTargetView* v = i < count && views ? static_cast<GLTargetView*>(views[i]) : nullptr;
-            GLTexture* t = v ? v->texture : nullptr;
-            if (t != m_colour[i]) {
-                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
-                                       t ? t->target : GL_TEXTURE_2D, t ? t->name : 0, 0);
-                m_colour[i] = t;
-            }
-            buffers[i] = t ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
+            colour[i] = v ? v->texture : nullptr;
+            same = same && colour[i] == m_set.colour[i];
         }
-        glDrawBuffers(kMaxTargets, buffers);
         GLTexture* dt = depth ? static_cast<GLDepthView*>(depth)->texture : nullptr;
-        if (dt != m_depth) {
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, dt ? dt->target : GL_TEXTURE_2D,
-                                   dt ? dt->name : 0, 0);
-            m_depth = dt;
+        if (same && dt == m_set.depth) {
+            if (!m_pass.recording) ExecTargets(colour, dt);
+            return;
         }
+        EndPass();
+        for (int32_t i = 0; i < kMaxTargets; ++i) m_set.colour[i] = colour[i];
+        m_set.depth = dt;
+        BeginPass();
+        if (!m_pass.recording) ExecTargets(colour, dt);
     }
 
     void ClearRenderTargetView(DevTargetView* view, const float rgba[4]) override {
         GLTargetView* v = static_cast<GLTargetView*>(view);
         if (!v || !rgba) return;
-        ReplaceWhole(v->texture);
-        // Clears ignore the scissor rectangle and the write masks.
-        SetClear(v->texture, rgba);
+        GLTexture* t = v->texture;
+        if (t == m_pass.target && !m_pass.drawn) m_pass.colourCleared = true;
+        if (m_pass.recording && t != m_pass.target) StopRecording();
+        if (Recording()) {
+            Command& c = Record(kOpClear);
+            c.texture = t;
+            uint64_t h = Mix(m_pass.hash, kOpClear);
+            for (int i = 0; i < 4; ++i) {
+                c.f[i] = rgba[i];
+                h = MixFloat(h, rgba[i]);
+            }
+            m_pass.hash = h;
+            return;
+        }
+        ExecClear(t, rgba);
     }
 
     void ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) override {
         GLDepthView* v = static_cast<GLDepthView*>(view);
         flags &= kClear_Depth | kClear_Stencil;
         if (!v || !flags) return;
-        // Carried out when the texture is next read or tested against.
         GLTexture* t = v->texture;
-        if (!t->depthClearFlags) ++m_pendingClears;
-        t->depthClearFlags |= flags;
-        if (flags & kClear_Depth) t->clearDepth = depth;
-        if (flags & kClear_Stencil) t->clearStencil = stencil;
+        if (t == m_pass.depth && !m_pass.drawn && flags == (kClear_Depth | kClear_Stencil)) m_pass.depthCleared = true;
+        if (m_pass.recording && t != m_pass.depth) StopRecording();
+        if (Recording()) {
+            Command& c = Record(kOpClearDepth);
+            c.texture = t;
+            c.a = flags;
+            c.f[0] = depth;
+            c.b = stencil;
+            m_pass.hash = Mix(MixFloat(Mix(Mix(m_pass.hash, kOpClearDepth), flags), depth), stencil);
+            return;
+        }
+        ExecClearDepth(t, flags, depth, stencil);
     }
 
     void OMSetBlendState(DevBlendState* state, const float blendFactor[4], uint32_t sampleMask) override {
-        m_blend = static_cast<GLBlend*>(state);
-        for (int i = 0; i < 4; ++i) m_blendFactor[i] = blendFactor ? blendFactor[i] : 1.0f;
-        m_sampleMask = sampleMask;
-        m_dirty |= kDirtyBlend;
+        m_set.blend = static_cast<GLBlend*>(state);
+        for (int i = 0; i < 4; ++i) m_set.blendFactor[i] = blendFactor ? blendFactor[i] : 1.0f;
+        m_set.sampleMask = sampleMask;
+        if (Recording()) {
+            Command& c = Record(kOpBlend);
+            c.blend = m_set.blend;
+            if (c.blend) c.blend->AddRef();
+            for (int i = 0; i < 4; ++i) c.f[i] = m_set.blendFactor[i];
+            c.a = sampleMask;
+            return;
+        }
+        ExecBlend(m_set.blend, m_set.blendFactor, sampleMask);
     }
     void OMSetDepthStencilState(DevDepthStencilState* state, uint32_t stencilRef) override {
-        m_depthState = static_cast<GLDepthStencil*>(state);
-        m_stencilRef = stencilRef;
-        m_dirty |= kDirtyDepth;
+        m_set.depthState = static_cast<GLDepthStencil*>(state);
+        m_set.stencilRef = stencilRef;
+        if (Recording()) {
+            Command& c = Record(kOpDepthState);
+            c.depthState = m_set.depthState;
+            if (c.depthState) c.depthState->AddRef();
+            c.a = stencilRef;
+            return;
+        }
+        ExecDepthState(m_set.depthState, stencilRef);
     }
     void RSSetState(DevRasterizerState* state) override {
-        m_raster = static_cast<GLRasterizer*>(state);
-        m_dirty |= kDirtyRaster;
+        m_set.raster = static_cast<GLRasterizer*>(state);
+        if (Recording()) {
+            Record(kOpRaster).raster = m_set.raster;
+            if (m_set.raster) m_set.raster->AddRef();
+            return;
+        }
+        ExecRaster(m_set.raster);
     }
     void RSSetViewport(const GPUViewport& v) override {
-        // Row 0 is the top of every target, so the top-left rectangle applies as it is.
-        glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-                   static_cast<GLsizei>(v.height));
-        glDepthRange(v.minDepth, v.maxDepth);
+        m_set.viewport = v;
+        if (Recording()) {
+            Command& c = Record(kOpViewport);
+            c.f[0] = v.x, c.f[1] = v.y, c.f[2] = v.width, c.f[3] = v.height, c.f[4] = v.minDepth, c.f[5] = v.maxDepth;
+            return;
+        }
+        ExecViewport(v);
     }
     void RSSetScissorRect(const GPURect& r) override {
-        GLsizei w = r.right > r.left ? r.right - r.left : 0;
-        GLsizei h = r.bottom > r.top ? r.bottom - r.top : 0;
-        glScissor(r.left, r.top, w, h);
+        m_set.scissor = r;
+        if (Recording()) {
+            Command& c = Record(kOpScissor);
+            c.rect = r;
+            return;
+        }
+        ExecScissor(r);
     }
 
     // --- input assembler, shaders, draws ---------------------------------
     void IASetVertexBuffer(DevBuffer* buffer, uint32_t stride, uint32_t offset) override {
-        m_vertexBuffer = static_cast<GLBuffer*>(buffer);
-        m_stride = stride;
-        m_offset = offset;
-        m_dirty |= kDirtyLayout;
+        m_set.vertexBuffer = static_cast<GLBuffer*>(buffer);
+        m_set.stride = stride;
+        m_set.offset = offset;
+        if (Recording()) {
+            Command& c = Record(kOpVertexBuffer);
+            c.buffer = m_set.vertexBuffer;
+            c.a = stride;
+            c.b = offset;
+            return;
+        }
+        ExecVertexBuffer(m_set.vertexBuffer, stride, offset);
     }
-    void IASetPrimitiveTopology(uint32_t topology) override { m_topology = Topology(topology); }
+    void IASetPrimitiveTopology(uint32_t topology) override {
+        m_set.topology = topology;
+        if (Recording()) {
+            Record(kOpTopology).a = topology;
+            return;
+        }
+        m_topology = Topology(topology);
+    }
     void IASetInputLayout(DevInputLayout* layout) override {
-        m_layout = static_cast<GLInputLayout*>(layout);
-        m_dirty |= kDirtyLayout;
+        m_set.layout = static_cast<GLInputLayout*>(layout);
+        if (Recording()) {
+            Record(kOpLayout).layout = m_set.layout;
+            return;
+        }
+        ExecLayout(m_set.layout);
     }
     void VSSetShader(DevVertexShader* shader) override {
-        if (m_vs != shader) m_dirty |= kDirtyProgram;
-        m_vs = static_cast<GLVertexShader*>(shader);
+        m_set.vs = static_cast<GLVertexShader*>(shader);
+        if (Recording()) {
+            Record(kOpVertexShader).vs = m_set.vs;
+            return;
+        }
+        ExecVertexShader(m_set.vs);
     }
     void PSSetShader(DevPixelShader* shader) override {
-        if (m_ps != shader) m_dirty |= kDirtyProgram;
-        m_ps = static_cast<GLPixelShader*>(shader);
+        m_set.ps = static_cast<GLPixelShader*>(shader);
+        if (Recording()) {
+            Record(kOpPixelShader).ps = m_set.ps;
+            return;
+        }
+        ExecPixelShader(m_set.ps);
     }
     void VSSetConstantBuffer(uint32_t slot, DevBuffer* buffer) override {
-        if (slot >= kMaxBindings) return;
-        GLBuffer* b = static_cast<GLBuffer*>(buffer);
-        glBindBufferBase(GL_UNIFORM_BUFFER, slot, b ? b->name : 0);
+        if (slot < kMaxBindings) SetConstantBuffer(slot, static_cast<GLBuffer*>(buffer));
     }
     void PSSetConstantBuffer(uint32_t slot, DevBuffer* buffer) override {
-        if (slot >= kMaxBindings) return;
-        GLBuffer* b = static_cast<GLBuffer*>(buffer);
-        glBindBufferBase(GL_UNIFORM_BUFFER, kMaxBindings + slot, b ? b->name : 0);
+        if (slot < kMaxBindings) SetConstantBuffer(kMaxBindings + slot, static_cast<GLBuffer*>(buffer));
     }
     void PSSetShaderResource(uint32_t stage, DevShaderView* view) override {
         if (stage >= kStages) return;
         GLShaderView* v = static_cast<GLShaderView*>(view);
         GLTexture* t = v ? v->texture : nullptr;
-        glActiveTexture(GL_TEXTURE0 + stage);
-        if (m_stageTexture[stage] && (!t || t->target != m_stageTexture[stage]->target))
-            glBindTexture(m_stageTexture[stage]->target, 0);
-        if (t) glBindTexture(t->target, t->name);
-        glActiveTexture(GL_TEXTURE0);
-        m_stageTexture[stage] = t;
+        m_set.stage[stage] = t;
+        if (Recording()) {
+            Command& c = Record(kOpStage);
+            c.a = stage;
+            c.texture = t;
+            return;
+        }
+        ExecStage(stage, t);
     }
     void PSSetSampler(uint32_t stage, DevSamplerState* sampler) override {
         if (stage >= kStages) return;
         GLSampler* s = static_cast<GLSampler*>(sampler);
+        m_set.sampler[stage] = s;
+        if (Recording()) {
+            Command& c = Record(kOpSampler);
+            c.a = stage;
+            c.sampler = s;
+            if (s) s->AddRef();
+            return;
+        }
         glBindSampler(stage, s ? s->name : 0);
     }
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
-        if (!m_vs || !m_ps || !m_layout || !m_vertexBuffer || vertexCount == 0) return;
-        if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
-        if (!ApplyState()) return;
-        // A software rasterizer shades a draw's vertices in segments and, each
-        // time its small output buffer fills, walks every vertex of the segment
-        // again: on long lists that walk costs more than the shading. Lists are
-        // drawn as runs short enough to keep it cheap, on every renderer (a run
-        // is 128 quads, a size hardware takes as well as one long draw); each
-        // triangle, line or point is still drawn once and in order, so the
-        // pixels are the same.
-        if (vertexCount > kListRun &&
-            (m_topology == GL_TRIANGLES || m_topology == GL_LINES || m_topology == GL_POINTS)) {
-            for (uint32_t done = 0; done < vertexCount; done += kListRun) {
-                const uint32_t n = std::min(kListRun, vertexCount - done);
-                glDrawArrays(m_topology, static_cast<GLint>(startVertex + done), static_cast<GLsizei>(n));
-            }
+        if (!m_set.vs || !m_set.ps || !m_set.layout || !m_set.vertexBuffer || vertexCount == 0) return;
+        if (m_pass.target && !m_pass.drawn) {
+            m_pass.drawn = true;
+            m_pass.clearFirst = m_pass.colourCleared && (!m_pass.depth || m_pass.depthCleared);
+            // Only a pass that begins by clearing can be left out: one drawn
+            // over what it had would change it again.
+            if (m_pass.recording && !m_pass.clearFirst) StopRecording();
+        }
+        if (m_pass.recording && !HashDraw(vertexCount, startVertex)) StopRecording();
+        if (Recording()) {
+            Command& c = Record(kOpDraw);
+            c.a = vertexCount;
+            c.b = startVertex;
+            m_set.vertexBuffer->drawRef = m_recordSerial;
             return;
         }
-        glDrawArrays(m_topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        ExecDraw(vertexCount, startVertex);
     }
 
-    void Flush() override { glFlush(); }
+    void Flush() override {
+        Interrupt();
+        glFlush();
+    }
 
     // --- swap chain -------------------------------------------------------
     GPUResult CreateSwapChain(int32_t width, int32_t height, bool fullscreen) override {
+        Interrupt();
         ReleaseSwapChain();
         WindowSize(&width, &height);
         DevTexture2D* t = nullptr;
@@ -1078,6 +1298,8 @@ public:
         if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
         WindowSize(&width, &height);
         if (width > m_maxTexture || height > m_maxTexture) return kGPU_E_INVALIDARG;
+        Interrupt();
+        m_backBuffer->version = NewStamp();
         m_backFrom = nullptr;  // new storage: the old pixels are not kept
         m_backInWindow = false;
         DropClear(m_backBuffer);
@@ -1095,12 +1317,14 @@ public:
 
     GPUResult SetFullscreenState(bool fullscreen) override {
         if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
+        Interrupt();
         if (!SDLWindow_SetFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))
             return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
         return kGPU_OK;
     }
 
     void ReleaseSwapChain() override {
+        Interrupt();
         m_backFrom = nullptr;
         m_backInWindow = false;
         if (m_backBuffer) m_backBuffer->Release();
@@ -1119,6 +1343,8 @@ public:
     GPUResult Present(uint32_t syncInterval, uint32_t flags) override {
         if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
         if (flags & 1) return kGPU_OK;  // DXGI_PRESENT_TEST: nothing is shown
+        Interrupt();
+        ++m_counts.targetChanges;
         int32_t interval = syncInterval ? 1 : 0;
         if (interval != m_swapInterval && SDL_GL_SetSwapInterval(interval) == 0) m_swapInterval = interval;
         int w = 0, h = 0;
@@ -1175,6 +1401,7 @@ public:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         if (!out || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > w || y + height > h) return false;
+        Interrupt();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         // The window's rows run bottom to top: read each row into its place.
@@ -1187,6 +1414,13 @@ public:
 
     // --- object bookkeeping ---------------------------------------------
     void ForgetTexture(GLTexture* t) {
+        StopRecording();
+        if (m_pass.target == t || m_pass.depth == t) m_pass = Pass{};
+        for (GLTexture*& c : m_set.colour)
+            if (c == t) c = nullptr;
+        if (m_set.depth == t) m_set.depth = nullptr;
+        for (GLTexture*& s : m_set.stage)
+            if (s == t) s = nullptr;
         DropClear(t);
         if (t->depthClearFlags) {
             t->depthClearFlags = 0;
@@ -1207,21 +1441,39 @@ public:
             if (m_stageTexture[s] == t) m_stageTexture[s] = nullptr;
         if (m_backBuffer == t) m_backBuffer = nullptr;
     }
+    // State objects and samplers a recording names are kept until it is
+    // carried out, so they go only when nothing recorded names them.
+    void ForgetSampler(GLSampler* s) {
+        for (GLSampler*& k : m_set.sampler)
+            if (k == s) k = nullptr;
+    }
     void ForgetBuffer(GLBuffer* b) {
+        StopRecording();
+        if (m_set.vertexBuffer == b) m_set.vertexBuffer = nullptr;
+        for (GLBuffer*& c : m_set.constants)
+            if (c == b) c = nullptr;
         if (m_vertexBuffer == b) m_vertexBuffer = nullptr;
         if (m_mapped == b) m_mapped = nullptr;
     }
     void ForgetState(const void* s) {
+        if (m_set.blend == s) m_set.blend = nullptr;
+        if (m_set.depthState == s) m_set.depthState = nullptr;
+        if (m_set.raster == s) m_set.raster = nullptr;
         if (m_blend == s) m_blend = nullptr, m_dirty |= kDirtyBlend;
         if (m_depthState == s) m_depthState = nullptr, m_dirty |= kDirtyDepth;
         if (m_raster == s) m_raster = nullptr, m_dirty |= kDirtyRaster;
     }
     void ForgetLayout(GLInputLayout* l) {
+        StopRecording();
+        if (m_set.layout == l) m_set.layout = nullptr;
         if (m_layout == l) m_layout = nullptr;
         if (m_appliedLayout == l) m_appliedLayout = nullptr;
         m_dirty |= kDirtyLayout;
     }
     void ForgetShader(const void* shader) {
+        StopRecording();
+        if (m_set.vs == shader) m_set.vs = nullptr;
+        if (m_set.ps == shader) m_set.ps = nullptr;
         for (int32_t i = 0; i < m_programCount;) {
             if (m_programs[i].vs == shader || m_programs[i].ps == shader) {
                 if (m_appliedProgram == m_programs[i].program) m_appliedProgram = 0;
@@ -1239,6 +1491,407 @@ public:
 private:
     static constexpr int32_t kMaxTargets = 4;
     static constexpr uint32_t kStages = 8;
+
+    // The state as callers last set it, whether carried out yet or recorded.
+    struct Set {
+        GLTexture* colour[kMaxTargets] = {};
+        GLTexture* depth = nullptr;
+        GLBlend* blend = nullptr;
+        float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        uint32_t sampleMask = 0xFFFFFFFFu;
+        GLDepthStencil* depthState = nullptr;
+        uint32_t stencilRef = 0;
+        GLRasterizer* raster = nullptr;
+        GPUViewport viewport;
+        GPURect scissor;
+        GLBuffer* vertexBuffer = nullptr;
+        uint32_t stride = 0;
+        uint32_t offset = 0;
+        uint32_t topology = kTopology_PointList;
+        GLInputLayout* layout = nullptr;
+        GLVertexShader* vs = nullptr;
+        GLPixelShader* ps = nullptr;
+        GLBuffer* constants[2 * kMaxBindings] = {};
+        GLTexture* stage[kStages] = {};
+        GLSampler* sampler[kStages] = {};
+    };
+
+    // --- what the calls do -------------------------------------------------
+    void ExecTargets(GLTexture* const* colour, GLTexture* dt) {
+        GLenum buffers[kMaxTargets];
+        bool changed = dt != m_depth;
+        for (int32_t i = 0; i < kMaxTargets; ++i) changed = changed || colour[i] != m_colour[i];
+        if (changed) ++m_counts.targetChanges;
+        for (int32_t i = 0; i < kMaxTargets; ++i) {
+            GLTexture* t = colour[i];
+            if (t != m_colour[i]) {
+                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+                                       t ? t->target : GL_TEXTURE_2D, t ? t->name : 0, 0);
+                m_colour[i] = t;
+            }
+            buffers[i] = t ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
+        }
+        glDrawBuffers(kMaxTargets, buffers);
+        if (dt != m_depth) {
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, dt ? dt->target : GL_TEXTURE_2D,
+                                   dt ? dt->name : 0, 0);
+            m_depth = dt;
+        }
+    }
+    void ExecClear(GLTexture* t, const float rgba[4]) {
+        t->version = NewStamp();
+        ReplaceWhole(t);
+        // Clears ignore the scissor rectangle and the write masks.
+        SetClear(t, rgba);
+    }
+    void ExecClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil) {
+        t->version = NewStamp();
+        // Carried out when the texture is next read or tested against.
+        if (!t->depthClearFlags) ++m_pendingClears;
+        t->depthClearFlags |= flags;
+        if (flags & kClear_Depth) t->clearDepth = depth;
+        if (flags & kClear_Stencil) t->clearStencil = stencil;
+    }
+    void ExecBlend(GLBlend* state, const float blendFactor[4], uint32_t sampleMask) {
+        m_blend = state;
+        for (int i = 0; i < 4; ++i) m_blendFactor[i] = blendFactor[i];
+        m_sampleMask = sampleMask;
+        m_dirty |= kDirtyBlend;
+    }
+    void ExecDepthState(GLDepthStencil* state, uint32_t stencilRef) {
+        m_depthState = state;
+        m_stencilRef = stencilRef;
+        m_dirty |= kDirtyDepth;
+    }
+    void ExecRaster(GLRasterizer* state) {
+        m_raster = state;
+        m_dirty |= kDirtyRaster;
+    }
+    static void ExecViewport(const GPUViewport& v) {
+        // Row 0 is the top of every target, so the top-left rectangle applies as it is.
+        glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+                   static_cast<GLsizei>(v.height));
+        glDepthRange(v.minDepth, v.maxDepth);
+    }
+    static void ExecScissor(const GPURect& r) {
+        GLsizei w = r.right > r.left ? r.right - r.left : 0;
+        GLsizei h = r.bottom > r.top ? r.bottom - r.top : 0;
+        glScissor(r.left, r.top, w, h);
+    }
+    void ExecVertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset) {
+        m_vertexBuffer = buffer;
+        m_stride = stride;
+        m_offset = offset;
+        m_dirty |= kDirtyLayout;
+    }
+    void ExecLayout(GLInputLayout* layout) {
+        m_layout = layout;
+        m_dirty |= kDirtyLayout;
+    }
+    void ExecVertexShader(GLVertexShader* shader) {
+        if (m_vs != shader) m_dirty |= kDirtyProgram;
+        m_vs = shader;
+    }
+    void ExecPixelShader(GLPixelShader* shader) {
+        if (m_ps != shader) m_dirty |= kDirtyProgram;
+        m_ps = shader;
+    }
+    // Slots 0-7 are the vertex stage's, 8-15 the pixel stage's.
+    void SetConstantBuffer(uint32_t binding, GLBuffer* b) {
+        m_set.constants[binding] = b;
+        if (Recording()) {
+            Command& c = Record(kOpConstants);
+            c.a = binding;
+            c.buffer = b;
+            return;
+        }
+        glBindBufferBase(GL_UNIFORM_BUFFER, binding, b ? b->name : 0);
+    }
+    void ExecStage(uint32_t stage, GLTexture* t) {
+        glActiveTexture(GL_TEXTURE0 + stage);
+        if (m_stageTexture[stage] && (!t || t->target != m_stageTexture[stage]->target))
+            glBindTexture(m_stageTexture[stage]->target, 0);
+        if (t) glBindTexture(t->target, t->name);
+        glActiveTexture(GL_TEXTURE0);
+        m_stageTexture[stage] = t;
+    }
+    static void ExecUpdate(GLBuffer* b, const void* data) {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, b->desc.byteWidth, data);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    }
+    void ExecDraw(uint32_t vertexCount, uint32_t startVertex) {
+        if (!m_vs || !m_ps || !m_layout || !m_vertexBuffer || vertexCount == 0) return;
+        if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
+        if (!ApplyState()) return;
+        for (int32_t i = 0; i < kMaxTargets; ++i)
+            if (m_colour[i]) m_colour[i]->version = NewStamp();
+        if (m_depth) m_depth->version = NewStamp();
+        // A software rasterizer shades a draw's vertices in segments and, each
+        // time its small output buffer fills, walks every vertex of the segment
+        // again: on long lists that walk costs more than the shading. Lists are
+        // drawn as runs short enough to keep it cheap, on every renderer (a run
+        // is 128 quads, a size hardware takes as well as one long draw); each
+        // triangle, line or point is still drawn once and in order, so the
+        // pixels are the same.
+        if (vertexCount > kListRun &&
+            (m_topology == GL_TRIANGLES || m_topology == GL_LINES || m_topology == GL_POINTS)) {
+            for (uint32_t done = 0; done < vertexCount; done += kListRun) {
+                const uint32_t n = std::min(kListRun, vertexCount - done);
+                glDrawArrays(m_topology, static_cast<GLint>(startVertex + done), static_cast<GLsizei>(n));
+            }
+            return;
+        }
+        glDrawArrays(m_topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+    }
+
+    // --- passes ---------------------------------------------------------------
+    // On a software rasterizer every change of framebuffer ends the batch of
+    // work it has gathered and wakes all its threads for it. A game that draws
+    // a panel into a surface of its own each frame, the same each frame, pays
+    // two such rounds a panel for nothing: so a pass into one colour target
+    // (and its depth texture) that clears them first, whose commands and
+    // everything its draws read (vertices, constants, textures and their
+    // contents, states, viewport) hash as the last pass into that target did,
+    // with the target not written since, is left out: the target already
+    // holds what it would draw. Such a pass is recorded rather than carried
+    // out, and at its end either carried out in full, or its state changes
+    // alone. Anything else that touches textures or buffers during a
+    // recording carries it out first, and the pass can no longer be left out.
+    enum Op : uint8_t {
+        kOpBlend = 1,
+        kOpDepthState,
+        kOpRaster,
+        kOpViewport,
+        kOpScissor,
+        kOpVertexBuffer,
+        kOpTopology,
+        kOpLayout,
+        kOpVertexShader,
+        kOpPixelShader,
+        kOpConstants,
+        kOpStage,
+        kOpSampler,
+        kOpUpdate,
+        kOpClear,
+        kOpClearDepth,
+        kOpDraw,
+    };
+    struct Command {
+        Op op;
+        uint32_t a, b;
+        union {
+            GLTexture* texture;
+            GLBuffer* buffer;
+            GLBlend* blend;
+            GLDepthStencil* depthState;
+            GLRasterizer* raster;
+            GLInputLayout* layout;
+            GLVertexShader* vs;
+            GLPixelShader* ps;
+            GLSampler* sampler;
+        };
+        union {
+            float f[6];
+            GPURect rect;
+        };
+    };
+    // Beyond these a pass is carried out as it comes.
+    static constexpr int32_t kMostCommands = 4096;
+    static constexpr size_t kMostUpdateBytes = 256 * 1024;
+    static constexpr size_t kMostHashedBytes = 1024 * 1024;
+
+    struct Pass {
+        GLTexture* target = nullptr;  // the one colour target (null: no pass is followed)
+        GLTexture* depth = nullptr;
+        bool recording = false;
+        bool broken = false;  // something else came between its commands
+        bool colourCleared = false, depthCleared = false;
+        bool drawn = false;
+        bool clearFirst = false;  // valid once drawn
+        uint64_t hash = 0;
+        size_t hashedBytes = 0;
+    };
+
+    void BeginPass() {
+        m_pass = Pass{};
+        GLTexture* t = m_set.colour[0];
+        if (!m_software || !t || t == m_backBuffer || t->target != GL_TEXTURE_2D) return;
+        for (int32_t i = 1; i < kMaxTargets; ++i)
+            if (m_set.colour[i]) return;
+        GLTexture* d = m_set.depth;
+        m_pass.target = t;
+        m_pass.depth = d;
+        // Recorded when the last pass into the target began with its clears
+        // and left what the target holds now.
+        const bool intact = t->passClearFirst && t->passVersion == t->version &&
+                            t->passDepthUid == (d ? d->uid : 0) && t->passDepthVersion == (d ? d->version : 0);
+        if (!intact || !Reserve()) return;
+        m_pass.recording = true;
+        m_pass.hash = Mix(Mix(5, t->uid), d ? d->uid : 0);
+        ++m_recordSerial;
+        m_commandCount = 0;
+        m_updateBytes = 0;
+    }
+
+    void EndPass() {
+        GLTexture* t = m_pass.target;
+        if (!t) return;
+        GLTexture* d = m_pass.depth;
+        const bool clearFirst =
+            m_pass.drawn ? m_pass.clearFirst : m_pass.colourCleared && (!d || m_pass.depthCleared);
+        const bool whole = clearFirst && !m_pass.broken;
+        if (m_pass.recording) {
+            const bool leave = whole && t->passHash != 0 && t->passHash == m_pass.hash;
+            Replay(!leave);
+            if (leave) ++m_counts.passesLeftOut;
+            t->passHash = whole ? m_pass.hash : 0;
+        } else {
+            t->passHash = 0;
+        }
+        t->passClearFirst = whole;
+        t->passVersion = t->version;
+        t->passDepthUid = d ? d->uid : 0;
+        t->passDepthVersion = d ? d->version : 0;
+        m_pass = Pass{};
+    }
+
+    // Carries out what is recorded; the rest of the pass is carried out as it comes.
+    void StopRecording() {
+        if (!m_pass.recording) return;
+        Replay(true);
+        m_pass.broken = true;
+    }
+    // A call outside a pass's commands.
+    void Interrupt() {
+        if (!m_pass.target) return;
+        StopRecording();
+        m_pass.broken = true;
+    }
+
+    // Whether the call at hand is recorded: a pass grown too long is carried out as it comes.
+    bool Recording() {
+        if (m_pass.recording && m_commandCount >= kMostCommands) StopRecording();
+        return m_pass.recording;
+    }
+    // Room for the longest recording, made once.
+    bool Reserve() {
+        if (!m_commands) m_commands = static_cast<Command*>(MM_ALLOC(sizeof(Command) * kMostCommands, false));
+        if (!m_updates) m_updates = static_cast<uint8_t*>(MM_ALLOC(kMostUpdateBytes, false));
+        return m_commands && m_updates;
+    }
+    Command& Record(Op op) {
+        Command& c = m_commands[m_commandCount++];
+        c = Command{};
+        c.op = op;
+        return c;
+    }
+
+    // Carries out the recorded commands: all of them into the pass's target,
+    // or (whole false) those that change no texels.
+    void Replay(bool whole) {
+        m_pass.recording = false;
+        if (whole) {
+            GLTexture* colour[kMaxTargets] = {m_pass.target};
+            ExecTargets(colour, m_pass.depth);
+        }
+        for (int32_t i = 0; i < m_commandCount; ++i) {
+            const Command& c = m_commands[i];
+            switch (c.op) {
+                case kOpBlend: ExecBlend(c.blend, c.f, c.a); break;
+                case kOpDepthState: ExecDepthState(c.depthState, c.a); break;
+                case kOpRaster: ExecRaster(c.raster); break;
+                case kOpViewport: ExecViewport(GPUViewport{c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5]}); break;
+                case kOpScissor: ExecScissor(c.rect); break;
+                case kOpVertexBuffer: ExecVertexBuffer(c.buffer, c.a, c.b); break;
+                case kOpTopology: m_topology = Topology(c.a); break;
+                case kOpLayout: ExecLayout(c.layout); break;
+                case kOpVertexShader: ExecVertexShader(c.vs); break;
+                case kOpPixelShader: ExecPixelShader(c.ps); break;
+                case kOpConstants: glBindBufferBase(GL_UNIFORM_BUFFER, c.a, c.buffer ? c.buffer->name : 0); break;
+                case kOpStage: ExecStage(c.a, c.texture); break;
+                case kOpSampler: glBindSampler(c.a, c.sampler ? c.sampler->name : 0); break;
+                case kOpUpdate: ExecUpdate(c.buffer, m_updates + c.a); break;
+                case kOpClear:
+                    if (whole) ExecClear(c.texture, c.f);
+                    break;
+                case kOpClearDepth:
+                    if (whole) ExecClearDepth(c.texture, c.a, c.f[0], static_cast<uint8_t>(c.b));
+                    break;
+                case kOpDraw:
+                    if (whole) ExecDraw(c.a, c.b);
+                    break;
+            }
+        }
+        // The recording's references go last: what they free is no longer set.
+        const int32_t count = m_commandCount;
+        m_commandCount = 0;
+        m_updateBytes = 0;
+        ReleaseHeld(count);
+    }
+    void ReleaseHeld(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            const Command& c = m_commands[i];
+            GPUObject* held = c.op == kOpBlend        ? static_cast<GPUObject*>(c.blend)
+                              : c.op == kOpDepthState ? static_cast<GPUObject*>(c.depthState)
+                              : c.op == kOpRaster     ? static_cast<GPUObject*>(c.raster)
+                              : c.op == kOpSampler    ? static_cast<GPUObject*>(c.sampler)
+                                                      : nullptr;
+            if (held) held->Release();
+        }
+    }
+
+    // Adds a draw and everything it reads to the pass's hash; false when
+    // that cannot be known (the pass is then carried out as it comes).
+    bool HashDraw(uint32_t count, uint32_t start) {
+        if (m_commandCount >= kMostCommands) return false;
+        const Set& s = m_set;
+        uint64_t h = Mix(Mix(Mix(m_pass.hash, kOpDraw), count), start);
+        h = Mix(Mix(Mix(Mix(h, s.topology), s.vs->uid), s.ps->uid), s.layout->uid);
+        h = Mix(h, s.stride);
+        GLBuffer* vb = s.vertexBuffer;
+        if (vb->contentKnown) {
+            h = Mix(Mix(h, vb->contentHash), s.offset);
+        } else {
+            // The bytes the draw reads, as the mapping left them, wherever they are.
+            if (m_mapped == vb) return false;
+            const uint64_t begin = s.offset + static_cast<uint64_t>(start) * s.stride;
+            uint64_t bytes = static_cast<uint64_t>(count) * s.stride;
+            if (begin >= vb->desc.byteWidth) return false;
+            bytes = std::min<uint64_t>(bytes, vb->desc.byteWidth - begin);
+            m_pass.hashedBytes += bytes;
+            if (m_pass.hashedBytes > kMostHashedBytes) return false;
+            if (bytes > m_scratchBytes) {
+                void* grown = MM_REALLOC(m_scratch, bytes);
+                if (!grown) return false;
+                m_scratch = static_cast<uint8_t*>(grown);
+                m_scratchBytes = bytes;
+            }
+            glBindBuffer(GL_COPY_READ_BUFFER, vb->name);
+            glGetBufferSubData(GL_COPY_READ_BUFFER, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(bytes),
+                               m_scratch);
+            glBindBuffer(GL_COPY_READ_BUFFER, 0);
+            h = MixBytes(h, m_scratch, bytes);
+        }
+        h = Mix(h, s.blend ? s.blend->key : 0);
+        for (int i = 0; i < 4; ++i) h = MixFloat(h, s.blendFactor[i]);
+        h = Mix(Mix(Mix(h, s.sampleMask), s.depthState ? s.depthState->key : 0), s.stencilRef);
+        h = Mix(h, s.raster ? s.raster->key : 0);
+        const GPUViewport& v = s.viewport;
+        const float port[6] = {v.x, v.y, v.width, v.height, v.minDepth, v.maxDepth};
+        for (float f : port) h = MixFloat(h, f);
+        h = Mix(Mix(Mix(Mix(h, uint32_t(s.scissor.left)), uint32_t(s.scissor.top)), uint32_t(s.scissor.right)),
+                uint32_t(s.scissor.bottom));
+        for (GLBuffer* b : s.constants) h = Mix(h, b ? b->contentHash : 0);
+        for (uint32_t i = 0; i < kStages; ++i) {
+            const GLTexture* t = s.stage[i];
+            h = Mix(Mix(h, t ? t->uid : 0), t ? t->version : 0);
+            h = Mix(h, s.sampler[i] ? s.sampler[i]->key : 0);
+        }
+        m_pass.hash = h;
+        return true;
+    }
+
 
     static GLenum Usage(uint32_t usage) {
         return usage == kUsage_Dynamic ? GL_STREAM_DRAW : usage == kUsage_Staging ? GL_STREAM_READ : GL_STATIC_DRAW;
@@ -1319,7 +1972,10 @@ private:
         // software rasterizer ends its batch of work at every change of
         // framebuffer, and wakes all its threads for each batch.
         const bool attached = t == m_depth;
-        if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
+        if (!attached) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
+            ++m_counts.targetChanges;
+        }
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
@@ -1350,7 +2006,10 @@ private:
         GLint buffer = -1;
         for (int32_t i = 0; i < kMaxTargets && buffer < 0; ++i)
             if (m_colour[i] == t) buffer = i;
-        if (buffer < 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
+        if (buffer < 0) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
+            ++m_counts.targetChanges;
+        }
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearBufferfv(GL_COLOR, buffer < 0 ? 0 : buffer, t->clearColour);
@@ -1411,6 +2070,7 @@ private:
                  uint32_t dy0, uint32_t dx1, uint32_t dy1, GLbitfield mask) {
         // Both framebuffers first: making one binds the read framebuffer.
         const GLuint readFbo = FboOf(s), drawFbo = FboOf(d);
+        ++m_counts.targetChanges;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
         glDisable(GL_SCISSOR_TEST);
@@ -1787,6 +2447,17 @@ private:
     int32_t m_swapInterval = 0;
     uint64_t m_nextBufferId = 0;
 
+    Set m_set;
+    Pass m_pass;
+    Command* m_commands = nullptr;
+    int32_t m_commandCount = 0;
+    uint8_t* m_updates = nullptr;  // the data of the recorded buffer updates
+    size_t m_updateBytes = 0;
+    uint8_t* m_scratch = nullptr;  // vertices read back for a hash
+    size_t m_scratchBytes = 0;
+    uint32_t m_recordSerial = 0;
+    GLDeviceCounts m_counts;
+
     char m_locations[kMaxAttributes][kNameChars] = {};
     int32_t m_locationCount = 0;
     ProgramEntry* m_programs = nullptr;
@@ -1830,20 +2501,27 @@ void GLBuffer::Release() {
 
 // State objects hold no GL names; only a live device can still point at one.
 void GLBlend::Release() {
+    if (--refs > 0) return;
     if (Live(serial)) device->ForgetState(this);
     delete this;
 }
 void GLDepthStencil::Release() {
+    if (--refs > 0) return;
     if (Live(serial)) device->ForgetState(this);
     delete this;
 }
 void GLRasterizer::Release() {
+    if (--refs > 0) return;
     if (Live(serial)) device->ForgetState(this);
     delete this;
 }
 
 void GLSampler::Release() {
-    if (Live(serial)) glDeleteSamplers(1, &name);
+    if (--refs > 0) return;
+    if (Live(serial)) {
+        device->ForgetSampler(this);
+        glDeleteSamplers(1, &name);
+    }
     delete this;
 }
 
@@ -1931,6 +2609,13 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
 bool GLGPUDevice_ReadWindow(IGPUDevice* device, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
     GLDevice* d = dynamic_cast<GLDevice*>(device);
     return d && d->ReadWindow(x, y, width, height, out);
+}
+
+bool GLGPUDevice_ReadCounts(IGPUDevice* device, GLDeviceCounts* out) {
+    GLDevice* d = dynamic_cast<GLDevice*>(device);
+    if (!d || !out) return false;
+    *out = d->Counts();
+    return true;
 }
 
 const char* GLGPUDevice_Renderer(IGPUDevice* device) {

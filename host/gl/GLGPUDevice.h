@@ -29,6 +29,12 @@
 //   waits for the next draw that tests against the texture, or a copy.
 // - Blend, depth-stencil and rasterizer state objects are descriptions,
 //   applied to the context at the next draw.
+// - On software rasterizers a pass into one colour target that clears it
+//   (and its depth texture) first, and draws what the last pass into it drew
+//   from the same vertices, constants, states and texture contents, with the
+//   target not written since, is left out: the target holds its pixels
+//   already, and no change of framebuffer is made for it. Such passes are
+//   recorded until they end; the state they set is kept either way.
 // - Staging textures live in CPU memory; copies into them read back with
 //   glReadPixels.
 //
@@ -67,6 +73,17 @@ bool GLGPUDevice_ReadWindow(IGPUDevice* device, int32_t x, int32_t y, int32_t wi
 // rasterizers there (true, the default); false gives them the general
 // paths every renderer takes, as on hardware.
 void GLGPUDevice_UseSoftwarePaths(bool on);
+
+// What a GL device did so far: the passes into a surface it left out (each
+// the same as the last pass into that surface, which still holds what it
+// drew), and the changes of the framebuffer it drew into (clears and copies
+// into a texture not bound for drawing, and the window at a present, count).
+struct GLDeviceCounts {
+    int64_t passesLeftOut = 0;
+    int64_t targetChanges = 0;
+};
+// False for a device that is not a GL device.
+bool GLGPUDevice_ReadCounts(IGPUDevice* device, GLDeviceCounts* out);
 
 // The GL_RENDERER text of the device ("" for another device).
 const char* GLGPUDevice_Renderer(IGPUDevice* device);

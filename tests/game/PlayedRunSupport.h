@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -309,10 +310,16 @@ constexpr int32_t kMouseLeft = 1;
 // What hurts a player who steps on it.
 constexpr int32_t kTrap = game::object::o_swamp_trap;
 constexpr int32_t kPlateMargin = 3;  // pixels kept off a plate where the way allows
-// (The lake's mud puddles only slow a player down: they are walked through.)
-constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 842, 627, game::object::o_redforest_boss_projectile_stuck,
+// (The lake's mud puddles only slow a player down, and the worm's lob
+// leaves a puddle that hurts nobody: they are walked through.)
+constexpr int32_t kHazards[] = {kTrap, 795, 707, 832, 627, game::object::o_redforest_boss_projectile_stuck,
                                 // A pin's row of spikes, walked off while they wait to rise.
-                                game::object::o_pin_spike};
+                                game::object::o_pin_spike,
+                                // The lake boss's mud: it hurts while the boss is under, and
+                                // as a puddle it carries a player across, into a charge.
+                                game::object::o_driedoutlake_boss_mud,
+                                // The red forest's toxic clouds hurt a player who stays in one.
+                                game::object::o_redforest_spore_smoke};
 // Shots that hurt a player: dodged when they come close.
 // (The rift boss's ring shots and the ground it throws fly by their own
 // direction and speed: they are taken as coming straight on.)
@@ -323,13 +330,17 @@ constexpr int32_t kShots[] = {595, 643, 658, 811, 840, game::object::o_dungeon_b
                               game::object::o_fake_penguin_bullet,
                               game::object::o_puffus_bullet, game::object::o_rat_bullet, game::object::o_scarlet_bullet,
                               game::object::o_snowball_spider_bullet, game::object::o_spark_slug_bullet,
-                              game::object::o_spur_bullet, game::object::o_graveyard_boss_bone};
+                              game::object::o_spur_bullet, game::object::o_graveyard_boss_bone,
+                              // The lake's bomb bursts at a touch while it flies.
+                              game::object::o_pinky_bullet};
 // Of those, the ones that fly by their own `dir`.
 constexpr int32_t kShotsByDir[] = {811, game::object::o_crystal_snail_bullet, game::object::o_dart_bullet,
                                    game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet,
                                    game::object::o_rat_bullet, game::object::o_scarlet_bullet,
+                                   game::object::o_snowball_spider_bullet, game::object::o_dungeon_boss_projectile,
                                    game::object::o_spark_slug_bullet, game::object::o_spur_bullet,
-                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone};
+                                   game::object::o_moss_projectile, game::object::o_graveyard_boss_bone,
+                                   game::object::o_pinky_bullet, game::object::o_inv_frog_projectile};
 // The fat fly (enemy kind 5) bursts into a blast ring of 50 pixels as it dies.
 constexpr double kFatFly = 5, kFatFlyBlast = 50;
 // Bombs that burst into a blast ring of the given radius where they lie:
@@ -473,15 +484,46 @@ public:
                 for (double t = 0; t <= length; t += 6)
                     disc({from.x + (to.x - from.x) * t / std::max(length, 1.0), from.y + (to.y - from.y) * t / std::max(length, 1.0)}, 18);
             }
+        // A pin's row of spikes hurts along the line from the pin to the
+        // row's far end, through the whole of a player's box: the line is
+        // kept off while the row waits, rises and stands.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_pin_spike))
+            if (CInstance* spike = InstanceHash::Find(id); spike && script::Eq(script::Get(spike, var::first), 1))
+                if (CInstance* pin = Find(script::Get(spike, var::owner))) {
+                    const double dir = script::Get(pin, var::a_dir) * M_PI / 180, length = script::Get(pin, var::attack_dist);
+                    for (double t = 0; t <= length; t += 6)
+                        disc({script::Get(pin, var::x) + t * std::cos(dir), script::Get(pin, var::y) - t * std::sin(dir) + 2}, 12);
+                }
         // The pocket ghost drifts at its player and strikes at a touch.
         // So does a ghost a statue frees, at the nearest creature it sees.
         for (int32_t object : {game::object::o_artefact_pocket_ghost, game::object::o_graveyard_ghost})
             for (int32_t id : gameharness::LiveInstances(object))
                 if (CInstance* g = InstanceHash::Find(id)) disc(At(g), 32);
+        // The swamp boss hurts at a touch; its zit ball hatches a walker
+        // where it lands.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_swamp_boss))
+            if (CInstance* b = InstanceHash::Find(id); b && b->IsVisible()) {
+                b->RefreshBoundingBox();
+                mark(hazard_, b->bbox, 10);
+            }
+        for (int32_t id : gameharness::LiveInstances(game::object::o_swamp_boss_zit_ball))
+            if (CInstance* z = InstanceHash::Find(id); z && script::Eq(script::Get(z, var::first_time), 1))
+                disc({script::Get(z, var::dist_x), script::Get(z, var::dist_y)}, 28);
         // A worm's lobbed shot lands on the spot it was thrown at.
         for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
             if (CInstance* w = InstanceHash::Find(id))
                 disc({script::Get(w, var::dest_x), script::Get(w, var::dest_y)}, 22);
+        // The lake's burrower (enemy kind 14) comes up under the spot its
+        // player stood on when it set off and snaps at whoever stands there:
+        // that spot, and the burrower while it is up, are kept off.
+        for (int32_t id : gameharness::LiveInstances(kEnemy))
+            if (CInstance* e = InstanceHash::Find(id); e && script::Eq(script::Get(e, var::enemy_type), 14) &&
+                                                       script::Eq(script::Get(e, var::attack_now), 1)) {
+                if (script::Eq(script::Get(e, var::attack_appear), 0))
+                    disc({script::Get(e, var::a_start_x), script::Get(e, var::a_start_y) - 4}, 26);
+                else if (script::Lt(script::Get(e, var::attack_stage), 2))
+                    disc({script::Get(e, var::x), script::Get(e, var::y) - 4}, 26);
+            }
         // A rolling boulder, and the way it rolls on.
         if (avoidBoulders)
             for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boulder))
@@ -557,13 +599,24 @@ public:
             if (Distance(end(across), to) + 8 < Distance(end(best), to)) best = std::move(across);
         }
         avoid_ = false;
-        if (Distance(end(best), to) >= 24 && crossHazards) {
+        // (However near that way ends: a door's front under a puddle.)
+        if (crossHazards && Distance(end(best), to) >= 3) {
             std::vector<Point> direct = Search(from, to);
             if (Distance(end(direct), to) + 8 < Distance(end(best), to)) best = std::move(direct);
         }
         return best;
     }
     bool FreeAt(Point p) const { return Free(int32_t(p.x) / kCell, int32_t(p.y) / kCell); }
+    // Whether p lies inside a wall's box (where a shot ends); off the room counts as wall.
+    bool WallAt(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return p.x < 0 || p.y < 0 || cx >= w_ || cy >= h_ || wall_[size_t(cy * w_ + cx)];
+    }
+    // Whether p lies inside a wall's box of the room (off the room is no wall).
+    bool WallIn(Point p) const {
+        const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
+        return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && wall_[size_t(cy * w_ + cx)];
+    }
     // Whether the player's box at p would touch a hazard.
     bool OnHazard(Point p) const {
         const int32_t cx = int32_t(p.x) / kCell, cy = int32_t(p.y) / kCell;
@@ -707,6 +760,73 @@ inline Sight Look() {
     return s;
 }
 
+// A shot flying straight: where it is, how far it moves in a frame and how
+// far its box reaches round it; the frame it meets a wall and ends there, or
+// (`after` not still) turns that way.
+struct Flight {
+    Point at, step;
+    double reach;
+    int32_t until;
+    Point after;
+};
+// A box round a player's origin.
+struct Box {
+    double left, top, right, bottom;
+};
+// Frames a shot's way is looked ahead; the player's walk as the bot counts
+// on it: its keys steer it in eight ways, each way's speed gains up to a top
+// speed a little under the hero's while its key is held and falls off by a
+// friction while none is; the margin kept round the player's box besides a
+// shot's own.
+constexpr int32_t kFlightHorizon = 45;
+constexpr double kWalkSpeed = 1.9, kWalkGain = 0.35, kWalkFriction = 0.15, kShotMargin = 2;
+// How many of the shots meet a player who moves at `speed` now and walks
+// from `from` to `to` and stands there, over the frames looked ahead. (The
+// keys given now take hold a frame later: the first frame keeps the speed.
+// `drift`: what pulls the player on besides, each frame.)
+inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point from, Point speed, Point to, Point drift) {
+    int32_t n = 0;
+    uint64_t met = 0;  // (at most 64 shots are looked at)
+    const size_t count = std::min<size_t>(flights.size(), 64);
+    Point at = from, v = speed;
+    const auto axis = [](double& v, int32_t key, double top) {
+        if (key == 0) {
+            v -= std::copysign(std::min(std::fabs(v), kWalkFriction), v);
+        } else {
+            const double want = key * top;
+            v += std::clamp(want - v, -kWalkGain, kWalkGain);
+        }
+    };
+    for (int32_t t = 1; t <= kFlightHorizon; ++t) {
+        if (t > 1) {
+            const double dx = to.x - at.x, dy = to.y - at.y, d = std::hypot(dx, dy);
+            // (As the walk's keys go: none within 3 pixels of the goal, and
+            // a way's key while the goal lies more than 1.5 pixels that way.)
+            const int32_t kx = d < 3 || std::fabs(dx) <= 1.5 ? 0 : (dx > 0 ? 1 : -1);
+            const int32_t ky = d < 3 || std::fabs(dy) <= 1.5 ? 0 : (dy > 0 ? 1 : -1);
+            const double top = kx != 0 && ky != 0 ? kWalkSpeed * M_SQRT1_2 : kWalkSpeed;
+            axis(v.x, kx, top);
+            axis(v.y, ky, top);
+        }
+        at = {at.x + v.x + drift.x, at.y + v.y + drift.y};
+        for (size_t i = 0; i < count; ++i) {
+            if (met >> i & 1) continue;
+            const Flight& f = flights[i];
+            const int32_t flown = std::min(t, f.until);
+            if (t > f.until && f.after.x == 0 && f.after.y == 0) continue;
+            const double bx = f.at.x + f.step.x * flown + f.after.x * (t - flown);
+            const double by = f.at.y + f.step.y * flown + f.after.y * (t - flown);
+            const double r = flights[i].reach;
+            if (bx + r >= at.x + body.left && bx - r <= at.x + body.right && by + r >= at.y + body.top &&
+                by - r <= at.y + body.bottom) {
+                met |= uint64_t(1) << i;
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
 class Bot {
 public:
     explicit Bot(gameharness::GameHarness& h) : h_(h) {}
@@ -753,6 +873,11 @@ public:
         Sight s = Look();
         if (!s.me) return Hold({}, false);
         const Point me = At(s.me);
+        // Its speed (a jump, as into a new level, counts as none).
+        speed_ = {me.x - was_.x, me.y - was_.y};
+        if (std::hypot(speed_.x, speed_.y) > 4) speed_ = {};
+        was_ = me;
+        drift_ = {};
         grid_.avoidCoins = script::Gt(
             script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
         grid_.avoidBoulders = dodgeBoulders;
@@ -768,6 +893,8 @@ public:
             grid_.Hazards();
         }
         s.me->RefreshBoundingBox();
+        meBox_ = {int32_t(s.me->bbox.left - me.x), int32_t(s.me->bbox.top - me.y), int32_t(s.me->bbox.right - me.x),
+                  int32_t(s.me->bbox.bottom - me.y)};
         for (CInstance* e : s.enemies) lastSeen_[e->id] = At(e);
         for (CInstance* e : s.standing) lastSeen_[e->id] = At(e);
         // Fight: the nearest foe in the open is shot at; walk to it when
@@ -832,19 +959,15 @@ public:
         if (boss) {
             Aim(Middle(boss));
             fire = true;
-            // A walker hatched from a zit ball that comes close is shot first
-            // while the boss cannot be hurt.
-            if (!script::Eq(script::Get(boss, var::can_take_damage), 1))
-                for (CInstance* e : s.enemies)
-                    if (e != boss && Distance(me, At(e)) < 90 && grid_.ClearShot(me, At(e))) {
-                        Aim(At(e));
-                        break;
-                    }
+            if (CInstance* e = SwampWalker(s, me, boss)) Aim(At(e));
             target = nullptr;
         }
         const bool mobile = target && target->objectIndex != kEnemyStatic;
         if (placed) {
             // The rift boss's tactic has chosen the spot.
+        } else if ((placed = GraveyardBoss(me, goal))) {
+            fire = true;
+            target = nullptr;
         } else if (LaterBoss(s, me, goal)) {
             fire = true;
             target = nullptr;
@@ -871,10 +994,7 @@ public:
                 const double angle = std::atan2(-(q.y - b.y), q.x - b.x);
                 double gap = std::fabs(std::remainder(angle - logAngle, 2 * M_PI)) * 180 / M_PI;
                 const double along = Distance(mouth, q), span = Distance(mouth, lp);
-                // Away from the tongue's line: the perpendicular distance.
-                const double side = std::fabs((lp.x - mouth.x) * (q.y - mouth.y) - (lp.y - mouth.y) * (q.x - mouth.x)) /
-                                    std::max(span, 1.0);
-                return gap < 9 && along > 48 && along < span - 12 && side > 13 && fits(q);
+                return gap < 10.5 && along > 48 && along < span - 12 && TongueClear(b, lp, mine, me, q) && fits(q);
             };
             double best = 1e18;
             for (CInstance* l : s.logs) {
@@ -912,13 +1032,17 @@ public:
                         }
                     }
             }
+            holdSpot_ = true;
+            SwampStepOff(s, me, boss, goal);
+        } else if (ForestCreeper(s, me, target, goal, fire)) {
         } else if (visitFirst && !visits.empty()) {
             goal = Visit(me, frame);
-        } else if (mobile && (Distance(me, At(target)) > closeIn || (Unhurt(target, frame) && Distance(me, At(target)) > 64))) {
+        } else if (mobile && (Distance(me, At(target)) > closeIn ||
+                              (Unhurt(target, frame) && Distance(me, At(target)) > std::max(64.0, KeepOff(target))))) {
             // (A foe the shots have not hurt for a while is closed in on,
             // from another side.)
             goal = At(target);
-        } else if (mobile && Distance(me, At(target)) < backOff) {
+        } else if (mobile && Distance(me, At(target)) < KeepOff(target)) {
             goal = {me.x + (me.x - At(target).x), me.y + (me.y - At(target).y)};
         } else if (item) {
             goal = At(item);
@@ -945,12 +1069,14 @@ public:
             goal = At(s.crow);
             enter = Distance(me, goal) < 40 && frame % 30 == 0;
         }
+        if (!unarmed && !placed) DungeonKeepOff(s, goal);
         // Unarmed: straight to the nearest foe, no shot fired and none dodged.
         if (unarmed) {
             fire = false;
             breakable_ = -1;
             if (nearest) goal = At(nearest);
         }
+        LakeStrafe(s, me, goal);
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
@@ -974,24 +1100,40 @@ public:
                 const double d = Distance(me, p);
                 if (v < 1.8 || d > 100 || (me.x - p.x) * vx + (me.y - p.y) * vy < 0.8 * v * d) continue;
                 double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
-                if (!grid_.FreeAt({me.x - vy / v * side * 16, me.y + vx / v * side * 16})) side = -side;
+                if (!SafeStep({me.x - vy / v * side * 16, me.y + vx / v * side * 16})) side = -side;
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
             foesAt_ = std::move(seen);
+            GraveyardCharge(s, me, goal);
         }
         // A shot coming close: a step across its way. The foes' own shots
-        // come in volleys: the step is one clear of every such shot's line,
-        // kept a few frames.
-        std::vector<std::pair<Point, Point>> threats;  // where each is, which way it flies
+        // fly straight by their `dir` and `spd`, often in fans or rings: the
+        // bot looks where each will be over the next frames and, when the
+        // way it goes would meet one, takes the nearest spot none will meet.
+        std::vector<Flight> flights;
         for (int32_t object : kShots)
             for (int32_t id : unarmed ? std::vector<int32_t>{} : gameharness::LiveInstances(object)) {
                 CInstance* b = InstanceHash::Find(id);
                 if (!b) continue;
                 const Point p = At(b);
                 const double d = Distance(me, p);
-                // The foes' own shots fly by their `dir`: their way is seen,
-                // and a fast one is stepped from sooner.
                 const bool ownWay = std::find(std::begin(kShotsByDir), std::end(kShotsByDir), object) != std::end(kShotsByDir);
+                if (ownWay && Forest()) continue;  // foreseen in ForestDodge
+                if (placed && object == game::object::o_graveyard_boss_bone) continue;  // its tactic dodges them
+                // (The rift boss's fight keeps the single step: its spot is chosen.)
+                if (ownWay && !placed) {
+                    const double spd = script::Get(b, var::spd), dir = script::Get(b, var::dir) * M_PI / 180;
+                    if (d < kFlightHorizon * spd + 40) {
+                        b->RefreshBoundingBox();
+                        const double reach = std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top,
+                                                       b->bbox.bottom - p.y, 3.0});
+                        Flight f = {p, {std::cos(dir) * spd, -std::sin(dir) * spd}, reach, kFlightHorizon + 1, {}};
+                        Wall(f, me, object == game::object::o_dungeon_boss_projectile &&
+                                        script::Eq(script::Get(b, var::can_explode), 0) ? spd : 0);
+                        flights.push_back(f);
+                    }
+                    continue;
+                }
                 const double reach = ownWay ? std::max(48.0, 20 * script::Get(b, var::spd)) : 48;
                 if (d > reach || d < 1) continue;
                 const double dir = script::Get(b, ownWay ? var::dir : var::direction) * M_PI / 180;
@@ -1004,46 +1146,65 @@ public:
                 if ((me.x - p.x) * vx + (me.y - p.y) * vy <= 0) continue;
                 const double across = (me.x - p.x) * -vy + (me.y - p.y) * vx;
                 if (ownWay && std::fabs(across) > 16) continue;  // it passes by
-                // (The rift boss's fight keeps the single step: its spot is chosen.)
-                if (ownWay && !placed) {
-                    threats.push_back({p, {vx, vy}});
-                    continue;
-                }
                 double side = across >= 0 ? 1 : -1;
                 // The side the walls leave room on.
-                if (!grid_.FreeAt({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
+                if (!SafeStep({me.x - vy * side * 12, me.y + vx * side * 12})) side = -side;
                 goal = {me.x - vy * side * 24, me.y + vx * side * 24};
                 break;
             }
-        if (!threats.empty()) {
-            const auto danger = [&threats](Point q) {
-                int32_t n = 0;
-                for (const auto& [p, v] : threats) {
-                    const double ahead = (q.x - p.x) * v.x + (q.y - p.y) * v.y;
-                    n += ahead > -8 && std::fabs((q.x - p.x) * -v.y + (q.y - p.y) * v.x) < 16;
-                }
-                return n;
-            };
-            if (frame < dodgeHold_ && danger(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
+        // A rolling boulder goes its straight way too, a pixel a frame.
+        for (int32_t id : unarmed || placed || !dodgeBoulders ? std::vector<int32_t>{}
+                                                              : gameharness::LiveInstances(game::object::o_dungeon_boulder))
+            if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < kFlightHorizon + 60) {
+                const Point p = At(b);
+                const double dir = script::Get(b, var::dir) * M_PI / 180;
+                b->RefreshBoundingBox();
+                const double reach =
+                    std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top, b->bbox.bottom - p.y, 3.0});
+                Flight f = {p, {std::cos(dir), -std::sin(dir)}, reach, kFlightHorizon + 1, {}};
+                Wall(f, me, 0);
+                flights.push_back(f);
+            }
+        if (!flights.empty()) {
+            const InstanceBBox& mine = s.me->bbox;
+            const Box body = {mine.left - me.x - kShotMargin, mine.top - me.y - kShotMargin, mine.right - me.x + kShotMargin,
+                              mine.bottom - me.y + kShotMargin};
+            const auto meets = [&](Point q) { return ::played_run_test::Meets(flights, body, me, speed_, q, drift_); };
+            // The way it goes: some 30 pixels along the walk's last path
+            // (it bends round walls), or straight on to the goal.
+            Point plan = me;
+            if (!path_.empty() && Distance(pathGoal_, goal) < 12) {
+                for (const Point& q : path_)
+                    if ((plan = q, Distance(me, q) >= 30)) break;
+            } else if (const double d = Distance(me, goal); d >= 1) {
+                plan = {me.x + (goal.x - me.x) * std::min(d, 30.0) / d, me.y + (goal.y - me.y) * std::min(d, 30.0) / d};
+            }
+            if (frame < dodgeHold_ && meets(dodgeGoal_) == 0 && grid_.FreeAt(dodgeGoal_)) {
                 goal = dodgeGoal_;
-            } else {
-                double best = 1e18;
-                for (double r : {20.0, 32.0})
+            } else if (meets(plan) > 0) {
+                double best = meets(me) * 1000.0 + Distance(me, goal) * 0.1;
+                dodgeGoal_ = me;
+                for (double r : {12.0, 24.0, 36.0})
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
-                        if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
-                        const double cost = danger(q) * 1000 + r + Distance(q, goal) * 0.1;
+                        const Point half = {(me.x + q.x) / 2, (me.y + q.y) / 2};
+                        if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || grid_.OnHazard(q)) continue;
+                        // A straight walk there: the floor beyond a wall is no way.
+                        bool walk = true;
+                        for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
+                        if (!walk) continue;
+                        // (A trap's plate sets its spikes off: kept off too where the way allows.)
+                        const double cost = meets(q) * 1000.0 + grid_.OnPlate(q) * 500 + r * 0.5 + Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
                         }
                     }
-                if (best < 1e17) {
-                    goal = dodgeGoal_;
-                    dodgeHold_ = frame + 10;
-                }
+                goal = dodgeGoal_;
+                dodgeHold_ = frame + 10;
             }
         }
+        if (!placed && script::Eq(script::GetGlobal(var::world_number), 1)) GraveyardShots(me, goal);
         // A way shut by something breakable (roots over dirt, plants before
         // a door): a player shoots it open. Looked at every few frames, when
         // nothing else is being shot at and the walk cannot reach its goal.
@@ -1107,6 +1268,8 @@ public:
         }
         goal_ = goal;
         std::vector<int32_t> keys = Walk(me, goal);
+        if (Forest() && !unarmed) ForestDodge(s, me, keys);
+        if (!unarmed) RiftDodges(me, s.me, fire, keys);
         // The action key on a door goes through it: not pressed for a take
         // while the bot stands in or beside an open door other than the one
         // it chose.
@@ -1140,6 +1303,326 @@ public:
     }
     // Whether the mouse's mapping to the room is known (Aim does nothing before).
     bool Calibrated() const { return seen_ >= 2; }
+
+    // --- The rift ---------------------------------------------------------
+    // The hoax (foe kind 23) shoots its tongue at the player and steers it
+    // after the player: the tip turns at most a degree a step toward the
+    // player as seen from its base point (the root, then the last bend but
+    // one), flies on until it meets a player or the level, and the player
+    // it meets is hurt. Each tongue out or winding up, each straight shot
+    // near, each slam and beam to come and the rift boss's charge and leap
+    // are played ahead here against the player's own walk (its speed, its
+    // pick-up and its slowing down) under each set of keys, held on or
+    // turned once; when the walk the goal's keys make would be caught (or
+    // would step into a hazard), the bot holds the keys of a walk that is
+    // not, else of the one caught last. A hoax winding up in the open is
+    // shot before any other foe: a hit then calls its tongue off.
+    void RiftDodges(Point me, CInstance* self, bool& fire, std::vector<int32_t>& keys) {
+        using namespace script;
+        tongues_.clear();
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (!e || !Eq(Get(e, var::enemy_type), kHoax) || !Gt(Get(e, var::enemy_lives), 0) ||
+                !Eq(Get(e, var::state), game::row::EnemyAttackState))
+                continue;
+            CInstance* t = Find(Get(e, var::tongue_id));
+            if (Eq(Get(e, var::attack_now), 1) && t && Eq(Get(e, var::tongue_back), 0)) {
+                tongues_.push_back(e);
+            } else if (Eq(Get(e, var::attack_now), 0) && Eq(Get(e, var::attack_wait), 0)) {
+                tongues_.push_back(e);
+                const Point mouth = {At(e).x, At(e).y - 6};
+                if (Distance(me, mouth) < 220 && grid_.ClearShot(me, mouth)) {
+                    Aim(mouth);
+                    fire = true;
+                }
+            }
+        }
+        shots_.clear();
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        // The shots near that fly straight on by their `dir` and `spd` till a
+        // wall: the moss's, the rift boss's ring shots and the ground it throws.
+        for (int32_t object : {game::object::o_moss_projectile, game::object::o_rift_boss_projectile,
+                               game::object::o_rift_ground_projectile})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id)) {
+                    const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
+                    if (Distance(me, At(b)) < std::max(110.0, v * 60))
+                        shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
+                }
+        // The stack (foe kind 24) dashes at the player and slams the ground
+        // 50 pixels short of where it stood, sliding on while it swings: a
+        // ring of 30 pixels round where it lands, once.
+        slams_.clear();
+        for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (!e || !Eq(Get(e, var::enemy_type), kStack) || !Gt(Get(e, var::enemy_lives), 0)) continue;
+            const Point p = At(e);
+            // One near that may strike at once (a player within 50 pixels of
+            // it is slammed where it stands) is kept out of its ring's reach.
+            if (!Eq(Get(e, var::state), game::row::EnemyAttackState) || !Eq(Get(e, var::attack_now), 1)) {
+                if (Distance(me, p) < 80) slams_.push_back({p, 8, 16, kSlamReach});
+                continue;
+            }
+            const double speed = std::max(Get(e, var::enemy_attack_spd) * dtr, 0.1), dir = Get(e, var::dir) * M_PI / 180;
+            double dash = 0, swing = 0;  // steps of the dash left, of the swing left
+            if (Eq(Get(e, var::stage), 0)) {
+                dash = std::max(0.0, Get(e, var::a_dist) - 50 - Distance({Get(e, var::a_start_x), Get(e, var::a_start_y)}, p)) / speed;
+                const double frames = script::BuiltinReal(e, e, game::builtin::sprite_get_number, Get(e, var::attack_go));
+                swing = frames / std::max(Get(e, var::enemy_img_attack_spd) * dtr, 0.01);
+            } else {
+                swing = std::max(0.0, Get(e, var::image_number) - Get(e, var::image_index)) /
+                        std::max(Get(e, var::delta_image_speed) * dtr, 0.01);
+            }
+            const double along = (dash + swing) * speed;
+            const int32_t when = int32_t(dash + swing);
+            slams_.push_back({{p.x + along * std::cos(dir), p.y - along * std::sin(dir)}, when - 4, when + 4, kSlamReach});
+        }
+        // A peep's beam burns from the step it is fully open on, and stays.
+        beams_.clear();
+        for (int32_t id : gameharness::LiveInstances(game::object::o_peep_laser))
+            if (CInstance* z = InstanceHash::Find(id); z && Gt(Get(z, var::distance), 0)) {
+                const double thick = Get(z, var::image_yscale);
+                int32_t in = 0;
+                if (!Eq(Get(z, var::ready), 1))
+                    in = Eq(Get(z, var::stage), 0) ? int32_t(std::max(0.0, 0.3 - thick) / (0.006 * dtr)) + 5
+                                                   : int32_t(std::max(0.0, 1 - thick) / (0.15 * dtr)) + 1;
+                if (in <= kSteps) beams_.push_back({At(z), {Get(z, var::end_x), Get(z, var::end_y)}, in});
+            }
+        // The rift boss hurts at a touch: charging at the player's spot,
+        // faster each step, till a wall; and where its leap will land.
+        charge_.reach = 0;
+        for (int32_t id : gameharness::LiveInstances(kRiftBoss)) {
+            CInstance* b = InstanceHash::Find(id);
+            if (!b || !b->IsVisible() || !Eq(Get(b, var::state), game::row::EvilTealAttackState)) continue;
+            b->RefreshBoundingBox();
+            const Point body = {(b->bbox.left + b->bbox.right) / 2.0, (b->bbox.top + 20 + b->bbox.bottom) / 2.0};
+            const double reach = std::max((b->bbox.right - b->bbox.left) / 2.0, (b->bbox.bottom - b->bbox.top - 20) / 2.0) + 4;
+            if (Eq(Get(b, var::attack_type), 0) && Eq(Get(b, var::attack_type_selected), 1)) {
+                const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd_run) * dtr;
+                charge_ = {body, {v * std::cos(dir), -v * std::sin(dir)}, reach, 0.1 * dtr * dtr};
+            }
+            if (Eq(Get(b, var::jump_now), 1)) {
+                const int32_t when = int32_t(std::max(0.0, Get(b, var::spd_jump) - Get(b, var::loc)) / dtr);
+                slams_.push_back({{Get(b, var::jump_dest_x), Get(b, var::jump_dest_y) - (At(b).y - body.y)}, when - 2, when + 20, reach + 4});
+            }
+        }
+        if (tongues_.empty() && shots_.empty() && slams_.empty() && beams_.empty() && charge_.reach == 0) return;
+        // The walk under each set of keys: 0 none, else one of eight ways.
+        const auto caught = [&](int32_t way, int32_t then = -1, int32_t turn = kSteps) {
+            WalkAhead(me, self, way, then, turn);
+            int32_t first = kUncaught;
+            // A walk into a hazard (a beam, acid, a blast to come) counts as
+            // caught there; from inside one, once it is out.
+            for (int32_t k = 1, out = !grid_.OnHazard(me); k <= kSteps; ++k) {
+                const bool in = grid_.OnHazard(walk_[k]);
+                if (in && out) {
+                    first = k;
+                    break;
+                }
+                out = out || !in;
+            }
+            for (CInstance* e : tongues_)
+                if (const int32_t at = TongueCatch(e); at >= 0) first = std::min(first, at);
+            for (const auto& [p, v] : shots_)
+                if (const int32_t at = ShotCatch(p, v); at >= 0) first = std::min(first, at);
+            if (charge_.reach > 0)
+                if (const int32_t at = ShotCatch(charge_.p, charge_.v, charge_.reach, charge_.speedUp); at >= 0)
+                    first = std::min(first, at);
+            for (const Beam& b : beams_)
+                for (int32_t k = std::max(b.in, 1); k < first && k <= kSteps; ++k)
+                    if (OnBeam(walk_[k], b)) {
+                        first = k;
+                        break;
+                    }
+            for (const Zone& z : slams_)
+                for (int32_t k = std::max(0, z.from); k <= std::min(kSteps, z.to); ++k)
+                    if (Near(walk_[k], z.c, z.reach)) {
+                        first = std::min(first, std::max(k, 1));
+                        break;
+                    }
+            return first;
+        };
+        using script::GetGlobal;
+        const double right = GetGlobal(var::bind_key_right), left = GetGlobal(var::bind_key_left),
+                     down = GetGlobal(var::bind_key_down), up = GetGlobal(var::bind_key_up);
+        const auto held = [&keys](double key) { return std::find(keys.begin(), keys.end(), int32_t(key)) != keys.end(); };
+        const int32_t sx = held(right) ? 1 : held(left) ? -1 : 0, sy = held(down) ? 1 : held(up) ? -1 : 0;
+        int32_t current = 0;
+        for (int32_t w = 0; w < 9; ++w)
+            if (kWays[w][0] == sx && kWays[w][1] == sy) current = w;
+        const auto hold = [&](int32_t way) {
+            keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                      [&](int32_t k) { return k == int32_t(right) || k == int32_t(left) || k == int32_t(down) || k == int32_t(up); }),
+                       keys.end());
+            if (kWays[way][0]) keys.push_back(int32_t(kWays[way][0] > 0 ? right : left));
+            if (kWays[way][1]) keys.push_back(int32_t(kWays[way][1] > 0 ? down : up));
+        };
+        // The walk already chosen, while it stays uncaught; else the one the
+        // goal's walk holds.
+        if (frame_ < dodgeWayHold_ && caught(dodgeWay_) == kUncaught) return hold(dodgeWay_);
+        if (caught(current) == kUncaught) return;
+        // Each way held on, and each held for a while and then turned.
+        double best = 1e18;
+        for (int32_t turn : {kSteps, 6, 14})
+            for (int32_t w = turn == kSteps ? 0 : 1; w < 9; ++w)
+                for (int32_t then = turn == kSteps ? -1 : 1; then < (turn == kSteps ? 0 : 9); ++then) {
+                    if (then == w) continue;
+                    const int32_t at = caught(w, then, turn);
+                    // Uncaught first, else caught as late as may be; then the goal's way.
+                    const double cost = (at == kUncaught ? 0 : 10000 - at * 100) + (w == current ? 0 : 1) +
+                                        (turn == kSteps ? 0 : 2) + Distance(walk_[kSteps], goal_) * 0.2;
+                    if (cost < best) {
+                        best = cost;
+                        dodgeWay_ = w;
+                    }
+                }
+        hold(dodgeWay_);
+        dodgeWayHold_ = frame_ + 6;
+    }
+    static constexpr int32_t kSteps = 70, kUncaught = 1 << 20;
+    static constexpr int32_t kWays[9][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    // Where the player stands over the next kSteps steps holding the keys of
+    // `way` (as the move state speeds it up, caps and slows it, per axis),
+    // stopped by the walls.
+    void WalkAhead(Point me, CInstance* self, int32_t way, int32_t then = -1, int32_t turn = kSteps) {
+        using namespace script;
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        const double top = Get(self, var::player_speed), acc = Get(self, var::player_acc) * dtr,
+                     slow = Get(self, var::player_deacc) * dtr;
+        double sx = kWays[way][0], sy = kWays[way][1], n = std::max(std::hypot(sx, sy), 1.0);
+        double vx = Get(self, var::player_speed_x), vy = Get(self, var::player_speed_y);
+        const auto axis = [&](double v, double input, double cap) {
+            if (input == 0) return v > 0 ? std::max(v - slow, 0.0) : std::min(v + slow, 0.0);
+            const double next = v + input * acc;
+            return std::fabs(next) < std::fabs(cap) ? next : cap;
+        };
+        walk_[0] = me;
+        for (int32_t k = 1; k <= kSteps; ++k) {
+            if (k == turn + 1 && then >= 0) {
+                sx = kWays[then][0];
+                sy = kWays[then][1];
+                n = std::max(std::hypot(sx, sy), 1.0);
+            }
+            vx = axis(vx, sx, top * sx / n);
+            vy = axis(vy, sy, top * sy / n);
+            const Point next = {walk_[k - 1].x + vx * dtr, walk_[k - 1].y + vy * dtr};
+            // (The grid keeps a margin off the walls: a walk that starts in it
+            // may leave it.)
+            if (grid_.FreeAt(next) || (!grid_.FreeAt(walk_[k - 1]) && !grid_.WallIn(next))) {
+                walk_[k] = next;
+            } else {
+                walk_[k] = walk_[k - 1];
+                vx = vy = 0;
+            }
+        }
+    }
+    // The player's box at p, widened by `reach`, holds q.
+    bool BoxMeets(Point p, Point q, double reach) const {
+        return q.x >= p.x + meBox_.left - reach && q.x <= p.x + meBox_.right + reach && q.y >= p.y + meBox_.top - reach &&
+               q.y <= p.y + meBox_.bottom + reach;
+    }
+    struct Beam {
+        Point from, to;
+        int32_t in;  // steps till it burns
+    };
+    // The player's box at p touches the beam (half its width 6, and a margin).
+    bool OnBeam(Point p, const Beam& b) const {
+        const Point c = {p.x + (meBox_.left + meBox_.right) / 2.0, p.y + (meBox_.top + meBox_.bottom) / 2.0};
+        const double dx = b.to.x - b.from.x, dy = b.to.y - b.from.y, l2 = std::max(dx * dx + dy * dy, 1.0);
+        const double t = std::clamp(((c.x - b.from.x) * dx + (c.y - b.from.y) * dy) / l2, 0.0, 1.0);
+        const double half = std::max(meBox_.right - meBox_.left, meBox_.bottom - meBox_.top) / 2.0;
+        return Distance(c, {b.from.x + t * dx, b.from.y + t * dy}) < 6 + 3 + half;
+    }
+    std::vector<Beam> beams_;
+    // The player's box at p comes within `reach` of q.
+    bool Near(Point p, Point q, double reach) const {
+        const double dx = std::max({p.x + meBox_.left - q.x, 0.0, q.x - p.x - meBox_.right});
+        const double dy = std::max({p.y + meBox_.top - q.y, 0.0, q.y - p.y - meBox_.bottom});
+        return std::hypot(dx, dy) <= reach;
+    }
+    // The step at which a shot at p flying v a step would meet the walk, or -1.
+    // (A shot's half-size and a margin; what speeds up gains speedUp a step.)
+    int32_t ShotCatch(Point p, Point v, double reach = 4 + 2, double speedUp = 0) const {
+        const double speed = std::max(std::hypot(v.x, v.y), 1e-6);
+        for (int32_t k = 1; k <= kSteps; ++k) {
+            p = {p.x + v.x, p.y + v.y};
+            if (speedUp > 0) v = {v.x * (speed + speedUp * k) / (speed + speedUp * (k - 1)), v.y * (speed + speedUp * k) / (speed + speedUp * (k - 1))};
+            if (BoxMeets(walk_[k], p, reach)) return k;
+            if (grid_.WallIn(p)) return -1;
+        }
+        return -1;
+    }
+    // The step at which hoax e's tongue would catch the walk, or -1 when it
+    // meets the level first or flies on past. A tongue still winding up is
+    // launched when its timer runs out, from the mouth at the player.
+    int32_t TongueCatch(CInstance* e) const {
+        using namespace script;
+        constexpr double kReach = 3 + 3;  // the tip's circle and a margin
+        const double dtr = std::max(GetGlobal(var::dtr), 0.1);
+        const Point e0 = At(e);
+        CInstance* t = Find(Get(e, var::tongue_id));
+        const bool out = t && Eq(Get(e, var::attack_now), 1);
+        const auto direction = [](Point a, Point b) {
+            const double d = std::atan2(-(b.y - a.y), b.x - a.x) * 180 / M_PI;
+            return d < 0 ? d + 360 : d;
+        };
+        const auto difference = [](double a, double b) { return std::remainder(a - b, 360.0); };
+        Point tip, root, last, before;  // the tip, the root, the last bend and the one before it
+        int32_t n = 0, start = 0;
+        double heading = 0;
+        if (out) {
+            tip = At(t);
+            root = {Get(t, var::start_x), Get(t, var::start_y)};
+            n = int32_t(Get(e, var::tongue_parts));
+            const auto bend = [&](int32_t i) {
+                return Point{Get(e, var::tongue_part, Element(i, 0)), Get(e, var::tongue_part, Element(i, 1))};
+            };
+            last = bend(n);
+            before = n > 0 ? bend(n - 1) : root;
+            heading = Get(e, var::tongue_dir);
+        } else {
+            start = std::max(0, int32_t(std::ceil(Get(e, var::delta_alarm, 7) / dtr)));
+            if (start >= kSteps) return -1;
+            heading = direction({e0.x, e0.y - 6}, walk_[start]);
+            const double xs = heading >= 90 && heading < 270 ? 1 : -1;
+            root = {e0.x - 4 * xs, e0.y - 6};
+            tip = {root.x + 5 * std::cos(heading * M_PI / 180), root.y - 5 * std::sin(heading * M_PI / 180)};
+            last = tip;
+            before = root;
+        }
+        const double speed = Get(e, var::tongue_spd) * dtr;
+        for (int32_t k = start + 1; k <= kSteps; ++k) {
+            const Point p = walk_[k];
+            const double d = difference(heading, direction(before, p));
+            if (std::fabs(d) > 1) heading -= (d > 0 ? 1 : -1) * dtr;
+            if (std::fabs(difference(direction(before, last), heading)) > 4) {
+                before = last;
+                last = tip;
+                ++n;
+            }
+            tip = {tip.x + speed * std::cos(heading * M_PI / 180), tip.y - speed * std::sin(heading * M_PI / 180)};
+            if (BoxMeets(p, tip, kReach)) return k;
+            if (grid_.WallIn(tip)) return -1;
+        }
+        return -1;
+    }
+    static constexpr double kHoax = 23, kStack = 24, kSlamReach = 30 + 6;
+    // Where a blow will fall, between which steps, and how far it reaches.
+    struct Zone {
+        Point c;
+        int32_t from, to;
+        double reach;
+    };
+    std::vector<Zone> slams_;
+    struct Charge {
+        Point p, v;
+        double reach, speedUp;
+    } charge_{};
+    std::vector<CInstance*> tongues_;
+    std::vector<std::pair<Point, Point>> shots_;  // where each shot is, how far it flies a step
+    std::array<Point, kSteps + 1> walk_{};
+    int32_t dodgeWay_ = 0, dodgeWayHold_ = -1;
+    InstanceBBox meBox_{};
 
     // The rift boss (see finishRiftBoss): where to stand, what to aim at and
     // whether to fire.
@@ -1184,13 +1667,15 @@ public:
         }
         // Kept some 110 pixels off the boss, on a free cell reachable from
         // here, as near as may be to the bot's own side of it.
-        const double d = std::max(Distance(me, b), 1.0);
-        if (d > 80 && d < 150 && grid_.ClearShot(me, aimAt)) return;
+        // While it eats it stands or walks slowly: nearer, so that more
+        // shots land in the short while it can be hurt.
+        const double d = std::max(Distance(me, b), 1.0), ring = hurtable ? 64 : 110;
+        if (d > ring * 0.75 && d < ring * 1.35 && grid_.ClearShot(me, aimAt)) return;
         const double from = std::atan2(me.y - b.y, me.x - b.x);
         double best = 1e18;
         for (int32_t k = 0; k < 24; ++k) {
             const double a = from + (k % 2 ? 1 : -1) * (k / 2) * M_PI / 12;
-            const Point q = {b.x + 110 * std::cos(a), b.y + 110 * std::sin(a)};
+            const Point q = {b.x + ring * std::cos(a), b.y + ring * std::sin(a)};
             if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
             const double cost = Distance(me, q) + (grid_.ClearShot(q, aimAt) ? 0 : 200);
             if (cost < best) {
@@ -1213,6 +1698,177 @@ public:
     }
 
 private:
+    // --- The swamp ---------------------------------------------------------
+    // How near a foe on the move may come before the bot backs off: the
+    // egg layer (kind 9) lays its egg once a player is within 80 pixels of
+    // it, and the egg's blast reaches 50 pixels round it; the acid walker
+    // (kind 7) spills acid some 18 pixels round the spot where it dies.
+    double KeepOff(CInstance* foe) const {
+        const double kind = script::Get(foe, var::enemy_type);
+        return std::max(backOff, script::Eq(kind, 9) ? 100.0 : script::Eq(kind, 7) ? 56.0 : 0.0);
+    }
+    // The swamp boss's zit balls hatch walkers round the player, who hurt at
+    // a touch: the nearest in a clear line is shot first while the boss
+    // cannot be hurt, and even then when it is almost upon the bot.
+    CInstance* SwampWalker(const Sight& s, Point me, CInstance* boss) const {
+        const bool open = script::Eq(script::Get(boss, var::can_take_damage), 1);
+        CInstance* best = nullptr;
+        for (CInstance* e : s.enemies)
+            if (e != boss && e->objectIndex == kEnemy && Distance(me, At(e)) < (open ? 48 : 120) &&
+                grid_.ClearShot(me, At(e)) && (!best || Distance(me, At(e)) < Distance(me, At(best))))
+                best = e;
+        return best;
+    }
+    // Whether the player's box, its origin at q, keeps clear of the tongue
+    // shot from the boss at b to the log at lp. The tongue leaves from the
+    // mouth on the log's side (farther out and higher when it goes upward)
+    // and is some 12 pixels thick.
+    static bool TongueClear(Point b, Point lp, const InstanceBBox& mine, Point me, Point q) {
+        const double a = std::atan2(-(lp.y - b.y), lp.x - b.x) * 180 / M_PI;
+        const bool up = a > 22 && a < 158, left = lp.x < b.x;
+        const Point mouth = {b.x + (left ? -1 : 1) * (up ? 24 : 8), b.y - (up ? 12 : 8)};
+        const double span = std::max(Distance(mouth, lp), 1.0);
+        const double nx = -(lp.y - mouth.y) / span, ny = (lp.x - mouth.x) / span;
+        double low = 1e18, high = -1e18;
+        for (double x : {mine.left - me.x + q.x, mine.right - me.x + q.x})
+            for (double y : {mine.top - me.y + q.y, mine.bottom - me.y + q.y}) {
+                const double d = (x - mouth.x) * nx + (y - mouth.y) * ny;
+                low = std::min(low, d);
+                high = std::max(high, d);
+            }
+        return low > 6 || high < -6;
+    }
+    // Whether a step aside to p lands on free floor off the hazards and plates.
+    bool SafeStep(Point p) const { return grid_.FreeAt(p) && !grid_.OnHazard(p) && !grid_.OnPlate(p); }
+    // A walker close by in the boss fight: a step away from it.
+    void SwampStepOff(const Sight& s, Point me, CInstance* boss, Point& goal) const {
+        for (CInstance* e : s.enemies) {
+            const Point p = At(e);
+            const double d = Distance(me, p);
+            if (e == boss || e->objectIndex != kEnemy || d > 34 || d < 0.5) continue;
+            const Point away = {me.x + (me.x - p.x) / d * 24, me.y + (me.y - p.y) / d * 24};
+            if (SafeStep(away)) goal = away;
+            return;
+        }
+    }
+
+    // Where a straight shot meets a wall within the frames looked ahead: it
+    // ends there, or, flying on at `bounce` pixels a frame, turns on the
+    // player (as the dungeon boss's lumps do).
+    void Wall(Flight& f, Point me, double bounce) const {
+        for (int32_t t = 2; t <= kFlightHorizon; t += 2) {
+            const Point q = {f.at.x + f.step.x * t, f.at.y + f.step.y * t};
+            if (!grid_.WallIn(q)) continue;
+            f.until = t;
+            if (const double d = Distance(me, q); bounce > 0 && d >= 1)
+                f.after = {(me.x - q.x) / d * bounce, (me.y - q.y) / d * bounce};
+            return;
+        }
+    }
+
+    // --- The dungeon ---------------------------------------------------------
+    // A rat (a foe whose gun fires rat bullets) fires the moment it sees the
+    // player with its gun loaded (`shot_delay` 0): from near, the shots are on
+    // the player before a step can take it out of their way. The bot keeps
+    // its walk out of a loaded rat's near reach and comes closer only while
+    // the rat reloads.
+    static constexpr double kRatReach = 80;
+    void DungeonKeepOff(const Sight& s, Point& goal) {
+        for (CInstance* e : s.enemies) {
+            if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_bullet), game::object::o_rat_bullet) ||
+                !script::Eq(script::Get(e, var::shot_delay), 0))
+                continue;
+            const Point r = At(e);
+            const double d = Distance(goal, r);
+            if (d >= kRatReach) continue;
+            // Out along the rat's line to the goal, or the nearest free way round it.
+            const double from = d < 1 ? 0 : std::atan2(goal.y - r.y, goal.x - r.x);
+            for (int32_t k = 0; k < 16; ++k) {
+                const double a = from + (k % 2 ? 1 : -1) * ((k + 1) / 2) * M_PI / 8;
+                const Point q = {r.x + kRatReach * std::cos(a), r.y + kRatReach * std::sin(a)};
+                if (grid_.FreeAt(q) && !grid_.OnHazard(q)) {
+                    goal = q;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The dungeon's boss never moves from over its hole in the arena's
+    // middle; it can be hurt only while up out of it. Up, it spits a fan of
+    // three lumps at the player that bounce off the walls, turning on the
+    // player at each bounce, and it sucks the player toward itself (its touch
+    // hurts); down, tails break out of the floor and throw out walkers. The
+    // bot stands on one side of it, as far from it as from the walls (a lump
+    // bounced from a wall near by is on the player at once), fires at it
+    // while it is up, else at a tail that is up (a tail killed sooner ends
+    // the eruption sooner and throws out no walkers), else at a walker
+    // coming close; it keeps off the tails' ground, and counts on the pull
+    // while the boss sucks.
+    static constexpr double kBossSide = 125, kBossNear = 60, kTailGap = 40;
+    bool DungeonBoss(const Sight& s, Point me, CInstance* boss, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        const Point b = At(boss);
+        // (A walker coming close goes first: its touch hurts.)
+        CInstance* aim = nullptr;
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Distance(me, At(e)) < 70 && grid_.ClearShot(me, At(e)) &&
+                (!aim || Distance(me, At(e)) < Distance(me, At(aim))))
+                aim = e;
+        if (!aim && boss->IsVisible() && Eq(Get(boss, var::can_take_damage), 1)) aim = boss;
+        for (CInstance* e : s.enemies)
+            if (!aim && e->objectIndex == kDungeonTail && Eq(Get(e, var::can_take_damage), 1) &&
+                grid_.ClearShot(me, Middle(e)))
+                aim = e;
+        if (!aim)
+            for (CInstance* e : s.enemies)
+                if (e->objectIndex == kEnemy && Distance(me, At(e)) < 110 && grid_.ClearShot(me, At(e)) &&
+                    (!aim || Distance(me, At(e)) < Distance(me, At(aim))))
+                    aim = e;
+        Aim(aim && aim != boss && aim->objectIndex == kEnemy ? At(aim) : Middle(aim ? aim : boss));
+        if (const double d = Distance(me, b); Eq(Get(boss, var::can_suck), 1) && d > 1)
+            drift_ = {(b.x - me.x) / d, (b.y - me.y) / d};
+        if (side_ == 0) side_ = me.x < b.x ? -1 : 1;
+        // A gun of short reach: while the boss is up and keeps its lives
+        // under fire for a second and a half, the spot comes nearer.
+        const double lives = Get(boss, var::boss_lives);
+        if (aim != boss || lives != bossLives_) {
+            bossLives_ = lives;
+            bossHurtAt_ = frame_;
+        } else if (frame_ - bossHurtAt_ > 90) {
+            bossSide_ = std::max(kBossNear, bossSide_ - 15);
+            bossHurtAt_ = frame_;
+        }
+        Point spot = {b.x + side_ * bossSide_, b.y};
+        // A tail's ground near the spot (the tail rises there): above or below it.
+        for (int32_t id : gameharness::LiveInstances(kDungeonTail))
+            if (CInstance* t = InstanceHash::Find(id); t && Distance(At(t), spot) < kTailGap)
+                spot.y = At(t).y < b.y ? At(t).y + kTailGap + 4 : At(t).y - kTailGap - 4;
+        goal = spot;
+        if (!grid_.FreeAt(spot))
+            for (double r = 8; r <= 48 && !grid_.FreeAt(goal); r += 8)
+                for (int32_t k = 0; k < 8; ++k) {
+                    const Point q = {spot.x + r * std::cos(k * M_PI / 4), spot.y + r * std::sin(k * M_PI / 4)};
+                    if (grid_.FreeAt(q)) {
+                        goal = q;
+                        break;
+                    }
+                }
+        // A tail up near by: a step away from it.
+        for (int32_t id : gameharness::LiveInstances(kDungeonTail))
+            if (CInstance* t = InstanceHash::Find(id); t && t->IsVisible() && Distance(me, At(t)) < 36) {
+                const Point p = At(t);
+                const double dist = std::max(Distance(me, p), 1.0);
+                goal = {me.x + (me.x - p.x) / dist * 40, me.y + (me.y - p.y) / dist * 40};
+            }
+        return true;
+    }
+    double side_ = 0;  // the side of the dungeon's boss the bot keeps to: -1 left, 1 right
+    double bossSide_ = kBossSide;  // how far to that side
+    double bossLives_ = -1;  // the boss's lives when last seen hurt, and when
+    int32_t bossHurtAt_ = 0;
+
     // The graveyard's, the red forest's, the lake's and the dungeon's bosses:
     // the bot keeps to a ring round the boss's spot (out of the graveyard
     // boss's reach where it stands, out of the crystals' reach, off the mud
@@ -1221,7 +1877,8 @@ private:
     // and shoots the boss when it can be hurt, else a tail that is up, else
     // a walker close by. It steps away from a falling rock's shadow, a tail,
     // and a boss charging at it.
-    // False when no such boss is in the level.
+    // False when no such boss is in the level. (The dungeon's boss is fought
+    // from a spot of its own: DungeonBoss.)
     bool LaterBoss(const Sight& s, Point me, Point& goal) {
         using script::Eq;
         using script::Get;
@@ -1231,6 +1888,7 @@ private:
                 if (CInstance* b = InstanceHash::Find(id)) main = b;
         if (!main) return false;
         const int32_t kind = main->objectIndex;
+        if (kind == kDungeonBoss) return DungeonBoss(s, me, main, goal);
         // What to shoot.
         CInstance* aim = nullptr;
         if (main->IsVisible() && Eq(Get(main, var::can_take_damage), 1)) aim = main;
@@ -1247,17 +1905,18 @@ private:
         // The ring: round the boss where it stands (the lake's round its mud,
         // the dungeon's round its hole).
         Point centre = At(main);
-        double radius = 150;
+        double radius = 150, squash = 1;
         if (kind == kGraveyardBoss) {
             radius = 110;
+        } else if (kind == kRedForestBoss) {
+            radius = 75;  // its floor is small: the crystals are dodged
         } else if (kind == kLakeBoss) {
-            radius = 96;
+            // (An oval between the mud and the walls: a charge pins a player
+            // against a wall.)
+            radius = 76;
+            squash = 0.78;
             for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss_mud))
                 if (CInstance* m = InstanceHash::Find(id)) centre = At(m);
-        } else if (kind == kDungeonBoss) {
-            radius = 112;
-            for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boss_hole))
-                if (CInstance* h = InstanceHash::Find(id)) centre = At(h);
         }
         if (frame_ - turnAt_ > 150) {
             turnAt_ = frame_;
@@ -1265,16 +1924,24 @@ private:
         }
         const double at = std::atan2(me.y - centre.y, me.x - centre.x);
         goal = me;
+        // (The red forest's boss stands on a block: the shot is to its box's
+        // edge on the bot's side.)
+        const Point mid = Middle(main);
+        const auto seen = [&](Point q) {
+            const double d = std::max(Distance(q, mid), 1.0), in = kind == kRedForestBoss ? std::min(18.0, d) : 0;
+            return grid_.ClearShot(q, {mid.x + (q.x - mid.x) * in / d, mid.y + (q.y - mid.y) * in / d});
+        };
         for (int32_t k = 0; k < 24; ++k) {
             // Along the ring first, then ever farther round it either way.
             const double step = (k % 2 ? -1 : 1) * ((k + 1) / 2) * M_PI / 12;
             const double a = at + turn_ * 0.35 + step;
-            const Point q = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
-            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.ClearShot(q, Middle(main))) {
+            const Point q = {centre.x + radius * std::cos(a), centre.y + radius * squash * std::sin(a)};
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && seen(q)) {
                 goal = q;
                 break;
             }
         }
+        if (kind == kRedForestBoss) ForestWarden(main, me, goal);
         // A rock falls where its shadow is; a tail hurts at a touch.
         for (int32_t object : {int32_t(game::object::o_redforest_boss_projectile_shadow), kDungeonTail})
             for (int32_t id : gameharness::LiveInstances(object))
@@ -1297,10 +1964,643 @@ private:
                 goal = {me.x - vy / v * side * 40, me.y + vx / v * side * 40};
             }
         }
+        if (kind == kLakeBoss) LakeBossCharge(s.me, main, goal);
         lastBoss_ = b;
         seenBoss_ = true;
         return true;
     }
+    // --- The dried-out lake ---
+    // The lake's boss charges in a straight line at the spot its player
+    // stood on when the charge was set up, runs 10 to 20 pixels past it and
+    // brakes; it does not steer. The bot keeps out of the way the charge
+    // will run (from the boss to its end, the boss's width and its own
+    // apart), off the mud puddles that halve its speed, and as far from the
+    // boss as the room lets it, so the next charge, aimed at it afresh, has
+    // far to come.
+    void LakeBossCharge(CInstance* player, CInstance* boss, Point& goal) {
+        using script::Get;
+        const Point me = At(player);
+        const bool charging = script::Eq(Get(boss, var::state), 732) && !script::Gt(Get(boss, var::attack_wait), 0);
+        const double dir = Get(boss, var::dir) * M_PI / 180, spd = Get(boss, var::spd);
+        const double vx = std::cos(dir), vy = -std::sin(dir);
+        // The boxes touch: the way runs between their middles, as wide
+        // across as both boxes together measure across it, and a margin.
+        const Point mid = Middle(player), b = Middle(boss);
+        const Point lift = {mid.x - me.x, mid.y - me.y};
+        const InstanceBBox &pb = player->bbox, &bb = boss->bbox;
+        const double half = (bb.right - bb.left + pb.right - pb.left) / 2.0 * std::fabs(vy) +
+                            (bb.bottom - bb.top + pb.bottom - pb.top) / 2.0 * std::fabs(vx) + 8;
+        double ahead = 0;
+        if (charging) {
+            const double run = std::max(0.0, Get(boss, var::dist) - Distance({Get(boss, var::start_x), Get(boss, var::start_y)}, b));
+            const double top = std::max(spd, 3.4);
+            ahead = (script::Eq(Get(boss, var::slow_down), 1) ? 0 : run) + top * top / 0.4 + 12;
+        }
+        // How deep a spot lies in the charge's way (0 outside it).
+        const auto inWay = [&](Point q) {
+            if (!charging) return 0.0;
+            q = {q.x + lift.x, q.y + lift.y};
+            const double along = (q.x - b.x) * vx + (q.y - b.y) * vy;
+            const double across = std::fabs((q.x - b.x) * -vy + (q.y - b.y) * vx);
+            if (along < -half || along > ahead + half || across > half) return 0.0;
+            return half - across + 1;
+        };
+        const auto inMud = [](Point q) {
+            for (int32_t id : gameharness::LiveInstances(game::object::o_mud_puddle))
+                if (CInstance* m = InstanceHash::Find(id)) {
+                    m->RefreshBoundingBox();
+                    const InstanceBBox& r = m->bbox;
+                    if (q.x + 6 >= r.left && q.x - 6 <= r.right && q.y + 2 >= r.top && q.y - 2 <= r.bottom) return true;
+                }
+            return false;
+        };
+        const double nearBoss = Distance(me, b);
+        if (inWay(me) == 0 && inWay(goal) == 0 && nearBoss > 70 && !inMud(goal)) return;
+        double best = 1e18;
+        Point pick = goal;
+        for (double r : {12.0, 24.0, 40.0, 60.0})
+            for (int32_t k = 0; k < 16; ++k) {
+                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                // A straight walk there (the floor beyond a wall is no way).
+                bool walk = true;
+                for (double t = 4; t <= r && walk; t += 4) {
+                    const Point on = {me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r};
+                    walk = grid_.FreeAt(on) && !grid_.OnHazard(on);
+                }
+                if (!walk) continue;
+                // Room to step aside there: a spot against a wall is a trap.
+                int32_t room = 0;
+                for (int32_t j = 0; j < 8; ++j)
+                    room += grid_.FreeAt({q.x + 28 * std::cos(j * M_PI / 4), q.y + 28 * std::sin(j * M_PI / 4)});
+                // Out of the way first, soonest; then off the mud, with room, far from the boss.
+                const double cost = inWay(q) * 1000 + (inWay(me) > 0 ? r * 4 : 0) + (inMud(q) ? 300 : 0) +
+                                    (8 - room) * 30 - std::min(Distance(q, b), 100.0) + Distance(q, goal) * 0.2;
+                if (cost < best) {
+                    best = cost;
+                    pick = q;
+                }
+            }
+        goal = pick;
+    }
+    // The lake's dart thrower (enemy kind 15) aims at where its player
+    // stands, and its dart flies too fast to be stepped from at close
+    // range: a bot that would stand and shoot with one in sight walks to
+    // and fro across the thrower's line instead, turning every so often
+    // and at a wall.
+    void LakeStrafe(const Sight& s, Point me, Point& goal) {
+        if (unarmed || Distance(me, goal) > 3) return;
+        CInstance* thrower = nullptr;
+        for (CInstance* e : s.enemies)
+            if (script::Eq(script::Get(e, var::enemy_type), 15) && script::Gt(script::Get(e, var::enemy_lives), 0) &&
+                Distance(me, At(e)) < 220 && grid_.ClearShot(me, At(e)) &&
+                (!thrower || Distance(me, At(e)) < Distance(me, At(thrower))))
+                thrower = e;
+        if (!thrower) return;
+        const Point t = At(thrower);
+        const double d = std::max(Distance(me, t), 1.0);
+        if (frame_ - strafeAt_ > 45) {
+            strafeAt_ = frame_;
+            strafeSide_ = -strafeSide_;
+        }
+        for (int32_t tries = 0; tries < 2; ++tries) {
+            const Point q = {me.x - (me.y - t.y) / d * strafeSide_ * 24, me.y + (me.x - t.x) / d * strafeSide_ * 24};
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q) && grid_.FreeAt({(me.x + q.x) / 2, (me.y + q.y) / 2})) {
+                goal = q;
+                return;
+            }
+            strafeSide_ = -strafeSide_;
+            strafeAt_ = frame_;
+        }
+    }
+    int32_t strafeAt_ = 0;
+    double strafeSide_ = 1;
+
+    // --- The red forest ---------------------------------------------------
+    bool Forest() const { return script::Eq(script::GetGlobal(var::world_number), 2); }
+    // The creeper (enemy kind 12) sits still and can be hurt only while it
+    // lunges, and it lunges only at a player within 100 pixels in its sight:
+    // shots at it before push it off and nothing more. So the bot walks to
+    // a spot in its sight some 60 pixels off, holds fire till it lunges, then shoots it
+    // while backing away at an angle (each lunge ends where the player stood
+    // when it was aimed). Other foes in the open come first. False when no
+    // creeper is the one to deal with.
+    bool ForestCreeper(const Sight& s, Point me, CInstance*& target, Point& goal, bool& fire) {
+        using script::Eq;
+        using script::Get;
+        if (!Forest() || s.clear) return false;
+        const auto creeper = [](CInstance* e) { return e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12); };
+        const auto hurtable = [](CInstance* e) { return Eq(Get(e, var::can_take_damage), 1); };
+        if (target && !creeper(target)) return false;
+        CInstance* c = target && hurtable(target) ? target : nullptr;
+        if (!c) {
+            // A calm creeper waits: another foe in the open first, else the
+            // nearest foe, the creeper only when it is that one.
+            for (CInstance* e : s.enemies)
+                if (!creeper(e) && grid_.ClearShot(me, At(e))) {
+                    target = e;
+                    Aim(At(e));
+                    return false;
+                }
+            CInstance* near = Nearest(s.enemies, me);
+            if (!near) return false;
+            if (!creeper(near)) {
+                if (!target) return false;
+                target = nullptr;
+                goal = At(near);
+                fire = false;
+                return true;
+            }
+            c = near;
+        }
+        target = c;
+        const Point p = At(c);
+        const double d = std::max(Distance(me, p), 1.0);
+        Aim(p);
+        fire = hurtable(c) && grid_.ClearShot(me, p);
+        if (!hurtable(c)) {
+            // To a spot 45 to 80 pixels off it that it can see from its
+            // middle (a shot wants a wider way), then still till it comes.
+            const auto sees = [&](Point q) {
+                const double n = std::max(Distance(q, p), 1.0);
+                for (double t = 0; t <= n; t += 2)
+                    if (grid_.WallAt({q.x + (p.x - q.x) * t / n, q.y + (p.y - q.y) * t / n})) return false;
+                return true;
+            };
+            if (d >= 45 && d <= 80 && sees(me)) {
+                goal = me;
+                return true;
+            }
+            goal = p;
+            double best = 1e18;
+            for (double r : {60.0, 72.0})
+                for (int32_t k = 0; k < 16; ++k) {
+                    const Point q = {p.x + r * std::cos(k * M_PI / 8), p.y + r * std::sin(k * M_PI / 8)};
+                    if (const double cost = Distance(me, q); cost < best && grid_.FreeAt(q) && !grid_.OnHazard(q) && sees(q)) {
+                        best = cost;
+                        goal = q;
+                    }
+                }
+            return true;
+        }
+        // Lunging or hurt: away from it, turned aside, where the floor allows.
+        goal = me;
+        if (!Eq(Get(c, var::state), game::row::EnemyAttackState) && d > 40) return true;
+        const double away = std::atan2(me.y - p.y, me.x - p.x);
+        for (double turn : {0.9, -0.9, 0.4, -0.4, 1.5, -1.5, 0.0, 2.2, -2.2}) {
+            const double a = away + turn * (creeperTurn_ ? 1 : -1);
+            const Point q = {me.x + 36 * std::cos(a), me.y + 36 * std::sin(a)};
+            const Point half = {me.x + 18 * std::cos(a), me.y + 18 * std::sin(a)};
+            if (grid_.FreeAt(q) && grid_.FreeAt(half) && !grid_.OnHazard(q)) {
+                goal = q;
+                if (turn < 0) creeperTurn_ = !creeperTurn_;
+                break;
+            }
+        }
+        return true;
+    }
+    bool creeperTurn_ = true;
+    // The warden's crystals lie on five lines 72 degrees apart, from next to
+    // it to some 115 pixels out, and spin round it together: no spot of its
+    // small floor is out of their reach, but the middle between two lines
+    // is. So from the wind-up on (the lines are laid out then, unseen) the
+    // bot keeps to the middle of the gap it stands in (while the crystals
+    // are hidden, the nearest), a little ahead of the spin, some 66 pixels
+    // off the boss.
+    void ForestWarden(CInstance* boss, Point me, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        if (!Eq(Get(boss, var::attack_type), 0) || !Eq(Get(boss, var::attack_type_selected), 1) ||
+            Eq(Get(boss, var::attack_end), 1))
+            return;
+        const Point o = At(boss);
+        const auto dirTo = [&](Point p) { return std::atan2(-(p.y - o.y), p.x - o.x) * 180 / M_PI; };
+        wardenAngles_.clear();
+        double spin = 0;
+        for (int32_t id : gameharness::LiveInstances(game::object::o_redforest_boss_crystal))
+            if (CInstance* c = InstanceHash::Find(id); c && c->IsVisible() && Distance(At(c), o) > 24) {
+                wardenAngles_.push_back(dirTo(At(c)));
+                if (Eq(Get(c, var::set_pos), 1)) spin = Get(boss, var::crystal_angle_spd) * Get(c, var::angle_dir);
+            }
+        const bool seen = !wardenAngles_.empty();
+        if (!seen)
+            for (int32_t i = 0; i < 5; ++i) wardenAngles_.push_back(Get(boss, var::line_angle, i));
+        for (double& a : wardenAngles_) a = std::fmod(std::fmod(a, 360) + 360, 360);
+        std::sort(wardenAngles_.begin(), wardenAngles_.end());
+        // The gaps between neighbouring angles: the bot's own when it is a
+        // wide one, else the nearest wide one.
+        const double mine = std::fmod(dirTo(me) + 360, 360);
+        double best = 1e9, middle = mine;
+        const size_t n = wardenAngles_.size();
+        for (size_t k = 0; k < n; ++k) {
+            const double from = wardenAngles_[k], to = k + 1 < n ? wardenAngles_[k + 1] : wardenAngles_[0] + 360;
+            if (to - from < 36) continue;
+            const double rel = std::fmod(mine - from + 720, 360);
+            const double off = rel <= to - from ? 0 : std::min(rel - (to - from), 360 - rel);
+            if (off + (seen ? 0 : std::fabs(rel - (to - from) / 2) / 100) < best) {
+                best = off + (seen ? 0 : std::fabs(rel - (to - from) / 2) / 100);
+                middle = (from + to) / 2;
+            }
+        }
+        const double a = (middle + spin * 14) * M_PI / 180;
+        for (double r : {66.0, 58.0, 74.0, 50.0, 82.0}) {
+            const Point q = {o.x + r * std::cos(a), o.y - r * std::sin(a)};
+            if (grid_.FreeAt(q) && !grid_.OnHazard(q)) {
+                goal = q;
+                return;
+            }
+        }
+    }
+    std::vector<double> wardenAngles_;
+    // Every shot in flight near the bot, and the fan a hurt scarlet (kind 6)
+    // fires back along the way the shot that hurt it came when its hurt look
+    // ends, are followed a second ahead; the walk's keys are kept when no
+    // shot meets the player's box on that way, else the keys (one of the
+    // eight ways or none) whose way meets none, or meets one latest, nearest
+    // the walk's own way.
+    void ForestDodge(const Sight& s, Point me, std::vector<int32_t>& keys) {
+        using script::Eq;
+        using script::Get;
+        if (!Eq(Get(s.me, var::invincible), 0)) return;
+        constexpr int32_t kAhead = 32;
+        forestShots_.clear();
+        // `reach`: how near its middle comes to the player's box (or, with
+        // `feet`, to the player's origin) when it hurts; `life`: its steps left.
+        const auto add = [&](Point p, double dir, double spd, double reach = 5, int32_t life = kAhead, bool feet = false) {
+            const double vx = std::cos(dir * M_PI / 180) * spd, vy = -std::sin(dir * M_PI / 180) * spd;
+            // Coming nearer within the second, or near already.
+            const double cx = me.x - p.x, cy = me.y - p.y;
+            const double t = std::clamp((cx * vx + cy * vy) / std::max(spd * spd, 0.01), 0.0, double(kAhead));
+            if (std::hypot(p.x + vx * t - me.x, p.y + vy * t - me.y) > 70) return;
+            forestShots_.push_back({p, {vx, vy}, reach, life, feet});
+        };
+        // A lunging creeper goes on to the end of its lunge; a caster's
+        // strike point creeps at the player.
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12) && Eq(Get(e, var::attack_now), 1) &&
+                Eq(Get(e, var::stop_moving), 0)) {
+                const double done = Distance(At(e), {Get(e, var::a_start_x), Get(e, var::a_start_y)});
+                const double spd = std::max(Get(e, var::enemy_attack_spd), 0.5);
+                add(At(e), Get(e, var::dir), spd, 9, int32_t((Get(e, var::a_dist) - done) / spd) + 1);
+            }
+        for (CInstance* e : s.standing)
+            if (Eq(Get(e, var::enemy_type), 2) && Eq(Get(e, var::attack_now), 1)) {
+                const Point at = {Get(e, var::attack_x), Get(e, var::attack_y)};
+                add(at, std::atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, 0.8, 13, kAhead, true);
+            }
+        for (int32_t object : kShotsByDir)
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id); b && Distance(me, At(b)) < 160)
+                    add(At(b), Get(b, var::dir), Get(b, var::spd));
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 6) && Eq(Get(e, var::state), game::row::EnemyHitState) &&
+                Distance(me, At(e)) < 160) {
+                const double dir = Get(e, var::knockoff_dir_old);
+                for (double off : {-20.0, -20.0 / 3, 20.0 / 3}) add(At(e), dir + off, 3);
+            }
+        // So does a hurt crystal snail (kind 4): its ring of eight.
+        for (CInstance* e : s.enemies)
+            if (e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 4) && Eq(Get(e, var::state), game::row::EnemyHitState) &&
+                Distance(me, At(e)) < 120)
+                for (int32_t k = 0; k < 8; ++k) add(At(e), Get(e, var::knockoff_dir_old) - 180 + 45 * k, 2);
+        // A rock's shadow creeps after the player, and the rock lands on it.
+        for (int32_t id : gameharness::LiveInstances(game::object::o_redforest_boss_projectile_shadow))
+            if (CInstance* d = InstanceHash::Find(id); d && Distance(me, At(d)) < 90) {
+                const Point at = At(d);
+                add(at, std::atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, Distance(me, at) < 30 ? 1.07 : 1.6, 14, kAhead, true);
+            }
+        // The boss's crystals fly out, spin round it and come back: each is
+        // taken on from its last step (its turn and its pace out or in).
+        std::map<int32_t, Point> crystals;
+        CInstance* boss = Find(script::GetGlobal(var::boss_id));
+        for (int32_t id : boss ? gameharness::LiveInstances(game::object::o_redforest_boss_crystal) : std::vector<int32_t>{})
+            if (CInstance* c = InstanceHash::Find(id); c && c->IsVisible()) {
+                const Point p = At(c), o = At(boss);
+                crystals[id] = p;
+                const auto last = crystalsAt_.find(id);
+                if (last == crystalsAt_.end() || Distance(me, p) > 100) continue;
+                const double r = Distance(p, o), r0 = Distance(last->second, o);
+                const double turn = std::remainder(std::atan2(p.y - o.y, p.x - o.x) - std::atan2(last->second.y - o.y, last->second.x - o.x), 2 * M_PI);
+                forestShots_.push_back({p, {r - r0, turn}, 5, kAhead, false, o});
+            }
+        crystalsAt_ = std::move(crystals);
+        if (forestShots_.empty()) return;
+        const int32_t right = int32_t(script::GetGlobal(var::bind_key_right)), left = int32_t(script::GetGlobal(var::bind_key_left));
+        const int32_t down = int32_t(script::GetGlobal(var::bind_key_down)), up = int32_t(script::GetGlobal(var::bind_key_up));
+        const Point v0 = {Get(s.me, var::player_speed_x), Get(s.me, var::player_speed_y)};
+        // The first step a shot meets the player walking with these inputs; kAhead + 1: none.
+        const auto meets = [&](int32_t ix, int32_t iy, Point& end) {
+            Point q = me, v = v0;
+            const double len = std::hypot(ix, iy), speed = Get(s.me, var::player_speed);
+            for (int32_t t = 1; t <= kAhead; ++t) {
+                const int32_t in[2] = {ix, iy};
+                double* vel[2] = {&v.x, &v.y};
+                for (int32_t k = 0; k < 2; ++k) {
+                    double& w = *vel[k];
+                    if (in[k] != 0) {
+                        const double cap = speed * in[k] / len, next = w + in[k] * 0.4;
+                        w = std::fabs(next) < std::fabs(cap) ? next : cap;
+                    } else {
+                        w = w > 0 ? std::max(w - 0.15, 0.0) : std::min(w + 0.15, 0.0);
+                    }
+                }
+                if (grid_.FreeAt({q.x + v.x, q.y})) q.x += v.x;
+                if (grid_.FreeAt({q.x, q.y + v.y})) q.y += v.y;
+                for (const ForestShot& f : forestShots_) {
+                    const double r = f.reach;
+                    Point b = {f.p.x + f.v.x * std::min(t, f.life), f.p.y + f.v.y * std::min(t, f.life)};
+                    if (f.round) {
+                        const double a = std::atan2(f.p.y - f.o.y, f.p.x - f.o.x) + f.v.y * t;
+                        const double rr = std::max(Distance(f.p, f.o) + f.v.x * t, 0.0);
+                        b = {f.o.x + rr * std::cos(a), f.o.y + rr * std::sin(a)};
+                    }
+                    const bool meet = f.feet ? Distance(b, q) < r
+                                             : b.x > q.x - 6 - r && b.x < q.x + 5 + r && b.y > q.y - 8 - r && b.y < q.y + 5 + r;
+                    // (A shot ends at the first wall on its way.)
+                    if (meet && (f.feet || f.round || f.life < kAhead || grid_.ClearShot(f.p, b))) return t;
+                }
+            }
+            end = q;
+            return kAhead + 1;
+        };
+        int32_t wx = 0, wy = 0;
+        for (int32_t k : keys) {
+            wx += (k == right) - (k == left);
+            wy += (k == down) - (k == up);
+        }
+        Point end;
+        if (meets(wx, wy, end) > kAhead) return;
+        int32_t best = -1, bx = 0, by = 0;
+        double bestCost = 1e18;
+        for (int32_t iy = -1; iy <= 1; ++iy)
+            for (int32_t ix = -1; ix <= 1; ++ix) {
+                const int32_t t = meets(ix, iy, end);
+                // Later is better; then the walk's own way; then away from the walls.
+                const double turn = (ix == wx && iy == wy) ? 0 : (ix * wx + iy * wy > 0 ? 1 : (ix || iy ? 2 : 1.5));
+                const double cost = (kAhead + 1 - t) * 100 + turn * 10 + (grid_.FreeAt({end.x + 8 * ix, end.y + 8 * iy}) ? 0 : 5);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    best = t;
+                    bx = ix;
+                    by = iy;
+                }
+            }
+        if (best < 0) return;
+        keys.clear();
+        if (bx > 0) keys.push_back(right);
+        if (bx < 0) keys.push_back(left);
+        if (by > 0) keys.push_back(down);
+        if (by < 0) keys.push_back(up);
+    }
+    struct ForestShot {
+        Point p, v;  // where it is, its step
+        double reach;
+        int32_t life;
+        bool feet;
+        Point o;             // a crystal's: the boss it circles (v: its pace out, its turn)
+        bool round = false;
+        ForestShot(Point at, Point step, double r, int32_t l, bool f) : p(at), v(step), reach(r), life(l), feet(f) {}
+        ForestShot(Point at, Point step, double r, int32_t l, bool f, Point c)
+            : p(at), v(step), reach(r), life(l), feet(f), o(c), round(true) {}
+    };
+    std::vector<ForestShot> forestShots_;
+    std::map<int32_t, Point> crystalsAt_;  // where each crystal was a step ago
+
+    // --- The graveyard ---------------------------------------------------
+    // The bone king throws its bones straight out from where it stands: each
+    // flies to a wall, sinks in and comes back along the same line, so that
+    // line from the boss out to the wall stays deadly while the bone is out
+    // (once it has turned, only the part between it and the boss). A roll
+    // runs along the boss's heading. The bot holds a spot on a ring round
+    // the boss off every such line, with a clear shot, and walks there by a
+    // way that crosses none; otherwise it stands still, since the last bone
+    // of a throw is aimed ahead of a player on the move. False when the boss
+    // is not in the level.
+    struct DangerLine {
+        Point from, way;
+        double length, width;
+    };
+    bool GraveyardBoss(Point me, Point& goal) {
+        using script::Eq;
+        using script::Get;
+        CInstance* boss = nullptr;
+        for (int32_t id : gameharness::LiveInstances(kGraveyardBoss)) boss = InstanceHash::Find(id);
+        if (!boss) return false;
+        const Point b = At(boss), aimAt = Middle(boss);
+        Aim(aimAt);
+        boneLines_.clear();
+        for (int32_t id : gameharness::LiveInstances(game::object::o_graveyard_boss_bone))
+            if (CInstance* bone = InstanceHash::Find(id)) {
+                // (A bone on its way back flies on through the walls, past
+                // where the boss has gone.)
+                const Point p = At(bone);
+                const double a = Get(bone, var::dir) * M_PI / 180, d = Eq(Get(bone, var::go_back), 1) ? 0 : Distance(b, p);
+                const Point way = {std::cos(a), -std::sin(a)};
+                boneLines_.push_back({{p.x - way.x * d, p.y - way.y * d}, way, 1e9, 22});
+            }
+        // (State 683 is its attack; attack kind 0 the bone throw, else the roll.)
+        const bool rolling = Eq(Get(boss, var::state), 683) && !Eq(Get(boss, var::attack_type), 0);
+        // A roll wedged on a wall's corner, both its ways (to the arena's
+        // middle and to the player) meeting the wall: it goes on the player's
+        // way once that is free, so the bot stands where it is, far off.
+        if (!rolling || Distance(b, lastBoss_) > 0.3) rollingSince_ = frame_;
+        lastBoss_ = b;
+        const bool wedged = frame_ - rollingSince_ > 60;
+        // (Its wall test: a circle of 10 pixels where its step would take it,
+        // against the boxes of the walls, doors among them.)
+        wallsNear_.clear();
+        if (wedged)
+            for (int32_t id : gameharness::LiveInstances(kLevelObject))
+                if (CInstance* w = InstanceHash::Find(id)) {
+                    w->RefreshBoundingBox();
+                    if (Distance(Middle(w), b) < 80) wallsNear_.push_back(w->bbox);
+                }
+        const auto frees = [&](Point q) {
+            const double d = std::max(Distance(b, q), 1.0);
+            for (double t : {4.0, 8.0, 12.0}) {
+                const Point c = {b.x + (q.x - b.x) / d * t, b.y + (q.y - b.y) / d * t};
+                for (const InstanceBBox& w : wallsNear_) {
+                    const double nx = std::clamp(c.x, double(w.left), double(w.right) + 1);
+                    const double ny = std::clamp(c.y, double(w.top), double(w.bottom) + 1);
+                    if (std::hypot(c.x - nx, c.y - ny) < 11) return false;
+                }
+            }
+            return true;
+        };
+        // (A roll is met where the boss will be, at its top speed, till it
+        // next meets a wall; walls lie farther than a second's roll seldom.)
+        flying_.clear();
+        landing_.clear();
+        if (rolling && !wedged) {
+            const double a = Get(boss, var::dir) * M_PI / 180;
+            flying_.push_back({b, {std::cos(a), -std::sin(a)}, 1e9, Get(boss, var::roll_spd_max)});
+        }
+        const auto danger = [&](Point q) {
+            int32_t n = Distance(q, b) < (rolling ? 60 : 40);
+            for (const DangerLine& l : boneLines_) {
+                const double ahead = (q.x - l.from.x) * l.way.x + (q.y - l.from.y) * l.way.y;
+                const double across = std::fabs((q.x - l.from.x) * -l.way.y + (q.y - l.from.y) * l.way.x);
+                n += ahead > -14 && ahead < l.length && across < l.width;
+            }
+            return n;
+        };
+        // The lines a walk from here to q would cross.
+        const auto crossed = [&](Point q) {
+            int32_t n = 0;
+            const double d = Distance(me, q);
+            for (double t = 6; t < d; t += 6) n += danger({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d});
+            return n;
+        };
+        // (Spots are walked to straight: none behind a wall or a tomb.)
+        const auto straight = [&](Point q) {
+            const double d = Distance(me, q);
+            for (double t = 8; t < d; t += 4)
+                if (!grid_.FreeAt({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d})) return false;
+            return true;
+        };
+        const auto cost = [&](Point q) {
+            if (!grid_.FreeAt(q) || grid_.OnHazard(q) || !straight(q)) return 1e18;
+            const double r = Distance(q, b);
+            return danger(q) * 1e5 + crossed(q) * 300.0 + Meets(me, q, 30) * 1e4 + Distance(me, q) + std::fabs(r - (wedged ? 150 : 115)) * 0.3 +
+                   (grid_.ClearShot(q, aimAt) ? 0 : 120) + (wedged && !frees(q) ? 3000 : 0);
+        };
+        // The spot held keeps its place unless another is clearly better.
+        double best = bossSpotHeld_ ? cost(bossSpot_) - 20 : 1e18;
+        if (const double here = cost(me) - 10; here < best) {
+            best = here;
+            bossSpot_ = me;
+        }
+        const double from = std::atan2(me.y - b.y, me.x - b.x);
+        for (double r : {std::clamp(Distance(me, b), 80.0, 150.0), 100.0, 125.0, 150.0})
+            for (int32_t k = 0; k < 48; ++k) {
+                const double a = from + (k % 2 ? 1 : -1) * ((k + 1) / 2) * M_PI / 24;
+                const Point q = {b.x + r * std::cos(a), b.y + r * std::sin(a)};
+                if (const double c = cost(q); c < best) {
+                    best = c;
+                    bossSpot_ = q;
+                }
+            }
+        bossSpotHeld_ = best < 1e17;
+        if (bossSpotHeld_) goal = bossSpot_;
+        return true;
+    }
+    // The armoured charger (kind 1) dashes along the heading it took as its
+    // wind-up began, to the next wall: from the wind-up on, a spot beside
+    // that line, on the side first chosen.
+    void GraveyardCharge(const Sight& s, Point me, Point& goal) {
+        for (CInstance* e : s.enemies) {
+            if (e->objectIndex != kEnemy || !script::Eq(script::Get(e, var::enemy_type), 1)) continue;
+            if (!script::Eq(script::Get(e, var::state), game::row::EnemyAttackState)) {
+                chargeSide_.erase(e->id);
+                continue;
+            }
+            const Point p = At(e);
+            const double a = script::Get(e, var::dir) * M_PI / 180;
+            const Point u = {std::cos(a), -std::sin(a)}, n = {-u.y, u.x};
+            const double ahead = (me.x - p.x) * u.x + (me.y - p.y) * u.y;
+            const double across = (me.x - p.x) * n.x + (me.y - p.y) * n.y;
+            if (ahead < -12 || ahead > 320 || std::fabs(across) > 30) continue;
+            auto [it, fresh] = chargeSide_.try_emplace(e->id, across >= 0 ? 1.0 : -1.0);
+            const auto spot = [&](double side) {
+                const double along = std::max(ahead, 0.0);
+                return Point{p.x + u.x * along + n.x * side * 38, p.y + u.y * along + n.y * side * 38};
+            };
+            if (fresh && (!grid_.FreeAt(spot(it->second)) || grid_.OnHazard(spot(it->second)))) it->second = -it->second;
+            goal = spot(it->second);
+        }
+        if (chargeSide_.size() > 64) chargeSide_.clear();
+    }
+    // The graveyard foes' shots fly straight at their speed (the puffus's
+    // fizzle out 100 pixels from where they left the gun) and the worm's
+    // lob lands where the player stood: the walk toward the goal, or else a
+    // step aside, that none of them meets for a second from now, walking
+    // there and then standing.
+    void GraveyardShots(Point me, Point& goal) {
+        flying_.clear();
+        landing_.clear();
+        for (int32_t object : {game::object::o_fake_penguin_bullet, game::object::o_puffus_bullet})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (CInstance* b = InstanceHash::Find(id)) {
+                    const Point p = At(b);
+                    const double a = script::Get(b, var::dir) * M_PI / 180, v = script::Get(b, var::spd);
+                    const Point u = {std::cos(a), -std::sin(a)};
+                    if (Distance(me, p) > 170 || (me.x - p.x) * u.x + (me.y - p.y) * u.y < -24) continue;
+                    double range = 1e9;
+                    if (object == game::object::o_puffus_bullet)
+                        range = 100 - Distance(p, {script::Get(b, var::start_x), script::Get(b, var::start_y)});
+                    flying_.push_back({p, u, range, v});
+                }
+        for (int32_t id : gameharness::LiveInstances(game::object::o_worm_projectile))
+            if (CInstance* w = InstanceHash::Find(id)) landing_.push_back({script::Get(w, var::dest_x), script::Get(w, var::dest_y)});
+        if (flying_.empty() && landing_.empty()) return;
+        const auto meets = [&](Point q) { return Meets(me, q, 22); };
+        const double d = Distance(me, goal);
+        const Point first = d > 40 ? Point{me.x + (goal.x - me.x) * 40 / d, me.y + (goal.y - me.y) * 40 / d} : goal;
+        if (meets(first) == 0) return;
+        // (A step aside is walked straight: nothing in its way.)
+        // (Standing close by a wall, the first few pixels are not asked.)
+        const bool byWall = !grid_.FreeAt(me);
+        // (Through a hazard only when nothing else is clear of the shots.)
+        const auto open = [&](Point q) {
+            const double r = Distance(me, q);
+            int32_t wet = 0;
+            for (double t = byWall ? 12 : 4; t <= r; t += 4) {
+                const Point at = {me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r};
+                if (!grid_.FreeAt(at)) return -1;
+                wet += grid_.OnHazard(at);
+            }
+            return grid_.FreeAt(q) && !grid_.OnHazard(q) ? (wet > 0) * 500 : -1;
+        };
+        double best = meets(me) * 1000.0 + Distance(me, first) * 0.3;
+        Point spot = me;
+        // The step chosen a moment ago is kept while it stays clear.
+        if (frame_ - shotStepAt_ < 30 && open(shotStep_) >= 0 && meets(shotStep_) == 0) {
+            best = -1;
+            spot = shotStep_;
+        }
+        for (double r : {14.0, 26.0, 40.0})
+            for (int32_t k = 0; best >= 0 && k < 16; ++k) {
+                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                const int32_t way = open(q);
+                if (way < 0) continue;
+                if (const double c = meets(q) * 1000.0 + way + Distance(q, first) * 0.3 + r * 0.2; c < best) {
+                    best = c;
+                    spot = q;
+                }
+            }
+        if (best >= 0) {
+            shotStep_ = spot;
+            shotStepAt_ = frame_;
+        }
+        goal = spot;
+    }
+    // How often what flies (flying_: where, which way, how far yet, speed)
+    // comes within `reach` of a player walking from `me` to q and standing
+    // there, or q is where a lob lands, over the next second.
+    int32_t Meets(Point me, Point q, double reach) const {
+        int32_t n = 0;
+        for (const Point& l : landing_) n += Distance(q, l) < 26;
+        const double d = Distance(me, q);
+        for (int32_t t = 0; t <= 60; t += 2) {
+            const double walked = std::min(d, 1.6 * t);
+            const Point at = d < 1 ? me : Point{me.x + (q.x - me.x) * walked / d, me.y + (q.y - me.y) * walked / d};
+            for (const DangerLine& f : flying_) {
+                const double gone = std::min(f.width * t, f.length);
+                n += Distance(at, {f.from.x + f.way.x * gone, f.from.y + f.way.y * gone}) < reach;
+            }
+        }
+        return n;
+    }
+    std::vector<DangerLine> flying_;
+    std::vector<Point> landing_;
+    Point shotStep_;
+    int32_t shotStepAt_ = -100;
+    std::vector<DangerLine> boneLines_;
+    int32_t rollingSince_ = 0;  // since when a roll has not moved the boss
+    std::vector<InstanceBBox> wallsNear_;
+    Point bossSpot_;
+    bool bossSpotHeld_ = false;
+    std::map<int32_t, double> chargeSide_;  // per charger, the side of its line chosen
+
     // Whether the foe shot at has kept its lives for four seconds.
     bool Unhurt(CInstance* target, int32_t frame) {
         const double lives = script::Get(target, var::enemy_lives);
@@ -1311,9 +2611,13 @@ private:
         }
         return frame - shotSince_ > 240;
     }
+    bool holdSpot_ = false;  // the goal is a spot to stand still on (this step)
+    Point walkedFrom_;
     int32_t shotAt_ = -1, shotSince_ = 0;
     Point dodgeGoal_;
     int32_t dodgeHold_ = -1;
+    Point was_, speed_;  // where the player stood a frame ago, and how far it has come since
+    Point drift_;  // what pulls the player this frame besides its walk
     std::map<int32_t, Point> foesAt_;  // where each foe in sight stood a step ago
     double shotLives_ = 0;
     // Where each foe was last seen; the one to seek (Hidden) is the nearest
@@ -1373,6 +2677,16 @@ private:
 
     // The keys that walk the path toward `goal`.
     std::vector<int32_t> Walk(Point me, Point goal) {
+        const Point moved = {me.x - walkedFrom_.x, me.y - walkedFrom_.y};
+        walkedFrom_ = me;
+        // Holding a spot: the player glides on a little after the keys come
+        // up, so it is steered by where it is heading, not where it is.
+        if (holdSpot_ && Distance(me, goal) < 16) {
+            holdSpot_ = false;
+            const Point ahead = {me.x + moved.x * 5, me.y + moved.y * 5};
+            return Distance(ahead, goal) < 2 ? std::vector<int32_t>{} : KeysToward(ahead, goal);
+        }
+        holdSpot_ = false;
         if (Distance(me, goal) < 3) return {};
         if (Distance(goal, headwayGoal_) > 24 || Distance(me, goal) < headway_ - 8) {
             headwayGoal_ = goal;

@@ -1332,6 +1332,21 @@ TEST(GeneratorArt, LongLabelsTakeSmallCapitalsAndTheReturnKeyIsAnArrow) {
     EXPECT_NE(key.rgba, Art_Draw("label_81C43F_E", 16, 16, 0, 1, 0).rgba);
 }
 
+// The tutorial board centres the mouse (16 x 16) at (98, 28) and the
+// labels over its buttons (9 high, centred) at y 19: the mouse's body
+// starts below the labels' last row, and it is more than a round pad.
+TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheLabelsOverItsButtons) {
+    const Picture mouse = Art_Draw("mouse", 16, 16, 0, 1, 0);
+    int32_t top = 99, opaque = 0;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            if (mouse.Alpha(x, y)) top = std::min(top, y), ++opaque;
+    const int32_t mouseTop = 28 - 8 + top, labelsBottom = 19 - 4 + 9 - 1;
+    EXPECT_GT(mouseTop, labelsBottom);
+    EXPECT_GT(opaque, 60);
+    EXPECT_NE(mouse.rgba, Art_Draw("button_M", 16, 16, 0, 1, 0).rgba);
+}
+
 // The shop's eyes in the dark are two small eyes in the middle of their
 // picture, in the colour, a mood apart from each other, and letter no word;
 // the vanishing pair fades over its frames.

@@ -1476,3 +1476,60 @@ TEST(GamePlayedRun, TheBotFinishesTheRiftBossAndTheCreditsLeadBackToTheMainMenu)
 }
 
 }  // namespace played_run_test
+
+namespace played_run_test {
+
+// The bosses' fights on other seeds, run by hand: for each seed in
+// PLAYED_BOSS_SEEDS (nine digits each, comma-separated) a seeded run is sent
+// to the bosses of the areas in PLAYED_BOSS_AREAS (world numbers, the red
+// forest's when unset), with the lives topped up; one line per fight tells
+// the hits the bot took and when the boss fell. PLAYED_RUN_HITS adds a line
+// per hit: where the bot stood from the boss and the boss's attack then.
+// Without PLAYED_BOSS_SEEDS the test is skipped.
+TEST(GamePlayedRun, BossesOnTheSeedsGiven) {
+    const auto split = [](const char* text) {
+        std::vector<std::string> out;
+        std::stringstream in(text ? text : "");
+        for (std::string item; std::getline(in, item, ',');)
+            if (!item.empty()) out.push_back(item);
+        return out;
+    };
+    const std::vector<std::string> seeds = split(std::getenv("PLAYED_BOSS_SEEDS"));
+    if (seeds.empty()) GTEST_SKIP() << "set PLAYED_BOSS_SEEDS (nine digits each, comma-separated) to play them";
+    std::vector<int32_t> areas;
+    for (const std::string& a : split(std::getenv("PLAYED_BOSS_AREAS"))) areas.push_back(std::stoi(a));
+    if (areas.empty()) areas = {2};
+    for (const std::string& seed : seeds) {
+        ASSERT_EQ(seed.size(), 9u) << seed;
+        gameharness::GameHarness h;
+        gametest::UseGameTable(h);
+        BossVisit visit(h, areas);
+        visit.menus.seedDigits = seed;
+        h.WatchScript(game::row::HitPlayer, [&](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+            if (!std::getenv("PLAYED_RUN_HITS") || visit.fightFrom_ < 0 || gametest::Arg(argc, args, 0) != visit.bot_) return;
+            CInstance* me = Find(visit.bot_);
+            CInstance* boss = Find(script::GetGlobal(var::boss_id));
+            std::string line = "by " + std::to_string(self ? self->objectIndex : -1) + "/" +
+                               std::to_string(other ? other->objectIndex : -1) + " at " + std::to_string(h.FramesStarted() - 1);
+            if (me && boss) {
+                const Point p = At(me), o = At(boss);
+                line += " bot " + Num(std::round(p.x)) + "," + Num(std::round(p.y)) + " r " + Num(std::round(Distance(p, o))) +
+                        " a " + Num(std::round(std::atan2(-(p.y - o.y), p.x - o.x) * 180 / M_PI)) + " type " +
+                        Num(script::Get(boss, var::attack_type)) + " cycle " + Num(script::Get(boss, var::attack_cycle)) +
+                        " spin " + Num(script::Get(boss, var::crystal_angle_spd));
+            }
+            h.Report("bot hit " + line);
+        });
+        const int code = h.RunInChild(gametest::GeneratedDataFile(),
+                                      1500 + int32_t(areas.size()) * (BossVisit::kFight + BossVisit::kAfterDefeat + 600));
+        const size_t hits = Reported(h.report, "player hit").size();
+        const std::vector<std::string> defeats = Reported(h.report, "defeat ");
+        std::printf("seed %s: %zu player hits, %s\n", seed.c_str(), hits,
+                    defeats.empty() ? "not beaten" : ("defeat " + defeats[0]).c_str());
+        for (const std::string& l : Reported(h.report, "bot hit ")) std::printf("  hit %s\n", l.c_str());
+        std::fflush(stdout);
+        EXPECT_EQ(code, 0) << h.output;
+    }
+}
+
+}  // namespace played_run_test

@@ -60,6 +60,9 @@ struct SeedRun {
                 lastHit += "/" + name(by) + (by && by->objectIndex == kEnemy ? Num(script::Get(by, var::enemy_type)) : "") +
                            "/r" + Num(script::Get(other, var::circle_size_start));
             }
+            // A foe's touch names its kind.
+            if (other && other->objectIndex == kEnemy && self && self->objectIndex == kPlayerObject)
+                lastHit += Num(script::Get(other, var::enemy_type));
             ++hits[lastHit];
             if (std::getenv("PLAYED_RUN_HITS")) {
                 std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " trail";
@@ -78,12 +81,46 @@ struct SeedRun {
                             if (object == kTrap)
                                 if (CInstance* sp = Find(script::Get(z, var::spikes))) line += "/f" + Num(script::Get(sp, var::image_index));
                         }
+                // The swamp boss's attack and the foes close by.
+                for (int32_t id : gameharness::LiveInstances(game::object::o_swamp_boss))
+                    if (CInstance* b = InstanceHash::Find(id)) {
+                        line += " boss@" + Num(std::round(At(b).x)) + "," + Num(std::round(At(b).y)) + "/c" +
+                                Num(script::Get(b, var::attack_cycle)) + "/t" + Num(script::Get(b, var::attack_type)) + "/a" +
+                                Num(std::round(script::Get(b, var::attack_dir))) + "/h" + Num(script::Get(b, var::tongue_hook));
+                        if (CInstance* l = Find(script::Get(b, var::targeting_log)))
+                            line += "/log" + Num(std::round(At(l).x)) + "," + Num(std::round(At(l).y));
+                    }
+                for (int32_t id : gameharness::LiveInstances(game::object::o_spawner_egg))
+                    if (CInstance* e = InstanceHash::Find(id); e && Distance(At(e), me) < 100)
+                        line += " egg@" + Num(std::round(At(e).x)) + "," + Num(std::round(At(e).y)) + "/f" +
+                                Num(script::Get(e, var::image_index));
+                for (int32_t id : gameharness::LiveInstances(kEnemy))
+                    if (CInstance* e = InstanceHash::Find(id); e && Distance(At(e), me) < 60)
+                        line += " foe" + Num(script::Get(e, var::enemy_type)) + "@" + Num(std::round(At(e).x)) + "," +
+                                Num(std::round(At(e).y)) + "/l" + Num(script::Get(e, var::enemy_lives));
                 for (int32_t object : kShotsByDir)
                     for (int32_t id : gameharness::LiveInstances(object))
                         if (CInstance* b = InstanceHash::Find(id); b && Distance(At(b), me) < 80)
                             line += " shot " + std::to_string(object) + "@" + Num(std::round(At(b).x)) + "," +
                                     Num(std::round(At(b).y)) + "/d" + Num(script::Get(b, var::dir)) + "/s" +
                                     Num(script::Get(b, var::spd));
+                // The lake's bombs: where each lies, how fast and how far gone.
+                for (int32_t id : gameharness::LiveInstances(game::object::o_pinky_bullet))
+                    if (CInstance* b = InstanceHash::Find(id); b && Distance(At(b), me) < 80)
+                        line += " bomb@" + Num(std::round(At(b).x)) + "," + Num(std::round(At(b).y)) + "/d" +
+                                Num(std::round(script::Get(b, var::dir))) + "/s" + Num(script::Get(b, var::spd)) + "/t" +
+                                Num(script::Get(b, var::start_tick)) + Num(script::Get(b, var::end_tick));
+                // The lake's boss: where it is, its state and its charge.
+                for (int32_t id : gameharness::LiveInstances(game::object::o_driedoutlake_boss))
+                    if (CInstance* b = InstanceHash::Find(id))
+                        line += " boss@" + Num(std::round(At(b).x)) + "," + Num(std::round(At(b).y)) + "/st" +
+                                Num(script::Get(b, var::state)) + "/d" + Num(std::round(script::Get(b, var::dir))) + "/s" +
+                                Num(script::Get(b, var::spd)) + "/from" + Num(std::round(script::Get(b, var::start_x))) + "," +
+                                Num(std::round(script::Get(b, var::start_y))) + "/box" + [b] {
+                                    b->RefreshBoundingBox();
+                                    return std::to_string(b->bbox.left) + "," + std::to_string(b->bbox.top) + "," +
+                                           std::to_string(b->bbox.right) + "," + std::to_string(b->bbox.bottom);
+                                }();
                 h.Report(line);
             }
         });
@@ -182,7 +219,7 @@ struct SeedRun {
                 kills_ = Kills(area);
             }
             if (startedAt >= 0) {
-                levels.push_back(level);
+                levels.push_back(level + " @" + std::to_string(frame - startedAt));
                 levelAt = frame;
             }
             if (startedAt >= 0 && Gt(world, area)) return End(frame, "passed");

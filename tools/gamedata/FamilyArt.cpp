@@ -580,6 +580,21 @@ void DrawPad(Picture& pic, const std::string& text) {
     Art_Text(pic, text, (pic.width - tw) / 2, (pic.height - th) / 2, 1, small, 0xa0d0ff);
 }
 
+// The mouse of the tutorial's board: its body in the lower two thirds of
+// the picture, so that the labels centred over its two buttons stay clear
+// of it; the buttons parted by a line and a seam under them.
+void DrawMouse(Picture& pic) {
+    const int32_t w = pic.width, h = pic.height;
+    const double top = h / 3.0 - 1, cx = w / 2.0, rx = std::max(2.0, w * 0.32), ry = (h - top) / 2.0;
+    const double cy = top + ry;
+    Art_Ellipse(pic, cx, cy, rx, ry, 0xa0d0ff);
+    Art_Ellipse(pic, cx, cy, rx - 1, ry - 1, 0x283040);
+    const int32_t seam = int32_t(top + ry * 0.8);
+    for (int32_t x = int32_t(cx - rx) + 1; x < int32_t(cx + rx); ++x)
+        if (pic.Alpha(x, seam) != 0) pic.Set(x, seam, 0xa0d0ff);
+    for (int32_t y = int32_t(top) + 1; y < seam; ++y) pic.Set(int32_t(cx), y, 0xa0d0ff);
+}
+
 // A practice target: red and white rings on a round board standing on a
 // wooden post; the post's foot is the picture's bottom.
 void DrawTarget(Picture& pic) {
@@ -761,7 +776,7 @@ bool Lettered(const std::string& kind, const char* prefix, std::string& text, bo
 }  // namespace
 
 bool FamilyArt_IsKind(const std::string& kind) {
-    if (kind == "target" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
+    if (kind == "target" || kind == "mouse" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
     if (kind == "trapplate" || kind == "spikes") return true;
     if (kind == "eagle_stand" || kind == "eagle_fly" || kind == "eagle_talk") return true;
     if (kind == "hero_custom_portrait") return true;
@@ -847,6 +862,8 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawPad(pic, text);
     } else if (Lettered(kind, "logo_", text, true)) {
         DrawLogo(pic, text, frame, frames);
+    } else if (kind == "mouse") {
+        DrawMouse(pic);
     } else if (kind == "target") {
         DrawTarget(pic);
     } else if (kind == "coin") {

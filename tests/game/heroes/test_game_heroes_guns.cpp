@@ -246,8 +246,13 @@ CInstance* MyPlayer() {
 }
 
 // The movement key of the way (right, up, left, down) in which the player's
-// feet (12 x 7 round its origin, as the walls stop them) go farthest.
+// feet (12 x 7 round its origin, as the walls stop them) go farthest; a
+// living foe in the way ends it as a wall does (its touch would cut a slide
+// short with a hit).
 int32_t FreeWalk(CInstance* c, Point at) {
+    std::vector<Point> foes;
+    for (int32_t id : gameharness::LiveInstances(kEnemy))
+        if (CInstance* e = InstanceHash::Find(id); e && script::Gt(script::Get(e, var::enemy_lives), 0)) foes.push_back(At(e));
     using script::GetGlobal;
     const int32_t keys[4] = {int32_t(GetGlobal(var::bind_key_right)), int32_t(GetGlobal(var::bind_key_up)),
                              int32_t(GetGlobal(var::bind_key_left)), int32_t(GetGlobal(var::bind_key_down))};
@@ -260,7 +265,8 @@ int32_t FreeWalk(CInstance* c, Point at) {
             const double x = at.x + ways[k].x * d, y = at.y + ways[k].y * d;
             if (!script::Eq(script::BuiltinReal(c, c, builtin::collision_rectangle, x - 6, y - 1, x + 6, y + 6,
                                                 kLevelObject, 0, 1),
-                            -4))
+                            -4) ||
+                std::any_of(foes.begin(), foes.end(), [&](Point f) { return Distance(f, {x, y}) < 16; }))
                 break;
         }
         if (d > most) {

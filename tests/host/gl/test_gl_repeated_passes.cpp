@@ -1,0 +1,244 @@
+// Passes into a surface that repeat the last one: on a software rasterizer
+// the device leaves such a pass out (the surface already holds what it would
+// draw), and whatever changes the surface or anything the pass reads in
+// between makes it draw the pass again. The pixels are the same either way.
+#include <functional>
+#include <string>
+
+#include "tests/host/gl/GLTestSupport.h"
+
+namespace test_gl_repeated_passes {
+
+using gltest::GLDeviceTest;
+using gltest::Rgba;
+using gltest::Vertex;
+
+constexpr uint32_t kSide = 16;
+const uint32_t kBlue = Rgba(0, 0, 255, 255);
+const uint32_t kRed = Rgba(255, 0, 0, 255);
+
+class GLRepeatedPassTest : public GLDeviceTest {
+protected:
+    void SetUp() override {
+        GLDeviceTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        screen = MakeTarget(kSide, kSide);
+        screenView = target;
+        surface = MakeTarget(kSide, kSide);
+        surfaceTarget = target;
+        ASSERT_EQ(kGPU_OK, dev->CreateShaderResourceView(surface, &surfaceView));
+        Keep(surfaceView);
+        MakeSampled();
+        GPUTextureDesc d = TextureDesc(kSide, kSide, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
+        ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &depthTexture));
+        Keep(depthTexture);
+        ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depthTexture, &depth));
+        Keep(depth);
+        GPUBufferDesc vb;
+        vb.byteWidth = sizeof(Vertex) * 6 * 1000;
+        vb.usage = kUsage_Dynamic;
+        vb.bindFlags = kBind_VertexBuffer;
+        vb.cpuAccess = kCpuAccess_Write;
+        ASSERT_EQ(kGPU_OK, dev->CreateBuffer(vb, nullptr, &ring));
+        Keep(ring);
+        MakeTarget(1, 1);
+        idleView = target;
+        Bind(screenView, nullptr, kSide, kSide);
+    }
+
+    // A white 2 x 2 texture for the surface's pass to sample.
+    void MakeSampled() {
+        const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        const GPUTextureDesc d = TextureDesc(2, 2, kBind_ShaderResource);
+        GPUSubresourceData init{white, 8, 0};
+        ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, &init, &sampledTexture));
+        Keep(sampledTexture);
+        ASSERT_EQ(kGPU_OK, dev->CreateShaderResourceView(sampledTexture, &sampled));
+        Keep(sampled);
+    }
+
+    // A quad appended to the ring of vertices, as the engine's batches are
+    // (each draw's vertices where no draw waiting to be carried out reads).
+    void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
+        Vertex q[6];
+        GLDeviceTest::Quad(q, x0, y0, x1, y1, colour);
+        GPUMapped m;
+        ASSERT_EQ(kGPU_OK, dev->MapBuffer(ring, used ? kMap_WriteNoOverwrite : kMap_WriteDiscard, &m));
+        ASSERT_LT(used + sizeof q, size_t(sizeof(Vertex) * 6 * 1000));
+        std::memcpy(static_cast<uint8_t*>(m.data) + used, q, sizeof q);
+        dev->UnmapBuffer(ring);
+        dev->IASetVertexBuffer(ring, sizeof(Vertex), static_cast<uint32_t>(used));
+        dev->Draw(6, 0);
+        used += sizeof q;
+    }
+
+    // Leaving is out of reach of the general paths and of hardware.
+    bool LeavesOut() const { return dev->DriverType() == kDriver_Warp; }
+    // Passes left out so far: the open pass ends first.
+    int64_t LeftOut() {
+        dev->OMSetRenderTargets(1, &idleView, nullptr);
+        GLDeviceCounts counts;
+        EXPECT_TRUE(GLGPUDevice_ReadCounts(dev, &counts));
+        return counts.passesLeftOut;
+    }
+
+    // The surface's pass: cleared blue (and its depth cleared), a quad of
+    // `colour` over the sampled texture in the middle.
+    void SurfacePass(uint32_t colour) {
+        Bind(surfaceTarget, depth, kSide, kSide);
+        Clear(surfaceTarget, 0, 0, 1, 1);
+        dev->ClearDepthStencilView(depth, kClear_Depth | kClear_Stencil, 1.0f, 0);
+        dev->PSSetShaderResource(0, sampled);
+        Quad(4, 4, 12, 12, colour);
+    }
+    // The frame's other pass, which shows the surface.
+    void ScreenPass() {
+        Bind(screenView, nullptr, kSide, kSide);
+        Clear(screenView, 0, 0, 0, 1);
+        dev->PSSetShaderResource(0, surfaceView);
+        Quad(0, 0, kSide, kSide, 0xFFFFFFFFu);
+        dev->PSSetShaderResource(0, whiteView);
+    }
+    void Frame(uint32_t colour) {
+        SurfacePass(colour);
+        ScreenPass();
+    }
+
+    // The surface's pixels: blue around, `inside` in the middle; and the screen shows them.
+    void ExpectPass(uint32_t inside, const std::string& when) {
+        const std::vector<uint8_t> s = ReadBack(surface, kSide, kSide), w = ReadBack(screen, kSide, kSide);
+        EXPECT_EQ(kBlue, PixelAt(s, kSide, 0, 0)) << when;
+        EXPECT_EQ(kBlue, PixelAt(s, kSide, 15, 15)) << when;
+        EXPECT_EQ(inside, PixelAt(s, kSide, 4, 4)) << when;
+        EXPECT_EQ(inside, PixelAt(s, kSide, 11, 11)) << when;
+        EXPECT_EQ(kBlue, PixelAt(w, kSide, 0, 0)) << when;
+        EXPECT_EQ(inside, PixelAt(w, kSide, 8, 8)) << when;
+    }
+
+    DevTexture2D* screen = nullptr;
+    DevTargetView* screenView = nullptr;
+    DevTexture2D* surface = nullptr;
+    DevTargetView* surfaceTarget = nullptr;
+    DevShaderView* surfaceView = nullptr;
+    DevTexture2D* sampledTexture = nullptr;
+    DevShaderView* sampled = nullptr;
+    DevTexture2D* depthTexture = nullptr;
+    DevDepthView* depth = nullptr;
+    DevTargetView* idleView = nullptr;  // bound to end a pass
+    DevBuffer* ring = nullptr;
+    size_t used = 0;
+};
+
+// The same frame again and again: from the third its surface pass is left
+// out (the first gives nothing to compare with, the second the pass's
+// record), and the surface and the screen keep their pixels.
+TEST_F(GLRepeatedPassTest, RepeatedSurfacePassIsLeftOutAndItsPixelsStay) {
+    // The surface's pass from the third frame on, and the screen's, which
+    // shows the unchanged surface, as well.
+    for (int32_t frame = 1; frame <= 6; ++frame) {
+        Frame(kRed);
+        if (LeavesOut()) EXPECT_EQ(frame < 3 ? 0 : 2 * (frame - 2), LeftOut()) << "frame " << frame;
+    }
+    ExpectPass(kRed, "after six frames");
+    for (int32_t frame = 0; frame < 3; ++frame) Frame(kRed);
+    ExpectPass(kRed, "after nine frames");
+}
+
+// Whatever writes the surface, or changes what its pass reads, between two
+// such passes makes the next pass draw again: the surface shows the pass,
+// not the write.
+TEST_F(GLRepeatedPassTest, WritesBetweenRepeatedPassesDrawThePassAgain) {
+    const uint32_t green = Rgba(0, 255, 0, 255);
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        uint32_t inside;  // what the pass after it draws in the middle
+    };
+    const Case cases[] = {
+        {"an upload into the surface",
+         [&] {
+             const uint32_t texel = green;
+             GPUBox box{0, 0, 0, 1, 1, 1};
+             dev->UpdateSubresource(surface, 0, &box, &texel, 4);
+         },
+         kRed},
+        {"a copy into the surface",
+         [&] {
+             DevTexture2D* other = MakeTarget(kSide, kSide);
+             Clear(target, 0, 1, 0, 1);
+             Quad(0, 0, 1, 1, green);
+             GPUBox box{0, 0, 0, 1, 1, 1};
+             dev->CopySubresourceRegion(surface, 0, 0, other, &box);
+         },
+         kRed},
+        {"a draw into the surface outside such a pass",
+         [&] {
+             Bind(surfaceTarget, nullptr, kSide, kSide);
+             Quad(0, 0, 1, 1, green);
+         },
+         kRed},
+        {"a pass into another target nested in the surface's",
+         [&] {
+             Bind(surfaceTarget, depth, kSide, kSide);
+             Clear(surfaceTarget, 0, 0, 1, 1);
+             dev->ClearDepthStencilView(depth, kClear_Depth | kClear_Stencil, 1.0f, 0);
+             Bind(screenView, nullptr, kSide, kSide);
+             Bind(surfaceTarget, depth, kSide, kSide);
+             Quad(0, 0, 1, 1, green);
+         },
+         kRed},
+        {"a write into the depth texture",
+         [&] {
+             Bind(screenView, depth, kSide, kSide);
+             dev->ClearDepthStencilView(depth, kClear_Depth, 0.5f, 0);
+             Quad(0, 0, 1, 1, green);
+         },
+         kRed},
+        {"an upload into the texture the pass samples",
+         [&] {
+             const uint32_t texels[4] = {green, green, green, green};
+             dev->UpdateSubresource(sampledTexture, 0, nullptr, texels, 8);
+         },
+         Rgba(0, 0, 0, 255)},  // red quads over green texels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSampled();
+        for (int32_t frame = 0; frame < 3; ++frame) Frame(kRed);
+        const int64_t before = LeftOut();
+        c.write();
+        SurfacePass(kRed);
+        ScreenPass();
+        if (LeavesOut()) EXPECT_EQ(before, LeftOut());
+        ExpectPass(c.inside, c.name);
+    }
+}
+
+// A pass whose vertices, constants or states differ from the last one's is
+// drawn; one that does not clear first is drawn every time.
+TEST_F(GLRepeatedPassTest, ChangedOrUnclearedPassesAreDrawn) {
+    for (int32_t frame = 0; frame < 3; ++frame) Frame(kRed);
+    const int64_t before = LeftOut();
+    const uint32_t green = Rgba(0, 255, 0, 255);
+    Frame(green);
+    ExpectPass(green, "new vertex colours");
+    SetBlend(true, kBlend_Zero, kBlend_One, kBlend_Zero, kBlend_One);  // draws leave the surface as it is
+    Frame(green);
+    SetBlend(false, kBlend_One, kBlend_Zero, kBlend_One, kBlend_Zero);
+    {
+        const std::vector<uint8_t> s = ReadBack(surface, kSide, kSide);
+        EXPECT_EQ(kBlue, PixelAt(s, kSide, 8, 8)) << "a new blend state";
+    }
+    if (LeavesOut()) EXPECT_EQ(before, LeftOut());
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Bind(surfaceTarget, nullptr, kSide, kSide);
+        Quad(0, 0, 1, 1, Rgba(0, 0, 0, 255));
+        ScreenPass();
+    }
+    if (LeavesOut()) EXPECT_EQ(before, LeftOut());
+    const std::vector<uint8_t> s = ReadBack(surface, kSide, kSide);
+    EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(s, kSide, 0, 0));
+}
+
+}  // namespace test_gl_repeated_passes
