@@ -197,7 +197,8 @@ inline T Unaligned(const uint8_t* b) {
         if (__builtin_expect(n > 0 && static_cast<int64_t>(position) + n <= size, 1)) {
             buffer_fixed::EncodeReal<false>(t, value.real, data + position);
             position += n;
-            RaiseUsed(position);
+            // Within the size here: the used size only rises to the position.
+            if (position > usedSize) usedSize = position;
             return kBufferOk;
         }
     }

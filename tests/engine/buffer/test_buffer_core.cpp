@@ -412,6 +412,47 @@ TEST_F(BufferCore, StringsReadUpToTheTerminatorOrTheEnd) {
     EXPECT_EQ(g.ReadString(), nullptr);  // outside
 }
 
+// A read text is a new string of the bytes up to the terminator or the end,
+// whatever they are (multi-byte characters, invalid bytes), its length the
+// bytes' count, held once, the record and its text in one block; a copy
+// shares it; the value it replaces is released.
+TEST_F(BufferCore, ReadTextsAreNewStringsOfTheirBytes) {
+    const struct {
+        std::string bytes;  // written as they are, then read from 0
+        int32_t type;
+        std::string expected;
+    } cases[] = {
+        {std::string("abc\0def", 7), kBufferString, "abc"},
+        {std::string("\0x", 2), kBufferString, ""},
+        {"h\xC3\xA9llo \xE2\x82\xAC", kBufferText, "h\xC3\xA9llo \xE2\x82\xAC"},  // no terminator: to the end
+        {std::string("\xFF\xC3(\x80\0", 5), kBufferString, "\xFF\xC3(\x80"},
+        {std::string(600, 'q'), kBufferText, std::string(600, 'q')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Buffer_Standard b(static_cast<int32_t>(c.bytes.size()), kBufferFixed, 1);
+        std::memcpy(b.data, c.bytes.data(), c.bytes.size());
+        Value out("held before");
+        ASSERT_EQ(b.Read(c.type, out.v), kBufferOk);
+        ASSERT_EQ(out.v.Kind(), kKindString);
+        ASSERT_NE(out.v.str, nullptr);
+        EXPECT_EQ(std::string(out.v.str->text, static_cast<size_t>(out.v.str->length)), c.expected);
+        EXPECT_EQ(out.v.str->text[out.v.str->length], '\0');
+        EXPECT_EQ(out.v.str->refCount, 1);
+        EXPECT_TRUE(out.v.str->TextInline());
+        EXPECT_EQ(b.position, static_cast<int32_t>(c.expected.size()) + 1);
+        Value copy(out);
+        EXPECT_EQ(copy.v.str, out.v.str);
+        EXPECT_EQ(out.v.str->refCount, 2);
+        // A second read replaces the first result; the copy keeps it.
+        b.Seek(kBufferSeekStart, 0);
+        ASSERT_EQ(b.Read(c.type, out.v), kBufferOk);
+        EXPECT_NE(copy.v.str, out.v.str);
+        EXPECT_EQ(copy.v.str->refCount, 1);
+        EXPECT_EQ(Text(copy.v), Text(out.v));
+    }
+}
+
 TEST_F(BufferCore, ReadingOutsideGivesMinusThreeAndKeepsThePosition) {
     Buffer_Standard b(6, kBufferFixed, 1);
     b.Seek(kBufferSeekStart, 4);
