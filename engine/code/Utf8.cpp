@@ -455,10 +455,24 @@ char* UTF8_Replace(const char* text, const char* sub, const char* replacement, b
     // Room for the whole result at once where it cannot outgrow the text,
     // else for the text and an eighth: one block instead of a chain of growths.
     const size_t textBytes = static_cast<size_t>(end - text);
-    GrowBuffer_Reserve(out, replacementBytes <= std::strlen(sub) ? textBytes : textBytes + textBytes / 8);
+    const size_t subBytes = std::strlen(sub);
+    GrowBuffer_Reserve(out, replacementBytes <= subBytes ? textBytes : textBytes + textBytes / 8);
+    // A plain ASCII needle within a run of plain ASCII text: every byte is a
+    // code point, so a byte-wise search finds what the walk would, and a
+    // match cannot run past the run (its bytes would be plain too). The walk
+    // takes over at the run's end, where a longer sequence may begin.
+    const bool plainSub = static_cast<size_t>(subLength) == subBytes && UTF8_AsciiPrefix(sub, sub + subBytes, subLength) == subLength;
+    const char* plainEnd = nullptr;  // the end of the run of plain text that rest is in, once known
     for (;;) {
         int32_t index = -1;
-        const char* match = FindAt(rest, end, sub, subLength, index);
+        const char* match = nullptr;
+        if (plainSub) {
+            if (!plainEnd || rest > plainEnd) plainEnd = rest + UTF8_AsciiPrefix(rest, end, end - rest);
+            match = static_cast<const char*>(memmem(rest, static_cast<size_t>(plainEnd - rest), sub, subBytes));
+            if (!match && plainEnd < end) match = FindAt(plainEnd, end, sub, subLength, index);
+        } else {
+            match = FindAt(rest, end, sub, subLength, index);
+        }
         if (!match) break;
         GrowBuffer_Append(out, rest, static_cast<size_t>(match - rest));
         GrowBuffer_Append(out, replacement, replacementBytes);

@@ -362,6 +362,20 @@ TEST(Utf8, ReplaceFirstOrAllWithoutRescan) {
         {"aaaa", "aa", "b", true, "bb"},
         {"caf\xC3\xA9 caf\xC3\xA9", "\xC3\xA9", "e", true, "cafe cafe"},
         {"x\xE2\x82\xAC" "y", "\xE2\x82\xAC", "EUR", false, "xEURy"},
+        // A plain needle in runs of plain text between longer sequences.
+        {"ab\xC3\xA9" "ab\xC3\xA9" "ab", "ab", "-", true, "-\xC3\xA9-\xC3\xA9-"},
+        {"\xE2\x82\xAC" "oo", "o", "0", true, "\xE2\x82\xAC" "00"},
+        {"xyzzy", "zy", "Q", true, "xyzQ"},
+        {"the quick brown fox jumps over the lazy dog and the \xC3\xB6 quick brown fox again, once more over", "o",
+         "oe", true,
+         "the quick broewn foex jumps oever the lazy doeg and the \xC3\xB6 quick broewn foex again, oence moere oever"},
+        {"one two \xC3\xA9 one two one", "one", "1", false, "1 two \xC3\xA9 one two one"},
+        // Invalid bytes are stepped over as the walk reads them: a four-byte
+        // lead takes the next three bytes, a stray continuation byte the next
+        // one, a byte past the four-byte leads the next two.
+        {"\xF0" "abcab", "ab", "X", true, "\xF0" "abcX"},
+        {"a\x80" "aa", "a", "b", true, "b\x80" "ab"},
+        {"\xFF" "zzz", "z", "y", true, "\xFF" "zzy"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Take(UTF8_Replace(c.text, c.sub, c.replacement, c.all)), c.expected) << c.text << " " << c.sub;
