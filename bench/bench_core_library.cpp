@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,11 @@ public:
         pos_ = Routine("string_pos");
         copy_ = Routine("string_copy");
         replace_ = Routine("string_replace_all");
+        length_ = Routine("string_length");
+        charAt_ = Routine("string_char_at");
+        delete_ = Routine("string_delete");
+        insert_ = Routine("string_insert");
+        count_ = Routine("string_count");
         posArgs_[0].SetString("needle");
         posArgs_[1].SetString(text_.c_str());
         copyArgs_[0].SetString(text_.c_str());
@@ -121,24 +127,45 @@ public:
         replaceArgs_[0].SetString(text_.c_str());
         replaceArgs_[1].SetString(ReplacedOf(ascii));
         replaceArgs_[2].SetString("oe");
+        // The others at the same places: a character, a quarter cut out, a
+        // word put in, at the middle; the replaced character counted.
+        lengthArgs_[0].SetString(text_.c_str());
+        charAtArgs_[0].SetString(text_.c_str());
+        charAtArgs_[1].SetReal(static_cast<double>(bytes) / 2);
+        deleteArgs_[0].SetString(text_.c_str());
+        deleteArgs_[1].SetReal(static_cast<double>(bytes) / 4);
+        deleteArgs_[2].SetReal(static_cast<double>(bytes) / 4);
+        insertArgs_[0].SetString("needle");
+        insertArgs_[1].SetString(text_.c_str());
+        insertArgs_[2].SetReal(static_cast<double>(bytes) / 2);
+        countArgs_[0].SetString(ReplacedOf(ascii));
+        countArgs_[1].SetString(text_.c_str());
     }
     ~StringCalls() {
-        for (ScriptValue* block : {posArgs_, copyArgs_, replaceArgs_})
+        for (ScriptValue* block : {posArgs_, copyArgs_, replaceArgs_, lengthArgs_, charAtArgs_, deleteArgs_, insertArgs_,
+                                   countArgs_})
             for (int i = 0; i < 3; ++i) block[i].Free();
     }
     StringCalls(const StringCalls&) = delete;
     StringCalls& operator=(const StringCalls&) = delete;
 
-    bool Ready() const { return pos_ && copy_ && replace_; }
+    bool Ready() const { return pos_ && copy_ && replace_ && length_ && charAt_ && delete_ && insert_ && count_; }
     void Pos(ScriptValue& r) { pos_(r, nullptr, nullptr, 2, posArgs_); }
     void Copy(ScriptValue& r) { copy_(r, nullptr, nullptr, 3, copyArgs_); }
     void Replace(ScriptValue& r) { replace_(r, nullptr, nullptr, 3, replaceArgs_); }
+    void Length(ScriptValue& r) { length_(r, nullptr, nullptr, 1, lengthArgs_); }
+    void CharAt(ScriptValue& r) { charAt_(r, nullptr, nullptr, 2, charAtArgs_); }
+    void Delete(ScriptValue& r) { delete_(r, nullptr, nullptr, 3, deleteArgs_); }
+    void Insert(ScriptValue& r) { insert_(r, nullptr, nullptr, 3, insertArgs_); }
+    void Count(ScriptValue& r) { count_(r, nullptr, nullptr, 2, countArgs_); }
     const std::string& Text() const { return text_; }
 
 private:
     std::string text_;
-    BuiltinRoutine pos_ = nullptr, copy_ = nullptr, replace_ = nullptr;
-    ScriptValue posArgs_[3] = {}, copyArgs_[3] = {}, replaceArgs_[3] = {};
+    BuiltinRoutine pos_ = nullptr, copy_ = nullptr, replace_ = nullptr, length_ = nullptr, charAt_ = nullptr,
+                   delete_ = nullptr, insert_ = nullptr, count_ = nullptr;
+    ScriptValue posArgs_[3] = {}, copyArgs_[3] = {}, replaceArgs_[3] = {}, lengthArgs_[3] = {}, charAtArgs_[3] = {},
+                deleteArgs_[3] = {}, insertArgs_[3] = {}, countArgs_[3] = {};
 };
 
 template <void (StringCalls::*Call)(ScriptValue&)>
@@ -161,11 +188,21 @@ void RunBuiltin(benchmark::State& state) {
 void BM_StringPos(benchmark::State& state) { RunBuiltin<&StringCalls::Pos>(state); }
 void BM_StringCopy(benchmark::State& state) { RunBuiltin<&StringCalls::Copy>(state); }
 void BM_StringReplaceAll(benchmark::State& state) { RunBuiltin<&StringCalls::Replace>(state); }
+void BM_StringLength(benchmark::State& state) { RunBuiltin<&StringCalls::Length>(state); }
+void BM_StringCharAt(benchmark::State& state) { RunBuiltin<&StringCalls::CharAt>(state); }
+void BM_StringDelete(benchmark::State& state) { RunBuiltin<&StringCalls::Delete>(state); }
+void BM_StringInsert(benchmark::State& state) { RunBuiltin<&StringCalls::Insert>(state); }
+void BM_StringCount(benchmark::State& state) { RunBuiltin<&StringCalls::Count>(state); }
 // Arguments: the text's bytes, then 1 for plain ASCII, 0 for mixed UTF-8.
 #define STRING_BENCH(name) BENCHMARK(name)->ArgsProduct({{1024, 65536}, {1, 0}})
 STRING_BENCH(BM_StringPos);
 STRING_BENCH(BM_StringCopy);
 STRING_BENCH(BM_StringReplaceAll);
+STRING_BENCH(BM_StringLength);
+STRING_BENCH(BM_StringCharAt);
+STRING_BENCH(BM_StringDelete);
+STRING_BENCH(BM_StringInsert);
+STRING_BENCH(BM_StringCount);
 
 // Characters before `to`, counted as the built-ins count them: one per byte
 // that does not continue a sequence.
@@ -233,18 +270,114 @@ void StdReplaceAll(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
+template <bool kCount>
+void StdLength(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        const char* t = text.c_str();
+        benchmark::DoNotOptimize(t);
+        const size_t n = std::strlen(t);
+        benchmark::DoNotOptimize(kCount ? CountCharacters(t, t + n) : n);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+template <bool kCount>
+void StdCharAt(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+    const size_t half = static_cast<size_t>(state.range(0)) / 2;
+    const char* end = text.data() + text.size();
+    for (auto _ : state) {
+        size_t from = half - 1, n = 1;
+        if (kCount) {
+            const char* a = SkipCharacters(text.data(), end, half - 1);
+            from = static_cast<size_t>(a - text.data());
+            n = static_cast<size_t>(SkipCharacters(a, end, 1) - a);
+        }
+        std::string c = text.substr(from, n);
+        benchmark::DoNotOptimize(c.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+template <bool kCount>
+void StdDelete(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+    const size_t quarter = static_cast<size_t>(state.range(0)) / 4;
+    const char* end = text.data() + text.size();
+    for (auto _ : state) {
+        size_t from = quarter - 1, n = quarter;
+        if (kCount) {
+            const char* a = SkipCharacters(text.data(), end, quarter - 1);
+            from = static_cast<size_t>(a - text.data());
+            n = static_cast<size_t>(SkipCharacters(a, end, quarter) - a);
+        }
+        std::string out;
+        out.reserve(text.size() - n);
+        out.append(text, 0, from).append(text, from + n, std::string::npos);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+template <bool kCount>
+void StdInsert(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+    const std::string word = "needle";
+    const size_t half = static_cast<size_t>(state.range(0)) / 2;
+    const char* end = text.data() + text.size();
+    for (auto _ : state) {
+        size_t at = half - 1;
+        if (kCount) at = static_cast<size_t>(SkipCharacters(text.data(), end, half - 1) - text.data());
+        std::string out;
+        out.reserve(text.size() + word.size());
+        out.append(text, 0, at).append(word).append(text, at, std::string::npos);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+template <bool kCount>
+void StdCount(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+    const std::string sub = ReplacedOf(state.range(1) != 0);
+    for (auto _ : state) {
+        // Overlapping matches: every start is tried.
+        if (kCount) benchmark::DoNotOptimize(CountCharacters(text.data(), text.data() + text.size()));
+        size_t n = 0;
+        for (size_t at = text.find(sub); at != std::string::npos; at = text.find(sub, at + 1)) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
 void BM_StdFind(benchmark::State& state) { StdFind<false>(state); }
 void BM_StdSubstr(benchmark::State& state) { StdSubstr<false>(state); }
 void BM_StdReplaceAll(benchmark::State& state) { StdReplaceAll<false>(state); }
 void BM_CountedFind(benchmark::State& state) { StdFind<true>(state); }
 void BM_CountedSubstr(benchmark::State& state) { StdSubstr<true>(state); }
 void BM_CountedReplaceAll(benchmark::State& state) { StdReplaceAll<true>(state); }
+void BM_StdLength(benchmark::State& state) { StdLength<false>(state); }
+void BM_StdCharAt(benchmark::State& state) { StdCharAt<false>(state); }
+void BM_StdDelete(benchmark::State& state) { StdDelete<false>(state); }
+void BM_StdInsert(benchmark::State& state) { StdInsert<false>(state); }
+void BM_StdCount(benchmark::State& state) { StdCount<false>(state); }
+void BM_CountedLength(benchmark::State& state) { StdLength<true>(state); }
+void BM_CountedCharAt(benchmark::State& state) { StdCharAt<true>(state); }
+void BM_CountedDelete(benchmark::State& state) { StdDelete<true>(state); }
+void BM_CountedInsert(benchmark::State& state) { StdInsert<true>(state); }
+void BM_CountedCount(benchmark::State& state) { StdCount<true>(state); }
 STRING_BENCH(BM_StdFind);
 STRING_BENCH(BM_StdSubstr);
 STRING_BENCH(BM_StdReplaceAll);
 STRING_BENCH(BM_CountedFind);
 STRING_BENCH(BM_CountedSubstr);
 STRING_BENCH(BM_CountedReplaceAll);
+STRING_BENCH(BM_StdLength);
+STRING_BENCH(BM_StdCharAt);
+STRING_BENCH(BM_StdDelete);
+STRING_BENCH(BM_StdInsert);
+STRING_BENCH(BM_StdCount);
+STRING_BENCH(BM_CountedLength);
+STRING_BENCH(BM_CountedCharAt);
+STRING_BENCH(BM_CountedDelete);
+STRING_BENCH(BM_CountedInsert);
+STRING_BENCH(BM_CountedCount);
 
 }  // namespace
 
@@ -264,7 +397,12 @@ int main(int argc, char** argv) {
                     const char *label, *builtin, *bytes, *counted;
                 } rows[] = {{"string_pos", "BM_StringPos", "find", "BM_StdFind"},
                             {"string_copy", "BM_StringCopy", "substr", "BM_StdSubstr"},
-                            {"string_replace_all", "BM_StringReplaceAll", "find and append", "BM_StdReplaceAll"}};
+                            {"string_replace_all", "BM_StringReplaceAll", "find and append", "BM_StdReplaceAll"},
+                            {"string_length", "BM_StringLength", "strlen", "BM_StdLength"},
+                            {"string_char_at", "BM_StringCharAt", "one-byte substr", "BM_StdCharAt"},
+                            {"string_delete", "BM_StringDelete", "two appends", "BM_StdDelete"},
+                            {"string_insert", "BM_StringInsert", "three appends", "BM_StdInsert"},
+                            {"string_count", "BM_StringCount", "find from every hit", "BM_StdCount"}};
                 for (const auto& row : rows) {
                     const std::string counted = std::string("BM_Counted") + (row.counted + 6);
                     // string_pos has its own goal in bytes per second, below.

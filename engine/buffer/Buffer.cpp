@@ -166,8 +166,13 @@ inline void CopySmall(uint8_t* to, const uint8_t* from, int64_t n) {
     }
 }
 
-// out becomes the n bytes as a string.
+// out becomes the n bytes as a string: a read's result, so the record and
+// its text in one block (one allocation a read).
 void SetStringFromBytes(ScriptValue& out, const uint8_t* bytes, int64_t n) {
+    if (n < INT32_MAX) {
+        out.AdoptString(SharedString::CreateCopy(reinterpret_cast<const char*>(bytes), static_cast<int32_t>(n)));
+        return;
+    }
     SharedString prepared{};
     prepared.text = static_cast<char*>(MM_ALLOC(static_cast<size_t>(n) + 1, false));
     if (prepared.text) {

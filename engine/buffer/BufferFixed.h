@@ -34,9 +34,20 @@ inline int32_t TruncateLow32(double d) { return Int64_Low32(Truncate(d)); }
 
 inline int32_t Size(int32_t t) { return t >= kBufferTypeFirst && t <= kBufferTypeLast ? kSizes[t] : 0; }
 
+// The bytes of the types the inline paths take, 0 for the others: those of
+// no fixed size, and buffer_f16, whose conversion is a call (kept off the
+// inline paths so that they make none and a caller's loop keeps its registers).
+inline constexpr int8_t kInlineSizes[kBufferTypeLast + 1] = {0, 1, 1, 2, 2, 4, 4, 0, 4, 8, 1, 0, 8, 0};
+inline int32_t InlineSize(int32_t t) {
+    const uint32_t u = static_cast<uint32_t>(t);
+    return u <= static_cast<uint32_t>(kBufferTypeLast) ? kInlineSizes[u] : 0;
+}
+
 // The bytes of a number as Write encodes it, stored at `out` (any address);
 // their count, 0 for the texts and unknown types. Converted by the same
-// rules as the argument getters.
+// rules as the argument getters. Without kHalf, buffer_f16 counts as unknown
+// (the inline write, which makes no call).
+template <bool kHalf = true>
 [[gnu::always_inline]] inline int32_t EncodeReal(int32_t type, double d, uint8_t* out) {
     switch (type) {
         case kBufferU8:
@@ -59,6 +70,7 @@ inline int32_t Size(int32_t t) { return t >= kBufferTypeFirst && t <= kBufferTyp
             return 4;
         }
         case kBufferF16: {
+            if constexpr (!kHalf) return 0;
             const uint16_t x = Half_FromFloat(std::bit_cast<uint32_t>(static_cast<float>(d)));
             std::memcpy(out, &x, 2);
             return 2;
@@ -129,15 +141,64 @@ inline T Unaligned(const uint8_t* b) {
     }
 }
 
+// DecodeFixed into a value that holds nothing to release, for the types of
+// kInlineSizes: plain stores, no call.
+[[gnu::always_inline]] inline void DecodePlain(int32_t type, const uint8_t* b, ScriptValue& out) {
+    uint32_t kind = kKindInt32;
+    int64_t i = 0;
+    double d = 0.0;
+    switch (type) {
+        case kBufferU8:
+        case kBufferBool:
+            i = b[0];
+            break;
+        case kBufferS8:
+            i = static_cast<int8_t>(b[0]);
+            break;
+        case kBufferU16:
+            i = Unaligned<uint16_t>(b);
+            break;
+        case kBufferS16:
+            i = Unaligned<int16_t>(b);
+            break;
+        case kBufferU32:
+            i = Unaligned<uint32_t>(b);
+            kind = kKindInt64;
+            break;
+        case kBufferS32:
+            i = Unaligned<int32_t>(b);
+            break;
+        case kBufferF32:
+            d = Unaligned<float>(b);
+            kind = kKindReal;
+            break;
+        case kBufferF64:
+            d = Unaligned<double>(b);
+            kind = kKindReal;
+            break;
+        default:  // kBufferU64
+            i = Unaligned<int64_t>(b);
+            kind = kKindInt64;
+            break;
+    }
+    if (kind == kKindReal)
+        out.real = d;
+    else
+        out.i64 = i;
+    out.flags = 0;
+    out.kind = kind;
+}
+
 }  // namespace buffer_fixed
 
 [[gnu::always_inline]] inline int32_t IBuffer::Write(int32_t t, const ScriptValue& value) {
     if (__builtin_expect(value.kind == kKindReal && alignment == 1 && type != kBufferWrap, 1)) {
-        const int32_t n = buffer_fixed::Size(t);
+        const int32_t n = buffer_fixed::InlineSize(t);
         if (__builtin_expect(n > 0 && static_cast<int64_t>(position) + n <= size, 1)) {
-            buffer_fixed::EncodeReal(t, value.real, data + position);
+            buffer_fixed::EncodeReal<false>(t, value.real, data + position);
             position += n;
-            RaiseUsed(position);
+            // Within the size here: the used size only rises to the position.
+            if (position > usedSize) usedSize = position;
             return kBufferOk;
         }
     }
@@ -145,10 +206,10 @@ inline T Unaligned(const uint8_t* b) {
 }
 
 [[gnu::always_inline]] inline int32_t IBuffer::Read(int32_t t, ScriptValue& out) {
-    if (__builtin_expect(alignment == 1 && type != kBufferWrap, 1)) {
-        const int32_t n = buffer_fixed::Size(t);
+    if (__builtin_expect(alignment == 1 && type != kBufferWrap && ScriptValue_HoldsNothingFast(out.kind), 1)) {
+        const int32_t n = buffer_fixed::InlineSize(t);
         if (__builtin_expect(n > 0 && static_cast<int64_t>(position) + n <= size, 1)) {
-            buffer_fixed::DecodeFixed(t, data + position, out);
+            buffer_fixed::DecodePlain(t, data + position, out);
             position += n;
             return kBufferOk;
         }

@@ -172,9 +172,30 @@ SharedString* SharedString::InitWithLength(int32_t n) {
     return this;
 }
 
+SharedString* SharedString::CreateWithText(int32_t n) {
+    if (n < 0) n = 0;
+    auto* s = static_cast<SharedString*>(MM_ALLOC(sizeof(SharedString) + static_cast<size_t>(n) + 1, false));
+    if (!s) return nullptr;
+    s->text = reinterpret_cast<char*>(s + 1);
+    s->text[n] = '\0';
+    s->refCount = 1;
+    s->length = n;
+    return s;
+}
+
+SharedString* SharedString::CreateCopy(const char* source, int32_t n) {
+    SharedString* s = CreateWithText(n);
+    if (s && n > 0) std::memcpy(s->text, source, static_cast<size_t>(n));
+    return s;
+}
+
 void SharedString::Release() {
     MemoryManagerLock lock;
     if (RefCount_Decrement(refCount) == 1) {
+        if (TextInline()) {
+            MM_FREE(this);
+            return;
+        }
         MM_FREE(text);
         text = nullptr;
         length = 0;
@@ -290,6 +311,13 @@ void ScriptValue::SetStringRecord(const SharedString* prepared) {
     flags = 0;
     kind = kKindString;
     str = s;
+}
+
+void ScriptValue::AdoptString(SharedString* record) {
+    Free();
+    flags = 0;
+    kind = kKindString;
+    str = record;
 }
 
 void ScriptValue::SetOwnedNative(NativeObject* object) {

@@ -109,8 +109,11 @@ inline NativeObject::~NativeObject() = default;
 // ---------------------------------------------------------------------------
 // Shared strings
 
-// One record per distinct string payload. The record comes from the general
-// heap, its text from the memory manager.
+// One record per distinct string payload. A record from Create comes from the
+// general heap and its text from the memory manager; one from CreateWithText
+// is a single memory-manager block with the text right after the record (a
+// result then costs one allocation). The text pointer of a record is never
+// changed once it holds text.
 struct SharedString {
     char* text;        // NUL-terminated; may be null
     int32_t refCount;  // values holding the record
@@ -118,6 +121,14 @@ struct SharedString {
 
     // A new record from the general heap, all fields zero (null on exhaustion).
     static SharedString* Create();
+    // A record and its text block of n+1 bytes in one block, the n bytes for
+    // the caller to fill (terminated at n); refcount 1. A negative n counts as
+    // 0. Null on exhaustion.
+    static SharedString* CreateWithText(int32_t n);
+    // CreateWithText holding a copy of the n bytes at source.
+    static SharedString* CreateCopy(const char* source, int32_t n);
+    // True when the text lives in the record's own block.
+    bool TextInline() const { return text == reinterpret_cast<const char*>(this + 1); }
 
     // Copies the text (may be null); refcount 1. Returns this record.
     SharedString* Init(const char* source);
@@ -270,6 +281,7 @@ struct ScriptValue {
     const char* GetStringText() const { return (Kind() == kKindString && str) ? str->text : nullptr; }
     void SetString(const char* text);                 // releases first; copies text (may be null)
     void SetStringRecord(const SharedString* prepared);  // releases first; takes over prepared->text
+    void AdoptString(SharedString* record);              // releases first; takes over the caller's reference
     void SetNewString(const char* text);              // on raw storage; copies text
 
     // Plain stores; each releases the old content first and clears the flags.

@@ -164,6 +164,24 @@ __attribute__((target("avx2"))) int64_t PlainBlocksWide(const char* p, int64_t l
     }
     return run;
 }
+// UTF8_AsciiPrefix for a limit of 32 or more, 32 bytes a load to the limit.
+// One bit per byte of the 32 at p: set where the byte is plain (above 0 as a signed byte).
+__attribute__((target("avx2"), always_inline)) inline uint32_t PlainMask32(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(v, _mm256_setzero_si256())));
+}
+__attribute__((target("avx2"))) int64_t AsciiPrefixWide(const char* text, int64_t limit) {
+    int64_t run = limit >= 128 ? PlainBlocksWide(text, limit) : 0;
+    for (; limit - run >= 32; run += 32) {
+        const uint32_t mask = PlainMask32(text + run);
+        if (mask != 0xFFFFFFFFu) return run + __builtin_ctz(~mask);
+    }
+    if (run == limit) return run;
+    // One block ending at the limit, its bytes before the run already known to be plain.
+    const int64_t at = limit - 32;
+    const uint32_t mask = PlainMask32(text + at) | ((1u << (run - at)) - 1u);
+    return mask == 0xFFFFFFFFu ? limit : at + __builtin_ctz(~mask);
+}
 #endif
 
 // Bytes from p, in whole blocks before end and at most limit, that are plain
@@ -232,7 +250,7 @@ int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit) {
     if (limit > end - text) limit = end - text;
     int64_t run = 0;
 #if defined(__x86_64__)
-    if (kWideBlocks && limit >= 256) run = PlainBlocksWide(text, limit);
+    if (kWideBlocks && limit >= 32) return AsciiPrefixWide(text, limit);
 #endif
 #if defined(__SSE2__)
     // A byte is plain when it is above 0 as a signed byte: one compare per
@@ -263,6 +281,63 @@ int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit) {
 #endif
     while (run < limit && static_cast<signed char>(text[run]) > 0) ++run;
     return run;
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// UTF8_CopyPlain for 32 bytes or more: whole 128-byte blocks, then 32 bytes a
+// load, the last load ending at n.
+// The 32 bytes at from copied to to; returned for the test.
+__attribute__((target("avx2"), always_inline)) inline __m256i Copy32(char* to, const char* from) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
+    return v;
+}
+// True when all 32 bytes are plain: above 0 as signed bytes.
+__attribute__((target("avx2"), always_inline)) inline bool AllPlain32(__m256i v) {
+    return _mm256_movemask_epi8(_mm256_cmpgt_epi8(v, _mm256_setzero_si256())) == -1;
+}
+__attribute__((target("avx2"))) bool CopyPlainWide(char* out, const char* text, int64_t n) {
+    int64_t run = 0;
+    for (; n - run >= 128; run += 128) {
+        const __m256i a = Copy32(out + run, text + run), b = Copy32(out + run + 32, text + run + 32);
+        const __m256i c = Copy32(out + run + 64, text + run + 64), d = Copy32(out + run + 96, text + run + 96);
+        // The signed minimum of the bytes is above 0 exactly when every byte is.
+        if (!AllPlain32(_mm256_min_epi8(_mm256_min_epi8(a, b), _mm256_min_epi8(c, d)))) return false;
+    }
+    for (; n - run >= 32; run += 32)
+        if (!AllPlain32(Copy32(out + run, text + run))) return false;
+    return run == n || AllPlain32(Copy32(out + n - 32, text + n - 32));
+}
+
+}  // namespace
+#endif
+
+bool UTF8_CopyPlain(char* out, const char* text, int64_t n) {
+    int64_t run = 0;
+#if defined(__x86_64__)
+    if (kWideBlocks && n >= 32) return CopyPlainWide(out, text, n);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Sixteen bytes copied and tested; false at the first block with a byte that is not plain.
+    const auto copy16 = [zero, out, text](int64_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+        return _mm_movemask_epi8(_mm_cmpgt_epi8(v, zero)) == 0xFFFF;
+    };
+    for (; n - run >= 16; run += 16)
+        if (!copy16(run)) return false;
+    // The last bytes: one block ending at n (its first bytes again).
+    if (run < n && n >= 16) return copy16(n - 16);
+#endif
+    bool plain = true;
+    for (; run < n; ++run) {
+        out[run] = text[run];
+        plain &= static_cast<signed char>(text[run]) > 0;
+    }
+    return plain;
 }
 
 int UTF8_CompareN(const char* text, const char* other, int32_t n) {
@@ -377,9 +452,27 @@ char* UTF8_Replace(const char* text, const char* sub, const char* replacement, b
     GrowBuffer out;
     const char* rest = text;
     const char* end = EndOf(text);
+    // Room for the whole result at once where it cannot outgrow the text,
+    // else for the text and an eighth: one block instead of a chain of growths.
+    const size_t textBytes = static_cast<size_t>(end - text);
+    const size_t subBytes = std::strlen(sub);
+    GrowBuffer_Reserve(out, replacementBytes <= subBytes ? textBytes : textBytes + textBytes / 8);
+    // A plain ASCII needle within a run of plain ASCII text: every byte is a
+    // code point, so a byte-wise search finds what the walk would, and a
+    // match cannot run past the run (its bytes would be plain too). The walk
+    // takes over at the run's end, where a longer sequence may begin.
+    const bool plainSub = static_cast<size_t>(subLength) == subBytes && UTF8_AsciiPrefix(sub, sub + subBytes, subLength) == subLength;
+    const char* plainEnd = nullptr;  // the end of the run of plain text that rest is in, once known
     for (;;) {
         int32_t index = -1;
-        const char* match = FindAt(rest, end, sub, subLength, index);
+        const char* match = nullptr;
+        if (plainSub) {
+            if (!plainEnd || rest > plainEnd) plainEnd = rest + UTF8_AsciiPrefix(rest, end, end - rest);
+            match = static_cast<const char*>(memmem(rest, static_cast<size_t>(plainEnd - rest), sub, subBytes));
+            if (!match && plainEnd < end) match = FindAt(plainEnd, end, sub, subLength, index);
+        } else {
+            match = FindAt(rest, end, sub, subLength, index);
+        }
         if (!match) break;
         GrowBuffer_Append(out, rest, static_cast<size_t>(match - rest));
         GrowBuffer_Append(out, replacement, replacementBytes);

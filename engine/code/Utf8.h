@@ -48,6 +48,10 @@ const char* UTF8_Skip(const char* text, const char* end, int64_t n);
 // end, are plain ASCII characters (1 to 127): each is one code point, so
 // below that count a code-point position is a byte offset.
 int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit);
+// Copies n bytes from text to out (which do not overlap) and tells whether
+// all of them are plain ASCII characters (1 to 127); when not, out holds an
+// unspecified part of them. One pass where a scan and a copy would take two.
+bool UTF8_CopyPlain(char* out, const char* text, int64_t n);
 // Compares up to n code points: 0 when n of them match, else the difference
 // of the first differing code points (a text that ends first differs).
 int UTF8_CompareN(const char* text, const char* other, int32_t n);

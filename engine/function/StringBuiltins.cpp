@@ -38,8 +38,21 @@ char* NewBytes(const char* from, size_t n) {
     return block;
 }
 
-void SetBytes(ScriptValue& result, const char* from, size_t n) { SetOwnedText(result, NewBytes(from, n), n); }
+// The result holds a copy of the bytes [from, from + n): the record and its
+// text in one block.
+void SetBytes(ScriptValue& result, const char* from, size_t n) {
+    if (n >= static_cast<size_t>(INT32_MAX)) {
+        SetOwnedText(result, NewBytes(from, n), n);
+        return;
+    }
+    result.AdoptString(SharedString::CreateCopy(from, static_cast<int32_t>(n)));
+}
 void SetEmpty(ScriptValue& result) { SetBytes(result, "", 0); }
+// A record of n bytes for the caller to fill (terminated at n), its text in
+// the same block; null past the int32 lengths or on exhaustion.
+SharedString* NewResult(size_t n) {
+    return n < static_cast<size_t>(INT32_MAX) ? SharedString::CreateWithText(static_cast<int32_t>(n)) : nullptr;
+}
 
 // A position or count argument: truncated toward zero in 64 bits, so a huge
 // number clips instead of wrapping into a small one; NaN counts as 0.
@@ -72,9 +85,16 @@ const char* TextEnd(const ScriptValue* args, int n, const char* text) {
     return text + std::strlen(text);
 }
 
+// n code points on from text (clipped at the end): a plain ASCII start is
+// as many bytes, found in one scan; the rest is walked.
+const char* SkipCharacters(const char* text, const char* end, int64_t n) {
+    const int64_t plain = UTF8_AsciiPrefix(text, end, n);
+    return plain == n ? text + plain : UTF8_Skip(text + plain, end, n - plain);
+}
+
 // The text at code-point position (from 1; below 1 counts as 1).
 const char* AtPosition(const char* text, const char* end, int64_t position) {
-    return UTF8_Skip(text, end, position < 1 ? 0 : position - 1);
+    return SkipCharacters(text, end, position < 1 ? 0 : position - 1);
 }
 
 // Keeps the code points the test accepts.
@@ -184,7 +204,10 @@ BUILTIN_STRING(F_Ord) {
 
 BUILTIN_STRING(F_StringLength) {
     (void)self, (void)other, (void)argc;
-    result.SetReal(static_cast<double>(UTF8_Length(Arg_GetString(args, 0))));
+    // A plain ASCII start counts a character a byte; the rest is walked.
+    const char* text = TextArg(args, 0);
+    const int64_t plain = UTF8_AsciiPrefix(text, TextEnd(args, 0, text), INT64_MAX);
+    result.SetReal(static_cast<double>(plain + UTF8_Length(text + plain)));
 }
 
 BUILTIN_STRING(F_StringPos) {
@@ -200,22 +223,29 @@ BUILTIN_STRING(F_StringCopy) {
     const char* end = TextEnd(args, 0, text);
     const int64_t position = ArgWhole(args, 1);
     const int64_t count = ArgWhole(args, 2);
-    // Where the text is plain ASCII up to the part's end (or to its own end),
-    // positions are byte offsets: one scan, no counting.
+    // Where the text before the part is plain ASCII (or the text ends there),
+    // the position is a byte offset: one scan, no counting.
     const int64_t skip = position < 1 ? 0 : position - 1;
-    const int64_t want = skip + (count > 0 ? count : 0);
-    const int64_t plain = UTF8_AsciiPrefix(text, end, want);
-    const char* from;
-    const char* to;
-    if (plain == want || text + plain == end) {
-        from = text + (skip < plain ? skip : plain);
-        to = text + plain;
-    } else {
-        from = AtPosition(text, end, position);
-        to = UTF8_Skip(from, end, count);
+    const int64_t plain = UTF8_AsciiPrefix(text, end, skip);
+    const char* from = plain == skip || text + plain == end ? text + plain : AtPosition(text, end, position);
+    const bool shareable = from == text && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text;
+    // A part of plain ASCII is as many bytes as characters: it is copied and
+    // checked in one pass, and walked only when the check fails. (A part that
+    // may be the whole text is walked: then it is shared, not copied.)
+    const int64_t rest = end - from;
+    const int64_t bytes = count <= 0 ? 0 : count < rest ? count : rest;
+    if (from != end && !(shareable && bytes == rest) && bytes < INT32_MAX) {
+        if (SharedString* part = SharedString::CreateWithText(static_cast<int32_t>(bytes))) {
+            if (UTF8_CopyPlain(part->text, from, bytes)) {
+                result.AdoptString(part);
+                return;
+            }
+            part->Release();
+        }
     }
+    const char* to = UTF8_Skip(from, end, count);
     // The whole text: the same record, shared.
-    if (from == text && to == end && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text) {
+    if (shareable && to == end) {
         result.Assign(args[0]);
         return;
     }
@@ -280,14 +310,20 @@ BUILTIN_STRING(F_StringDelete) {
     const int64_t count = ArgWhole(args, 2);
     const size_t length = std::strlen(text);
     const char* end = text + length;
-    const char* from = position >= 1 && count > 0 ? UTF8_Skip(text, end, position - 1) : nullptr;
+    const char* from = position >= 1 && count > 0 ? SkipCharacters(text, end, position - 1) : nullptr;
     if (!from || UTF8_SequenceLength(from) == 0) {
         SetBytes(result, text, length);
         return;
     }
-    const char* to = UTF8_Skip(from, end, count);
+    const char* to = SkipCharacters(from, end, count);
     const size_t head = static_cast<size_t>(from - text);
     const size_t tail = length - static_cast<size_t>(to - text);
+    if (SharedString* kept = NewResult(head + tail)) {
+        std::memcpy(kept->text, text, head);
+        std::memcpy(kept->text + head, to, tail);
+        result.AdoptString(kept);
+        return;
+    }
     char* block = static_cast<char*>(MM_ALLOC(head + tail + 1, false));
     std::memcpy(block, text, head);
     std::memcpy(block + head, to, tail + 1);
@@ -298,10 +334,18 @@ BUILTIN_STRING(F_StringInsert) {
     (void)self, (void)other, (void)argc;
     const char* sub = Arg_GetString(args, 0);
     const char* text = Arg_GetString(args, 1);
-    const char* at = AtPosition(text, TextEnd(args, 1, text), ArgWhole(args, 2));
+    const char* end = TextEnd(args, 1, text);
+    const char* at = AtPosition(text, end, ArgWhole(args, 2));
     const size_t head = static_cast<size_t>(at - text);
     const size_t middle = std::strlen(sub);
     const size_t tail = std::strlen(at);
+    if (SharedString* joined = NewResult(head + middle + tail)) {
+        std::memcpy(joined->text, text, head);
+        std::memcpy(joined->text + head, sub, middle);
+        std::memcpy(joined->text + head + middle, at, tail);
+        result.AdoptString(joined);
+        return;
+    }
     char* block = static_cast<char*>(MM_ALLOC(head + middle + tail + 1, false));
     std::memcpy(block, text, head);
     std::memcpy(block + head, sub, middle);
@@ -378,6 +422,19 @@ BUILTIN_STRING(F_StringCount) {
     const int32_t subLength = UTF8_Length(sub);
     int64_t count = 0;
     if (subLength > 0) {
+        // A plain ASCII needle over the text's plain ASCII start: a byte-wise
+        // search from every hit finds the same starts as the walk, and no
+        // match runs past that start (its bytes would be plain too).
+        const size_t subBytes = std::strlen(sub);
+        if (static_cast<size_t>(subLength) == subBytes &&
+            UTF8_AsciiPrefix(sub, sub + subBytes, subLength) == subLength) {
+            const char* plainEnd = text + UTF8_AsciiPrefix(text, TextEnd(args, 1, text), INT64_MAX);
+            for (const char* p = text;
+                 (p = static_cast<const char*>(memmem(p, static_cast<size_t>(plainEnd - p), sub, subBytes))) != nullptr;
+                 ++p)
+                ++count;
+            text = plainEnd;
+        }
         const char* probe = sub;
         const uint32_t first = UTF8_DecodeChar(probe);
         // Every start position is tried, so matches may overlap.

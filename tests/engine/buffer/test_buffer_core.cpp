@@ -261,13 +261,17 @@ TEST_F(BufferCore, TheInlineTypedPathMatchesTheGeneralOne) {
             }
             EXPECT_EQ(inlined.position, general.position);
             EXPECT_EQ(inlined.usedSize, general.usedSize);
-            inlined.Seek(kBufferSeekStart, 0);
-            general.Seek(kBufferSeekStart, 0);
-            Value a("held"), b("held");
-            ASSERT_EQ(inlined.Read(t, a.v), general.Read(t, b.v));
-            EXPECT_EQ(a.v.Kind(), b.v.Kind());
-            EXPECT_EQ(a.v.bits, b.v.bits);
-            EXPECT_EQ(inlined.position, general.position);
+            // Into a value that holds a string (released first) and into a number.
+            for (const Value& start : {Value("held"), Value(5.0)}) {
+                inlined.Seek(kBufferSeekStart, 0);
+                general.Seek(kBufferSeekStart, 0);
+                Value a(start), b(start);
+                ASSERT_EQ(inlined.Read(t, a.v), general.Read(t, b.v));
+                EXPECT_EQ(a.v.Kind(), b.v.Kind());
+                EXPECT_EQ(a.v.flags, 0u);
+                EXPECT_EQ(a.v.bits, b.v.bits);
+                EXPECT_EQ(inlined.position, general.position);
+            }
         }
     // At the end: the last value that fits, then one byte too many.
     for (const int32_t t : types) {
@@ -294,6 +298,68 @@ TEST_F(BufferCore, TheInlineTypedPathMatchesTheGeneralOne) {
         EXPECT_EQ(exact.Read(t, out.v), kBufferOk);
         EXPECT_EQ(exact.position, n);
     }
+    EXPECT_TRUE(fatalErrors.empty());
+}
+
+// Runs of mixed typed values, as a script writes a record after another:
+// through a grow buffer from one byte (each growth in the middle of a run), up
+// to the last byte of a fixed one, and around a wrap buffer; read back into
+// plain numbers they are the values written, in the bytes a plain copy makes.
+TEST_F(BufferCore, RunsOfTypedValuesThroughGrowFixedAndWrapBuffers) {
+    const int32_t types[] = {kBufferU8, kBufferU16, kBufferS32, kBufferF32, kBufferF64,
+                             kBufferU32, kBufferS16, kBufferU64, kBufferF16, kBufferS8};
+    std::vector<int32_t> run;
+    std::vector<double> values;
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 200; ++i) {
+        const int32_t t = types[i % 10];
+        const double d = t == kBufferF16 ? 0.5 * (i % 9) : t == kBufferF32 || t == kBufferF64 ? i / 4.0 : i % 100;
+        run.push_back(t);
+        values.push_back(d);
+        uint8_t bytes[8] = {};
+        const int64_t whole = static_cast<int64_t>(d);
+        const float f = static_cast<float>(d);
+        const uint16_t h = Half_FromFloat(std::bit_cast<uint32_t>(f));
+        const void* from = &whole;
+        if (t == kBufferF64) from = &d;
+        if (t == kBufferF32) from = &f;
+        if (t == kBufferF16) from = &h;
+        std::memcpy(bytes, from, static_cast<size_t>(Buffer_TypeSize(t)));
+        expected.insert(expected.end(), bytes, bytes + Buffer_TypeSize(t));
+    }
+    const int32_t total = static_cast<int32_t>(expected.size());
+    const auto readBack = [&](IBuffer& b, const char* what) {
+        SCOPED_TRACE(what);
+        b.Seek(kBufferSeekStart, 0);
+        for (size_t i = 0; i < run.size(); ++i) {
+            Value out(-1.0);
+            ASSERT_EQ(b.Read(run[i], out.v), kBufferOk) << i;
+            const double got = out.v.Kind() == kKindReal ? out.v.real : static_cast<double>(out.v.i64);
+            ASSERT_EQ(got, values[i]) << i << " type " << run[i];
+        }
+    };
+    Buffer_Standard grow(1, kBufferGrow, 1), fixed(total, kBufferFixed, 1), wrap(total - 5, kBufferWrap, 1);
+    for (IBuffer* b : {static_cast<IBuffer*>(&grow), static_cast<IBuffer*>(&fixed)}) {
+        for (size_t i = 0; i < run.size(); ++i) ASSERT_EQ(b->Write(run[i], Value(values[i])), kBufferOk) << i;
+        EXPECT_EQ(b->position, total);
+        EXPECT_EQ(b->usedSize, total);
+        EXPECT_EQ(Bytes(*b, 0, total), expected);
+    }
+    readBack(grow, "grow");
+    readBack(fixed, "fixed");
+    // The fixed buffer is full: the next value is refused and nothing moves.
+    fixed.Seek(kBufferSeekStart, total);
+    EXPECT_EQ(fixed.Write(kBufferU8, Value(1.0)), kBufferFull);
+    Value past(9.0);
+    EXPECT_EQ(fixed.Read(kBufferU8, past.v), -1);
+    EXPECT_EQ(past.v.real, kBufferReadOutside);
+    EXPECT_EQ(fixed.position, total);
+    // The wrap buffer ends five bytes short: the last values come round to its
+    // start, so its first bytes are the last ones written.
+    for (size_t i = 0; i < run.size(); ++i) ASSERT_EQ(wrap.Write(run[i], Value(values[i])), kBufferOk) << i;
+    EXPECT_EQ(wrap.position, 5);
+    EXPECT_EQ(Bytes(wrap, 0, 5), std::vector<uint8_t>(expected.end() - 5, expected.end()));
+    EXPECT_EQ(Bytes(wrap, 5, total - 10), std::vector<uint8_t>(expected.begin() + 5, expected.end() - 5));
     EXPECT_TRUE(fatalErrors.empty());
 }
 
@@ -344,6 +410,47 @@ TEST_F(BufferCore, StringsReadUpToTheTerminatorOrTheEnd) {
     MM_FREE(read);
     g.Seek(kBufferSeekEnd, 0);
     EXPECT_EQ(g.ReadString(), nullptr);  // outside
+}
+
+// A read text is a new string of the bytes up to the terminator or the end,
+// whatever they are (multi-byte characters, invalid bytes), its length the
+// bytes' count, held once, the record and its text in one block; a copy
+// shares it; the value it replaces is released.
+TEST_F(BufferCore, ReadTextsAreNewStringsOfTheirBytes) {
+    const struct {
+        std::string bytes;  // written as they are, then read from 0
+        int32_t type;
+        std::string expected;
+    } cases[] = {
+        {std::string("abc\0def", 7), kBufferString, "abc"},
+        {std::string("\0x", 2), kBufferString, ""},
+        {"h\xC3\xA9llo \xE2\x82\xAC", kBufferText, "h\xC3\xA9llo \xE2\x82\xAC"},  // no terminator: to the end
+        {std::string("\xFF\xC3(\x80\0", 5), kBufferString, "\xFF\xC3(\x80"},
+        {std::string(600, 'q'), kBufferText, std::string(600, 'q')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Buffer_Standard b(static_cast<int32_t>(c.bytes.size()), kBufferFixed, 1);
+        std::memcpy(b.data, c.bytes.data(), c.bytes.size());
+        Value out("held before");
+        ASSERT_EQ(b.Read(c.type, out.v), kBufferOk);
+        ASSERT_EQ(out.v.Kind(), kKindString);
+        ASSERT_NE(out.v.str, nullptr);
+        EXPECT_EQ(std::string(out.v.str->text, static_cast<size_t>(out.v.str->length)), c.expected);
+        EXPECT_EQ(out.v.str->text[out.v.str->length], '\0');
+        EXPECT_EQ(out.v.str->refCount, 1);
+        EXPECT_TRUE(out.v.str->TextInline());
+        EXPECT_EQ(b.position, static_cast<int32_t>(c.expected.size()) + 1);
+        Value copy(out);
+        EXPECT_EQ(copy.v.str, out.v.str);
+        EXPECT_EQ(out.v.str->refCount, 2);
+        // A second read replaces the first result; the copy keeps it.
+        b.Seek(kBufferSeekStart, 0);
+        ASSERT_EQ(b.Read(c.type, out.v), kBufferOk);
+        EXPECT_NE(copy.v.str, out.v.str);
+        EXPECT_EQ(copy.v.str->refCount, 1);
+        EXPECT_EQ(Text(copy.v), Text(out.v));
+    }
 }
 
 TEST_F(BufferCore, ReadingOutsideGivesMinusThreeAndKeepsThePosition) {

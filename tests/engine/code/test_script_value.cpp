@@ -243,6 +243,40 @@ TEST_F(ScriptValueTest, SharedStringRecordLifetime) {
     s->Release();  // frees text and record; the sanitizer build checks it
 }
 
+// A record with its text in its own block: the text right after the record,
+// terminated, held once; copies share it and the last release frees the one
+// block (the sanitizer build checks it).
+TEST_F(ScriptValueTest, RecordsWithTheirTextInOneBlock) {
+    for (const int32_t n : {-3, 0, 1, 15, 16, 17, 495, 496, 497, 20000}) {
+        SharedString* s = SharedString::CreateWithText(n);
+        ASSERT_NE(s, nullptr) << n;
+        const int32_t length = n < 0 ? 0 : n;
+        EXPECT_TRUE(s->TextInline()) << n;
+        EXPECT_EQ(s->text, reinterpret_cast<char*>(s + 1)) << n;
+        EXPECT_EQ(s->length, length) << n;
+        EXPECT_EQ(s->refCount, 1) << n;
+        EXPECT_EQ(s->text[length], '\0') << n;
+        std::memset(s->text, 'k', static_cast<size_t>(length));  // all of it is writable
+        Var holder;
+        holder.v.AdoptString(s);
+        Var copy;
+        copy.v.Assign(holder.v);
+        EXPECT_EQ(s->refCount, 2) << n;
+        EXPECT_EQ(std::string(copy.v.GetStringText()), std::string(static_cast<size_t>(length), 'k')) << n;
+    }
+    SharedString* copied = SharedString::CreateCopy("abcdef", 4);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_STREQ(copied->text, "abcd");
+    copied->Release();
+
+    // A record made the other way keeps its separate text.
+    SharedString* apart = SharedString::Create();
+    ASSERT_NE(apart, nullptr);
+    apart->Init("apart");
+    EXPECT_FALSE(apart->TextInline());
+    apart->Release();
+}
+
 // ---------------------------------------------------------------------------
 // Assignment
 

@@ -3,6 +3,7 @@
 // and malformed or truncated input that must never be read past its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
@@ -149,6 +150,37 @@ TEST(Utf8, AsciiPrefixCountsThePlainBytesBeforeTheFirstOther) {
                 }
             }
     EXPECT_EQ(UTF8_AsciiPrefix(nullptr, nullptr, 5), 0);
+    // Past the widest blocks: a stop in a whole block, in the blocks after
+    // it and in the last, overlapping one.
+    for (const size_t length : {255, 256, 257, 300})
+        for (size_t at = 0; at <= length; ++at) {
+            std::string bytes(length, 'r');
+            if (at < length) bytes[at] = '\xE2';
+            ExactText text(bytes);
+            for (const int64_t limit : {int64_t(at), int64_t(at) + 1, int64_t(length)})
+                ASSERT_EQ(UTF8_AsciiPrefix(text.get(), text.end(), limit), std::min<int64_t>(limit, int64_t(at)))
+                    << "length " << length << " at " << at << " limit " << limit;
+        }
+}
+
+// The copy that checks as it goes: every byte copied when all are plain,
+// false for a stop anywhere (a high bit, a lead, 0xFF, a NUL), and nothing
+// written past the count.
+TEST(Utf8, CopyPlainCopiesAndFindsAStopAnywhere) {
+    for (const char stop : {'\x80', '\xC3', '\xFF', '\0'})
+        for (size_t length = 0; length <= 300; length += length < 40 ? 1 : 7)
+            for (size_t at = 0; at <= length; at += at < 40 || at + 40 > length ? 1 : 5) {
+                std::string bytes(length, 's');
+                for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(1 + (i * 37) % 127);
+                if (at < length) bytes[at] = stop;
+                const std::unique_ptr<char[]> source(new char[length ? length : 1]);
+                std::memcpy(source.get(), bytes.data(), length);
+                std::string out(length + 8, '\x55');
+                const bool plain = UTF8_CopyPlain(out.data(), source.get(), static_cast<int64_t>(length));
+                ASSERT_EQ(plain, at == length) << "length " << length << " stop " << int(stop) << " at " << at;
+                if (plain) ASSERT_EQ(out.substr(0, length), bytes) << "length " << length;
+                ASSERT_EQ(out.substr(length), std::string(8, '\x55')) << "length " << length << " at " << at;
+            }
 }
 
 TEST(Utf8, LengthAndSkipCountCodePoints) {
@@ -330,6 +362,20 @@ TEST(Utf8, ReplaceFirstOrAllWithoutRescan) {
         {"aaaa", "aa", "b", true, "bb"},
         {"caf\xC3\xA9 caf\xC3\xA9", "\xC3\xA9", "e", true, "cafe cafe"},
         {"x\xE2\x82\xAC" "y", "\xE2\x82\xAC", "EUR", false, "xEURy"},
+        // A plain needle in runs of plain text between longer sequences.
+        {"ab\xC3\xA9" "ab\xC3\xA9" "ab", "ab", "-", true, "-\xC3\xA9-\xC3\xA9-"},
+        {"\xE2\x82\xAC" "oo", "o", "0", true, "\xE2\x82\xAC" "00"},
+        {"xyzzy", "zy", "Q", true, "xyzQ"},
+        {"the quick brown fox jumps over the lazy dog and the \xC3\xB6 quick brown fox again, once more over", "o",
+         "oe", true,
+         "the quick broewn foex jumps oever the lazy doeg and the \xC3\xB6 quick broewn foex again, oence moere oever"},
+        {"one two \xC3\xA9 one two one", "one", "1", false, "1 two \xC3\xA9 one two one"},
+        // Invalid bytes are stepped over as the walk reads them: a four-byte
+        // lead takes the next three bytes, a stray continuation byte the next
+        // one, a byte past the four-byte leads the next two.
+        {"\xF0" "abcab", "ab", "X", true, "\xF0" "abcX"},
+        {"a\x80" "aa", "a", "b", true, "b\x80" "ab"},
+        {"\xFF" "zzz", "z", "y", true, "\xFF" "zzy"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Take(UTF8_Replace(c.text, c.sub, c.replacement, c.all)), c.expected) << c.text << " " << c.sub;

@@ -127,6 +127,10 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
         "", "x", run, run + run + run,
         "\xC3\xA9" + run, run + "\xE2\x82\xAC" + run, run + run + "\xF0\x9F\x98\x80",
         run + "\xFF" + run, "\x80" + run, run + "\xC3", run.substr(0, 17) + "\xC3\xA9" + run.substr(0, 3),
+        // Parts copied in wide blocks: whole, and with a multi-byte character
+        // in a whole block, in the blocks after it and in the last one.
+        std::string(31, 'b'), std::string(32, 'b'), std::string(33, 'b'), std::string(257, 'b'),
+        run + run.substr(0, 60) + "\xC3\xA9" + run, run + run + run.substr(0, 88) + "\xE2\x82\xAC" + "zz",
     };
     const double positions[] = {-5, 0, 1, 2, 16, 17, 18, 64, 65, 100, 101, 102, 200, 301, 302, 1e300, -1e300, kNaN};
     const double counts[] = {-1, 0, 1, 15, 16, 17, 63, 64, 65, 99, 100, 101, 300, 1e300, kNaN};
@@ -149,6 +153,28 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
             }
     EXPECT_EQ(Text(F_StringCopy, {run, 1, 100}), run);
     EXPECT_EQ(Text(F_StringCopy, {"h\xC3\xA9llo", 1, 5}), "h\xC3\xA9llo");
+
+    // The whole text shares the argument's record; a part is a record of its
+    // own with its text in the same block, plain or not.
+    for (const std::string& text : {run, "h\xC3\xA9llo" + run}) {
+        ScriptValue args[3] = {Fresh(), Fresh(), Fresh()};
+        args[0].SetString(text.c_str());
+        args[1].SetReal(1);
+        args[2].SetReal(1000);
+        ScriptValue r = Fresh();
+        F_StringCopy(r, nullptr, nullptr, 3, args);
+        EXPECT_EQ(r.str, args[0].str);
+        EXPECT_EQ(args[0].str->refCount, 2);
+        args[1].SetReal(2);
+        F_StringCopy(r, nullptr, nullptr, 3, args);
+        ASSERT_EQ(r.Kind(), static_cast<uint32_t>(kKindString));
+        EXPECT_NE(r.str, args[0].str);
+        EXPECT_EQ(args[0].str->refCount, 1);
+        EXPECT_TRUE(r.str->TextInline());
+        EXPECT_EQ(std::string(r.str->text, static_cast<size_t>(r.str->length)), text.substr(1));
+        r.Free();
+        for (ScriptValue& a : args) a.Free();
+    }
 }
 
 TEST_F(StringBuiltinsTest, StringRendersEveryKind) {
@@ -216,6 +242,15 @@ TEST_F(StringBuiltinsTest, TextResultsFollowTheEdgeCases) {
         {"insert beyond", F_StringInsert, {"X", "abc", 99}, "abcX"},
         {"insert before start", F_StringInsert, {"X", "abc", -5}, "Xabc"},
         {"insert after multi-byte", F_StringInsert, {"X", "\xC3\xA9\xC3\xA9", 2}, "\xC3\xA9X\xC3\xA9"},
+        // Positions past a plain ASCII start longer than one scan block.
+        {"char_at after a plain start", F_StringCharAt, {"the quick brown fox jumps over the dog \xC3\xA9z", 41}, "z"},
+        {"char_at at the start's end", F_StringCharAt, {"the quick brown fox jumps over the dog \xC3\xA9z", 40}, "\xC3\xA9"},
+        {"char_at past a four-byte lead", F_StringCharAt, {"the quick brown fox jumps over the dog \xF0" "abcd", 41}, "d"},
+        {"insert past a plain start", F_StringInsert, {"X", "the quick brown fox jumps over the dog \xC3\xA9" "b", 41}, "the quick brown fox jumps over the dog \xC3\xA9Xb"},
+        {"insert in a plain start", F_StringInsert, {"X", "the quick brown fox jumps over the dog \xC3\xA9" "b", 39}, "the quick brown fox jumps over the dogX \xC3\xA9" "b"},
+        {"delete over the start's end", F_StringDelete, {"the quick brown fox jumps over the dog \xC3\xA9" "bcd", 39, 3}, "the quick brown fox jumps over the dogcd"},
+        {"delete past a four-byte lead", F_StringDelete, {"the quick brown fox jumps over the dog \xF0" "abcde", 41, 1}, "the quick brown fox jumps over the dog \xF0" "abce"},
+        {"delete all of a long plain text", F_StringDelete, {"the quick brown fox jumps over the dog the quick brown fox jumps over the dog ", 1, 78}, ""},
         {"replace first", F_StringReplace, {"aaa", "a", "b"}, "baa"},
         {"replace_all no re-scan", F_StringReplaceAll, {"aaa", "a", "aa"}, "aaaaaa"},
         {"replace_all empty sub", F_StringReplaceAll, {"abc", "", "x"}, "abc"},
@@ -271,6 +306,16 @@ TEST_F(StringBuiltinsTest, NumberResultsFollowTheEdgeCases) {
         {"count empty sub", F_StringCount, {"", "aaaa"}, 0},
         {"count longer sub", F_StringCount, {"aaaaa", "aaaa"}, 0},
         {"count multi-byte", F_StringCount, {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9"}, 2},
+        // Past a plain ASCII start longer than one scan block: the rest is
+        // walked as before, invalid bytes taking what the walk gives them.
+        {"length past a plain start", F_StringLength, {"the quick brown fox jumps over the dog \xC3\xA9xyz"}, 43},
+        {"length four-byte lead takes three", F_StringLength, {"the quick brown fox jumps over the dog \xF0" "abcde"}, 42},
+        {"length high byte takes two", F_StringLength, {"the quick brown fox jumps over the dog \xFFzzq"}, 41},
+        {"length all plain", F_StringLength, {"the quick brown fox jumps over the dog the quick brown fox jumps over the dog the quick brown fox jumps over the dog "}, 117},
+        {"count past a plain start", F_StringCount, {"o", "the quick brown fox jumps over the dog \xC3\xB6o\xF0oooo"}, 6},
+        {"count overlapping over the start's end", F_StringCount, {"ee", "the quick brown fox jumps over the dog eeee\xC3\xA9" "eee"}, 5},
+        {"count stray continuation", F_StringCount, {"ab", "the quick brown fox jumps over the dog \x80" "abab"}, 1},
+        {"count sub with a plain start", F_StringCount, {"e\xC3\xA9", "the quick brown fox jumps over the dog e\xC3\xA9" "ee\xC3\xA9"}, 2},
         {"ord_at beyond", F_StringOrdAt, {"abc", 4}, -1},
         {"ord_at 0 counts as 1", F_StringOrdAt, {"abc", 0}, 'a'},
         {"ord_at multi-byte", F_StringOrdAt, {"a\xE2\x82\xAC", 2}, 0x20AC},
