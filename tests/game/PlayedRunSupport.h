@@ -1211,17 +1211,22 @@ public:
             } else if (meets(plan) > 0) {
                 double best = meets(me) * 1000.0 + Distance(me, goal) * 0.1;
                 dodgeGoal_ = me;
+                // (In the lake a shot that will meet the bot where it stands
+                // is worse than a hazard there: the burrower's spot, a bomb's
+                // reach or acid crossed are risks, a dart or bomb a hit.)
+                const bool risk = script::Eq(script::GetGlobal(var::world_number), 3) && meets(me) > 0;
                 for (double r : {12.0, 24.0, 36.0})
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
                         const Point half = {(me.x + q.x) / 2, (me.y + q.y) / 2};
-                        if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || grid_.OnHazard(q)) continue;
+                        if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || (grid_.OnHazard(q) && !risk)) continue;
                         // A straight walk there: the floor beyond a wall is no way.
                         bool walk = true;
                         for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
                         if (!walk) continue;
                         // (A trap's plate sets its spikes off: kept off too where the way allows.)
-                        const double cost = meets(q) * 1000.0 + grid_.OnPlate(q) * 500 + r * 0.5 + Distance(q, goal) * 0.1;
+                        const double cost = meets(q) * 1000.0 + grid_.OnPlate(q) * 500 + grid_.OnHazard(q) * 600 + r * 0.5 +
+                                            Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
@@ -1732,9 +1737,8 @@ private:
     // (kind 7) spills acid some 18 pixels round the spot where it dies.
     double KeepOff(CInstance* foe) const {
         const double kind = script::Get(foe, var::enemy_type);
-        // (The lake's pinky, kind 16, and dart thrower, 15: their throws
-        // from near come before a step aside; its walker, 17, hurts at a touch.)
-        if (script::Eq(kind, 16) || script::Eq(kind, 15)) return std::max(backOff, 90.0);
+        // (The lake's walker, kind 17, hurts at a touch. Its throwers are
+        // not backed off from: a bot backing away walks their line.)
         if (script::Eq(kind, 17)) return std::max(backOff, 56.0);
         return std::max(backOff, script::Eq(kind, 9) ? 100.0 : script::Eq(kind, 7) ? 56.0 : 0.0);
     }
