@@ -465,7 +465,7 @@ public:
         const double magma = 1 + 0.5 * std::max(0.0, script::GetGlobal(var::artefact_magma));
         for (const auto& bomb : kBombs)
             for (int32_t id : gameharness::LiveInstances(bomb.object))
-                if (CInstance* b = InstanceHash::Find(id)) disc(At(b), bomb.radius * magma + 12);
+                if (CInstance* b = InstanceHash::Find(id); b && !PinkyFlying(b)) disc(PinkyRest(b), bomb.radius * magma + 12);
         for (int32_t id : gameharness::LiveInstances(kEnemy))
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
                 // (Shot dead, it shows its hurt look a while before the burst's.)
@@ -623,6 +623,31 @@ public:
                 CInstance* spikes = Find(script::Get(z, var::spikes));
                 if (spikes && script::Ge(script::Get(spikes, var::image_index), 1)) mark(hazard_, z->bbox, kPlateMargin);
             }
+    }
+    // While the lake's bomb flies fast its touch is dodged, not its blast:
+    // a disc on the way it comes would leave no spot to step aside to.
+    static bool PinkyFlying(CInstance* b) {
+        return b->objectIndex == game::object::o_pinky_bullet && script::Eq(script::Get(b, var::start_tick), 0) &&
+               script::Get(b, var::spd) >= 1.5;
+    }
+    // Where the lake's bomb will lie when its fuse burns: a sliding one
+    // goes on at its speed to nine tenths of its range, then slows by a
+    // twentieth a frame until it stops (some nineteen frames' worth of its
+    // speed), or meets a wall first.
+    Point PinkyRest(CInstance* b) const {
+        const Point at = At(b);
+        if (b->objectIndex != game::object::o_pinky_bullet || !script::Eq(script::Get(b, var::start_tick), 0)) return at;
+        const double spd = script::Get(b, var::spd), dir = script::Get(b, var::dir) * M_PI / 180;
+        if (!(spd > 0)) return at;
+        const double left = std::max(0.0, 0.9 * script::Get(b, var::bullet_distance) - script::Get(b, var::distance));
+        const double run = left + std::max(0.0, 19 * spd - 4);
+        Point rest = at;
+        for (double t = 4; t <= run + 2; t += 4) {
+            const Point q = {at.x + std::cos(dir) * std::min(t, run), at.y - std::sin(dir) * std::min(t, run)};
+            if (WallAt(q)) break;
+            rest = q;
+        }
+        return rest;
     }
     bool Free(int32_t cx, int32_t cy) const {
         return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)] &&
@@ -1153,7 +1178,7 @@ public:
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
-        if (!atDoor && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) {
+        if (!atDoor && lakeHeld_ != frame && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) {
             goal = grid_.Escape(me);
             // The first cell off it may lie closer than a walk's step: once
             // the bot has stood still there, a few pixels on that way.
@@ -1203,7 +1228,9 @@ public:
                         b->RefreshBoundingBox();
                         const double reach = std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top,
                                                        b->bbox.bottom - p.y, 3.0});
-                        Flight f = {p, {std::cos(dir) * spd, -std::sin(dir) * spd}, reach, kFlightHorizon + 1, {}};
+                        // (The lake's dart: a wider berth, it flies too fast to step from late.)
+                        Flight f = {p, {std::cos(dir) * spd, -std::sin(dir) * spd},
+                                    reach + (object == game::object::o_dart_bullet ? 3 : 0), kFlightHorizon + 1, {}};
                         Wall(f, me, object == game::object::o_dungeon_boss_projectile &&
                                         script::Eq(script::Get(b, var::can_explode), 0) ? spd : 0);
                         flights.push_back(f);
@@ -1269,17 +1296,22 @@ public:
             } else if (meets(plan) > 0) {
                 double best = danger(me) * 1000.0 + Distance(me, goal) * 0.1;
                 dodgeGoal_ = me;
+                // (In the lake a shot that will meet the bot where it stands
+                // is worse than a hazard there: the burrower's spot, a bomb's
+                // reach or acid crossed are risks, a dart or bomb a hit.)
+                const bool risk = script::Eq(script::GetGlobal(var::world_number), 3) && meets(me) > 0;
                 for (double r : {12.0, 24.0, 36.0})
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
                         const Point half = {(me.x + q.x) / 2, (me.y + q.y) / 2};
-                        if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || grid_.OnHazard(q)) continue;
+                        if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || (grid_.OnHazard(q) && !risk)) continue;
                         // A straight walk there: the floor beyond a wall is no way.
                         bool walk = true;
                         for (double t = 4; t < r && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r});
                         if (!walk) continue;
                         // (A trap's plate sets its spikes off: kept off too where the way allows.)
-                        const double cost = danger(q) * 1000.0 + grid_.OnPlate(q) * 500 + r * 0.5 + Distance(q, goal) * 0.1;
+                        const double cost = danger(q) * 1000.0 + grid_.OnPlate(q) * 500 + grid_.OnHazard(q) * 600 + r * 0.5 +
+                                            Distance(q, goal) * 0.1;
                         if (cost < best) {
                             best = cost;
                             dodgeGoal_ = q;
@@ -2084,8 +2116,11 @@ private:
     // (kind 7) spills acid some 18 pixels round the spot where it dies.
     double KeepOff(CInstance* foe) const {
         const double kind = script::Get(foe, var::enemy_type);
-        // (The fat fly rams its player and bursts 50 pixels round where it
-        // stops: it is shot from beyond that.)
+        // (The lake's walker, kind 17, hurts at a touch. Its throwers are
+        // not backed off from: a bot backing away walks their line. The fat
+        // fly rams its player and bursts 50 pixels round where it stops: it
+        // is shot from beyond that.)
+        if (script::Eq(kind, 17)) return std::max(backOff, 56.0);
         return std::max(backOff, script::Eq(kind, 9) ? 100.0 : script::Eq(kind, 7) ? 56.0 : script::Eq(kind, kFatFly) ? 80.0 : 0.0);
     }
     // The swamp boss's zit balls hatch walkers round the player, who hurt at
@@ -2355,15 +2390,18 @@ private:
     // --- The dried-out lake ---
     // The lake's boss charges in a straight line at the spot its player
     // stood on when the charge was set up, runs 10 to 20 pixels past it and
-    // brakes; it does not steer. The bot keeps out of the way the charge
-    // will run (from the boss to its end, the boss's width and its own
-    // apart), off the mud puddles that halve its speed, and as far from the
-    // boss as the room lets it, so the next charge, aimed at it afresh, has
-    // far to come.
+    // brakes; it does not steer, and the next charge is set up, at the
+    // player afresh, where this one stops. The bot keeps out of the way the
+    // charge will run (from the boss to its end, the boss's width and its
+    // own apart), leaving it by the nearer side and keeping to that side for
+    // the whole charge (a bot that turns back halfway is caught), off the
+    // mud puddles that halve its speed, and far from where the charge will
+    // stop: a charge set up close by comes before a player can step aside.
     void LakeBossCharge(CInstance* player, CInstance* boss, Point& goal) {
         using script::Get;
         const Point me = At(player);
-        const bool charging = script::Eq(Get(boss, var::state), 732) && !script::Gt(Get(boss, var::attack_wait), 0);
+        const bool out = script::Eq(Get(boss, var::state), 732);
+        const bool charging = out && !script::Gt(Get(boss, var::attack_wait), 0);
         const double dir = Get(boss, var::dir) * M_PI / 180, spd = Get(boss, var::spd);
         const double vx = std::cos(dir), vy = -std::sin(dir);
         // The boxes touch: the way runs between their middles, as wide
@@ -2379,15 +2417,57 @@ private:
             const double top = std::max(spd, 3.4);
             ahead = (script::Eq(Get(boss, var::slow_down), 1) ? 0 : run) + top * top / 0.4 + 12;
         }
+        // Where the charge stops: at its end, or short of the wall it meets.
+        Point stop = b;
+        if (charging)
+            for (double t = 0; t <= ahead - 12; t += 4) {
+                const Point q = {b.x + vx * t, b.y + vy * t};
+                if (grid_.WallAt(q)) break;
+                stop = q;
+            }
+        // Across the way, signed (which side of it a spot lies on).
+        const auto across = [&](Point q) { return (q.x + lift.x - b.x) * -vy + (q.y + lift.y - b.y) * vx; };
         // How deep a spot lies in the charge's way (0 outside it).
         const auto inWay = [&](Point q) {
             if (!charging) return 0.0;
             q = {q.x + lift.x, q.y + lift.y};
             const double along = (q.x - b.x) * vx + (q.y - b.y) * vy;
-            const double across = std::fabs((q.x - b.x) * -vy + (q.y - b.y) * vx);
-            if (along < -half || along > ahead + half || across > half) return 0.0;
-            return half - across + 1;
+            const double off = std::fabs((q.x - b.x) * -vy + (q.y - b.y) * vx);
+            if (along < -half || along > ahead + half || off > half) return 0.0;
+            return half - off + 1;
         };
+        // A straight walk from the bot to q (the floor beyond a wall is no
+        // way; from the mud, across it).
+        const bool mired = grid_.OnHazard(me);
+        const auto walkable = [&](Point q) {
+            const double r = Distance(me, q);
+            for (double t = 4; t <= r; t += 4) {
+                const Point on = {me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r};
+                if (!grid_.FreeAt(on) || (!mired && grid_.OnHazard(on))) return false;
+            }
+            return true;
+        };
+        // A new charge: the side to leave its way by, the nearer one a walk reaches.
+        const double key = Get(boss, var::start_x) * 1000 + Get(boss, var::start_y) + dir;
+        if (!charging) {
+            lakeSide_ = 0;
+        } else if (key != lakeCharge_ || (lakeSide_ == 0 && inWay(me) > 0)) {
+            lakeCharge_ = key;
+            lakeSide_ = 0;
+            if (inWay(me) > 0) {
+                const double a = across(me);
+                double best = 1e18;
+                for (double side : {1.0, -1.0}) {
+                    const double need = half - side * a + 6;
+                    const Point q = {me.x - vy * side * need, me.y + vx * side * need};
+                    const double cost = need + (walkable(q) ? 0 : 1000);
+                    if (cost < best) {
+                        best = cost;
+                        lakeSide_ = side;
+                    }
+                }
+            }
+        }
         const auto inMud = [](Point q) {
             for (int32_t id : gameharness::LiveInstances(game::object::o_mud_puddle))
                 if (CInstance* m = InstanceHash::Find(id)) {
@@ -2397,51 +2477,86 @@ private:
                 }
             return false;
         };
-        const double nearBoss = Distance(me, b);
-        if (inWay(me) == 0 && inWay(goal) == 0 && nearBoss > 70 && !inMud(goal)) return;
+        // In the way: straight across it on the side chosen, while a walk
+        // that way is free (a bot that picks its spot afresh each frame
+        // wavers between the sides and is caught).
+        if (lakeSide_ != 0 && inWay(me) > 0) {
+            const double need = half - lakeSide_ * across(me) + 6;
+            for (double reach : {std::max(need, 24.0), std::max(need * 0.6, 16.0)}) {
+                const Point q = {me.x - vy * lakeSide_ * reach, me.y + vx * lakeSide_ * reach};
+                if (walkable(q)) {
+                    goal = q;
+                    lakeHeld_ = frame_;
+                    return;
+                }
+            }
+        }
+        // Out of the pool the boss's next charge starts where this one stops.
+        const Point from = out ? stop : b;
+        const double keep = out ? 80 : 70;
+        if (!mired && inWay(me) == 0 && inWay(goal) == 0 && Distance(me, from) > keep && Distance(goal, from) > keep &&
+            !inMud(goal))
+            return;
         double best = 1e18;
         Point pick = goal;
         for (double r : {12.0, 24.0, 40.0, 60.0})
             for (int32_t k = 0; k < 16; ++k) {
                 const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
-                // A straight walk there (the floor beyond a wall is no way).
-                bool walk = true;
-                for (double t = 4; t <= r && walk; t += 4) {
-                    const Point on = {me.x + (q.x - me.x) * t / r, me.y + (q.y - me.y) * t / r};
-                    walk = grid_.FreeAt(on) && !grid_.OnHazard(on);
-                }
-                if (!walk) continue;
+                if (!walkable(q)) continue;
                 // Room to step aside there: a spot against a wall is a trap.
                 int32_t room = 0;
                 for (int32_t j = 0; j < 8; ++j)
                     room += grid_.FreeAt({q.x + 28 * std::cos(j * M_PI / 4), q.y + 28 * std::sin(j * M_PI / 4)});
-                // Out of the way first, soonest; then off the mud, with room, far from the boss.
-                const double cost = inWay(q) * 1000 + (inWay(me) > 0 ? r * 4 : 0) + (inMud(q) ? 300 : 0) +
-                                    (8 - room) * 30 - std::min(Distance(q, b), 100.0) + Distance(q, goal) * 0.2;
+                // Out of the way first, soonest, on the side chosen; then off
+                // the mud, with room, far from where the next charge starts.
+                const bool wrongSide = lakeSide_ != 0 && inWay(me) > 0 && across(q) * lakeSide_ < across(me) * lakeSide_;
+                const double cost = inWay(q) * 1000 + (inWay(me) > 0 ? r * 4 : 0) + (wrongSide ? 800 : 0) +
+                                    (inMud(q) ? 300 : 0) + (grid_.OnHazard(q) ? 600 : 0) + (8 - room) * 30 -
+                                    std::min(Distance(q, from), 110.0) * 1.5 + Distance(q, goal) * 0.2;
                 if (cost < best) {
                     best = cost;
                     pick = q;
                 }
             }
         goal = pick;
+        lakeHeld_ = frame_;
     }
+    double lakeCharge_ = -1, lakeSide_ = 0;  // the charge last dodged, and the side of its way kept to
+    int32_t lakeHeld_ = -1;  // the frame the charge's dodge chose the goal
     // The lake's dart thrower (enemy kind 15) aims at where its player
     // stands, and its dart flies too fast to be stepped from at close
     // range: a bot that would stand and shoot with one in sight walks to
     // and fro across the thrower's line instead, turning every so often
-    // and at a wall.
+    // and at a wall. While a thrower or a pinky (kind 16) in sight winds up
+    // its throw (kind 15 shows its aiming line), the bot walks across that
+    // line whatever it was going for, and turns no more in the last frames
+    // before the throw: a shot aimed where a walking player stood misses.
     void LakeStrafe(const Sight& s, Point me, Point& goal) {
-        if (unarmed || Distance(me, goal) > 3) return;
+        if (unarmed) return;
+        using script::Eq;
+        using script::Get;
         CInstance* thrower = nullptr;
-        for (CInstance* e : s.enemies)
-            if (script::Eq(script::Get(e, var::enemy_type), 15) && script::Gt(script::Get(e, var::enemy_lives), 0) &&
-                Distance(me, At(e)) < 220 && grid_.ClearShot(me, At(e)) &&
-                (!thrower || Distance(me, At(e)) < Distance(me, At(thrower))))
+        double soon = 1e9;  // frames to the next throw of one winding up
+        for (CInstance* e : s.enemies) {
+            if (e->objectIndex != kEnemy || !script::Gt(Get(e, var::enemy_lives), 0)) continue;
+            const bool dart = Eq(Get(e, var::enemy_type), 15), bomb = Eq(Get(e, var::enemy_type), 16);
+            if (!dart && !bomb) continue;
+            const double d = Distance(me, At(e));
+            if (d > 220 || !grid_.ClearShot(me, At(e))) continue;
+            const bool winding = Eq(Get(e, var::state), game::row::EnemyAttackState) && Eq(Get(e, var::attack_now), 0) &&
+                                 Eq(Get(e, var::attack_wait), 0) && script::Gt(Get(e, var::delta_alarm, 7), 0);
+            const double left = winding ? Get(e, var::delta_alarm, 7) / std::max(script::GetGlobal(var::dtr), 0.1) : 1e9;
+            if (winding && left < soon) {
+                soon = left;
                 thrower = e;
-        if (!thrower) return;
+            } else if (soon > 1e8 && dart && (!thrower || d < Distance(me, At(thrower)))) {
+                thrower = e;
+            }
+        }
+        if (!thrower || (soon > 1e8 && Distance(me, goal) > 3)) return;
         const Point t = At(thrower);
         const double d = std::max(Distance(me, t), 1.0);
-        if (frame_ - strafeAt_ > 45) {
+        if (frame_ - strafeAt_ > 45 && soon > 24) {
             strafeAt_ = frame_;
             strafeSide_ = -strafeSide_;
         }

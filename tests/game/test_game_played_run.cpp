@@ -1505,6 +1505,20 @@ TEST(GamePlayedRun, BossesOnTheSeedsGiven) {
         gametest::UseGameTable(h);
         BossVisit visit(h, areas);
         visit.menus.seedDigits = seed;
+        // With PLAYED_RUN_HITS, the bot's and the boss's trail before each hit.
+        std::vector<std::string> trail;
+        if (std::getenv("PLAYED_RUN_HITS"))
+            h.beforeFrame = [&, tick = h.beforeFrame](int32_t frame) {
+                tick(frame);
+                CInstance* me = Find(visit.bot_);
+                CInstance* boss = Find(script::GetGlobal(var::boss_id));
+                if (!me || !boss || frame % 4) return;
+                trail.push_back(std::to_string(frame) + ":" + Num(std::round(At(me).x)) + "," + Num(std::round(At(me).y)) + ">" +
+                                visit.bot.Goal() + "/b" + Num(std::round(At(boss).x)) + "," + Num(std::round(At(boss).y)) +
+                                "/s" + Num(script::Get(boss, var::state)) + "/d" + Num(std::round(script::Get(boss, var::dir))) +
+                                "/v" + Num(std::round(script::Get(boss, var::spd) * 10) / 10));
+                if (trail.size() > 40) trail.erase(trail.begin(), trail.begin() + 20);
+            };
         h.WatchScript(game::row::HitPlayer, [&](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
             if (!std::getenv("PLAYED_RUN_HITS") || visit.fightFrom_ < 0 || gametest::Arg(argc, args, 0) != visit.bot_) return;
             CInstance* me = Find(visit.bot_);
@@ -1518,6 +1532,7 @@ TEST(GamePlayedRun, BossesOnTheSeedsGiven) {
                         Num(script::Get(boss, var::attack_type)) + " cycle " + Num(script::Get(boss, var::attack_cycle)) +
                         " spin " + Num(script::Get(boss, var::crystal_angle_spd));
             }
+            for (size_t k = trail.size() > 12 ? trail.size() - 12 : 0; k < trail.size(); ++k) line += " " + trail[k];
             h.Report("bot hit " + line);
         });
         const int code = h.RunInChild(gametest::GeneratedDataFile(),

@@ -69,7 +69,20 @@ struct SeedRun {
                 lastHit += Num(script::Get(other, var::enemy_type));
             ++hits[lastHit];
             if (std::getenv("PLAYED_RUN_HITS")) {
-                std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " in [" + level + "] trail";
+                std::string line = "hit " + lastHit + " at " + std::to_string(h.FramesStarted() - 1) + " in [" + level + "]";
+                // The lake's dart or bomb that did it: where it came from, when, and where the bot stood then.
+                if (other) {
+                    const Point o = At(other);
+                    const Flown* f = nullptr;
+                    for (const auto& [id, g] : flown)
+                        if (id == other->id || (other->objectIndex == game::object::o_explosion_ring && Distance(g.last, o) < 4)) f = &g;
+                    if (f)
+                        line += " shot from " + Num(std::round(f->from.x)) + "," + Num(std::round(f->from.y)) + " @" +
+                                std::to_string(f->born) + " bot then " + Num(std::round(f->bot.x)) + "," + Num(std::round(f->bot.y)) +
+                                " stopped @" + std::to_string(f->stopped) + " last " + Num(std::round(f->last.x)) + "," +
+                                Num(std::round(f->last.y)) + " @" + std::to_string(f->seen);
+                }
+                line += " trail";
                 for (size_t k = trail.size() > 60 ? trail.size() - 60 : 0; k < trail.size(); k += 4) line += " " + trail[k];
                 const Point me = bot_ >= 0 && Find(bot_) ? At(Find(bot_)) : Point{};
                 for (int32_t object : {int32_t(kTrap), 795, int32_t(game::object::o_pin_spike), int32_t(game::object::o_peep_laser)})
@@ -247,6 +260,16 @@ struct SeedRun {
         if (frame - startedAt > kAreaFrames) return End(frame, "timeout " + Scene());
         bot.Tick(frame, c);
         if (CInstance* me = Find(bot_)) {
+            for (int32_t object : {int32_t(game::object::o_dart_bullet), int32_t(game::object::o_pinky_bullet)})
+                for (int32_t id : gameharness::LiveInstances(object))
+                    if (CInstance* b = InstanceHash::Find(id)) {
+                        auto [it, fresh] = flown.try_emplace(id);
+                        if (fresh) it->second = {At(b), At(me), At(b), frame, -1, frame};
+                        it->second.last = At(b);
+                        it->second.seen = frame;
+                        if (it->second.stopped < 0 && script::Get(b, var::spd) == 0) it->second.stopped = frame;
+                    }
+            for (auto it = flown.begin(); it != flown.end();) it = frame - it->second.seen > 120 ? flown.erase(it) : std::next(it);
             me->RefreshBoundingBox();
             trail.push_back(std::to_string(frame) + ":" + Num(std::round(At(me).x)) + "," + Num(std::round(At(me).y)) + ">" +
                             bot.Goal());
@@ -254,6 +277,11 @@ struct SeedRun {
         }
     }
     std::vector<std::string> trail;
+    struct Flown {
+        Point from, bot, last;
+        int32_t born, stopped, seen;
+    };
+    std::map<int32_t, Flown> flown;  // the lake's darts and bombs lately seen
     double firstLives = -1;
     int32_t livesGained = 0;
 };
