@@ -977,10 +977,18 @@ public:
             RiftBoss(s, me, boss, goal, fire);
             boss = nullptr;
         }
+        bool spare = false;  // the fire button kept up, though a shot is in view
         if (boss) {
             Aim(Middle(boss));
             fire = true;
-            if (CInstance* e = SwampWalker(s, me, boss)) Aim(At(e));
+            if (CInstance* e = SwampWalker(s, me, boss)) {
+                Aim(At(e));
+            } else if (boss->objectIndex == game::object::o_swamp_boss &&
+                       !script::Eq(script::Get(boss, var::can_take_damage), 1)) {
+                // (The gun reloads slowly: its shot is kept for the next walker
+                // and the moment the boss is hooked, not spent on it unhurt.)
+                spare = true;
+            }
             target = nullptr;
         }
         const bool mobile = target && target->objectIndex != kEnemyStatic;
@@ -1343,13 +1351,14 @@ public:
             }
         // The crutch lets no shot go while the player steers: with it held,
         // the bot stands still to shoot every other third of a second, and
-        // always to shoot a way open.
+        // always to shoot a way open (once at a spot whence the shot gets there).
         const int32_t pn = int32_t(script::Get(s.me, var::player_number));
+        const bool toSpot = Find(breakable_) && breakSpotFor_ == breakable_ && Distance(me, breakSpot_) > 3;
         if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) &&
-            (Find(breakable_) || (frame / 20) % 2 == 0))
+            ((Find(breakable_) && !toSpot) || (frame / 20) % 2 == 0))
             keys.clear();
         if (enter) keys.push_back(kEnter);
-        Hold(keys, fire && fireAllowed);
+        Hold(keys, fire && fireAllowed && !(spare && !Find(breakable_)));
     }
 
     // Standing still: the mouse on `target` (a room position) and the fire
@@ -1773,7 +1782,7 @@ private:
         const bool open = script::Eq(script::Get(boss, var::can_take_damage), 1);
         CInstance* best = nullptr;
         for (CInstance* e : s.enemies)
-            if (e != boss && e->objectIndex == kEnemy && Distance(me, At(e)) < (open ? 48 : 120) &&
+            if (e != boss && e->objectIndex == kEnemy && Distance(me, At(e)) < (open ? 64 : 150) &&
                 grid_.ClearShot(me, At(e)) && (!best || Distance(me, At(e)) < Distance(me, At(best))))
                 best = e;
         return best;
