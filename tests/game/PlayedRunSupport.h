@@ -359,9 +359,10 @@ constexpr int32_t kPickups[] = {780, 649, 782, 785};
 constexpr int32_t kFloorItem = 785;
 // Artefacts a player who has met them leaves lying (each shows its own
 // picture): the infected bandages, the guts and the leech, which take
-// lives, the death, which makes any hit the last, and the pocket ghost,
-// which hunts its holder with a deadly touch.
-constexpr double kCursedArtefacts[] = {1001, 1035, 1038, 1052, 1071};
+// lives, the death, which makes any hit the last, the pocket ghost,
+// which hunts its holder with a deadly touch, and the rusted bolt, which
+// jams the gun for five seconds after every hit.
+constexpr double kCursedArtefacts[] = {1001, 1035, 1038, 1052, 1071, 1051};
 
 struct Point {
     double x = 0, y = 0;
