@@ -360,9 +360,10 @@ constexpr int32_t kFloorItem = 785;
 // Artefacts a player who has met them leaves lying (each shows its own
 // picture): the infected bandages, the guts and the leech, which take
 // lives, the death, which makes any hit the last, the pocket ghost,
-// which hunts its holder with a deadly touch, and the surprise, whose
-// bombs thrown from every kill burst on their thrower too.
-constexpr double kCursedArtefacts[] = {1001, 1035, 1038, 1052, 1071, 1068};
+// which hunts its holder with a deadly touch, the surprise, whose bombs
+// thrown from every kill burst on their thrower too, and the rusted bolt,
+// which jams the gun for five seconds after every hit.
+constexpr double kCursedArtefacts[] = {1001, 1035, 1038, 1052, 1071, 1068, 1051};
 
 struct Point {
     double x = 0, y = 0;
@@ -443,6 +444,7 @@ public:
         // trap's plate with its spikes down may be crossed, not stood on.
         hazard_.assign(size_t(w_ * h_), 0);
         plate_.assign(size_t(w_ * h_), 0);
+        spikes_.assign(size_t(w_ * h_), 0);
         const auto mark = [this](std::vector<uint8_t>& cells, const InstanceBBox& box, int32_t margin = 0) {
             const InstanceBBox b = {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
             for (int32_t cy = std::max(0, (b.top - 8) / kCell); cy <= std::min(h_ - 1, (b.bottom + 8) / kCell + 1); ++cy)
@@ -621,7 +623,16 @@ public:
                 }
                 mark(plate_, z->bbox, kPlateMargin);
                 CInstance* spikes = Find(script::Get(z, var::spikes));
-                if (spikes && script::Ge(script::Get(spikes, var::image_index), 1)) mark(hazard_, z->bbox, kPlateMargin);
+                if (!spikes || !script::Ge(script::Get(spikes, var::image_index), 1)) continue;
+                mark(spikes_, z->bbox, kPlateMargin);
+                // A plate the player's own feet have just set off is walked
+                // on across: its spikes rise only 0.7 s later, time to step
+                // off beyond it rather than back (and set it off again).
+                const InstanceBBox& b = z->bbox;
+                const bool crossing = script::Eq(script::Get(spikes, var::image_index), 1) &&
+                                      script::Get(z, var::delta_alarm, 0) > kCrossFrames * std::max(script::GetGlobal(var::dtr), 0.1) &&
+                                      feet.left <= b.right && feet.right >= b.left && feet.top <= b.bottom && feet.bottom >= b.top;
+                if (!crossing) mark(hazard_, z->bbox, kPlateMargin);
             }
     }
     // While the lake's bomb flies fast its touch is dodged, not its blast:
@@ -652,7 +663,8 @@ public:
     bool Free(int32_t cx, int32_t cy) const {
         return cx >= 0 && cy >= 0 && cx < w_ && cy < h_ && !blocked_[size_t(cy * w_ + cx)] &&
                !(avoid_ && (hazard_[size_t(cy * w_ + cx)] ||
-                            ((avoidPlates || roundPlates_) && plate_[size_t(cy * w_ + cx)])));
+                            ((avoidPlates || roundPlates_) && plate_[size_t(cy * w_ + cx)]))) &&
+               !(spikesUp_ && spikes_[size_t(cy * w_ + cx)]);
     }
     // Whether a shot from a to b meets no wall on the way: its line and the
     // two beside it a bullet's half-width off (a shot along a wall's edge
@@ -686,9 +698,12 @@ public:
             if (Distance(end(across), to) + 8 < Distance(end(best), to)) best = std::move(across);
         }
         avoid_ = false;
-        // (However near that way ends: a door's front under a puddle.)
+        // (However near that way ends: a door's front under a puddle. A
+        // trap's raised spikes are waited out all the same: they sink.)
         if (crossHazards && Distance(end(best), to) >= 3) {
+            spikesUp_ = true;
             std::vector<Point> direct = Search(from, to);
+            spikesUp_ = false;
             if (Distance(end(direct), to) + 8 < Distance(end(best), to)) best = std::move(direct);
         }
         return best;
@@ -806,11 +821,16 @@ public:
     // Live hazards (spikes up, acid) are waited out, and crossed only when
     // the walk has made no headway for a long while.
     bool crossHazards = false;
+    // The player's feet (its box without the top 8 pixels), as a trap's
+    // plate tests them; frames a plate set off must still wait for its
+    // spikes to be walked on across.
+    InstanceBBox feet{0, 0, -1, -1};
+    static constexpr double kCrossFrames = 16;
 
 private:
     int32_t w_ = 0, h_ = 0;
-    std::vector<uint8_t> blocked_, wall_, hazard_, plate_;
-    bool avoid_ = false, roundPlates_ = false;
+    std::vector<uint8_t> blocked_, wall_, hazard_, plate_, spikes_;
+    bool avoid_ = false, roundPlates_ = false, spikesUp_ = false;
 };
 
 // A level as the bot sees it.
@@ -972,6 +992,8 @@ public:
         grid_.avoidCoins = script::Gt(
             script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
         grid_.avoidBoulders = dodgeBoulders;
+        s.me->RefreshBoundingBox();
+        grid_.feet = {s.me->bbox.left, s.me->bbox.top + 8, s.me->bbox.right, s.me->bbox.bottom};
         if (frame % 10 == 0 || grid_.walls == 0) {
             grid_.Build();
             traps_.clear();
@@ -1047,10 +1069,18 @@ public:
             RiftBoss(s, me, boss, goal, fire);
             boss = nullptr;
         }
+        bool spare = false;  // the fire button kept up, though a shot is in view
         if (boss) {
             Aim(Middle(boss));
             fire = true;
-            if (CInstance* e = SwampWalker(s, me, boss)) Aim(At(e));
+            if (CInstance* e = SwampWalker(s, me, boss)) {
+                Aim(At(e));
+            } else if (boss->objectIndex == game::object::o_swamp_boss &&
+                       !script::Eq(script::Get(boss, var::can_take_damage), 1)) {
+                // (The gun reloads slowly: its shot is kept for the next walker
+                // and the moment the boss is hooked, not spent on it unhurt.)
+                spare = true;
+            }
             target = nullptr;
         }
         const bool mobile = target && target->objectIndex != kEnemyStatic;
@@ -1368,6 +1398,44 @@ public:
                              bo = mine.bottom - me.y + q.y;
                 return l <= bb.right + gap && r >= bb.left - gap && t <= bb.bottom + gap && bo >= bb.top - gap;
             };
+            // A shot from q aimed at its middle: on its way into the box, the
+            // shot's own box (some 4 pixels round it) must meet no other wall
+            // (a shot grazing a wall's corner, or fired from inside one, ends there).
+            const auto open = [&](Point q) {
+                const Point m = Middle(b);
+                const double d = std::max(Distance(q, m), 1.0);
+                const auto inBox = [&](Point c) {
+                    // (By the grid's cell, as the walls are known.)
+                    const double x = std::floor(c.x / FloorGrid::kCell) * FloorGrid::kCell + 2,
+                                 y = std::floor(c.y / FloorGrid::kCell) * FloorGrid::kCell + 2;
+                    return x >= bb.left && x <= bb.right && y >= bb.top && y <= bb.bottom;
+                };
+                for (double t = 4; t < d; t += 2) {
+                    const Point p = {q.x + (m.x - q.x) * t / d, q.y + (m.y - q.y) * t / d};
+                    if (inBox(p)) return true;
+                    for (const Point c : {Point{p.x - 4, p.y - 4}, Point{p.x + 4, p.y - 4}, Point{p.x - 4, p.y + 4}, Point{p.x + 4, p.y + 4}})
+                        if (!inBox(c) && grid_.WallIn(c)) return false;
+                }
+                return true;
+            };
+            if (breakSpotFor_ >= 0 && breakSpotFor_ != b->id) breakSpotFor_ = -1;
+            if (!near(me, 4) && frame % 10 == 0 && !open(me)) {
+                // The nearest spot the walk reaches whence a shot gets there.
+                const Point m = Middle(b);
+                const std::vector<uint8_t> reach = grid_.Reach(me);
+                double bestD = 1e18;
+                for (double r = 16; r <= 64; r += 8)
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const Point q = {m.x + r * std::cos(k * M_PI / 8), m.y + r * std::sin(k * M_PI / 8)};
+                        if (!grid_.Reached(reach, q) || near(q, 6) || !open(q)) continue;
+                        if (const double d = Distance(me, q); d < bestD) {
+                            bestD = d;
+                            breakSpot_ = q;
+                            breakSpotFor_ = b->id;
+                        }
+                    }
+            }
+            if (breakSpotFor_ == b->id) goal = breakSpot_;
             if (near(me, 4)) {
                 // The nearest free spot a little off its box.
                 const Point m = Middle(b);
@@ -1401,8 +1469,8 @@ public:
             }
         // The crutch lets no shot go while the player steers: with it held,
         // the bot stands still to shoot every other third of a second, and
-        // always to shoot a way open once within a shot's reach of it, in
-        // a clear line up to its side.
+        // always to shoot a way open: once within a shot's reach of it, in a
+        // clear line up to its side, or at a spot whence the shot gets there.
         const int32_t pn = int32_t(script::Get(s.me, var::player_number));
         bool opening = false;
         if (CInstance* b = Find(breakable_)) {
@@ -1410,10 +1478,12 @@ public:
             const double d = Distance(me, m);
             opening = d < 100 && (d < 12 || grid_.ClearShot(me, {m.x + (me.x - m.x) * 12 / d, m.y + (me.y - m.y) * 12 / d}));
         }
-        if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) && (opening || (frame / 20) % 2 == 0))
+        const bool toSpot = Find(breakable_) && breakSpotFor_ == breakable_ && Distance(me, breakSpot_) > 3;
+        if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) &&
+            (opening || (Find(breakable_) && !toSpot) || (frame / 20) % 2 == 0))
             keys.clear();
         if (enter) keys.push_back(kEnter);
-        Hold(keys, fire && fireAllowed);
+        Hold(keys, fire && fireAllowed && !(spare && !Find(breakable_)));
     }
 
     // Standing still: the mouse on `target` (a room position) and the fire
@@ -2130,7 +2200,7 @@ private:
         const bool open = script::Eq(script::Get(boss, var::can_take_damage), 1);
         CInstance* best = nullptr;
         for (CInstance* e : s.enemies)
-            if (e != boss && e->objectIndex == kEnemy && Distance(me, At(e)) < (open ? 48 : 120) &&
+            if (e != boss && e->objectIndex == kEnemy && Distance(me, At(e)) < (open ? 64 : 150) &&
                 grid_.ClearShot(me, At(e)) && (!best || Distance(me, At(e)) < Distance(me, At(best))))
                 best = e;
         return best;
@@ -3264,17 +3334,31 @@ private:
         }
         grid_.crossHazards = frame_ - headwayAt_ > 300;
         // (In the graveyard acid spreads where a foe dies, often on the way
-        // just found: the way is found again when acid lies on its next steps.)
+        // just found: the way is found again when acid lies on its next
+        // steps. A hazard gone live on the way ahead, a trap set off, turns
+        // it at once.)
         bool wet = false;
         if (frame_ - pathAt_ >= 3 && !grid_.OnHazard(me) && script::Eq(script::GetGlobal(var::world_number), 1))
             for (size_t k = 0; k < std::min<size_t>(path_.size(), 4) && !wet; ++k) wet = grid_.OnHazard(path_[k]);
-        if (wet || frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
+        bool stale = false;
+        for (size_t k = 0; k < std::min<size_t>(path_.size(), 6) && !grid_.crossHazards; ++k) stale = stale || grid_.OnHazard(path_[k]);
+        if (wet || stale || frame_ - pathAt_ >= 10 || Distance(goal, pathGoal_) > 6) {
             path_ = grid_.Path(me, goal);
             pathAt_ = frame_;
             pathGoal_ = goal;
         }
         while (!path_.empty() && Distance(me, path_.front()) < 3) path_.erase(path_.begin());
         Point next = path_.empty() ? goal : path_[std::min<size_t>(path_.size() - 1, 2)];
+        // The way ends short of the goal at a live hazard: the player brakes
+        // to stand at its end rather than glide on into it.
+        if (const Point end = path_.empty() ? me : path_.back(); !grid_.crossHazards && !grid_.OnHazard(me)) {
+            const double left = Distance(end, goal);
+            if (left > 6 && Distance(me, end) < 16 &&
+                grid_.OnHazard({end.x + (goal.x - end.x) * 6 / left, end.y + (goal.y - end.y) * 6 / left})) {
+                const Point ahead = {me.x + moved.x * 5, me.y + moved.y * 5};
+                return Distance(ahead, end) < 2 ? std::vector<int32_t>{} : KeysToward(ahead, end);
+            }
+        }
         // Stuck: a while in one place, then a few steps aside.
         if (Distance(me, lastSpot_) > 1) {
             lastSpot_ = me;
@@ -3284,10 +3368,14 @@ private:
             dodge_ = (dodge_ + 1) % 4;
             stillSince_ = frame_;
         }
-        if (frame_ < dodgeUntil_) {
-            const Point ways[4] = {{16, 0}, {0, 16}, {-16, 0}, {0, -16}};
-            next = {me.x + ways[dodge_].x, me.y + ways[dodge_].y};
+        const Point ways[4] = {{16, 0}, {0, 16}, {-16, 0}, {0, -16}};
+        // (Not a step onto a hazard or a trap's plate: the next way round.)
+        for (int32_t k = 0; k < 3 && frame_ < dodgeUntil_; ++k) {
+            const Point q = {me.x + ways[dodge_].x, me.y + ways[dodge_].y};
+            if (!grid_.OnHazard(q) && !grid_.OnPlate(q)) break;
+            dodge_ = (dodge_ + 1) % 4;
         }
+        if (frame_ < dodgeUntil_) next = {me.x + ways[dodge_].x, me.y + ways[dodge_].y};
         return KeysToward(me, next);
     }
 
@@ -3369,6 +3457,9 @@ private:
     std::vector<Point> path_;
     Point goal_;
     double breakable_ = -1;  // the id of what is being shot open, -1 for none
+    // A spot whence a shot reaches it, and the id it was chosen for (-1 none).
+    Point breakSpot_;
+    double breakSpotFor_ = -1;
     int32_t visitFrom_ = -1;  // when the walk to the first spot began
     int32_t reachedAt_ = -1;  // when the bot came to stand on it
     // The boss fight's spot and the log it is chosen for; the traps' boxes.

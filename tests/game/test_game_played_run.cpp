@@ -123,6 +123,7 @@ struct PlayedRun {
             script::Value a, b;
             if (self) script::Builtin(self, self, a, game::builtin::object_get_name, double(self->objectIndex));
             if (other) script::Builtin(self, self, b, game::builtin::object_get_name, double(other->objectIndex));
+            hitTaken = true;
             h.Report("player hit at " + std::to_string(h.FramesStarted() - 1) + " by " +
                      (a->Kind() == kKindString ? a->GetStringText() : "?") + " / " + (b->Kind() == kKindString ? b->GetStringText() : "?"));
         });
@@ -220,6 +221,7 @@ struct PlayedRun {
     std::set<int32_t> counted;
     int32_t outAt = -1;
     int32_t graveyardFrom = -1;
+    bool hitTaken = false;  // the bot's player has been hit in this run
     void Tick(int32_t frame) {
         using namespace script;
         CInstance* c = Controller();
@@ -251,6 +253,11 @@ struct PlayedRun {
                 HeldGun(seen.me);
             }
             Deaths(frame);
+            // The bot dodges well enough to come through unhurt: in the
+            // swamp's first level it walks up to a foe unarmed until it has
+            // taken a hit, so that the run holds one for the sound checks.
+            bot.unarmed = !hitTaken && Eq(GetGlobal(var::world_number), 0) && Eq(GetGlobal(var::level_number), 0) &&
+                          Eq(GetGlobal(var::level_location), 0);
             bot.Tick(frame, c);
             if (verbose && (frame % 60 == 0 || (script::Eq(script::GetGlobal(var::level_location), 1) && frame % 10 == 0)))
                 Status(frame);
