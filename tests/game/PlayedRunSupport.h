@@ -1457,14 +1457,16 @@ public:
         if (!unarmed) RiftDodges(me, s.me, fire, keys);
         // The action key on a door goes through it: not pressed for a take
         // while the bot stands in or beside an open door other than the one
-        // it chose.
+        // it chose. (The key stays down two frames while the player glides
+        // on: "beside" is a few steps' width.)
         if (enter && !doorKinds.empty())
             for (CInstance* d : s.doors) {
                 d->RefreshBoundingBox();
                 const InstanceBBox& a = s.me->bbox;
                 const InstanceBBox& b = d->bbox;
-                if (d != door && script::Eq(script::Get(d, var::closed), 0) && a.left - 3 <= b.right &&
-                    a.right + 3 >= b.left && a.top - 3 <= b.bottom && a.bottom + 3 >= b.top)
+                constexpr int32_t kBeside = 10;
+                if (d != door && script::Eq(script::Get(d, var::closed), 0) && a.left - kBeside <= b.right &&
+                    a.right + kBeside >= b.left && a.top - kBeside <= b.bottom && a.bottom + kBeside >= b.top)
                     enter = false;
             }
         // The crutch lets no shot go while the player steers: with it held,
