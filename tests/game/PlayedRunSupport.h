@@ -1588,13 +1588,16 @@ public:
         const double dtr = std::max(GetGlobal(var::dtr), 0.1);
         // The shots near that fly straight on by their `dir` and `spd` till a
         // wall: the moss's, the rift boss's ring shots and the ground it throws.
-        // (The ground passes through the walls.)
+        // (The ground passes through the walls.) In the rift boss's fight
+        // also those of the foes that rise from its puddles.
         clods_ = 0;
+        const bool riftBoss = !gameharness::LiveInstances(kRiftBoss).empty();
         for (int32_t object : {game::object::o_rift_ground_projectile, game::object::o_moss_projectile,
-                               game::object::o_rift_boss_projectile,
-                               // (and those of the foes that rise from the boss's puddles)
-                               game::object::o_fake_penguin_bullet, game::object::o_turnip_bullet})
-            for (int32_t id : gameharness::LiveInstances(object))
+                               game::object::o_rift_boss_projectile, game::object::o_fake_penguin_bullet,
+                               game::object::o_turnip_bullet})
+            for (int32_t id : riftBoss || (object != game::object::o_fake_penguin_bullet && object != game::object::o_turnip_bullet)
+                                  ? gameharness::LiveInstances(object)
+                                  : std::vector<int32_t>{})
                 if (CInstance* b = InstanceHash::Find(id)) {
                     const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
                     if (Distance(me, At(b)) < std::max(110.0, v * 60)) {
