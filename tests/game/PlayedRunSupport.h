@@ -3085,9 +3085,21 @@ private:
                     fleeFrom_.push_back(At(e));
             }
         if (fleeFrom_.empty()) return;
+        // A way the bot does not get along (something solid the floor's
+        // walls do not show) is left for others a second.
+        if (Distance(me, fleeMe_) > 0.5 || frame_ - fledAt_ > 1) fleeMoved_ = frame_;
+        fleeMe_ = me;
+        fledAt_ = frame_;
+        if (frame_ - fleeMoved_ > 8 && fleeTo_ >= 0) {
+            fleeBlocked_ = fleeTo_;
+            fleeBlockedUntil_ = frame_ + 60;
+            fleeMoved_ = frame_;
+        }
         double best = 1e18;
+        fleeTo_ = -1;
         for (int32_t k = 0; k < 16; ++k) {
             const Point q = {me.x + 40 * std::cos(k * M_PI / 8), me.y + 40 * std::sin(k * M_PI / 8)};
+            if (frame_ < fleeBlockedUntil_ && std::abs((k - fleeBlocked_ + 24) % 16 - 8) <= 2) continue;
             bool walk = grid_.FreeAt(q);
             for (double t = 4; t < 40 && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / 40, me.y + (q.y - me.y) * t / 40});
             if (!walk) continue;
@@ -3096,11 +3108,14 @@ private:
             if (const double c = -near * 3 + grid_.OnHazard(q) * 60 + Distance(q, goal) * 0.2; c < best) {
                 best = c;
                 goal = q;
+                fleeTo_ = k;
             }
         }
     }
     std::vector<Point> fleeFrom_;  // what the bot walks off from, as of frame fleeAt_
     int32_t fleeAt_ = -1;
+    Point fleeMe_;
+    int32_t fledAt_ = -1, fleeMoved_ = 0, fleeTo_ = -1, fleeBlocked_ = 0, fleeBlockedUntil_ = -1;  // the way walked off, by sixteenths
     // The armoured charger (kind 1) dashes along the heading it took as its
     // wind-up began, to the next wall: from the wind-up on, a spot beside
     // that line, on the side first chosen while a straight walk gets clear there.
