@@ -222,8 +222,9 @@ inline void RecordPlayBackAndCheck(int32_t seed, bool lake, bool whole) {
 // shards run them side by side.
 //
 // The whole runs to the credits wait for a bot that survives them: today
-// the bot loses its lives in the swamp or the graveyard on most seeds
-// (SeedsByHand tells how far each gets). Run them by hand with
+// it loses its lives on every seed before the credits, most often in the
+// graveyard, the dried-out lake or the dungeon (SeedsByHand tells how far
+// each gets). Run them by hand with
 // --gtest_also_run_disabled_tests.
 TEST(GameWholeRun, DISABLED_SeedOneThroughTheRedForestToTheCreditsAndBack) { RecordPlayBackAndCheck(4242, false, true); }
 TEST(GameWholeRun, DISABLED_SeedTwoThroughTheDriedOutLakeToTheCreditsAndBack) { RecordPlayBackAndCheck(4243, true, true); }
