@@ -2535,7 +2535,10 @@ private:
                 for (double side : {1.0, -1.0}) {
                     const double need = half - side * a + 6;
                     const Point q = {me.x - vy * side * need, me.y + vx * side * need};
-                    const double cost = need + (walkable(q) ? 0 : 1000);
+                    // (A step that ends against a wall, into the top
+                    // wall's notches, leaves no room for the next charge.)
+                    const Point on = {me.x - vy * side * (need + 16), me.y + vx * side * (need + 16)};
+                    const double cost = need + (walkable(q) ? 0 : 1000) + (grid_.FreeAt(on) ? 0 : 30);
                     if (cost < best) {
                         best = cost;
                         lakeSide_ = side;
@@ -2569,8 +2572,18 @@ private:
         // Out of the pool the boss's next charge starts where this one stops.
         const Point from = out ? stop : b;
         const double keep = out ? 80 : 70;
+        // Floor on both sides of the way a charge from there to q would
+        // run: a spot with a wall across that way (the top wall's notches)
+        // leaves no side to step to.
+        const auto sideRoom = [&](Point q) {
+            const double d = std::max(Distance(q, from), 1.0), px = -(q.y - from.y) / d, py = (q.x - from.x) / d;
+            int32_t n = 0;
+            for (double t : {12.0, 24.0, 36.0})
+                n += grid_.FreeAt({q.x + px * t, q.y + py * t}) + grid_.FreeAt({q.x - px * t, q.y - py * t});
+            return n;
+        };
         if (!mired && inWay(me) == 0 && inWay(goal) == 0 && Distance(me, from) > keep && Distance(goal, from) > keep &&
-            !inMud(goal))
+            !inMud(goal) && sideRoom(goal) >= 4)
             return;
         double best = 1e18;
         Point pick = goal;
@@ -2586,7 +2599,8 @@ private:
                 // the mud, with room, far from where the next charge starts.
                 const bool wrongSide = lakeSide_ != 0 && inWay(me) > 0 && across(q) * lakeSide_ < across(me) * lakeSide_;
                 const double cost = inWay(q) * 1000 + (inWay(me) > 0 ? r * 4 : 0) + (wrongSide ? 800 : 0) +
-                                    (inMud(q) ? 300 : 0) + (grid_.OnHazard(q) ? 600 : 0) + (8 - room) * 30 -
+                                    (inMud(q) ? 300 : 0) + (grid_.OnHazard(q) ? 600 : 0) + (8 - room) * 30 +
+                                    (6 - sideRoom(q)) * 15 -
                                     std::min(Distance(q, from), 110.0) * 1.5 + Distance(q, goal) * 0.2;
                 if (cost < best) {
                     best = cost;
