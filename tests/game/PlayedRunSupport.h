@@ -3055,11 +3055,17 @@ private:
                 if (!grid_.FreeAt({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d})) return false;
             return true;
         };
+        // (A spot with a wall close by leaves a side-step only one way.)
+        const auto hemmed = [&](Point q) {
+            int32_t n = 0;
+            for (int32_t k = 0; k < 8; ++k) n += !grid_.FreeAt({q.x + 34 * std::cos(k * M_PI / 4), q.y + 34 * std::sin(k * M_PI / 4)});
+            return n;
+        };
         const auto cost = [&](Point q) {
             if (!grid_.FreeAt(q) || grid_.OnHazard(q) || !straight(q)) return 1e18;
             const double r = Distance(q, b);
             return danger(q) * 1e5 + crossed(q) * 300.0 + Meets(me, q, 30) * 1e4 + Distance(me, q) + std::fabs(r - (wedged ? 150 : 115)) * 0.3 +
-                   (toPlayerNext ? std::max(0.0, 130 - Distance(q, crash)) * 40 : 0) +
+                   (toPlayerNext ? std::max(0.0, 130 - Distance(q, crash)) * 40 : 0) + hemmed(q) * 150.0 +
                    (grid_.ClearShot(q, aimAt) ? 0 : 120) + (wedged && !frees(q) ? 3000 : 0);
         };
         // The spot held keeps its place unless another is clearly better.
