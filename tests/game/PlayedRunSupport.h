@@ -2966,6 +2966,7 @@ private:
         Point from, way;
         double length, width;
     };
+    static constexpr Point kGraveyardArenaMiddle = {272, 192};  // where a roll turns to after a crash
     bool GraveyardBoss(Point me, Point& goal) {
         using script::Eq;
         using script::Get;
@@ -2983,6 +2984,15 @@ private:
                 const double a = Get(bone, var::dir) * M_PI / 180, d = Eq(Get(bone, var::go_back), 1) ? 0 : Distance(b, p);
                 const Point way = {std::cos(a), -std::sin(a)};
                 boneLines_.push_back({{p.x - way.x * d, p.y - way.y * d}, way, 1e9, 22});
+                // One on its way out turns back at the wall it meets, to the
+                // boss: beside a wall that way back passes close.
+                if (d > 0) {
+                    double run = 0;
+                    while (run < 600 && grid_.FreeAt({p.x + way.x * run, p.y + way.y * run})) run += 4;
+                    const Point hit = {p.x + way.x * run, p.y + way.y * run};
+                    if (const double back = Distance(hit, b); back > 1)
+                        boneLines_.push_back({hit, {(b.x - hit.x) / back, (b.y - hit.y) / back}, back, 22});
+                }
             }
         // (State 683 is its attack; attack kind 0 the bone throw, else the roll.)
         const bool rolling = Eq(Get(boss, var::state), 683) && !Eq(Get(boss, var::attack_type), 0);
@@ -3017,12 +3027,27 @@ private:
         // next meets a wall; walls lie farther than a second's roll seldom.)
         flying_.clear();
         landing_.clear();
+        // Its way is a line to the wall ahead and on from there: the next leg
+        // runs to the arena's middle (after a leg to the middle, at the
+        // player as it stands then: a spot far from that crash is one a
+        // side-step clears in time).
+        Point crash = b;
+        bool toPlayerNext = false;
         if (rolling && !wedged) {
             const double a = Get(boss, var::dir) * M_PI / 180;
-            flying_.push_back({b, {std::cos(a), -std::sin(a)}, 1e9, Get(boss, var::roll_spd_max)});
+            const Point way = {std::cos(a), -std::sin(a)};
+            flying_.push_back({b, way, 1e9, Get(boss, var::roll_spd_max)});
+            double run = 0;
+            while (run < 600 && grid_.FreeAt({b.x + way.x * (run + 12), b.y + way.y * (run + 12)})) run += 4;
+            crash = {b.x + way.x * run, b.y + way.y * run};
+            boneLines_.push_back({b, way, run + 10, 30});
+            toPlayerNext = !Eq(Get(boss, var::roll_to_center), 0) && Eq(Get(boss, var::attack_cycle), 1);
+            const double cd = Distance(crash, kGraveyardArenaMiddle);
+            if (!toPlayerNext && cd > 1)
+                boneLines_.push_back({crash, {(kGraveyardArenaMiddle.x - crash.x) / cd, (kGraveyardArenaMiddle.y - crash.y) / cd}, 1e9, 26});
         }
         const auto danger = [&](Point q) {
-            int32_t n = Distance(q, b) < (rolling ? 60 : 40);
+            int32_t n = Distance(q, b) < (rolling ? 60 : 50);
             for (const DangerLine& l : boneLines_) {
                 const double ahead = (q.x - l.from.x) * l.way.x + (q.y - l.from.y) * l.way.y;
                 const double across = std::fabs((q.x - l.from.x) * -l.way.y + (q.y - l.from.y) * l.way.x);
@@ -3044,10 +3069,17 @@ private:
                 if (!grid_.FreeAt({me.x + (q.x - me.x) * t / d, me.y + (q.y - me.y) * t / d})) return false;
             return true;
         };
+        // (A spot with a wall close by leaves a side-step only one way.)
+        const auto hemmed = [&](Point q) {
+            int32_t n = 0;
+            for (int32_t k = 0; k < 8; ++k) n += !grid_.FreeAt({q.x + 34 * std::cos(k * M_PI / 4), q.y + 34 * std::sin(k * M_PI / 4)});
+            return n;
+        };
         const auto cost = [&](Point q) {
             if (!grid_.FreeAt(q) || grid_.OnHazard(q) || !straight(q)) return 1e18;
             const double r = Distance(q, b);
             return danger(q) * 1e5 + crossed(q) * 300.0 + Meets(me, q, 30) * 1e4 + Distance(me, q) + std::fabs(r - (wedged ? 150 : 115)) * 0.3 +
+                   (toPlayerNext ? std::max(0.0, 130 - Distance(q, crash)) * 40 : 0) + hemmed(q) * 150.0 +
                    (grid_.ClearShot(q, aimAt) ? 0 : 120) + (wedged && !frees(q) ? 3000 : 0);
         };
         // The spot held keeps its place unless another is clearly better.
