@@ -1208,7 +1208,18 @@ public:
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
-        if (!atDoor && lakeHeld_ != frame && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) {
+        // (Just over a hazard's edge on a way that runs along it, the glide
+        // having carried the player a pixel over: on along that way, whose
+        // next cells are off it; stepping back out where it came from only
+        // turns it back here, and round again.)
+        bool alongEdge = false;
+        if (grid_.OnHazard(me) && !path_.empty() && Distance(pathGoal_, goal) < 12)
+            for (const Point& q : path_) {
+                if (Distance(me, q) > 8) break;
+                if ((alongEdge = !grid_.OnHazard(q))) break;
+            }
+        if (!atDoor && !alongEdge && lakeHeld_ != frame &&
+            (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) {
             goal = grid_.Escape(me);
             // The first cell off it may lie closer than a walk's step: once
             // the bot has stood still there, a few pixels on that way.
