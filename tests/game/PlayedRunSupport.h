@@ -1211,9 +1211,10 @@ public:
         // (Just over a hazard's edge on a way that runs along it, the glide
         // having carried the player a pixel over: on along that way, whose
         // next cells are off it; stepping back out where it came from only
-        // turns it back here, and round again.)
+        // turns it back here, and round again. A trap's plate, and a boss's
+        // fight, keep the step out.)
         bool alongEdge = false;
-        if (grid_.OnHazard(me) && !path_.empty() && Distance(pathGoal_, goal) < 12)
+        if (!boss && !placed && grid_.OnHazard(me) && !grid_.OnPlate(me) && !path_.empty() && Distance(pathGoal_, goal) < 12)
             for (const Point& q : path_) {
                 if (Distance(me, q) > 8) break;
                 if ((alongEdge = !grid_.OnHazard(q))) break;
