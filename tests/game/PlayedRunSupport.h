@@ -2711,7 +2711,18 @@ private:
                     if (grid_.WallAt({q.x + (p.x - q.x) * t / n, q.y + (p.y - q.y) * t / n})) return false;
                 return true;
             };
-            if (d >= 45 && d <= 80 && sees(me)) {
+            // (A spot waited at for some seconds with the creeper still calm
+            // is one it does not see from, whatever the grid says: another.)
+            if (Distance(me, creeperWait_) > 8) {
+                creeperWait_ = me;
+                creeperWaitFrom_ = frame_;
+            }
+            if (frame_ - creeperWaitFrom_ > kCreeperWait) {
+                creeperBad_ = creeperWait_;
+                creeperBadSet_ = true;
+            }
+            const auto waitedOut = [&](Point q) { return creeperBadSet_ && Distance(q, creeperBad_) < 24; };
+            if (d >= 45 && d <= 80 && sees(me) && !waitedOut(me)) {
                 goal = me;
                 return true;
             }
@@ -2720,6 +2731,7 @@ private:
             for (double r : {60.0, 72.0})
                 for (int32_t k = 0; k < 16; ++k) {
                     const Point q = {p.x + r * std::cos(k * M_PI / 8), p.y + r * std::sin(k * M_PI / 8)};
+                    if (waitedOut(q)) continue;
                     if (const double cost = Distance(me, q); cost < best && grid_.FreeAt(q) && !grid_.OnHazard(q) && sees(q)) {
                         best = cost;
                         goal = q;
@@ -3497,6 +3509,12 @@ private:
     // The boss fight's spot and the log it is chosen for; the traps' boxes.
     Point spot_;
     CInstance* spotLog_ = nullptr;
+    // Where and since when the bot has waited for a calm creeper to come.
+    static constexpr int32_t kCreeperWait = 300;
+    // The last spot waited out.
+    Point creeperWait_, creeperBad_;
+    int32_t creeperWaitFrom_ = 0;
+    bool creeperBadSet_ = false;
     std::vector<InstanceBBox> traps_;
     // Where a pickup was tried in this level.
     std::vector<Point> tried_;
