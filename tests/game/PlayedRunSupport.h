@@ -1211,10 +1211,16 @@ public:
         // (Just over a hazard's edge on a way that runs along it, the glide
         // having carried the player a pixel over: on along that way, whose
         // next cells are off it; stepping back out where it came from only
-        // turns it back here, and round again. A trap's plate, and a boss's
-        // fight, keep the step out.)
+        // turns it back here, and round again. Only once the bot has come
+        // no nearer its goal for two seconds: elsewhere the step out is
+        // kept. A trap's plate, and a boss's fight, keep it always.)
+        if (Distance(goal, edgeGoal_) > 24 || Distance(me, goal) < edgeNear_ - 8) {
+            edgeGoal_ = goal;
+            edgeNear_ = Distance(me, goal);
+            edgeAt_ = frame;
+        }
         bool alongEdge = false;
-        if (!boss && !placed && grid_.OnHazard(me) && !grid_.OnPlate(me) && !path_.empty() && Distance(pathGoal_, goal) < 12)
+        if (!boss && !placed && frame - edgeAt_ > 120 && grid_.OnHazard(me) && !grid_.OnPlate(me) && !path_.empty() && Distance(pathGoal_, goal) < 12)
             for (const Point& q : path_) {
                 if (Distance(me, q) > 8) break;
                 if ((alongEdge = !grid_.OnHazard(q))) break;
@@ -3509,6 +3515,11 @@ private:
     // The boss fight's spot and the log it is chosen for; the traps' boxes.
     Point spot_;
     CInstance* spotLog_ = nullptr;
+    // The goal before a step out of a hazard, how near the bot has come to
+    // it, and since when it has come no nearer.
+    Point edgeGoal_;
+    double edgeNear_ = 0;
+    int32_t edgeAt_ = 0;
     // Where and since when the bot has waited for a calm creeper to come.
     static constexpr int32_t kCreeperWait = 300;
     // The last spot waited out.
