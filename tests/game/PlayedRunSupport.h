@@ -1208,7 +1208,25 @@ public:
         // Standing in a hazard: out of it first, unless an open door is
         // right there (a trap before a door is crossed, not walked round).
         const bool atDoor = door && !target && !item && Distance(me, Middle(door)) < 70;
-        if (!atDoor && lakeHeld_ != frame && (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) {
+        // (Just over a hazard's edge on a way that runs along it, the glide
+        // having carried the player a pixel over: on along that way, whose
+        // next cells are off it; stepping back out where it came from only
+        // turns it back here, and round again. Only once the bot has come
+        // no nearer its goal for two seconds: elsewhere the step out is
+        // kept. A trap's plate, and a boss's fight, keep it always.)
+        if (Distance(goal, edgeGoal_) > 24 || Distance(me, goal) < edgeNear_ - 8) {
+            edgeGoal_ = goal;
+            edgeNear_ = Distance(me, goal);
+            edgeAt_ = frame;
+        }
+        bool alongEdge = false;
+        if (!boss && !placed && frame - edgeAt_ > 120 && grid_.OnHazard(me) && !grid_.OnPlate(me) && !path_.empty() && Distance(pathGoal_, goal) < 12)
+            for (const Point& q : path_) {
+                if (Distance(me, q) > 8) break;
+                if ((alongEdge = !grid_.OnHazard(q))) break;
+            }
+        if (!atDoor && !alongEdge && lakeHeld_ != frame &&
+            (grid_.OnHazard(me) || (grid_.OnPlate(me) && Distance(me, goal) < 3))) {
             goal = grid_.Escape(me);
             // The first cell off it may lie closer than a walk's step: once
             // the bot has stood still there, a few pixels on that way.
@@ -2713,7 +2731,18 @@ private:
                     if (grid_.WallAt({q.x + (p.x - q.x) * t / n, q.y + (p.y - q.y) * t / n})) return false;
                 return true;
             };
-            if (d >= 45 && d <= 80 && sees(me)) {
+            // (A spot waited at for some seconds with the creeper still calm
+            // is one it does not see from, whatever the grid says: another.)
+            if (Distance(me, creeperWait_) > 8) {
+                creeperWait_ = me;
+                creeperWaitFrom_ = frame_;
+            }
+            if (frame_ - creeperWaitFrom_ > kCreeperWait) {
+                creeperBad_ = creeperWait_;
+                creeperBadSet_ = true;
+            }
+            const auto waitedOut = [&](Point q) { return creeperBadSet_ && Distance(q, creeperBad_) < 24; };
+            if (d >= 45 && d <= 80 && sees(me) && !waitedOut(me)) {
                 goal = me;
                 return true;
             }
@@ -2722,6 +2751,7 @@ private:
             for (double r : {60.0, 72.0})
                 for (int32_t k = 0; k < 16; ++k) {
                     const Point q = {p.x + r * std::cos(k * M_PI / 8), p.y + r * std::sin(k * M_PI / 8)};
+                    if (waitedOut(q)) continue;
                     if (const double cost = Distance(me, q); cost < best && grid_.FreeAt(q) && !grid_.OnHazard(q) && sees(q)) {
                         best = cost;
                         goal = q;
@@ -3531,6 +3561,17 @@ private:
     // The boss fight's spot and the log it is chosen for; the traps' boxes.
     Point spot_;
     CInstance* spotLog_ = nullptr;
+    // The goal before a step out of a hazard, how near the bot has come to
+    // it, and since when it has come no nearer.
+    Point edgeGoal_;
+    double edgeNear_ = 0;
+    int32_t edgeAt_ = 0;
+    // Where and since when the bot has waited for a calm creeper to come.
+    static constexpr int32_t kCreeperWait = 300;
+    // The last spot waited out.
+    Point creeperWait_, creeperBad_;
+    int32_t creeperWaitFrom_ = 0;
+    bool creeperBadSet_ = false;
     std::vector<InstanceBBox> traps_;
     // Where a pickup was tried in this level.
     std::vector<Point> tried_;
