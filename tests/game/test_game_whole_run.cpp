@@ -220,21 +220,14 @@ inline void RecordPlayBackAndCheck(int32_t seed, bool lake, bool whole) {
 // The fixed seeds: the first run goes through the red forest, the second
 // through the dried-out lake. Each is one test, so that the program's
 // shards run them side by side.
-//
-// The whole runs to the credits wait for a bot that survives them: today
-// it loses its lives on every seed before the credits, most often in the
-// graveyard, the dried-out lake or the dungeon (SeedsByHand tells how far
-// each gets). Run them by hand with
-// --gtest_also_run_disabled_tests.
-TEST(GameWholeRun, DISABLED_SeedOneThroughTheRedForestToTheCreditsAndBack) { RecordPlayBackAndCheck(4242, false, true); }
-TEST(GameWholeRun, DISABLED_SeedTwoThroughTheDriedOutLakeToTheCreditsAndBack) { RecordPlayBackAndCheck(4243, true, true); }
+TEST(GameWholeRun, SeedOneThroughTheRedForestToTheCreditsAndBack) { RecordPlayBackAndCheck(11, false, true); }
+TEST(GameWholeRun, SeedTwoThroughTheDriedOutLakeToTheCreditsAndBack) { RecordPlayBackAndCheck(61, true, true); }
 
-// Each fixed seed's run as far as the bot gets it, from the first start
-// back to the main menu (through the credits, or through a lost run's
-// results), in story order, recorded and played back twice to the same
-// digests and save files.
-TEST(GameWholeRun, SeedOneFromAFirstStartBackToTheMainMenuPlaysBackTheSame) { RecordPlayBackAndCheck(4242, false, false); }
-TEST(GameWholeRun, SeedTwoFromAFirstStartBackToTheMainMenuPlaysBackTheSame) { RecordPlayBackAndCheck(4243, true, false); }
+// Runs the bot loses, each as far as it gets, from the first start back to
+// the main menu through the lost run's results, in story order, recorded
+// and played back twice to the same digests and save files.
+TEST(GameWholeRun, ALostRunThroughTheRedForestBackToTheMainMenuPlaysBackTheSame) { RecordPlayBackAndCheck(4242, false, false); }
+TEST(GameWholeRun, ALostRunThroughTheDriedOutLakeBackToTheMainMenuPlaysBackTheSame) { RecordPlayBackAndCheck(4243, true, false); }
 
 // WHOLE_RUN_SEEDS (seeds apart by spaces or commas; a seed followed by
 // "lake" takes the lake's door): each played once, by hand, and how far
