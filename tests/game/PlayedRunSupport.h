@@ -545,10 +545,12 @@ public:
             }
         // The lake's burrower (enemy kind 14) comes up under the spot its
         // player stood on when it set off and snaps at whoever stands there:
-        // that spot, and the burrower while it is up, are kept off.
+        // that spot, and the burrower while it is up, are kept off. (One shot
+        // dead while up lies there still as it was: its spot hurts nobody.)
         for (int32_t id : gameharness::LiveInstances(kEnemy))
             if (CInstance* e = InstanceHash::Find(id); e && script::Eq(script::Get(e, var::enemy_type), 14) &&
-                                                       script::Eq(script::Get(e, var::attack_now), 1)) {
+                                                       script::Eq(script::Get(e, var::attack_now), 1) &&
+                                                       script::Gt(script::Get(e, var::enemy_lives), 0)) {
                 if (script::Eq(script::Get(e, var::attack_appear), 0))
                     disc({script::Get(e, var::a_start_x), script::Get(e, var::a_start_y) - 4}, 26);
                 else if (script::Lt(script::Get(e, var::attack_stage), 2))
