@@ -1375,11 +1375,16 @@ public:
         // A way shut by something breakable (roots over dirt, plants before
         // a door): a player shoots it open. Looked at every few frames, when
         // nothing else is being shot at and the walk cannot reach its goal.
+        // (A foe that holds its place and has stayed unhurt four seconds
+        // under the shots, as one beyond the gun's reach, holds nothing
+        // back: else a foe on the move fenced in by plants is waited for
+        // for good.)
+        const bool idle = fire && target && target->objectIndex == kEnemyStatic && Unhurt(target, frame);
         if (frame % 10 == 0) {
             breakable_ = -1;
             // (A door's front must be stood on: roots there are shot open.)
             const double near = doorFront ? 4 : 24;
-            if (!fire && !finalScene_ && Distance(me, goal) > near) {
+            if ((!fire || idle) && !finalScene_ && Distance(me, goal) > near) {
                 const std::vector<Point> way = grid_.Path(me, goal);
                 const Point end = way.empty() ? me : way.back();
                 if (Distance(end, goal) > near) {
@@ -1406,7 +1411,7 @@ public:
             if (CInstance* b = Nearest(seen, me)) breakable_ = b->id;
         }
         if (finalScene_) breakable_ = -1;  // the one final shot is the boss's
-        if (CInstance* b = Find(breakable_); b && !fire) {
+        if (CInstance* b = Find(breakable_); b && (!fire || idle)) {
             Aim(Middle(b));
             fire = true;
             // A shot fired from inside its box passes through: a step back first.
@@ -3338,16 +3343,24 @@ private:
     bool bossSpotHeld_ = false;
     std::map<int32_t, double> chargeSide_;  // per charger, the side of its line chosen
 
-    // Whether the foe shot at has kept its lives for four seconds.
+    // Whether the foe shot at has kept its lives for four seconds (a foe
+    // that holds its place is watched apart: the watch on the move's foe
+    // goes on while one is shot at between).
     bool Unhurt(CInstance* target, int32_t frame) {
+        const bool standing = target->objectIndex == kEnemyStatic;
+        int32_t& at = standing ? standAt_ : shotAt_;
+        int32_t& since = standing ? standSince_ : shotSince_;
+        double& was = standing ? standLives_ : shotLives_;
         const double lives = script::Get(target, var::enemy_lives);
-        if (target->id != shotAt_ || lives != shotLives_) {
-            shotAt_ = target->id;
-            shotLives_ = lives;
-            shotSince_ = frame;
+        if (target->id != at || lives != was) {
+            at = target->id;
+            was = lives;
+            since = frame;
         }
-        return frame - shotSince_ > 240;
+        return frame - since > 240;
     }
+    int32_t standAt_ = -1, standSince_ = 0;
+    double standLives_ = 0;
     bool holdSpot_ = false;  // the goal is a spot to stand still on (this step)
     Point walkedFrom_;
     int32_t shotAt_ = -1, shotSince_ = 0;
