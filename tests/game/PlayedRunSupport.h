@@ -2695,8 +2695,13 @@ private:
         if (!Forest() || s.clear) return false;
         const auto creeper = [](CInstance* e) { return e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12); };
         const auto hurtable = [](CInstance* e) { return Eq(Get(e, var::can_take_damage), 1); };
-        if (target && !creeper(target)) return false;
-        CInstance* c = target && hurtable(target) ? target : nullptr;
+        // (A foe that holds its place, in a clear line, is no foe in the
+        // open here: the clear does not wait for it, and giving way to it
+        // each time the walk to a creeper's spot opens a line to it turned
+        // that walk back to what lies on the floor, and round again.)
+        const bool standing = target && target->objectIndex == kEnemyStatic;
+        if (target && !standing && !creeper(target)) return false;
+        CInstance* c = target && !standing && hurtable(target) ? target : nullptr;
         if (!c) {
             // A calm creeper waits: another foe in the open first, else the
             // nearest foe, the creeper only when it is that one.
@@ -2709,7 +2714,7 @@ private:
             CInstance* near = Nearest(s.enemies, me);
             if (!near) return false;
             if (!creeper(near)) {
-                if (!target) return false;
+                if (!target || standing) return false;
                 target = nullptr;
                 goal = At(near);
                 fire = false;
