@@ -556,6 +556,16 @@ public:
                 else if (script::Lt(script::Get(e, var::attack_stage), 2))
                     disc({script::Get(e, var::x), script::Get(e, var::y) - 4}, 26);
             }
+        // The dungeon boss's hole shoves a player off it while its boss is
+        // down, and so for good once the boss is dead: kept off from then on
+        // where the walk has been thrown back by it a while. (Its shove
+        // meets the player's whole box, not the feet alone.)
+        if (keepOffHole)
+            for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boss_hole))
+                if (CInstance* o = InstanceHash::Find(id); o && script::Eq(script::Get(o, var::boss_died), 1)) {
+                    o->RefreshBoundingBox();
+                    mark(hazard_, {o->bbox.left, o->bbox.top, o->bbox.right, o->bbox.bottom + 7}, 2);
+                }
         // A rolling boulder, and the way it rolls on.
         if (avoidBoulders)
             for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boulder))
@@ -820,6 +830,7 @@ public:
     bool avoidPlates = false;
     bool avoidCoins = false;
     bool avoidBoulders = true;
+    bool keepOffHole = false;
     // Live hazards (spikes up, acid) are waited out, and crossed only when
     // the walk has made no headway for a long while.
     bool crossHazards = false;
@@ -994,6 +1005,7 @@ public:
         grid_.avoidCoins = script::Gt(
             script::GetGlobal(var::artefact_hot_coin, int32_t(script::Get(s.me, var::player_number))), 0);
         grid_.avoidBoulders = dodgeBoulders;
+        grid_.keepOffHole = HoleShoves(s.me);
         s.me->RefreshBoundingBox();
         grid_.feet = {s.me->bbox.left, s.me->bbox.top + 8, s.me->bbox.right, s.me->bbox.bottom};
         if (frame % 10 == 0 || grid_.walls == 0) {
@@ -2702,8 +2714,13 @@ private:
         if (!Forest() || s.clear) return false;
         const auto creeper = [](CInstance* e) { return e->objectIndex == kEnemy && Eq(Get(e, var::enemy_type), 12); };
         const auto hurtable = [](CInstance* e) { return Eq(Get(e, var::can_take_damage), 1); };
-        if (target && !creeper(target)) return false;
-        CInstance* c = target && hurtable(target) ? target : nullptr;
+        // (A foe that holds its place, in a clear line, is no foe in the
+        // open here: the clear does not wait for it, and giving way to it
+        // each time the walk to a creeper's spot opens a line to it turned
+        // that walk back to what lies on the floor, and round again.)
+        const bool standing = target && target->objectIndex == kEnemyStatic;
+        if (target && !standing && !creeper(target)) return false;
+        CInstance* c = target && !standing && hurtable(target) ? target : nullptr;
         if (!c) {
             // A calm creeper waits: another foe in the open first, else the
             // nearest foe, the creeper only when it is that one.
@@ -2716,7 +2733,7 @@ private:
             CInstance* near = Nearest(s.enemies, me);
             if (!near) return false;
             if (!creeper(near)) {
-                if (!target) return false;
+                if (!target || standing) return false;
                 target = nullptr;
                 goal = At(near);
                 fire = false;
@@ -2988,6 +3005,34 @@ private:
     };
     std::vector<ForestShot> forestShots_;
     std::map<int32_t, Point> crystalsAt_;  // where each crystal was a step ago
+
+    // Whether the dead dungeon boss's hole has thrown the walk back long
+    // enough in this level to be kept off: a walk to what lies beyond it,
+    // straight across, is shoved back every step and never gets there. A
+    // walk it only shoves aside a few times keeps its way.
+    static constexpr int32_t kHoleShoves = 120;
+    bool HoleShoves(CInstance* me) {
+        const double level = script::GetGlobal(var::world_number) * 1000 + script::GetGlobal(var::level_number) * 10 +
+                             script::GetGlobal(var::level_location);
+        if (level != holeLevel_) {
+            holeLevel_ = level;
+            holeShoves_ = 0;
+        }
+        if (holeShoves_ > kHoleShoves) return true;
+        me->RefreshBoundingBox();
+        const InstanceBBox& a = me->bbox;
+        for (int32_t id : gameharness::LiveInstances(game::object::o_dungeon_boss_hole))
+            if (CInstance* o = InstanceHash::Find(id); o && script::Eq(script::Get(o, var::boss_died), 1) &&
+                                                       script::Eq(script::Get(o, var::push), 1) &&
+                                                       script::Gt(script::Get(me, var::knockoff), 0)) {
+                o->RefreshBoundingBox();
+                const InstanceBBox& b = o->bbox;
+                if (a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top) ++holeShoves_;
+            }
+        return holeShoves_ > kHoleShoves;
+    }
+    double holeLevel_ = -1;
+    int32_t holeShoves_ = 0;
 
     // --- The graveyard ---------------------------------------------------
     // The bone king throws its bones straight out from where it stands: each
