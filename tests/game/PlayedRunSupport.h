@@ -1423,6 +1423,9 @@ public:
             if (CInstance* b = Nearest(seen, me)) breakable_ = b->id;
         }
         if (finalScene_) breakable_ = -1;  // the one final shot is the boss's
+        const bool crutch =
+            script::Eq(script::GetGlobal(var::artefact_crutch, int32_t(script::Get(s.me, var::player_number))), 1);
+        bool shotGets = true;  // (with the crutch, watched) a shot from the gun gets to the breakable
         if (CInstance* b = Find(breakable_); b && (!fire || idle)) {
             Aim(Middle(b));
             fire = true;
@@ -1455,8 +1458,22 @@ public:
                 }
                 return true;
             };
+            // With the crutch the bot stands still to shoot where the shot
+            // looks clear, but the shot leaves from the gun, held 3 pixels
+            // right of and below the body's origin: a line from the origin
+            // can pass a wall's corner the shot meets. It stood firing into a
+            // rock's corner for good, short of the spot it walked to (seed 28
+            // lake stuck at 3 3 0). Once a breakable has stood two seconds
+            // under the crutch's shots, its lines are looked at from the gun.
+            if (b->id != breakWatch_) {
+                breakWatch_ = b->id;
+                breakWatchAt_ = frame;
+            }
+            const double gun = crutch && frame - breakWatchAt_ > 120 ? 3 : 0;
+            const auto shot = [&](Point q) { return open({q.x + gun, q.y + gun}); };
+            shotGets = gun == 0 || near(me, 4) || shot(me);
             if (breakSpotFor_ >= 0 && breakSpotFor_ != b->id) breakSpotFor_ = -1;
-            if (!near(me, 4) && frame % 10 == 0 && !open(me)) {
+            if (!near(me, 4) && frame % 10 == 0 && !shot(me)) {
                 // The nearest spot the walk reaches whence a shot gets there.
                 const Point m = Middle(b);
                 const std::vector<uint8_t> reach = grid_.Reach(me);
@@ -1464,7 +1481,7 @@ public:
                 for (double r = 16; r <= 64; r += 8)
                     for (int32_t k = 0; k < 16; ++k) {
                         const Point q = {m.x + r * std::cos(k * M_PI / 8), m.y + r * std::sin(k * M_PI / 8)};
-                        if (!grid_.Reached(reach, q) || near(q, 6) || !open(q)) continue;
+                        if (!grid_.Reached(reach, q) || near(q, 6) || !shot(q)) continue;
                         if (const double d = Distance(me, q); d < bestD) {
                             bestD = d;
                             breakSpot_ = q;
@@ -1509,8 +1526,9 @@ public:
         // The crutch lets no shot go while the player steers: with it held,
         // the bot stands still to shoot every other third of a second, and
         // always to shoot a way open: once within a shot's reach of it, in a
-        // clear line up to its side, or at a spot whence the shot gets there.
-        const int32_t pn = int32_t(script::Get(s.me, var::player_number));
+        // clear line up to its side, or at a spot whence the shot gets there;
+        // where the shot from its gun would not get there, it walks on (to
+        // such a spot) between its shots.
         bool opening = false;
         if (CInstance* b = Find(breakable_)) {
             const Point m = Middle(b);
@@ -1518,8 +1536,7 @@ public:
             opening = d < 100 && (d < 12 || grid_.ClearShot(me, {m.x + (me.x - m.x) * 12 / d, m.y + (me.y - m.y) * 12 / d}));
         }
         const bool toSpot = Find(breakable_) && breakSpotFor_ == breakable_ && Distance(me, breakSpot_) > 3;
-        if (fire && script::Eq(script::GetGlobal(var::artefact_crutch, pn), 1) &&
-            (opening || (Find(breakable_) && !toSpot) || (frame / 20) % 2 == 0))
+        if (fire && crutch && ((shotGets && (opening || (Find(breakable_) && !toSpot))) || (frame / 20) % 2 == 0))
             keys.clear();
         if (enter) keys.push_back(kEnter);
         Hold(keys, fire && fireAllowed && !(spare && !Find(breakable_)));
@@ -3616,6 +3633,9 @@ private:
     // A spot whence a shot reaches it, and the id it was chosen for (-1 none).
     Point breakSpot_;
     double breakSpotFor_ = -1;
+    // The breakable last shot at to open a way, and since when.
+    double breakWatch_ = -1;
+    int32_t breakWatchAt_ = 0;
     int32_t visitFrom_ = -1;  // when the walk to the first spot began
     int32_t reachedAt_ = -1;  // when the bot came to stand on it
     // The boss fight's spot and the log it is chosen for; the traps' boxes.
