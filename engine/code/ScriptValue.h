@@ -176,9 +176,16 @@ inline bool SharedString_IsPermanent(const SharedString* s) {
 // hold as if it had taken a reference.
 inline SharedString* SharedString_Ascii(unsigned char c) { return &g_AsciiStrings[c & 0x7Fu].record; }
 
+// Puts a permanent record's count back; no store (nor write traffic on the
+// shared line) while no copy has moved it.
+inline void SharedString_ResetPermanent(SharedString* s) {
+    if (__atomic_load_n(&s->refCount, __ATOMIC_RELAXED) != kPermanentStringHolders)
+        __atomic_store_n(&s->refCount, kPermanentStringHolders, __ATOMIC_RELAXED);
+}
+
 inline void SharedString::Release() {
     if (SharedString_IsPermanent(this)) {
-        __atomic_store_n(&refCount, kPermanentStringHolders, __ATOMIC_RELAXED);
+        SharedString_ResetPermanent(this);
         return;
     }
     ReleaseCounted();
@@ -278,7 +285,7 @@ struct ScriptValue {
         if (ScriptValue_IsReleasable(kind)) {
             // A one-character text (a permanent record) costs no call.
             if (Kind() == kKindString && SharedString_IsPermanent(str)) {
-                __atomic_store_n(&str->refCount, kPermanentStringHolders, __ATOMIC_RELAXED);
+                SharedString_ResetPermanent(str);
                 str = nullptr;  // as FreeSlow leaves it
                 return;
             }
