@@ -157,9 +157,9 @@ void StoreElement(ScriptArray* a, int32_t i, int32_t j, ScriptValue& snap, const
 // Shared strings
 
 // Record c: its text, the count, length 1 (0 for the empty text), all of it
-// plain (the count plus one), then the bytes.
+// plain, then the bytes.
 #define ASCII_STRING(c)                                                                           \
-    {{g_AsciiStrings[c].bytes, kPermanentStringHolders, (c) != 0 ? 1 : 0, (c) != 0 ? 2u : 1u}, \
+    {{g_AsciiStrings[c].bytes, kPermanentStringHolders, (c) != 0 ? 1 : 0, (c) != 0 ? 1u : 0u}, \
      {static_cast<char>(c), '\0'}}
 #define ASCII_STRINGS_8(c)                                                                                  \
     ASCII_STRING(c), ASCII_STRING((c) + 1), ASCII_STRING((c) + 2), ASCII_STRING((c) + 3), ASCII_STRING((c) + 4), \
@@ -183,7 +183,7 @@ int32_t SharedString_CountPlain(SharedString* s) {
         plain = UTF8_AsciiPrefix(text, end, INT64_MAX);
     }
     const int32_t kept = plain < INT32_MAX ? static_cast<int32_t>(plain) : INT32_MAX;
-    __atomic_store_n(&s->plainPlusOne, static_cast<uint32_t>(kept) + 1u, __ATOMIC_RELAXED);
+    __atomic_store_n(&s->plainCount, static_cast<uint32_t>(kept), __ATOMIC_RELAXED);
     return kept;
 }
 
@@ -192,7 +192,7 @@ SharedString* SharedString::Create() { return static_cast<SharedString*>(std::ca
 SharedString* SharedString::Init(const char* source) {
     text = String_DuplicateWithLength(source, &length);
     refCount = 1;
-    plainPlusOne = 0;
+    plainCount = 0;
     return this;
 }
 
@@ -202,7 +202,7 @@ SharedString* SharedString::InitWithLength(int32_t n) {
     length = text ? n : 0;
     if (text) text[n] = '\0';
     refCount = 1;
-    plainPlusOne = 0;
+    plainCount = 0;
     return this;
 }
 
@@ -214,7 +214,7 @@ SharedString* SharedString::CreateWithText(int32_t n) {
     s->text[n] = '\0';
     s->refCount = 1;
     s->length = n;
-    s->plainPlusOne = 0;
+    s->plainCount = 0;
     return s;
 }
 

@@ -119,11 +119,12 @@ struct SharedString {
     char* text;        // NUL-terminated; may be null
     int32_t refCount;  // values holding the record
     int32_t length;    // bytes without the terminator; 0 for a null text
-    // How many leading bytes are plain ASCII characters (1 to 127), plus one,
-    // clipped to INT32_MAX; 0 while not yet counted. Zeroed records (Create,
-    // {}) start uncounted. Read with a relaxed atomic load; filled by
-    // SharedString_CountPlain.
-    uint32_t plainPlusOne;
+    // How many leading bytes are known to be plain ASCII characters (1 to
+    // 127), clipped to INT32_MAX: 0 until counted (zeroed records, Create or
+    // {}, start so), and after counting a text whose first byte is not plain
+    // (counting that again costs nothing). Read with a relaxed atomic load;
+    // filled by SharedString_CountPlain.
+    uint32_t plainCount;
 
     // A new record from the general heap, all fields zero (null on exhaustion).
     static SharedString* Create();
@@ -284,7 +285,7 @@ struct ScriptValue {
     void Free() {
         if (ScriptValue_IsReleasable(kind)) {
             // A one-character text (a permanent record) costs no call.
-            if (Kind() == kKindString && SharedString_IsPermanent(str)) {
+            if (kind == kKindString && SharedString_IsPermanent(str)) {
                 SharedString_ResetPermanent(str);
                 str = nullptr;  // as FreeSlow leaves it
                 return;

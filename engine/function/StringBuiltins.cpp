@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/ErrorReport.h"
@@ -86,11 +89,11 @@ const char* TextEnd(const ScriptValue* args, int n, const char* text) {
 }
 
 // The plain ASCII start of argument n's text (from TextArg) as its record
-// has counted it, or -1 when the text is not a record's or is not counted yet.
+// knows it (0 when not counted yet), or -1 when the text is not a record's.
 inline int64_t CountedPlain(const ScriptValue* args, int n, const char* text) {
     const ScriptValue& v = args[n];
     if (v.Kind() != kKindString || !v.str || v.str->text != text) return -1;
-    return static_cast<int64_t>(__atomic_load_n(&v.str->plainPlusOne, __ATOMIC_RELAXED)) - 1;
+    return static_cast<int64_t>(__atomic_load_n(&v.str->plainCount, __ATOMIC_RELAXED));
 }
 
 // Shorter plain starts are scanned, not counted over the whole text.
@@ -103,9 +106,8 @@ constexpr int64_t kCountWholeFrom = 64;
 // not yet counted is only scanned.
 int64_t PlainPrefix(const ScriptValue* args, int n, const char* text, const char* end, int64_t limit) {
     const int64_t known = CountedPlain(args, n, text);
-    if (known >= 0) return known;
-    if (limit >= kCountWholeFrom && args[n].Kind() == kKindString && args[n].str && args[n].str->text == text)
-        return SharedString_CountPlain(args[n].str);
+    if (known > 0) return known;
+    if (known == 0 && limit >= kCountWholeFrom) return SharedString_CountPlain(args[n].str);
     return UTF8_AsciiPrefix(text, end, limit);
 }
 
@@ -175,20 +177,28 @@ void SetCodePoint(ScriptValue& result, uint32_t c) {
     SetBytes(result, bytes, static_cast<size_t>(end - bytes));
 }
 
+// A number truncated toward zero; INT64_MIN for NaN and out of range.
+[[gnu::always_inline]] inline int64_t TruncatedOrMin(double d) {
+#if defined(__x86_64__)
+    return _mm_cvttsd_si64(_mm_set_sd(d));
+#else
+    return d > -9.2e18 && d < 9.2e18 ? static_cast<int64_t>(d) : INT64_MIN;
+#endif
+}
+
 // string_char_at and string_ord_at on a string whose plain ASCII start is
 // counted and a number position inside it (the usual call, often in a loop
 // over a text): the character is the byte there, found with no scan. False
-// for every other call. A NaN position fails both tests; the position is
-// truncated as ArgWhole does.
+// for every other call (positions below 1, NaN and huge ones among them).
+// The position is truncated as ArgWhole does.
 [[gnu::always_inline]] inline bool CountedPlainByte(const ScriptValue* args, unsigned char& byte) {
     const ScriptValue& text = args[0];
     const ScriptValue& position = args[1];
-    if (__builtin_expect(text.Kind() != kKindString || !text.str || position.kind != kKindReal, 0)) return false;
+    if (__builtin_expect(text.kind != kKindString || !text.str || position.kind != kKindReal, 0)) return false;
     const SharedString* s = text.str;
-    const double at = position.real;
-    const auto bound = static_cast<double>(__atomic_load_n(&s->plainPlusOne, __ATOMIC_RELAXED));  // count + 1
-    if (__builtin_expect(!(at >= 1.0 && at < bound), 0)) return false;
-    byte = static_cast<unsigned char>(s->text[static_cast<int64_t>(at) - 1]);
+    const uint64_t skip = static_cast<uint64_t>(TruncatedOrMin(position.real)) - 1u;  // huge below 1
+    if (__builtin_expect(skip >= __atomic_load_n(&s->plainCount, __ATOMIC_RELAXED), 0)) return false;
+    byte = static_cast<unsigned char>(s->text[skip]);
     return true;
 }
 
@@ -316,7 +326,7 @@ BUILTIN_STRING(F_StringCopy) {
     if (from != end && !(shareable && bytes == rest) && bytes < INT32_MAX) {
         if (SharedString* part = SharedString::CreateWithText(static_cast<int32_t>(bytes))) {
             if (UTF8_CopyPlain(part->text, from, bytes)) {
-                part->plainPlusOne = static_cast<uint32_t>(bytes) + 1u;  // counted on the way
+                part->plainCount = static_cast<uint32_t>(bytes);  // counted on the way
                 result.AdoptString(part);
                 return;
             }

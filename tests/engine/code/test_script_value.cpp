@@ -302,9 +302,9 @@ TEST_F(ScriptValueTest, PlainStartsAreCountedOnceAndKept) {
         for (int round = 0; round < 2; ++round) {  // the second may reuse the first one's block
             SharedString* inline_ = SharedString::CreateCopy(c.bytes.data(), n);
             ASSERT_NE(inline_, nullptr);
-            EXPECT_EQ(inline_->plainPlusOne, 0u) << c.bytes.size() << " bytes";
+            EXPECT_EQ(inline_->plainCount, 0u) << c.bytes.size() << " bytes";
             EXPECT_EQ(SharedString_CountPlain(inline_), c.expected) << c.bytes.size() << " bytes";
-            EXPECT_EQ(inline_->plainPlusOne, static_cast<uint32_t>(c.expected) + 1) << c.bytes.size() << " bytes";
+            EXPECT_EQ(inline_->plainCount, static_cast<uint32_t>(c.expected)) << c.bytes.size() << " bytes";
             EXPECT_EQ(SharedString_CountPlain(inline_), c.expected);
             inline_->Release();
         }
@@ -312,18 +312,18 @@ TEST_F(ScriptValueTest, PlainStartsAreCountedOnceAndKept) {
         SharedString* apart = SharedString::Create();
         ASSERT_NE(apart, nullptr);
         apart->Init(c.bytes.c_str());
-        EXPECT_EQ(apart->plainPlusOne, 0u);
+        EXPECT_EQ(apart->plainCount, 0u);
         EXPECT_EQ(SharedString_CountPlain(apart), c.expected) << c.bytes;
         apart->Release();
         Var value(c.bytes.c_str());
-        EXPECT_EQ(value.v.str->plainPlusOne, 0u);
+        EXPECT_EQ(value.v.str->plainCount, 0u);
         EXPECT_EQ(SharedString_CountPlain(value.v.str), c.expected) << c.bytes;
     }
     SharedString* empty = SharedString::Create();  // no text at all
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(SharedString_CountPlain(empty), 0);
     empty->InitWithLength(4);  // made again: uncounted
-    EXPECT_EQ(empty->plainPlusOne, 0u);
+    EXPECT_EQ(empty->plainCount, 0u);
     empty->Release();
 }
 
@@ -337,7 +337,7 @@ TEST_F(ScriptValueTest, OneCharacterRecordsArePermanent) {
         ASSERT_TRUE(SharedString_IsPermanent(s)) << c;
         EXPECT_EQ(s->length, c == 0 ? 0 : 1) << c;
         EXPECT_EQ(std::string(s->text), c == 0 ? std::string() : std::string(1, static_cast<char>(c))) << c;
-        EXPECT_EQ(s->plainPlusOne, c == 0 ? 1u : 2u) << c;
+        EXPECT_EQ(s->plainCount, c == 0 ? 0u : 1u) << c;
     }
     SharedString* a = SharedString_Ascii('a');
     for (int i = 0; i < 1000; ++i) {

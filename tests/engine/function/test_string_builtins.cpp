@@ -287,7 +287,7 @@ TEST_F(StringBuiltinsTest, NewTextsFromOldOnesAreCountedOnTheirOwn) {
     ASSERT_EQ(part.Kind(), static_cast<uint32_t>(kKindString));
     const std::string partText = "aaabc";
     EXPECT_EQ(std::string(part.GetStringText()), partText);
-    EXPECT_EQ(part.str->plainPlusOne, partText.size() + 1);
+    EXPECT_EQ(part.str->plainCount, partText.size());
     ScriptValue onPart[2] = {};
     onPart[0].Assign(part);
     for (int position = 0; position <= 6; ++position) {
