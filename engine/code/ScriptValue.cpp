@@ -8,6 +8,7 @@
 
 #include "engine/code/GCHooks.h"
 #include "engine/code/RuntimeError.h"
+#include "engine/code/Utf8.h"
 #include "engine/platform/MemoryManager.h"
 
 ArrayIndexFailureRecord ArrayIndexFailure = {0, 0, 0, 0, 0};
@@ -155,11 +156,43 @@ void StoreElement(ScriptArray* a, int32_t i, int32_t j, ScriptValue& snap, const
 // ---------------------------------------------------------------------------
 // Shared strings
 
+// Record c: its text, the count, length 1 (0 for the empty text), all of it
+// plain, then the bytes.
+#define ASCII_STRING(c)                                                                           \
+    {{g_AsciiStrings[c].bytes, kPermanentStringHolders, (c) != 0 ? 1 : 0, (c) != 0 ? 1u : 0u}, \
+     {static_cast<char>(c), '\0'}}
+#define ASCII_STRINGS_8(c)                                                                                  \
+    ASCII_STRING(c), ASCII_STRING((c) + 1), ASCII_STRING((c) + 2), ASCII_STRING((c) + 3), ASCII_STRING((c) + 4), \
+        ASCII_STRING((c) + 5), ASCII_STRING((c) + 6), ASCII_STRING((c) + 7)
+#define ASCII_STRINGS_32(c) \
+    ASCII_STRINGS_8(c), ASCII_STRINGS_8((c) + 8), ASCII_STRINGS_8((c) + 16), ASCII_STRINGS_8((c) + 24)
+// Built at compile time: ready before any other initializer can ask for one.
+constinit PermanentString g_AsciiStrings[128] = {ASCII_STRINGS_32(0), ASCII_STRINGS_32(32), ASCII_STRINGS_32(64),
+                                                 ASCII_STRINGS_32(96)};
+#undef ASCII_STRINGS_32
+#undef ASCII_STRINGS_8
+#undef ASCII_STRING
+
+int32_t SharedString_CountPlain(SharedString* s) {
+    int64_t plain = 0;
+    if (const char* text = s->text) {
+        // Up to the record's length when that ends at the terminator (the
+        // count stops at a NUL anyway), else to the terminator.
+        const int32_t length = s->length;
+        const char* end = length >= 0 && text[length] == '\0' ? text + length : text + std::strlen(text);
+        plain = UTF8_AsciiPrefix(text, end, INT64_MAX);
+    }
+    const int32_t kept = plain < INT32_MAX ? static_cast<int32_t>(plain) : INT32_MAX;
+    __atomic_store_n(&s->plainCount, static_cast<uint32_t>(kept), __ATOMIC_RELAXED);
+    return kept;
+}
+
 SharedString* SharedString::Create() { return static_cast<SharedString*>(std::calloc(1, sizeof(SharedString))); }
 
 SharedString* SharedString::Init(const char* source) {
     text = String_DuplicateWithLength(source, &length);
     refCount = 1;
+    plainCount = 0;
     return this;
 }
 
@@ -169,6 +202,7 @@ SharedString* SharedString::InitWithLength(int32_t n) {
     length = text ? n : 0;
     if (text) text[n] = '\0';
     refCount = 1;
+    plainCount = 0;
     return this;
 }
 
@@ -180,6 +214,7 @@ SharedString* SharedString::CreateWithText(int32_t n) {
     s->text[n] = '\0';
     s->refCount = 1;
     s->length = n;
+    s->plainCount = 0;
     return s;
 }
 
@@ -189,7 +224,7 @@ SharedString* SharedString::CreateCopy(const char* source, int32_t n) {
     return s;
 }
 
-void SharedString::Release() {
+[[gnu::noinline]] void SharedString::ReleaseCounted() {
     MemoryManagerLock lock;
     if (RefCount_Decrement(refCount) == 1) {
         if (TextInline()) {
@@ -229,13 +264,20 @@ const char* String_Empty() {
 // Release, copy, assignment
 
 void ScriptValue::FreeSlow() {
+    // Strings first and on their own: dropping a shared or permanent record
+    // then needs no frame.
+    if (Kind() == kKindString) {
+        if (SharedString* s = str) {
+            str = nullptr;
+            s->Release();
+        }
+        return;
+    }
+    FreeOther();
+}
+
+[[gnu::noinline]] void ScriptValue::FreeOther() {
     switch (Kind()) {
-        case kKindString:
-            if (SharedString* s = str) {
-                str = nullptr;
-                s->Release();
-            }
-            break;
         case kKindArray:
             // The payload is cleared even when the array survives, so a second
             // release of the same value cannot drop someone else's reference.
@@ -311,13 +353,6 @@ void ScriptValue::SetStringRecord(const SharedString* prepared) {
     flags = 0;
     kind = kKindString;
     str = s;
-}
-
-void ScriptValue::AdoptString(SharedString* record) {
-    Free();
-    flags = 0;
-    kind = kKindString;
-    str = record;
 }
 
 void ScriptValue::SetOwnedNative(NativeObject* object) {

@@ -113,11 +113,18 @@ inline NativeObject::~NativeObject() = default;
 // general heap and its text from the memory manager; one from CreateWithText
 // is a single memory-manager block with the text right after the record (a
 // result then costs one allocation). The text pointer of a record is never
-// changed once it holds text.
+// changed once it holds text, nor are its bytes once a value holds it: a
+// changed text is a new record. Facts about the bytes may so be kept on it.
 struct SharedString {
     char* text;        // NUL-terminated; may be null
     int32_t refCount;  // values holding the record
     int32_t length;    // bytes without the terminator; 0 for a null text
+    // How many leading bytes are known to be plain ASCII characters (1 to
+    // 127), clipped to INT32_MAX: 0 until counted (zeroed records, Create or
+    // {}, start so), and after counting a text whose first byte is not plain
+    // (counting that again costs nothing). Read with a relaxed atomic load;
+    // filled by SharedString_CountPlain.
+    uint32_t plainCount;
 
     // A new record from the general heap, all fields zero (null on exhaustion).
     static SharedString* Create();
@@ -137,7 +144,53 @@ struct SharedString {
     SharedString* InitWithLength(int32_t n);
     // Drops one reference; the last one frees the text and the record.
     void Release();
+
+private:
+    void ReleaseCounted();
 };
+
+// Counts the leading plain ASCII bytes of the record's text (up to its length
+// when that ends at the terminator, else to the terminator), keeps the count
+// on the record (clipped to INT32_MAX, a lower bound then) and returns it.
+// Below that count a code-point position is a byte offset. Any thread may
+// count: every count of the same bytes is the same.
+int32_t SharedString_CountPlain(SharedString* s);
+
+// The records of the empty text (0) and of the 127 one-byte texts of the
+// plain ASCII characters, shared by every value that holds such a text: a
+// one-character result is a pointer, not an allocation. They live for the
+// whole run and no one writes their bytes. Their counts are not kept: copies
+// still add to them, each release puts them back to kPermanentStringHolders
+// (a store, where a decrement would chain every release of the character to
+// the last one), so they stay far from both 1 and overflow and are never read.
+inline constexpr int32_t kPermanentStringHolders = INT32_C(1) << 30;
+struct PermanentString {
+    SharedString record;
+    char bytes[2];
+};
+extern PermanentString g_AsciiStrings[128];
+
+inline bool SharedString_IsPermanent(const SharedString* s) {
+    return reinterpret_cast<uintptr_t>(s) - reinterpret_cast<uintptr_t>(g_AsciiStrings) < sizeof(g_AsciiStrings);
+}
+// The record of the text of byte c (below 128; 0 gives ""), for the caller to
+// hold as if it had taken a reference.
+inline SharedString* SharedString_Ascii(unsigned char c) { return &g_AsciiStrings[c & 0x7Fu].record; }
+
+// Puts a permanent record's count back; no store (nor write traffic on the
+// shared line) while no copy has moved it.
+inline void SharedString_ResetPermanent(SharedString* s) {
+    if (__atomic_load_n(&s->refCount, __ATOMIC_RELAXED) != kPermanentStringHolders)
+        __atomic_store_n(&s->refCount, kPermanentStringHolders, __ATOMIC_RELAXED);
+}
+
+inline void SharedString::Release() {
+    if (SharedString_IsPermanent(this)) {
+        SharedString_ResetPermanent(this);
+        return;
+    }
+    ReleaseCounted();
+}
 
 // A copy of the text in a block of the memory manager; null for null.
 char* String_Duplicate(const char* text);
@@ -230,7 +283,15 @@ struct ScriptValue {
 
     // Releases what the value owns (kinds 1 to 3); the kind is left as it is.
     void Free() {
-        if (ScriptValue_IsReleasable(kind)) FreeSlow();
+        if (ScriptValue_IsReleasable(kind)) {
+            // A one-character text (a permanent record) costs no call.
+            if (kind == kKindString && SharedString_IsPermanent(str)) {
+                SharedString_ResetPermanent(str);
+                str = nullptr;  // as FreeSlow leaves it
+                return;
+            }
+            FreeSlow();
+        }
     }
     // Value assignment: the destination's old content is released, strings
     // and arrays are shared by reference. Safe when the source lives inside
@@ -281,7 +342,13 @@ struct ScriptValue {
     const char* GetStringText() const { return (Kind() == kKindString && str) ? str->text : nullptr; }
     void SetString(const char* text);                 // releases first; copies text (may be null)
     void SetStringRecord(const SharedString* prepared);  // releases first; takes over prepared->text
-    void AdoptString(SharedString* record);              // releases first; takes over the caller's reference
+    // Releases first; takes over the caller's reference.
+    void AdoptString(SharedString* record) {
+        Free();
+        flags = 0;
+        kind = kKindString;
+        str = record;
+    }
     void SetNewString(const char* text);              // on raw storage; copies text
 
     // Plain stores; each releases the old content first and clears the flags.
@@ -316,6 +383,7 @@ struct ScriptValue {
 
 private:
     void FreeSlow();
+    void FreeOther();
     ScriptValue& AssignSlow(const ScriptValue& source);
     void CopyFromSlow(const ScriptValue& source);
     ScriptValue& Store(uint32_t newKind) {

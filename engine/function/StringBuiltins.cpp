@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/ErrorReport.h"
@@ -85,6 +88,39 @@ const char* TextEnd(const ScriptValue* args, int n, const char* text) {
     return text + std::strlen(text);
 }
 
+// The plain ASCII start of argument n's text (from TextArg) as its record
+// knows it (0 when not counted yet), or -1 when the text is not a record's.
+inline int64_t CountedPlain(const ScriptValue* args, int n, const char* text) {
+    const ScriptValue& v = args[n];
+    if (v.Kind() != kKindString || !v.str || v.str->text != text) return -1;
+    return static_cast<int64_t>(__atomic_load_n(&v.str->plainCount, __ATOMIC_RELAXED));
+}
+
+// Shorter plain starts are scanned, not counted over the whole text.
+constexpr int64_t kCountWholeFrom = 64;
+
+// Leading bytes of argument n's text (from TextArg, ending at end) that are
+// plain ASCII: at least the smaller of limit and the true count, never past
+// the true count. A string's record keeps the whole count once made, so
+// repeated lookups in the same text cost no scan; a short limit on a record
+// not yet counted is only scanned.
+int64_t PlainPrefix(const ScriptValue* args, int n, const char* text, const char* end, int64_t limit) {
+    const int64_t known = CountedPlain(args, n, text);
+    if (known > 0) return known;
+    if (known == 0 && limit >= kCountWholeFrom) return SharedString_CountPlain(args[n].str);
+    return UTF8_AsciiPrefix(text, end, limit);
+}
+
+// Code points to pass for a position from 1 (below 1 counts as 1).
+inline int64_t SkipOf(int64_t position) { return position < 1 ? 0 : position - 1; }
+
+// The text `skip` code points into argument n's text: a byte offset within
+// the plain start, walked past it.
+const char* AtSkip(const ScriptValue* args, int n, const char* text, const char* end, int64_t skip) {
+    const int64_t plain = PlainPrefix(args, n, text, end, skip);
+    return skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
+}
+
 // n code points on from text (clipped at the end): a plain ASCII start is
 // as many bytes, found in one scan; the rest is walked.
 const char* SkipCharacters(const char* text, const char* end, int64_t n) {
@@ -139,6 +175,59 @@ void SetCodePoint(ScriptValue& result, uint32_t c) {
     char* end = bytes;
     if (c != 0) UTF8_EncodeChar(end, c);
     SetBytes(result, bytes, static_cast<size_t>(end - bytes));
+}
+
+// A number truncated toward zero; INT64_MIN for NaN and out of range.
+[[gnu::always_inline]] inline int64_t TruncatedOrMin(double d) {
+#if defined(__x86_64__)
+    return _mm_cvttsd_si64(_mm_set_sd(d));
+#else
+    return d > -9.2e18 && d < 9.2e18 ? static_cast<int64_t>(d) : INT64_MIN;
+#endif
+}
+
+// string_char_at and string_ord_at on a string whose plain ASCII start is
+// counted and a number position inside it (the usual call, often in a loop
+// over a text): the character is the byte there, found with no scan. False
+// for every other call (positions below 1, NaN and huge ones among them).
+// The position is truncated as ArgWhole does.
+[[gnu::always_inline]] inline bool CountedPlainByte(const ScriptValue* args, unsigned char& byte) {
+    const ScriptValue& text = args[0];
+    const ScriptValue& position = args[1];
+    if (__builtin_expect(text.kind != kKindString || !text.str || position.kind != kKindReal, 0)) return false;
+    const SharedString* s = text.str;
+    const uint64_t skip = static_cast<uint64_t>(TruncatedOrMin(position.real)) - 1u;  // huge below 1
+    if (__builtin_expect(skip >= __atomic_load_n(&s->plainCount, __ATOMIC_RELAXED), 0)) return false;
+    byte = static_cast<unsigned char>(s->text[skip]);
+    return true;
+}
+
+// The text at the code-point position of argument 1 in argument 0, the
+// general way.
+const char* CharacterAt(const ScriptValue* args) {
+    const char* text = TextArg(args, 0);
+    const int64_t skip = SkipOf(ArgWhole(args, 1));
+    return AtSkip(args, 0, text, TextEnd(args, 0, text), skip);
+}
+
+[[gnu::noinline]] void CharAtGeneral(ScriptValue& result, const ScriptValue* args) {
+    const char* at = CharacterAt(args);
+    // Any plain character, or nothing past the end: a shared record.
+    const auto lead = static_cast<unsigned char>(*at);
+    if (lead < 0x80u) {
+        result.AdoptString(SharedString_Ascii(lead));
+        return;
+    }
+    SetBytes(result, at, static_cast<size_t>(UTF8_SequenceLength(at)));
+}
+
+[[gnu::noinline]] void OrdAtGeneral(ScriptValue& result, const ScriptValue* args) {
+    const char* at = CharacterAt(args);
+    if (UTF8_SequenceLength(at) == 0) {
+        result.SetReal(-1.0);
+        return;
+    }
+    result.SetReal(static_cast<double>(UTF8_DecodeChar(at)));
 }
 
 }  // namespace
@@ -206,7 +295,7 @@ BUILTIN_STRING(F_StringLength) {
     (void)self, (void)other, (void)argc;
     // A plain ASCII start counts a character a byte; the rest is walked.
     const char* text = TextArg(args, 0);
-    const int64_t plain = UTF8_AsciiPrefix(text, TextEnd(args, 0, text), INT64_MAX);
+    const int64_t plain = PlainPrefix(args, 0, text, TextEnd(args, 0, text), INT64_MAX);
     result.SetReal(static_cast<double>(plain + UTF8_Length(text + plain)));
 }
 
@@ -237,6 +326,7 @@ BUILTIN_STRING(F_StringCopy) {
     if (from != end && !(shareable && bytes == rest) && bytes < INT32_MAX) {
         if (SharedString* part = SharedString::CreateWithText(static_cast<int32_t>(bytes))) {
             if (UTF8_CopyPlain(part->text, from, bytes)) {
+                part->plainCount = static_cast<uint32_t>(bytes);  // counted on the way
                 result.AdoptString(part);
                 return;
             }
@@ -254,20 +344,24 @@ BUILTIN_STRING(F_StringCopy) {
 
 BUILTIN_STRING(F_StringCharAt) {
     (void)self, (void)other, (void)argc;
-    const char* text = Arg_GetString(args, 0);
-    const char* at = AtPosition(text, TextEnd(args, 0, text), ArgWhole(args, 1));
-    SetBytes(result, at, static_cast<size_t>(UTF8_SequenceLength(at)));
+    // A plain character: a shared record, no allocation (and, with nothing
+    // to release first, no call).
+    unsigned char byte;
+    if (__builtin_expect(!result.IsReleasable() && CountedPlainByte(args, byte), 1)) {
+        result.AdoptString(SharedString_Ascii(byte));
+        return;
+    }
+    CharAtGeneral(result, args);
 }
 
 BUILTIN_STRING(F_StringOrdAt) {
     (void)self, (void)other, (void)argc;
-    const char* text = Arg_GetString(args, 0);
-    const char* at = AtPosition(text, TextEnd(args, 0, text), ArgWhole(args, 1));
-    if (UTF8_SequenceLength(at) == 0) {
-        result.SetReal(-1.0);
+    unsigned char byte;
+    if (__builtin_expect(!result.IsReleasable() && CountedPlainByte(args, byte), 1)) {
+        result.SetReal(static_cast<double>(byte));
         return;
     }
-    result.SetReal(static_cast<double>(UTF8_DecodeChar(at)));
+    OrdAtGeneral(result, args);
 }
 
 BUILTIN_STRING(F_StringByteLength) {

@@ -277,6 +277,88 @@ TEST_F(ScriptValueTest, RecordsWithTheirTextInOneBlock) {
     apart->Release();
 }
 
+// The plain ASCII start of a record's text: uncounted in a new record, by
+// every way of making one (a reused block included), then counted once and
+// kept: up to the first byte of a multi-byte character, a stray byte or a
+// NUL inside the record's length; none for a null text.
+TEST_F(ScriptValueTest, PlainStartsAreCountedOnceAndKept) {
+    const std::string run(300, 'a');
+    const struct {
+        std::string bytes;
+        int32_t expected;
+    } cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"ab\xC3\xA9", 2},
+        {"\xE2\x82\xAC", 0},
+        {run + "\xC3\xA9" + run, 300},
+        {run, 300},
+        {std::string("ab\0cd", 5), 2},
+        {"a\x80" "b", 1},
+        {"\x7F\x01", 2},
+    };
+    for (const auto& c : cases) {
+        const auto n = static_cast<int32_t>(c.bytes.size());
+        for (int round = 0; round < 2; ++round) {  // the second may reuse the first one's block
+            SharedString* inline_ = SharedString::CreateCopy(c.bytes.data(), n);
+            ASSERT_NE(inline_, nullptr);
+            EXPECT_EQ(inline_->plainCount, 0u) << c.bytes.size() << " bytes";
+            EXPECT_EQ(SharedString_CountPlain(inline_), c.expected) << c.bytes.size() << " bytes";
+            EXPECT_EQ(inline_->plainCount, static_cast<uint32_t>(c.expected)) << c.bytes.size() << " bytes";
+            EXPECT_EQ(SharedString_CountPlain(inline_), c.expected);
+            inline_->Release();
+        }
+        if (c.bytes.find('\0') != std::string::npos) continue;
+        SharedString* apart = SharedString::Create();
+        ASSERT_NE(apart, nullptr);
+        apart->Init(c.bytes.c_str());
+        EXPECT_EQ(apart->plainCount, 0u);
+        EXPECT_EQ(SharedString_CountPlain(apart), c.expected) << c.bytes;
+        apart->Release();
+        Var value(c.bytes.c_str());
+        EXPECT_EQ(value.v.str->plainCount, 0u);
+        EXPECT_EQ(SharedString_CountPlain(value.v.str), c.expected) << c.bytes;
+    }
+    SharedString* empty = SharedString::Create();  // no text at all
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(SharedString_CountPlain(empty), 0);
+    empty->InitWithLength(4);  // made again: uncounted
+    EXPECT_EQ(empty->plainCount, 0u);
+    empty->Release();
+}
+
+// The one-character records: the empty text and the 127 plain characters,
+// each with its text, length and plain count made; values hold, copy and
+// release them like any record, and no number of releases frees them (the
+// sanitizer build would see it). Other records are not taken for them.
+TEST_F(ScriptValueTest, OneCharacterRecordsArePermanent) {
+    for (unsigned c = 0; c < 128; ++c) {
+        SharedString* s = SharedString_Ascii(static_cast<unsigned char>(c));
+        ASSERT_TRUE(SharedString_IsPermanent(s)) << c;
+        EXPECT_EQ(s->length, c == 0 ? 0 : 1) << c;
+        EXPECT_EQ(std::string(s->text), c == 0 ? std::string() : std::string(1, static_cast<char>(c))) << c;
+        EXPECT_EQ(s->plainCount, c == 0 ? 0u : 1u) << c;
+    }
+    SharedString* a = SharedString_Ascii('a');
+    for (int i = 0; i < 1000; ++i) {
+        Var held;
+        held.v.AdoptString(SharedString_Ascii('a'));
+        Var copy;
+        copy.v.Assign(held.v);
+        Var other;
+        other.v.CopyFrom(copy.v);
+        copy.v.SetReal(1);
+        a->Release();  // more releases than holders
+    }
+    EXPECT_STREQ(a->text, "a");
+    EXPECT_GE(a->refCount, kPermanentStringHolders);
+
+    Var ordinary("a");
+    EXPECT_FALSE(SharedString_IsPermanent(ordinary.v.str));
+    EXPECT_FALSE(SharedString_IsPermanent(nullptr));
+    EXPECT_FALSE(SharedString_IsPermanent(reinterpret_cast<const SharedString*>(g_AsciiStrings + 128)));
+}
+
 // ---------------------------------------------------------------------------
 // Assignment
 

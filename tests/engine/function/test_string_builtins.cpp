@@ -5,6 +5,7 @@
 // "C" form under a decimal-comma process locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <cwctype>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/code/BuiltinArgs.h"
@@ -20,6 +22,7 @@
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/Utf8.h"
+#include "engine/code/ValueOperators.h"
 #include "engine/function/StringBuiltins.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
@@ -113,6 +116,190 @@ TEST_F(StringBuiltinsTest, PositionsOnLongTextsCountCodePoints) {
     }
     // A number argument is rendered first, then counted the same way.
     EXPECT_EQ(Text(F_StringCopy, {12345678.0, 3, 4}), "3456");
+}
+
+// The code points of a valid UTF-8 text: their bytes and their values.
+struct CodePoints {
+    std::vector<std::string> bytes;
+    std::vector<double> values;
+    explicit CodePoints(const std::string& text) {
+        for (size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            uint32_t cp = n == 1 ? lead : lead & (0xFFu >> (n + 1));
+            for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+            bytes.push_back(text.substr(i, n));
+            values.push_back(cp);
+            i += n;
+        }
+    }
+};
+
+// string_char_at and string_ord_at asked again and again about one text
+// value, as a loop over a text asks: the first calls count the text's plain
+// ASCII start and keep the count on its record, the later ones use it. Every
+// answer is the code-point walk's, on plain texts, on texts with multi-byte
+// characters at, before and after the plain start's end, at every edge of
+// the position (below 1, fractions, the last character, past the end, NaN,
+// huge) and for a position that is not a real.
+TEST_F(StringBuiltinsTest, CharAtAndOrdAtAskedAgainAboutOneTextFollowTheWalk) {
+    const std::string run(150, 'a');
+    const std::string texts[] = {
+        "", "abc", run + run, run + "\xC3\xA9xyz", "h\xC3\xA9llo " + run, "\xE2\x82\xAC\xE2\x82\xAC",
+        run + "\xF0\x9F\x98\x80z", "abc" + run + "\xC3\xA9",
+    };
+    for (const std::string& text : texts) {
+        const CodePoints cps(text);
+        const double length = static_cast<double>(cps.bytes.size());
+        ScriptValue value[2] = {};
+        value[0].SetString(text.c_str());
+        value[1].SetReal(0);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const double position : {-5.0, 0.0, 0.5, 1.0, 2.0, 2.7, 64.0, 150.0, 151.0, 152.0, 153.0, length - 1,
+                                          length, length + 0.5, length + 1, 1e30, kNaN}) {
+                // NaN counts as 0; below 1 counts as 1.
+                const double whole = std::isnan(position) ? 0 : std::trunc(position);
+                const size_t at = whole < 1 ? 0 : static_cast<size_t>(std::min(whole, 1e9)) - 1;
+                const std::string expected = at < cps.bytes.size() ? cps.bytes[at] : "";
+                const double expectedOrd = at < cps.values.size() ? cps.values[at] : -1;
+                const std::string where = std::to_string(text.size()) + " bytes, pass " + std::to_string(pass) +
+                                          ", position " + std::to_string(position);
+                value[1].SetReal(position);
+                ScriptValue r{};
+                r.SetUndefined();
+                F_StringCharAt(r, nullptr, nullptr, 2, value);
+                EXPECT_EQ(builtincall::TakeText(r, "char_at"), expected) << where;
+                r.SetUndefined();
+                F_StringOrdAt(r, nullptr, nullptr, 2, value);
+                EXPECT_EQ(builtincall::TakeReal(r, "ord_at"), expectedOrd) << where;
+                // The same position as an integer value takes the general way.
+                value[1].SetInt32(static_cast<int32_t>(std::max(-5.0, std::min(whole, 1e6))));
+                r.SetUndefined();
+                F_StringCharAt(r, nullptr, nullptr, 2, value);
+                EXPECT_EQ(builtincall::TakeText(r, "char_at"), expected) << where << " (int32)";
+            }
+        }
+        // A result already holding a text is released, not leaked or kept.
+        if (!text.empty()) {
+            ScriptValue r{};
+            r.SetString("old");
+            value[1].SetReal(1);
+            F_StringCharAt(r, nullptr, nullptr, 2, value);
+            EXPECT_EQ(builtincall::TakeText(r, "char_at"), cps.bytes[0]);
+        }
+        value[0].Free();
+    }
+}
+
+// One-character results are shared records: asking twice gives the same
+// record, whatever text it came from, and it is a value like any other. A
+// copy joined with more text, a case change, a changed byte or an insertion
+// make new texts and leave it as it was; releasing it any number of times
+// never frees it.
+TEST_F(StringBuiltinsTest, OneCharacterResultsAreSharedAndStayUnchanged) {
+    ScriptValue first = builtincall::CallRoutine(F_StringCharAt, {"abc", 2});
+    ScriptValue second = builtincall::CallRoutine(F_StringCharAt, {"\xC3\xA9" "b", 2});
+    ASSERT_EQ(first.Kind(), static_cast<uint32_t>(kKindString));
+    ASSERT_EQ(second.Kind(), static_cast<uint32_t>(kKindString));
+    EXPECT_EQ(first.str, second.str);
+    EXPECT_STREQ(first.GetStringText(), "b");
+    EXPECT_EQ(first.str->length, 1);
+    ScriptValue empty = builtincall::CallRoutine(F_StringCharAt, {"", 1});
+    ScriptValue past = builtincall::CallRoutine(F_StringCharAt, {"abc", 9});
+    EXPECT_EQ(empty.str, past.str);
+    EXPECT_STREQ(empty.GetStringText(), "");
+
+    ScriptValue joined{};
+    joined.SetUndefined();
+    joined.Assign(first);
+    ScriptValue tail{};
+    tail.SetString("x");
+    ScriptValue_AddAssign(joined, tail);
+    EXPECT_STREQ(joined.GetStringText(), "bx");
+    EXPECT_NE(joined.str, first.str);
+    ScriptValue args[3] = {};
+    args[0].Assign(first);
+    args[1].SetReal(1);
+    args[2].SetReal('q');
+    ScriptValue r{};
+    r.SetUndefined();
+    F_StringSetByteAt(r, nullptr, nullptr, 3, args);
+    EXPECT_EQ(builtincall::TakeText(r, "set_byte_at"), "q");
+    r.SetUndefined();
+    F_StringUpper(r, nullptr, nullptr, 1, args);
+    EXPECT_EQ(builtincall::TakeText(r, "upper"), "B");
+    for (int i = 0; i < 1000; ++i) {
+        ScriptValue again = builtincall::CallRoutine(F_StringCharAt, {"abc", 2});
+        ScriptValue copy{};
+        copy.SetUndefined();
+        copy.Assign(again);
+        again.Free();
+        copy.Free();
+    }
+    EXPECT_STREQ(first.GetStringText(), "b");
+    EXPECT_STREQ(second.GetStringText(), "b");
+    EXPECT_EQ(Text(F_StringCharAt, {"abc", 2}), "b");
+    for (ScriptValue* v : {&first, &second, &empty, &past, &joined, &tail, &args[0], &args[1], &args[2]}) v->Free();
+}
+
+// Texts are never changed in place: a changed byte or a copied part is a new
+// record, counted on its own, so a count kept on the old text is never
+// applied to the new one and the other way round.
+TEST_F(StringBuiltinsTest, NewTextsFromOldOnesAreCountedOnTheirOwn) {
+    const std::string plain = std::string(100, 'a') + "bcd";
+    ScriptValue value[3] = {};
+    value[0].SetString(plain.c_str());
+    value[1].SetReal(102);
+    ScriptValue r{};
+    r.SetUndefined();
+    F_StringCharAt(r, nullptr, nullptr, 2, value);  // counts the old text
+    EXPECT_EQ(builtincall::TakeText(r, "char_at"), "c");
+    // A lead byte at 50 makes a sequence of two with the byte after it.
+    value[1].SetReal(50);
+    value[2].SetReal(0xC3);
+    ScriptValue changed{};
+    changed.SetUndefined();
+    F_StringSetByteAt(changed, nullptr, nullptr, 3, value);
+    ASSERT_EQ(changed.Kind(), static_cast<uint32_t>(kKindString));
+    EXPECT_NE(changed.str, value[0].str);
+    ScriptValue onChanged[2] = {};
+    onChanged[0].Assign(changed);
+    for (const auto& [position, expected] : std::vector<std::pair<double, std::string>>{
+             {49, "a"}, {50, "\xC3" "a"}, {51, "a"}, {100, "b"}, {101, "c"}, {102, "d"}, {103, ""}}) {
+        for (int pass = 0; pass < 2; ++pass) {
+            onChanged[1].SetReal(position);
+            r.SetUndefined();
+            F_StringCharAt(r, nullptr, nullptr, 2, onChanged);
+            EXPECT_EQ(builtincall::TakeText(r, "char_at"), expected) << "changed text, position " << position;
+            value[1].SetReal(position + 1);
+            r.SetUndefined();
+            F_StringCharAt(r, nullptr, nullptr, 2, value);
+            EXPECT_EQ(builtincall::TakeText(r, "char_at"), plain.substr(static_cast<size_t>(position), 1))
+                << "old text, position " << position + 1;
+        }
+    }
+    // A plain part copied out is counted on the way: its characters are its bytes.
+    value[1].SetReal(98);
+    value[2].SetReal(5);
+    ScriptValue part{};
+    part.SetUndefined();
+    F_StringCopy(part, nullptr, nullptr, 3, value);
+    ASSERT_EQ(part.Kind(), static_cast<uint32_t>(kKindString));
+    const std::string partText = "aaabc";
+    EXPECT_EQ(std::string(part.GetStringText()), partText);
+    EXPECT_EQ(part.str->plainCount, partText.size());
+    ScriptValue onPart[2] = {};
+    onPart[0].Assign(part);
+    for (int position = 0; position <= 6; ++position) {
+        onPart[1].SetReal(position);
+        r.SetUndefined();
+        F_StringCharAt(r, nullptr, nullptr, 2, onPart);
+        const std::string expected = position <= 5 ? partText.substr(position < 1 ? 0 : position - 1, 1) : "";
+        EXPECT_EQ(builtincall::TakeText(r, "char_at"), expected) << "part, position " << position;
+    }
+    for (ScriptValue* v : {&value[0], &value[1], &value[2], &changed, &onChanged[0], &onChanged[1], &part, &onPart[0],
+                           &onPart[1]})
+        v->Free();
 }
 
 // string_copy takes positions as byte offsets where the text is plain ASCII
@@ -228,6 +415,13 @@ TEST_F(StringBuiltinsTest, TextResultsFollowTheEdgeCases) {
         {"char_at multi-byte", F_StringCharAt, {"a\xE2\x82\xAC" "b", 2}, "\xE2\x82\xAC"},
         {"char_at beyond", F_StringCharAt, {"abc", 4}, ""},
         {"char_at huge", F_StringCharAt, {"abc", 1e30}, ""},
+        {"char_at below 1", F_StringCharAt, {"abc", -3}, "a"},
+        {"char_at NaN counts as 0", F_StringCharAt, {"abc", kNaN}, "a"},
+        {"char_at empty text", F_StringCharAt, {"", 1}, ""},
+        {"char_at empty text at 0", F_StringCharAt, {"", 0}, ""},
+        {"char_at last", F_StringCharAt, {"abc", 3}, "c"},
+        {"char_at fraction truncated", F_StringCharAt, {"abc", 2.9}, "b"},
+        {"char_at number text", F_StringCharAt, {1234, 3}, "3"},
         {"copy from 0", F_StringCopy, {"hello", 0, 2}, "he"},
         {"copy beyond", F_StringCopy, {"hello", 9, 2}, ""},
         {"copy clipped", F_StringCopy, {"h\xC3\xA9llo", 2, 99}, "\xC3\xA9llo"},
@@ -320,6 +514,12 @@ TEST_F(StringBuiltinsTest, NumberResultsFollowTheEdgeCases) {
         {"ord_at 0 counts as 1", F_StringOrdAt, {"abc", 0}, 'a'},
         {"ord_at multi-byte", F_StringOrdAt, {"a\xE2\x82\xAC", 2}, 0x20AC},
         {"ord_at cut sequence", F_StringOrdAt, {"a\xE2\x82", 2}, -1},
+        {"ord_at below 1", F_StringOrdAt, {"abc", -3}, 'a'},
+        {"ord_at NaN counts as 0", F_StringOrdAt, {"abc", kNaN}, 'a'},
+        {"ord_at empty text", F_StringOrdAt, {"", 1}, -1},
+        {"ord_at last", F_StringOrdAt, {"abc", 3}, 'c'},
+        {"ord_at after multi-byte", F_StringOrdAt, {"\xC3\xA9z", 2}, 'z'},
+        {"ord_at number text", F_StringOrdAt, {1234, 3}, '3'},
         {"byte_at", F_StringByteAt, {"h\xC3\xA9", 2}, 0xC3},
         {"byte_at below 1", F_StringByteAt, {"abc", -3}, 'a'},
         {"byte_at beyond is the last", F_StringByteAt, {"abc", 9}, 'c'},
