@@ -381,6 +381,12 @@ inline std::vector<int32_t> KeysToward(Point me, Point next) {
     return keys;
 }
 inline double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+// How far p is from the segment from a to b.
+inline double SegmentDistance(Point a, Point b, Point p) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = std::max(dx * dx + dy * dy, 1.0);
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0);
+    return Distance(p, {a.x + t * dx, a.y + t * dy});
+}
 // Whether the segment from a to b crosses the box (sampled every pixel).
 inline bool SegmentMeetsBox(Point a, Point b, const InstanceBBox& box) {
     const double d = std::max(Distance(a, b), 1.0);
@@ -1897,10 +1903,8 @@ public:
     // The player's box at p touches the beam (half its width 6, and a margin).
     bool OnBeam(Point p, const Beam& b) const {
         const Point c = {p.x + (meBox_.left + meBox_.right) / 2.0, p.y + (meBox_.top + meBox_.bottom) / 2.0};
-        const double dx = b.to.x - b.from.x, dy = b.to.y - b.from.y, l2 = std::max(dx * dx + dy * dy, 1.0);
-        const double t = std::clamp(((c.x - b.from.x) * dx + (c.y - b.from.y) * dy) / l2, 0.0, 1.0);
         const double half = std::max(meBox_.right - meBox_.left, meBox_.bottom - meBox_.top) / 2.0;
-        return Distance(c, {b.from.x + t * dx, b.from.y + t * dy}) < 6 + 3 + half;
+        return SegmentDistance(b.from, b.to, c) < 6 + 3 + half;
     }
     std::vector<Beam> beams_;
     // The player's box at p comes within `reach` of q.
@@ -2180,7 +2184,7 @@ public:
                     cost += 60;
                 }
                 // (A walk past the boss: it may set off at the player.)
-                if (!eating && RiftSegmentNear(me, q, b, 40)) cost += 100;
+                if (!eating && SegmentDistance(me, q, b) < 40) cost += 100;
                 // (Its charge bursts the piles it runs into, flinging out
                 // foes that hurt at a touch; and a pile stops a walk.)
                 for (const Point& p : piles)
@@ -2197,12 +2201,6 @@ public:
     }
     Point riftSpot_{};
     int32_t riftSpotAt_ = -1;
-    // Whether the segment from a to b passes within `reach` of p.
-    static bool RiftSegmentNear(Point a, Point b, Point p, double reach) {
-        const double dx = b.x - a.x, dy = b.y - a.y, l2 = std::max(dx * dx + dy * dy, 1.0);
-        const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0);
-        return Distance(p, {a.x + t * dx, a.y + t * dy}) < reach;
-    }
     // The nearest foe (not the boss) within a bullet's reach of the line of
     // fire from a to b, short of b.
     static CInstance* RiftInLine(const Sight& s, CInstance* boss, Point a, Point b) {
@@ -2210,7 +2208,7 @@ public:
         for (CInstance* e : s.enemies) {
             if (e == boss) continue;
             const Point p = {At(e).x, At(e).y - 6};
-            if (Distance(a, p) < Distance(a, b) && RiftSegmentNear(a, b, p, 12) && (!near || Distance(a, p) < Distance(a, At(near))))
+            if (Distance(a, p) < Distance(a, b) && SegmentDistance(a, b, p) < 12 && (!near || Distance(a, p) < Distance(a, At(near))))
                 near = e;
         }
         return near;
