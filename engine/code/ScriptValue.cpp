@@ -175,13 +175,8 @@ constinit PermanentString g_AsciiStrings[128] = {ASCII_STRINGS_32(0), ASCII_STRI
 
 int32_t SharedString_CountPlain(SharedString* s) {
     int64_t plain = 0;
-    if (const char* text = s->text) {
-        // Up to the record's length when that ends at the terminator (the
-        // count stops at a NUL anyway), else to the terminator.
-        const int32_t length = s->length;
-        const char* end = length >= 0 && text[length] == '\0' ? text + length : text + std::strlen(text);
-        plain = UTF8_AsciiPrefix(text, end, INT64_MAX);
-    }
+    // The count stops at a NUL anyway.
+    if (const char* text = s->text) plain = UTF8_AsciiPrefix(text, SharedString_TextEnd(s), INT64_MAX);
     const int32_t kept = plain < INT32_MAX ? static_cast<int32_t>(plain) : INT32_MAX;
     __atomic_store_n(&s->plainCount, static_cast<uint32_t>(kept), __ATOMIC_RELAXED);
     return kept;

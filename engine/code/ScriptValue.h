@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class ZNObjectBase;  // script objects; defined by the object model
 struct ScriptValue;
@@ -148,6 +149,14 @@ struct SharedString {
 private:
     void ReleaseCounted();
 };
+
+// Where a record's (non-null) text ends: at its length when the terminator
+// stands there, so a scan may read whole words up to it; else measured.
+inline const char* SharedString_TextEnd(const SharedString* s) {
+    const char* text = s->text;
+    const int32_t length = s->length;
+    return length >= 0 && text[length] == '\0' ? text + length : text + std::strlen(text);
+}
 
 // Counts the leading plain ASCII bytes of the record's text (up to its length
 // when that ends at the terminator, else to the terminator), keeps the count

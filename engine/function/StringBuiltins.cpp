@@ -81,10 +81,7 @@ const char* TextArg(const ScriptValue* args, int n) {
 // the terminator, so a scan may read whole words up to there; else measured.
 const char* TextEnd(const ScriptValue* args, int n, const char* text) {
     const ScriptValue& v = args[n];
-    if (v.Kind() == kKindString && v.str && v.str->text == text) {
-        const int32_t length = v.str->length;
-        if (length >= 0 && text[length] == '\0') return text + length;
-    }
+    if (v.Kind() == kKindString && v.str && v.str->text == text) return SharedString_TextEnd(v.str);
     return text + std::strlen(text);
 }
 
