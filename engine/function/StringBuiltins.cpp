@@ -396,51 +396,69 @@ BUILTIN_STRING(F_StringSetByteAt) {
 
 BUILTIN_STRING(F_StringDelete) {
     (void)self, (void)other, (void)argc;
-    const char* text = Arg_GetString(args, 0);
+    const char* text = TextArg(args, 0);
+    const char* end = TextEnd(args, 0, text);
     const int64_t position = ArgWhole(args, 1);
     const int64_t count = ArgWhole(args, 2);
-    const size_t length = std::strlen(text);
-    const char* end = text + length;
-    const char* from = position >= 1 && count > 0 ? SkipCharacters(text, end, position - 1) : nullptr;
-    if (!from || UTF8_SequenceLength(from) == 0) {
+    const size_t length = static_cast<size_t>(end - text);
+    if (position < 1 || count <= 0) {
         SetBytes(result, text, length);
         return;
     }
-    const char* to = SkipCharacters(from, end, count);
+    // Within the plain ASCII start, positions are byte offsets: a counted
+    // text costs no scan at all, and a text counted whole is known plain.
+    const int64_t skip = position - 1;
+    const int64_t plain = PlainPrefix(args, 0, text, end, skip + count);
+    const char* from = skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
+    if (UTF8_SequenceLength(from) == 0) {
+        SetBytes(result, text, length);
+        return;
+    }
+    const char* to = skip + count <= plain ? from + count : SkipCharacters(from, end, count);
     const size_t head = static_cast<size_t>(from - text);
-    const size_t tail = length - static_cast<size_t>(to - text);
+    const size_t tail = static_cast<size_t>(end - to);
     if (SharedString* kept = NewResult(head + tail)) {
         std::memcpy(kept->text, text, head);
         std::memcpy(kept->text + head, to, tail);
+        // What is left of a plain text is plain.
+        if (plain == static_cast<int64_t>(length)) kept->plainCount = static_cast<uint32_t>(head + tail);
         result.AdoptString(kept);
         return;
     }
     char* block = static_cast<char*>(MM_ALLOC(head + tail + 1, false));
     std::memcpy(block, text, head);
-    std::memcpy(block + head, to, tail + 1);
+    std::memcpy(block + head, to, tail);
+    block[head + tail] = '\0';
     SetOwnedText(result, block, head + tail);
 }
 
 BUILTIN_STRING(F_StringInsert) {
     (void)self, (void)other, (void)argc;
-    const char* sub = Arg_GetString(args, 0);
-    const char* text = Arg_GetString(args, 1);
+    const char* sub = TextArg(args, 0);
+    const char* subEnd = TextEnd(args, 0, sub);
+    const char* text = TextArg(args, 1);
     const char* end = TextEnd(args, 1, text);
-    const char* at = AtPosition(text, end, ArgWhole(args, 2));
+    const int64_t skip = SkipOf(ArgWhole(args, 2));
+    const int64_t plain = PlainPrefix(args, 1, text, end, skip);
+    const char* at = skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
     const size_t head = static_cast<size_t>(at - text);
-    const size_t middle = std::strlen(sub);
-    const size_t tail = std::strlen(at);
+    const size_t middle = static_cast<size_t>(subEnd - sub);
+    const size_t tail = static_cast<size_t>(end - at);
     if (SharedString* joined = NewResult(head + middle + tail)) {
         std::memcpy(joined->text, text, head);
         std::memcpy(joined->text + head, sub, middle);
         std::memcpy(joined->text + head + middle, at, tail);
+        // A plain text with a plain part put in stays plain.
+        if (plain == end - text && UTF8_AsciiPrefix(sub, subEnd, static_cast<int64_t>(middle)) == static_cast<int64_t>(middle))
+            joined->plainCount = static_cast<uint32_t>(head + middle + tail);
         result.AdoptString(joined);
         return;
     }
     char* block = static_cast<char*>(MM_ALLOC(head + middle + tail + 1, false));
     std::memcpy(block, text, head);
     std::memcpy(block + head, sub, middle);
-    std::memcpy(block + head + middle, at, tail + 1);
+    std::memcpy(block + head + middle, at, tail);
+    block[head + middle + tail] = '\0';
     SetOwnedText(result, block, head + middle + tail);
 }
 

@@ -191,6 +191,89 @@ TEST_F(StringBuiltinsTest, CharAtAndOrdAtAskedAgainAboutOneTextFollowTheWalk) {
     }
 }
 
+// string_delete and string_insert asked again and again about one text value:
+// the first call counts the text's plain ASCII start, the later ones cut and
+// join at byte offsets inside it. Every result is the code-point walk's, on
+// plain texts and on texts with multi-byte characters at, before and after
+// the plain start's end, for positions and counts at the edges. A result's
+// kept count is the true plain start of its bytes or not yet counted (0);
+// once the text is counted whole (by the first pass), what is left of a
+// plain text, or a plain text with a plain part put in, is counted already.
+TEST_F(StringBuiltinsTest, DeleteAndInsertAskedAgainAboutOneTextFollowTheWalk) {
+    const std::string run(150, 'a');
+    const std::string texts[] = {
+        "", "abc", run + run, run + "\xC3\xA9xyz", "h\xC3\xA9llo " + run, run + "\xF0\x9F\x98\x80z",
+        "abc" + run + "\xC3\xA9",
+    };
+    auto truePlain = [](const std::string& bytes) {
+        size_t n = 0;
+        while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) - 1u < 127u) ++n;
+        return n;
+    };
+    auto checkCount = [&](const ScriptValue& r, const std::string& where) {
+        if (r.Kind() != kKindString || !r.str) return;
+        const std::string bytes = r.GetStringText();
+        const uint32_t kept = r.str->plainCount;
+        EXPECT_TRUE(kept == 0 || kept == truePlain(bytes)) << where << ": kept " << kept;
+    };
+    for (const std::string& text : texts) {
+        const CodePoints cps(text);
+        const int64_t length = static_cast<int64_t>(cps.bytes.size());
+        auto join = [&](int64_t from, int64_t count) {  // from 0
+            std::string out;
+            for (int64_t i = std::max<int64_t>(from, 0); i < from + count && i < length; ++i)
+                out += cps.bytes[static_cast<size_t>(i)];
+            return out;
+        };
+        const bool plain = truePlain(text) == text.size();
+        ScriptValue value[3] = {};
+        value[0].SetString(text.c_str());
+        ScriptValue into[3] = {};
+        into[0].SetString("<>");
+        into[1].SetString(text.c_str());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const int64_t position : {int64_t{-3}, int64_t{0}, int64_t{1}, int64_t{2}, int64_t{64}, int64_t{150},
+                                           int64_t{151}, int64_t{152}, length - 1, length, length + 1}) {
+                const std::string where = std::to_string(text.size()) + " bytes, pass " + std::to_string(pass) +
+                                          ", position " + std::to_string(position);
+                for (const int64_t count : {int64_t{0}, int64_t{1}, int64_t{3}, int64_t{150}, length + 5}) {
+                    value[1].SetReal(static_cast<double>(position));
+                    value[2].SetReal(static_cast<double>(count));
+                    ScriptValue r{};
+                    r.SetUndefined();
+                    F_StringDelete(r, nullptr, nullptr, 3, value);
+                    const std::string expected = position >= 1 && position <= length && count > 0
+                                                     ? join(0, position - 1) + join(position - 1 + count, length)
+                                                     : text;
+                    checkCount(r, "delete " + where);
+                    if (plain && pass == 1 && r.str && !expected.empty() && position >= 1 && position <= length && count > 0)
+                        EXPECT_EQ(r.str->plainCount, expected.size()) << "delete " << where;
+                    EXPECT_EQ(builtincall::TakeText(r, "delete"), expected) << "delete " << where << ", count " << count;
+                }
+                into[2].SetReal(static_cast<double>(position));
+                ScriptValue r{};
+                r.SetUndefined();
+                F_StringInsert(r, nullptr, nullptr, 3, into);
+                const int64_t at = position < 1 ? 0 : position - 1;
+                const std::string expected = join(0, at) + "<>" + join(at, length);
+                checkCount(r, "insert " + where);
+                if (plain && pass == 1) EXPECT_EQ(r.str->plainCount, expected.size()) << "insert " << where;
+                EXPECT_EQ(builtincall::TakeText(r, "insert"), expected) << "insert " << where;
+            }
+        }
+        // A part that is not plain leaves the joined text uncounted.
+        into[0].Free();
+        into[0].SetString("\xC3\xA9");
+        into[2].SetReal(2);
+        ScriptValue r{};
+        r.SetUndefined();
+        F_StringInsert(r, nullptr, nullptr, 3, into);
+        checkCount(r, "insert of a multi-byte part into " + std::to_string(text.size()) + " bytes");
+        EXPECT_EQ(builtincall::TakeText(r, "insert"), join(0, std::min<int64_t>(1, length)) + "\xC3\xA9" + join(1, length));
+        for (ScriptValue* v : {&value[0], &into[0], &into[1]}) v->Free();
+    }
+}
+
 // One-character results are shared records: asking twice gives the same
 // record, whatever text it came from, and it is a value like any other. A
 // copy joined with more text, a case change, a changed byte or an insertion
