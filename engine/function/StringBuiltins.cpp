@@ -125,11 +125,6 @@ const char* SkipCharacters(const char* text, const char* end, int64_t n) {
     return plain == n ? text + plain : UTF8_Skip(text + plain, end, n - plain);
 }
 
-// The text at code-point position (from 1; below 1 counts as 1).
-const char* AtPosition(const char* text, const char* end, int64_t position) {
-    return SkipCharacters(text, end, position < 1 ? 0 : position - 1);
-}
-
 // Keeps the code points the test accepts.
 template <typename Keep>
 void Filter(ScriptValue& result, const char* text, Keep keep) {
@@ -310,19 +305,22 @@ BUILTIN_STRING(F_StringCopy) {
     const int64_t position = ArgWhole(args, 1);
     const int64_t count = ArgWhole(args, 2);
     // Where the text before the part is plain ASCII (or the text ends there),
-    // the position is a byte offset: one scan, no counting.
-    const int64_t skip = position < 1 ? 0 : position - 1;
-    const int64_t plain = UTF8_AsciiPrefix(text, end, skip);
-    const char* from = plain == skip || text + plain == end ? text + plain : AtPosition(text, end, position);
+    // the position is a byte offset: a text already counted costs no scan.
+    const int64_t skip = SkipOf(position);
+    const int64_t plain = PlainPrefix(args, 0, text, end, skip);
+    const char* from = skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
     const bool shareable = from == text && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text;
     // A part of plain ASCII is as many bytes as characters: it is copied and
-    // checked in one pass, and walked only when the check fails. (A part that
-    // may be the whole text is walked: then it is shared, not copied.)
+    // checked in one pass (a part inside the counted start needs no check),
+    // and walked only when the check fails. (A part that may be the whole
+    // text is walked: then it is shared, not copied.)
     const int64_t rest = end - from;
     const int64_t bytes = count <= 0 ? 0 : count < rest ? count : rest;
     if (from != end && !(shareable && bytes == rest) && bytes < INT32_MAX) {
         if (SharedString* part = SharedString::CreateWithText(static_cast<int32_t>(bytes))) {
-            if (UTF8_CopyPlain(part->text, from, bytes)) {
+            const bool counted = (from - text) + bytes <= plain;
+            if (counted) std::memcpy(part->text, from, static_cast<size_t>(bytes));
+            if (counted || UTF8_CopyPlain(part->text, from, bytes)) {
                 part->plainCount = static_cast<uint32_t>(bytes);  // counted on the way
                 result.AdoptString(part);
                 return;

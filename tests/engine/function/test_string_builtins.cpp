@@ -404,7 +404,12 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
     };
     const double positions[] = {-5, 0, 1, 2, 16, 17, 18, 64, 65, 100, 101, 102, 200, 301, 302, 1e300, -1e300, kNaN};
     const double counts[] = {-1, 0, 1, 15, 16, 17, 63, 64, 65, 99, 100, 101, 300, 1e300, kNaN};
-    for (const std::string& text : texts)
+    for (const std::string& text : texts) {
+        // Asked of fresh values, and again and again of one value, counted
+        // by its first calls: the same parts, and a part's kept count is its
+        // true plain start or not yet counted.
+        ScriptValue held[3] = {Fresh(), Fresh(), Fresh()};
+        held[0].SetString(text.c_str());
         for (const double position : positions)
             for (const double count : counts) {
                 const char* begin = text.c_str();
@@ -420,7 +425,21 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
                 const char* to = UTF8_Skip(from, end, whole(count));
                 ASSERT_EQ(Text(F_StringCopy, {text, position, count}), std::string(from, to))
                     << text.size() << " bytes, position " << position << ", count " << count;
+                held[1].SetReal(position);
+                held[2].SetReal(count);
+                ScriptValue r = Fresh();
+                F_StringCopy(r, nullptr, nullptr, 3, held);
+                ASSERT_EQ(r.Kind(), static_cast<uint32_t>(kKindString));
+                const std::string part(r.GetStringText());
+                size_t plain = 0;
+                while (plain < part.size() && static_cast<unsigned char>(part[plain]) - 1u < 127u) ++plain;
+                EXPECT_TRUE(r.str->plainCount == 0 || r.str->plainCount == plain)
+                    << "held, " << text.size() << " bytes, position " << position << ", count " << count;
+                EXPECT_EQ(builtincall::TakeText(r, "copy"), std::string(from, to))
+                    << "held, " << text.size() << " bytes, position " << position << ", count " << count;
             }
+        held[0].Free();
+    }
     EXPECT_EQ(Text(F_StringCopy, {run, 1, 100}), run);
     EXPECT_EQ(Text(F_StringCopy, {"h\xC3\xA9llo", 1, 5}), "h\xC3\xA9llo");
 
