@@ -194,11 +194,16 @@ inline T Unaligned(const uint8_t* b) {
 [[gnu::always_inline]] inline int32_t IBuffer::Write(int32_t t, const ScriptValue& value) {
     if (__builtin_expect(value.kind == kKindReal && alignment == 1 && type != kBufferWrap, 1)) {
         const int32_t n = buffer_fixed::InlineSize(t);
-        if (__builtin_expect(n > 0 && static_cast<int64_t>(position) + n <= size, 1)) {
-            buffer_fixed::EncodeReal<false>(t, value.real, data + position);
-            position += n;
+        // The members are read once, before the bytes are stored: a byte store
+        // may alias them, and reading them again after it would put a load on
+        // the path from one write to the next.
+        const int32_t at = position, used = usedSize;
+        if (__builtin_expect(n > 0 && static_cast<int64_t>(at) + n <= size, 1)) {
+            buffer_fixed::EncodeReal<false>(t, value.real, data + at);
+            const int32_t end = at + n;
+            position = end;
             // Within the size here: the used size only rises to the position.
-            if (position > usedSize) usedSize = position;
+            if (end > used) usedSize = end;
             return kBufferOk;
         }
     }
@@ -208,9 +213,10 @@ inline T Unaligned(const uint8_t* b) {
 [[gnu::always_inline]] inline int32_t IBuffer::Read(int32_t t, ScriptValue& out) {
     if (__builtin_expect(alignment == 1 && type != kBufferWrap && ScriptValue_HoldsNothingFast(out.kind), 1)) {
         const int32_t n = buffer_fixed::InlineSize(t);
-        if (__builtin_expect(n > 0 && static_cast<int64_t>(position) + n <= size, 1)) {
-            buffer_fixed::DecodePlain(t, data + position, out);
-            position += n;
+        const int32_t at = position;
+        if (__builtin_expect(n > 0 && static_cast<int64_t>(at) + n <= size, 1)) {
+            buffer_fixed::DecodePlain(t, data + at, out);
+            position = at + n;
             return kBufferOk;
         }
     }
