@@ -111,11 +111,15 @@ int64_t PlainPrefix(const ScriptValue* args, int n, const char* text, const char
 // Code points to pass for a position from 1 (below 1 counts as 1).
 inline int64_t SkipOf(int64_t position) { return position < 1 ? 0 : position - 1; }
 
-// The text `skip` code points into argument n's text: a byte offset within
-// the plain start, walked past it.
-const char* AtSkip(const ScriptValue* args, int n, const char* text, const char* end, int64_t skip) {
-    const int64_t plain = PlainPrefix(args, n, text, end, skip);
+// The text `skip` code points in, given that its first `plain` bytes are
+// plain ASCII: a byte offset within them, walked past them.
+inline const char* SkipPastPlain(const char* text, const char* end, int64_t skip, int64_t plain) {
     return skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
+}
+
+// The text `skip` code points into argument n's text.
+const char* AtSkip(const ScriptValue* args, int n, const char* text, const char* end, int64_t skip) {
+    return SkipPastPlain(text, end, skip, PlainPrefix(args, n, text, end, skip));
 }
 
 // n code points on from text (clipped at the end): a plain ASCII start is
@@ -308,7 +312,7 @@ BUILTIN_STRING(F_StringCopy) {
     // the position is a byte offset: a text already counted costs no scan.
     const int64_t skip = SkipOf(position);
     const int64_t plain = PlainPrefix(args, 0, text, end, skip);
-    const char* from = skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
+    const char* from = SkipPastPlain(text, end, skip, plain);
     const bool shareable = from == text && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text;
     // A part of plain ASCII is as many bytes as characters: it is copied and
     // checked in one pass (a part inside the counted start needs no check),
@@ -407,7 +411,7 @@ BUILTIN_STRING(F_StringDelete) {
     // text costs no scan at all, and a text counted whole is known plain.
     const int64_t skip = position - 1;
     const int64_t plain = PlainPrefix(args, 0, text, end, skip + count);
-    const char* from = skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
+    const char* from = SkipPastPlain(text, end, skip, plain);
     if (UTF8_SequenceLength(from) == 0) {
         SetBytes(result, text, length);
         return;
@@ -438,7 +442,7 @@ BUILTIN_STRING(F_StringInsert) {
     const char* end = TextEnd(args, 1, text);
     const int64_t skip = SkipOf(ArgWhole(args, 2));
     const int64_t plain = PlainPrefix(args, 1, text, end, skip);
-    const char* at = skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
+    const char* at = SkipPastPlain(text, end, skip, plain);
     const size_t head = static_cast<size_t>(at - text);
     const size_t middle = static_cast<size_t>(subEnd - sub);
     const size_t tail = static_cast<size_t>(end - at);
@@ -447,7 +451,8 @@ BUILTIN_STRING(F_StringInsert) {
         std::memcpy(joined->text + head, sub, middle);
         std::memcpy(joined->text + head + middle, at, tail);
         // A plain text with a plain part put in stays plain.
-        if (plain == end - text && UTF8_AsciiPrefix(sub, subEnd, static_cast<int64_t>(middle)) == static_cast<int64_t>(middle))
+        const auto subBytes = static_cast<int64_t>(middle);
+        if (plain == end - text && UTF8_AsciiPrefix(sub, subEnd, subBytes) == subBytes)
             joined->plainCount = static_cast<uint32_t>(head + middle + tail);
         result.AdoptString(joined);
         return;
