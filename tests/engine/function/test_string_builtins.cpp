@@ -135,6 +135,14 @@ struct CodePoints {
     }
 };
 
+// How many leading bytes are plain ASCII characters (1 to 127): what a
+// record's kept count must be once counted.
+size_t TruePlainStart(const std::string& bytes) {
+    size_t n = 0;
+    while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) - 1u < 127u) ++n;
+    return n;
+}
+
 // string_char_at and string_ord_at asked again and again about one text
 // value, as a loop over a text asks: the first calls count the text's plain
 // ASCII start and keep the count on its record, the later ones use it. Every
@@ -205,16 +213,11 @@ TEST_F(StringBuiltinsTest, DeleteAndInsertAskedAgainAboutOneTextFollowTheWalk) {
         "", "abc", run + run, run + "\xC3\xA9xyz", "h\xC3\xA9llo " + run, run + "\xF0\x9F\x98\x80z",
         "abc" + run + "\xC3\xA9",
     };
-    auto truePlain = [](const std::string& bytes) {
-        size_t n = 0;
-        while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) - 1u < 127u) ++n;
-        return n;
-    };
     auto checkCount = [&](const ScriptValue& r, const std::string& where) {
         if (r.Kind() != kKindString || !r.str) return;
         const std::string bytes = r.GetStringText();
         const uint32_t kept = r.str->plainCount;
-        EXPECT_TRUE(kept == 0 || kept == truePlain(bytes)) << where << ": kept " << kept;
+        EXPECT_TRUE(kept == 0 || kept == TruePlainStart(bytes)) << where << ": kept " << kept;
     };
     for (const std::string& text : texts) {
         const CodePoints cps(text);
@@ -225,7 +228,7 @@ TEST_F(StringBuiltinsTest, DeleteAndInsertAskedAgainAboutOneTextFollowTheWalk) {
                 out += cps.bytes[static_cast<size_t>(i)];
             return out;
         };
-        const bool plain = truePlain(text) == text.size();
+        const bool plain = TruePlainStart(text) == text.size();
         ScriptValue value[3] = {};
         value[0].SetString(text.c_str());
         ScriptValue into[3] = {};
@@ -431,8 +434,7 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
                 F_StringCopy(r, nullptr, nullptr, 3, held);
                 ASSERT_EQ(r.Kind(), static_cast<uint32_t>(kKindString));
                 const std::string part(r.GetStringText());
-                size_t plain = 0;
-                while (plain < part.size() && static_cast<unsigned char>(part[plain]) - 1u < 127u) ++plain;
+                const size_t plain = TruePlainStart(part);
                 EXPECT_TRUE(r.str->plainCount == 0 || r.str->plainCount == plain)
                     << "held, " << text.size() << " bytes, position " << position << ", count " << count;
                 EXPECT_EQ(builtincall::TakeText(r, "copy"), std::string(from, to))
