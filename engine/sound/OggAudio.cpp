@@ -145,9 +145,12 @@ void SOggChannel_Close(SOggChannel* channel) {
 
 namespace {
 
+// A channel the worker has finished with (stopped, ended, or failed to
+// start) no longer holds a sound, unless a play was asked for since the
+// pass took its commands: that play set the flag and waits for the next pass.
 void SetInactive(SOggStreamThread* worker, SOggChannel* channel) {
     MutexLock lock(worker->lock);
-    channel->active = false;
+    if (!(channel->command & kOggCommandPlay)) channel->active = false;
 }
 
 // Decodes up to one block into the current half and hands it to `buffer`;
@@ -362,10 +365,12 @@ uint32_t SOggStreamThread_Main(Thread* thread) {
         const int64_t elapsed = static_cast<int64_t>((Timing_Time() - t0) / 1000);
         if (elapsed < kSleepMilliseconds) Thread_Sleep(static_cast<uint32_t>(kSleepMilliseconds - elapsed));
     }
+    // The worker ends: no channel holds a sound, whatever was asked last.
     for (int32_t i = 0; i < worker->channelCount; ++i) {
         SOggChannel* c = &worker->channels[i];
         SOggChannel_Stop(c);
-        SetInactive(worker, c);
+        MutexLock lock(worker->lock);
+        c->active = false;
     }
     worker->running.store(false, std::memory_order_release);
     return 0;

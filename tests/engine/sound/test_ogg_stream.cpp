@@ -380,6 +380,31 @@ TEST_F(OggStream, StopBeforeTheWorkerStartedLeavesTheSourceUntouched) {
     alDeleteBuffers(1, &marker);
 }
 
+// A play asked for while the worker is carrying out the channel's stop (the
+// pass has taken the stop, and waits here in its first library call for the
+// library's lock, which the test holds) is the channel's sound: the stop's
+// end must not mark the channel free, or the tick ends the new play's voice.
+TEST_F(OggStream, APlayAskedWhileTheWorkerStopsTheChannelKeepsItActive) {
+    const std::vector<uint8_t>& image = soundtest::OggTone(kRate, 1, 300, 1.0);
+    ASSERT_FALSE(image.empty());
+    CSoundAsset* sound = MemorySound(image);
+    const int32_t channel = 1;
+    ASSERT_GE(COggAudio_Get()->PlaySound(channel, sound, false, 0.0f, 1, -1), 0);
+    Sync(channel);
+    ASSERT_TRUE(COggAudio_ChannelActive(channel));
+    {
+        const ALCcontextCallLock held;
+        ASSERT_NE(held.context, nullptr);
+        COggAudio_StopChannel(channel);
+        // Time for the worker's next pass to take the stop and wait on the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_GE(COggAudio_Get()->PlaySound(channel, sound, false, 0.0f, 1, -1), 0);
+    }
+    Sync(channel);
+    EXPECT_TRUE(COggAudio_ChannelActive(channel));
+    EXPECT_EQ(State(Audio_GetSource(channel)), AL_PLAYING);
+}
+
 TEST_F(OggStream, AChannelReadsItsSoundsGroupUntilItsStopIsDone) {
     // A voice handed to another sound leaves its channel decoding the old
     // sound until the worker's next pass; its group's bytes must stay.
