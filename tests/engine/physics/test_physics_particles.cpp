@@ -340,7 +340,7 @@ TEST_F(ParticlesTest, PositionAndColourReadBackInPixels) {
     world.WriteParticleData(&buffer, kParticleDataPosition | kParticleDataColour, 0, 3);
     ASSERT_EQ(buffer.position, 0);
     for (int32_t i = 0; i < 3; ++i) {
-        ScriptValue v;
+        ScriptValue v{};
         ASSERT_EQ(buffer.Read(kBufferF32, v), kBufferOk);
         EXPECT_NEAR(v.real, 10.0 * i, 1e-4);
         ASSERT_EQ(buffer.Read(kBufferF32, v), kBufferOk);
