@@ -2877,7 +2877,7 @@ private:
         using script::Eq;
         using script::Get;
         if (!Eq(Get(s.me, var::invincible), 0)) return;
-        constexpr int32_t kAhead = 32;
+        static constexpr int32_t kAhead = 32;
         forestShots_.clear();
         // `reach`: how near its middle comes to the player's box (or, with
         // `feet`, to the player's origin) when it hurts; `life`: its steps left.
