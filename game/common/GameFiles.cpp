@@ -1,5 +1,7 @@
 #include "game/common/GameFiles.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,38 @@ bool SaveFolderWritable(const std::string& name) {
 
 bool WriteSaveFile(const std::string& name, const std::string& bytes) {
     return LoadSave_WriteSaveFile(name.c_str(), bytes.data(), bytes.size());
+}
+
+bool MoveSaveFile(const std::string& from, const std::string& to) {
+    const std::string source = SavePath(from), target = SavePath(to);
+    return !source.empty() && !target.empty() &&
+           ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+void Tell(CInstance* self, CInstance* other, const std::string& line) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::show_debug_message, line.c_str());
+}
+
+void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
+    const std::string path = SavePath(name);
+    struct stat st;
+    if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        LoadSave_DeleteSaveFile(name.c_str());
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::ini_open, name.c_str());
+}
+
+bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
+    script::Value text;
+    script::Builtin(self, other, text, game::builtin::ini_close);
+    const char* wrote = text->Kind() == kKindString ? text->GetStringText() : nullptr;
+    std::string there;
+    const Found found = ReadPlain(name, there);
+    if (found == Found::kRead && wrote && there == wrote) return true;
+    Tell(self, other, "Unable to save the game to " + SavePath(name) +
+                          (found == Found::kAbsent ? ": no save file is there" : ": the file there stays as it was"));
+    return false;
 }
 
 bool StartStopped() { return g_startStopped; }

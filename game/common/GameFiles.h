@@ -31,6 +31,21 @@ bool SaveFolderWritable(const std::string& name);
 // Writes the bytes as the whole file at the name's save path (replaced
 // atomically, never written through a link); false when not written.
 bool WriteSaveFile(const std::string& name, const std::string& bytes);
+// Renames a file of the save area, never over a file that is there; false
+// when it was not moved.
+bool MoveSaveFile(const std::string& from, const std::string& to);
+
+// One line on the console, where a player running the game from a terminal
+// (or its -output file) reads what happened to the files.
+void Tell(CInstance* self, CInstance* other, const std::string& line);
+
+// The save file opened for a save (ini_open): a symbolic link in its place is
+// taken as no file (removed, never read through), as the reader takes it.
+void OpenSave(CInstance* self, CInstance* other, const std::string& name);
+// ini_close of that save, then whether the file now holds what it wrote; when
+// it does not, the console says so, naming the file and what is left of it.
+// True when the save was written.
+bool CloseSave(CInstance* self, CInstance* other, const std::string& name);
 
 // A game file the game cannot run without is missing or damaged: the message
 // box of a damaged game file with `what` (printed where no box shows), and
