@@ -74,8 +74,9 @@ bool RecordedMouse(int32_t device, int32_t* x, int32_t* y) {
     return true;
 }
 
-// The playback file open at its start, when it holds a recording: a plain,
-// non-empty file of whole frames. Null otherwise, with the reason.
+// The playback file open at its start, when it can hold a recording: a plain
+// file of one whole frame at least (the frames carry no mark of their own, and
+// a last frame cut short is left unplayed). Null otherwise, with the reason.
 std::FILE* OpenRecordedFrames(const char* path, const char** fault) {
     if (!*path) {
         *fault = "no file was named";
@@ -91,8 +92,8 @@ std::FILE* OpenRecordedFrames(const char* path, const char** fault) {
         *fault = "it is not a file";
     else if (st.st_size == 0)
         *fault = "it is empty";
-    else if (st.st_size % kInputRecordFrameBytes != 0)
-        *fault = "it is not a recording (its size is no whole number of frames)";
+    else if (st.st_size < kInputRecordFrameBytes)
+        *fault = "it is not a recording (it holds no whole frame)";
     else
         return f;
     std::fclose(f);
