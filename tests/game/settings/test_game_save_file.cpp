@@ -1169,6 +1169,22 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
 
 // --- Damaged files through the start-up ------------------------------------
 
+// A start-up that saves the saved values once; the bytes of that save, which
+// puts display last, kept at `keepAs` before the game end saves them again
+// in the other order.
+std::string FirstSave(SaveRun& run, const std::string& keepAs) {
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        SetSavedValues(c);
+        SaveNow(c);
+        KeepBytes(c, keepAs);
+    };
+    EXPECT_EQ(run.Run(), "");
+    return ReadFile(keepAs);
+}
+
 // Whether the start-up reads the file as a whole save: no copy of it is made.
 bool ReadWhole(SaveRun& run) {
     for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
@@ -1186,22 +1202,10 @@ bool ReadWhole(SaveRun& run) {
 // copy stays as it is after the next save, which writes a file read whole.
 TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     SaveRun run;
-    // The bytes of one save, which puts display last, kept before the game
-    // end saves them again in the other order.
-    const std::string firstSave = run.folder + "/first_save_bytes";
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
-        CInstance* c = Controller();
-        if (!c) return run.harness.Report("no controller");
-        SetSavedValues(c);
-        SaveNow(c);
-        KeepBytes(c, firstSave);
-    };
-    EXPECT_EQ(run.Run(), "");
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
     const std::vector<fs::path> saves = run.Files("gamedata.sav");
     ASSERT_EQ(saves.size(), 1u);
     const fs::path save = saves[0];
-    const std::string whole = ReadFile(firstSave);
     ASSERT_EQ(whole.substr(whole.size() - 20), "display=\"3.000000\"\r\n");
     std::string withNul = whole;
     withNul[withNul.size() / 2] = '\0';
@@ -1247,21 +1251,10 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
 // file of its own in its place and leaves the target as it was.
 TEST(SaveFile, ASaveThatIsASymbolicLinkIsTakenAsNoFile) {
     SaveRun run;
-    std::string savePath;
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
-        CInstance* c = Controller();
-        if (!c) return run.harness.Report("no controller");
-        SetSavedValues(c);
-        SaveNow(c);
-        savePath = SavePath(c);
-        KeepBytes(c, run.folder + "/target");
-    };
-    EXPECT_EQ(run.Run(), "");
+    const std::string target = run.folder + "/target";
+    const std::string targetBytes = FirstSave(run, target);
     const std::vector<fs::path> saves = run.Files("gamedata.sav");
     ASSERT_EQ(saves.size(), 1u);
-    const std::string target = run.folder + "/target";
-    const std::string targetBytes = ReadFile(target);
     fs::remove(saves[0]);
     fs::create_symlink(target, saves[0]);
     run.harness.beforeFrame = [&](int32_t frame) {
