@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "engine/code/Console.h"
-
 #include "engine/input/InputState.h"
 #include "engine/system/WindowState.h"
 

@@ -124,10 +124,6 @@ const char* Below(const char* path, const char* area) {
     return path + n;
 }
 
-}  // namespace
-
-namespace {
-
 // Walks to the folder that holds the file at `path` as Runner_IsFileWithoutLinks
 // describes: its descriptor (the caller closes it) and the file's own name in
 // `part`; -1 when a step is a link, missing or no folder.
