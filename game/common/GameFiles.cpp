@@ -1,3 +1,4 @@
+// The game's files through the engine's save-area mapping and its no-link reads.
 #include "game/common/GameFiles.h"
 
 #include <fcntl.h>
