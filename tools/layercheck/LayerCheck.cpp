@@ -31,7 +31,9 @@
 // holds, 2 when the description or a library cannot be read.
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
