@@ -1,6 +1,6 @@
-// The general built-ins that reach into the running game: events performed
-// on instances, alarms, variables by name, the game speed, extension options
-// and the debug channel. Function_Misc_Init registers them with the date
+// The event and variable built-ins, which reach into the running game: events
+// performed on instances, alarms, variables by name, with the game speed,
+// extension options and the debug channel. Function_EventVariable_Init registers them with the date
 // built-ins and the names whose routines other modules provide.
 #pragma once
 
@@ -11,35 +11,35 @@
 
 // Adds the module's names in their order: external_* only outside the
 // restricted mode, gif_* only in debug mode.
-void Function_Misc_Init();
+void Function_EventVariable_Init();
 
 // For compiled code: the event of the instance's own object; nothing for a
 // null instance.
 void Event_PerformDirect(CInstance* instance, CInstance* other, int32_t type, int32_t number);
 
-namespace miscbuiltins {
+namespace event_variable {
 
-#define BUILTIN_MISC(name) void name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+#define EVENT_VARIABLE_BUILTIN(name) void name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
-BUILTIN_MISC(F_EventInherited);
-BUILTIN_MISC(F_EventPerform);
-BUILTIN_MISC(F_EventUser);
-BUILTIN_MISC(F_EventPerformObject);
-BUILTIN_MISC(F_ShowDebugMessage);
-BUILTIN_MISC(F_ShowDebugOverlay);
-BUILTIN_MISC(F_DebugEvent);
-BUILTIN_MISC(F_AlarmSet);
-BUILTIN_MISC(F_AlarmGet);
-BUILTIN_MISC(F_VariableGlobalExists);
-BUILTIN_MISC(F_VariableGlobalGet);
-BUILTIN_MISC(F_VariableGlobalSet);
-BUILTIN_MISC(F_VariableInstanceExists);
-BUILTIN_MISC(F_VariableInstanceGet);
-BUILTIN_MISC(F_VariableInstanceSet);
-BUILTIN_MISC(F_VariableInstanceGetNames);
-BUILTIN_MISC(F_VariableInstanceNamesCount);
-BUILTIN_MISC(F_GameSetSpeed);
-BUILTIN_MISC(F_GameGetSpeed);
-BUILTIN_MISC(F_ExtensionGetString);
+EVENT_VARIABLE_BUILTIN(F_EventInherited);
+EVENT_VARIABLE_BUILTIN(F_EventPerform);
+EVENT_VARIABLE_BUILTIN(F_EventUser);
+EVENT_VARIABLE_BUILTIN(F_EventPerformObject);
+EVENT_VARIABLE_BUILTIN(F_ShowDebugMessage);
+EVENT_VARIABLE_BUILTIN(F_ShowDebugOverlay);
+EVENT_VARIABLE_BUILTIN(F_DebugEvent);
+EVENT_VARIABLE_BUILTIN(F_AlarmSet);
+EVENT_VARIABLE_BUILTIN(F_AlarmGet);
+EVENT_VARIABLE_BUILTIN(F_VariableGlobalExists);
+EVENT_VARIABLE_BUILTIN(F_VariableGlobalGet);
+EVENT_VARIABLE_BUILTIN(F_VariableGlobalSet);
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceExists);
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceGet);
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceSet);
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceGetNames);
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceNamesCount);
+EVENT_VARIABLE_BUILTIN(F_GameSetSpeed);
+EVENT_VARIABLE_BUILTIN(F_GameGetSpeed);
+EVENT_VARIABLE_BUILTIN(F_ExtensionGetString);
 
-}  // namespace miscbuiltins
+}  // namespace event_variable
