@@ -86,8 +86,9 @@ void BM_JsonC(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
 
-BENCHMARK(BM_JsonDecode)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JsonC)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Three repetitions: the least disturbed one of each side is compared.
+BENCHMARK(BM_JsonDecode)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_JsonC)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 // A /proc/self/status field in kB; -1 when it cannot be read.
 int64_t StatusKb(const char* field) {
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     }
     return RunBenchmarks(argc, argv, [&peaks](const RatioReporter& r) {
         for (int mb : kSizesMb) {
-            const std::string arg = "/" + std::to_string(mb) + "/real_time";
+            const std::string arg = "/" + std::to_string(mb) + "/repeats:3/real_time";
             r.PrintRatio("json_decode/json-c time, " + std::to_string(mb) + " MB", "BM_JsonDecode" + arg,
                          "BM_JsonC" + arg, kTimeGoal);
         }
