@@ -30,6 +30,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -372,7 +373,10 @@ struct Replay {
     size_t recordingBytes = 0;
 };
 
+inline std::map<std::string, std::string> SavedFiles(const Run& run);
+
 namespace detail {
+inline void PrintWhenAsked(const Run& run, const char* tag);
 inline std::string ScratchFolder(const char* tag) {
     std::string pattern = std::string("/tmp/game_replay_") + tag + "_XXXXXX";
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
@@ -419,6 +423,7 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
     std::string line;
     while (std::getline(in, line))
         if (line.rfind("frames ", 0) == 0) run.frames = std::atoi(line.c_str() + 7);
+    PrintWhenAsked(run, tag);
     return run;
 }
 }  // namespace detail
@@ -493,6 +498,28 @@ inline std::map<std::string, std::string> SavedFiles(const Run& run) {
             std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     return files;
+}
+
+// With RUN_DIGEST_PRINT set, every run prints its digests and its save
+// files' checksums, so that two builds' runs can be told apart without a
+// test's own assertions.
+inline void detail::PrintWhenAsked(const Run& run, const char* tag) {
+    if (!std::getenv("RUN_DIGEST_PRINT")) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
+    std::printf("[ run digest ] %s %s: code %d, %d frames\n", name.c_str(), tag, run.code, run.frames);
+    for (const Digest& d : run.digests) {
+        std::ostringstream shown;
+        PrintTo(d, &shown);
+        std::printf("[ run digest ] %s %s: %s\n", name.c_str(), tag, shown.str().c_str());
+    }
+    for (const auto& [path, bytes] : SavedFiles(run)) {
+        uint64_t hash = 14695981039346656037ull;
+        for (const char ch : bytes) hash = (hash ^ uint8_t(ch)) * 1099511628211ull;
+        std::printf("[ run digest ] %s %s: save %s %zu bytes fnv %016" PRIx64 "\n", name.c_str(), tag, path.c_str(),
+                    bytes.size(), hash);
+    }
+    std::fflush(stdout);
 }
 
 // Removes the runs' scratch folders.
