@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace acid_gun {
 

@@ -3,9 +3,10 @@
 // a struck enemy may throw out a heart for a hurt shooter.
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/common/PierceAttack.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/PierceAttack.h"
 
 namespace banana {
 
@@ -76,4 +77,26 @@ ScriptValue* tsl_Script_BulletBananaDestroy(CInstance* self, CInstance* other, S
     result->SetReal(0.0);
     pierce::Destroy(self, other, frame);
     return result;
+}
+
+// The events of the banana's swing: each runs its one script; an effect goes when its animation has
+// played once.
+void tsl_Object_o_bullet_banana_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletBananaCreate);
+}
+
+void tsl_Object_o_bullet_banana_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletBanana);
+}
+
+void tsl_Object_o_bullet_banana_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletBananaDestroy);
+}
+
+void tsl_Object_o_bullet_banana_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -8,9 +8,9 @@
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/PlayerBullet.h"
 
-namespace bullets_pistol_to_razor_black_matter_gun {
+namespace black_matter_gun {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
@@ -161,9 +161,9 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, const K
     }
 }
 
-}  // namespace bullets_pistol_to_razor_black_matter_gun
+}  // namespace black_matter_gun
 
-namespace bmg = bullets_pistol_to_razor_black_matter_gun;
+namespace bmg = black_matter_gun;
 
 ScriptValue* tsl_Script_BulletBlackMatterGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                    ScriptValue**) {

@@ -3,7 +3,7 @@
 // pixels of flight, and leaves an impact flash wherever it ends without
 // hurting an enemy, a static enemy or a boss.
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace BulletBlaster {
 
@@ -202,5 +202,74 @@ ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptV
         }
         if (BulletBlaster::Tests(frame, self, other)) return result;
     }
+    return result;
+}
+
+// The events of the blaster's bullet, its impact flash and its trail sparks:
+// each runs its script.
+namespace BlasterEvents {
+
+inline void Run(const char* name, CInstance* self, CInstance* other, int32_t row) {
+    script::Frame frame(name);
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, row);
+}
+
+}  // namespace BlasterEvents
+
+void tsl_Object_o_bullet_blaster_Create_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_bullet_blaster_Create_0", self, other, game::row::BulletBlasterCreate);
+}
+void tsl_Object_o_bullet_blaster_Step_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_bullet_blaster_Step_0", self, other, game::row::BulletBlaster);
+}
+
+// The flash's Create and Step are the shared pausable effects' ones.
+void tsl_Object_o_bullet_blaster_wall_Other_7(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_bullet_blaster_wall_Other_7", self, other, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_blaster_spark_Create_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_blaster_spark_Create_0", self, other, game::row::BlasterSparkCreate);
+}
+void tsl_Object_o_blaster_spark_Step_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_blaster_spark_Step_0", self, other, game::row::BlasterSpark);
+}
+void tsl_Object_o_blaster_spark_Other_7(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_blaster_spark_Other_7", self, other, game::row::AnimationEnd);
+}
+
+// A spark of the blaster bullet's trail (o_blaster_spark): it drifts at a
+// steady speed in the direction the bullet gave it until its animation ends.
+ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame(__func__);
+    result->SetReal(0.0);
+    script::StartPausable(self, other, frame);
+    frame.Line(3);
+    Set(self, var::delta_image_speed, 0.2);
+    frame.Line(4);
+    Set(self, var::spark_speed, 0.8);
+    frame.Line(5);
+    Set(self, var::spark_dir, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_BlasterSpark(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame(__func__);
+    result->SetReal(0.0);
+    frame.Line(1);
+    const double dt = GetGlobal(var::dtr);
+    if (script::HeldByPauseAt(self, other, frame, 2)) return result;
+    frame.Line(3);
+    Set(self, var::depth, -Get(self, var::y));
+    frame.Line(4);
+    const double step = Get(self, var::spark_speed) * dt, dir = Get(self, var::spark_dir);
+    player_bullet::Move(self, other, step, dir);
     return result;
 }

@@ -1,4 +1,4 @@
-// tsl_Script_Bullet: a script of the bullet family that nothing calls; it
+// tsl_Script_Bullet: a script of the bullets that nothing calls; it
 // does nothing and returns 0.
 #include "game/common/GameScript.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace bounce {
 

@@ -3,8 +3,8 @@
 // plain flight such fanned bullets share.
 #pragma once
 
-#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace bullet_fan {
 

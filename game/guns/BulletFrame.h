@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/common/PlayerBullet.h"
 #include "game/common/GameScript.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace bullet_frame {
 

@@ -3,8 +3,8 @@
 // and bosses never.
 #pragma once
 
-#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace bullet_freeze {
 

@@ -1,7 +1,7 @@
 // o_bullet_compressor: a piercing shot that flies through every target,
 // wall and prop, hurts each target once and lives one pass of its animation.
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace compressor {
 

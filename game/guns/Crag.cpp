@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
-#include "game/common/BulletBounce.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletBounce.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/FlightPass.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace crag {
 
@@ -268,7 +269,7 @@ ScriptValue* tsl_Script_BulletCrag(CInstance* self, CInstance* other, ScriptValu
     result->SetReal(0.0);
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, family5::kDepthBehind)) return result;
+    if (!bullet_frame::Awake(self, other, frame, flight_pass::kDepthBehind)) return result;
     frame.Line(bullet_frame::kLineFirstStep);
     if (script::Eq(Get(self, var::first_time), 1)) {
         Set(self, var::first_time, 0);
@@ -348,4 +349,35 @@ ScriptValue* tsl_Script_CragPart(CInstance* self, CInstance* other, ScriptValue*
         Set(self, var::image_yscale, Get(self, var::image_xscale));
     }
     return result;
+}
+
+// The events of the crag's shot, its shadow and its shards: each runs its one script.
+void tsl_Object_o_bullet_crag_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletCragCreate);
+}
+
+void tsl_Object_o_bullet_crag_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletCrag);
+}
+
+void tsl_Object_o_bullet_crag_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletCragDestroy);
+}
+
+void tsl_Object_o_bullet_crag_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::ShadowColor);
+}
+
+void tsl_Object_o_crag_part_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::CragPartCreate);
+}
+
+void tsl_Object_o_crag_part_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::CragPart);
 }

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/common/PierceAttack.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/PierceAttack.h"
 
 namespace drizzler {
 
@@ -61,4 +62,26 @@ ScriptValue* tsl_Script_BulletDrizzlerDestroy(CInstance* self, CInstance* other,
     result->SetReal(0.0);
     pierce::Destroy(self, other, frame);
     return result;
+}
+
+// The events of the drizzler's shot:
+// each runs its one script.
+void tsl_Object_o_bullet_drizzler_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletDrizzlerCreate);
+}
+
+void tsl_Object_o_bullet_drizzler_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletDrizzlerDestroy);
+}
+
+void tsl_Object_o_bullet_drizzler_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletDrizzler);
+}
+
+void tsl_Object_o_bullet_drizzler_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "game/GameMediaRefs.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
+#include "game/guns/BulletFrame.h"
 
 namespace fireball {
 
@@ -193,4 +194,15 @@ ScriptValue* tsl_Script_BulletFireballBlaster(CInstance* self, CInstance* other,
                    fireball::RangePart(self, other, frame);
         });
     return result;
+}
+
+// The events of the fireball blaster's shot: each runs its one script.
+void tsl_Object_o_bullet_fireball_blaster_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletFireballBlasterCreate);
+}
+
+void tsl_Object_o_bullet_fireball_blaster_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletFireballBlaster);
 }

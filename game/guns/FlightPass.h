@@ -1,4 +1,5 @@
-// The flight and hit pass this family's shots share, on the bullet frame: the
+// The flight and hit pass the zigzag's, the thistle's, the crag's, the
+// vengeance gun's, the iceberg's and the fanned shots share, on the bullet frame: the
 // pause gate, depth from y, a first step that only aims and shows the shot,
 // then the flight in parts of at most 2 pixels, each part tested for a target
 // (players in a tournament, else the nearest enemy, static enemy and boss),
@@ -8,10 +9,10 @@
 
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
-namespace family5 {
+namespace flight_pass {
 
 constexpr int32_t kNoEffect = -1;
 constexpr double kDepthBehind = 4;
@@ -51,7 +52,7 @@ inline void Leave(CInstance* self, CInstance* other, const Effect& e, double dep
     script::SetOf(int32_t(id), game::var::image_angle, angle);
 }
 
-// The frame's weapon of a plain shot of this family: the gun's hit sound and
+// The frame's weapon of a plain shot on the pass: the gun's hit sound and
 // damage as they are; where it stops, its effect, then the environment sound.
 struct Pass {
     Effects effects;
@@ -112,4 +113,4 @@ inline bool TouchesTarget(CInstance* self, CInstance* other) {
     return touched;
 }
 
-}  // namespace family5
+}  // namespace flight_pass

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
-namespace family4 {
+namespace flying_on {
 
 // Whether the hit box of the enemy `e` (an enemy or a static enemy) holds
 // the shot, its bounding box or (`precise`) its exact mask, and `e` has
@@ -35,4 +35,4 @@ inline void Puffs(CInstance* self, CInstance* other, int32_t object, int32_t k, 
     }
 }
 
-}  // namespace family4
+}  // namespace flying_on

@@ -4,8 +4,9 @@
 // walls and unhurt bosses and lands on the ground at its range.
 #include <cstdint>
 
-#include "game/bullets_dominator_to_piranha/PlainShot.h"
-#include "game/common/BulletFan.h"
+#include "game/common/EventRows.h"
+#include "game/guns/BulletFan.h"
+#include "game/guns/PlainShot.h"
 
 namespace fracture {
 
@@ -72,9 +73,51 @@ ScriptValue* tsl_Script_BulletFractureGun(CInstance* self, CInstance* other, Scr
     script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
-        self, other, frame, family4::kDepthBehind, [&] { fracture::Aim(self, other); },
+        self, other, frame, plain_shot::kDepthBehind, [&] { fracture::Aim(self, other); },
         [&](int32_t) {
             return bullet_fan::Part(self, other, frame, fracture::Shard{}, bullet_fan::PlayerDamage::Whole);
         });
     return result;
+}
+
+// The events of the fracture gun's shot and its hit effects: each runs its
+// one script; an effect goes when its animation has played once.
+void tsl_Object_o_bullet_fracture_gun_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletFractureGunCreate);
+}
+
+void tsl_Object_o_bullet_fracture_gun_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletFractureGun);
+}
+
+void tsl_Object_o_bullet_fracture_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_fracture_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_fracture_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_fracture_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_fracture_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_fracture_gun_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -1,4 +1,4 @@
-// What the family's frost shots (the frostbite's, the icy's and the polar
+// What the frost shots (the frostbite's, the icy's and the polar
 // MG's) do alike: the freeze they carry from their Create, the ice burst they
 // leave wherever they end, and their hits, which freeze an enemy before its
 // hit rule runs so the rule already finds it frozen.
@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
-#include "game/common/BulletFreeze.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/BulletFreeze.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace frost {
 

@@ -2,9 +2,10 @@
 // random share of the gun's speed and range, flying straight until it freezes
 // and hurts what it hits, meets a wall or runs out of range, and bursting into
 // ice wherever it ends, with smoke at the range end.
-#include "game/bullets_dominator_to_piranha/Frost.h"
-#include "game/bullets_dominator_to_piranha/PlainShot.h"
-#include "game/common/BulletFan.h"
+#include "game/common/EventRows.h"
+#include "game/guns/BulletFan.h"
+#include "game/guns/FrostShot.h"
+#include "game/guns/PlainShot.h"
 
 namespace frostbite {
 
@@ -69,7 +70,18 @@ ScriptValue* tsl_Script_BulletFrostbite(CInstance* self, CInstance* other, Scrip
     script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
-        self, other, frame, family4::kDepthBehind, [&] { frostbite::Aim(self, other); },
+        self, other, frame, plain_shot::kDepthBehind, [&] { frostbite::Aim(self, other); },
         [&](int32_t) { return frostbite::Part(self, other, frame); });
     return result;
+}
+
+// The events of the frostbite's shot: each runs its one script.
+void tsl_Object_o_bullet_frostbite_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletFrostbiteCreate);
+}
+
+void tsl_Object_o_bullet_frostbite_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletFrostbite);
 }

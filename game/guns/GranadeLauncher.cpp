@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/common/BulletBounce.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletBounce.h"
+#include "game/guns/BulletFrame.h"
 
 namespace granade_launcher {
 
@@ -197,4 +198,27 @@ ScriptValue* tsl_Script_BulletGranadeLauncherEnd(CInstance* self, CInstance*, Sc
     frame.Line(3);
     Set(self, var::end_tick, 1);
     return result;
+}
+
+// The events of the grenade launcher's grenade and of its shadow: each runs
+// its one script; the shadow, moved by the grenade,
+// only draws itself in the area's shade.
+void tsl_Object_o_bullet_granade_launcher_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletGranadeLauncherCreate);
+}
+
+void tsl_Object_o_bullet_granade_launcher_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletGranadeLauncher);
+}
+
+void tsl_Object_o_bullet_granade_launcher_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletGranadeLauncherEnd);
+}
+
+void tsl_Object_o_bullet_granade_launcher_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::ShadowColor);
 }

@@ -1,9 +1,10 @@
 // The ice stick's stab (o_bullet_ice_stick): a melee swing that creeps along
 // its way for one run of its animation, through walls, hurting each target it
 // meets once and freezing the enemies among them before their hit rule runs.
-#include "game/common/BulletFreeze.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/common/PierceAttack.h"
+#include "game/guns/BulletFreeze.h"
+#include "game/guns/PierceAttack.h"
 
 namespace ice_stick {
 
@@ -31,4 +32,26 @@ ScriptValue* tsl_Script_BulletIceStick(CInstance* self, CInstance* other, Script
     ice_stick::Stab stab;
     pierce::Step(self, other, frame, stab);
     return result;
+}
+
+// The events of the ice stick's swing: each runs its one script; an effect goes when its animation has
+// played once.
+void tsl_Object_o_bullet_ice_stick_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIceStickCreate);
+}
+
+void tsl_Object_o_bullet_ice_stick_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIceStick);
+}
+
+void tsl_Object_o_bullet_ice_stick_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletMeleeDestroy);
+}
+
+void tsl_Object_o_bullet_ice_stick_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
-#include "game/common/BulletBounce.h"
-#include "game/common/BulletFrame.h"
-#include "game/common/BulletFreeze.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletBounce.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/BulletFreeze.h"
+#include "game/guns/FlightPass.h"
 
 namespace iceberg {
 
@@ -66,7 +67,7 @@ inline bool Touched(CInstance* self, CInstance* other, script::Frame& frame) {
             bullet_frame::Back::ToStart);
         return true;
     }
-    return family5::TouchesTarget(self, other);
+    return flight_pass::TouchesTarget(self, other);
 }
 
 // The path flown: the finished legs and the one under way. Reaching the range
@@ -216,7 +217,7 @@ ScriptValue* tsl_Script_BulletIceberg(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, family5::kDepthBehind)) return result;
+    if (!bullet_frame::Awake(self, other, frame, flight_pass::kDepthBehind)) return result;
     frame.Line(bullet_frame::kLineFirstStep);
     if (Eq(Get(self, var::first_time), 1)) {
         player_bullet::StartHere(self);
@@ -298,4 +299,35 @@ ScriptValue* tsl_Script_BulletIcebergRadiusDraw(CInstance* self, CInstance* othe
     script::Builtin(self, other, r, game::builtin::draw_sprite_ext, Get(self, var::sprite_index), -1,
                     bullet_frame::X(self), bullet_frame::Y(self), 1, 1, 0, kWhite, Get(self, var::alpha));
     return result;
+}
+
+// The events of the iceberg's shot and its radius: each runs its one script.
+void tsl_Object_o_bullet_iceberg_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIcebergCreate);
+}
+
+void tsl_Object_o_bullet_iceberg_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIceberg);
+}
+
+void tsl_Object_o_bullet_iceberg_radius_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIcebergRadiusCreate);
+}
+
+void tsl_Object_o_bullet_iceberg_radius_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIcebergRadius);
+}
+
+void tsl_Object_o_bullet_iceberg_radius_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIcebergRadiusDraw);
+}
+
+void tsl_Object_o_bullet_iceberg_radius_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIcebergRadiusEnd);
 }

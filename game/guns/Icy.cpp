@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_dominator_to_piranha/Frost.h"
-#include "game/bullets_dominator_to_piranha/PlainShot.h"
-#include "game/common/BulletBounce.h"
+#include "game/common/EventRows.h"
+#include "game/guns/BulletBounce.h"
+#include "game/guns/FrostShot.h"
+#include "game/guns/PlainShot.h"
 
 namespace icy {
 
@@ -74,7 +75,34 @@ ScriptValue* tsl_Script_BulletIcy(CInstance* self, CInstance* other, ScriptValue
     script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
-        self, other, frame, family4::kDepthBehind, [&] { bounce::Spawned(self, other); },
+        self, other, frame, plain_shot::kDepthBehind, [&] { bounce::Spawned(self, other); },
         [&](int32_t) { return icy::Part(self, other, frame); });
     return result;
+}
+
+// The events of the icy shot and its bounce: each runs its one script; the
+// bounce goes when its animation has played once.
+void tsl_Object_o_bullet_icy_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIcyCreate);
+}
+
+void tsl_Object_o_bullet_icy_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletIcy);
+}
+
+void tsl_Object_o_bullet_icy_bounce_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_icy_bounce_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_icy_bounce_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

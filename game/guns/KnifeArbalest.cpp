@@ -3,8 +3,9 @@
 // fan; every mark it leaves lies 5 pixels ahead of it, with a small smoke.
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace knife_arbalest {
 
@@ -80,4 +81,27 @@ ScriptValue* tsl_Script_BulletKnifeArbalest(CInstance* self, CInstance* other, S
         },
         [&](int32_t) { return bullet_frame::PlainPart(self, other, frame, Knife{}); });
     return result;
+}
+
+// The events of the knife arbalest's knife and of its two marks: each runs
+// its one script; the marks go when their animation
+// has played once (their pausing Create and Step are the shared ones).
+void tsl_Object_o_bullet_knife_arbalest_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletKnifeArbalestCreate);
+}
+
+void tsl_Object_o_bullet_knife_arbalest_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletKnifeArbalest);
+}
+
+void tsl_Object_o_bullet_knife_arbalest_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_knife_arbalest_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_dominator_to_piranha/FlyingOn.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/FlyingOn.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace magnetic {
 
@@ -37,10 +38,10 @@ constexpr double kPieceSmallest = 0.1;
 
 // Puffs of small smoke: the slower kind where it is caught or made in a wall.
 inline void SmallPuffs(CInstance* self, CInstance* other, int32_t k) {
-    family4::Puffs(self, other, game::object::o_smoke_small, k, 0.2, 0.4);
+    flying_on::Puffs(self, other, game::object::o_smoke_small, k, 0.2, 0.4);
 }
 inline void Puffs(CInstance* self, CInstance* other, int32_t k) {
-    family4::Puffs(self, other, game::object::o_smoke_small, k, 0.3, 0.6);
+    flying_on::Puffs(self, other, game::object::o_smoke_small, k, 0.3, 0.6);
 }
 
 // The way home starts here and is measured from here; the way out is done.
@@ -108,7 +109,7 @@ inline void Enemies(CInstance* self, CInstance* other, bullet_frame::Kind kind) 
         kind == bullet_frame::Kind::Static ? bullet_frame::object::kEnemyStatic : bullet_frame::object::kEnemy;
     if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, object))) return;
     const int32_t sel = int32_t(BuiltinReal(self, other, builtin::instance_nearest, X(self), Y(self), object));
-    if (!family4::HitBoxHolds(self, other, sel, true) || Listed(self, other, self, GetOf(sel, var::id))) return;
+    if (!flying_on::HitBoxHolds(self, other, sel, true) || Listed(self, other, self, GetOf(sel, var::id))) return;
     CInstance* s = self;
     CInstance* o = other;
     script::With(s, o, sel, [&] {
@@ -315,4 +316,31 @@ ScriptValue* tsl_Script_BulletMagneticGunPart(CInstance* self, CInstance* other,
         player_bullet::End(self, other);
     }
     return result;
+}
+
+// The events of the magnetic gun's bolt and its pieces: each runs its one
+// script.
+void tsl_Object_o_bullet_magnetic_gun_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletMagneticGunCreate);
+}
+
+void tsl_Object_o_bullet_magnetic_gun_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletMagneticGunDestroy);
+}
+
+void tsl_Object_o_bullet_magnetic_gun_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletMagneticGun);
+}
+
+void tsl_Object_o_bullet_magnetic_gun_part_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletMagneticGunPartCreate);
+}
+
+void tsl_Object_o_bullet_magnetic_gun_part_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletMagneticGunPart);
 }

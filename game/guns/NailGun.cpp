@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/common/BulletFan.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFan.h"
+#include "game/guns/BulletFrame.h"
 
 namespace nail_gun {
 
@@ -162,4 +163,52 @@ ScriptValue* tsl_Script_BulletNailGun(CInstance* self, CInstance* other, ScriptV
         }
     }
     return result;
+}
+
+// The events of the nail gun's nails, their shadow and their hit effects: each runs
+// its one script; an effect goes when its animation
+// has played once (its Create and Step are the shared pausing ones).
+void tsl_Object_o_bullet_nail_gun_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletNailGunCreate);
+}
+
+void tsl_Object_o_bullet_nail_gun_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletNailGun);
+}
+
+void tsl_Object_o_bullet_nail_gun_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::ShadowColor);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_nail_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -15,10 +15,10 @@
 
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
-#include "game/common/PierceScan.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/PierceScan.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace pierce {
 

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace pierce_scan {
 

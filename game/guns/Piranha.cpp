@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_dominator_to_piranha/FlyingOn.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/FlyingOn.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace piranha {
 
@@ -51,7 +52,7 @@ inline void Face(CInstance* self) {
 }
 
 inline void SmokeBurst(CInstance* self, CInstance* other) {
-    family4::Puffs(self, other, game::object::o_smoke_small,
+    flying_on::Puffs(self, other, game::object::o_smoke_small,
                    int32_t(BuiltinReal(self, other, builtin::irandom_range, 2, 3)), 0.3, 0.6);
 }
 
@@ -86,7 +87,7 @@ inline void Bite(CInstance* self, CInstance* other, bullet_frame::Kind kind) {
     const double n = BuiltinReal(self, other, builtin::instance_nearest, X(self), Y(self), object);
     bool known = false;
     if (!CooledDown(self, other, n, known)) return;
-    if (!family4::HitBoxHolds(self, other, int32_t(n), false)) return;
+    if (!flying_on::HitBoxHolds(self, other, int32_t(n), false)) return;
     bullet_frame::StrikeEnemy(self, other, {kind, n}, Get(self, var::bullet_sound), bullet_frame::Back::ToStart,
                               [](CInstance*, CInstance*) {});
     Remember(self, other, self, n, known);
@@ -274,7 +275,7 @@ ScriptValue* tsl_Script_BulletPiranhaEnd(CInstance* self, CInstance* other, Scri
     frame.Line(1);
     if (!script::Eq(Get(self, var::sprite_index), kVanishSprite)) return result;
     frame.Line(2);
-    family4::Puffs(self, other, game::object::o_smoke, kVanishSmokes, 0.3, 0.6);
+    flying_on::Puffs(self, other, game::object::o_smoke, kVanishSmokes, 0.3, 0.6);
     frame.Line(3);
     CInstance* s = self;
     CInstance* o = other;
@@ -312,4 +313,35 @@ ScriptValue* tsl_Script_BulletPiranhaDestroy(CInstance* self, CInstance* other, 
     if (script::Truth(BuiltinReal(self, other, builtin::ds_exists, map.Real(), kMapKind)))
         BuiltinReal(self, other, builtin::ds_map_destroy, map.Real());
     return result;
+}
+
+// The events of the piranha's shot and its shadow: each runs its one script.
+void tsl_Object_o_bullet_piranha_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletPiranhaCreate);
+}
+
+void tsl_Object_o_bullet_piranha_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletPiranhaDestroy);
+}
+
+void tsl_Object_o_bullet_piranha_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletPiranha);
+}
+
+void tsl_Object_o_bullet_piranha_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletPiranhaAlarm0);
+}
+
+void tsl_Object_o_bullet_piranha_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletPiranhaEnd);
+}
+
+void tsl_Object_o_bullet_piranha_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::ShadowColor);
 }

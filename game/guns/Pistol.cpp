@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
-#include "game/common/BulletFan.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletFan.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace BulletPistol {
 
@@ -262,4 +262,49 @@ ScriptValue* tsl_Script_BulletPistolSpec2(CInstance* self, CInstance* other, Scr
         Set(self, var::bullet_dir, Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::random_range, -2, 2));
     });
     return result;
+}
+
+// The events of the pistol's bullets and of the marks they leave: each runs
+// its one script; the marks go when their animation has played once (their
+// pausing Create and Step are the shared ones of the pausable effects).
+void tsl_Object_o_bullet_pistol_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::BulletPistolCreate);
+}
+
+void tsl_Object_o_bullet_pistol_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::BulletPistol);
+}
+
+void tsl_Object_o_bullet_pistol_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_pistol_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_pistol_spec2_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::BulletPistolSpec2Create);
+}
+
+void tsl_Object_o_bullet_pistol_spec2_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::BulletPistolSpec2);
 }

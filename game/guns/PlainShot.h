@@ -1,4 +1,5 @@
-// The plain flight of this family's shots on the bullet frame: the frame's
+// The plain flight on the bullet frame of the shots of the frost guns, the
+// fracture gun, the spool and the swarm gun: the frame's
 // defaults, aimed and shown on the first step, then flown part by part until
 // the first target, wall or range end, leaving the gun's mark where it stops.
 // A shot whose own flight differs builds on the frame's pieces instead.
@@ -6,10 +7,10 @@
 
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
-namespace family4 {
+namespace plain_shot {
 
 constexpr int32_t kNoMark = -1;
 constexpr double kMarkSpeed = 0.3;
@@ -55,4 +56,4 @@ inline void PieceStep(CInstance* self, CInstance* other, script::Frame& frame) {
     player_bullet::End(self, other);
 }
 
-}  // namespace family4
+}  // namespace plain_shot

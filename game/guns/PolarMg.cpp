@@ -2,8 +2,9 @@
 // to a random share of its range on its first step, it flies straight until it
 // freezes and hurts what it hits, meets a wall or runs out of range, and bursts
 // into ice wherever it ends, with smoke at the range end.
-#include "game/bullets_dominator_to_piranha/Frost.h"
-#include "game/bullets_dominator_to_piranha/PlainShot.h"
+#include "game/common/EventRows.h"
+#include "game/guns/FrostShot.h"
+#include "game/guns/PlainShot.h"
 
 namespace polar_mg {
 
@@ -59,7 +60,18 @@ ScriptValue* tsl_Script_BulletPolarMG(CInstance* self, CInstance* other, ScriptV
     script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
-        self, other, frame, family4::kDepthBehind, [&] { polar_mg::Aim(self, other); },
+        self, other, frame, plain_shot::kDepthBehind, [&] { polar_mg::Aim(self, other); },
         [&](int32_t) { return polar_mg::Part(self, other, frame); });
     return result;
+}
+
+// The events of the polar MG's shot: each runs its one script.
+void tsl_Object_o_bullet_polar_mg_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletPolarMGCreate);
+}
+
+void tsl_Object_o_bullet_polar_mg_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletPolarMG);
 }

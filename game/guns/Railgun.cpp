@@ -10,7 +10,7 @@
 
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace railgun {
 

@@ -8,7 +8,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace razor_gun {
 

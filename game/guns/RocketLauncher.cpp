@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace rocket_launcher {
 
@@ -97,4 +98,16 @@ ScriptValue* tsl_Script_BulletRocketLauncher(CInstance* self, CInstance* other, 
             return true;
         });
     return result;
+}
+
+// The events of the rocket launcher's bullet: its Create and Step run its two
+// scripts.
+void tsl_Object_o_bullet_rocket_launcher_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletRocketLauncherCreate);
+}
+
+void tsl_Object_o_bullet_rocket_launcher_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletRocketLauncher);
 }

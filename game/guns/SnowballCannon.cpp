@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "game/GameMediaRefs.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace snowball_cannon {
 
@@ -196,4 +197,57 @@ ScriptValue* tsl_Script_SnowballCannonPart(CInstance* self, CInstance* other, Sc
         player_bullet::End(self, other);
     }
     return result;
+}
+
+// The events of the snowball cannon's shot, its snow and its hit effects: each runs
+// its one script; an effect goes when its animation
+// has played once (its Create and Step are the shared pausing ones).
+void tsl_Object_o_bullet_snowball_cannon_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSnowballCannonCreate);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSnowballCannon);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_snowball_cannon_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_snowball_cannon_part_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::SnowballCannonPartCreate);
+}
+
+void tsl_Object_o_snowball_cannon_part_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::SnowballCannonPart);
 }

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace spear_bomb {
 
@@ -200,4 +201,25 @@ ScriptValue* tsl_Script_BulletSpearBombEnd(CInstance* self, CInstance*, ScriptVa
         Set(self, var::can_explode, 1);
     }
     return result;
+}
+
+// The events of the spear bomb and its shadow: each runs its one script.
+void tsl_Object_o_bullet_spear_bomb_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSpearBombCreate);
+}
+
+void tsl_Object_o_bullet_spear_bomb_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSpearBomb);
+}
+
+void tsl_Object_o_bullet_spear_bomb_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSpearBombEnd);
+}
+
+void tsl_Object_o_bullet_spear_bomb_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::ShadowColor);
 }

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_dominator_to_piranha/PlainShot.h"
+#include "game/common/EventRows.h"
+#include "game/guns/PlainShot.h"
 
 namespace spool {
 
@@ -95,7 +96,7 @@ ScriptValue* tsl_Script_BulletSpool(CInstance* self, CInstance* other, ScriptVal
     script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::StepAs(
-        self, other, frame, family4::kDepthBehind, bullet_frame::StepKind{},
+        self, other, frame, plain_shot::kDepthBehind, bullet_frame::StepKind{},
         [&] {
             Set(self, var::old_bullet_speed, Get(self, var::bullet_speed));
             Set(self, var::bullet_speed, Get(self, var::bullet_speed) * kApproachShare);
@@ -129,4 +130,56 @@ ScriptValue* tsl_Script_BulletSpoolAnimEnd(CInstance* self, CInstance*, ScriptVa
     Set(self, var::delta_image_speed, 0);
     Set(self, var::image_index, kHeldFrame);
     return result;
+}
+
+// The events of the spool's shot and its hit effects: each runs its one
+// script; an effect goes when its animation has played once.
+void tsl_Object_o_bullet_spool_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSpoolCreate);
+}
+
+void tsl_Object_o_bullet_spool_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSpool);
+}
+
+void tsl_Object_o_bullet_spool_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSpoolAlarm0);
+}
+
+void tsl_Object_o_bullet_spool_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSpoolAnimEnd);
+}
+
+void tsl_Object_o_bullet_spool_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_spool_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_spool_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_spool_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_spool_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_spool_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -4,8 +4,9 @@
 // stops without hurting.
 #include <cstdint>
 
-#include "game/bullets_dominator_to_piranha/PlainShot.h"
-#include "game/common/BulletFan.h"
+#include "game/common/EventRows.h"
+#include "game/guns/BulletFan.h"
+#include "game/guns/PlainShot.h"
 
 namespace swarm {
 
@@ -66,10 +67,37 @@ ScriptValue* tsl_Script_BulletSwarmGun(CInstance* self, CInstance* other, Script
     script::Frame frame(__func__);
     result->SetReal(0.0);
     bullet_frame::Step(
-        self, other, frame, family4::kDepthBehind, [&] { swarm::Aim(self, other); },
+        self, other, frame, plain_shot::kDepthBehind, [&] { swarm::Aim(self, other); },
         [&](int32_t) {
             swarm::Face(self);
             return bullet_fan::Part(self, other, frame, swarm::Bullet{}, bullet_fan::PlayerDamage::Whole);
         });
     return result;
+}
+
+// The events of the swarm gun's shot and its hit: each runs its one script;
+// the hit goes when its animation has played once.
+void tsl_Object_o_bullet_swarm_gun_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSwarmGunCreate);
+}
+
+void tsl_Object_o_bullet_swarm_gun_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSwarmGun);
+}
+
+void tsl_Object_o_bullet_swarm_gun_hit_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_swarm_gun_hit_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_swarm_gun_hit_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

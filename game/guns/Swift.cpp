@@ -3,8 +3,9 @@
 // ahead, a boss that takes no damage getting one above everything.
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace swift {
 
@@ -87,4 +88,47 @@ ScriptValue* tsl_Script_BulletSwift(CInstance* self, CInstance* other, ScriptVal
         self, other, frame, 4, {.startAgain = false}, [&] { bullet_frame::Show(self); }, [] {},
         [&](int32_t) { return PartEnds(self, other, frame); });
     return result;
+}
+
+// The events of the swift's shot and its hit effects: each runs
+// its one script; an effect goes when its animation
+// has played once (its Create and Step are the shared pausing ones).
+void tsl_Object_o_bullet_swift_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSwiftCreate);
+}
+
+void tsl_Object_o_bullet_swift_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletSwift);
+}
+
+void tsl_Object_o_bullet_swift_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_swift_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_swift_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_swift_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_swift_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_swift_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

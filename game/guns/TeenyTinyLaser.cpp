@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace teeny_tiny_laser {
 
@@ -48,4 +49,27 @@ ScriptValue* tsl_Script_BulletTeenyTinyLaser(CInstance* self, CInstance* other, 
         },
         [&](int32_t) { return bullet_frame::PlainPart(self, other, frame, Laser{}); });
     return result;
+}
+
+// The events of the teeny-tiny laser's bullet and of its two marks: each runs
+// its one script; the marks go when their animation
+// has played once (their pausing Create and Step are the shared ones).
+void tsl_Object_o_bullet_teeny_tiny_laser_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletTeenyTinyLaserCreate);
+}
+
+void tsl_Object_o_bullet_teeny_tiny_laser_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletTeenyTinyLaser);
+}
+
+void tsl_Object_o_bullet_teeny_tiny_laser_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_teeny_tiny_laser_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -3,8 +3,9 @@
 // at a wall it cannot get past or at a breakable; its hits point back home.
 #include <cstdint>
 
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/guns/BulletFrame.h"
 
 namespace toaster {
 
@@ -157,4 +158,47 @@ ScriptValue* tsl_Script_BulletToaster(CInstance* self, CInstance* other, ScriptV
         },
         [&](int32_t) { return Targets(self, other, frame) || Walls(self, other, frame) || Range(self, other, frame); });
     return result;
+}
+
+// The events of the toaster's shot and its hit effects: each runs
+// its one script; an effect goes when its animation
+// has played once (its Create and Step are the shared pausing ones).
+void tsl_Object_o_bullet_toaster_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletToasterCreate);
+}
+
+void tsl_Object_o_bullet_toaster_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletToaster);
+}
+
+void tsl_Object_o_bullet_toaster_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_toaster_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_toaster_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_toaster_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_toaster_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_toaster_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

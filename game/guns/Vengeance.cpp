@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
-#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
-#include "game/common/BulletFrame.h"
+#include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/common/PlayerBullet.h"
+#include "game/guns/BulletFrame.h"
+#include "game/guns/FlightPass.h"
+#include "game/guns/PlayerBullet.h"
 
 namespace vengeance {
 
@@ -25,11 +26,11 @@ using script::Set;
 
 // Its marks: at a wall (or a boss that takes no damage, or a breakable, in
 // either phase) turned like the shot, on the ground at the range end.
-constexpr family5::Effect kHitWall{game::object::o_bullet_vengeance_gun_hit_wall, 0.3, family5::Turn::Bullet};
-constexpr family5::Effect kHitGround{game::object::o_bullet_vengeance_gun_hit_ground, 0.3, family5::Turn::Keep};
-constexpr family5::Effect kBackHitWall{game::object::o_bullet_vengeance_gun_back_hit_wall, 0.3, family5::Turn::Bullet};
-constexpr family5::Effect kBackHitGround{game::object::o_bullet_vengeance_gun_back_hit_ground, 0.3,
-                                         family5::Turn::Keep};
+constexpr flight_pass::Effect kHitWall{game::object::o_bullet_vengeance_gun_hit_wall, 0.3, flight_pass::Turn::Bullet};
+constexpr flight_pass::Effect kHitGround{game::object::o_bullet_vengeance_gun_hit_ground, 0.3, flight_pass::Turn::Keep};
+constexpr flight_pass::Effect kBackHitWall{game::object::o_bullet_vengeance_gun_back_hit_wall, 0.3, flight_pass::Turn::Bullet};
+constexpr flight_pass::Effect kBackHitGround{game::object::o_bullet_vengeance_gun_back_hit_ground, 0.3,
+                                         flight_pass::Turn::Keep};
 constexpr double kStopSound = game::sound::snd_581;  // a stop on the way out
 constexpr double kBackSprite = game::sprite::spr_1565;
 constexpr double kKillerSprite = game::sprite::s_killedby_vengeance;
@@ -72,7 +73,7 @@ inline bool OutwardHit(CInstance* self, CInstance* other, script::Frame& frame, 
                 return true;
             }
             player_bullet::Sound(self, other, kStopSound);
-            family5::Leave(self, other, kHitWall, GetOf(int32_t(t.id), var::depth) - 1);
+            flight_pass::Leave(self, other, kHitWall, GetOf(int32_t(t.id), var::depth) - 1);
             stopped = true;
             return false;
         default:
@@ -109,7 +110,7 @@ inline bool WallStop(CInstance* self, CInstance* other, script::Frame& frame) {
     if (player_bullet::Meets(self, other, object::kDestruct)) {
         player_bullet::Break(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kDestruct)),
                              Get(self, var::bullet_dir));
-        family5::Leave(self, other, kHitWall, Get(self, var::depth));
+        flight_pass::Leave(self, other, kHitWall, Get(self, var::depth));
         player_bullet::End(self, other);
         return false;
     }
@@ -118,7 +119,7 @@ inline bool WallStop(CInstance* self, CInstance* other, script::Frame& frame) {
         player_bullet::FreeGhost(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kStatue)), dir + 180);
     player_bullet::RevealDoorHere(self, other);
     StopSound(self, other);
-    family5::Leave(self, other, Returning(self) ? kBackHitWall : kHitWall, Get(self, var::depth));
+    flight_pass::Leave(self, other, Returning(self) ? kBackHitWall : kHitWall, Get(self, var::depth));
     return true;
 }
 
@@ -126,7 +127,7 @@ inline bool WallStop(CInstance* self, CInstance* other, script::Frame& frame) {
 inline bool RangeStop(CInstance* self, CInstance* other, script::Frame& frame) {
     if (!bullet_frame::PastRange(self, other, frame)) return false;
     StopSound(self, other);
-    family5::Leave(self, other, Returning(self) ? kBackHitGround : kHitGround, Get(self, var::depth));
+    flight_pass::Leave(self, other, Returning(self) ? kBackHitGround : kHitGround, Get(self, var::depth));
     return true;
 }
 
@@ -172,7 +173,7 @@ ScriptValue* tsl_Script_BulletVengeanceGun(CInstance* self, CInstance* other, Sc
     result->SetReal(0.0);
     frame.Line(bullet_frame::kLinePause);
     const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, family5::kDepthBehind)) return result;
+    if (!bullet_frame::Awake(self, other, frame, flight_pass::kDepthBehind)) return result;
     frame.Line(bullet_frame::kLineFirstStep);
     if (script::Eq(Get(self, var::first_time), 1)) {
         player_bullet::StartHere(self);
@@ -209,4 +210,76 @@ ScriptValue* tsl_Script_BulletVengeanceGun(CInstance* self, CInstance* other, Sc
         return result;
     }
     return result;
+}
+
+// The events of the vengeance gun's shot and its hit effects, outward and back: each runs its one script; an effect goes when its animation has
+// played once.
+void tsl_Object_o_bullet_vengeance_gun_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletVengeanceGunCreate);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletVengeanceGun);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_back_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_back_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_back_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_back_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_back_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_vengeance_gun_back_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

@@ -1,13 +1,14 @@
 // The zigzag gun's shot (o_bullet_zigzag) and its trail parts
 // (o_bullet_zigzag_part): the first two shots of a volley swing 40 degrees to
 // alternate sides every 40 pixels, in mirror image, the others fly straight
-// and a little slower so that they keep level; each flies the family's pass to
+// and a little slower so that they keep level; each flies the flight pass to
 // its first target, wall or range end and leaves a trail of small parts that
 // drift on, spin and shrink away.
 #include <cstdint>
 
-#include "game/bullets_zigzag_to_spear_bomb/Pass.h"
-#include "game/common/BulletTrail.h"
+#include "game/common/EventRows.h"
+#include "game/guns/BulletTrail.h"
+#include "game/guns/FlightPass.h"
 
 namespace zigzag {
 
@@ -24,10 +25,10 @@ constexpr double kSwinging = 3;  // shots numbered below this swing
 
 // Where the shot stops: at a wall, in front of a boss that takes no damage,
 // at its range end.
-constexpr family5::Effects kEffects{
-    .wall = {game::object::o_bullet_zigzag_hit_wall, 0.3, family5::Turn::Random},
-    .bossWall = {game::object::o_bullet_zigzag_hit_wall, 0.3, family5::Turn::Bullet},
-    .range = {game::object::o_bullet_zigzag_hit_wall, 0.3, family5::Turn::Random},
+constexpr flight_pass::Effects kEffects{
+    .wall = {game::object::o_bullet_zigzag_hit_wall, 0.3, flight_pass::Turn::Random},
+    .bossWall = {game::object::o_bullet_zigzag_hit_wall, 0.3, flight_pass::Turn::Bullet},
+    .range = {game::object::o_bullet_zigzag_hit_wall, 0.3, flight_pass::Turn::Random},
 };
 
 constexpr bullet_trail::Trail kTrail = {.object = game::object::o_bullet_zigzag_part,
@@ -54,12 +55,12 @@ inline void MeasureLeg(CInstance* self, CInstance* other) {
                             Get(self, var::swap_last_y), bullet_frame::X(self), bullet_frame::Y(self)));
 }
 
-// The family's pass, the leg measured at the range end as well.
+// The flight pass, the leg measured at the range end as well.
 struct Shot {
-    family5::Pass pass{kEffects};
+    flight_pass::Pass pass{kEffects};
 
-    static double HitSound(CInstance* self) { return family5::Pass::HitSound(self); }
-    static double PlayerDamage(CInstance* self) { return family5::Pass::PlayerDamage(self); }
+    static double HitSound(CInstance* self) { return flight_pass::Pass::HitSound(self); }
+    static double PlayerDamage(CInstance* self) { return flight_pass::Pass::PlayerDamage(self); }
 
     void Stopped(CInstance* self, CInstance* other, bullet_frame::Stop at, double depth) const {
         if (at == bullet_frame::Stop::Range) MeasureLeg(self, other);
@@ -138,7 +139,7 @@ ScriptValue* tsl_Script_BulletZigZag(CInstance* self, CInstance* other, ScriptVa
     result->SetReal(0.0);
     const Shot shot;
     bullet_frame::Step(
-        self, other, frame, family5::kDepthBehind,
+        self, other, frame, flight_pass::kDepthBehind,
         [&] {
             SetOff(self);
             bullet_frame::Show(self);
@@ -160,4 +161,56 @@ ScriptValue* tsl_Script_BulletZigZagPart(CInstance* self, CInstance* other, Scri
     result->SetReal(0.0);
     bullet_trail::TrailPartStep(self, other, frame, zigzag::kTrail);
     return result;
+}
+
+// The events of the zigzag gun's shot, its trail parts and its hit effects: each runs its one script; an effect goes when its animation has
+// played once.
+void tsl_Object_o_bullet_zigzag_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletZigZagCreate);
+}
+
+void tsl_Object_o_bullet_zigzag_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletZigZag);
+}
+
+void tsl_Object_o_bullet_zigzag_part_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletZigZagPartCreate);
+}
+
+void tsl_Object_o_bullet_zigzag_part_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::BulletZigZagPart);
+}
+
+void tsl_Object_o_bullet_zigzag_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_zigzag_hit_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_zigzag_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_zigzag_hit_ground_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseCreate);
+}
+
+void tsl_Object_o_bullet_zigzag_hit_ground_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::PauseStep);
+}
+
+void tsl_Object_o_bullet_zigzag_hit_ground_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame(__func__);
+    event_rows::Run(self, other, frame, game::row::AnimationEnd);
 }

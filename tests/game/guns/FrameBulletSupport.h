@@ -24,13 +24,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/GameMediaRefs.h"
 #include "engine/code/BuiltinTable.h"
-#include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
+#include "tests/game/guns/BulletSupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
 
-namespace bulletfamily {
+namespace framebullet {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
@@ -390,11 +390,11 @@ struct PauseCases {
     }
     // The two bullets as Parked tells them, and the calls counted so far.
     std::string Parked() const {
-        return bulletfamily::Parked(flying) + " | " + bulletfamily::Parked(late) + " | paused " +
+        return framebullet::Parked(flying) + " | " + framebullet::Parked(late) + " | paused " +
                std::to_string(pauses);
     }
     // The two bullets as Held tells them.
-    std::string Held() const { return bulletfamily::Held(flying) + " | " + bulletfamily::Held(late); }
+    std::string Held() const { return framebullet::Held(flying) + " | " + framebullet::Held(late); }
     template <typename Fire>
     void Step(bullettest::BulletRun& run, int32_t frame, CInstance* c, std::span<const int32_t> own, Fire&& fire) {
         constexpr int32_t kStarts[] = {4, 20};
@@ -1995,21 +1995,21 @@ inline void TellEnds(bullettest::BulletRun& run, int32_t stepRow, int32_t destro
 }
 
 // The short names the family's tests read with (`using namespace
-// bulletfamily::shorthand;`).
+// framebullet::shorthand;`).
 namespace shorthand {
 namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Moved;
-using bulletfamily::N;
-using bulletfamily::Names;
-using bulletfamily::R;
-using bulletfamily::Sweep;
-using bulletfamily::V;
+namespace object = framebullet::object;
+using framebullet::Made;
+using framebullet::Moved;
+using framebullet::N;
+using framebullet::Names;
+using framebullet::R;
+using framebullet::Sweep;
+using framebullet::V;
 using script::Get;
 using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 }  // namespace shorthand
 
-}  // namespace bulletfamily
+}  // namespace framebullet

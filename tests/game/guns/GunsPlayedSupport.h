@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
-#include "tests/game/run/LoadingStateSupport.h"
 #include "tests/game/PlayedRunSupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
+#include "tests/game/run/LoadingStateSupport.h"
 
 namespace gunsplayed {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-using bulletfamily::N;
+using framebullet::N;
 
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_azure {
 
-using bulletfamily::Flown;
-using namespace bulletfamily::shorthand;
+using framebullet::Flown;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kAzure = game::object::o_bullet_azure;
 constexpr int32_t kGround = game::object::o_bullet_azure_ground;
@@ -29,13 +29,13 @@ constexpr double kHitSound = game::sound::snd_478, kWallSound = game::sound::snd
 constexpr double kAzureGun = 17;
 constexpr double kOwnSprite = game::sprite::s_bullet_azure;
 
-using AzureRun = bulletfamily::BulletRun<game::event::o_bullet_azure_Step_0>;
+using AzureRun = framebullet::BulletRun<game::event::o_bullet_azure_Step_0>;
 
 // The wall and ground effects alive now, each with its place, depth,
 // animation speed and angle.
-inline std::string Effects() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
+inline std::string Effects() { return framebullet::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 // The reduce flashes alive now, likewise.
-inline std::string Flashes() { return bulletfamily::Effects({{kReduce, "flash"}}, " no flash"); }
+inline std::string Flashes() { return framebullet::Effects({{kReduce, "flash"}}, " no flash"); }
 // The fall-off's state of a shot.
 inline std::string Band(double id) {
     CInstance* b = bullettest::Find(id);
@@ -58,7 +58,7 @@ inline bullettest::Gun Azure(double speed, double range, double dir = 0, double 
 const std::string kHit = "sound=478 priority=12 loop=0 pitch=-1\n";
 const std::string kEnv = "sound=479 priority=12 loop=0 pitch=-1\n";
 // The draws of the azure's shots answered from the forced list in turn.
-inline void ForceAzureDraws() { bulletfamily::ForceDrawsOf({kAzure}, {bulletfamily::kIrandom, bulletfamily::kChoose}); }
+inline void ForceAzureDraws() { framebullet::ForceDrawsOf({kAzure}, {framebullet::kIrandom, framebullet::kChoose}); }
 
 // ---------------------------------------------------------------------------
 // The Create
@@ -67,17 +67,17 @@ inline void ForceAzureDraws() { bulletfamily::ForceDrawsOf({kAzure}, {bulletfami
 // flown and no hit, is hidden, at stage 0, and keeps as its damage as fired
 // the damage it has then: none yet, the gun's comes after.
 TEST(BulletsAzure, TheCreateSetsEveryFrameDefaultHidesTheShotAndStartsItsFallOffAtStageZero) {
-    const bulletfamily::FieldList fields =
-        bulletfamily::FrameDefaults({}, {&var::visible, &var::stage, &var::start_hitpoints});
+    const framebullet::FieldList fields =
+        framebullet::FrameDefaults({}, {&var::visible, &var::stage, &var::start_hitpoints});
     AzureRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kAzure, [&](CInstance* b) {
-            return bulletfamily::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11);
+        framebullet::MadeAtTwoPlaces(run, c, kAzure, [&](CInstance* b) {
+            return framebullet::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11);
         });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " hit_once=0 visible=0 stage=0 start_hitpoints=0 delta_alarm[11]=0";
               }));
 }
@@ -98,15 +98,15 @@ TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDama
     const TurnCase cases[] = {{30, 3, 2, 1}, {30, 3, 3, -1}, {30, 3, 0, -1}, {0, 10, 7, -1}, {358, 3, 3, 1}};
     AzureRun run;
     // The firing code may move a shot after its Create: the start follows.
-    bulletfamily::FirstSteps steps;
-    steps.before = [](int32_t frame) { return frame == 5 ? "draws " + bulletfamily::g_draws.Calls() : ""; };
+    framebullet::FirstSteps steps;
+    steps.before = [](int32_t frame) { return frame == 5 ? "draws " + framebullet::g_draws.Calls() : ""; };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) ForceAzureDraws();
         steps.Step(
             run, frame, c, std::size(cases), {kAzure},
             [&](CInstance* p, size_t k) {
-                bulletfamily::g_draws.forced.push_back(cases[k].most);
-                bulletfamily::g_draws.forced.push_back(cases[k].side);
+                framebullet::g_draws.forced.push_back(cases[k].most);
+                framebullet::g_draws.forced.push_back(cases[k].side);
                 bullettest::Gun g = Azure(3, 1000, cases[k].dir, 7.5);
                 g.spread = cases[k].spread;
                 return bullettest::Fire(p, kAzure, 100, 100, g);
@@ -115,7 +115,7 @@ TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDama
                 return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " visible " +
                        V(b, var::visible) + " start_hitpoints " + V(b, var::start_hitpoints) + " start " +
                        V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " moved " +
-                       bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth);
+                       framebullet::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth);
             });
     };
     std::string expected = "draws ";
@@ -125,7 +125,7 @@ TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDama
         for (const TurnCase& k : cases) {
             const double dir = k.dir + k.most * k.side;
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " visible 1 start_hitpoints 7.5 start 120 200 moved " + bulletfamily::MovedAlong(dir, 3, step) +
+                        " visible 1 start_hitpoints 7.5 start 120 200 moved " + framebullet::MovedAlong(dir, 3, step) +
                         " depth -204\n";
         }
     EXPECT_EQ(run.Run(7), expected);
@@ -136,7 +136,7 @@ TEST(BulletsAzure, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndKeepsItsDama
 // shots fired alike.
 TEST(BulletsAzure, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAlikeSpreadApart) {
     AzureRun run;
-    EXPECT_EQ(bulletfamily::TurnsOfMany(
+    EXPECT_EQ(framebullet::TurnsOfMany(
                   run, 200, {kAzure},
                   [](CInstance* p) {
                       bullettest::Gun g = Azure(3, 1000, 30);
@@ -152,20 +152,20 @@ TEST(BulletsAzure, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAlike
 // in its second, where it stands (speed 0: one part of 0).
 TEST(BulletsAzure, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
     const std::string walled = kEnv + "shot gone; wall effect at 154 150 depth -154 speed 0.3 angle 225\n";
-    const std::vector<bulletfamily::Scene> cases = {
-        {"an enemy in a wall", bulletfamily::InEnemyInAWall,
+    const std::vector<framebullet::Scene> cases = {
+        {"an enemy in a wall", framebullet::InEnemyInAWall,
          kHit +
              "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
-        {"a static enemy", bulletfamily::InStaticEnemy,
+        {"a static enemy", framebullet::InStaticEnemy,
          kHit + "HitStaticEnemy target=static damage=9 splat=1 dir=0 alarm=0 by=shooter\nshot gone; no effect\n"},
-        {"a boss", bulletfamily::InBoss(30),
+        {"a boss", framebullet::InBoss(30),
          "HitBoss target=boss damage=9 by=shooter\n" + kHit + "shot gone; no effect\n"},
-        {"a wall", bulletfamily::InWall, walled},
-        {"a prop", bulletfamily::InProp, walled + "prop gone, toward 0\n"},
+        {"a wall", framebullet::InWall, walled},
+        {"a prop", framebullet::InProp, walled + "prop gone, toward 0\n"},
     };
     AzureRun run;
-    bulletfamily::SceneTable<bulletfamily::Scene> table{run, cases, {kAzure, kWall, kGround}, 3, NAN};
-    bulletfamily::WatchHits(run, table.stage.names, {kHitSound, kWallSound});
+    framebullet::SceneTable<framebullet::Scene> table{run, cases, {kAzure, kWall, kGround}, 3, NAN};
+    framebullet::WatchHits(run, table.stage.names, {kHitSound, kWallSound});
     table.first = [](double id) {
         return "first step: shot " + Flown(id) + " dir " + V(id, var::bullet_dir) + ";" + Effects();
     };
@@ -173,22 +173,22 @@ TEST(BulletsAzure, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceAzureDraws();
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
         }
         table.Step(
             frame, c,
-            [&](const bulletfamily::Scene&) {
-                bulletfamily::g_props.ends.clear();
+            [&](const framebullet::Scene&) {
+                framebullet::g_props.ends.clear();
                 return bullettest::Fire(run.PlayerIn(0), kAzure, 150, 150, Azure(0, 200));
             },
             [](double id) {
                 std::string text = "shot " + Flown(id) + ";" + Effects();
-                for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                for (const framebullet::PropEnd& e : framebullet::g_props.ends)
                     text += "\nprop gone, toward " + N(e.dir);
                 return text;
             });
     };
-    EXPECT_EQ(run.Run(table.Frames()), table.Expected([](const bulletfamily::Scene&) {
+    EXPECT_EQ(run.Run(table.Frames()), table.Expected([](const framebullet::Scene&) {
         return "first step: shot at 150 150 distance 0 dir 0; no effect\n";
     }));
 }
@@ -215,7 +215,7 @@ TEST(BulletsAzure, AtRange150TheShotWeakensAt38_75And112WithASpriteAndAFlashEach
         run.harness.Report("ground effect made, the shot at distance " + R(Get(bullettest::Find(id), var::distance)) +
                            ": " + Band(id));
     });
-    bulletfamily::WatchSounds(run, {kHitSound, kWallSound});
+    framebullet::WatchSounds(run, {kHitSound, kWallSound});
     run.beforeStep = [&](int32_t frame, CInstance*) {
         if (frame == 4) {
             ForceAzureDraws();
@@ -314,7 +314,7 @@ TEST(BulletsAzure, APartPastTwoMarksSkipsTheBandBetweenThem) {
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) ForceAzureDraws();
         int32_t phase = 0;
-        const SkipCase* k = bulletfamily::CaseAt(frame, cases, phase);
+        const SkipCase* k = framebullet::CaseAt(frame, cases, phase);
         if (!k) return;
         if (phase == 0) {
             text.clear();
@@ -367,7 +367,7 @@ TEST(BulletsAzure, ATargetTakesTheBandsDamageAndOneMetInThePartPastAMarkTakesThe
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) ForceAzureDraws();
         int32_t phase = 0;
-        const HitCase* k = bulletfamily::CaseAt(frame, cases, phase, 40);
+        const HitCase* k = framebullet::CaseAt(frame, cases, phase, 40);
         if (!k) return;
         if (phase == 0) {
             hits.clear();
@@ -375,9 +375,9 @@ TEST(BulletsAzure, ATargetTakesTheBandsDamageAndOneMetInThePartPastAMarkTakesThe
             names.of.clear();
             // The box reaches from `edge` on; its middle 8 further.
             const double x = 100 + k->edge + 8;
-            if (k->kind == 0) names.of[int32_t(bulletfamily::Enemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "enemy";
-            if (k->kind == 1) names.of[int32_t(bulletfamily::StaticEnemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "target";
-            if (k->kind == 2) names.of[int32_t(bulletfamily::Boss(c, x - 8, 92, 50, 1))] = "boss";
+            if (k->kind == 0) names.of[int32_t(framebullet::Enemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "enemy";
+            if (k->kind == 1) names.of[int32_t(framebullet::StaticEnemy(c, x, 100, 50, 0, {-8, 8, -6, 6}))] = "target";
+            if (k->kind == 2) names.of[int32_t(framebullet::Boss(c, x - 8, 92, 50, 1))] = "boss";
             bullettest::Fire(run.PlayerIn(0), kAzure, 100, 100, Azure(4, 150));
         } else if (phase == 39) {
             run.harness.Report(std::string(k->name) + ": " + hits + ", " + std::to_string(flashes) + " flashes before");
@@ -399,7 +399,7 @@ TEST(BulletsAzure, ATargetTakesTheBandsDamageAndOneMetInThePartPastAMarkTakesThe
 struct Scene {
     std::string name;
     double speed, range, dir;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -419,7 +419,7 @@ TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
                                     "shot gone; ground effect at 160 150 depth -154 speed 0.3 angle 0;" + flashes2and4;
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, EnemyAndWall(152),
          kHit + "HitEnemy target=enemy damage=9 knockoff=1.8 fade=0.1 dir=" + N(back) +
@@ -488,11 +488,11 @@ TEST(BulletsAzure, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
 TEST(BulletsAzure, AtAWallTheDoorShowsBeforeTheWallEffectAndTheSound) {
     AzureRun run;
     double door = -1;
-    bulletfamily::WatchTheDoor(run, game::event::o_bullet_azure_wall_Create_0, {kWallSound}, door);
+    framebullet::WatchTheDoor(run, game::event::o_bullet_azure_wall_Create_0, {kWallSound}, door);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceAzureDraws();
-            door = bulletfamily::Door(c, 152, 142, 1, 1);
+            door = framebullet::Door(c, 152, 142, 1, 1);
             bullettest::Fire(run.PlayerIn(0), kAzure, 150, 150, Azure(10, 200));
         }
     };
@@ -508,7 +508,7 @@ TEST(BulletsAzure, AtAWallTheDoorShowsBeforeTheWallEffectAndTheSound) {
 // with 9 hurts with 9, 6, 3 and then 2), the direction from the start to the
 // player half a turn round, unwrapped.
 TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBandsDamageRoundedUp) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player near, damage 0.5", 158, 150, 289, 0, 0.5, false, false, false, 1},
         {"a player above the line, damage 1.2", 158, 146, 289, 0, 1.2, false, false, false, 2},
         {"a player in band 0, fired with 9", 180, 150, 289, 0, 9, false, false, false, 9},
@@ -517,9 +517,9 @@ TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBa
         {"a player in band 3, fired with 9", 280, 150, 289, 0, 9, false, false, false, 2},
     });
     AzureRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
     bool told = false;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -531,7 +531,7 @@ TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBa
         }
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
+            [&](const framebullet::DuelCase& d) {
                 // Past its range of 150 unless it hurts someone; a target in a
                 // far band is further along.
                 id = duel.Fire(c, names, d, kAzure, Azure(10, d.damage > 0 ? 150 : 9));
@@ -540,7 +540,7 @@ TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBa
             [] { return std::string(); }, {kAzure, kWall, kGround, kReduce}, 18);
     };
     EXPECT_EQ(run.Run(4 + 18 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, kHit, 1.8, "shot gone; no effect\n",
+              framebullet::DuelText(cases, kHit, 1.8, "shot gone; no effect\n",
                                      kEnv + "shot gone; ground effect at 164 150 depth -154 speed 0.3 angle 0\n"));
 }
 
@@ -553,7 +553,7 @@ TEST(BulletsAzure, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsBa
 // step of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
 TEST(BulletsAzure, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     AzureRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.Count(run, kAzure);
     const std::string got = pause.Play(
         run, {kAzure},
@@ -561,7 +561,7 @@ TEST(BulletsAzure, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterI
         [](int32_t frame) {
             if (frame == 4) ForceAzureDraws();
         });
-    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
+    EXPECT_EQ(got, framebullet::PauseCases::ParkedText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -571,7 +571,7 @@ TEST(BulletsAzure, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterI
 // frames once at the 0.3 a step the shot gave them and are gone; a pause
 // holds them.
 TEST(BulletsAzure, EachEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     AzureRun run;
     EffectRounds rounds;
     // The shot past its range flashes at 2 and ends at 4.
@@ -601,24 +601,24 @@ TEST(BulletsAzure, ARealPlayersAzureShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
     AzureRun run;
     Names names;
     double back = 0, shot = -1;
-    bulletfamily::WatchHitsBack(run, names, back);
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
+    framebullet::WatchHitsBack(run, names, back);
+    framebullet::NoteSounds(run, {kHitSound, kWallSound});
     run.harness.WatchEvent(game::event::o_bullet_azure_reduce_Create_0,
                            [&](CInstance*, CInstance*) { run.harness.Report("flash: " + Band(shot)); });
-    bulletfamily::Shots shots(run, kAzure, game::event::o_bullet_azure_Step_0);
+    framebullet::Shots shots(run, kAzure, game::event::o_bullet_azure_Step_0);
     double startX = 0, startY = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         for (int32_t k = 0; k < 2; ++k) {
             if (frame == kPresses[k])
-                bulletfamily::ArmThePlayer(run, p, kAzureGun, names, k == 0 ? "at an enemy:" : "at nothing:");
+                framebullet::ArmThePlayer(run, p, kAzureGun, names, k == 0 ? "at an enemy:" : "at nothing:");
             if (frame == kLooks[k]) {
                 // Positions are single precision: the part that passes the
                 // range may be the one that reaches 250 or the next; the
                 // effect lies 4 further.
                 run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kAzure).size()) + ";" +
-                                   bulletfamily::PastTheRange(kGround, "ground effect", startX, startY, 254, 256.01));
+                                   framebullet::PastTheRange(kGround, "ground effect", startX, startY, 254, 256.01));
                 Sweep(c, {kAzure, kWall, kGround, kReduce, enemytest::kEnemy});
             }
         }
@@ -632,10 +632,10 @@ TEST(BulletsAzure, ARealPlayersAzureShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
             startX = Get(b, var::dist_start_x);
             startY = Get(b, var::dist_start_y);
             if (frame < kPresses[1]) {
-                bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
+                framebullet::EnemyOnItsLine(c, b, names, back, 40, 5);
             }
         }
-        bulletfamily::HoldFire(p, frame, kPresses);
+        framebullet::HoldFire(p, frame, kPresses);
     };
     const std::string aimed =
         "shot turned a whole number within 3, range 250, stage 0 damage 3 of 3 sprite 4533, sounds 478 479\n";

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_banana_spear_bomb {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 using bullettest::Find;
 
 constexpr int32_t kBomb = game::object::o_bullet_spear_bomb;
@@ -27,7 +27,7 @@ constexpr int32_t kHeart = game::object::o_hearth;
 constexpr double kHitSound = 583, kStickSound = 584, kFuseSound = 589, kBlastSound = 467;
 constexpr double kBananaSound = 569;
 
-using ShotRun = bulletfamily::BulletRun<game::event::o_bullet_spear_bomb_Step_0, game::event::o_bullet_banana_Step_0>;
+using ShotRun = framebullet::BulletRun<game::event::o_bullet_spear_bomb_Step_0, game::event::o_bullet_banana_Step_0>;
 
 // The spear bomb gun's values as the scenes fire them: size, damages and
 // knock-back that show in the ring.
@@ -47,7 +47,7 @@ inline bullettest::Gun BombGun(double dir = 0) {
 // What the bomb shows of its phase (what tells a phase from the next), and
 // where its counts stand.
 inline std::string Phase(CInstance* b) {
-    return bulletfamily::Fields(b, {&var::stop_now, &var::can_explode, &var::exploding, &var::sprite_index,
+    return framebullet::Fields(b, {&var::stop_now, &var::can_explode, &var::exploding, &var::sprite_index,
                                     &var::delta_image_speed, &var::pause_started});
 }
 inline std::string Counts(CInstance* b) {
@@ -91,9 +91,9 @@ TEST(BulletsSpearBomb, ItsCreateMakesAHiddenShadowItsFirstStepShowsBothAndItsFli
         CInstance* b = Find(id);
         CInstance* s = Find(shadow);
         run.harness.Report(std::string(when) + ": bomb " + V(b, var::x) + " " + V(b, var::y) + " " +
-                           bulletfamily::Fields(b, {&var::visible, &var::image_angle, &var::depth, &var::first_time}) +
+                           framebullet::Fields(b, {&var::visible, &var::image_angle, &var::depth, &var::first_time}) +
                            " | shadow " + V(s, var::x) + " " + V(s, var::y) + " " +
-                           bulletfamily::Fields(s, {&var::visible, &var::image_angle, &var::depth}));
+                           framebullet::Fields(s, {&var::visible, &var::image_angle, &var::depth}));
     };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
@@ -103,7 +103,7 @@ TEST(BulletsSpearBomb, ItsCreateMakesAHiddenShadowItsFirstStepShowsBothAndItsFli
             CInstance* made = Find(Made(c, kBomb, 100, 120, 7));
             run.harness.Report(
                 "made: " +
-                bulletfamily::Fields(made, {&var::pause_started, &var::bullet_id, &var::bullet_spread,
+                framebullet::Fields(made, {&var::pause_started, &var::bullet_id, &var::bullet_spread,
                                             &var::bullet_hitpoints, &var::bullet_hitpoints_static, &var::bullet_sound,
                                             &var::bullet_environment_sound, &var::first_time, &var::distance,
                                             &var::dist_start_x, &var::dist_start_y, &var::visible, &var::stop_now,
@@ -112,9 +112,9 @@ TEST(BulletsSpearBomb, ItsCreateMakesAHiddenShadowItsFirstStepShowsBothAndItsFli
             CInstance* s = Find(Get(made, var::shadow));
             run.harness.Report("its shadow: " + std::string(s && s->objectIndex == kBombShadow ? "made" : "none") +
                                " at " + V(s, var::x) + " " + V(s, var::y) + " " +
-                               bulletfamily::Fields(s, {&var::visible, &var::depth}));
+                               framebullet::Fields(s, {&var::visible, &var::depth}));
             Sweep(c, {kBomb, kBombShadow});
-            bulletfamily::Enemy(c, 170, 150, 5, 0);
+            framebullet::Enemy(c, 170, 150, 5, 0);
             id = bullettest::Fire(p, kBomb, 150, 150, BombGun(0));
             shadow = Get(Find(id), var::shadow);
         }
@@ -156,13 +156,13 @@ inline std::string Life(const LifeCase& k) {
     double id = -1, shadow = -1;
     int32_t steps = 0;
     std::string last;
-    bulletfamily::WatchSounds(run, {kHitSound, kStickSound, kFuseSound, kBlastSound});
+    framebullet::WatchSounds(run, {kHitSound, kStickSound, kFuseSound, kBlastSound});
     run.harness.WatchEvent(game::event::o_bullet_spear_bomb_Step_0, [&](CInstance* b, CInstance*) {
         ++steps;
         SetGlobal(var::paused, steps >= k.pauseFrom && steps < k.pauseFrom + k.pauseSteps ? 1 : 0);
         if (Get(b, var::can_explode) == 1)
             run.harness.Report("step " + std::to_string(steps) + " starts armed:" + Counts(b) + " " +
-                               bulletfamily::Fields(b, {&var::delta_image_speed}));
+                               framebullet::Fields(b, {&var::delta_image_speed}));
     });
     run.harness.WatchEvent(game::event::o_bullet_spear_bomb_Other_7, [&](CInstance* b, CInstance*) {
         run.harness.Report("animation end at step " + std::to_string(steps) + " on sprite " + V(b, var::sprite_index));
@@ -290,7 +290,7 @@ inline std::string Struck(const StruckCase& k) {
     Names names;
     double id = -1;
     int32_t steps = 0;
-    bulletfamily::WatchSounds(run, {kHitSound, kStickSound, kBlastSound});
+    framebullet::WatchSounds(run, {kHitSound, kStickSound, kBlastSound});
     run.harness.WatchEvent(game::event::o_bullet_spear_bomb_Step_0, [&](CInstance*, CInstance*) { ++steps; });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
@@ -356,40 +356,40 @@ const std::string kBlast = "sound=467 priority=12 loop=0 pitch=-1\n";
 // lives holds it to one part of its flight a step while they touch, and it
 // flies on; a level object holds it stuck with the environment sound.
 TEST(BulletsSpearBomb, TheNearestLivingTargetSetsItOffToBlowOnItsNextStepWhereItWasStruck) {
-    using bulletfamily::Box;
+    using framebullet::Box;
     const Box wide = {-20, 20, -20, 20};
     const StruckCase cases[] = {
         {"an enemy whose box starts at 164",
-         [](CInstance* c, Names&) { bulletfamily::Enemy(c, 170, 150, 5, 0); },
+         [](CInstance* c, Names&) { framebullet::Enemy(c, 170, 150, 5, 0); },
          // The 8-pixel bomb meets the box once its right edge (x + 3) is on
          // it: at the first part past 161.
          Path({155, 160}) + kHit + "step 4: 162 struck\n" + kBlast + "step 5: blown\n"},
         {"a static enemy whose box starts at 164",
-         [](CInstance* c, Names&) { bulletfamily::StaticEnemy(c, 170, 150, 5, 0); },
+         [](CInstance* c, Names&) { framebullet::StaticEnemy(c, 170, 150, 5, 0); },
          Path({155, 160}) + kHit + "step 4: 162 struck\n" + kBlast + "step 5: blown\n"},
         {"an enemy on the line while a nearer one stands off it",
          [&](CInstance* c, Names&) {
-             bulletfamily::Enemy(c, 170, 150, 5, 0, wide);
-             bulletfamily::Enemy(c, 160, 165, 5, 0, {-2, 2, -2, 2});
+             framebullet::Enemy(c, 170, 150, 5, 0, wide);
+             framebullet::Enemy(c, 160, 165, 5, 0, {-2, 2, -2, 2});
          },
          // The one on the line is nearer than the one off it only from x
          // 153.75 on: at 152, inside its box, the bomb flies on.
          kHit + "step 2: 154 struck\n" + kBlast + "step 3: blown\n"},
         {"the same enemy alone",
-         [&](CInstance* c, Names&) { bulletfamily::Enemy(c, 170, 150, 5, 0, wide); },
+         [&](CInstance* c, Names&) { framebullet::Enemy(c, 170, 150, 5, 0, wide); },
          kHit + "step 2: 152 struck\n" + kBlast + "step 3: blown\n"},
         {"a dead enemy and an invincible static enemy",
          [](CInstance* c, Names&) {
-             bulletfamily::Enemy(c, 170, 150, 0, 0);
-             bulletfamily::StaticEnemy(c, 180, 150, 5, 1);
+             framebullet::Enemy(c, 170, 150, 0, 0);
+             framebullet::StaticEnemy(c, 180, 150, 5, 1);
          },
          // On to the wall: it sticks once its edge is past 196.
          Path({155, 160, 165, 170, 175, 180, 185, 190, 195}) + kStick + "step 11: 197 stuck\n"},
         {"a boss with lives whose mask starts at 170",
-         [](CInstance* c, Names&) { bulletfamily::Boss(c, 170, 142, 3, 0); },
+         [](CInstance* c, Names&) { framebullet::Boss(c, 170, 142, 3, 0); },
          Path({155, 160, 165}) + kHit + "step 5: 167 struck\n" + kBlast + "step 6: blown\n"},
         {"a boss without lives whose mask runs from 170 to 185",
-         [](CInstance* c, Names&) { bulletfamily::Boss(c, 170, 142, 0, 1); },
+         [](CInstance* c, Names&) { framebullet::Boss(c, 170, 142, 0, 1); },
          // Touching it from 167 (the first part past 166) to 189, one part a
          // step; then on to the wall.
          Path({155, 160, 165, 167, 169, 171, 173, 175, 177, 179, 181, 183, 185, 187, 189, 194}) + kStick +
@@ -410,7 +410,7 @@ TEST(BulletsSpearBomb, InATournamentOnlyAnotherMovingVulnerablePlayerItTouchesSe
         {"its shooter on the line", none, toTheWall, true, 60, 289, 0, 180},
         {"another player in the hit state", none, toTheWall, true, 180, 291},
         {"another player invincible", none, toTheWall, true, 180, 289, 1},
-        {"an enemy on the line", [](CInstance* c, Names&) { bulletfamily::Enemy(c, 170, 150, 5, 0); }, toTheWall,
+        {"an enemy on the line", [](CInstance* c, Names&) { framebullet::Enemy(c, 170, 150, 5, 0); }, toTheWall,
          true, 60},
     };
     const std::string moving = Struck(cases[0]);
@@ -438,7 +438,7 @@ TEST(BulletsSpearBomb, WhatItSticksInReactsABreakableAStatueInTheGraveyardAndAHi
     auto statue = [&](double world) {
         return at([world](CInstance* c) {
             SetGlobal(var::world_number, world);
-            return bulletfamily::Statue(c, 180, 142, 1, 0);
+            return framebullet::Statue(c, 180, 142, 1, 0);
         });
     };
     auto ghost = [&] { return "statue " + V(thing, var::release_ghost) + " " + V(thing, var::first_dir); };
@@ -448,21 +448,21 @@ TEST(BulletsSpearBomb, WhatItSticksInReactsABreakableAStatueInTheGraveyardAndAHi
     const StruckCase cases[] = {
         {"a breakable",
          at([](CInstance* c) {
-             bulletfamily::NotePropEnds();
+             framebullet::NotePropEnds();
              return Made(c, object::kProp, 180, 142);
          }),
          stuck + "prop gone, toward 0 for the shooter\n", false, 0, 289, 0, 60,
          [&] {
-             const auto& ends = bulletfamily::g_props.ends;
+             const auto& ends = framebullet::g_props.ends;
              if (ends.empty()) return std::string("prop ") + (Find(thing) ? "stands" : "gone unnoted");
              return "prop gone, toward " + N(ends[0].dir) + " for " + (*names)(ends[0].player);
          }},
         {"a statue holding its ghost in the graveyard", statue(1), stuck + "statue 1 180\n", false, 0, 289, 0, 60,
          ghost},
         {"a statue holding its ghost elsewhere", statue(2), stuck + "statue 0 -1\n", false, 0, 289, 0, 60, ghost},
-        {"a hidden door that may show", at([](CInstance* c) { return bulletfamily::Door(c, 180, 142, 1, 1); }),
+        {"a hidden door that may show", at([](CInstance* c) { return framebullet::Door(c, 180, 142, 1, 1); }),
          stuck + "door hidden 0\n", false, 0, 289, 0, 60, hidden},
-        {"a hidden door that may not", at([](CInstance* c) { return bulletfamily::Door(c, 180, 142, 0, 1); }),
+        {"a hidden door that may not", at([](CInstance* c) { return framebullet::Door(c, 180, 142, 0, 1); }),
          stuck + "door hidden 1\n", false, 0, 289, 0, 60, hidden},
     };
     for (const StruckCase& k : cases) EXPECT_EQ(Struck(k), k.expected) << k.name;
@@ -520,8 +520,8 @@ TEST(BulletsSpearBomb, ItsBlastsRingHurtsWhatIsInReachWithTheGunsDamagesAndKnock
                 if (!tournament) {
                     Set(p, var::x, 60);
                     Set(p, var::y, 60);
-                    enemies = {bulletfamily::Enemy(c, 170, 150, 20, 0), bulletfamily::Enemy(c, 165, 165, 20, 0),
-                               bulletfamily::StaticEnemy(c, 160, 135, 20, 0), bulletfamily::Enemy(c, 165, 230, 20, 0)};
+                    enemies = {framebullet::Enemy(c, 170, 150, 20, 0), framebullet::Enemy(c, 165, 165, 20, 0),
+                               framebullet::StaticEnemy(c, 160, 135, 20, 0), framebullet::Enemy(c, 165, 230, 20, 0)};
                     const char* roles[] = {"target", "beside", "static", "out of reach"};
                     for (size_t k = 0; k < enemies.size(); ++k) names.of[int32_t(enemies[k])] = roles[k];
                 }
@@ -567,7 +567,7 @@ inline bullettest::Gun BananaGun(double speed, double dir = 0) {
 // A banana as the firing code makes one, its animation speed its Create's
 // at the frame time.
 inline double Swing(CInstance* shooter, double x, double y, const bullettest::Gun& g, double dtr = 1) {
-    return bulletfamily::FireAnimated(shooter, kBanana, x, y, g, 0.45 * dtr);
+    return framebullet::FireAnimated(shooter, kBanana, x, y, g, 0.45 * dtr);
 }
 
 // A new banana holds the shot's defaults, animates at 0.45, stands at depth
@@ -585,13 +585,13 @@ TEST(BulletsBanana, ItsCreateAndFirstStepTurnAndMirrorItWithoutMovingOrHurting) 
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::Enemy(c, 150, 150, 5, 0, {-40, 40, -40, 40});
+            framebullet::Enemy(c, 150, 150, 5, 0, {-40, 40, -40, 40});
             for (auto [dir, mirrored] : turns) ids.push_back(Swing(p, 150, 150, BananaGun(2, dir)));
             CInstance* b = Find(Made(c, kBanana, 100, 100, 7));
-            run.harness.Report("made: " + bulletfamily::Fields(b, {&var::delta_image_speed, &var::depth,
+            run.harness.Report("made: " + framebullet::Fields(b, {&var::delta_image_speed, &var::depth,
                                                                     &var::chance_drop_heart, &var::first_time,
                                                                     &var::dist_start_x, &var::distance}) +
-                               bulletfamily::ListOf(c, Get(b, var::targets)));
+                               framebullet::ListOf(c, Get(b, var::targets)));
             Sweep(c, {kBanana});
             ids.clear();
             for (auto [dir, mirrored] : turns) ids.push_back(Swing(p, 150, 150, BananaGun(2, dir)));
@@ -601,7 +601,7 @@ TEST(BulletsBanana, ItsCreateAndFirstStepTurnAndMirrorItWithoutMovingOrHurting) 
                 CInstance* b = Find(id);
                 run.harness.Report("dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " yscale " +
                                    V(b, var::image_yscale) + " visible " + V(b, var::visible) + " moved " +
-                                   bulletfamily::MovedFrom(b, 150, 150));
+                                   framebullet::MovedFrom(b, 150, 150));
             }
             run.harness.Report("hits " + std::to_string(hits));
             Sweep(c, {kBanana, enemytest::kEnemy});
@@ -622,23 +622,23 @@ inline bool g_playing = false;
 // A banana flying along 0 at 3 a step (parts of 2 and 1) from (150, 150)
 // into a scene, `playing` telling whether its sound plays; every hit rule's
 // call and sound by step, and what the scene shows at its end.
-inline std::string Strikes(std::function<void(CInstance* c, Names& names, bulletfamily::Shows& shows)> build,
+inline std::string Strikes(std::function<void(CInstance* c, Names& names, framebullet::Shows& shows)> build,
                            bool playing = false, int32_t frames = 30) {
     ShotRun run;
     Names names;
-    bulletfamily::Shows shows;
+    framebullet::Shows shows;
     int32_t steps = 0;
     run.harness.WatchEvent(game::event::o_bullet_banana_Step_0, [&](CInstance*, CInstance*) {
         ++steps;
         run.harness.Report("step " + std::to_string(steps));
     });
-    bulletfamily::WatchHits(run, names, {kBananaSound});
+    framebullet::WatchHits(run, names, {kBananaSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             g_playing = playing;
-            bulletfamily::ScriptAudio({kBanana}, [](CInstance*, double) { return g_playing; });
+            framebullet::ScriptAudio({kBanana}, [](CInstance*, double) { return g_playing; });
             names.of[p->id] = "the shooter";
             Set(p, var::x, 60);
             Set(p, var::y, 60);
@@ -683,14 +683,14 @@ inline std::string Strikes(std::function<void(CInstance* c, Names& names, bullet
 // plays its sound unless that sound plays already; a step without a strike
 // plays nothing.
 TEST(BulletsBanana, ItStrikesEachTargetOnceThroughWallsAndSoundsOnlyWhenItsSoundIsSilent) {
-    const bulletfamily::Box wide = {-30, 30, -30, 30};
+    const framebullet::Box wide = {-30, 30, -30, 30};
     const std::string sound = "sound=569 priority=12 loop=0 pitch=-1\n";
     const std::string enemyHit =
         "HitEnemy target=enemy damage=2 knockoff=1.6 fade=0.1 dir=180 alarm=1 by=the shooter\n";
-    auto three = [&](CInstance* c, Names& n, bulletfamily::Shows&) {
-        n.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, wide))] = "enemy";
-        n.of[int32_t(bulletfamily::StaticEnemy(c, 152, 150, 5, 0, wide))] = "static";
-        const double boss = bulletfamily::Boss(c, 140, 126, 3, 1);
+    auto three = [&](CInstance* c, Names& n, framebullet::Shows&) {
+        n.of[int32_t(framebullet::Enemy(c, 152, 150, 5, 0, wide))] = "enemy";
+        n.of[int32_t(framebullet::StaticEnemy(c, 152, 150, 5, 0, wide))] = "static";
+        const double boss = framebullet::Boss(c, 140, 126, 3, 1);
         Set(Find(boss), var::image_xscale, 3);
         Set(Find(boss), var::image_yscale, 3);
         n.of[int32_t(boss)] = "boss";
@@ -702,7 +702,7 @@ TEST(BulletsBanana, ItStrikesEachTargetOnceThroughWallsAndSoundsOnlyWhenItsSound
     // again, the step's flag still up.
     EXPECT_EQ(Strikes(three), "step 2\n" + struck + sound + sound);
     EXPECT_EQ(Strikes(three, true), "step 2\n" + struck);
-    const std::string walls = Strikes([](CInstance* c, Names&, bulletfamily::Shows& shows) {
+    const std::string walls = Strikes([](CInstance* c, Names&, framebullet::Shows& shows) {
         Made(c, object::kWall, 154, 142);
         const double prop = Made(c, object::kProp, 160, 142);
         shows.push_back([prop] { return std::string("prop ") + (Find(prop) ? "stands" : "broken"); });
@@ -785,7 +785,7 @@ TEST(BulletsBanana, AStrikeOnAnEnemyThrowsAHeartUnderItsChanceForAShooterAliveAn
         run.harness.WatchEvent(game::event::o_hearth_Step_0, [&](CInstance* i, CInstance*) {
             if (!told.insert(i->id).second) return;
             run.harness.Report("heart at " + V(i, var::xstart) + " " + V(i, var::ystart) + " " +
-                               bulletfamily::Fields(i, {&var::dir, &var::dir2, &var::spd}));
+                               framebullet::Fields(i, {&var::dir, &var::dir2, &var::spd}));
         });
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             CInstance* p = run.PlayerIn(0);
@@ -795,11 +795,11 @@ TEST(BulletsBanana, AStrikeOnAnEnemyThrowsAHeartUnderItsChanceForAShooterAliveAn
                 Set(p, var::x, 60);
                 Set(p, var::y, 60);
                 if (k.isBoss)
-                    bulletfamily::Boss(c, 164, 142, 3, 1);
+                    framebullet::Boss(c, 164, 142, 3, 1);
                 else if (k.isStatic)
-                    bulletfamily::StaticEnemy(c, 170, 150, 5, 0);
+                    framebullet::StaticEnemy(c, 170, 150, 5, 0);
                 else
-                    bulletfamily::Enemy(c, 170, 150, 50, 0);
+                    framebullet::Enemy(c, 170, 150, 50, 0);
                 // Along 350 so that a turn of 20 crosses 360.
                 Swing(p, 172, 151.5, BananaGun(1, 350));
             }
@@ -830,7 +830,7 @@ TEST(BulletsBanana, SeededItsHeartsComeOutTheSameAndAboutOneStrikeInTwenty) {
                 controllerstep::Call(c, "random_set_seed", {seed});
                 // 40 enemies under 10 bananas: 400 strikes in their first
                 // moving step.
-                for (int32_t k = 0; k < 40; ++k) bulletfamily::Enemy(c, 150, 150, 50, 0, {-30, 30, -30, 30});
+                for (int32_t k = 0; k < 40; ++k) framebullet::Enemy(c, 150, 150, 50, 0, {-30, 30, -30, 30});
                 for (int32_t k = 0; k < 10; ++k) Swing(p, 150, 150, BananaGun(1));
             }
             if (frame == 8) {
@@ -865,7 +865,7 @@ TEST(BulletsBanana, ATournamentBananaStrikesEveryOtherLivingVulnerablePlayerOnce
         run.level.players = 2;
         run.level.tOn = 1;
         Names names;
-        bulletfamily::WatchHits(run, names, {});
+        framebullet::WatchHits(run, names, {});
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             if (frame < 4) return;
             CInstance* p = run.PlayerIn(0);
@@ -884,7 +884,7 @@ TEST(BulletsBanana, ATournamentBananaStrikesEveryOtherLivingVulnerablePlayerOnce
             if (frame == 4) {
                 names.of[p->id] = "the shooter";
                 names.of[q->id] = "the other";
-                names.of[int32_t(bulletfamily::Enemy(c, 152, 150, 5, 0, {-30, 30, -30, 30}))] = "enemy";
+                names.of[int32_t(framebullet::Enemy(c, 152, 150, 5, 0, {-30, 30, -30, 30}))] = "enemy";
                 Swing(p, 150, 150, BananaGun(1));
             }
             if (frame == 20) {
@@ -905,7 +905,7 @@ TEST(BulletsBanana, ATournamentBananaStrikesEveryOtherLivingVulnerablePlayerOnce
 // animation; once the pause ends it flies on and animates again.
 TEST(BulletsBanana, APausedBananaKeepsItsPlaceAndItsAnimationStands) {
     ShotRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.twoDtrs = false;
     auto show = [&](double id) {
         CInstance* b = Find(id);

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_bit_wane_fireball {
 
-using bulletfamily::Flown;
-using namespace bulletfamily::shorthand;
+using framebullet::Flown;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kBit = game::object::o_bullet_bit;
 constexpr int32_t kWane = game::object::o_bullet_wane;
@@ -28,13 +28,13 @@ constexpr double kHitSound = 80, kEnvSound = 81;  // what the scenes' guns give
 const std::string kHeard = "sound=80 priority=12 loop=0 pitch=-1\n";
 const std::string kEnv = "sound=81 priority=12 loop=0 pitch=-1\n";
 
-using ShotRun = bulletfamily::BulletRun<game::event::o_bullet_bit_Step_0, game::event::o_bullet_wane_Step_0,
+using ShotRun = framebullet::BulletRun<game::event::o_bullet_bit_Step_0, game::event::o_bullet_wane_Step_0,
                                     game::event::o_bullet_fireball_blaster_Step_0>;
 
 const bullettest::Gun kGun = {
     .knockoff = 1.6, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kEnvSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 // A fanned gun: its shot, its effects and their speeds, and whether a
@@ -51,7 +51,7 @@ const FanGun kFanGuns[] = {
     {"wane", kWane, game::object::o_bullet_wane_hit_wall, game::object::o_bullet_wane_hit_ground, 0.4, 0.4, false, 148},
 };
 inline std::string Effects(const FanGun& g) {
-    return bulletfamily::Effects({{g.wall, "wall effect"}, {g.ground, "ground effect"}});
+    return framebullet::Effects({{g.wall, "wall effect"}, {g.ground, "ground effect"}});
 }
 
 // ---------------------------------------------------------------------------
@@ -60,18 +60,18 @@ inline std::string Effects(const FanGun& g) {
 // A new shot holds the shot's defaults, an unworked fan, nothing flown and
 // its start where it was made, and is hidden.
 TEST(BulletsBitWane, TheCreateSetsTheShotsDefaultsAnUnworkedFanItsStartAndHidesIt) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::angle_gap, &var::angle_half, &var::half_dir, &var::distance, &var::dist_start_x, &var::dist_start_y,
          &var::visible});
     for (const FanGun& g : kFanGuns) {
         ShotRun run;
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             if (frame == 4)
-                bulletfamily::MadeAtTwoPlaces(run, c, g.bullet,
-                                              [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
+                framebullet::MadeAtTwoPlaces(run, c, g.bullet,
+                                              [&](CInstance* b) { return framebullet::Fields(b, fields); });
         };
-        EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                      return bulletfamily::kShotDefaultsMade + " angle_gap=0 angle_half=0 half_dir=0 distance=0 " +
+        EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                      return framebullet::kShotDefaultsMade + " angle_gap=0 angle_half=0 half_dir=0 distance=0 " +
                              "dist_start_x=" + x + " dist_start_y=" + y + " visible=0";
                   })) << g.name;
     }
@@ -119,7 +119,7 @@ TEST(BulletsBitWane, TheFirstStepFansTheShotFacesItBackAndShowsItWithoutMovingIt
                 for (size_t n = 0; n < k.turns.size(); ++n, ++at) {
                     CInstance* b = bullettest::Find(ids[at]);
                     text += " " + N(Get(b, var::bullet_dir) - kAim) + " (angle " + R(Get(b, var::image_angle)) +
-                            ", moved " + bulletfamily::MovedFrom(b, 120, 200) + ")";
+                            ", moved " + framebullet::MovedFrom(b, 120, 200) + ")";
                     if (n == 0)
                         text += " [gap " + V(b, var::angle_gap) + " half " + V(b, var::angle_half) + " first " +
                                 V(b, var::half_dir) + " shown " + V(b, var::visible) + " start " +
@@ -135,7 +135,7 @@ TEST(BulletsBitWane, TheFirstStepFansTheShotFacesItBackAndShowsItWithoutMovingIt
                 expected += std::to_string(step) + ": " + N(k.count) + " over " + N(k.spread) + ":";
                 for (size_t n = 0; n < k.turns.size(); ++n) {
                     expected += " " + N(k.turns[n]) + " (angle " + R(kAim + k.turns[n] + 180) + ", moved " +
-                                bulletfamily::MovedAlong(kAim + k.turns[n], 3, step) + ")";
+                                framebullet::MovedAlong(kAim + k.turns[n], 3, step) + ")";
                     if (n == 0)
                         expected += " [gap " + N(k.gap) + " half " + N(k.half) + " first " +
                                     N(k.count > 1 ? kAim - k.half : 0) + " shown 1 start 120 200]";
@@ -149,7 +149,7 @@ TEST(BulletsBitWane, TheFirstStepFansTheShotFacesItBackAndShowsItWithoutMovingIt
 struct Scene {
     std::string name;
     double speed, range, dir;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -170,7 +170,7 @@ TEST(BulletsBitWane, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
             kEnv + "shot gone; wall effect at 150 " + N(g.upStop) + " depth -154 speed " + ws + " angle 270\n";
         const std::string groundAt156 = "after one step at 154 150 distance 4\n" + kEnv +
                                         "shot gone; ground effect at 156 150 depth -154 speed " + gs + " angle 0\n";
-        using namespace bulletfamily;
+        using namespace framebullet;
         std::vector<Scene> scenes = {
             {"an enemy and a wall in one part", 10, 200, 0, EnemyAndWall(152),
              kHeard + "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=" + N(back) +
@@ -228,10 +228,10 @@ TEST(BulletsBitWane, AtAWallTheDoorShowsOnlyAfterTheWallEffectAndTheSound) {
     for (size_t k = 0; k < std::size(kFanGuns); ++k) {
         ShotRun run;
         double door = -1;
-        bulletfamily::WatchTheDoor(run, walls[k], {kEnvSound}, door);
+        framebullet::WatchTheDoor(run, walls[k], {kEnvSound}, door);
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             if (frame == 4) {
-                door = bulletfamily::Door(c, 152, 142, 1, 1);
+                door = framebullet::Door(c, 152, 142, 1, 1);
                 bullettest::Fire(run.PlayerIn(0), kFanGuns[k].bullet, 150, 150, Shot(10, 200));
             }
             if (frame == 7) run.harness.Report("then door hidden " + V(door, var::hidden));
@@ -247,24 +247,24 @@ TEST(BulletsBitWane, AtAWallTheDoorShowsOnlyAfterTheWallEffectAndTheSound) {
 // both point from the start to the player half a turn round, unwrapped.
 TEST(BulletsBitWane, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerTheBitInWholePoints) {
     for (const FanGun& g : kFanGuns) {
-        const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+        const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
             {"a player moving, damage 3", 158, 150, 289, 0, 3, false, false, false, 3},
             {"a player above the line, damage 3.2", 158, 146, 289, 0, 3.2, false, false, false, g.whole ? 4 : 3.2},
             {"a player below the line, damage 0.5", 158, 154, 289, 0, 0.5, false, false, false, g.whole ? 1 : 0.5},
         });
         ShotRun run;
-        const bulletfamily::Duel duel(run);
+        const framebullet::Duel duel(run);
         Names names;
-        bulletfamily::WatchHits(run, names, {kHitSound, kEnvSound});
+        framebullet::WatchHits(run, names, {kHitSound, kEnvSound});
         double id = -1;
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             duel.Play(
                 frame, c, names, cases,
-                [&](const bulletfamily::DuelCase& d) { id = duel.Fire(c, names, d, g.bullet, Shot(10, 9)); },
+                [&](const framebullet::DuelCase& d) { id = duel.Fire(c, names, d, g.bullet, Shot(10, 9)); },
                 [&] { return "shot " + Flown(id) + ";" + Effects(g); }, {g.bullet, g.wall, g.ground});
         };
         EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-                  bulletfamily::DuelText(cases, kHeard, 1.6, "shot gone; no effect\n",
+                  framebullet::DuelText(cases, kHeard, 1.6, "shot gone; no effect\n",
                                          kEnv + "shot gone; ground effect at 160 150 depth -154 speed " +
                                              N(g.groundSpeed) + " angle 0\n"))
             << g.name;
@@ -278,13 +278,13 @@ TEST(BulletsBitWane, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerTheBitI
 TEST(BulletsBitWane, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     for (const FanGun& g : kFanGuns) {
         ShotRun run;
-        bulletfamily::PauseCases pause;
+        framebullet::PauseCases pause;
         pause.Count(run, g.bullet);
         const std::string got = pause.Play(
             run, {g.bullet},
             [&](double x, double y) { return bullettest::Fire(run.PlayerIn(0), g.bullet, x, y, Shot(2, 1000, 270)); },
             [](int32_t) {});
-        EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2)) << g.name;
+        EXPECT_EQ(got, framebullet::PauseCases::ParkedText(2)) << g.name;
     }
 }
 
@@ -323,9 +323,9 @@ struct PuffWatch {
     }
     // Once the game runs: from here on the balls' puffs are noted.
     void Start() {
-        bulletfamily::NoteCreations(run, kFireball, {{kSmoke, "puff"}}, false);
-        bulletfamily::g_creations.tell = [this](const std::string& line) {
-            const bulletfamily::Creation& m = bulletfamily::g_creations.made.back();
+        framebullet::NoteCreations(run, kFireball, {{kSmoke, "puff"}}, false);
+        framebullet::g_creations.tell = [this](const std::string& line) {
+            const framebullet::Creation& m = framebullet::g_creations.made.back();
             if (m.object == kSmoke) puffs.push_back({line.substr(std::string("made puff ").size()), m.id});
         };
     }
@@ -351,7 +351,7 @@ struct PuffWatch {
 // Each sound of the scenes told with where the ball plays it from and its
 // stage then.
 inline void WatchSoundsWhere(bullettest::BulletRun& run) {
-    bulletfamily::WatchSoundsBy(run, {kHitSound, kEnvSound}, {}, [](CInstance* self) {
+    framebullet::WatchSoundsBy(run, {kHitSound, kEnvSound}, {}, [](CInstance* self) {
         return self && self->objectIndex == kFireball
                    ? " at " + R(Get(self, var::x)) + " " + R(Get(self, var::y)) + " stage " + V(self, var::stage)
                    : std::string();
@@ -363,28 +363,28 @@ inline void WatchSoundsWhere(bullettest::BulletRun& run) {
 // of 6, its animation at 0.3, a first frame drawn from irandom(4) and its
 // mirrorings drawn left-right, then up-down.
 TEST(BulletsFireball, TheCreateSetsItsDefaultsItsCountsAndDrawsItsFrameAndMirrorings) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible, &var::stage, &var::stage_max,
          &var::waiting, &var::bullet_wait, &var::bullet_wait_time, &var::half_dist, &var::delta_image_speed,
          &var::image_index, &var::image_xscale, &var::image_yscale});
     ShotRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::ForceDrawsOf({kFireball}, {bulletfamily::kIrandom, bulletfamily::kChoose});
-        bulletfamily::g_draws.forced = {3, -1, 1, 0, 1, -1};
-        bulletfamily::MadeAtTwoPlaces(run, c, kFireball, [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
-        run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+        framebullet::ForceDrawsOf({kFireball}, {framebullet::kIrandom, framebullet::kChoose});
+        framebullet::g_draws.forced = {3, -1, 1, 0, 1, -1};
+        framebullet::MadeAtTwoPlaces(run, c, kFireball, [&](CInstance* b) { return framebullet::Fields(b, fields); });
+        run.harness.Report("draws " + framebullet::g_draws.Calls());
     };
     auto made = [](const std::string& index, const std::string& xs, const std::string& ys) {
         return [=](const std::string& x, const std::string& y) {
-            return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+            return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                    " visible=0 stage=0 stage_max=4 waiting=0 bullet_wait=0 bullet_wait_time=6 half_dist=0 "
                    "delta_image_speed=0.3 image_index=" +
                    index + " image_xscale=" + xs + " image_yscale=" + ys;
         };
     };
-    const std::string first = bulletfamily::MadeAtTwoPlacesText(made("3", "-1", "1"));
-    const std::string second = bulletfamily::MadeAtTwoPlacesText(made("0", "1", "-1"));
+    const std::string first = framebullet::MadeAtTwoPlacesText(made("3", "-1", "1"));
+    const std::string second = framebullet::MadeAtTwoPlacesText(made("0", "1", "-1"));
     EXPECT_EQ(run.Run(5), first.substr(0, first.find('\n') + 1) + second.substr(second.find('\n') + 1) +
                               "draws [irandom 4][choose -1 1][choose -1 1][irandom 4][choose -1 1][choose -1 1]\n");
 }
@@ -400,7 +400,7 @@ TEST(BulletsFireball, ABallRestsAfterEachHitHitsAgainWhenTheRestRunsOutAndItsFif
         ShotRun run;
         *run.dtr = dtr;
         Names names;
-        bulletfamily::WatchHits(run, names, {kHitSound, kEnvSound});
+        framebullet::WatchHits(run, names, {kHitSound, kEnvSound});
         PuffWatch puffs(run);
         double id = -1;
         std::string waits;
@@ -411,7 +411,7 @@ TEST(BulletsFireball, ABallRestsAfterEachHitHitsAgainWhenTheRestRunsOutAndItsFif
             if (frame == 4) {
                 puffs.Start();
                 names.of[run.PlayerIn(0)->id] = "shooter";
-                names.of[int32_t(bulletfamily::Enemy(c, 160, 150, 50, 0, {-40, 40, -20, 20}))] = "enemy";
+                names.of[int32_t(framebullet::Enemy(c, 160, 150, 50, 0, {-40, 40, -20, 20}))] = "enemy";
                 id = bullettest::Fire(run.PlayerIn(0), kFireball, 150, 150, still);
                 run.harness.Report("first step");
                 return;
@@ -502,19 +502,19 @@ TEST(BulletsFireball, PastHalfItsRangeABallWeakensOnceWithThreePuffsAheadAndPast
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             if (frame == 4) {
                 puffs.Start();
-                bulletfamily::ForceDrawsOf({kFireball}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange,
-                                                         bulletfamily::kChoose, bulletfamily::kIrandom});
-                bulletfamily::g_draws.forced = {0, 1, 1};
+                framebullet::ForceDrawsOf({kFireball}, {framebullet::kIrandomRange, framebullet::kRandomRange,
+                                                         framebullet::kChoose, framebullet::kIrandom});
+                framebullet::g_draws.forced = {0, 1, 1};
                 id = bullettest::Fire(run.PlayerIn(0), kFireball, 150, 150, Shot(k.speed, k.range, 0));
                 Set(bullettest::Find(id), var::stage, k.stage);
                 Set(bullettest::Find(id), var::bullet_wait, k.wait);
                 Set(bullettest::Find(id), var::waiting, k.wait > 0 ? 1 : 0);
                 // The puffs ahead where it weakens, then those where it ends.
                 if (k.stage < 2)
-                    bulletfamily::g_draws.forced = {-3, 2, 0.6, 30, 1554, 0, -1, 0.9, -30, 1555, 3, 3, 0.5, 0, 1554};
+                    framebullet::g_draws.forced = {-3, 2, 0.6, 30, 1554, 0, -1, 0.9, -30, 1555, 3, 3, 0.5, 0, 1554};
                 for (int32_t n = 0; n < 4; ++n)
-                    bulletfamily::g_draws.forced.insert(bulletfamily::g_draws.forced.end(), {1, 1, 0.2, 1555});
-                bulletfamily::g_draws.calls.clear();
+                    framebullet::g_draws.forced.insert(framebullet::g_draws.forced.end(), {1, 1, 0.2, 1555});
+                framebullet::g_draws.calls.clear();
                 return;
             }
             if (id < 0) return;
@@ -522,8 +522,8 @@ TEST(BulletsFireball, PastHalfItsRangeABallWeakensOnceWithThreePuffsAheadAndPast
             if (b && (half || Get(b, var::half_dist) != 1)) return;
             half = true;
             run.harness.Report("step " + std::to_string(frame - 5) + ": " + (b ? Ball(id) : std::string("gone")) +
-                               "; draws" + bulletfamily::g_draws.Calls() + "; puffs" + puffs.Tell(b != nullptr));
-            bulletfamily::g_draws.calls.clear();
+                               "; draws" + framebullet::g_draws.Calls() + "; puffs" + puffs.Tell(b != nullptr));
+            framebullet::g_draws.calls.clear();
             if (!b) {
                 id = -1;
                 Sweep(c, {kSmoke});
@@ -536,7 +536,7 @@ TEST(BulletsFireball, PastHalfItsRangeABallWeakensOnceWithThreePuffsAheadAndPast
 struct BallScene {
     std::string name;
     double stage, wait;  // as the ball is set before it flies
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -564,7 +564,7 @@ TEST(BulletsFireball, EachPartTestsTargetsThenWallsWhileNotRestingAndOnlyTheFull
     // Set resting 4, the ball's first step keeps it; two steps leave 2.
     const std::string flewThrough =
         "ball at 170 150 distance 20 stage 0 waiting 1 wait 2 half 0 sprite own; puffs none\n";
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<BallScene> scenes = {
         {"an enemy and a wall in one part", 0, 0, EnemyAndWall(152),
          heard + "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=" + N(back) + " alarm=0 by=shooter\n" +
@@ -634,24 +634,24 @@ TEST(BulletsFireball, EachPartTestsTargetsThenWallsWhileNotRestingAndOnlyTheFull
 // invincible, by bullet_hitpoints rounded up, and nobody while it touches its
 // own shooter; it burns on resting after a hit.
 TEST(BulletsFireball, ATournamentBallHurtsOnlyAMovingVulnerableOtherPlayerInWholePointsAndBurnsOn) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving, damage 1", 158, 150, 289, 0, 1, false, false, false, 1},
         {"a player above the line, damage 1.5", 158, 146, 289, 0, 1.5, false, false, false, 2},
         {"a player below the line, damage 0.2", 158, 154, 289, 0, 0.2, false, false, false, 1},
     });
     ShotRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kEnvSound});
+    framebullet::WatchHits(run, names, {kHitSound, kEnvSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) { id = duel.Fire(c, names, d, kFireball, Shot(10, 100)); },
+            [&](const framebullet::DuelCase& d) { id = duel.Fire(c, names, d, kFireball, Shot(10, 100)); },
             [&] { return Ball(id); }, {kFireball, kSmoke});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(
+              framebullet::DuelText(
                   cases, kHeard, 1.6,
                   "at 170 150 distance 20 stage 0 waiting 1 wait 5 half 0 sprite own\n",
                   "at 170 150 distance 20 stage 0 waiting 0 wait 0 half 0 sprite own\n"));
@@ -663,13 +663,13 @@ TEST(BulletsFireball, ATournamentBallHurtsOnlyAMovingVulnerableOtherPlayerInWhol
 // step of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
 TEST(BulletsFireball, APausedBallKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     ShotRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.Count(run, kFireball);
     const std::string got = pause.Play(
         run, {kFireball, kSmoke},
         [&](double x, double y) { return bullettest::Fire(run.PlayerIn(0), kFireball, x, y, Shot(2, 1000, 270)); },
         [](int32_t) {});
-    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
+    EXPECT_EQ(got, framebullet::PauseCases::ParkedText(2));
 }
 
 }  // namespace bullets_bit_wane_fireball

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_crag_vengeance {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kCrag = game::object::o_bullet_crag;
 constexpr int32_t kCragShadow = game::object::o_bullet_crag_shadow;
@@ -36,7 +36,7 @@ constexpr double kHitSound = 560, kWallSound = 561;  // the guns' own, as the sc
 constexpr double kStopSound = 581;                   // the vengeance shot's stop on its way out
 constexpr double kBreakSounds[] = {569, 570, 571};
 
-using FamilyRun = bulletfamily::BulletRun<game::event::o_bullet_crag_Step_0, game::event::o_crag_part_Step_0,
+using ShotRun = framebullet::BulletRun<game::event::o_bullet_crag_Step_0, game::event::o_crag_part_Step_0,
                                           game::event::o_bullet_vengeance_gun_Step_0>;
 
 inline bullettest::Gun Gun(double speed, double range, double dir, double hitpoints = 1.5, double knockoff = 1.6) {
@@ -105,25 +105,25 @@ inline void TellShake(bullettest::BulletRun& run) {
 // of 2 either way, no wall touched, its leg started where it was made, a new
 // empty list and its shadow made at its place at depth 0, hidden.
 TEST(BulletsCrag, ItsCreateSetsTheDefaultsItsSpinItsListAndAHiddenShadow) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::dist_bounce, &var::bounce_max, &var::bounce_count, &var::coll_obj, &var::dist_start_x,
          &var::dist_start_y, &var::current_dist, &var::take_hit, &var::boss_take_hit, &var::visible});
-    FamilyRun run;
+    ShotRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kCrag, [&](CInstance* b) {
+        framebullet::MadeAtTwoPlaces(run, c, kCrag, [&](CInstance* b) {
             const double spin = Get(b, var::rot_spd);
             CInstance* s = bullettest::Find(Get(b, var::shadow));
-            return bulletfamily::Fields(b, fields) + " spin " + (spin == 2 || spin == -2 ? "2 either way" : N(spin)) +
-                   bulletfamily::ListOf(c, Get(b, var::targets)) + " shadow " +
+            return framebullet::Fields(b, fields) + " spin " + (spin == 2 || spin == -2 ? "2 either way" : N(spin)) +
+                   framebullet::ListOf(c, Get(b, var::targets)) + " shadow " +
                    (s && s->objectIndex == kCragShadow ? "at " + V(s, var::x) + " " + V(s, var::y) + " depth " +
                                                              V(s, var::depth) + " visible " + V(s, var::visible)
                                                        : std::string("missing"));
         });
         Sweep(c, {kCragShadow});
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade +
                          " dist_bounce=0 bounce_max=30 bounce_count=0 coll_obj=-1 dist_start_x=" + x +
                          " dist_start_y=" + y + " current_dist=0 take_hit=0 boss_take_hit=0 visible=1" +
                          " spin 2 either way list 1 of 0 shadow at " + x + " " + y + " depth 0 visible 0";
@@ -173,13 +173,13 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
     // Smoke, three shards one depth behind it, a break sound, the rock gone.
     const std::string breakUp = "made smoke ahead 0.000 0.000 depth -999.000\n" + shard + shard + shard;
     auto broke = [&](const std::string& at) { return at + ": sound=569 to 571 priority=12 loop=0 pitch=-1\n"; };
-    const bulletfamily::Box wide = {-10, 10, -8, 8};
+    const framebullet::Box wide = {-10, 10, -8, 8};
     double statue = -1, door = -1;
     std::vector<Scene> scenes = {
         // Out through the enemy, off the wall (a new leg) and back through it.
         {"an enemy before a wall: hurt going out, hurt again coming back",
          [&](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
              Made(c, object::kWall, 160, 142);
          },
          2,
@@ -192,8 +192,8 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
         // is the one tested until the farther one is the nearer.
         {"two enemies: the farther one hurt only once it is the nearest",
          [&](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "near";
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 50, 0, wide))] = "far";
+             n.of[int32_t(framebullet::Enemy(c, 136, 150, 50, 0, wide))] = "near";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 50, 0, wide))] = "far";
          },
          2,
          {},
@@ -201,7 +201,7 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
         // Hurt once; the next part still in it turns the rock away from the
         // boss's place, heard, puffing and shaking once; the leg goes on.
         {"a boss that takes damage: hurt once, then rebounded from",
-         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 150, 3, 1))] = "boss"; },
+         [&](CInstance* c, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 150, 3, 1))] = "boss"; },
          1,
          {2},
          shadow +
@@ -209,7 +209,7 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
              "shake 1.8 0.2\nat 144 150: sound=561 priority=12 loop=0 pitch=-1\n" +
              puff + puff + "shake 0.8 0.2\nturned to 180 at 144 150, leg from 120 150 after 0\n" + breakUp},
         {"a boss that takes no damage: only rebounded from",
-         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 150, 3, 0))] = "boss"; },
+         [&](CInstance* c, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 150, 3, 0))] = "boss"; },
          1,
          {1},
          shadow + "at 143 150: sound=561 priority=12 loop=0 pitch=-1\n" + puff +
@@ -220,7 +220,7 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
         // puffs and shakes once. The first leg was 2 long.
         {"made in a wall over an enemy: hurt in every part of the contact",
          [&](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 50, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 166, 150, 50, 0, wide))] = "enemy";
              Made(c, object::kWall, 160, 142);
          },
          2,
@@ -235,8 +235,8 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
         {"a graveyard statue and a hidden door: told, rebounded from",
          [&](CInstance* c, Names&) {
              SetGlobal(var::world_number, 1);
-             statue = bulletfamily::Statue(c, 160, 142, 1, 0);
-             door = bulletfamily::Door(c, 160, 142, 1, 1);
+             statue = framebullet::Statue(c, 160, 142, 1, 0);
+             door = framebullet::Door(c, 160, 142, 1, 1);
          },
          2,
          {0, 1},
@@ -266,9 +266,9 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
                                 BrokeUpFrom(66, 0.95, 180), BrokeUpFrom(112, 1.9, 180), BrokeUpFrom(142, 1.9, 180),
                                 BrokeUpFrom(142, 1.9, 180)};
     constexpr int32_t kEach = 150;
-    FamilyRun run;
+    ShotRun run;
     Names names;
-    bulletfamily::WatchHits(run, names, {});
+    framebullet::WatchHits(run, names, {});
     WatchSoundsAt(run, kCrag, {kWallSound});
     WatchNewSounds(run, kCrag);
     int32_t phase = 0;
@@ -282,37 +282,37 @@ TEST(BulletsCrag, ItsLegsHurtEachTargetOnceUntilAWallEmptiesItsListAndItRebounds
         if (now && now->show) run.harness.Report(now->show());
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const Scene* s = bulletfamily::CaseAt(frame, scenes, phase, kEach);
+        const Scene* s = framebullet::CaseAt(frame, scenes, phase, kEach);
         now = s;
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::NoteCreations(
+            framebullet::NoteCreations(
                 run, kCrag, {{kPuff, "puff"}, {kShard, "shard"}, {kSmoke, "smoke"}, {kCragShadow, "shadow"}});
             // The sound object a hit sound makes is left out.
-            bulletfamily::g_creations.tell = [&run](const std::string& line) {
-                if (bulletfamily::g_creations.made.back().object != game::object::o_sound) run.harness.Report(line);
+            framebullet::g_creations.tell = [&run](const std::string& line) {
+                if (framebullet::g_creations.made.back().object != game::object::o_sound) run.harness.Report(line);
             };
-            bulletfamily::ForceDrawsOf({kCrag}, {bulletfamily::kIrandomRange}, true);
-            bulletfamily::NotePropEnds();
+            framebullet::ForceDrawsOf({kCrag}, {framebullet::kIrandomRange}, true);
+            framebullet::NotePropEnds();
             names.of[p->id] = "shooter";
             world = GetGlobal(var::world_number);
         }
         if (flying) TellShake(run);
-        for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+        for (const framebullet::PropEnd& e : framebullet::g_props.ends)
             run.harness.Report("prop destroyed toward " + N(e.dir) + " by " + names(e.player));
-        bulletfamily::g_props.ends.clear();
+        framebullet::g_props.ends.clear();
         flying = bullettest::Find(rock) != nullptr;
         if (list >= 0) {
-            run.harness.Report(std::string("list ") + bulletfamily::KeptOrFreed(c, list) + ", shadow " +
+            run.harness.Report(std::string("list ") + framebullet::KeptOrFreed(c, list) + ", shadow " +
                                (bullettest::Find(shadowId) ? "left" : "gone"));
             list = -1;
         }
         if (!s) return;
         Stand(p, 60, 150);
         if (phase == 0) {
-            bulletfamily::SweepScene(c, {kCrag, kCragShadow, kShard, kSmoke, kPuff});
+            framebullet::SweepScene(c, {kCrag, kCragShadow, kShard, kSmoke, kPuff});
             SetGlobal(var::world_number, world);
-            bulletfamily::g_draws.forced = s->draws;
+            framebullet::g_draws.forced = s->draws;
             run.harness.Report(std::string(s->name) + ":");
             s->build(c, names);
             // No knock-back: the enemies stay where the rock meets them again.
@@ -370,27 +370,27 @@ TEST(BulletsCrag, ItsFirstStepFansTheShotLeavesAWallItWasMadeInAndShowsItsShadow
         {"in a breakable", 1, 1, object::kProp,
          "prop destroyed toward 270 by shooter\n" + setOff("in a breakable", away)},
     };
-    FamilyRun run;
+    ShotRun run;
     Names names;
-    bulletfamily::WatchHits(run, names, {});
+    framebullet::WatchHits(run, names, {});
     WatchNewSounds(run, kCrag);
     double rock = -1;
     int32_t phase = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
             names.of[p->id] = "shooter";
         }
         Stand(p, 60, 150);
-        for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+        for (const framebullet::PropEnd& e : framebullet::g_props.ends)
             run.harness.Report("prop destroyed toward " + N(e.dir) + " by " + names(e.player));
-        bulletfamily::g_props.ends.clear();
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 2);
+        framebullet::g_props.ends.clear();
+        const Case* k = framebullet::CaseAt(frame, cases, phase, 2);
         if (!k) return;
         if (phase == 0) {
-            bulletfamily::SweepScene(c, {kCrag, kCragShadow});
-            names.of[int32_t(bulletfamily::Enemy(c, 120, 150, 50, 0))] = "enemy";
+            framebullet::SweepScene(c, {kCrag, kCragShadow});
+            names.of[int32_t(framebullet::Enemy(c, 120, 150, 50, 0))] = "enemy";
             if (k->wall >= 0) Made(c, k->wall, 110, 138);
             bullettest::Gun g = Gun(2, 60, 90);
             g.spread = 12;
@@ -435,8 +435,8 @@ inline std::string ShardLife(double speed) {
 // it. Each shard drifts along its direction, slowing, shrinks once slower
 // than 1 and is gone in its 19th to 27th step, as its speed says.
 TEST(BulletsCrag, ItBreaksUpIntoShardsThatDrawInTheirOrderDriftShrinkAndGo) {
-    FamilyRun run;
-    bulletfamily::WatchSounds(run, {569, 570, 571});
+    ShotRun run;
+    framebullet::WatchSounds(run, {569, 570, 571});
     double rock = -1;
     std::vector<double> shards;
     std::vector<int32_t> shrinking;
@@ -446,15 +446,15 @@ TEST(BulletsCrag, ItBreaksUpIntoShardsThatDrawInTheirOrderDriftShrinkAndGo) {
         CInstance* p = run.PlayerIn(0);
         Stand(p, 60, 150);
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kCrag, kShard},
-                                       {bulletfamily::kChoose, bulletfamily::kIrandom, bulletfamily::kRandomRange});
+            framebullet::ForceDrawsOf({kCrag, kShard},
+                                       {framebullet::kChoose, framebullet::kIrandom, framebullet::kRandomRange});
             rock = bullettest::Fire(p, kCrag, 120, 150, Gun(2, 10, 0));
             return;
         }
         CInstance* b = bullettest::Find(rock);
         if (b && !(Get(b, var::bullet_speed) > 0.2 + 1e-5) && broke < 0) {
             // Its last step: the smoke's speed, then each shard's draws, then the sound.
-            bulletfamily::g_draws.forced = {0.25, 1523, 45, speeds[0], 200, -1,        3,  1522, 0, speeds[1],
+            framebullet::g_draws.forced = {0.25, 1523, 45, speeds[0], 200, -1,        3,  1522, 0, speeds[1],
                                             359,  1,    2,  1524,      10,  speeds[2], 90, -1,   4, 570};
             broke = frame;
             run.harness.Report("breaks up at depth " + V(b, var::depth));
@@ -511,7 +511,7 @@ TEST(BulletsCrag, ItsSpinDiesAwayAsItSlowsAndItsSeededShardsDrawInTheirRanges) {
     };
     const Case cases[] = {{2, 1}, {-2, 2}, {2, 3}, {-2, 4}};
     constexpr int32_t kEach = 60;
-    FamilyRun run;
+    ShotRun run;
     std::string sound;
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
         const double s = n > 0 ? ScriptValue_ToReal(*a[0]) : -1;
@@ -532,10 +532,10 @@ TEST(BulletsCrag, ItsSpinDiesAwayAsItSlowsAndItsSeededShardsDrawInTheirRanges) {
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         Stand(p, 60, 150);
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        const Case* k = framebullet::CaseAt(frame, cases, phase, kEach);
         if (!k) return;
         if (phase == 0) {
-            bulletfamily::SweepScene(c, {kCrag, kCragShadow, kShard, kSmoke});
+            framebullet::SweepScene(c, {kCrag, kCragShadow, kShard, kSmoke});
             controllerstep::Call(c, "random_set_seed", {k->seed});
             rock = bullettest::Fire(p, kCrag, 120, 150, Gun(2, 10, 0));
             Set(bullettest::Find(rock), var::rot_spd, k->spin);
@@ -607,11 +607,11 @@ TEST(BulletsCrag, ATournamentRockHurtsEveryOtherPlayerItTouchesOnceAndNobodyWhil
         {136, "shaken 0 times\n"},
     };
     for (const Case& k : cases) {
-        FamilyRun run;
+        ShotRun run;
         run.level.players = 3;
         run.level.tOn = 1;
         Names names;
-        bulletfamily::WatchHits(run, names, {});
+        framebullet::WatchHits(run, names, {});
         WatchNewSounds(run, kCrag);
         double rock = -1;
         int32_t shaken = 0, touching = 0;
@@ -637,7 +637,7 @@ TEST(BulletsCrag, ATournamentRockHurtsEveryOtherPlayerItTouchesOnceAndNobodyWhil
                 names.of[p->id] = "shooter";
                 names.of[q->id] = "first";
                 names.of[r->id] = "second";
-                bulletfamily::Enemy(c, 136, 150, 50, 0, {-10, 10, -8, 8});
+                framebullet::Enemy(c, 136, 150, 50, 0, {-10, 10, -8, 8});
                 rock = bullettest::Fire(p, kCrag, 120, 150, Gun(2, 200, 0));
                 Set(bullettest::Find(rock), var::rot_spd, 0);
             }
@@ -646,7 +646,7 @@ TEST(BulletsCrag, ATournamentRockHurtsEveryOtherPlayerItTouchesOnceAndNobodyWhil
                     run.harness.Report("shaken " + std::to_string(shaken) + " times");
                 else
                     run.harness.Report("shaken while it touched them");
-                bulletfamily::SweepScene(c, {kCrag, kCragShadow});
+                framebullet::SweepScene(c, {kCrag, kCragShadow});
             }
         };
         EXPECT_EQ(run.Run(41), k.expected) << "shooter at " << k.shooterX;
@@ -682,20 +682,20 @@ inline void WatchVengeanceHits(bullettest::BulletRun& run, Names& names) {
 // made, no hit flag, still flying out, and the killer's name (the current
 // language's text under "vengeance_bullet") and sprite 3402 for its way back.
 TEST(BulletsVengeance, ItsCreateSetsTheDefaultsItsStartItsPhaseAndItsKillersNameAndSprite) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::hit_once, &var::vengeance, &var::show_sprite});
-    FamilyRun run;
+    ShotRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kShot, [&](CInstance* b) {
+        framebullet::MadeAtTwoPlaces(run, c, kShot, [&](CInstance* b) {
             script::Value name;
             script::Read(b, var::show_name.slot, *name);
-            return bulletfamily::Fields(b, fields) + " show_name=" +
+            return framebullet::Fields(b, fields) + " show_name=" +
                    (name->Kind() == kKindString ? "\"" + std::string(name->GetStringText()) + "\"" : "not a text");
         });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " hit_once=0 vengeance=0 show_sprite=3402 show_name=\"Vengeance bullet\"";
               }));
 }
@@ -737,8 +737,8 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
     double statue = -1, door = -1;
     auto graveyardWall = [&](CInstance* c, double x) {
         SetGlobal(var::world_number, 1);
-        statue = bulletfamily::Statue(c, x, 142, 1, 0);
-        door = bulletfamily::Door(c, x, 142, 1, 1);
+        statue = framebullet::Statue(c, x, 142, 1, 0);
+        door = framebullet::Door(c, x, 142, 1, 1);
     };
     auto told = [&] {
         return "statue release_ghost " + V(statue, var::release_ghost) + " first_dir " + V(statue, var::first_dir) +
@@ -749,7 +749,7 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
         "at 148 150: sound=581 priority=12 loop=0 pitch=-1\n"
         "made wall mark at 148 150 depth -154 speed 0.3 angle 180\n" +
         turned("148 150", "146 150", 2);
-    const bulletfamily::Box wide = {-10, 10, -8, 8};
+    const framebullet::Box wide = {-10, 10, -8, 8};
     std::vector<Vengeance> scenes = {
         {"nothing in its way: turned at the range, ended at the range back",
          {},
@@ -797,7 +797,7 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
          "made ground mark at 152 150 depth -154 speed 0.3 angle 0\n" +
              turned("152 150", "150 150", 2) + backAtRange},
         {"an enemy on the way out: hurt, the shot gone",
-         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy"; },
+         [&](CInstance* c, Names& n) { n.of[int32_t(framebullet::Enemy(c, 136, 150, 50, 0, wide))] = "enemy"; },
          {},
          5,
          60,
@@ -806,14 +806,14 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
         {"an enemy and a boss on the way back: passed",
          {},
          [&](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
-             n.of[int32_t(bulletfamily::Boss(c, 128, 142, 3, 1))] = "boss";
+             n.of[int32_t(framebullet::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::Boss(c, 128, 142, 3, 1))] = "boss";
          },
          5,
          60,
          outAtRange + turned("152 150", "150 150", 2) + backAtRange},
         {"a boss that takes no damage: turned in front of it",
-         [&](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss"; },
+         [&](CInstance* c, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 142, 3, 0))] = "boss"; },
          {},
          5,
          60,
@@ -846,7 +846,7 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
          "made ground mark at 152 150 depth -154 speed 0.3 angle 0\nended\n"},
     };
     constexpr int32_t kEach = 80;
-    FamilyRun run;
+    ShotRun run;
     Names names;
     double world = 0;
     WatchVengeanceHits(run, names);
@@ -860,19 +860,19 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
                                                   {kBackHitWall, "back wall mark"},
                                                   {kBackHitGround, "back ground mark"}};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const Vengeance* s = bulletfamily::CaseAt(frame, scenes, phase, kEach);
+        const Vengeance* s = framebullet::CaseAt(frame, scenes, phase, kEach);
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::NoteCreations(run, kShot, marks, false);
-            bulletfamily::NotePropEnds();
+            framebullet::NoteCreations(run, kShot, marks, false);
+            framebullet::NotePropEnds();
             names.of[p->id] = "shooter";
             world = GetGlobal(var::world_number);
         }
-        for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+        for (const framebullet::PropEnd& e : framebullet::g_props.ends)
             run.harness.Report("prop destroyed toward " + N(e.dir) + " by " + names(e.player));
-        bulletfamily::g_props.ends.clear();
-        for (; made < bulletfamily::g_creations.made.size(); ++made) {
-            const bulletfamily::Creation& m = bulletfamily::g_creations.made[made];
+        framebullet::g_props.ends.clear();
+        for (; made < framebullet::g_creations.made.size(); ++made) {
+            const framebullet::Creation& m = framebullet::g_creations.made[made];
             CInstance* e = bullettest::Find(m.id);
             if (!e || !marks.count(m.object)) continue;
             run.harness.Report("made " + marks.at(m.object) + " at " + R(Get(e, var::x)) + " " + R(Get(e, var::y)) +
@@ -901,9 +901,9 @@ TEST(BulletsVengeance, ItsFirstStopTurnsItBackSlowerAndWeakerToHurtPlayersItsSho
         Set(p, var::invincible, 0);
         Set(p, var::player_lives, 9);
         if (phase == 0) {
-            bulletfamily::SweepScene(c, {kShot, kHitWall, kHitGround, kBackHitWall, kBackHitGround});
+            framebullet::SweepScene(c, {kShot, kHitWall, kHitGround, kBackHitWall, kBackHitGround});
             SetGlobal(var::world_number, world);
-            made = bulletfamily::g_creations.made.size();
+            made = framebullet::g_creations.made.size();
             run.harness.Report(std::string(s->name) + ":");
             if (s->build) s->build(c, names);
             shot = bullettest::Fire(p, kShot, 120, 150, Gun(2, 30, 0, s->hitpoints));
@@ -939,7 +939,7 @@ TEST(BulletsVengeance, ATournamentShotHurtsAnotherPlayerGoingOutAndItsShooterCom
                   "enemy=-1\n"},
     };
     for (const Case& k : cases) {
-        FamilyRun run;
+        ShotRun run;
         run.level.players = 2;
         run.level.tOn = 1;
         Names names;
@@ -959,7 +959,7 @@ TEST(BulletsVengeance, ATournamentShotHurtsAnotherPlayerGoingOutAndItsShooterCom
             if (frame == 4) {
                 names.of[p->id] = "shooter";
                 names.of[q->id] = "other";
-                names.of[int32_t(bulletfamily::Enemy(c, 140, 150, 50, 0, {-10, 10, -8, 8}))] = "enemy";
+                names.of[int32_t(framebullet::Enemy(c, 140, 150, 50, 0, {-10, 10, -8, 8}))] = "enemy";
                 bullettest::Fire(p, kShot, 120, 150, Gun(2, 30, 0, 2.5));
             }
         };
@@ -973,7 +973,7 @@ TEST(BulletsVengeance, ATournamentShotHurtsAnotherPlayerGoingOutAndItsShooterCom
 // While the game is paused the rock, its shadow, a shard and the vengeance
 // shot keep their places, angles, scales and depths; all go on after.
 TEST(BulletsCragVengeance, APauseHoldsTheRockItsShadowAShardAndTheVengeanceShot) {
-    FamilyRun run;
+    ShotRun run;
     double rock = -1, shard = -1, shot = -1;
     auto tell = [](double id) {
         CInstance* b = bullettest::Find(id);

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_dominator {
 
-using namespace bulletfamily::shorthand;
-using bulletfamily::During;
-using bulletfamily::Shows;
+using namespace framebullet::shorthand;
+using framebullet::During;
+using framebullet::Shows;
 
 constexpr int32_t kBeam = game::object::o_bullet_dominator;
 constexpr int32_t kBeginning = game::object::o_bullet_daminator_beginning;
@@ -31,7 +31,7 @@ constexpr double kSound = game::sound::snd_518;  // the dominator's hit sound
 constexpr int32_t kStepRow = game::event::o_bullet_dominator_Step_0;
 constexpr int32_t kSparkStepRow = game::event::o_bullet_dominator_part_Step_0;
 
-using BeamRun = bulletfamily::BulletRun<kStepRow, kSparkStepRow>;
+using BeamRun = framebullet::BulletRun<kStepRow, kSparkStepRow>;
 
 // The gun values the scenes fire with: a reach, a direction and a spread,
 // with damage, knock-back and a sound that show in every hit.
@@ -58,10 +58,10 @@ struct Knock {
 };
 constexpr Knock kKnocks[] = {{-1, 70}, {1, 120}, {-1, 95}, {1, 71}, {-1, 119}, {1, 100}};
 inline void ForceLayThenKnocks() {
-    bulletfamily::g_draws.forced = {0, 1, 5, 180, 180, 180, 180, 180};
+    framebullet::g_draws.forced = {0, 1, 5, 180, 180, 180, 180, 180};
     for (const Knock& k : kKnocks) {
-        bulletfamily::g_draws.forced.push_back(k.side);
-        bulletfamily::g_draws.forced.push_back(k.turn);
+        framebullet::g_draws.forced.push_back(k.side);
+        framebullet::g_draws.forced.push_back(k.turn);
     }
 }
 // A far end to a hundredth (the runtime's lengths along a direction are
@@ -79,7 +79,7 @@ inline std::string KnockDir(size_t k) { return N(kKnocks[k].side * kKnocks[k].tu
 // aged nothing at full thickness, and has made its two flares where it
 // stands at -1002, each animating at 0.2.
 TEST(BulletsDominator, ItsCreateSetsTheDefaultsAListAndMakesBothFlaresWhereItStands) {
-    const bulletfamily::FieldList fields = {
+    const framebullet::FieldList fields = {
         &var::pause_started, &var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance,
         &var::bullet_spread, &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff,
         &var::player_hit_knockoff_fade, &var::bullet_hitpoints, &var::bullet_hitpoints_static, &var::bullet_sound,
@@ -94,16 +94,16 @@ TEST(BulletsDominator, ItsCreateSetsTheDefaultsAListAndMakesBothFlaresWhereItSta
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         std::set<double> lists;
-        bulletfamily::MadeAtTwoPlaces(run, c, kBeam, [&](CInstance* b) {
+        framebullet::MadeAtTwoPlaces(run, c, kBeam, [&](CInstance* b) {
             lists.insert(Get(b, var::targets));
-            return bulletfamily::Fields(b, fields) + bulletfamily::ListOf(c, Get(b, var::targets)) +
+            return framebullet::Fields(b, fields) + framebullet::ListOf(c, Get(b, var::targets)) +
                    ", beginning " + flare(Get(b, var::laser_b), kBeginning) + ", end " +
                    flare(Get(b, var::laser_e), kEnd);
         });
         run.harness.Report("lists " + std::to_string(lists.size()));
         Sweep(c, {kBeginning, kEnd});
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
                               const std::string at = "at " + x + " " + y + " depth -1002 speed 0.2 paused 0";
                               return "pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 "
                                      "bullet_spread=0 bullet_count=0 bullet_number=0 player_hit_knockoff=0 "
@@ -157,27 +157,27 @@ TEST(BulletsDominator, TheFirstStepLaysTheBeamToTheFirstWallOrItsReachWithItsFla
         const double length = Get(b, var::distance), dir = Get(b, var::bullet_dir);
         const double fx = Get(b, var::x) + length * std::cos(dir * M_PI / 180);
         const double fy = Get(b, var::y) - length * std::sin(dir * M_PI / 180);
-        sparks[self->id] = "off the far end " + bulletfamily::Moved(Get(self, var::x) - fx) + " " +
-                           bulletfamily::Moved(Get(self, var::y) - fy) + " depth " + V(self, var::depth) +
+        sparks[self->id] = "off the far end " + framebullet::Moved(Get(self, var::x) - fx) + " " +
+                           framebullet::Moved(Get(self, var::y) - fy) + " depth " + V(self, var::depth) +
                            " heading back " + R(Get(self, var::dir) - dir);
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const LayCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        const LayCase* k = framebullet::CaseAt(frame, cases, phase, kEach);
         if (!k) return;
         if (phase == 0) {
             run.harness.Report(std::string(k->name) + ":");
             if (!std::isnan(k->wallX)) Made(c, object::kWall, k->wallX, 142);
-            bulletfamily::ForceDrawsOf({kBeam}, {bulletfamily::kIrandom, bulletfamily::kChoose,
-                                                 bulletfamily::kIrandomRange});
-            bulletfamily::g_draws.forced = {k->turn, k->side, 5, 150, 165, 180, 195, 210};
+            framebullet::ForceDrawsOf({kBeam}, {framebullet::kIrandom, framebullet::kChoose,
+                                                 framebullet::kIrandomRange});
+            framebullet::g_draws.forced = {k->turn, k->side, 5, 150, 165, 180, 195, 210};
             sparks.clear();
             id = Fire(run.PlayerIn(0), 150, 150, Beam(k->distance, k->dir, k->spread));
             return;
         }
         if (phase == 2) {
             for (const auto& [spark, line] : sparks) run.harness.Report("spark " + line);
-            bulletfamily::UnforceDraws();
+            framebullet::UnforceDraws();
             Sweep(c, {kBeam, kBeginning, kEnd, kSpark, object::kWall});
         }
         if (phase != 1) return;
@@ -188,7 +188,7 @@ TEST(BulletsDominator, TheFirstStepLaysTheBeamToTheFirstWallOrItsReachWithItsFla
                    " angle " + V(f, var::image_angle) + " shown " + V(f, var::visible) + " xscale " +
                    R(Get(bullettest::Find(f), var::image_xscale));
         };
-        run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+        run.harness.Report("draws " + framebullet::g_draws.Calls());
         run.harness.Report("dir " + N(dir) + " length " + V(b, var::distance) + " angle " + V(b, var::image_angle) +
                            " xscale " + R(Get(b, var::image_xscale)) + " shown " + V(b, var::visible) + " first " +
                            V(b, var::first_time) + " frame " + V(b, var::frame) + " size " + V(b, var::size) +
@@ -224,12 +224,12 @@ TEST(BulletsDominator, UnforcedTheBeamTurnsWholeDegreesWithinTheSpreadAndThrowsF
     std::map<int32_t, int32_t> sparksOf;  // by beam, from g_creations
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::NoteCreations(run, kBeam, {}, false);
+            framebullet::NoteCreations(run, kBeam, {}, false);
             for (int32_t k = 0; k < 300; ++k) ids.push_back(Fire(run.PlayerIn(0), 100, 100, Beam(8, 30, 6.7)));
         }
         if (frame != 5) return;
-        const bulletfamily::TurnTally tally(ids, 30, 6);
-        for (const bulletfamily::Creation& m : bulletfamily::g_creations.made)
+        const framebullet::TurnTally tally(ids, 30, 6);
+        for (const framebullet::Creation& m : framebullet::g_creations.made)
             if (m.object == kSpark) ++sparksOf[m.by];
         std::set<int32_t> counts;
         for (const auto& [beam, n] : sparksOf) counts.insert(n);
@@ -272,21 +272,21 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
         };
     };
     bool sounding = false;
-    const std::vector<bulletfamily::LifeScene> scenes = {
+    const std::vector<framebullet::LifeScene> scenes = {
         {"an enemy under the beam all its life",
          [&](CInstance* c, Names& n, Shows&, During& during) {
-             const double e = bulletfamily::Enemy(c, 200, 150, 5, 0);
+             const double e = framebullet::Enemy(c, 200, 150, 5, 0);
              n.of[int32_t(e)] = "enemy";
              during = held(e);
          },
          "step 2:\n" + enemyHit("enemy", 0) + quiet + sound + "listed: enemy\n"},
         {"three enemies, a static enemy and a boss in one step",
          [&](CInstance* c, Names& n, Shows&, During&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 170, 150, 5, 0))] = "first";
-             n.of[int32_t(bulletfamily::Enemy(c, 200, 150, 5, 0))] = "second";
-             n.of[int32_t(bulletfamily::Enemy(c, 230, 150, 5, 0))] = "third";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 210, 150, 3, 0))] = "static";
-             n.of[int32_t(bulletfamily::Boss(c, 236, 142, 3, 1))] = "boss";
+             n.of[int32_t(framebullet::Enemy(c, 170, 150, 5, 0))] = "first";
+             n.of[int32_t(framebullet::Enemy(c, 200, 150, 5, 0))] = "second";
+             n.of[int32_t(framebullet::Enemy(c, 230, 150, 5, 0))] = "third";
+             n.of[int32_t(framebullet::StaticEnemy(c, 210, 150, 3, 0))] = "static";
+             n.of[int32_t(framebullet::Boss(c, 236, 142, 3, 1))] = "boss";
          },
          "step 2:\n" + enemyHit("third", 0) + enemyHit("second", 1) + enemyHit("first", 2) +
              "HitStaticEnemy target=static damage=1.5 splat=1 dir=" + KnockDir(3) + " alarm=1 by=shooter\n" +
@@ -295,9 +295,9 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
         {"three enemies while the sound still sounds",
          [&](CInstance* c, Names& n, Shows&, During& during) {
              sounding = true;
-             n.of[int32_t(bulletfamily::Enemy(c, 170, 150, 5, 0))] = "first";
-             n.of[int32_t(bulletfamily::Enemy(c, 200, 150, 5, 0))] = "second";
-             n.of[int32_t(bulletfamily::Enemy(c, 230, 150, 5, 0))] = "third";
+             n.of[int32_t(framebullet::Enemy(c, 170, 150, 5, 0))] = "first";
+             n.of[int32_t(framebullet::Enemy(c, 200, 150, 5, 0))] = "second";
+             n.of[int32_t(framebullet::Enemy(c, 230, 150, 5, 0))] = "third";
              during = [&](int32_t step) {
                  if (step == 3) sounding = false;
              };
@@ -306,7 +306,7 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
              "asked whether 518 sounds: yes\nlisted: third, second, first\n"},
         {"an enemy that walks into the beam on its sixth step",
          [&](CInstance* c, Names& n, Shows&, During& during) {
-             const double e = bulletfamily::Enemy(c, 200, 200, 5, 0);
+             const double e = framebullet::Enemy(c, 200, 200, 5, 0);
              n.of[int32_t(e)] = "enemy";
              during = [e](int32_t step) {
                  if (step == 6) Set(bullettest::Find(e), var::y, 150);
@@ -315,7 +315,7 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
          "step 6:\n" + enemyHit("enemy", 0) + quiet + sound + "listed: enemy\n"},
         {"an invincible enemy, vulnerable from the fifth step",
          [&](CInstance* c, Names& n, Shows&, During& during) {
-             const double e = bulletfamily::Enemy(c, 200, 150, 5, 1);
+             const double e = framebullet::Enemy(c, 200, 150, 5, 1);
              n.of[int32_t(e)] = "enemy";
              during = [e](int32_t step) {
                  if (step == 5) Set(bullettest::Find(e), var::invincible, 0);
@@ -324,29 +324,29 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
          "step 5:\n" + enemyHit("enemy", 0) + quiet + sound + "listed: enemy\n"},
         {"an enemy and a static enemy without lives, an invincible static enemy",
          [&](CInstance* c, Names&, Shows&, During&) {
-             bulletfamily::Enemy(c, 200, 150, 0, 0);
-             bulletfamily::StaticEnemy(c, 210, 150, 0, 0);
-             bulletfamily::StaticEnemy(c, 220, 150, 3, 1);
+             framebullet::Enemy(c, 200, 150, 0, 0);
+             framebullet::StaticEnemy(c, 210, 150, 0, 0);
+             framebullet::StaticEnemy(c, 220, 150, 3, 1);
          },
          "listed: nobody\n"},
         {"enemies beside the beam and past its far end",
          [&](CInstance* c, Names&, Shows&, During&) {
-             bulletfamily::Enemy(c, 200, 170, 5, 0);
-             bulletfamily::Enemy(c, 200, 130, 5, 0);
-             bulletfamily::Enemy(c, 262, 150, 5, 0);
-             bulletfamily::Enemy(c, 138, 150, 5, 0);
+             framebullet::Enemy(c, 200, 170, 5, 0);
+             framebullet::Enemy(c, 200, 130, 5, 0);
+             framebullet::Enemy(c, 262, 150, 5, 0);
+             framebullet::Enemy(c, 138, 150, 5, 0);
          },
          "listed: nobody\n"},
         {"a wall 40 out, an enemy before it and one past it",
          [&](CInstance* c, Names& n, Shows&, During&) {
              Made(c, object::kWall, 190, 142);
-             n.of[int32_t(bulletfamily::Enemy(c, 184, 150, 5, 0, {-2, 2, -2, 2}))] = "before";
-             n.of[int32_t(bulletfamily::Enemy(c, 220, 150, 5, 0))] = "past";
+             n.of[int32_t(framebullet::Enemy(c, 184, 150, 5, 0, {-2, 2, -2, 2}))] = "before";
+             n.of[int32_t(framebullet::Enemy(c, 220, 150, 5, 0))] = "past";
          },
          "step 2:\n" + enemyHit("before", 0) + quiet + sound + "listed: before\n"},
         {"a boss that takes no damage, then does from the seventh step",
          [](CInstance* c, Names& n, Shows& s, During& during) {
-             const double b = bulletfamily::Boss(c, 200, 142, 3, 0);
+             const double b = framebullet::Boss(c, 200, 142, 3, 0);
              n.of[int32_t(b)] = "boss";
              during = [b](int32_t step) {
                  if (step == 7) Set(bullettest::Find(b), var::can_take_damage, 1);
@@ -355,11 +355,11 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
          },
          "step 7:\nHitBoss target=boss damage=1.5 by=shooter\n" + quiet + sound + "listed: boss\nboss_lives 1.5\n"},
         {"a boss without lives",
-         [](CInstance* c, Names& n, Shows&, During&) { n.of[int32_t(bulletfamily::Boss(c, 200, 142, 0, 1))] = "boss"; },
+         [](CInstance* c, Names& n, Shows&, During&) { n.of[int32_t(framebullet::Boss(c, 200, 142, 0, 1))] = "boss"; },
          "listed: nobody\n"},
         {"an enemy under the beam, the game paused from its second step to its fifth",
          [&](CInstance* c, Names& n, Shows&, During& during) {
-             n.of[int32_t(bulletfamily::Enemy(c, 200, 150, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 200, 150, 5, 0))] = "enemy";
              during = [](int32_t step) {
                  if (step == 2) SetGlobal(var::paused, 1);
                  if (step == 6) SetGlobal(var::paused, 0);
@@ -376,16 +376,16 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
                  if (step == 2) {
                      Made(c, object::kProp, 170, 142);
                      Made(c, object::kProp, 200, 142);
-                     *statue = bulletfamily::Statue(c, 215, 142, 1, 0);
-                     *door = bulletfamily::Door(c, 225, 142, 1, 1);
-                     bulletfamily::g_props.ends.clear();
+                     *statue = framebullet::Statue(c, 215, 142, 1, 0);
+                     *door = framebullet::Door(c, 225, 142, 1, 1);
+                     framebullet::g_props.ends.clear();
                  }
                  if (step >= 3 && step <= 5)
-                     *broken += " " + std::to_string(bulletfamily::g_props.ends.size());
+                     *broken += " " + std::to_string(framebullet::g_props.ends.size());
              };
              s.push_back([broken, &n] {
                  std::string text = "props broken after steps 2 to 4:" + *broken;
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                 for (const framebullet::PropEnd& e : framebullet::g_props.ends)
                      text += ", toward " + N(e.dir) + " for " + n(e.player);
                  return text;
              });
@@ -400,19 +400,19 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
     };
 
     BeamRun run;
-    bulletfamily::LifeScenes table{run, scenes, 30, "the beam still stands"};
-    bulletfamily::WatchHits(run, table.stage.names, {kSound, 519});
+    framebullet::LifeScenes table{run, scenes, 30, "the beam still stands"};
+    framebullet::WatchHits(run, table.stage.names, {kSound, 519});
     table.WatchSteps();
     run.harness.WatchEvent(game::event::o_bullet_dominator_Destroy_0, [&](CInstance* self, CInstance*) {
-        run.harness.Report("listed: " + bulletfamily::Listed(controllerstep::Controller(), Get(self, var::targets),
+        run.harness.Report("listed: " + framebullet::Listed(controllerstep::Controller(), Get(self, var::targets),
                                                              table.stage.names));
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::NotePropEnds();
-            bulletfamily::ForceDrawsOf({kBeam}, {bulletfamily::kIrandom, bulletfamily::kChoose,
-                                                 bulletfamily::kIrandomRange});
-            bulletfamily::ScriptAudio({kBeam}, [&](CInstance*, double) { return sounding; },
+            framebullet::NotePropEnds();
+            framebullet::ForceDrawsOf({kBeam}, {framebullet::kIrandom, framebullet::kChoose,
+                                                 framebullet::kIrandomRange});
+            framebullet::ScriptAudio({kBeam}, [&](CInstance*, double) { return sounding; },
                                       [&](CInstance*, double s, bool playing) {
                                           run.harness.Report("asked whether " + N(s) + " sounds: " +
                                                              (playing ? "yes" : "no"));
@@ -420,7 +420,7 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
         }
         table.Step(
             frame, c, [] {},
-            [&](const bulletfamily::LifeScene&) {
+            [&](const framebullet::LifeScene&) {
                 ForceLayThenKnocks();
                 return Fire(run.PlayerIn(0), 150, 150, Beam(100));
             });
@@ -434,10 +434,10 @@ TEST(BulletsDominator, EveryTargetUnderTheBeamIsHurtOnceKnockedAsideWithOneSound
 TEST(BulletsDominator, UnforcedEachHitIsKnockedAWholeSeventyToHundredAndTwentyDegreesToEitherSide) {
     BeamRun run;
     std::vector<double> offs;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) { offs.push_back(h.dir - 30); });
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) { offs.push_back(h.dir - 30); });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            for (int32_t k = 0; k < 120; ++k) bulletfamily::Enemy(c, 150 + 30 * std::cos(M_PI / 6), 120, 5, 0);
+            for (int32_t k = 0; k < 120; ++k) framebullet::Enemy(c, 150 + 30 * std::cos(M_PI / 6), 120, 5, 0);
             Fire(run.PlayerIn(0), 150, 135, Beam(60, 30));
         }
         if (frame != 8) return;
@@ -466,7 +466,7 @@ TEST(BulletsDominator, UnforcedEachHitIsKnockedAWholeSeventyToHundredAndTwentyDe
 // shooter who has lives and is not invincible, in whatever state, knocked
 // aside; enemies and bosses are not scanned.
 TEST(BulletsDominator, ATournamentBeamHurtsEveryOtherLivingVulnerablePlayerOnceButNeverItsShooter) {
-    const bulletfamily::ListDuelCase cases[] = {
+    const framebullet::ListDuelCase cases[] = {
         {"a player moving", 170, 150, 289, 0, 5, false, false, false, true},
         {"a player in the ability state", 170, 150, 290, 0, 5, false, false, false, true},
         {"a player in the hit state", 170, 150, 291, 0, 5, false, false, false, true},
@@ -479,27 +479,27 @@ TEST(BulletsDominator, ATournamentBeamHurtsEveryOtherLivingVulnerablePlayerOnceB
     };
     constexpr int32_t kEach = 24;
     BeamRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kSound});
-    bulletfamily::StepMarks marks(run);
+    framebullet::WatchHits(run, names, {kSound});
+    framebullet::StepMarks marks(run);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kBeam}, {bulletfamily::kIrandom, bulletfamily::kChoose,
-                                                 bulletfamily::kIrandomRange});
-            bulletfamily::ScriptAudio({kBeam}, [](CInstance*, double) { return false; });
+            framebullet::ForceDrawsOf({kBeam}, {framebullet::kIrandom, framebullet::kChoose,
+                                                 framebullet::kIrandomRange});
+            framebullet::ScriptAudio({kBeam}, [](CInstance*, double) { return false; });
         }
-        bulletfamily::PlayListDuel(duel, frame, c, names, marks, cases, kEach, "the shooter",
-                                   [&](const bulletfamily::ListDuelCase& d) {
+        framebullet::PlayListDuel(duel, frame, c, names, marks, cases, kEach, "the shooter",
+                                   [&](const framebullet::ListDuelCase& d) {
                                        if (d.bossOnTheLine)
-                                           names.of[int32_t(bulletfamily::Boss(c, 160, 142, 3, 1))] = "boss";
+                                           names.of[int32_t(framebullet::Boss(c, 160, 142, 3, 1))] = "boss";
                                        ForceLayThenKnocks();
                                        Fire(duel.Shooter(), 150, 150, Beam(60));
                                    });
         if (frame == 3 + kEach * int32_t(std::size(cases))) Sweep(c, {kSpark});
     };
     EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))),
-              bulletfamily::ListDuelText(cases, "step 2:\nHitPlayer target=the target damage=1.5 knockoff=1.6 fade=0.1 dir=" +
+              framebullet::ListDuelText(cases, "step 2:\nHitPlayer target=the target damage=1.5 knockoff=1.6 fade=0.1 dir=" +
                                                     KnockDir(0) +
                                                     " by=the shooter name=-1 sprite=-1 enemy=-1\n"
                                                     "sound=518 priority=12 loop=0 pitch=-1\n"));
@@ -549,7 +549,7 @@ TEST(BulletsDominator, ItThinsAfterItsTenthFrameAndGoesWithItsFlaresInTwentyOneS
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const LifeCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        const LifeCase* k = framebullet::CaseAt(frame, cases, phase, kEach);
         if (!k) return;
         if (phase == 0) {
             *run.dtr = k->dtr;
@@ -577,7 +577,7 @@ TEST(BulletsDominator, ItThinsAfterItsTenthFrameAndGoesWithItsFlaresInTwentyOneS
                            ", flares " + (life.alike ? "alike" : "apart") + ", flares left " +
                            std::to_string(int(bool(bullettest::Find(life.flares[0]))) +
                                           int(bool(bullettest::Find(life.flares[1])))) +
-                           ", list " + bulletfamily::KeptOrFreed(c, life.list));
+                           ", list " + framebullet::KeptOrFreed(c, life.list));
         Sweep(c, {kSpark});
     };
     auto thinning = [](double from, double by, int32_t n) {
@@ -616,8 +616,8 @@ TEST(BulletsDominator, APausedBeamIsNeitherLaidNorAgedAndItsDestroyFreesItsListO
             run.harness.Report(std::to_string(frame) + ": " + tell(laid) + " | " + tell(late));
         if (frame != 23) return;
         Sweep(c, {kBeam, kBeginning, kEnd, kSpark});
-        bulletfamily::NoteListCalls(kBeam);
-        bulletfamily::ListCalls& calls = bulletfamily::g_listCalls;
+        framebullet::NoteListCalls(kBeam);
+        framebullet::ListCalls& calls = framebullet::g_listCalls;
         for (bool gone : {false, true}) {
             const double id = Fire(run.PlayerIn(0), 150, 150, Beam(40));
             calls.list = Get(bullettest::Find(id), var::targets);
@@ -651,13 +651,13 @@ TEST(BulletsDominator, ASparksCreateDrawsItsColourSpeedSizeAndSpinInTurn) {
     BeamRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::ForceDrawsOf({kSpark}, {bulletfamily::kRandomRange, bulletfamily::kChoose});
-        bulletfamily::g_draws.forced = {7, 1.25, 0.9, -1};
+        framebullet::ForceDrawsOf({kSpark}, {framebullet::kRandomRange, framebullet::kChoose});
+        framebullet::g_draws.forced = {7, 1.25, 0.9, -1};
         const double one = Made(c, kSpark, 100, 100, 3);
-        run.harness.Report("draws " + bulletfamily::g_draws.Calls() + ": " +
-                           bulletfamily::Fields(bullettest::Find(one), {&var::pause_started, &var::c_color, &var::spd,
+        run.harness.Report("draws " + framebullet::g_draws.Calls() + ": " +
+                           framebullet::Fields(bullettest::Find(one), {&var::pause_started, &var::c_color, &var::spd,
                                                                         &var::dir, &var::scale, &var::spin}));
-        bulletfamily::UnforceDraws();
+        framebullet::UnforceDraws();
         std::set<double> colours, spins;
         int32_t outside = 0;
         for (int32_t k = 0; k < 200; ++k) {
@@ -707,7 +707,7 @@ TEST(BulletsDominator, ASparkSlowsTurnsAndShrinksUntilItGoesAndAPauseHoldsIt) {
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const SparkCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        const SparkCase* k = framebullet::CaseAt(frame, cases, phase, kEach);
         if (!k) return;
         CInstance* s = bullettest::Find(id);
         if (phase == 0) {
@@ -734,7 +734,7 @@ TEST(BulletsDominator, ASparkSlowsTurnsAndShrinksUntilItGoesAndAPauseHoldsIt) {
         if (phase == tenAt && s)
             tenth = ", after " + std::to_string(int32_t(10 / k->dtr)) + " steps speed " + R(Get(s, var::spd) / 2) +
                     " of it, heading " + R(Get(s, var::dir)) + ", flown " +
-                    bulletfamily::Moved(std::hypot(Get(s, var::x) - 100, Get(s, var::y) - 100));
+                    framebullet::Moved(std::hypot(Get(s, var::x) - 100, Get(s, var::y) - 100));
         if (phase == kEach - 1)
             run.harness.Report(std::string(k->name) + ": ran " + std::to_string(steps) + " steps, moved in " +
                                std::to_string(moved) + (s ? ", still there" : ", gone") + tenth);
@@ -754,14 +754,14 @@ TEST(BulletsDominator, ASparkSlowsTurnsAndShrinksUntilItGoesAndAPauseHoldsIt) {
     const std::string keep = R(std::pow(0.96, 10));
     EXPECT_EQ(run.Run(4 + kEach * int32_t(std::size(cases))),
               "0.8 across at dtr 1: ran 24 steps, moved in 23, gone, after 10 steps speed " + keep +
-                  " of it, heading 40, flown " + bulletfamily::Moved(one) + "\n" +
+                  " of it, heading 40, flown " + framebullet::Moved(one) + "\n" +
                   "1.6 across at dtr 1: ran 50 steps, moved in 49, gone, after 10 steps speed " + keep +
-                  " of it, heading 40, flown " + bulletfamily::Moved(one) + "\n" +
+                  " of it, heading 40, flown " + framebullet::Moved(one) + "\n" +
                   "0.13 across at dtr 1: ran 1 steps, moved in 0, gone\n" +
                   "0.8 across at dtr 2: ran 12 steps, moved in 11, gone, after 5 steps speed " + keep +
-                  " of it, heading 40, flown " + bulletfamily::Moved(two) + "\n" +
+                  " of it, heading 40, flown " + framebullet::Moved(two) + "\n" +
                   "0.8 across at dtr 1, paused 10 steps: ran 34 steps, moved in 23, gone, after 10 steps speed " +
-                  keep + " of it, heading 40, flown " + bulletfamily::Moved(one) + "\n");
+                  keep + " of it, heading 40, flown " + framebullet::Moved(one) + "\n");
 }
 
 // A spark is drawn as a filled disc of its radius in its one colour,

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_drizzler {
 
-using bulletfamily::KeptOrFreed;
-using namespace bulletfamily::shorthand;
+using framebullet::KeptOrFreed;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kDrizzler = game::object::o_bullet_drizzler;
 constexpr double kSound = game::sound::snd_500;      // the drizzler's hit sound
@@ -27,11 +27,11 @@ constexpr double kWeapon = 27;      // drizzler
 constexpr double kImageSpeed = 0.4;
 constexpr double kFrames = 8;
 
-using DrizzlerRun = bulletfamily::BulletRun<game::event::o_bullet_drizzler_Step_0>;
+using DrizzlerRun = framebullet::BulletRun<game::event::o_bullet_drizzler_Step_0>;
 
 // A shot as the firing code makes one, its animation speed its Create's, 0.
 inline double Fire(CInstance* shooter, double x, double y, const bullettest::Gun& g) {
-    return bulletfamily::FireAnimated(shooter, kDrizzler, x, y, g, 0);
+    return framebullet::FireAnimated(shooter, kDrizzler, x, y, g, 0);
 }
 // The gun values the scenes fire with: damage, knock-back and a sound that
 // show in every hit, and a range the shot never reads.
@@ -55,20 +55,20 @@ inline bullettest::Gun Spray(double speed, double dir = 0, double spread = 0) {
 // object's visibility, has none of the range's variables, and owns a new,
 // empty list of its own.
 TEST(BulletsDrizzler, ItsCreateSetsTheShotsDefaultsADepthOfMinusYAndANewEmptyListOfItsOwn) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::delta_image_speed, &var::depth, &var::visible, &var::distance, &var::dist_start_x, &var::hit_once});
     DrizzlerRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         std::set<double> lists;
-        bulletfamily::MadeAtTwoPlaces(run, c, kDrizzler, [&](CInstance* b) {
+        framebullet::MadeAtTwoPlaces(run, c, kDrizzler, [&](CInstance* b) {
             lists.insert(Get(b, var::targets));
-            return bulletfamily::Fields(b, fields) + bulletfamily::ListOf(c, Get(b, var::targets));
+            return framebullet::Fields(b, fields) + framebullet::ListOf(c, Get(b, var::targets));
         });
         run.harness.Report("lists " + std::to_string(lists.size()));
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string&, const std::string& y) {
-                              return bulletfamily::kShotDefaultsMade + " delta_image_speed=0 depth=-" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string&, const std::string& y) {
+                              return framebullet::kShotDefaultsMade + " delta_image_speed=0 depth=-" + y +
                                      " visible=1 distance=unset dist_start_x=unset hit_once=unset list 1 of 0";
                           }) + "lists 2\n");
 }
@@ -92,21 +92,21 @@ TEST(BulletsDrizzler, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndStartsIts
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kDrizzler});
+            framebullet::ForceDrawsOf({kDrizzler});
             for (const TurnCase& k : cases) {
-                bulletfamily::g_draws.forced.push_back(k.turn);
+                framebullet::g_draws.forced.push_back(k.turn);
                 ids.push_back(Fire(p, 120, 200, Spray(3, k.dir, k.spread)));
                 Set(bullettest::Find(ids.back()), var::visible, 0);
             }
         }
-        if (frame == 5) run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+        if (frame == 5) run.harness.Report("draws " + framebullet::g_draws.Calls());
         if (frame == 5 || frame == 6) {
             for (double id : ids) {
                 CInstance* b = bullettest::Find(id);
                 run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
                                    V(b, var::image_angle) + " first " + V(b, var::first_time) + " visible " +
                                    V(b, var::visible) + " animating " + V(b, var::delta_image_speed) + " moved " +
-                                   bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth));
+                                   framebullet::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth));
             }
             if (frame == 6) Sweep(c, {kDrizzler});
         }
@@ -118,7 +118,7 @@ TEST(BulletsDrizzler, TheFirstStepTurnsTheShotWithinItsSpreadShowsItAndStartsIts
         for (const TurnCase& k : cases) {
             const double dir = k.dir + k.turn;
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " first 0 visible 1 animating 0.4 moved " + bulletfamily::MovedAlong(dir, 3, step) +
+                        " first 0 visible 1 animating 0.4 moved " + framebullet::MovedAlong(dir, 3, step) +
                         " depth -200\n";
         }
     EXPECT_EQ(run.Run(7), expected);
@@ -143,7 +143,7 @@ TEST(BulletsDrizzler, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAl
                     ids[s].push_back(Fire(p, 100, 100, Spray(0, 30, spreads[s].spread)));
         if (frame != 5) return;
         for (size_t s = 0; s < std::size(spreads); ++s) {
-            const bulletfamily::TurnTally tally(ids[s], 30, std::trunc(spreads[s].spread));
+            const framebullet::TurnTally tally(ids[s], 30, std::trunc(spreads[s].spread));
             run.harness.Report("spread " + N(spreads[s].spread) + ": " + tally.Counts() + ", turns seen " +
                                std::to_string(tally.turns.size()));
         }
@@ -161,9 +161,9 @@ TEST(BulletsDrizzler, UnforcedTurnsAreWholeDegreesWithinTheSpreadAndShotsFiredAl
 // (parts of 2 and 1) for its whole life; `during(step)` runs before each of
 // its steps; what it reports is its hits (marked by step), its sounds, what
 // it listed by the time it ends and what its instances show then.
-using bulletfamily::During;
-using bulletfamily::Shows;
-using Scene = bulletfamily::LifeScene;
+using framebullet::During;
+using framebullet::Shows;
+using Scene = framebullet::LifeScene;
 
 // In every part the shot scans every enemy, then every static enemy, then
 // every boss (each in the engine's `with` order, the last made first) and
@@ -187,39 +187,39 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
             }
         };
     };
-    const bulletfamily::Box wide = {-40, 40, -40, 40};
+    const framebullet::Box wide = {-40, 40, -40, 40};
     const std::vector<Scene> scenes = {
         {"an enemy under the shot all its life",
          [&](CInstance* c, Names& n, Shows&, During& during) {
-             const double e = bulletfamily::Enemy(c, 180, 150, 5, 0, {-40, 40, -8, 8});
+             const double e = framebullet::Enemy(c, 180, 150, 5, 0, {-40, 40, -8, 8});
              n.of[int32_t(e)] = "enemy";
              during = held(e);
          },
          "step 2:\n" + enemyHit("enemy") + "listed: enemy\n"},
         {"two enemies, a static enemy and a boss in one part",
          [&](CInstance* c, Names& n, Shows&, During&) {
-             n.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss";
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, wide))] = "first";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0, wide))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, wide))] = "second";
+             n.of[int32_t(framebullet::Boss(c, 144, 142, 3, 1))] = "boss";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0, wide))] = "first";
+             n.of[int32_t(framebullet::StaticEnemy(c, 150, 150, 3, 0, wide))] = "static";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0, wide))] = "second";
          },
          "step 2:\n" + enemyHit("second") + enemyHit("first") +
              "HitStaticEnemy target=static damage=1.5 splat=1 dir=180 alarm=1 by=shooter\n" + sound +
              "HitBoss target=boss damage=1.5 by=shooter\n" + sound + "listed: second, first, static, boss\n"},
         {"an enemy off the shot's way",
          [](CInstance* c, Names& n, Shows&, During&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 180, 180, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 180, 180, 5, 0))] = "enemy";
          },
          "listed: nobody\n"},
         {"an enemy and a static enemy without lives",
          [&](CInstance* c, Names& n, Shows&, During&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 0, 0, wide))] = "enemy";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 0, 0, wide))] = "static";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 0, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::StaticEnemy(c, 150, 150, 0, 0, wide))] = "static";
          },
          "listed: nobody\n"},
         {"an invincible enemy, vulnerable from the fifth step",
          [&](CInstance* c, Names& n, Shows&, During& during) {
-             const double e = bulletfamily::Enemy(c, 150, 150, 5, 1, wide);
+             const double e = framebullet::Enemy(c, 150, 150, 5, 1, wide);
              n.of[int32_t(e)] = "enemy";
              during = [e](int32_t step) {
                  if (step == 5) Set(bullettest::Find(e), var::invincible, 0);
@@ -228,12 +228,12 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
          "step 5:\n" + enemyHit("enemy") + "listed: enemy\n"},
         {"an invincible static enemy",
          [&](CInstance* c, Names& n, Shows&, During&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 1, wide))] = "static";
+             n.of[int32_t(framebullet::StaticEnemy(c, 150, 150, 3, 1, wide))] = "static";
          },
          "listed: nobody\n"},
         {"a boss that takes no damage, then does from the seventh step",
          [](CInstance* c, Names& n, Shows& s, During& during) {
-             const double b = bulletfamily::Boss(c, 150, 142, 3, 0);
+             const double b = framebullet::Boss(c, 150, 142, 3, 0);
              n.of[int32_t(b)] = "boss";
              during = [b](int32_t step) {
                  if (step == 7) Set(bullettest::Find(b), var::can_take_damage, 1);
@@ -242,20 +242,20 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
          },
          "step 7:\nHitBoss target=boss damage=1.5 by=shooter\n" + sound + "listed: boss\nboss_lives 1.5\n"},
         {"a boss without lives",
-         [](CInstance* c, Names& n, Shows&, During&) { n.of[int32_t(bulletfamily::Boss(c, 150, 142, 0, 1))] = "boss"; },
+         [](CInstance* c, Names& n, Shows&, During&) { n.of[int32_t(framebullet::Boss(c, 150, 142, 0, 1))] = "boss"; },
          "listed: nobody\n"},
         {"a wall, a prop, a statue and a hidden door, then an enemy past them",
          [](CInstance* c, Names& n, Shows& s, During&) {
              SetGlobal(var::world_number, 1);
              Made(c, object::kWall, 150, 142);
              const double prop = Made(c, object::kProp, 166, 142);
-             const double statue = bulletfamily::Statue(c, 182, 142, 1, 0);
-             const double door = bulletfamily::Door(c, 182, 142, 1, 1);
-             n.of[int32_t(bulletfamily::Enemy(c, 212, 150, 5, 0, {-2, 2, -2, 2}))] = "enemy past them";
-             bulletfamily::g_props.ends.clear();
+             const double statue = framebullet::Statue(c, 182, 142, 1, 0);
+             const double door = framebullet::Door(c, 182, 142, 1, 1);
+             n.of[int32_t(framebullet::Enemy(c, 212, 150, 5, 0, {-2, 2, -2, 2}))] = "enemy past them";
+             framebullet::g_props.ends.clear();
              s.push_back([prop, &n] {
                  std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                 for (const framebullet::PropEnd& e : framebullet::g_props.ends)
                      text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
                  return text;
              });
@@ -272,8 +272,8 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
              "statue release_ghost 1 first_dir 180\ndoor hidden 0\n"},
         {"a statue outside the graveyard and a door that may not show",
          [](CInstance* c, Names&, Shows& s, During&) {
-             const double statue = bulletfamily::Statue(c, 166, 142, 1, 0);
-             const double door = bulletfamily::Door(c, 182, 142, 0, 1);
+             const double statue = framebullet::Statue(c, 166, 142, 1, 0);
+             const double door = framebullet::Door(c, 182, 142, 0, 1);
              s.push_back([statue] { return "statue release_ghost " + V(statue, var::release_ghost); });
              s.push_back([door] { return "door hidden " + V(door, var::hidden); });
          },
@@ -281,15 +281,15 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
     };
 
     DrizzlerRun run;
-    bulletfamily::LifeScenes table{run, scenes, 24, "the shot still flies"};
-    bulletfamily::WatchHits(run, table.stage.names, {kSound, 501});
+    framebullet::LifeScenes table{run, scenes, 24, "the shot still flies"};
+    framebullet::WatchHits(run, table.stage.names, {kSound, 501});
     table.WatchSteps();
     run.harness.WatchEvent(game::event::o_bullet_drizzler_Destroy_0, [&](CInstance* self, CInstance*) {
-        run.harness.Report("listed: " + bulletfamily::Listed(controllerstep::Controller(), Get(self, var::targets),
+        run.harness.Report("listed: " + framebullet::Listed(controllerstep::Controller(), Get(self, var::targets),
                                                              table.stage.names));
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::NotePropEnds();
+        if (frame == 4) framebullet::NotePropEnds();
         table.Step(
             frame, c, [] {}, [&](const Scene&) { return Fire(run.PlayerIn(0), 150, 150, Spray(3)); });
     };
@@ -303,7 +303,7 @@ TEST(BulletsDrizzler, EveryTargetThatMeetsTheShotIsHurtOnceWithItsSoundInScanOrd
 // shooter who has lives and is not invincible, in whatever state, even
 // while it still touches its shooter; enemies and bosses are not scanned.
 TEST(BulletsDrizzler, ATournamentShotHurtsEveryOtherLivingVulnerablePlayerOnceInAnyStateButNeverItsShooter) {
-    const bulletfamily::ListDuelCase cases[] = {
+    const framebullet::ListDuelCase cases[] = {
         {"a player moving", 156, 150, 289, 0, 5, false, false, false, true},
         {"a player in the ability state", 156, 150, 290, 0, 5, false, false, false, true},
         {"a player in the hit state", 156, 150, 291, 0, 5, false, false, false, true},
@@ -316,21 +316,21 @@ TEST(BulletsDrizzler, ATournamentShotHurtsEveryOtherLivingVulnerablePlayerOnceIn
     };
     constexpr int32_t kEach = 24;
     DrizzlerRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kSound});
-    bulletfamily::StepMarks marks(run);
+    framebullet::WatchHits(run, names, {kSound});
+    framebullet::StepMarks marks(run);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        bulletfamily::PlayListDuel(duel, frame, c, names, marks, cases, kEach, "the shooter",
-                                   [&](const bulletfamily::ListDuelCase& d) {
+        framebullet::PlayListDuel(duel, frame, c, names, marks, cases, kEach, "the shooter",
+                                   [&](const framebullet::ListDuelCase& d) {
                                        if (d.bossOnTheLine)
-                                           names.of[int32_t(bulletfamily::Boss(c, 144, 142, 3, 1))] = "boss";
+                                           names.of[int32_t(framebullet::Boss(c, 144, 142, 3, 1))] = "boss";
                                        Fire(duel.Shooter(), 150, 150, Spray(1));
                                    });
     };
     EXPECT_EQ(
         run.Run(4 + kEach * int32_t(std::size(cases))),
-        bulletfamily::ListDuelText(cases,
+        framebullet::ListDuelText(cases,
                                    "step 2:\nHitPlayer target=the target damage=1.5 knockoff=1.6 fade=0.1 dir=180 "
                                    "by=the shooter name=-1 sprite=-1 enemy=-1\nsound=500 priority=12 loop=0 "
                                    "pitch=-1\n"));
@@ -345,10 +345,10 @@ TEST(BulletsDrizzler, ATournamentShotHurtsEveryOtherLivingVulnerablePlayerOnceIn
 // first, whatever its range (1), and a paused one not at all. At its end
 // its Destroy frees its list.
 TEST(BulletsDrizzler, ItLivesOneRunOfItsAnimationWhateverItsRangeAPauseHoldsItAndItsEndFreesItsList) {
-    const bulletfamily::LifeCase cases[] = {
+    const framebullet::LifeCase cases[] = {
         {"dtr 1", 1, 0, 0}, {"dtr 2", 2, 0, 0}, {"dtr 1, paused 10 steps", 1, 6, 10}};
     DrizzlerRun run;
-    const std::string got = bulletfamily::Lives(run, cases, 40, game::event::o_bullet_drizzler_Step_0,
+    const std::string got = framebullet::Lives(run, cases, 40, game::event::o_bullet_drizzler_Step_0,
                                                 [&](double) { return Fire(run.PlayerIn(0), 150, 150, Spray(3)); });
     auto line = [](const char* name, double dtr, int32_t paused) {
         const int32_t life = int32_t(std::lround(kFrames / (kImageSpeed * dtr)));
@@ -363,7 +363,7 @@ TEST(BulletsDrizzler, ItLivesOneRunOfItsAnimationWhateverItsRangeAPauseHoldsItAn
 // the animation's start) only once the pause ends.
 TEST(BulletsDrizzler, APausedShotKeepsItsPlaceAndOneMadeInThePauseStartsOnlyAfterIt) {
     DrizzlerRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.twoDtrs = false;
     auto show = [&](double id) {
         CInstance* b = bullettest::Find(id);
@@ -391,8 +391,8 @@ TEST(BulletsDrizzler, ItsDestroyFreesItsListOnlyWhileItStillIsOne) {
     DrizzlerRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::NoteListCalls(kDrizzler);
-        bulletfamily::ListCalls& calls = bulletfamily::g_listCalls;
+        framebullet::NoteListCalls(kDrizzler);
+        framebullet::ListCalls& calls = framebullet::g_listCalls;
         for (bool gone : {false, true}) {
             const double id = Fire(run.PlayerIn(0), 150, 150, Spray(1));
             calls.list = Get(bullettest::Find(id), var::targets);
@@ -422,20 +422,20 @@ TEST(BulletsDrizzler, ARealPlayersShotTurnsDriftsHurtsAnEnemyOnItsLineOnceAndEnd
     DrizzlerRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " back along the line " +
-                           bulletfamily::TurnOff(h.dir, back) + " alarm " + N(h.alarm) + " by " + names(h.by));
+                           framebullet::TurnOff(h.dir, back) + " alarm " + N(h.alarm) + " by " + names(h.by));
     });
-    bulletfamily::NoteSounds(run, {kSound});
-    bulletfamily::Shots shots(run, kDrizzler, game::event::o_bullet_drizzler_Step_0);
+    framebullet::NoteSounds(run, {kSound});
+    framebullet::Shots shots(run, kDrizzler, game::event::o_bullet_drizzler_Step_0);
     double startX = 0, startY = 0, list = -1;
-    bulletfamily::TellEnds(run, game::event::o_bullet_drizzler_Step_0, game::event::o_bullet_drizzler_Destroy_0, startX,
+    framebullet::TellEnds(run, game::event::o_bullet_drizzler_Step_0, game::event::o_bullet_drizzler_Destroy_0, startX,
                            startY);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kWeapon);
+            framebullet::ArmStanding(p, kWeapon);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
@@ -446,14 +446,14 @@ TEST(BulletsDrizzler, ARealPlayersShotTurnsDriftsHurtsAnEnemyOnItsLineOnceAndEnd
             startX = Get(b, var::x);
             startY = Get(b, var::y);
             list = Get(b, var::targets);
-            bulletfamily::EnemyOnItsLine(c, b, names, back, 12, 5);
+            framebullet::EnemyOnItsLine(c, b, names, back, 12, 5);
         }
         if (frame == kPress + 40) {
             run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kDrizzler).size()) +
                                ", list " + KeptOrFreed(c, list));
             Sweep(c, {enemytest::kEnemy});
         }
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 41),
               "shot turned a whole number within 14, damage 1, sound 500\n"

@@ -1,5 +1,5 @@
-// The fifth gun family's flight and hit pass, told through the bit gun's
-// shot: what each part meets and in which order (a target before a wall in
+// The flight and hit pass the plain shots of the zigzag, the bit, the wane and
+// the others on it share (FlightPass.h), told through the bit gun's shot: what each part meets and in which order (a target before a wall in
 // the same part, the range only strictly beyond it, the wall and ground
 // effects left); and through the wane's, which hands a tournament player the
 // damage as it stands, the players it hurts and the shooter it never does.
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
-namespace bullets_family5_pass {
+namespace guns_flight_pass {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kBit = game::object::o_bullet_bit;
 constexpr int32_t kWallEffect = game::object::o_bullet_bit_hit_wall;
@@ -22,7 +22,7 @@ constexpr int32_t kGroundEffect = game::object::o_bullet_bit_hit_ground;
 constexpr int32_t kWane = game::object::o_bullet_wane;
 constexpr double kHitSound = game::sound::snd_563, kEndSound = game::sound::snd_565;
 
-using PassRun = bulletfamily::BulletRun<game::event::o_bullet_bit_Step_0, game::event::o_bullet_wane_Step_0>;
+using PassRun = framebullet::BulletRun<game::event::o_bullet_bit_Step_0, game::event::o_bullet_wane_Step_0>;
 
 const bullettest::Gun kGun = {.knockoff = 2,
                               .knockoffFade = 0.1,
@@ -34,7 +34,7 @@ const bullettest::Gun kGun = {.knockoff = 2,
 struct Scene {
     std::string name;
     double range;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -45,8 +45,8 @@ struct Scene {
 // the shot; the range
 // ends the flight only once the shot is strictly beyond it (within the
 // epsilon counts as on it), leaving the ground effect unturned.
-TEST(BulletsFamily5Pass, EachPartTestsTargetsThenWallsThenTheRangeStrictlyBeyond) {
-    using namespace bulletfamily;
+TEST(GunsFlightPass, EachPartTestsTargetsThenWallsThenTheRangeStrictlyBeyond) {
+    using namespace framebullet;
     const std::string hit = "sound=563 priority=12 loop=0 pitch=-1\n";
     const std::string env = "sound=565 priority=12 loop=0 pitch=-1\n";
     const std::string gone = "shot gone\n";
@@ -94,27 +94,27 @@ TEST(BulletsFamily5Pass, EachPartTestsTargetsThenWallsThenTheRangeStrictlyBeyond
 // is not invincible, back toward the shot's start with the gun's damage,
 // and nobody while it still touches its shooter; enemies and bosses on its
 // line are passed. A shot that hurts nobody ends past its range.
-TEST(BulletsFamily5Pass, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndNeverItsShooter) {
-    using bulletfamily::DuelCase;
-    const std::vector<DuelCase> cases = bulletfamily::DuelCases({
+TEST(GunsFlightPass, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndNeverItsShooter) {
+    using framebullet::DuelCase;
+    const std::vector<DuelCase> cases = framebullet::DuelCases({
         {"a player moving", 158, 150, 289, 0, 2, false, false, false, 2},
         {"a player above the line, damage 0.35", 158, 146, 289, 0, 0.35, false, false, false, 0.35},
     });
     PassRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kEndSound});
+    framebullet::WatchHits(run, names, {kHitSound, kEndSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const DuelCase& d) { id = duel.Fire(c, names, d, kWane, bulletfamily::Aim(kGun, 10, 9)); },
-            [&] { return "shot " + bulletfamily::Flown(id); },
+            [&](const DuelCase& d) { id = duel.Fire(c, names, d, kWane, framebullet::Aim(kGun, 10, 9)); },
+            [&] { return "shot " + framebullet::Flown(id); },
             {kWane, game::object::o_bullet_wane_hit_wall, game::object::o_bullet_wane_hit_ground});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(cases.size())),
-              bulletfamily::DuelText(cases, "sound=563 priority=12 loop=0 pitch=-1\n", 2, "shot gone\n",
+              framebullet::DuelText(cases, "sound=563 priority=12 loop=0 pitch=-1\n", 2, "shot gone\n",
                                      "sound=565 priority=12 loop=0 pitch=-1\nshot gone\n"));
 }
 
-}  // namespace bullets_family5_pass
+}  // namespace guns_flight_pass

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_fracture {
 
-using bulletfamily::Flown;
-using namespace bulletfamily::shorthand;
+using framebullet::Flown;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kShard = game::object::o_bullet_fracture_gun;
 constexpr int32_t kWall = game::object::o_bullet_fracture_gun_hit_wall;
@@ -29,7 +29,7 @@ constexpr double kHitSound = game::sound::snd_531;
 constexpr double kEnvSound = game::sound::snd_300;  // handed over as if the gun had one: never played
 constexpr double kFractureGun = 40;
 
-using ShardRun = bulletfamily::BulletRun<game::event::o_bullet_fracture_gun_Step_0>;
+using ShardRun = framebullet::BulletRun<game::event::o_bullet_fracture_gun_Step_0>;
 
 // The effects alive now, each with its place, depth, animation speed, angle
 // and width.
@@ -49,13 +49,13 @@ inline std::string Effects() {
 const bullettest::Gun kGun = {
     .knockoff = 1.2, .knockoffFade = 0.1, .hitpoints = 0.5, .sound = kHitSound, .environmentSound = kEnvSound};
 inline bullettest::Gun Shard(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 const std::string kHit = "sound=531 priority=12 loop=0 pitch=-1\n";
 
 // The shards' draws answered from the forced list in turn.
 inline void ForceShardDraws() {
-    bulletfamily::ForceDrawsOf({kShard}, {bulletfamily::kIrandom, bulletfamily::kRandomRange});
+    framebullet::ForceDrawsOf({kShard}, {framebullet::kIrandom, framebullet::kRandomRange});
 }
 // The audio engine's answer when a shard asks whether a sound plays, itself
 // or from its `with` on what it hit: answer(sound) in place of the engine's,
@@ -91,17 +91,17 @@ inline void AnswerShards(std::function<void(const std::string&)> tell = {},
 // A new shard holds the shot's defaults, an unworked fan, nothing flown and
 // its start where it was made, and is hidden; it keeps no hit flag.
 TEST(BulletsFracture, TheCreateSetsTheShotsDefaultsAnUnworkedFanItsStartAndHidesIt) {
-    const bulletfamily::FieldList fields =
-        bulletfamily::ShotDefaultsThen({&var::angle_gap, &var::angle_half, &var::half_dir, &var::distance,
+    const framebullet::FieldList fields =
+        framebullet::ShotDefaultsThen({&var::angle_gap, &var::angle_half, &var::half_dir, &var::distance,
                                         &var::dist_start_x, &var::dist_start_y, &var::visible, &var::hit_once});
     ShardRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4)
-            bulletfamily::MadeAtTwoPlaces(run, c, kShard,
-                                          [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
+            framebullet::MadeAtTwoPlaces(run, c, kShard,
+                                          [&](CInstance* b) { return framebullet::Fields(b, fields); });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade +
                          " angle_gap=0 angle_half=0 half_dir=0 distance=0 dist_start_x=" +
                          x + " dist_start_y=" + y + " visible=0 hit_once=unset";
               }));
@@ -141,8 +141,8 @@ TEST(BulletsFracture, TheFirstStepFansTheBurstDrawsAPictureAngleAndARangeShareAn
             ForceShardDraws();
             for (const FanCase& k : cases)
                 for (size_t n = 0; n < k.turns.size(); ++n) {
-                    bulletfamily::g_draws.forced.push_back(double(n) * 40 + 7);
-                    bulletfamily::g_draws.forced.push_back(0.5);
+                    framebullet::g_draws.forced.push_back(double(n) * 40 + 7);
+                    framebullet::g_draws.forced.push_back(0.5);
                     bullettest::Gun g = Shard(3, 200, kAim);
                     g.count = k.count;
                     g.spread = k.spread;
@@ -153,7 +153,7 @@ TEST(BulletsFracture, TheFirstStepFansTheBurstDrawsAPictureAngleAndARangeShareAn
                     Set(b, var::y, 200);
                 }
         }
-        if (frame == 5) run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+        if (frame == 5) run.harness.Report("draws " + framebullet::g_draws.Calls());
         if (frame == 5 || frame == 6) {
             size_t at = 0;
             for (const FanCase& k : cases) {
@@ -162,7 +162,7 @@ TEST(BulletsFracture, TheFirstStepFansTheBurstDrawsAPictureAngleAndARangeShareAn
                     CInstance* b = bullettest::Find(ids[at]);
                     const double dir = Get(b, var::bullet_dir);
                     text += " " + N(dir - kAim) + " (angle " + V(b, var::image_angle) + ", moved " +
-                            bulletfamily::MovedFrom(b, 120, 200) + ")";
+                            framebullet::MovedFrom(b, 120, 200) + ")";
                     if (n == 0)
                         text += " [gap " + V(b, var::angle_gap) + " half " + V(b, var::angle_half) + " first " +
                                 V(b, var::half_dir) + " range " + V(b, var::bullet_distance) + " shown " +
@@ -183,7 +183,7 @@ TEST(BulletsFracture, TheFirstStepFansTheBurstDrawsAPictureAngleAndARangeShareAn
             expected += std::to_string(step) + ": " + N(k.count) + " over " + N(k.spread) + ":";
             for (size_t n = 0; n < k.turns.size(); ++n) {
                 expected += " " + N(k.turns[n]) + " (angle " + N(double(n) * 40 + 7) + ", moved " +
-                            bulletfamily::MovedAlong(kAim + k.turns[n], 3, step) + ")";
+                            framebullet::MovedAlong(kAim + k.turns[n], 3, step) + ")";
                 if (n == 0)
                     expected += " [gap " + N(k.gap) + " half " + N(k.half) + " first " +
                                 N(k.count > 1 ? kAim - k.half : 0) + " range 100 shown 1 start 120 200]";
@@ -256,7 +256,7 @@ TEST(BulletsFracture, OnASeededGeneratorAnglesAndRangesLieWithinTheirSpansAndThe
 struct Scene {
     std::string name;
     double speed, range, dir;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -275,7 +275,7 @@ TEST(BulletsFracture, EachPartTestsTargetsThenWallsThenTheRangeAndOnlyHitsAreHea
         "xscale 0.75\n";
     const std::string upWall = "shard gone; wall effect at 150 145 depth -998 speed 0.5 angle 0 xscale 1\n";
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, EnemyAndWall(152),
          kHit + "HitEnemy target=enemy damage=0.5 knockoff=1.2 fade=0.1 dir=" + N(back) +
@@ -339,12 +339,12 @@ TEST(BulletsFracture, EachPartTestsTargetsThenWallsThenTheRangeAndOnlyHitsAreHea
 TEST(BulletsFracture, AtAWallTheDoorShowsOnlyAfterTheWallEffect) {
     ShardRun run;
     double door = -1;
-    bulletfamily::WatchTheDoor(run, game::event::o_bullet_fracture_gun_hit_wall_Create_0, {}, door);
+    framebullet::WatchTheDoor(run, game::event::o_bullet_fracture_gun_hit_wall_Create_0, {}, door);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceShardDraws();
-            bulletfamily::g_draws.forced = {180, 1};
-            door = bulletfamily::Door(c, 152, 142, 1, 1);
+            framebullet::g_draws.forced = {180, 1};
+            door = framebullet::Door(c, 152, 142, 1, 1);
             bullettest::Fire(run.PlayerIn(0), kShard, 150, 150, Shard(10, 200));
         }
         if (frame == 7) run.harness.Report("then door hidden " + V(door, var::hidden) + ";" + Effects());
@@ -385,26 +385,26 @@ TEST(BulletsFracture, AShardStartsItsHitSoundOnlyWhenNoVoiceOfItPlays) {
     };
     ShardRun run;
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kEnvSound});
+    framebullet::WatchHits(run, names, {kHitSound, kEnvSound});
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceShardDraws();
             AnswerShards([&](const std::string& line) { run.harness.Report(line); });
         }
         int32_t phase = 0;
-        const HeardCase* k = bulletfamily::CaseAt(frame, cases, phase, 3);
+        const HeardCase* k = framebullet::CaseAt(frame, cases, phase, 3);
         if (!k) return;
         if (phase == 0) {
             names.of.clear();
             names.of[run.PlayerIn(0)->id] = "shooter";
             run.harness.Report(std::string(k->name) + ":");
-            bulletfamily::g_draws.forced = {180, 1, 1};
+            framebullet::g_draws.forced = {180, 1, 1};
             g_playing = k->playing;
-            if (k->target == 1) names.of[int32_t(bulletfamily::Enemy(c, 158, 150, 5, 0, {-2, 2, -2, 2}))] = "enemy";
+            if (k->target == 1) names.of[int32_t(framebullet::Enemy(c, 158, 150, 5, 0, {-2, 2, -2, 2}))] = "enemy";
             if (k->target == 2)
-                names.of[int32_t(bulletfamily::StaticEnemy(c, 158, 150, 5, 0, {-2, 2, -2, 2}))] = "static";
+                names.of[int32_t(framebullet::StaticEnemy(c, 158, 150, 5, 0, {-2, 2, -2, 2}))] = "static";
             if (k->target == 3 || k->target == 4)
-                names.of[int32_t(bulletfamily::Boss(c, 152, 142, 5, k->target == 3 ? 1 : 0))] = "boss";
+                names.of[int32_t(framebullet::Boss(c, 152, 142, 5, k->target == 3 ? 1 : 0))] = "boss";
             if (k->target == 5) Made(c, object::kWall, 152, 142);
             bullettest::Fire(run.PlayerIn(0), kShard, 150, 150, Shard(10, 5));
         } else if (phase == 2) {
@@ -432,9 +432,9 @@ TEST(BulletsFracture, TheShardsOfABurstHittingTogetherAreHeardOnce) {
             // Once started, the sound plays on.
             AnswerShards({}, [&](double) { return heard > 0; });
             for (int32_t k = 0; k < 8; ++k) {
-                bulletfamily::Enemy(c, 154, 40 + 20 * double(k), 5, 0, {-2, 2, -2, 2});
-                bulletfamily::g_draws.forced.push_back(180);
-                bulletfamily::g_draws.forced.push_back(1);
+                framebullet::Enemy(c, 154, 40 + 20 * double(k), 5, 0, {-2, 2, -2, 2});
+                framebullet::g_draws.forced.push_back(180);
+                framebullet::g_draws.forced.push_back(1);
                 bullettest::Fire(run.PlayerIn(0), kShard, 150, 40 + 20 * double(k), Shard(10, 200));
             }
         }
@@ -454,7 +454,7 @@ TEST(BulletsFracture, TheShardsOfABurstHittingTogetherAreHeardOnce) {
 // a prop meets nothing in its first step and meets it in its second, where
 // it stands (speed 0: one part of 0).
 TEST(BulletsFracture, AShardMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string wall = "shard gone; wall effect at 153 150 depth -998 speed 0.5 angle -90 xscale 1\n";
     const std::vector<Scene> cases = {
         {"an enemy in a wall", 0, 200, 0, InEnemyInAWall,
@@ -506,15 +506,15 @@ TEST(BulletsFracture, AShardMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAn
 // bosses are not tested. The damage is bullet_hitpoints rounded up, the
 // direction from the start to the player half a turn round, unwrapped.
 TEST(BulletsFracture, ATournamentShardHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageRoundedUp) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving, damage 0.5", 158, 150, 289, 0, 0.5, false, false, false, 1},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, false, 2},
     });
     ShardRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kEnvSound});
+    framebullet::WatchHits(run, names, {kHitSound, kEnvSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
@@ -523,14 +523,14 @@ TEST(BulletsFracture, ATournamentShardHurtsOnlyAMovingVulnerableOtherPlayerWithI
         }
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
-                bulletfamily::g_draws.forced = {180, 1, 0.5};
+            [&](const framebullet::DuelCase& d) {
+                framebullet::g_draws.forced = {180, 1, 0.5};
                 id = duel.Fire(c, names, d, kShard, Shard(10, 9));
             },
             [&] { return "shard " + Flown(id) + ";" + Effects(); }, {kShard, kWall, kGround});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, kHit, 1.2, "shard gone; no effect\n",
+              framebullet::DuelText(cases, kHit, 1.2, "shard gone; no effect\n",
                                      "shard gone; ground effect at 160 150 depth -154 speed 0.3 angle 0 xscale 0.5\n"));
 }
 
@@ -543,16 +543,16 @@ TEST(BulletsFracture, ATournamentShardHurtsOnlyAMovingVulnerableOtherPlayerWithI
 // step of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
 TEST(BulletsFracture, APausedShardKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     ShardRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.Count(run, kShard);
-    pause.start = [] { bulletfamily::g_draws.forced = {0, 1, 0, 1}; };  // both shards keep their range
+    pause.start = [] { framebullet::g_draws.forced = {0, 1, 0, 1}; };  // both shards keep their range
     const std::string got = pause.Play(
         run, {kShard},
         [&](double x, double y) { return bullettest::Fire(run.PlayerIn(0), kShard, x, y, Shard(2, 1000, 270)); },
         [](int32_t frame) {
             if (frame == 4) ForceShardDraws();
         });
-    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
+    EXPECT_EQ(got, framebullet::PauseCases::ParkedText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -561,14 +561,14 @@ TEST(BulletsFracture, APausedShardKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAf
 // The wall effect plays its four frames once at 0.5 a step, the ground
 // effect at 0.3, and each is gone; a pause holds them.
 TEST(BulletsFracture, EachEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     ShardRun run;
     EffectRounds rounds;
     const std::string got =
         rounds.Play(run, EffectRounds::AtAWallAndPastTheRange(kShard, [](double range) { return Shard(10, range); }),
                     {object::kWall}, {{kWall, "wall"}, {kGround, "ground"}}, " effect seen at ", [](int32_t frame) {
                         if (frame == 4) ForceShardDraws();
-                        if (frame == 4 || frame == 40) bulletfamily::g_draws.forced = {180, 1, 180, 1, 1};
+                        if (frame == 4 || frame == 40) framebullet::g_draws.forced = {180, 1, 180, 1, 1};
                     });
     EXPECT_EQ(got, EffectRounds::Text(" effect seen at ",
                                       {{"wall", EffectRounds::Lived(0.5)}, {"ground", EffectRounds::Lived(0.3)}}));
@@ -591,23 +591,23 @@ TEST(BulletsFracture, ARealPlayersBurstFansOutOneShardHurtsAnEnemyOnItsLineAndTh
     ShardRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchHitsBack(run, names, back);
-    bulletfamily::NoteSounds(run, {kHitSound, kEnvSound});
+    framebullet::WatchHitsBack(run, names, back);
+    framebullet::NoteSounds(run, {kHitSound, kEnvSound});
     int32_t grounds = 0;
     run.harness.WatchEvent(game::event::o_bullet_fracture_gun_hit_ground_Create_0,
                            [&](CInstance*, CInstance*) { ++grounds; });
-    bulletfamily::Shots shots(run, kShard, game::event::o_bullet_fracture_gun_Step_0);
+    framebullet::Shots shots(run, kShard, game::event::o_bullet_fracture_gun_Step_0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPresses[0]) {
             ForceShardDraws();
             for (int32_t k = 0; k < 8; ++k)
-                bulletfamily::g_draws.forced.insert(bulletfamily::g_draws.forced.end(), {0, 1});
+                framebullet::g_draws.forced.insert(framebullet::g_draws.forced.end(), {0, 1});
         }
         for (int32_t press : kPresses)
             if (frame == press)
-                bulletfamily::ArmThePlayer(run, p, kFractureGun, names,
+                framebullet::ArmThePlayer(run, p, kFractureGun, names,
                                            press == kPresses[0] ? "at an enemy:" : "at nothing:");
         std::vector<CInstance*> aimed = shots.Aimed();
         if (!aimed.empty()) {
@@ -619,7 +619,7 @@ TEST(BulletsFracture, ARealPlayersBurstFansOutOneShardHurtsAnEnemyOnItsLineAndTh
                 drawn = drawn && angle == std::round(angle) && angle >= 0 && angle <= 359 && range >= 33 &&
                         range < 121 && script::Eq(Get(b, var::visible), 1);
                 if (frame < kPresses[1] && script::Eq(Get(b, var::bullet_number), 4))
-                    bulletfamily::EnemyOnItsLine(c, b, names, back, 45, 50, {-1, 1, -1, 1});
+                    framebullet::EnemyOnItsLine(c, b, names, back, 45, 50, {-1, 1, -1, 1});
             }
             std::string fan;
             for (auto [number, turn] : turns) fan += " " + N(turn);
@@ -632,7 +632,7 @@ TEST(BulletsFracture, ARealPlayersBurstFansOutOneShardHurtsAnEnemyOnItsLineAndTh
             grounds = 0;
             Sweep(c, {kShard, kWall, kGround, enemytest::kEnemy});
         }
-        bulletfamily::HoldFire(p, frame, kPresses);
+        framebullet::HoldFire(p, frame, kPresses);
     };
     const std::string fanned = "8 shards turned -25 -18 -11 -4 3 10 17 24, angles and ranges within their spans\n";
     EXPECT_EQ(run.Run(kPresses[1] + 36),

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_frost {
 
-using namespace bulletfamily::shorthand;
-using bulletfamily::g_draws;
+using namespace framebullet::shorthand;
+using framebullet::g_draws;
 
 constexpr int32_t kFrostbite = game::object::o_bullet_frostbite;
 constexpr int32_t kIcy = game::object::o_bullet_icy;
@@ -31,7 +31,7 @@ constexpr int32_t kSmoke = object::kSmoke;
 constexpr double kHitSound = game::sound::snd_528, kEndSound = game::sound::snd_529,
                  kBounceSound = game::sound::snd_526;
 
-using FrostRun = bulletfamily::BulletRun<game::event::o_bullet_frostbite_Step_0, game::event::o_bullet_icy_Step_0,
+using FrostRun = framebullet::BulletRun<game::event::o_bullet_frostbite_Step_0, game::event::o_bullet_icy_Step_0,
                                          game::event::o_bullet_polar_mg_Step_0>;
 
 // The three shots, by name.
@@ -50,13 +50,13 @@ const bullettest::Gun kGun = {.knockoff = 2,
                               .sound = kHitSound,
                               .environmentSound = kEndSound};
 inline bullettest::Gun Gun(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 // Every draw of the three shots answered in turn from g_draws.forced.
 inline void ForceFrostDraws() {
-    bulletfamily::ForceDrawsOf({kFrostbite, kIcy, kPolar},
-                               {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kChoose});
+    framebullet::ForceDrawsOf({kFrostbite, kIcy, kPolar},
+                               {framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kChoose});
 }
 // The draws that keep a shot's first step as the gun aimed it: the polar MG
 // turned by 0 and its range kept, the frostbite's speed and range kept; the
@@ -69,7 +69,7 @@ inline std::vector<double> KeptAim(int32_t object) {
 
 // From here on every creation by a shot of `object` is told as it happens.
 inline void NoteMade(bullettest::BulletRun& run, int32_t object) {
-    bulletfamily::NoteCreations(run, object, {{kIcePart, "ice part"}, {kSmoke, "smoke"}, {kBounce, "bounce"}});
+    framebullet::NoteCreations(run, object, {{kIcePart, "ice part"}, {kSmoke, "smoke"}, {kBounce, "bounce"}});
 }
 
 inline std::string Splinters(const std::string& depth = "-154.000") {
@@ -104,7 +104,7 @@ inline void SweepAll(CInstance* c) { Sweep(c, {kFrostbite, kIcy, kPolar, kBounce
 // the polar MG leaving its visibility and animation to its object. Only the
 // polar MG sets no hit flag.
 TEST(BulletsFrost, TheCreateOfEachShotSetsItsValuesAndTakesItsFreezeFromTheGameSpeed) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::angle_gap, &var::angle_half, &var::half_dir,
          &var::dist_bounce, &var::hit_once, &var::visible, &var::delta_image_speed, &var::take_hit,
          &var::freeze_add});
@@ -120,7 +120,7 @@ TEST(BulletsFrost, TheCreateOfEachShotSetsItsValuesAndTakesItsFreezeFromTheGameS
                 SetGlobal(var::qf_speed, speed);
                 run.harness.Report(std::string(s.name) + ":");
                 for (size_t k = ids.size() - 2; k < ids.size(); ++k)
-                    run.harness.Report(bulletfamily::Fields(bullettest::Find(ids[k]), fields));
+                    run.harness.Report(framebullet::Fields(bullettest::Find(ids[k]), fields));
             }
         if (frame == 7) {
             std::string text = "later: freeze_add";
@@ -239,7 +239,7 @@ TEST(BulletsFrost, TheFirstStepTurnsFansAndCutsEachShotAsItsGunDoesAndMovesNothi
                                                  V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " "
                                            : std::string()) +
                                (along ? (frame == 5 ? "unmoved" : "flown its speed along its way")
-                                      : "moved " + bulletfamily::MovedFrom(b, 120, 200)));
+                                      : "moved " + framebullet::MovedFrom(b, 120, 200)));
         }
         if (frame == 6) SweepAll(c);
     };
@@ -270,7 +270,7 @@ TEST(BulletsFrost, OnASeededGeneratorTurnsAndSharesOfSpeedAndRangeLieWithinTheir
                 shards.push_back(bullettest::Fire(p, kFrostbite, 100, 100, Gun(4, 120, kAim)));
             }
         if (frame != 5) return;
-        const bulletfamily::TurnTally turns(polar, kAim, 10);
+        const framebullet::TurnTally turns(polar, kAim, 10);
         int32_t outside = 0;
         double lo = 1e9, hi = 0;
         std::set<double> ranges;
@@ -323,7 +323,7 @@ struct Scene {
     int32_t object;
     double range;
     std::vector<double> draws;  // forced after those that keep the aim
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -340,7 +340,7 @@ struct Scene {
 // the environment sound; the icy ends on reaching it (within the epsilon),
 // the sound first.
 TEST(BulletsFrost, EachPartTestsTargetsThenWallsThenRangeAndEveryEndBurstsIntoIce) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string hit = "sound=528 priority=12 loop=0 pitch=-1\n";
     const std::string env = "sound=529 priority=12 loop=0 pitch=-1\n";
     const std::string frozen = "  freeze_time at the call=180\n";
@@ -516,7 +516,7 @@ TEST(BulletsFrost, EachShotFreezesBeforeTheHitRuleEnemiesThatTakeDamageAndEveryS
             // Made after the shot, the target steps after it: the shot's
             // second step, which hits, comes before the target counts its
             // freeze down.
-            target = fc.statics ? bulletfamily::StaticEnemy(c, 156, 150, 3, 0) : bulletfamily::Enemy(c, 156, 150, 5, 0);
+            target = fc.statics ? framebullet::StaticEnemy(c, 156, 150, 3, 0) : framebullet::Enemy(c, 156, 150, 5, 0);
             CInstance* t = bullettest::Find(target);
             if (!std::isnan(fc.canTakeDamage)) Set(t, var::can_take_damage, fc.canTakeDamage);
         } else if (phase == 1) {
@@ -546,7 +546,7 @@ TEST(BulletsFrost, EachShotFreezesBeforeTheHitRuleEnemiesThatTakeDamageAndEveryS
 // second step meets the block it still touches: a new contact, with its
 // bounce and sound.
 TEST(BulletsFrost, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string hit = "sound=528 priority=12 loop=0 pitch=-1\n";
     const std::string env = "sound=529 priority=12 loop=0 pitch=-1\n";
     const std::string frozen = "  freeze_time at the call=180\n";
@@ -629,11 +629,11 @@ TEST(BulletsFrost, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
 // toward their start, the icy back against its flight. A shot that hurts
 // nobody ends past its range (the icy on reaching it) with smoke.
 TEST(BulletsFrost, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreezesNobody) {
-    using bulletfamily::DuelCase;
+    using framebullet::DuelCase;
     std::string got, expected;
     for (const Shot& shot : kShots) {
         const bool polar = shot.object == kPolar, icy = shot.object == kIcy;
-        const std::vector<DuelCase> cases = bulletfamily::DuelCases(
+        const std::vector<DuelCase> cases = framebullet::DuelCases(
             {
                 {"a player moving", 158, 150, 289, 0, 1.5, false, false, false, polar ? 2.0 : 1.5},
                 {"a player above the line, damage 0.35", 158, 146, 289, 0, 0.35, false, false, false,
@@ -641,13 +641,13 @@ TEST(BulletsFrost, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreeze
             },
             true);
         FrostRun run;
-        const bulletfamily::Duel duel(run);
+        const framebullet::Duel duel(run);
         Names names;
-        bulletfamily::WatchHits(run, names, {kHitSound, kEndSound});
+        framebullet::WatchHits(run, names, {kHitSound, kEndSound});
         double id = -1;
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             if (frame == 4) {
-                bulletfamily::NoteCreations(run, shot.object, {{kIcePart, "ice part"}, {kSmoke, "smoke"}}, false);
+                framebullet::NoteCreations(run, shot.object, {{kIcePart, "ice part"}, {kSmoke, "smoke"}}, false);
                 ForceFrostDraws();
             }
             duel.Play(
@@ -660,10 +660,10 @@ TEST(BulletsFrost, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreeze
                 },
                 [&] {
                     std::map<std::string, int32_t> made;
-                    for (const bulletfamily::Creation& m : bulletfamily::g_creations.made)
-                        ++made[bulletfamily::g_creations.What(m.object)];
-                    bulletfamily::g_creations.made.clear();
-                    std::string text = "shot " + bulletfamily::Flown(id) + "; made";
+                    for (const framebullet::Creation& m : framebullet::g_creations.made)
+                        ++made[framebullet::g_creations.What(m.object)];
+                    framebullet::g_creations.made.clear();
+                    std::string text = "shot " + framebullet::Flown(id) + "; made";
                     for (auto [what, n] : made) text += " " + std::to_string(n) + " " + what;
                     text += "; the target's freeze_time " + V(duel.Target(), var::freeze_time);
                     for (auto [who, name] : names.of)
@@ -674,11 +674,11 @@ TEST(BulletsFrost, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreeze
         };
         got += std::string(shot.name) + ":\n" + run.Run(4 + 4 * int32_t(cases.size()));
         expected += std::string(shot.name) + ":\n" +
-                    bulletfamily::DuelText(
+                    framebullet::DuelText(
                         cases,
                         [&](const DuelCase& d) {
                             return "sound=528 priority=12 loop=0 pitch=-1\n" +
-                                   bulletfamily::HitPlayerLine(d, 2, icy ? "180" : "") +
+                                   framebullet::HitPlayerLine(d, 2, icy ? "180" : "") +
                                    "shot gone; made 4 ice part; the target's freeze_time 0\n";
                         },
                         [&](const DuelCase& d) {
@@ -700,7 +700,7 @@ TEST(BulletsFrost, AtAHiddenDoorTheFrostbiteIsHeardBeforeTheDoorShowsThePolarMgA
     constexpr int32_t kEach = 4;
     FrostRun run;
     double door = -1;
-    bulletfamily::WatchSounds(run, {kEndSound, kBounceSound}, [&run, &door](double) {
+    framebullet::WatchSounds(run, {kEndSound, kBounceSound}, [&run, &door](double) {
         run.harness.Report("door hidden " + V(door, var::hidden));
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -709,7 +709,7 @@ TEST(BulletsFrost, AtAHiddenDoorTheFrostbiteIsHeardBeforeTheDoorShowsThePolarMgA
         if (frame < 4 || k >= int32_t(std::size(kShots))) return;
         if (phase == 0) {
             run.harness.Report(std::string(kShots[k].name) + ":");
-            door = bulletfamily::Door(c, 154, 142, 1, 1);
+            door = framebullet::Door(c, 154, 142, 1, 1);
             g_draws.forced = KeptAim(kShots[k].object);
             g_draws.forced.push_back(0);
             bullettest::Fire(run.PlayerIn(0), kShots[k].object, 150, 150, Gun(4, 200));
@@ -788,7 +788,7 @@ TEST(BulletsFrost, AnIcyShotStayingInAWallBouncesOnceButDrawsAFreshTurnEveryPart
     FrostRun run;
     double id = -1;
     int32_t sounds = 0;
-    bulletfamily::WatchSounds(run, {kBounceSound}, [&sounds](double) { ++sounds; });
+    framebullet::WatchSounds(run, {kBounceSound}, [&sounds](double) { ++sounds; });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceFrostDraws();
@@ -824,7 +824,7 @@ TEST(BulletsFrost, AnIcyShotStayingInAWallBouncesOnceButDrawsAFreshTurnEveryPart
 // The icy's bounce plays its four frames once at the 0.2 a step the shot gave
 // it and is gone; a pause holds it.
 TEST(BulletsFrost, TheBouncePlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     FrostRun run;
     EffectRounds rounds;
     const std::string got = rounds.Play(
@@ -845,7 +845,7 @@ TEST(BulletsFrost, APausedShotKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAf
     std::string got, expected;
     for (const Shot& shot : kShots) {
         FrostRun run;
-        bulletfamily::PauseCases pause;
+        framebullet::PauseCases pause;
         // Both shots keep their aim, speed and range.
         pause.start = [&shot] {
             g_draws.forced = KeptAim(shot.object);
@@ -862,7 +862,7 @@ TEST(BulletsFrost, APausedShotKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAf
                    [](int32_t frame) {
                        if (frame == 4) ForceFrostDraws();
                    });
-        expected += std::string(shot.name) + ":\n" + bulletfamily::PauseCases::HeldText(2);
+        expected += std::string(shot.name) + ":\n" + framebullet::PauseCases::HeldText(2);
     }
     EXPECT_EQ(got, expected);
 }
@@ -908,11 +908,11 @@ TEST(BulletsFrost, ARealPlayersFrostShotsFanTurnAndCutTheirRangeAsTheirGunsDoAnd
         if (!p || frame < 5 || k >= int32_t(std::size(guns))) return;
         const Played& g = guns[k];
         if (phase == 0) {
-            bulletfamily::ArmStanding(p, g.weapon);
+            framebullet::ArmStanding(p, g.weapon);
             given.clear();
             parts = smokes = 0;
         }
-        bulletfamily::HoldFire(p, phase == 0);
+        framebullet::HoldFire(p, phase == 0);
         if (phase == 3) {
             std::string text = std::string(g.name) + ":";
             for (int32_t id : gameharness::LiveInstances(g.object)) {

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_golden {
 
 namespace var = game::var;
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kGolden = game::object::o_bullet_golden_gun;
 constexpr int32_t kHit = game::object::o_bullet_golden_gun_hit;
@@ -50,9 +50,9 @@ inline double FireGold(CInstance* p, double speed, double range, double dir = 0)
 }
 
 inline void SweepAll(CInstance* c) {
-    bulletfamily::Sweep(c, {kGolden, kHit, kParticle, kWallPiece, bulletfamily::object::kWall,
-                            bulletfamily::object::kProp, bulletfamily::object::kDoor, bulletfamily::object::kBoss,
-                            bulletfamily::object::kEnemyStatic, enemytest::kEnemy});
+    framebullet::Sweep(c, {kGolden, kHit, kParticle, kWallPiece, framebullet::object::kWall,
+                            framebullet::object::kProp, framebullet::object::kDoor, framebullet::object::kBoss,
+                            framebullet::object::kEnemyStatic, enemytest::kEnemy});
 }
 
 // The gold sparks as each was first seen in its own step: where it was made
@@ -117,7 +117,7 @@ inline std::string Burst(const std::vector<Spark>& sparks, double x, double y, d
 // The wall pieces alive now with what was set on them, and their hit sparks.
 inline std::string Pieces() {
     const std::string pieces =
-        bulletfamily::Live(kWallPiece, "wall piece", {&var::delta_image_speed, &var::image_angle});
+        framebullet::Live(kWallPiece, "wall piece", {&var::delta_image_speed, &var::image_angle});
     return (pieces.empty() ? "no wall piece\n" : pieces) + "hit sparks " +
            std::to_string(gameharness::LiveInstances(kHit).size());
 }
@@ -189,7 +189,7 @@ TEST(BulletsGolden, ACoinIsSpentOnTheBulletsFirstStepAndMakesItAGoldBulletOfSixT
                 Coins(p, 3);
                 Coins(q, 0);
                 {
-                    const double gone = bulletfamily::Made(c, bulletfamily::object::kWall, 400, 400);
+                    const double gone = framebullet::Made(c, framebullet::object::kWall, 400, 400);
                     controllerstep::Call(c, "instance_destroy", {gone});
                     for (double shooter : {gone, 0.0, -4.0}) Set(bullettest::Find(fire(p)), var::bullet_id, shooter);
                 }
@@ -221,7 +221,7 @@ TEST(BulletsGolden, ACoinIsSpentOnTheBulletsFirstStepAndMakesItAGoldBulletOfSixT
 // What a scene puts on the bullet's line; the bullet starts at (x, y).
 struct EndCase {
     const char* name;
-    std::function<void(CInstance* c, bulletfamily::Names& names, bulletfamily::Shows& shows)> build;
+    std::function<void(CInstance* c, framebullet::Names& names, framebullet::Shows& shows)> build;
     double x = 150, range = 200;
     // What it ends on: a hit's report lines (ordinary, coin), or a stop at
     // stopX with its extra lines.
@@ -240,10 +240,10 @@ struct EndCase {
 // range; a bullet made inside a target or a wall meets it on its second
 // step.
 TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
-    using bulletfamily::Boss;
-    using bulletfamily::Made;
-    using bulletfamily::Shows;
-    namespace object = bulletfamily::object;
+    using framebullet::Boss;
+    using framebullet::Made;
+    using framebullet::Shows;
+    namespace object = framebullet::object;
     // Hits point back to the start: from a target made on the start
     // itself, to the right (0).
     auto enemyHit = [](double damage, double sound, double dir = 180) {
@@ -260,7 +260,7 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
     };
     // A boss far behind the bullet; one that stops it shows its lives kept.
     auto boss = [](double lives, double canTakeDamage) {
-        return [lives, canTakeDamage](CInstance* c, bulletfamily::Names& n, Shows& shows) {
+        return [lives, canTakeDamage](CInstance* c, framebullet::Names& n, Shows& shows) {
             const double id = Boss(c, 150, 142, lives, canTakeDamage);
             Set(bullettest::Find(id), var::depth, -500);
             n.of[int32_t(id)] = "boss";
@@ -269,25 +269,25 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
         };
     };
     auto enemy = [](double x) {
-        return [x](CInstance* c, bulletfamily::Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, x, 150, 5, 0))] = "enemy";
+        return [x](CInstance* c, framebullet::Names& n, Shows&) {
+            n.of[int32_t(framebullet::Enemy(c, x, 150, 5, 0))] = "enemy";
         };
     };
-    auto wall = [](CInstance* c, bulletfamily::Names&, Shows&) { Made(c, object::kWall, 152, 142); };
+    auto wall = [](CInstance* c, framebullet::Names&, Shows&) { Made(c, object::kWall, 152, 142); };
     const EndCase cases[] = {
         {"an enemy", enemy(156), 150, 200, enemyHit(1, kGunHit), enemyHit(6, kCoinHit), 0, "", false},
         {"a static enemy",
-         [](CInstance* c, bulletfamily::Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 156, 150, 3, 0))] = "static";
+         [](CInstance* c, framebullet::Names& n, Shows&) {
+             n.of[int32_t(framebullet::StaticEnemy(c, 156, 150, 3, 0))] = "static";
          },
          150, 200, staticHit(1, kGunHit), staticHit(6, kCoinHit), 0, "", false},
         {"a boss that can be hurt", boss(30, 1), 150, 200, bossHit(1, kGunHit), bossHit(6, kCoinHit), 0, "", false},
         {"a boss that takes no damage", boss(30, 0), 150, 200, "", "", 152, "boss lives 30\n", false},
         {"a boss out of lives", boss(0, 1), 150, 200, "", "", 152, "boss lives 0\n", false},
         {"a wall", wall, 150, 200, "", "", 152, "", false},
-        {"the range end", [](CInstance*, bulletfamily::Names&, Shows&) {}, 150, 4, "", "", 156, "", true},
+        {"the range end", [](CInstance*, framebullet::Names&, Shows&) {}, 150, 4, "", "", 156, "", true},
         {"an enemy and a wall in one part",
-         [enemy, wall](CInstance* c, bulletfamily::Names& n, Shows& s) {
+         [enemy, wall](CInstance* c, framebullet::Names& n, Shows& s) {
              enemy(152)(c, n, s);
              wall(c, n, s);
          },
@@ -296,22 +296,22 @@ TEST(BulletsGolden, EachEndLeavesWhatItsKindLeavesAndSoundsAsItsBulletIs) {
         {"made inside an enemy", enemy(150), 150, 200, enemyHit(1, kGunHit, 0), enemyHit(6, kCoinHit, 0), 0, "", false},
         {"made inside a wall", wall, 153, 200, "", "", 155, "", false},
         {"a prop",
-         [](CInstance* c, bulletfamily::Names&, Shows& shows) {
+         [](CInstance* c, framebullet::Names&, Shows& shows) {
              const double id = Made(c, object::kProp, 151, 142);
              shows.push_back([id] { return std::string("prop ") + (bullettest::Find(id) ? "stands" : "broken"); });
          },
          150, 200, "", "", 152, "prop broken\n", false},
         {"a hidden door in a wall",
-         [](CInstance* c, bulletfamily::Names&, Shows& shows) {
+         [](CInstance* c, framebullet::Names&, Shows& shows) {
              Made(c, object::kWall, 152, 142);
-             const double id = bulletfamily::Door(c, 152, 142, 1, 1);
+             const double id = framebullet::Door(c, 152, 142, 1, 1);
              shows.push_back([id] { return "door hidden " + V(id, var::hidden); });
          },
          150, 200, "", "", 152, "door hidden 0\n", false},
     };
     bullettest::BulletRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kGunHit, kGunStop, kCoinHit, kCoinStop});
+    framebullet::Stage stage;
+    framebullet::WatchHits(run, stage.names, {kGunHit, kGunStop, kCoinHit, kCoinStop});
     run.harness.WatchEvent(game::event::o_bullet_golden_gun_wall_Create_0,
                            [&](CInstance*, CInstance*) { run.harness.Report("wall piece made"); });
     SparkLog sparks;
@@ -418,8 +418,8 @@ TEST(BulletsGolden, ABurstThrowsItsSparksOutwardAtAWallOrBossAndOnAlongTheFlight
         for (int k = 0; k < n; ++k) t += s;
         return t;
     };
-    auto wall = [](CInstance* c) { bulletfamily::Made(c, bulletfamily::object::kWall, 152, 142); };
-    auto immune = [](CInstance* c) { Set(bullettest::Find(bulletfamily::Boss(c, 150, 142, 30, 0)), var::depth, -500); };
+    auto wall = [](CInstance* c) { framebullet::Made(c, framebullet::object::kWall, 152, 142); };
+    auto immune = [](CInstance* c) { Set(bullettest::Find(framebullet::Boss(c, 150, 142, 30, 0)), var::depth, -500); };
     const BurstCase cases[] = {
         {"a coin bullet at a wall",
          true,
@@ -468,12 +468,12 @@ TEST(BulletsGolden, ABurstThrowsItsSparksOutwardAtAWallOrBossAndOnAlongTheFlight
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
         const double sound = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
         if (sound >= kGunHit && sound <= kCoinStop)
-            run.harness.Report("sound " + N(sound) + " after " + std::to_string(bulletfamily::g_draws.calls.size()) +
+            run.harness.Report("sound " + N(sound) + " after " + std::to_string(framebullet::g_draws.calls.size()) +
                                " draws");
     });
     const int32_t total = int32_t(std::size(cases));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDraws();
+        if (frame == 4) framebullet::ForceDraws();
         const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
         if (frame < 4 || k >= total) return;
         const BurstCase& b = cases[k];
@@ -483,13 +483,13 @@ TEST(BulletsGolden, ABurstThrowsItsSparksOutwardAtAWallOrBossAndOnAlongTheFlight
             sparks.Clear();
             b.build(c);
             Coins(p, b.coin ? 1 : 0);
-            bulletfamily::g_draws.calls.clear();
-            bulletfamily::g_draws.forced = kWallPieceAnswers;
-            bulletfamily::g_draws.forced.insert(bulletfamily::g_draws.forced.end(), b.answers.begin(), b.answers.end());
+            framebullet::g_draws.calls.clear();
+            framebullet::g_draws.forced = kWallPieceAnswers;
+            framebullet::g_draws.forced.insert(framebullet::g_draws.forced.end(), b.answers.begin(), b.answers.end());
             FireGold(p, 10, b.range, b.dir);
         } else if (phase == 3) {
-            std::string text = "draws " + bulletfamily::g_draws.Calls() + "\n" +
-                               bulletfamily::Live(kWallPiece, "wall piece") + Sparks(sparks, b.stopX, b.stopY);
+            std::string text = "draws " + framebullet::g_draws.Calls() + "\n" +
+                               framebullet::Live(kWallPiece, "wall piece") + Sparks(sparks, b.stopX, b.stopY);
             text.pop_back();  // the report ends the line
             run.harness.Report(text);
             SweepAll(c);
@@ -559,7 +559,7 @@ TEST(BulletsGolden, ACoinBulletTrailsASparkPastFivePixelsThenPastEachDrawnSpacin
          [](CInstance* c, CInstance* p) {
              Coins(p, 1);
              // A coin bullet's mask (its larger gold sprite's) reaches 3 pixels ahead of it.
-             bulletfamily::Made(c, bulletfamily::object::kWall, 158, 142);
+             framebullet::Made(c, framebullet::object::kWall, 158, 142);
              FireGold(p, 1, 100);
          },
          with(kWallPieceAnswers, wallBurst5),
@@ -578,17 +578,17 @@ TEST(BulletsGolden, ACoinBulletTrailsASparkPastFivePixelsThenPastEachDrawnSpacin
     int32_t at = 4;
     size_t k = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDraws();
+        if (frame == 4) framebullet::ForceDraws();
         if (frame < 4 || k >= std::size(segments)) return;
         const Segment& s = segments[k];
         if (frame == at) {
             run.harness.Report(std::string(s.name) + ":");
             sparks.Clear();
-            bulletfamily::g_draws.calls.clear();
-            bulletfamily::g_draws.forced = s.answers;
+            framebullet::g_draws.calls.clear();
+            framebullet::g_draws.forced = s.answers;
             s.start(c, run.PlayerIn(0));
         } else if (frame == at + s.frames) {
-            std::string text = "draws " + bulletfamily::g_draws.Calls();
+            std::string text = "draws " + framebullet::g_draws.Calls();
             const std::vector<int32_t> pieces = gameharness::LiveInstances(kWallPiece);
             if (pieces.empty()) {
                 for (const auto& [id, sp] : sparks.seen)
@@ -678,9 +678,9 @@ TEST(BulletsGolden, ATournamentGoldenBulletHurtsAMovingVulnerableOtherPlayerWith
         {"an enemy, ordinary", 400, 150, 289, 0, false, true, false, false},
     };
     bullettest::BulletRun run;
-    const bulletfamily::Duel duel(run);
-    bulletfamily::Names names;
-    bulletfamily::WatchHits(run, names, {kGunHit, kGunStop, kCoinHit, kCoinStop});
+    const framebullet::Duel duel(run);
+    framebullet::Names names;
+    framebullet::WatchHits(run, names, {kGunHit, kGunStop, kCoinHit, kCoinStop});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
@@ -695,7 +695,7 @@ TEST(BulletsGolden, ATournamentGoldenBulletHurtsAMovingVulnerableOtherPlayerWith
             g.knockoffFade = 0.1;
             id = bullettest::Fire(duel.Shooter(), kGolden, 150, 150, g);
         } else if (phase == 3) {
-            std::string pieces = bulletfamily::Live(kWallPiece, "wall piece");
+            std::string pieces = framebullet::Live(kWallPiece, "wall piece");
             if (!pieces.empty()) pieces.pop_back();
             run.harness.Report("bullet " + V(id, var::x) + "; " + (pieces.empty() ? "no wall piece" : pieces));
             SweepAll(c);
@@ -767,7 +767,7 @@ TEST(BulletsGolden, AtDtrTwoTheTrailAndTheStopFallWhereTheyFallAtDtrOne) {
     answers.insert(answers.end(), kWallPieceAnswers.begin(), kWallPieceAnswers.end());
     answers.push_back(5);
     for (int k = 0; k < 5; ++k) answers.insert(answers.end(), {0, 0, 1, 0.5});
-    bulletfamily::BulletRun<game::event::o_bullet_golden_gun_Step_0> run;
+    framebullet::BulletRun<game::event::o_bullet_golden_gun_Step_0> run;
     SparkLog sparks;
     sparks.Watch(run);
     double id = -1;
@@ -775,13 +775,13 @@ TEST(BulletsGolden, AtDtrTwoTheTrailAndTheStopFallWhereTheyFallAtDtrOne) {
     size_t k = 0;
     const double dtrs[] = {1, 2};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDraws();
+        if (frame == 4) framebullet::ForceDraws();
         if (frame < 4 || k >= std::size(dtrs)) return;
         if (fired < 0) {
             *run.dtr = dtrs[k];
             sparks.Clear();
-            bulletfamily::g_draws.forced = answers;
-            bulletfamily::Made(c, bulletfamily::object::kWall, 182, 142);  // met from 180 on
+            framebullet::g_draws.forced = answers;
+            framebullet::Made(c, framebullet::object::kWall, 182, 142);  // met from 180 on
             Coins(run.PlayerIn(0), 1);
             id = FireGold(run.PlayerIn(0), 2, 200);
             fired = frame;
@@ -808,17 +808,17 @@ TEST(BulletsGolden, AtDtrTwoTheTrailAndTheStopFallWhereTheyFallAtDtrOne) {
 // A spark's draws as its Create makes them: the turn's size, its side, the
 // frame, the life (irandom is left to the engine).
 inline double MakeSpark(CInstance* c, double x, double y, std::initializer_list<double> draws) {
-    bulletfamily::ForceDraws({bulletfamily::kRandomRange, bulletfamily::kChoose});
-    bulletfamily::g_draws.forced = draws;
-    const double id = bulletfamily::Made(c, kParticle, x, y, -50);
-    bulletfamily::UnforceDraws();
+    framebullet::ForceDraws({framebullet::kRandomRange, framebullet::kChoose});
+    framebullet::g_draws.forced = draws;
+    const double id = framebullet::Made(c, kParticle, x, y, -50);
+    framebullet::UnforceDraws();
     return id;
 }
 
 struct Track {
     double x = 0, y = 0;
 };
-using SparkRun = bulletfamily::BulletRun<game::event::o_bullet_golden_gun_particle_Step_0>;
+using SparkRun = framebullet::BulletRun<game::event::o_bullet_golden_gun_particle_Step_0>;
 
 inline std::string Step(double id, Track& t) {
     CInstance* s = bullettest::Find(id);
@@ -943,7 +943,7 @@ TEST(BulletsGolden, WithTheEnginesDrawsASparkTurnsLivesAndFlickersWithinItsBound
             std::set<double> turns;
             bool within = true, left = false, right = false, frame0 = false, frame1 = false;
             for (int32_t k = 0; k < kSparks; ++k) {
-                const double id = bulletfamily::Made(c, kParticle, 20 + 7 * k, 100, -50);
+                const double id = framebullet::Made(c, kParticle, 20 + 7 * k, 100, -50);
                 CInstance* s = bullettest::Find(id);
                 const double turn = Get(s, var::rot_spd), pick = Get(s, var::image_index);
                 const double life = Get(s, var::delta_alarm, 0);
@@ -1033,7 +1033,7 @@ TEST(BulletsGolden, APauseHoldsASparkStillUnturnedUnflickeringAndUnaged) {
 // pieces are left by bullets at a wall, as in the game.
 TEST(BulletsGolden, AWallPieceMakesFourHitSparksThatPlayOnceAndGoWhileItStays) {
     bullettest::BulletRun run;
-    bulletfamily::Lifetimes hits;
+    framebullet::Lifetimes hits;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         hits.Look(
             frame, {kHit}, [](CInstance* h, int32_t) { return V(h, var::image_index); },
@@ -1041,16 +1041,16 @@ TEST(BulletsGolden, AWallPieceMakesFourHitSparksThatPlayOnceAndGoWhileItStays) {
                 run.harness.Report("hit spark from frame " + from + " lived " + std::to_string(lived) + " steps");
             });
         if (frame == 4) {
-            bulletfamily::Made(c, bulletfamily::object::kWall, 152, 142);
-            bulletfamily::ForceDraws({bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom});
-            bulletfamily::g_draws.forced = {2, -2, 1, 0.5, -3, 3, 0, 0.75, 4, -4, 1, 0.625, -5, 5, 0, 0.3125};
+            framebullet::Made(c, framebullet::object::kWall, 152, 142);
+            framebullet::ForceDraws({framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kIrandom});
+            framebullet::g_draws.forced = {2, -2, 1, 0.5, -3, 3, 0, 0.75, 4, -4, 1, 0.625, -5, 5, 0, 0.3125};
         }
-        if (frame == 30) bulletfamily::g_draws.forced = {0, 0, 0, 0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5};
+        if (frame == 30) framebullet::g_draws.forced = {0, 0, 0, 0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5};
         if (frame == 4 || frame == 30) FireGold(run.PlayerIn(0), 10, 200);
         if (frame == 6) {
-            run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+            run.harness.Report("draws " + framebullet::g_draws.Calls());
             std::string hits =
-                bulletfamily::Live(kHit, "hit", {&var::delta_image_speed, &var::image_xscale, &var::image_yscale});
+                framebullet::Live(kHit, "hit", {&var::delta_image_speed, &var::image_xscale, &var::image_yscale});
             hits.pop_back();
             run.harness.Report(hits);
         }
@@ -1095,7 +1095,7 @@ TEST(BulletsGolden, WithTheEnginesDrawsEveryWallPiecesHitSparksKeepTheirBounds) 
         std::set<double> sizes;
         for (int32_t k = 0; k < kPieces; ++k) {
             const double x = 20 + 20 * (k % 20), y = 60 + 40 * (k / 20), depth = -100 - k;
-            bulletfamily::Made(c, kWallPiece, x, y, depth);
+            framebullet::Made(c, kWallPiece, x, y, depth);
             std::vector<int32_t> made;
             for (int32_t id : gameharness::LiveInstances(kHit))
                 if (before.insert(id).second) made.push_back(id);
@@ -1130,34 +1130,34 @@ TEST(BulletsGolden, WithTheEnginesDrawsEveryWallPiecesHitSparksKeepTheirBounds) 
 TEST(BulletsGolden, ARealPlayersGoldenShotSpendsACoinAndHurtsAnEnemyOnItsLineSixTimesAsHard) {
     constexpr int32_t kPress = 5;
     bullettest::BulletRun run;
-    bulletfamily::Names names;
+    framebullet::Names names;
     double back = 0;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         run.harness.Report("HitEnemy target=" + names(h.target) + " damage=" + N(h.damage) +
                            " knockoff=" + N(h.knockoff) + " fade=" + N(h.fade) + " back along the line " +
-                           bulletfamily::TurnOff(h.dir, back) + " by=" + names(h.by));
+                           framebullet::TurnOff(h.dir, back) + " by=" + names(h.by));
     });
-    bulletfamily::NoteSounds(run, {kGunHit, kGunStop, kCoinHit, kCoinStop}, "sound=");
+    framebullet::NoteSounds(run, {kGunHit, kGunStop, kCoinHit, kCoinStop}, "sound=");
     // Each bullet's damage as the firing code gave it.
-    bulletfamily::Shots shots(run, kGolden, game::event::o_bullet_golden_gun_Step_0, var::bullet_hitpoints);
+    framebullet::Shots shots(run, kGolden, game::event::o_bullet_golden_gun_Step_0, var::bullet_hitpoints);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, 18);
+            framebullet::ArmStanding(p, 18);
             Coins(p, 2);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
             run.harness.Report("bullet fired with damage " + N(shots.given[b->id]) +
                                ", after its first step: " + Gold(b->id) + "; coins " + CoinsOf(p));
-            bulletfamily::EnemyOnItsLine(c, b, names, back, 70, 50);
+            framebullet::EnemyOnItsLine(c, b, names, back, 70, 50);
         }
         if (frame == kPress + 40)
             run.harness.Report("bullets left " + std::to_string(gameharness::LiveInstances(kGolden).size()) +
                                ", wall pieces " + std::to_string(gameharness::LiveInstances(kWallPiece).size()) +
                                "; coins " + CoinsOf(p));
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 40),
               "bullet fired with damage 1, after its first step: coin 1 sprite gold damage 6 visible 1; coins 1\n"

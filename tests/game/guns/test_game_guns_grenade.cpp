@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_grenade {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-namespace object = bulletfamily::object;
-using bulletfamily::Fields;
-using bulletfamily::Made;
+namespace object = framebullet::object;
+using framebullet::Fields;
+using framebullet::Made;
 using bullettest::Find;
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kGrenade = game::object::o_bullet_granade_launcher;
 constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
@@ -71,8 +71,8 @@ inline bool Meets(CInstance* b, double x, double y, double what) {
 // happen, every wall contact's sound (with the puffs made and the leg
 // closed), the stop's fuse sound, the blast's sound (with all the blast made)
 // and every hit the blast's ring deals.
-struct Range : bulletfamily::BulletRun<game::event::o_bullet_granade_launcher_Step_0> {
-    bulletfamily::Names names;
+struct Range : framebullet::BulletRun<game::event::o_bullet_granade_launcher_Step_0> {
+    framebullet::Names names;
     struct Shot {
         double x, y;
         bullettest::Gun gun;
@@ -94,11 +94,11 @@ struct Range : bulletfamily::BulletRun<game::event::o_bullet_granade_launcher_St
             now.swap(shots);
             for (Shot& s : now) {
                 if (s.spin != 0) {
-                    bulletfamily::ForceDraws({bulletfamily::kChoose, bulletfamily::kIrandomRange});
-                    bulletfamily::g_draws.forced = {s.spin < 0 ? -1.0 : 1.0, std::fabs(s.spin)};
+                    framebullet::ForceDraws({framebullet::kChoose, framebullet::kIrandomRange});
+                    framebullet::g_draws.forced = {s.spin < 0 ? -1.0 : 1.0, std::fabs(s.spin)};
                 }
                 const double id = bullettest::Fire(self, kGrenade, s.x, s.y, s.gun);
-                if (s.spin != 0) bulletfamily::UnforceDraws();
+                if (s.spin != 0) framebullet::UnforceDraws();
                 if (s.fired) s.fired(id);
             }
         });
@@ -222,7 +222,7 @@ struct Range : bulletfamily::BulletRun<game::event::o_bullet_granade_launcher_St
     }
     // Everything a case leaves behind goes.
     void Clear(CInstance* c) {
-        bulletfamily::Sweep(c, {kGrenade, kShadow, kEnemy, object::kEnemyStatic, object::kBoss, object::kDoor,
+        framebullet::Sweep(c, {kGrenade, kShadow, kEnemy, object::kEnemyStatic, object::kBoss, object::kDoor,
                                 object::kWall, object::kProp, object::kSmoke, object::kSmokeSmall,
                                 object::kExplosionBig, object::kExplosionRing, object::kExplosionMark, kFire});
     }
@@ -246,15 +246,15 @@ inline std::string Grenade(double id) {
 TEST(BulletsGrenade, ItsCreateHidesItAndAHiddenShadowAndDrawsItsSpinsSignFirst) {
     Range run;
     run.setUp = [&](int32_t, CInstance* c) {
-        bulletfamily::ForceDraws({bulletfamily::kChoose, bulletfamily::kIrandomRange});
-        bulletfamily::g_draws.forced = {-1, 4};
+        framebullet::ForceDraws({framebullet::kChoose, framebullet::kIrandomRange});
+        framebullet::g_draws.forced = {-1, 4};
         const double id = Made(c, kGrenade, 120, 80, 7);
-        const std::string calls = bulletfamily::g_draws.Calls();
-        bulletfamily::UnforceDraws();
+        const std::string calls = framebullet::g_draws.Calls();
+        framebullet::UnforceDraws();
         CInstance* b = Find(id);
         run.harness.Report("draws " + calls);
         // The shot's defaults over two lines, then the grenade's own with the range's start.
-        const std::span<const VariableRefEntry* const> shot(bulletfamily::kShotDefaults);
+        const std::span<const VariableRefEntry* const> shot(framebullet::kShotDefaults);
         run.harness.Report(Fields(b, shot.first(12)));
         run.harness.Report(Fields(b, shot.subspan(12)) + " " +
                            Fields(b, {&var::angle_gap, &var::angle_half, &var::half_dir, &var::distance,
@@ -296,7 +296,7 @@ TEST(BulletsGrenade, ItsCreateHidesItAndAHiddenShadowAndDrawsItsSpinsSignFirst) 
 // carried as it went: whither it breaks and for whom.
 inline std::vector<std::string> Broken(double shooter) {
     std::vector<std::string> lines;
-    for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+    for (const framebullet::PropEnd& e : framebullet::g_props.ends)
         lines.push_back("broken toward " + N(e.dir) + " by " + (e.player == shooter ? "the shooter" : "another"));
     return lines;
 }
@@ -320,7 +320,7 @@ TEST(BulletsGrenade, ItsFirstStepShowsItWithItsShadowInPlaceAndTurnsItOutOfAWall
     std::vector<std::pair<double, double>> at(std::size(cases));
     int32_t fired = -1;
     run.setUp = [&](int32_t, CInstance* c) {
-        bulletfamily::NotePropEnds();
+        framebullet::NotePropEnds();
         for (size_t k = 0; k < std::size(cases); ++k) {
             double ox = 60 + 80 * double(k), oy = 120;
             if (cases[k].block >= 0) {
@@ -401,8 +401,8 @@ TEST(BulletsGrenade, ItBouncesOffWallBlockCentresWithItsEffectsOncePerContactAnd
             fx, fy, Launcher(1, 270, 60),
             [&](double g) {
                 id = g;
-                bulletfamily::ForceDraws({bulletfamily::kIrandomRange});
-                bulletfamily::g_draws.forced = {3, 2, 3, 2};
+                framebullet::ForceDraws({framebullet::kIrandomRange});
+                framebullet::g_draws.forced = {3, 2, 3, 2};
             },
             4);
     };
@@ -443,8 +443,8 @@ TEST(BulletsGrenade, ItBouncesOffWallBlockCentresWithItsEffectsOncePerContactAnd
         if (Get(b, var::start_tick) == 1) {
             run.harness.Report("take_hit as the touches say every step " + YesNo(rule) +
                                ", distance along its legs every step " + YesNo(alongLegs) + ", draws " +
-                               bulletfamily::g_draws.Calls());
-            bulletfamily::UnforceDraws();
+                               framebullet::g_draws.Calls());
+            framebullet::UnforceDraws();
             run.harness.FinishAfterThisFrame();
         }
     };
@@ -659,7 +659,7 @@ TEST(BulletsGrenade, ItStopsAtASpeedOf02WithinTheComparisonEpsilon) {
 // 30 pixels ahead.
 struct Contact {
     const char* name;
-    std::function<void(CInstance* c, bulletfamily::Names& names)> place;
+    std::function<void(CInstance* c, framebullet::Names& names)> place;
 };
 
 // While it moves, a grenade blows up on the nearest enemy or static enemy
@@ -671,43 +671,43 @@ struct Contact {
 // it bounces off a breakable, breaking it toward its flight for its shooter,
 // and off a graveyard statue, whose ghost it lets go against its flight.
 TEST(BulletsGrenade, WhileMovingItBlowsUpOnTheNearestTargetWithLivesOrAHiddenDoorItReveals) {
-    using bulletfamily::Box;
+    using framebullet::Box;
     const Contact cases[] = {
-        {"enemy", [](CInstance* c, auto& n) { n.of[int32_t(bulletfamily::Enemy(c, 130, 150, 5, 0))] = "enemy"; }},
-        {"invincible enemy", [](CInstance* c, auto&) { bulletfamily::Enemy(c, 130, 150, 5, 1); }},
-        {"enemy without lives", [](CInstance* c, auto&) { bulletfamily::Enemy(c, 130, 150, 0, 0); }},
+        {"enemy", [](CInstance* c, auto& n) { n.of[int32_t(framebullet::Enemy(c, 130, 150, 5, 0))] = "enemy"; }},
+        {"invincible enemy", [](CInstance* c, auto&) { framebullet::Enemy(c, 130, 150, 5, 1); }},
+        {"enemy without lives", [](CInstance* c, auto&) { framebullet::Enemy(c, 130, 150, 0, 0); }},
         {"static enemy",
-         [](CInstance* c, auto& n) { n.of[int32_t(bulletfamily::StaticEnemy(c, 130, 150, 5, 0))] = "static"; }},
-        {"invincible static enemy", [](CInstance* c, auto&) { bulletfamily::StaticEnemy(c, 130, 150, 5, 1); }},
-        {"boss", [](CInstance* c, auto& n) { n.of[int32_t(bulletfamily::Boss(c, 124, 142, 10, 1))] = "boss"; }},
+         [](CInstance* c, auto& n) { n.of[int32_t(framebullet::StaticEnemy(c, 130, 150, 5, 0))] = "static"; }},
+        {"invincible static enemy", [](CInstance* c, auto&) { framebullet::StaticEnemy(c, 130, 150, 5, 1); }},
+        {"boss", [](CInstance* c, auto& n) { n.of[int32_t(framebullet::Boss(c, 124, 142, 10, 1))] = "boss"; }},
         {"boss taking no damage now",
-         [](CInstance* c, auto& n) { n.of[int32_t(bulletfamily::Boss(c, 124, 142, 10, 0))] = "boss"; }},
-        {"boss without lives", [](CInstance* c, auto&) { bulletfamily::Boss(c, 124, 142, 0, 1); }},
+         [](CInstance* c, auto& n) { n.of[int32_t(framebullet::Boss(c, 124, 142, 10, 0))] = "boss"; }},
+        {"boss without lives", [](CInstance* c, auto&) { framebullet::Boss(c, 124, 142, 0, 1); }},
         {"a tall box behind a nearer enemy off the line",
          [](CInstance* c, auto& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 130, 166, 5, 0))] = "nearer";
-             n.of[int32_t(bulletfamily::Enemy(c, 132, 120, 5, 0, Box{-6, 6, -40, 40}))] = "tall";
+             n.of[int32_t(framebullet::Enemy(c, 130, 166, 5, 0))] = "nearer";
+             n.of[int32_t(framebullet::Enemy(c, 132, 120, 5, 0, Box{-6, 6, -40, 40}))] = "tall";
          }},
         {"the tall box alone",
          [](CInstance* c, auto& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 132, 120, 5, 0, Box{-6, 6, -40, 40}))] = "tall";
+             n.of[int32_t(framebullet::Enemy(c, 132, 120, 5, 0, Box{-6, 6, -40, 40}))] = "tall";
          }},
-        {"hidden door", [](CInstance* c, auto& n) { n.of[int32_t(bulletfamily::Door(c, 124, 142, 1, 1))] = "door"; }},
-        {"shown door", [](CInstance* c, auto& n) { n.of[int32_t(bulletfamily::Door(c, 124, 142, 1, 0))] = "door"; }},
+        {"hidden door", [](CInstance* c, auto& n) { n.of[int32_t(framebullet::Door(c, 124, 142, 1, 1))] = "door"; }},
+        {"shown door", [](CInstance* c, auto& n) { n.of[int32_t(framebullet::Door(c, 124, 142, 1, 0))] = "door"; }},
         {"door that may not show",
-         [](CInstance* c, auto& n) { n.of[int32_t(bulletfamily::Door(c, 124, 142, 0, 1))] = "door"; }},
+         [](CInstance* c, auto& n) { n.of[int32_t(framebullet::Door(c, 124, 142, 0, 1))] = "door"; }},
         {"breakable", [](CInstance* c, auto&) { Made(c, object::kProp, 124, 142); }},
         {"ghost statue in the graveyard",
          [](CInstance* c, auto&) {
              SetGlobal(var::world_number, 1);
-             bulletfamily::Statue(c, 124, 142, 1, 0);
+             framebullet::Statue(c, 124, 142, 1, 0);
          }},
     };
     constexpr int32_t kFirst = 5, kEach = 24;
     Range run;
     run.shortBlasts = true;
     double id = -1;
-    run.setUp = [&](int32_t, CInstance*) { bulletfamily::NotePropEnds(); };
+    run.setUp = [&](int32_t, CInstance*) { framebullet::NotePropEnds(); };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         const int32_t k = (frame - kFirst) / kEach, at = (frame - kFirst) % kEach;
         if (frame < kFirst || k > int32_t(std::size(cases))) return;
@@ -717,12 +717,12 @@ TEST(BulletsGrenade, WhileMovingItBlowsUpOnTheNearestTargetWithLivesOrAHiddenDoo
             for (int32_t t : gameharness::LiveInstances(object::kStatue))
                 left += ", statue " + Fields(InstanceHash::Find(t), {&var::release_ghost, &var::first_dir});
             for (const std::string& line : Broken(run.PlayerIn(0)->id)) left += ", " + line;
-            bulletfamily::g_props.ends.clear();
+            framebullet::g_props.ends.clear();
             run.harness.Report("  grenade " + Grenade(id) + left);
         }
         if (at != 0 || k == int32_t(std::size(cases))) return;
         run.Clear(c);
-        bulletfamily::Sweep(c, {object::kStatue});
+        framebullet::Sweep(c, {object::kStatue});
         SetGlobal(var::world_number, 0);
         run.names.of.clear();
         run.names.of[run.PlayerIn(0)->id] = "shooter";
@@ -811,12 +811,12 @@ TEST(BulletsGrenade, StoppedItWaitsForItsFuseBesideAnEnemyAndItsStepEndsAtABlast
         if (!placed && m && Get(m, var::first_time) == 0) {
             placed = true;
             // After its first step, before its first move, one has an enemy on it.
-            run.names.of[int32_t(bulletfamily::Enemy(c, 250, 100, 5, 0))] = "enemy on the moving one";
+            run.names.of[int32_t(framebullet::Enemy(c, 250, 100, 5, 0))] = "enemy on the moving one";
             run.harness.Report("an enemy on the moving one");
         }
         if (w && Get(w, var::start_tick) == 1 && !besideStopped) {
             besideStopped = true;
-            run.names.of[int32_t(bulletfamily::Enemy(c, 100, 100, 5, 0))] = "enemy by the stopped one";
+            run.names.of[int32_t(framebullet::Enemy(c, 100, 100, 5, 0))] = "enemy by the stopped one";
             run.harness.Report("an enemy on the stopped one");
         }
         if (placed && !w && !m && after < 0) after = frame;
@@ -892,7 +892,7 @@ TEST(BulletsGrenade, InATournamentAPlayerInTheMoveStateSetsItOffButNeverItsShoot
         run.names.of[shooter->id] = "shooter";
         run.names.of[other->id] = "other";
         run.harness.Report(std::string(w.name) + ":");
-        if (w.enemy) bulletfamily::Enemy(c, 134, 150, 5, 0);
+        if (w.enemy) framebullet::Enemy(c, 134, 150, 5, 0);
         run.FireNext(
             100, 150, Launcher(2, 0, 300), [&](double g) { id = g; }, 3);
     };
@@ -1058,7 +1058,7 @@ inline std::string RealShot(bool enemy) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kLauncher);
+            framebullet::ArmStanding(p, kLauncher);
             run.names.of[p->id] = "the player";
         }
         const std::vector<int32_t> grenades = gameharness::LiveInstances(kGrenade);
@@ -1071,8 +1071,8 @@ inline std::string RealShot(bool enemy) {
                 Fields(b, {&var::bullet_speed, &var::bullet_distance, &var::bullet_spread, &var::bullet_hitpoints,
                            &var::player_hit_knockoff, &var::player_hit_knockoff_fade, &var::bullet_environment_sound}));
             if (enemy) {
-                std::tie(ex, ey) = bulletfamily::Ahead(b, 60);
-                run.names.of[int32_t(bulletfamily::Enemy(c, ex, ey, 5, 0))] = "the enemy";
+                std::tie(ex, ey) = framebullet::Ahead(b, 60);
+                run.names.of[int32_t(framebullet::Enemy(c, ex, ey, 5, 0))] = "the enemy";
             }
         }
         if (b && Get(b, var::start_tick) == 1 && !stopped && (stopped = true))
@@ -1084,7 +1084,7 @@ inline std::string RealShot(bool enemy) {
                                std::to_string(gameharness::LiveInstances(kShadow).size()));
         }
         if (gone >= 0 && frame == gone + 3) run.harness.FinishAfterThisFrame();  // the ring has had its steps
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     return run.Run(200);
 }

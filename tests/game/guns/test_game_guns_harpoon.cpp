@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_harpoon {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kHarpoon = game::object::o_bullet_harpoon;
 constexpr int32_t kHitGround = game::object::o_bullet_harpoon_hit_ground;
@@ -28,8 +28,8 @@ constexpr double kHarpoonGun = 28;
 // make_colour_rgb(165, 124, 80), red in the low byte.
 const std::string kBrown = N(165 + 124 * 256 + 80 * 65536);
 
-using HarpoonRun = bulletfamily::BulletRun<game::event::o_bullet_harpoon_Step_0>;
-using bulletfamily::g_draws;
+using HarpoonRun = framebullet::BulletRun<game::event::o_bullet_harpoon_Step_0>;
+using framebullet::g_draws;
 
 using gametest::Rad;
 
@@ -49,26 +49,26 @@ const bullettest::Gun kGun = {.knockoff = 3,
                               .sound = kHitSound,
                               .environmentSound = kWallSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 inline std::string Harpoon(double id) {
-    return bullettest::Find(id) ? bulletfamily::Stands(id) + " dir " + V(id, var::bullet_dir) : "gone";
+    return bullettest::Find(id) ? framebullet::Stands(id) + " dir " + V(id, var::bullet_dir) : "gone";
 }
 
 // From here on every creation of a harpoon is noted and told as it happens.
 inline void NoteMade(bullettest::BulletRun& run) {
-    bulletfamily::NoteCreations(run, kHarpoon, {{kHitWall, "wall effect"}, {kHitGround, "ground effect"}});
+    framebullet::NoteCreations(run, kHarpoon, {{kHitWall, "wall effect"}, {kHitGround, "ground effect"}});
 }
 // What the harpoons set on the effects they made; then the list starts again.
 inline std::string Left() {
     std::string text;
-    for (const bulletfamily::Creation& m : bulletfamily::g_creations.made) {
+    for (const framebullet::Creation& m : framebullet::g_creations.made) {
         CInstance* i = bullettest::Find(m.id);
-        text += bulletfamily::g_creations.What(m.object) +
+        text += framebullet::g_creations.What(m.object) +
                 (i ? " speed " + V(i, var::delta_image_speed) + " angle " + V(i, var::image_angle) : " gone") + "\n";
     }
-    bulletfamily::g_creations.made.clear();
+    framebullet::g_creations.made.clear();
     return text;
 }
 
@@ -81,18 +81,18 @@ inline std::string Left() {
 // none of the frame's hit flag or bounce fields, and its animation speed
 // stays the 0 its parent gives it.
 TEST(BulletsHarpoon, ANewHarpoonIsHiddenAtDepthMinus500WithBothRopeEndsWhereItIsMadeAndASideForEachPoint) {
-    const bulletfamily::FieldList fields =
-        bulletfamily::ShotDefaultsThen({&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible,
+    const framebullet::FieldList fields =
+        framebullet::ShotDefaultsThen({&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible,
                                         &var::harp_x, &var::harp_y, &var::harp_end_x, &var::harp_end_y, &var::depth,
                                         &var::hit_once, &var::dist_bounce, &var::take_hit, &var::delta_image_speed});
     const double sides[] = {1, -1, -1, 1, 1, -1, 1, -1, -1, 1};
     HarpoonRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::ForceDraws({bulletfamily::kChoose});
+        framebullet::ForceDraws({framebullet::kChoose});
         g_draws.forced.assign(std::begin(sides), std::end(sides));
         CInstance* b = bullettest::Find(Made(c, kHarpoon, 123, 45, 7));
-        run.harness.Report(bulletfamily::Fields(b, fields));
+        run.harness.Report(framebullet::Fields(b, fields));
         std::string rows;
         for (int32_t i = 0; i < 10; ++i)
             rows += " [" + V(b, var::harp_line, script::Element(i, 0)) + " " +
@@ -100,7 +100,7 @@ TEST(BulletsHarpoon, ANewHarpoonIsHiddenAtDepthMinus500WithBothRopeEndsWhereItIs
                     "]";
         run.harness.Report("harp_line" + rows);
         run.harness.Report("draws " + g_draws.Calls());
-        bulletfamily::UnforceDraws();
+        framebullet::UnforceDraws();
         Sweep(c, {kHarpoon});
     };
     std::string points;
@@ -145,7 +145,7 @@ TEST(BulletsHarpoon, TheFirstStepOnlyArmsTheHarpoonWhereItIsAndItsLaunchPointSta
             CInstance* b = bullettest::Find(id);
             run.harness.Report(std::to_string(frame - 4) + ": angle " + V(b, var::image_angle) + " visible " +
                                V(b, var::visible) + " first " + V(b, var::first_time) + " moved " +
-                               bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth) + " start " +
+                               framebullet::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth) + " start " +
                                V(b, var::dist_start_x) + " " + V(b, var::dist_start_y));
         }
         if (frame == 6) Sweep(c, {kHarpoon});
@@ -157,7 +157,7 @@ TEST(BulletsHarpoon, TheFirstStepOnlyArmsTheHarpoonWhereItIsAndItsLaunchPointSta
         expected += "1: angle " + N(dir + 180) + " visible 1 first 0 moved 0.000 0.000 depth -500 start 100 100\n";
     for (double dir : dirs)
         expected += "2: angle " + N(dir + 180) + " visible 1 first 0 moved " +
-                    bulletfamily::MovedAlong(dir, kSpeed, 2) + " depth -500 start 100 100\n";
+                    framebullet::MovedAlong(dir, kSpeed, 2) + " depth -500 start 100 100\n";
     EXPECT_EQ(run.Run(7), expected);
 }
 
@@ -166,7 +166,7 @@ TEST(BulletsHarpoon, TheFirstStepOnlyArmsTheHarpoonWhereItIsAndItsLaunchPointSta
 // second it meets what it stands in (speed 0: one part of 0), an enemy with
 // the direction from its launch point to the enemy (the same point: 0).
 TEST(BulletsHarpoon, AHarpoonMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string env = "sound=506 priority=12 loop=0 pitch=-1\n";
     const std::string hit = "sound=505 priority=12 loop=0 pitch=-1\n";
     const std::string wall = "made wall effect ahead 4.000 0.000 depth -500.000\n" + env;
@@ -212,7 +212,7 @@ TEST(BulletsHarpoon, AHarpoonMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepA
 // rest, 0 after a multiple of 2) and after every part runs the target test,
 // then the wall test, then the range end, in that order.
 TEST(BulletsHarpoon, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsThenWallsThenRange) {
-    const bulletfamily::PartsCase cases[] = {
+    const framebullet::PartsCase cases[] = {
         {1, 1, {101}},           {2, 1, {102}},
         {4, 1, {102, 104, 104}}, {4, 2, {102, 104, 106, 108, 108}},
         {3, 0.5, {101.5}},       {5.5, 1, {102, 104, 105.5}},
@@ -221,23 +221,23 @@ TEST(BulletsHarpoon, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsThenWall
     HarpoonRun run;
     std::string ran;  // what the harpoon's Step ran, taken before its rope's End Step
     run.harness.WatchEvent(game::event::o_bullet_harpoon_Step_0,
-                           [](CInstance*, CInstance*) { bulletfamily::g_parts.ran.clear(); });
+                           [](CInstance*, CInstance*) { framebullet::g_parts.ran.clear(); });
     run.harness.WatchEvent(game::event::o_bullet_harpoon_Step_2,
-                           [&](CInstance*, CInstance*) { ran = bulletfamily::g_parts.ran; });
-    bulletfamily::PartsTable<> table{cases, {kHarpoon}};
+                           [&](CInstance*, CInstance*) { ran = framebullet::g_parts.ran; });
+    framebullet::PartsTable<> table{cases, {kHarpoon}};
     table.ran = [&] { return ran; };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::NotePartTests(kHarpoon);
+        if (frame == 4) framebullet::NotePartTests(kHarpoon);
         table.Step(
             run, frame, c,
-            [&](const bulletfamily::PartsCase& k) {
+            [&](const framebullet::PartsCase& k) {
                 return bullettest::Fire(run.PlayerIn(0), kHarpoon, 100, 100, Shot(k.speed, 1000));
             },
             Harpoon);
     };
     EXPECT_EQ(run.Run(table.Frames()), table.Text(
-                                           "", [](const bulletfamily::PartsCase&, double) { return "twr"; },
-                                           [](const bulletfamily::PartsCase&, double x) {
+                                           "", [](const framebullet::PartsCase&, double) { return "twr"; },
+                                           [](const framebullet::PartsCase&, double x) {
                                                return "at " + N(x) + " 100 depth -500 visible 1 dir 0";
                                            }));
 }
@@ -248,7 +248,7 @@ TEST(BulletsHarpoon, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsThenWall
 struct Scene {
     std::string name;
     double speed, range, dir;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -272,7 +272,7 @@ TEST(BulletsHarpoon, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsE
         "after one step at 154 150 distance 4\nmade ground effect ahead 4.000 0.000 depth "
         "-500.000\n" +
         env + "[irandom 359]\nharpoon gone\nground effect speed 0.3 angle 123\n";
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string deflected =
         "made wall effect ahead 4.000 0.000 depth -998.000\n" + env + "harpoon gone\nwall effect speed 0.3 angle 180\n";
     const std::string groundAhead = "made ground effect ahead 4.000 0.000 depth -500.000\n" + env +
@@ -357,7 +357,7 @@ struct PullCase {
     const char* name;
     double dir;             // the harpoon's flight from (150, 150)
     double enemyX, enemyY;  // where the enemy stands
-    bulletfamily::Box box;
+    framebullet::Box box;
 };
 
 // A hit hands the hit rule the direction from the harpoon's launch point to
@@ -376,7 +376,7 @@ TEST(BulletsHarpoon, AHitPointsFromTheLaunchPointToTheEnemySoItsKnockBackPullsIt
     Names names;
     double hitX = 0, hitY = 0;
     std::string hitDir;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         CInstance* e = bullettest::Find(h.target);
         hitX = Get(e, var::x);
         hitY = Get(e, var::y);
@@ -387,14 +387,14 @@ TEST(BulletsHarpoon, AHitPointsFromTheLaunchPointToTheEnemySoItsKnockBackPullsIt
     double id = -1, enemy = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const PullCase* k = bulletfamily::CaseAt(frame, cases, phase, 8);
+        const PullCase* k = framebullet::CaseAt(frame, cases, phase, 8);
         if (!k) return;
         CInstance* p = run.PlayerIn(0);
         if (phase == 0) {
             run.harness.Report(std::string(k->name) + ":");
             names.of.clear();
             names.of[p->id] = "the shooter";
-            enemy = bulletfamily::Enemy(c, k->enemyX, k->enemyY, 5, 0, k->box);
+            enemy = framebullet::Enemy(c, k->enemyX, k->enemyY, 5, 0, k->box);
             names.of[int32_t(enemy)] = "the enemy";
             id = bullettest::Fire(p, kHarpoon, 150, 150, Shot(10, 200, k->dir));
         } else if (phase == 7) {
@@ -432,25 +432,25 @@ TEST(BulletsHarpoon, AHitPointsFromTheLaunchPointToTheEnemySoItsKnockBackPullsIt
 // not tested. A harpoon that hurts nobody ends past its range as ever.
 TEST(BulletsHarpoon, ATournamentHarpoonHurtsOnlyAMovingVulnerableOtherPlayerFromItsLaunchPointToThem) {
     // Every harpoon is fired with damage 2.5.
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving", 158, 150, 289, 0, 2.5, false, false, false, 2.5},
         {"a player above the line", 158, 146, 289, 0, 2.5, false, false, false, 2.5},
         {"a player below the line", 158, 154, 289, 0, 2.5, false, false, false, 2.5},
     });
     HarpoonRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run);
-            bulletfamily::ForceDrawsOf({kHarpoon}, {bulletfamily::kIrandom});
+            framebullet::ForceDrawsOf({kHarpoon}, {framebullet::kIrandom});
         }
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
-                if (d.bossOnTheLine) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 3, 1))] = "boss";
+            [&](const framebullet::DuelCase& d) {
+                if (d.bossOnTheLine) names.of[int32_t(framebullet::Boss(c, 152, 142, 3, 1))] = "boss";
                 g_draws.forced = {7};
                 bullettest::Gun g = Shot(10, 9);
                 g.hitpoints = 2.5;
@@ -459,15 +459,15 @@ TEST(BulletsHarpoon, ATournamentHarpoonHurtsOnlyAMovingVulnerableOtherPlayerFrom
             [&] { return "harpoon " + Harpoon(id) + "\n" + Left() + "-"; }, {kHarpoon, kHitWall, kHitGround});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(
+              framebullet::DuelText(
                   cases,
-                  [](const bulletfamily::DuelCase& d) {
+                  [](const framebullet::DuelCase& d) {
                       return "sound=505 priority=12 loop=0 pitch=-1\n" +
-                             bulletfamily::HitPlayerLine(d, 3, N(Direction(150, 150, d.targetX, d.targetY))) +
+                             framebullet::HitPlayerLine(d, 3, N(Direction(150, 150, d.targetX, d.targetY))) +
                              "harpoon gone\n-\n";
                   },
                   // Past its range of 9 at 160, its tip at 164.
-                  [](const bulletfamily::DuelCase&) {
+                  [](const framebullet::DuelCase&) {
                       return "made ground effect ahead 4.000 0.000 depth -500.000\nsound=506 priority=12 loop=0 "
                              "pitch=-1\nharpoon gone\nground effect speed 0.3 angle 7\n-\n";
                   }));
@@ -486,14 +486,14 @@ TEST(BulletsHarpoon, UnforcedEachGroundEffectTakesItsOwnWholeAngleFrom0To359) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             NoteMade(run);
-            bulletfamily::g_creations.tell = nullptr;
+            framebullet::g_creations.tell = nullptr;
             for (int32_t k = 0; k < kHarpoons; ++k) bullettest::Fire(p, kHarpoon, 150, 150, Shot(4, 1));
         }
         if (frame != 7) return;
         std::map<int32_t, int32_t> made;  // harpoon -> effects
         std::set<double> angles;
         int32_t outside = 0, fractional = 0, grounds = 0;
-        for (const bulletfamily::Creation& m : bulletfamily::g_creations.made) {
+        for (const framebullet::Creation& m : framebullet::g_creations.made) {
             ++made[m.by];
             if (m.object != kHitGround) continue;
             ++grounds;
@@ -523,19 +523,19 @@ TEST(BulletsHarpoon, UnforcedEachGroundEffectTakesItsOwnWholeAngleFrom0To359) {
 // first step after it.
 TEST(BulletsHarpoon, APausedHarpoonStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) {
     HarpoonRun run;
-    EXPECT_EQ(bulletfamily::PausedOnce(run, kHarpoon,
+    EXPECT_EQ(framebullet::PausedOnce(run, kHarpoon,
                                        [&](double x, double y) {
                                            return bullettest::Fire(run.PlayerIn(0), kHarpoon, x, y,
                                                                    Shot(2, 1000, 270));  // down the screen
                                        }),
-              bulletfamily::PausedOnceText([](double) { return -500.0; }, -500));
+              framebullet::PausedOnceText([](double) { return -500.0; }, -500));
 }
 
 // A harpoon flies bullet_speed x dtr a step: at dtr 2 twice as far as at
 // dtr 1, and at neither does it move in its first step.
 TEST(BulletsHarpoon, AHarpoonFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
     HarpoonRun run;
-    EXPECT_EQ(bulletfamily::FlownAtTwoDtrs(
+    EXPECT_EQ(framebullet::FlownAtTwoDtrs(
                   run, {kHarpoon},
                   [&](CInstance*) { return bullettest::Fire(run.PlayerIn(0), kHarpoon, 100, 100, Shot(4.5, 1000)); },
                   [](double) { return std::string(); }),
@@ -660,9 +660,9 @@ TEST(BulletsHarpoon, TheRopeRunsTenPointsFromBehindTheHarpoonToTheGunAndIsDrawnA
     });
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDrawsOf({kHarpoon}, {bulletfamily::kChoose});
+        if (frame == 4) framebullet::ForceDrawsOf({kHarpoon}, {framebullet::kChoose});
         int32_t phase = 0;
-        const RopeCase* k = bulletfamily::CaseAt(frame, cases, phase, 2);
+        const RopeCase* k = framebullet::CaseAt(frame, cases, phase, 2);
         if (!k) return;
         if (phase == 0) {
             posed = k;
@@ -794,13 +794,13 @@ TEST(BulletsHarpoon, ARealPlayersHarpoonFliesWithItsRopeDrawnHurtsAnEnemyOnItsLi
     HarpoonRun run;
     Names names;
     double aim = 0;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
-                           " " + N(h.fade) + " off the aim " + bulletfamily::TurnOff(h.dir, aim) + " by " +
+                           " " + N(h.fade) + " off the aim " + framebullet::TurnOff(h.dir, aim) + " by " +
                            names(h.by));
     });
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
-    bulletfamily::Shots shots(run, kHarpoon, game::event::o_bullet_harpoon_Step_0);
+    framebullet::NoteSounds(run, {kHitSound, kWallSound});
+    framebullet::Shots shots(run, kHarpoon, game::event::o_bullet_harpoon_Step_0);
     int32_t effects = 0;
     for (int32_t row :
          {game::event::o_bullet_harpoon_hit_wall_Create_0, game::event::o_bullet_harpoon_hit_ground_Create_0})
@@ -811,7 +811,7 @@ TEST(BulletsHarpoon, ARealPlayersHarpoonFliesWithItsRopeDrawnHurtsAnEnemyOnItsLi
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kHarpoonGun);
+            framebullet::ArmStanding(p, kHarpoonGun);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
@@ -820,7 +820,7 @@ TEST(BulletsHarpoon, ARealPlayersHarpoonFliesWithItsRopeDrawnHurtsAnEnemyOnItsLi
             run.harness.Report("harpoon armed: depth " + V(b, var::depth) + ", range " + V(b, var::bullet_distance) +
                                ", speed " + V(b, var::bullet_speed) + ", sounds " + V(b, var::bullet_sound) + " " +
                                V(b, var::bullet_environment_sound));
-            names.of[int32_t(bulletfamily::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
+            names.of[int32_t(framebullet::EnemyAhead(c, b, 40, 5, {-1, 1, -1, 1}))] = "the enemy";
         }
         // The rope the harpoon drew in the frame before, against where its
         // ends are and where the gun and the aim were.
@@ -852,7 +852,7 @@ TEST(BulletsHarpoon, ARealPlayersHarpoonFliesWithItsRopeDrawnHurtsAnEnemyOnItsLi
                 "rope drawn right in " + std::string(flown > 5 && drawnRight == flown ? "every" : "not every") +
                 " frame of the flight; harpoons left " + std::to_string(gameharness::LiveInstances(kHarpoon).size()) +
                 ", effects " + std::to_string(effects));
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 41),
               "harpoon armed: depth -500, range 130, speed 4.5, sounds 505 506\n"

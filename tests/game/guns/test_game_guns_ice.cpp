@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_ice {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kIce = game::object::o_bullet_ice_gun;
 constexpr int32_t kMote = game::object::o_bullet_ice_gun_particle;
@@ -33,8 +33,8 @@ constexpr double kIceGun = 15;
 constexpr double kDiscMask = game::sprite::spr_1358;  // an 8 x 8 round bullet picture with an exact mask
 
 using IceRun =
-    bulletfamily::BulletRun<game::event::o_bullet_ice_gun_Step_0, game::event::o_bullet_ice_gun_particle_Step_0>;
-using bulletfamily::g_draws;
+    framebullet::BulletRun<game::event::o_bullet_ice_gun_Step_0, game::event::o_bullet_ice_gun_particle_Step_0>;
+using framebullet::g_draws;
 
 using gametest::Rad;
 
@@ -46,22 +46,22 @@ const bullettest::Gun kGun = {.knockoff = 2,
                               .sound = kHitSound,
                               .environmentSound = kWallSound};
 inline bullettest::Gun Ice(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
-inline std::string Shot(double id) { return bulletfamily::Stands(id); }
+inline std::string Shot(double id) { return framebullet::Stands(id); }
 
 // From here on every creation by a shot is noted; with `tell`, a made line
 // is reported as it happens.
 inline void NoteMade(bullettest::BulletRun& run, bool tell = true) {
-    bulletfamily::NoteCreations(run, kIce, {{kIcePart, "ice part"}, {kSmoke, "smoke"}, {kMote, "mote"}}, tell);
+    framebullet::NoteCreations(run, kIce, {{kIcePart, "ice part"}, {kSmoke, "smoke"}, {kMote, "mote"}}, tell);
 }
 
 // What the shots set on the puffs and motes they made (a splinter's made
 // line tells all its creator gave it); then the list starts again.
 inline std::string Left() {
     std::string text;
-    for (const bulletfamily::Creation& m : bulletfamily::g_creations.made) {
+    for (const framebullet::Creation& m : framebullet::g_creations.made) {
         CInstance* i = bullettest::Find(m.id);
         if (m.object == kSmoke)
             text += "smoke" + (i ? " sprite " + V(i, var::sprite_index) + " speed " + V(i, var::smoke_spd) : " gone");
@@ -71,7 +71,7 @@ inline std::string Left() {
             continue;
         text += "\n";
     }
-    bulletfamily::g_creations.made.clear();
+    framebullet::g_creations.made.clear();
     return text;
 }
 
@@ -104,7 +104,7 @@ inline void WatchFreezeAtHits(bullettest::BulletRun& run) {
 // moment (3 seconds of it) and keeps it, and waits for its first mote until
 // it is more than 5 pixels from where it was made.
 TEST(BulletsIce, ANewShotHasTheFrameDefaultsItsFreezeFromTheGameSpeedAndItsFirstMotePoint) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible, &var::freeze_add, &var::dist_step,
          &var::last_dist_x, &var::last_dist_y, &var::hit_once});
     IceRun run;
@@ -116,7 +116,7 @@ TEST(BulletsIce, ANewShotHasTheFrameDefaultsItsFreezeFromTheGameSpeedAndItsFirst
             SetGlobal(var::qf_speed, 30);
             slow = Made(c, kIce, -7.5, 260.25);
             SetGlobal(var::qf_speed, speed);
-            for (double id : {normal, slow}) run.harness.Report(bulletfamily::Fields(bullettest::Find(id), fields));
+            for (double id : {normal, slow}) run.harness.Report(framebullet::Fields(bullettest::Find(id), fields));
         }
         if (frame == 7) {
             run.harness.Report("later: freeze_add " + V(normal, var::freeze_add) + " and " + V(slow, var::freeze_add));
@@ -149,8 +149,8 @@ TEST(BulletsIce, TheFirstStepTakesTheStartAgainTurnsThePictureShowsItAndMovesNot
     constexpr double kSpeed = 3;
     IceRun run;
     // The firing code may move a shot after its Create: the start follows.
-    bulletfamily::FirstSteps steps;
-    steps.after = [](int32_t) { return "motes " + std::to_string(bulletfamily::g_creations.made.size()); };
+    framebullet::FirstSteps steps;
+    steps.after = [](int32_t) { return "motes " + std::to_string(framebullet::g_creations.made.size()); };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) NoteMade(run, false);
         steps.Step(
@@ -159,7 +159,7 @@ TEST(BulletsIce, TheFirstStepTakesTheStartAgainTurnsThePictureShowsItAndMovesNot
             [](CInstance* b) {
                 return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " visible " +
                        V(b, var::visible) + " first " + V(b, var::first_time) + " start " + V(b, var::dist_start_x) +
-                       " " + V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) + " depth " +
+                       " " + V(b, var::dist_start_y) + " moved " + framebullet::MovedFrom(b, 120, 200) + " depth " +
                        V(b, var::depth) + " mote point " + Moved(Get(b, var::last_dist_x) - 120) + " " +
                        Moved(Get(b, var::last_dist_y) - 200);
             });
@@ -173,7 +173,7 @@ TEST(BulletsIce, TheFirstStepTakesTheStartAgainTurnsThePictureShowsItAndMovesNot
         // The parts 2 and 1; the mote point is where the first one ended.
         const double c = std::cos(Rad(dir)), s = std::sin(Rad(dir));
         expected += "2: dir " + N(dir) + " angle " + N(dir + 180) + " visible 1 first 0 start 120 200 moved " +
-                    bulletfamily::MovedAlong(dir, kSpeed, 2) + " depth -204 mote point " + Moved(2 * c) + " " +
+                    framebullet::MovedAlong(dir, kSpeed, 2) + " depth -204 mote point " + Moved(2 * c) + " " +
                     Moved(-2 * s) + "\n";
     }
     expected += "motes 4\n";
@@ -189,10 +189,10 @@ TEST(BulletsIce, TheFirstStepTakesTheStartAgainTurnsThePictureShowsItAndMovesNot
 inline BuiltinRoutine g_rangeTest = nullptr;
 inline void NotedMoteTest(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     auto arg = [args](int k) { return ScriptValue_ToReal(args[k]); };
-    if (bulletfamily::ByTheBullet(self) && argc == 4 && arg(0) == Get(self, var::x) && arg(1) == Get(self, var::y) &&
+    if (framebullet::ByTheBullet(self) && argc == 4 && arg(0) == Get(self, var::x) && arg(1) == Get(self, var::y) &&
         arg(2) == Get(self, var::last_dist_x) && arg(3) == Get(self, var::last_dist_y)) {
-        bulletfamily::g_parts.ran += "m";
-        bulletfamily::g_parts.distance(result, self, other, argc, args);
+        framebullet::g_parts.ran += "m";
+        framebullet::g_parts.distance(result, self, other, argc, args);
         return;
     }
     g_rangeTest(result, self, other, argc, args);
@@ -219,13 +219,13 @@ TEST(BulletsIce, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsWallsRangeTh
         {3, 0.5, {101.5}, 0},
     };
     IceRun run;
-    bulletfamily::PartsTable<PartsCase> table{cases, {kIce, kMote}};
+    framebullet::PartsTable<PartsCase> table{cases, {kIce, kMote}};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::NotePartTests(kIce);
+            framebullet::NotePartTests(kIce);
             controllerstep::Replace("point_distance", NotedMoteTest, &g_rangeTest);
             NoteMade(run, false);
-            bulletfamily::g_creations.tell = [](const std::string&) { bulletfamily::g_parts.ran += " +mote"; };
+            framebullet::g_creations.tell = [](const std::string&) { framebullet::g_parts.ran += " +mote"; };
         }
         table.Step(
             run, frame, c,
@@ -248,7 +248,7 @@ TEST(BulletsIce, AStepFliesInPartsOfAtMostTwoAndEachPartTestsTargetsWallsRangeTh
 // in its first step; it meets them in its second, where it stands (speed 0:
 // one part of 0), and bursts there.
 TEST(BulletsIce, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndBurstsOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string hit = "sound=490 priority=12 loop=0 pitch=-1\n";
     const std::string burst = Splinters("3.000 0.000", "-154.000");
     const std::vector<Scene> cases = {
@@ -295,7 +295,7 @@ struct Scene {
     std::string name;
     double dir, range;
     std::vector<double> draws;  // the puffs' count, then each one's sprite and speed
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -320,7 +320,7 @@ TEST(BulletsIce, EachPartTestsTargetsThenWallsThenRangeAndEveryEndBurstsIntoIce)
     const std::string stillAt154 = "after one step at 154 150 distance 4\n";
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    using namespace bulletfamily;
+    using namespace framebullet;
     auto freezeOf = [](double id) { return ShowOf(id, var::freeze_time); };
     // An enemy that cannot be hurt now on the line, a wall just past it.
     auto enemyBeforeWall = [freezeOf](double lives, double invincible) {
@@ -440,7 +440,7 @@ TEST(BulletsIce, AnEnemysHitBoxMustMeetTheShotsExactMaskNotJustItsBoundingBox) {
     struct PreciseCase {
         const char* name;
         bool statics;
-        bulletfamily::Box box;  // around a target at (160, 160)
+        framebullet::Box box;  // around a target at (160, 160)
         bool hit;
     };
     const PreciseCase cases[] = {
@@ -451,7 +451,7 @@ TEST(BulletsIce, AnEnemysHitBoxMustMeetTheShotsExactMaskNotJustItsBoundingBox) {
     };
     IceRun run;
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound});
+    framebullet::WatchHits(run, names, {kHitSound});
     double id = -1, target = -1;
     const int32_t total = int32_t(std::size(cases));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -463,8 +463,8 @@ TEST(BulletsIce, AnEnemysHitBoxMustMeetTheShotsExactMaskNotJustItsBoundingBox) {
             names.of.clear();
             names.of[p->id] = "shooter";
             run.harness.Report(std::string(pc.name) + ":");
-            target = pc.statics ? bulletfamily::StaticEnemy(c, 160, 160, 3, 0, pc.box)
-                                : bulletfamily::Enemy(c, 160, 160, 5, 0, pc.box);
+            target = pc.statics ? framebullet::StaticEnemy(c, 160, 160, 3, 0, pc.box)
+                                : framebullet::Enemy(c, 160, 160, 5, 0, pc.box);
             names.of[int32_t(target)] = "target";
             id = bullettest::Fire(p, kIce, 150, 150, Ice(0, 200));
             Set(bullettest::Find(id), var::mask_index, kDiscMask);
@@ -550,7 +550,7 @@ TEST(BulletsIce, TheFreezeIsWrittenBeforeTheHitRuleOnEnemiesThatTakeDamageAndOnE
             // Made after the shot, the target steps after it: the shot's
             // second step, which hits, comes before the target counts its
             // freeze down.
-            target = fc.statics ? bulletfamily::StaticEnemy(c, 156, 150, 3, 0) : bulletfamily::Enemy(c, 156, 150, 5, 0);
+            target = fc.statics ? framebullet::StaticEnemy(c, 156, 150, 3, 0) : framebullet::Enemy(c, 156, 150, 5, 0);
             CInstance* t = bullettest::Find(target);
             if (!std::isnan(fc.canTakeDamage)) Set(t, var::can_take_damage, fc.canTakeDamage);
         } else if (phase == 1) {
@@ -571,7 +571,7 @@ TEST(BulletsIce, TheFreezeIsWrittenBeforeTheHitRuleOnEnemiesThatTakeDamageAndOnE
 // while the block melts through its frames; when the freeze has run out the
 // block breaks into ice smoke and is forgotten. The shot is long gone.
 TEST(BulletsIce, AnEnemyHitStaysFrozenByItsOwnIceBlockAndCountdownUntilTheBlockBreaks) {
-    bulletfamily::BulletRun<game::event::o_bullet_ice_gun_Step_0, game::event::o_Enemy_Step_0> run;
+    framebullet::BulletRun<game::event::o_bullet_ice_gun_Step_0, game::event::o_Enemy_Step_0> run;
     double enemy = -1, shot = -1;
     int32_t now = -1, hitAt = -1, brokeAt = -1;
     size_t smokesBefore = 0;
@@ -591,7 +591,7 @@ TEST(BulletsIce, AnEnemyHitStaysFrozenByItsOwnIceBlockAndCountdownUntilTheBlockB
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         now = frame;
         if (frame == 4) {
-            enemy = bulletfamily::Enemy(c, 156, 150, 5, 0);
+            enemy = framebullet::Enemy(c, 156, 150, 5, 0);
             bullettest::Gun g = Ice(4, 200);
             g.knockoff = 0;  // the enemy stays where the block is put
             shot = bullettest::Fire(run.PlayerIn(0), kIce, 150, 150, g);
@@ -644,26 +644,26 @@ TEST(BulletsIce, AnEnemyHitStaysFrozenByItsOwnIceBlockAndCountdownUntilTheBlockB
 // passes enemies, which it does not freeze either; a shot that hurts nobody
 // ends past its range with smoke.
 TEST(BulletsIce, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreezesNobody) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases(
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases(
         {
             {"a player moving", 158, 150, 289, 0, 1, false, false, false, 1},
             {"a player above the line, damage 0.35", 158, 146, 289, 0, 0.35, false, false, false, 0.35},
         },
         false);
     IceRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run, false);
-            bulletfamily::ForceDrawsOf(
-                {kIce}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kChoose});
+            framebullet::ForceDrawsOf(
+                {kIce}, {framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kChoose});
         }
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
+            [&](const framebullet::DuelCase& d) {
                 Set(duel.Target(), var::freeze_time, 0);
                 bullettest::Gun g = Ice(10, 9);
                 g.hitpoints = d.hitpoints;
@@ -673,9 +673,9 @@ TEST(BulletsIce, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreezesN
             },
             [&] {
                 std::map<std::string, int32_t> made;
-                for (const bulletfamily::Creation& m : bulletfamily::g_creations.made)
-                    ++made[bulletfamily::g_creations.What(m.object)];
-                bulletfamily::g_creations.made.clear();
+                for (const framebullet::Creation& m : framebullet::g_creations.made)
+                    ++made[framebullet::g_creations.What(m.object)];
+                framebullet::g_creations.made.clear();
                 std::string text = "shot " + Shot(id) + "; made";
                 for (auto [what, n] : made) text += " " + std::to_string(n) + " " + what;
                 text += "; the target's freeze_time " + V(duel.Target(), var::freeze_time);
@@ -686,13 +686,13 @@ TEST(BulletsIce, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerAndFreezesN
             {kIce, kIcePart, kSmoke, kMote});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(
+              framebullet::DuelText(
                   cases,
-                  [](const bulletfamily::DuelCase& d) {
-                      return "sound=490 priority=12 loop=0 pitch=-1\n" + bulletfamily::HitPlayerLine(d, 2) +
+                  [](const framebullet::DuelCase& d) {
+                      return "sound=490 priority=12 loop=0 pitch=-1\n" + framebullet::HitPlayerLine(d, 2) +
                              "shot gone; made 4 ice part; the target's freeze_time 0\n";
                   },
-                  [](const bulletfamily::DuelCase& d) {
+                  [](const framebullet::DuelCase& d) {
                       return "sound=491 priority=12 loop=0 pitch=-1\nshot gone; made 4 ice part 1 mote 2 smoke; the "
                              "target's freeze_time 0" +
                              std::string(d.enemyOnTheLine ? ", the enemy's 0" : "") + "\n";
@@ -742,7 +742,7 @@ TEST(BulletsIce, ForcedMotesComePastFiveThenPastEachDrawnGapFourPixelsBehindTurn
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run, false);
-            bulletfamily::ForceDrawsOf({kIce}, {bulletfamily::kIrandomRange});
+            framebullet::ForceDrawsOf({kIce}, {framebullet::kIrandomRange});
         }
         const int32_t k = (frame - 4) / 40, phase = (frame - 4) % 40;
         if (frame < 4 || k >= int32_t(std::size(cases))) return;
@@ -751,10 +751,10 @@ TEST(BulletsIce, ForcedMotesComePastFiveThenPastEachDrawnGapFourPixelsBehindTurn
             run.harness.Report(std::string(mc.name) + ":");
             g_draws.forced = mc.draws;
             g_draws.calls.clear();
-            bulletfamily::g_creations.made.clear();
+            framebullet::g_creations.made.clear();
             id = bullettest::Fire(run.PlayerIn(0), kIce, 100, 100, Ice(mc.speed, mc.range, mc.dir));
             // Each mote line after the draws so far, where the shot stands.
-            bulletfamily::g_creations.tell = [&run, &id](const std::string& line) {
+            framebullet::g_creations.tell = [&run, &id](const std::string& line) {
                 if (line.rfind("made mote", 0) != 0) return;
                 CInstance* b = bullettest::Find(id);
                 run.harness.Report(g_draws.Calls() + "\nat " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + ": " +
@@ -770,11 +770,11 @@ TEST(BulletsIce, ForcedMotesComePastFiveThenPastEachDrawnGapFourPixelsBehindTurn
         if (phase >= 1 && !bullettest::Find(id) && id >= 0) {
             // The range's smoke draws are the engine's own: not told.
             std::string text = "still flying at " + calls + ", gone past its range the step after\n";
-            for (const bulletfamily::Creation& m : bulletfamily::g_creations.made)
+            for (const framebullet::Creation& m : framebullet::g_creations.made)
                 if (m.object == kMote) text += "mote dir " + V(m.id, var::dir) + "\n";
             run.harness.Report(text.substr(0, text.size() - 1));
             id = -1;
-            bulletfamily::g_creations.made.clear();
+            framebullet::g_creations.made.clear();
             Sweep(c, {kIce, kIcePart, kSmoke, kMote});
         }
     };
@@ -822,9 +822,9 @@ TEST(BulletsIce, UnforcedMoteGapsAreWholeFromTenToTwentyFiveTurnsWithinTwentyAnd
             t = {x, y, Get(b, var::dist_step), t.motes + 1};
             gaps.insert(t.step);
         }
-        const auto& made = bulletfamily::g_creations.made;
+        const auto& made = framebullet::g_creations.made;
         for (; seen < made.size(); ++seen) {
-            const bulletfamily::Creation& m = made[seen];
+            const framebullet::Creation& m = made[seen];
             if (m.object != kMote) continue;
             ++motes;
             const double turn = Get(bullettest::Find(m.id), var::dir) - m.dir;
@@ -886,13 +886,13 @@ TEST(BulletsIce, AMoteDriftsSlowsShrinksOnceSlowAndIsGoneAtASpeedOfATenth) {
         if (frame < 4 || k >= int32_t(std::size(dtrs))) return;
         if (phase == 0) {
             *run.dtr = dtrs[k];
-            bulletfamily::ForceDraws({bulletfamily::kChoose});
+            framebullet::ForceDraws({framebullet::kChoose});
             g_draws.forced = {1143};
             id = Made(c, kMote, 100, 100, -37);
-            bulletfamily::UnforceDraws();
+            framebullet::UnforceDraws();
             CInstance* m = bullettest::Find(id);
             run.harness.Report("dtr " + N(dtrs[k]) + ": " + g_draws.Calls() + " " +
-                               bulletfamily::Fields(m, {&var::pause_started, &var::dir, &var::spd, &var::sprite_index,
+                               framebullet::Fields(m, {&var::pause_started, &var::dir, &var::spd, &var::sprite_index,
                                                         &var::image_xscale, &var::image_yscale, &var::depth}));
             Set(m, var::dir, 30);  // as the shot gives it
             born = frame;
@@ -1019,8 +1019,8 @@ TEST(BulletsIce, TheBurstMakesFourSplintersAtTheOffsetAndSmokeOnlyWithBothFlags)
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         NoteMade(run);
-        bulletfamily::ForceDrawsOf({kIce},
-                                   {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kChoose});
+        framebullet::ForceDrawsOf({kIce},
+                                   {framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kChoose});
         CInstance* b = bullettest::Find(Made(c, kIce, 200, 100));
         for (const BurstCase& bc : cases) {
             Set(b, var::bullet_dir, bc.dir);
@@ -1031,12 +1031,12 @@ TEST(BulletsIce, TheBurstMakesFourSplintersAtTheOffsetAndSmokeOnlyWithBothFlags)
             run.harness.Report(std::string(bc.name) + ":");
             const double result = Burst(b, c, bc);
             std::string text = g_draws.Calls();
-            for (const bulletfamily::Creation& m : bulletfamily::g_creations.made)
+            for (const framebullet::Creation& m : framebullet::g_creations.made)
                 if (m.object == kSmoke) text += " puff " + V(m.id, var::sprite_index) + " " + V(m.id, var::smoke_spd);
-            bulletfamily::g_creations.made.clear();
+            framebullet::g_creations.made.clear();
             run.harness.Report((text.empty() ? "" : text.substr(text[0] == ' ' ? 1 : 0) + "\n") + "result " +
                                N(result) + ", caller " +
-                               bulletfamily::Fields(b, {&var::x, &var::y, &var::depth, &var::bullet_dir}));
+                               framebullet::Fields(b, {&var::x, &var::y, &var::depth, &var::bullet_dir}));
         }
         Sweep(c, {kIce, kIcePart, kSmoke});
     };
@@ -1069,11 +1069,11 @@ TEST(BulletsIce, UnforcedTheBurstsPuffsAreTwoOrThreeOfBothIceSmokesAtATenthToThr
         std::set<double> sprites, speeds;
         int32_t outside = 0;
         for (int32_t k = 0; k < 40; ++k) {
-            bulletfamily::g_creations.made.clear();
+            framebullet::g_creations.made.clear();
             script::Value r;
             script::Script(b, c, r, game::row::IceSmokeAndParts, 1, 1, 3);
             size_t puffs = 0;
-            for (const bulletfamily::Creation& m : bulletfamily::g_creations.made) {
+            for (const framebullet::Creation& m : framebullet::g_creations.made) {
                 if (m.object != kSmoke) continue;
                 ++puffs;
                 CInstance* s = bullettest::Find(m.id);
@@ -1106,7 +1106,7 @@ TEST(BulletsIce, APausedShotAndItsMotesStandStillAndOneMadeInThePauseShowsOnlyAf
     IceRun run;
     double flying = -1, late = -1;
     int32_t pauses = 0;
-    bulletfamily::CountPauses(run, kIce, pauses);
+    framebullet::CountPauses(run, kIce, pauses);
     auto mote = []() -> std::string {
         const std::vector<int32_t> motes = gameharness::LiveInstances(kMote);
         if (motes.empty()) return "no mote";
@@ -1119,12 +1119,12 @@ TEST(BulletsIce, APausedShotAndItsMotesStandStillAndOneMadeInThePauseShowsOnlyAf
         const bullettest::Gun g = Ice(3, 1000, 270);  // down the screen
         if (frame == 4) {
             flying = bullettest::Fire(p, kIce, 150, 100, g);
-            bulletfamily::ForceDrawsOf({kIce}, {bulletfamily::kIrandomRange});
+            framebullet::ForceDrawsOf({kIce}, {framebullet::kIrandomRange});
             g_draws.forced = {25, 0};  // one mote, straight down
         }
         if (frame >= 7 && frame <= 13)
-            run.harness.Report(std::to_string(frame) + ": " + bulletfamily::Parked(flying) + " | " +
-                               bulletfamily::Parked(late) + " | " + mote() + " | paused " + std::to_string(pauses));
+            run.harness.Report(std::to_string(frame) + ": " + framebullet::Parked(flying) + " | " +
+                               framebullet::Parked(late) + " | " + mote() + " | paused " + std::to_string(pauses));
         if (frame == 8) SetGlobal(var::paused, 1);
         if (frame == 9) late = bullettest::Fire(p, kIce, 200, 100, g);
         if (frame == 11) SetGlobal(var::paused, 0);
@@ -1150,7 +1150,7 @@ TEST(BulletsIce, APausedShotAndItsMotesStandStillAndOneMadeInThePauseShowsOnlyAf
 // and at neither does it move in its first step.
 TEST(BulletsIce, AShotFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
     IceRun run;
-    EXPECT_EQ(bulletfamily::FlownAtTwoDtrs(
+    EXPECT_EQ(framebullet::FlownAtTwoDtrs(
                   run, {kIce, kMote},
                   [&](CInstance*) { return bullettest::Fire(run.PlayerIn(0), kIce, 100, 100, Ice(3.5, 1000)); },
                   [](double) { return std::string(); }),
@@ -1171,11 +1171,11 @@ TEST(BulletsIce, ARealPlayersIceShotFliesFreezesAndHurtsAnEnemyOnItsLineAndBurst
     IceRun run;
     Names names;
     double back = 0, enemy = -1;
-    bulletfamily::WatchHitsBack(run, names, back, [](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchHitsBack(run, names, back, [](const framebullet::EnemyHit& h) {
         return ", frozen for " + V(h.target, var::freeze_time);
     });
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
-    bulletfamily::Shots shots(run, kIce, game::event::o_bullet_ice_gun_Step_0);
+    framebullet::NoteSounds(run, {kHitSound, kWallSound});
+    framebullet::Shots shots(run, kIce, game::event::o_bullet_ice_gun_Step_0);
     int32_t parts = 0, motes = 0;
     run.harness.WatchEvent(game::event::o_ice_soft_part_Create_0, [&](CInstance*, CInstance*) { ++parts; });
     run.harness.WatchEvent(game::event::o_bullet_ice_gun_particle_Create_0, [&](CInstance*, CInstance*) { ++motes; });
@@ -1183,14 +1183,14 @@ TEST(BulletsIce, ARealPlayersIceShotFliesFreezesAndHurtsAnEnemyOnItsLineAndBurst
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kIceGun);
+            framebullet::ArmStanding(p, kIceGun);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
             run.harness.Report("shot aimed " + N(Get(b, var::bullet_dir) - shots.given[b->id]) +
                                " off the gun, range " + V(b, var::bullet_distance) + ", sounds " +
                                V(b, var::bullet_sound) + " " + V(b, var::bullet_environment_sound));
-            enemy = bulletfamily::EnemyAhead(c, b, 60, 5, {-1, 1, -1, 1});
+            enemy = framebullet::EnemyAhead(c, b, 60, 5, {-1, 1, -1, 1});
             names.of[int32_t(enemy)] = "the enemy";
             back = Get(b, var::bullet_dir) + 180;
         }
@@ -1204,7 +1204,7 @@ TEST(BulletsIce, ARealPlayersIceShotFliesFreezesAndHurtsAnEnemyOnItsLineAndBurst
                                ", lives " + V(e, var::enemy_lives));
             Sweep(c, {kIce, kIcePart, kSmoke, kMote, enemytest::kEnemy});
         }
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 41),
               "shot aimed 0 off the gun, range 170, sounds 490 491\n"

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_iceberg_ice_stick {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 using bullettest::Find;
 
 constexpr int32_t kIceberg = game::object::o_bullet_iceberg;
@@ -36,7 +36,7 @@ constexpr double kStabSound = game::sound::snd_531;
 constexpr double kUnheardSound = 77;  // a hit sound the block is handed and must never play
 
 using IceRun =
-    bulletfamily::BulletRun<game::event::o_bullet_iceberg_Step_0, game::event::o_bullet_iceberg_radius_Step_0,
+    framebullet::BulletRun<game::event::o_bullet_iceberg_Step_0, game::event::o_bullet_iceberg_radius_Step_0,
                             game::event::o_bullet_ice_stick_Step_0>;
 
 // The iceberg gun's values, told apart: the burst's radius in the spread,
@@ -69,7 +69,7 @@ inline bullettest::Gun Stick(double speed, double dir = 0) {
 // Every hit rule's call (WatchHits), each enemy's and static enemy's
 // freeze as its hit rule finds it, and the sounds of the block and the stab.
 inline void WatchHitsAndFreezes(bullettest::BulletRun& run, Names& names) {
-    bulletfamily::WatchHits(run, names, {kWallSound, kBurstSound, kStabSound, kUnheardSound});
+    framebullet::WatchHits(run, names, {kWallSound, kBurstSound, kStabSound, kUnheardSound});
     for (int32_t row : {game::row::HitEnemy, game::row::HitStaticEnemy})
         run.harness.WatchScript(row, [&run](CInstance*, CInstance*, int n, ScriptValue** a) {
             if (n > 0)
@@ -107,7 +107,7 @@ inline std::string BurstSeen(const Making& made, CInstance* b) {
     for (CInstance* p : puffs) {
         const double dx = Get(p, var::x) - x, dy = Get(p, var::y) - y;
         const double sprite = Get(p, var::sprite_index), spd = Get(p, var::smoke_spd);
-        const double away = bulletfamily::AwayFrom(x, y, Get(p, var::x), Get(p, var::y));
+        const double away = framebullet::AwayFrom(x, y, Get(p, var::x), Get(p, var::y));
         const bool straightAway =
             (dx == 0 && dy == 0) || std::fabs(std::remainder(Get(p, var::smoke_dir) - away, 360)) < 1e-3;
         ok = ok && std::fabs(dx) <= 10 && std::fabs(dy) <= 10 && dx == std::round(dx) && dy == std::round(dy) &&
@@ -133,7 +133,7 @@ inline void WatchBursts(bullettest::BulletRun& run, const Making& made) {
 }
 
 inline void SweepAll(CInstance* c) {
-    bulletfamily::SweepScene(c, {kIceberg, kShadow, kRadius, kIcePart, kStick, object::kSmoke, object::kSmokeSmall});
+    framebullet::SweepScene(c, {kIceberg, kShadow, kRadius, kIcePart, kStick, object::kSmoke, object::kSmokeSmall});
 }
 
 // The target with no freeze left, so that a freeze shows as given.
@@ -143,7 +143,7 @@ inline double Unfrozen(double id) {
 }
 inline double EnemyAt(CInstance* c, double x, double y, double lives = 5, double invincible = 0,
                       double canTakeDamage = 1) {
-    const double id = Unfrozen(bulletfamily::Enemy(c, x, y, lives, invincible));
+    const double id = Unfrozen(framebullet::Enemy(c, x, y, lives, invincible));
     Set(Find(id), var::can_take_damage, canTakeDamage);
     return id;
 }
@@ -162,27 +162,27 @@ TEST(BulletsIceberg, ItsCreateSetsItsValuesDrawsItsSpinSignFirstAndMakesAHiddenS
     std::set<double> spins;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDraws({bulletfamily::kChoose, bulletfamily::kIrandomRange});
-            bulletfamily::g_draws.forced = {-1, 4};
-            CInstance* b = Find(bulletfamily::Made(c, kIceberg, 123, 45, 7));
-            bulletfamily::UnforceDraws();
+            framebullet::ForceDraws({framebullet::kChoose, framebullet::kIrandomRange});
+            framebullet::g_draws.forced = {-1, 4};
+            CInstance* b = Find(framebullet::Made(c, kIceberg, 123, 45, 7));
+            framebullet::UnforceDraws();
             CInstance* s = Find(Get(b, var::shadow));
-            run.harness.Report(bulletfamily::Fields(b, bulletfamily::FrameDefaults(
+            run.harness.Report(framebullet::Fields(b, framebullet::FrameDefaults(
                                                            {&var::angle_gap, &var::angle_half, &var::half_dir},
                                                            {&var::dist_bounce, &var::visible, &var::rot_spd,
                                                             &var::start_tick, &var::end_tick, &var::delta_image_speed,
                                                             &var::take_hit, &var::freeze_add})) +
                                "\nshadow " + (s && s->objectIndex == kShadow ? "made" : "missing") + ": " +
-                               bulletfamily::Fields(s, {&var::x, &var::y, &var::depth, &var::visible, &var::image_index,
+                               framebullet::Fields(s, {&var::x, &var::y, &var::depth, &var::visible, &var::image_index,
                                                         &var::delta_image_speed}));
-            for (int k = 0; k < 200; ++k) spins.insert(Get(Find(bulletfamily::Made(c, kIceberg, 0, 0)), var::rot_spd));
+            for (int k = 0; k < 200; ++k) spins.insert(Get(Find(framebullet::Made(c, kIceberg, 0, 0)), var::rot_spd));
             std::string text = "spins";
             for (double s : spins) text += " " + N(s);
             run.harness.Report(text);
             SweepAll(c);
         }
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::kShotDefaultsMade +
+    EXPECT_EQ(run.Run(5), framebullet::kShotDefaultsMade +
                               " angle_gap=0 angle_half=0 half_dir=0 distance=0 dist_start_x=123 dist_start_y=45 "
                               "hit_once=0 dist_bounce=0 visible=0 rot_spd=-4 start_tick=0 end_tick=0 "
                               "delta_image_speed=0 take_hit=0 freeze_add=180\n"
@@ -202,9 +202,9 @@ struct Contact {
 // The props broken so far, each as "broken toward d by the shooter".
 inline std::string Broken(double shooter) {
     std::string text;
-    for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+    for (const framebullet::PropEnd& e : framebullet::g_props.ends)
         text += ", broken toward " + N(e.dir) + " by " + (e.player == shooter ? "the shooter" : "another");
-    bulletfamily::g_props.ends.clear();
+    framebullet::g_props.ends.clear();
     return text;
 }
 
@@ -218,17 +218,17 @@ TEST(BulletsIceberg, ItsFirstStepShowsItAndItsShadowAndTurnsItOutOfAWallItWasFir
     const Contact cases[] = {
         {"in the open", [](CInstance*, Names&) {}},
         {"in an enemy", [](CInstance* c, Names& n) { n.of[int32_t(EnemyAt(c, 150, 150))] = "enemy"; }},
-        {"in a wall", [](CInstance* c, Names&) { bulletfamily::Made(c, object::kWall, 146, 140); }},
-        {"in a breakable", [](CInstance* c, Names&) { bulletfamily::Made(c, object::kProp, 140, 144); }},
+        {"in a wall", [](CInstance* c, Names&) { framebullet::Made(c, object::kWall, 146, 140); }},
+        {"in a breakable", [](CInstance* c, Names&) { framebullet::Made(c, object::kProp, 140, 144); }},
     };
     IceRun run;
     Names names;
     WatchHitsAndFreezes(run, names);
     double id = -1;
-    run.setUp = [](int32_t, CInstance*) { bulletfamily::NotePropEnds(); };
+    run.setUp = [](int32_t, CInstance*) { framebullet::NotePropEnds(); };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const Contact* k = bulletfamily::CaseAt(frame, cases, phase);
+        const Contact* k = framebullet::CaseAt(frame, cases, phase);
         if (!k) return;
         CInstance* b = Find(id);
         if (phase == 0) {
@@ -239,7 +239,7 @@ TEST(BulletsIceberg, ItsFirstStepShowsItAndItsShadowAndTurnsItOutOfAWallItWasFir
             id = bullettest::Fire(run.PlayerIn(0), kIceberg, 150, 150, Iceberg(2, 300, 30));
             Set(Find(id), var::x, 150.5);
         } else if (phase < 3) {
-            run.harness.Report("  step " + std::to_string(phase) + ": " + bulletfamily::Flown(id, true) + " start " +
+            run.harness.Report("  step " + std::to_string(phase) + ": " + framebullet::Flown(id, true) + " start " +
                                V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) + " angle " +
                                R(Get(b, var::image_angle)) + " visible " + V(b, var::visible) + " shadow visible " +
                                V(Get(b, var::shadow), var::visible) + Broken(run.PlayerIn(0)->id));
@@ -297,23 +297,23 @@ TEST(BulletsIceberg, TheBurstHurtsWhatIsNearerThanItsRadiusFreezesEnemiesAndStat
             names.of[int32_t(EnemyAt(c, 180, 150, 5, 0, 0))] = "enemy taking no damage now";
             names.of[int32_t(EnemyAt(c, 210, 150, 5, 1))] = "invincible enemy";
             names.of[int32_t(EnemyAt(c, 190, 150, 0))] = "enemy without lives";
-            const double st = Unfrozen(bulletfamily::StaticEnemy(c, 200, 130, 5, 0));
+            const double st = Unfrozen(framebullet::StaticEnemy(c, 200, 130, 5, 0));
             Set(Find(st), var::can_take_damage, 0);
             names.of[int32_t(st)] = "static taking no damage";
-            names.of[int32_t(Unfrozen(bulletfamily::StaticEnemy(c, 260, 150, 5, 0)))] = "far static";
-            names.of[int32_t(Unfrozen(bulletfamily::StaticEnemy(c, 200, 140, 5, 1)))] = "invincible static";
-            names.of[int32_t(bulletfamily::Boss(c, 140, 142, 5, 1))] = "boss reaching in";
-            names.of[int32_t(bulletfamily::Boss(c, 120, 142, 5, 1))] = "boss beyond";
-            names.of[int32_t(bulletfamily::Boss(c, 230, 142, 5, 0))] = "boss taking no damage now";
-            names.of[int32_t(bulletfamily::Boss(c, 190, 110, 0, 1))] = "boss without lives";
+            names.of[int32_t(Unfrozen(framebullet::StaticEnemy(c, 260, 150, 5, 0)))] = "far static";
+            names.of[int32_t(Unfrozen(framebullet::StaticEnemy(c, 200, 140, 5, 1)))] = "invincible static";
+            names.of[int32_t(framebullet::Boss(c, 140, 142, 5, 1))] = "boss reaching in";
+            names.of[int32_t(framebullet::Boss(c, 120, 142, 5, 1))] = "boss beyond";
+            names.of[int32_t(framebullet::Boss(c, 230, 142, 5, 0))] = "boss taking no damage now";
+            names.of[int32_t(framebullet::Boss(c, 190, 110, 0, 1))] = "boss without lives";
             id = bullettest::Fire(run.PlayerIn(0), kIceberg, 200, 150, Iceberg(0, 100));
         }
         if (frame == 5) {
-            run.harness.Report("first step: " + bulletfamily::Stands(id));
+            run.harness.Report("first step: " + framebullet::Stands(id));
             Set(Find(id), var::end_tick, 1);
         }
         if (frame == 6) {
-            run.harness.Report("then: block " + bulletfamily::Stands(id));
+            run.harness.Report("then: block " + framebullet::Stands(id));
             std::string frozen = "frozen:";
             for (int32_t object : {kEnemy, object::kEnemyStatic})
                 for (int32_t e : gameharness::LiveInstances(object))
@@ -351,7 +351,7 @@ TEST(BulletsIceberg, TheBurstHurtsWhatIsNearerThanItsRadiusFreezesEnemiesAndStat
 // small smokes, its path counted over the legs.
 // Each case is 30 frames of a block flying right at 2 a step from (100, 150).
 TEST(BulletsIceberg, WhileMovingItBurstsWhereItTouchesATargetWithLivesOrRevealsADoorAndRebounds) {
-    using bulletfamily::Box;
+    using framebullet::Box;
     const Contact cases[] = {
         {"enemy",
          [](CInstance* c, Names& n) {
@@ -362,27 +362,27 @@ TEST(BulletsIceberg, WhileMovingItBurstsWhereItTouchesATargetWithLivesOrRevealsA
         {"enemy without lives", [](CInstance* c, Names&) { EnemyAt(c, 130, 150, 0); }},
         {"static enemy",
          [](CInstance* c, Names& n) {
-             n.of[int32_t(Unfrozen(bulletfamily::StaticEnemy(c, 130, 150, 5, 0)))] = "static";
+             n.of[int32_t(Unfrozen(framebullet::StaticEnemy(c, 130, 150, 5, 0)))] = "static";
          }},
         {"boss taking no damage now",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 124, 142, 10, 0))] = "boss"; }},
-        {"boss without lives", [](CInstance* c, Names&) { bulletfamily::Boss(c, 124, 142, 0, 1); }},
+         [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Boss(c, 124, 142, 10, 0))] = "boss"; }},
+        {"boss without lives", [](CInstance* c, Names&) { framebullet::Boss(c, 124, 142, 0, 1); }},
         {"a tall box behind a nearer enemy off the line",
          [](CInstance* c, Names& n) {
              n.of[int32_t(EnemyAt(c, 130, 166))] = "nearer";
-             const double tall = Unfrozen(bulletfamily::Enemy(c, 132, 120, 5, 0, Box{-6, 6, -40, 40}));
+             const double tall = Unfrozen(framebullet::Enemy(c, 132, 120, 5, 0, Box{-6, 6, -40, 40}));
              Set(Find(tall), var::can_take_damage, 1);
              n.of[int32_t(tall)] = "tall";
          }},
         {"hidden door with an enemy behind it",
          [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Door(c, 124, 142, 1, 1))] = "door";
+             n.of[int32_t(framebullet::Door(c, 124, 142, 1, 1))] = "door";
              n.of[int32_t(EnemyAt(c, 150, 150))] = "enemy behind";
          }},
-        {"shown door", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Door(c, 124, 142, 1, 0))] = "door"; }},
+        {"shown door", [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Door(c, 124, 142, 1, 0))] = "door"; }},
         {"door that may not show",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Door(c, 124, 142, 0, 1))] = "door"; }},
-        {"wall", [](CInstance* c, Names&) { bulletfamily::Made(c, object::kWall, 124, 142); }},
+         [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Door(c, 124, 142, 0, 1))] = "door"; }},
+        {"wall", [](CInstance* c, Names&) { framebullet::Made(c, object::kWall, 124, 142); }},
     };
     constexpr int32_t kFirst = 4, kEach = 30;
     IceRun run;
@@ -405,7 +405,7 @@ TEST(BulletsIceberg, WhileMovingItBurstsWhereItTouchesATargetWithLivesOrRevealsA
         if (k > 0) {
             std::string left;
             for (int32_t d : gameharness::LiveInstances(object::kDoor)) left += ", door hidden " + V(d, var::hidden);
-            run.harness.Report("  block " + bulletfamily::Flown(id, true) + left);
+            run.harness.Report("  block " + framebullet::Flown(id, true) + left);
         }
         SweepAll(c);
         if (k == int32_t(std::size(cases))) return;
@@ -474,12 +474,12 @@ TEST(BulletsIceberg, WhileMovingItBurstsWhereItTouchesATargetWithLivesOrRevealsA
 // within its radius but never a player.
 TEST(BulletsIceberg, InATournamentAPlayerItTouchesIsHurtOnceAndItBurstsThereHurtingNoPlayer) {
     IceRun run;
-    bulletfamily::Duel duel(run);
+    framebullet::Duel duel(run);
     Names names;
     WatchHitsAndFreezes(run, names);
     Making made(run);
     WatchBursts(run, made);
-    const bulletfamily::DuelCase cases[] = {
+    const framebullet::DuelCase cases[] = {
         {"a player in the move state", 170, 150, 289, 0, 2, false, true, false, 2},
         {"a player in the hit state", 170, 150, 291, 0, 2, false, false, false, 0},
         {"a player where the shooter stands", 150, 150, 289, 0, 2, true, false, false, 0},
@@ -487,7 +487,7 @@ TEST(BulletsIceberg, InATournamentAPlayerItTouchesIsHurtOnceAndItBurstsThereHurt
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
+            [&](const framebullet::DuelCase& d) {
                 if (d.enemyOnTheLine) names.of[int32_t(EnemyAt(c, 190, 120))] = "enemy aside";
                 duel.Fire(c, names, d, kIceberg, Iceberg(2, 300));
             },
@@ -590,10 +590,10 @@ TEST(BulletsIceberg, TheAreaFadesFrom07By002AStepHoldsItsThirdFrameAndGoesInIts3
         run.beforeStep = [&](int32_t frame, CInstance* c) {
             if (frame == 4) {
                 *run.dtr = dtr;
-                id = bulletfamily::Made(c, kRadius, 200, 150, 1);
+                id = framebullet::Made(c, kRadius, 200, 150, 1);
                 Set(Find(id), var::image_speed, 0.2 * dtr);  // as the End Step of the frame it is made in gives it
                 run.harness.Report("made: " +
-                                   bulletfamily::Fields(Find(id), {&var::pause_started, &var::delta_image_speed,
+                                   framebullet::Fields(Find(id), {&var::pause_started, &var::delta_image_speed,
                                                                    &var::alpha, &var::fade_spd}));
                 return;
             }
@@ -641,7 +641,7 @@ TEST(BulletsIceberg, PausedTheBlockItsSpinAndTheAreasFadeAndAnimationStandStill)
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             block = bullettest::Fire(run.PlayerIn(0), kIceberg, 100, 150, Iceberg(2, 300));
-            area = bulletfamily::Made(c, kRadius, 200, 60, 1);
+            area = framebullet::Made(c, kRadius, 200, 60, 1);
             Set(Find(area), var::image_speed, 0.2);
         }
         if (frame >= 5) {
@@ -676,14 +676,14 @@ TEST(BulletsIceStick, ItsCreateSetsTheShotsDefaultsItsAnimationDepthListAndFreez
     IceRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        CInstance* b = Find(bulletfamily::Made(c, kStick, 123, 45, 7));
+        CInstance* b = Find(framebullet::Made(c, kStick, 123, 45, 7));
         const double speed = GetGlobal(var::qf_speed);
         SetGlobal(var::qf_speed, 30);
-        CInstance* slow = Find(bulletfamily::Made(c, kStick, 0, 0));
+        CInstance* slow = Find(framebullet::Made(c, kStick, 0, 0));
         SetGlobal(var::qf_speed, speed);
-        run.harness.Report(bulletfamily::Fields(b, bulletfamily::ShotDefaultsThen(
+        run.harness.Report(framebullet::Fields(b, framebullet::ShotDefaultsThen(
                                                        {&var::delta_image_speed, &var::depth, &var::freeze_add})) +
-                           bulletfamily::ListOf(c, Get(b, var::targets)) +
+                           framebullet::ListOf(c, Get(b, var::targets)) +
                            "; at half the game speed freeze_add=" + V(slow, var::freeze_add));
         SweepAll(c);
     };
@@ -714,7 +714,7 @@ TEST(BulletsIceStick, ItHurtsEachTargetOnceFreezingEnemiesThatTakeDamageAndStati
     std::vector<std::tuple<double, double, double>> placed;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ScriptAudio({kStick}, [&](CInstance*, double sound) { return playing.count(sound) > 0; });
+            framebullet::ScriptAudio({kStick}, [&](CInstance*, double sound) { return playing.count(sound) > 0; });
             CInstance* p = run.PlayerIn(0);
             names.of[p->id] = "shooter";
             Set(p, var::player_lives, 1);
@@ -722,20 +722,20 @@ TEST(BulletsIceStick, ItHurtsEachTargetOnceFreezingEnemiesThatTakeDamageAndStati
             names.of[int32_t(enemy)] = "enemy";
             names.of[int32_t(calm)] = "enemy taking no damage now";
             placed = {{enemy, 160, 150}, {calm, 162, 156}};
-            const double st = Unfrozen(bulletfamily::StaticEnemy(c, 158, 146, 5, 0));
+            const double st = Unfrozen(framebullet::StaticEnemy(c, 158, 146, 5, 0));
             Set(Find(st), var::can_take_damage, 0);
             names.of[int32_t(st)] = "static";
-            names.of[int32_t(bulletfamily::Boss(c, 150, 142, 5, 1))] = "boss";
+            names.of[int32_t(framebullet::Boss(c, 150, 142, 5, 1))] = "boss";
             EnemyAt(c, 160, 148, 5, 1);
             EnemyAt(c, 160, 152, 0);
-            first = bulletfamily::FireAnimated(p, kStick, 150, 150, Stick(0.5), 0.45);
+            first = framebullet::FireAnimated(p, kStick, 150, 150, Stick(0.5), 0.45);
             list = Get(Find(first), var::targets);
             run.harness.Report("first stab:");
         }
         if (frame == 30) {
             run.harness.Report(
                 "first stab " + std::string(Find(first) ? "still there" : "gone") + ", its list " +
-                (controllerstep::Call(c, "ds_exists", {list, bulletfamily::kListKind}) ? "kept" : "freed") +
+                (controllerstep::Call(c, "ds_exists", {list, framebullet::kListKind}) ? "kept" : "freed") +
                 ", hearts " + std::to_string(gameharness::LiveInstances(kHeart).size()));
             playing.clear();
             // The enemies were knocked away: back where they stood, vulnerable and unfrozen.
@@ -746,7 +746,7 @@ TEST(BulletsIceStick, ItHurtsEachTargetOnceFreezingEnemiesThatTakeDamageAndStati
             }
             for (int32_t object : {kEnemy, object::kEnemyStatic})
                 for (int32_t e : gameharness::LiveInstances(object)) Set(InstanceHash::Find(e), var::freeze_time, 0);
-            second = bulletfamily::FireAnimated(run.PlayerIn(0), kStick, 150, 150, Stick(0.5), 0.45);
+            second = framebullet::FireAnimated(run.PlayerIn(0), kStick, 150, 150, Stick(0.5), 0.45);
             run.harness.Report("second stab:");
         }
         if (frame == 56) {
@@ -791,17 +791,17 @@ TEST(BulletsIceStick, ItsFirstStepTurnsAndMirrorsItThenItCreepsThroughWallsBreak
     WatchHitsAndFreezes(run, names);
     std::vector<double> ids;
     double door = -1, through = -1;
-    run.setUp = [](int32_t, CInstance*) { bulletfamily::NotePropEnds(); };
+    run.setUp = [](int32_t, CInstance*) { framebullet::NotePropEnds(); };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             names.of[int32_t(EnemyAt(c, 100, 100))] = "enemy";
             for (double dir : {90.0, 91.0, 180.0, 271.0, 272.0, 0.0})
-                ids.push_back(bulletfamily::FireAnimated(p, kStick, 100, 100, Stick(0, dir), 0.45));
-            bulletfamily::Made(c, object::kProp, 150, 242);
-            bulletfamily::Made(c, object::kWall, 160, 242);
-            door = bulletfamily::Door(c, 166, 242, 1, 1);
-            through = bulletfamily::FireAnimated(p, kStick, 150, 250, Stick(2), 0.45);
+                ids.push_back(framebullet::FireAnimated(p, kStick, 100, 100, Stick(0, dir), 0.45));
+            framebullet::Made(c, object::kProp, 150, 242);
+            framebullet::Made(c, object::kWall, 160, 242);
+            door = framebullet::Door(c, 166, 242, 1, 1);
+            through = framebullet::FireAnimated(p, kStick, 150, 250, Stick(2), 0.45);
         }
         if (frame == 5) {
             for (double id : ids)
@@ -831,20 +831,20 @@ TEST(BulletsIceStick, ItsFirstStepTurnsAndMirrorsItThenItCreepsThroughWallsBreak
 // shooter; enemies are not looked at.
 TEST(BulletsIceStick, InATournamentItHurtsOtherLivingPlayersOnceWhateverTheirStateAndNeverItsShooter) {
     IceRun run;
-    bulletfamily::Duel duel(run);
+    framebullet::Duel duel(run);
     Names names;
     WatchHitsAndFreezes(run, names);
     run.setUp = [](int32_t, CInstance*) {
-        bulletfamily::ScriptAudio({kStick}, [](CInstance*, double) { return false; });
+        framebullet::ScriptAudio({kStick}, [](CInstance*, double) { return false; });
     };
-    const bulletfamily::DuelCase cases[] = {
+    const framebullet::DuelCase cases[] = {
         {"a player in the hit state", 156, 150, 291, 0, 2, true, true, false, 2},
         {"an invincible player", 156, 150, 289, 1, 2, false, false, false, 0},
     };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) { duel.Fire(c, names, d, kStick, Stick(0.5)); },
+            [&](const framebullet::DuelCase& d) { duel.Fire(c, names, d, kStick, Stick(0.5)); },
             [&] { return "  left: " + std::to_string(gameharness::LiveInstances(kStick).size()) + " stab"; }, {kStick},
             24);
     };
@@ -864,7 +864,7 @@ TEST(BulletsIceStick, PausedItStandsStillAndItsAnimationWaits) {
     IceRun run;
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) id = bulletfamily::FireAnimated(run.PlayerIn(0), kStick, 150, 150, Stick(1), 0.45);
+        if (frame == 4) id = framebullet::FireAnimated(run.PlayerIn(0), kStick, 150, 150, Stick(1), 0.45);
         if (frame >= 5 && frame <= 11)
             run.harness.Report(std::to_string(frame) + ": x " + V(id, var::x) + " frame " +
                                R(Get(Find(id), var::image_index)));

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_knife {
 
 namespace var = game::var;
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kKnife = game::object::o_bullet_knife_arbalest;
 constexpr int32_t kKnifeGround = game::object::o_bullet_knife_arbalest_ground;
 constexpr int32_t kKnifeWall = game::object::o_bullet_knife_arbalest_wall;
-constexpr int32_t kSmokeSmall = bulletfamily::object::kSmokeSmall;
+constexpr int32_t kSmokeSmall = framebullet::object::kSmokeSmall;
 constexpr double kHitSound = game::sound::snd_460, kWallSound = game::sound::snd_461;
 constexpr double kKnifeArbalest = 20;
 
@@ -35,7 +35,7 @@ using gametest::Rad;
 // From here on every creation of a knife is noted; with `tell`, a made line
 // is reported as it happens.
 inline void NoteMade(bullettest::BulletRun& run, bool tell = true) {
-    bulletfamily::NoteCreations(
+    framebullet::NoteCreations(
         run, kKnife, {{kKnifeWall, "wall effect"}, {kKnifeGround, "ground effect"}, {kSmokeSmall, "smoke"}}, tell);
 }
 
@@ -43,9 +43,9 @@ inline void NoteMade(bullettest::BulletRun& run, bool tell = true) {
 // them; then the list starts again.
 inline std::string Left() {
     std::string text;
-    for (const bulletfamily::Creation& m : bulletfamily::g_creations.made) {
+    for (const framebullet::Creation& m : framebullet::g_creations.made) {
         CInstance* i = bullettest::Find(m.id);
-        text += bulletfamily::g_creations.What(m.object);
+        text += framebullet::g_creations.What(m.object);
         if (!i)
             text += " gone";
         else if (m.object == kSmokeSmall)
@@ -54,15 +54,15 @@ inline std::string Left() {
             text += " speed " + V(i, var::delta_image_speed) + " angle " + V(i, var::image_angle);
         text += "\n";
     }
-    bulletfamily::g_creations.made.clear();
+    framebullet::g_creations.made.clear();
     return text;
 }
 
 // The draws of the knives and of their puffs answered from `forced` in turn
 // (the engine's own once it is used up), each noted with its bounds; every
 // other instance draws as ever.
-inline void ForceKnifeDraws() { bulletfamily::ForceDrawsOf({kKnife, kSmokeSmall}); }
-using bulletfamily::g_draws;
+inline void ForceKnifeDraws() { framebullet::ForceDrawsOf({kKnife, kSmokeSmall}); }
+using framebullet::g_draws;
 
 // A knife as its gun fires it, with the gun's damage, knock-back and sounds.
 const bullettest::Gun kGun = {.spread = 0.15,  // the gun's, which the fan does not read
@@ -75,7 +75,7 @@ const bullettest::Gun kGun = {.spread = 0.15,  // the gun's, which the fan does 
                               .sound = kHitSound,
                               .environmentSound = kWallSound};
 inline bullettest::Gun Knives(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 inline std::string Knife(double id) {
@@ -90,14 +90,14 @@ inline std::string Knife(double id) {
 // A new knife has the frame's defaults, its fan not yet worked out over the
 // fixed 20 degrees, its start where it was made, and is hidden.
 TEST(BulletsKnife, ANewKnifeHasTheFrameDefaultsAFanOfTwentyDegreesToComeAndIsHidden) {
-    const bulletfamily::FieldList fields =
-        bulletfamily::FrameDefaults({&var::angle_gap, &var::angle_half, &var::half_dir, &var::spread}, {&var::visible});
+    const framebullet::FieldList fields =
+        framebullet::FrameDefaults({&var::angle_gap, &var::angle_half, &var::half_dir, &var::spread}, {&var::visible});
     bullettest::BulletRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        CInstance* b = bullettest::Find(bulletfamily::Made(c, kKnife, 123, 45));
-        run.harness.Report(bulletfamily::Fields(b, fields) + " ");
-        bulletfamily::Sweep(c, {kKnife});
+        CInstance* b = bullettest::Find(framebullet::Made(c, kKnife, 123, 45));
+        run.harness.Report(framebullet::Fields(b, fields) + " ");
+        framebullet::Sweep(c, {kKnife});
     };
     EXPECT_EQ(run.Run(5),
               "pause_started=0 bullet_id=0 bullet_speed=0 bullet_dir=0 bullet_distance=0 bullet_spread=0 "
@@ -179,7 +179,7 @@ TEST(BulletsKnife, TheFirstStepTurnsEachKnifeToItsPlaceInTheFanAndShowsItWithout
                             V(b, var::half_dir) + " start " + V(b, var::dist_start_x) + " " + V(b, var::dist_start_y);
                 run.harness.Report(line);
             }
-            if (frame == 6) bulletfamily::Sweep(c, {kKnife});
+            if (frame == 6) framebullet::Sweep(c, {kKnife});
         }
     };
     std::string expected;
@@ -207,12 +207,12 @@ TEST(BulletsKnife, TheFirstStepTurnsEachKnifeToItsPlaceInTheFanAndShowsItWithout
 // A scene the knife flies into from (150, 150), along +x unless it says;
 // what the case reports is what the knife made and what the scene shows
 // once the knife is done.
-using bulletfamily::Shows;
+using framebullet::Shows;
 struct Scene {
     std::string name;
     double dir, speed, range;
     std::vector<double> draws;  // the puffs' count and speeds, in their order
-    std::function<void(CInstance* c, bulletfamily::Names& names, Shows& shows)> build;
+    std::function<void(CInstance* c, framebullet::Names& names, Shows& shows)> build;
     std::string expected;
 };
 
@@ -224,8 +224,8 @@ struct Scene {
 // along the flight, or onward at the range end), then the environment
 // sound.
 TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEffectAndSmokeFiveAhead) {
-    namespace object = bulletfamily::object;
-    using bulletfamily::Names;
+    namespace object = framebullet::object;
+    using framebullet::Names;
     const std::string hitSound = "sound=460 priority=12 loop=0 pitch=-1\n";
     const std::string wallSound = "sound=461 priority=12 loop=0 pitch=-1\n";
     const std::string twoPuffs =
@@ -247,20 +247,20 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
     // An enemy that cannot be hurt now on the line, a wall just past it.
     auto enemyBeforeWall = [](double lives, double invincible) {
         return [lives, invincible](CInstance* c, Names& n, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 164, 150, lives, invincible))] = "enemy";
-            bulletfamily::Made(c, object::kWall, 160, 142);
+            n.of[int32_t(framebullet::Enemy(c, 164, 150, lives, invincible))] = "enemy";
+            framebullet::Made(c, object::kWall, 160, 142);
         };
     };
     // A hidden door on the line, and whether it is hidden once the knife is done.
     auto door = [](double canUnhide) {
         return [canUnhide](CInstance* c, Names&, Shows& shows) {
-            const double id = bulletfamily::Door(c, 160, 142, canUnhide, 1);
+            const double id = framebullet::Door(c, 160, 142, canUnhide, 1);
             shows.push_back([id] { return "door hidden " + V(id, var::hidden) + "\n"; });
         };
     };
     std::vector<Scene> scenes = {
         {"a wall", 0, 10, 200, two,
-         [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, object::kWall, 160, 142); }, atTheWall},
+         [](CInstance* c, Names&, Shows&) { framebullet::Made(c, object::kWall, 160, 142); }, atTheWall},
         {"the range end", 0, 10, 15, one, [](CInstance*, Names&, Shows&) {},
          "made ground effect ahead 5.000 0.000 depth -154.000\nmade smoke ahead 5.000 0.000 depth -999.000\n" +
              wallSound + onePuff + "knife gone\nground effect speed 0.3 angle 0\nsmoke dir 0 speed 0.35\n"},
@@ -271,33 +271,33 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
              "\nmade smoke ahead " + upLeftTip + " depth -999.000\n" + wallSound + onePuff +
              "knife gone\nground effect speed 0.3 angle 0\nsmoke dir 135 speed 0.35\n"},
         {"a wall up the screen", 90, 10, 200, one,
-         [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, object::kWall, 142, 124); },
+         [](CInstance* c, Names&, Shows&) { framebullet::Made(c, object::kWall, 142, 124); },
          "made wall effect ahead 0.000 -5.000 depth -154.000\nmade smoke ahead 0.000 -5.000 depth -999.000\n" +
              wallSound + onePuff + "knife gone\nwall effect speed 0.4 angle 270\nsmoke dir 270 speed 0.35\n"},
         {"an enemy before a wall in one part", 0, 10, 200, two,
          [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 0))] = "enemy";
-             bulletfamily::Made(c, object::kWall, 160, 142);
+             n.of[int32_t(framebullet::Enemy(c, 166, 150, 5, 0))] = "enemy";
+             framebullet::Made(c, object::kWall, 160, 142);
          },
          hitSound + "HitEnemy target=enemy damage=3 knockoff=3 fade=0.1 dir=180 alarm=0 by=shooter\nknife gone\n"},
         {"a wall before the range end in one part", 0, 10, 7, two,
-         [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, object::kWall, 160, 142); }, atTheWall},
+         [](CInstance* c, Names&, Shows&) { framebullet::Made(c, object::kWall, 160, 142); }, atTheWall},
         {"a dead enemy before a wall", 0, 10, 200, two, enemyBeforeWall(0, 0), atTheWall},
         {"an invincible enemy before a wall", 0, 10, 200, two, enemyBeforeWall(5, 1), atTheWall},
         {"a knife made inside an enemy", 0, 10, 200, two,
          [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, {-20, 20, -6, 6}))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0, {-20, 20, -6, 6}))] = "enemy";
          },
          hitSound + "HitEnemy target=enemy damage=3 knockoff=3 fade=0.1 dir=0 alarm=0 by=shooter\nknife gone\n"},
         {"a static enemy", 0, 10, 200, two,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::StaticEnemy(c, 164, 150, 3, 0))] = "static"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(framebullet::StaticEnemy(c, 164, 150, 3, 0))] = "static"; },
          hitSound + "HitStaticEnemy target=static damage=3 splat=1 dir=180 alarm=0 by=shooter\nknife gone\n"},
         {"a boss that can be hurt", 0, 10, 200, two,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::Boss(c, 160, 142, 3, 1))] = "boss"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(framebullet::Boss(c, 160, 142, 3, 1))] = "boss"; },
          "HitBoss target=boss damage=3 by=shooter\n" + hitSound + "knife gone\n"},
         {"a boss that takes no damage", 0, 10, 200, two,
          [](CInstance* c, Names& n, Shows& shows) {
-             const double id = bulletfamily::Boss(c, 160, 142, 3, 0);
+             const double id = framebullet::Boss(c, 160, 142, 3, 0);
              Set(bullettest::Find(id), var::depth, 20);
              n.of[int32_t(id)] = "boss";
              shows.push_back([id] { return "boss lives " + V(id, var::boss_lives) + "\n"; });
@@ -309,26 +309,26 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
              "boss lives 3\n"},
         {"a boss out of lives", 0, 10, 200, one,
          [](CInstance* c, Names& n, Shows&) {
-             const double id = bulletfamily::Boss(c, 160, 142, 0, 1);
+             const double id = framebullet::Boss(c, 160, 142, 0, 1);
              Set(bullettest::Find(id), var::depth, -300);
              n.of[int32_t(id)] = "boss";
          },
          "made wall effect ahead 5.000 0.000 depth -301.000\nmade smoke ahead 5.000 0.000 depth -999.000\n" +
              wallSound + onePuff + "knife gone\nwall effect speed 0.4 angle 180\nsmoke dir 180 speed 0.35\n"},
         {"a knife made inside a wall", 0, 10, 200, two,
-         [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, object::kWall, 144, 142); },
+         [](CInstance* c, Names&, Shows&) { framebullet::Made(c, object::kWall, 144, 142); },
          "made wall effect ahead 5.000 0.000 depth -154.000\nmade smoke ahead 5.000 0.000 depth -999.000\n"
          "made smoke ahead 5.000 0.000 depth -999.000\n" +
              wallSound + twoPuffs +
              "knife gone\nwall effect speed 0.4 angle 180\nsmoke dir 180 speed 0.45\nsmoke dir 180 speed 0.55\n"},
         {"a prop", 0, 10, 200, two,
          [](CInstance* c, Names&, Shows& shows) {
-             const double id = bulletfamily::Made(c, object::kProp, 160, 142);
+             const double id = framebullet::Made(c, object::kProp, 160, 142);
              // The prop breaks through its own Destroy; what it was told first is noted.
-             bulletfamily::g_props.ends.clear();
+             framebullet::g_props.ends.clear();
              shows.push_back([id, c] {
                  std::string text = std::string("prop ") + (bullettest::Find(id) ? "stands" : "destroyed");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                 for (const framebullet::PropEnd& e : framebullet::g_props.ends)
                      for (double v : {e.dir, e.player})
                          text += " " + (v == Get(c, var::player0_id) ? std::string("the shooter") : N(v));
                  return text + "\n";
@@ -352,7 +352,7 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
             {"statue", 0, 10, 200, one,
              [s](CInstance* c, Names&, Shows& shows) {
                  SetGlobal(var::world_number, s.world);
-                 const double st = bulletfamily::Statue(c, 160, 142, s.withGhost, s.ghostAway);
+                 const double st = framebullet::Statue(c, 160, 142, s.withGhost, s.ghostAway);
                  shows.push_back([st] {
                      return "statue release " + V(st, var::release_ghost) + " first_dir " + V(st, var::first_dir) +
                             "\n";
@@ -364,17 +364,17 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
 
     bullettest::BulletRun run;
     run.leaveMenuScene = true;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
+    framebullet::Stage stage;
+    framebullet::WatchHits(run, stage.names, {kHitSound, kWallSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteMade(run);
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
             ForceKnifeDraws();
         }
         int32_t phase = 0;
-        const Scene* scene = bulletfamily::CaseAt(frame, scenes, phase);
+        const Scene* scene = framebullet::CaseAt(frame, scenes, phase);
         if (!scene) return;
         if (phase == 0) {
             stage.Start(run, c, *scene);
@@ -388,7 +388,7 @@ TEST(BulletsKnife, EachPartTestsTargetsThenWallsThenRangeAndEachStopLeavesItsEff
             text += (text.empty() ? "" : "\n") + std::string("knife ") + Knife(id) + "\n" + Left();
             for (auto& show : stage.shows) text += show();
             run.harness.Report(text.substr(0, text.size() - 1));
-            bulletfamily::Sweep(
+            framebullet::Sweep(
                 c, {kKnife, kKnifeWall, kKnifeGround, kSmokeSmall, object::kWall, object::kProp, object::kDoor,
                     object::kStatue, object::kBoss, object::kEnemyStatic, enemytest::kEnemy});
         }
@@ -416,8 +416,8 @@ TEST(BulletsKnife, AnEndsPuffsAreOneOrTwoAtSpeedsFromThreeToSixTenthsAlongTheFli
         std::map<int32_t, int32_t> puffs;  // knife -> its puffs
         std::set<std::string> speeds;
         int32_t outside = 0, astray = 0, grounds = 0;
-        const std::vector<bulletfamily::Creation>& made = bulletfamily::g_creations.made;
-        for (const bulletfamily::Creation& m : made) {
+        const std::vector<framebullet::Creation>& made = framebullet::g_creations.made;
+        for (const framebullet::Creation& m : made) {
             if (m.object == kKnifeGround) ++grounds;
             if (m.object != kSmokeSmall) continue;
             ++puffs[m.by];
@@ -434,7 +434,7 @@ TEST(BulletsKnife, AnEndsPuffsAreOneOrTwoAtSpeedsFromThreeToSixTenthsAlongTheFli
         for (auto [n, knives] : knivesWith) line += " " + std::to_string(n) + (knives > 1 ? " for some" : " for one");
         run.harness.Report(line + "; speeds outside " + std::to_string(outside) + ", different " +
                            (speeds.size() > made.size() / 4 ? "many" : "few") + ", astray " + std::to_string(astray));
-        bulletfamily::Sweep(c, {kKnife, kKnifeGround, kSmokeSmall});
+        framebullet::Sweep(c, {kKnife, kKnifeGround, kSmokeSmall});
     };
     EXPECT_EQ(
         run.Run(8),
@@ -451,16 +451,16 @@ TEST(BulletsKnife, AnEndsPuffsAreOneOrTwoAtSpeedsFromThreeToSixTenthsAlongTheFli
 // that hurts nobody ends at its range as ever.
 TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageAsItIs) {
     // Every knife is fired with damage 2.5.
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases(
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases(
         {
             {"a player moving", 158, 150, 289, 0, 2.5, false, false, false, 2.5},
             {"a player above the line", 158, 146, 289, 0, 2.5, false, false, false, 2.5},
         },
         false);
     bullettest::BulletRun run;
-    const bulletfamily::Duel duel(run);
-    bulletfamily::Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    const framebullet::Duel duel(run);
+    framebullet::Names names;
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
@@ -469,7 +469,7 @@ TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
         }
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase&) {
+            [&](const framebullet::DuelCase&) {
                 g_draws.forced = {1, 0.2, 0.35};
                 bullettest::Gun g = Knives(10, 9);
                 g.hitpoints = 2.5;
@@ -478,7 +478,7 @@ TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
             [&] { return "knife " + Knife(id) + "\n" + Left() + "-"; }, {kKnife, kKnifeWall, kKnifeGround});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, "sound=460 priority=12 loop=0 pitch=-1\n", 3, "knife gone\n-\n",
+              framebullet::DuelText(cases, "sound=460 priority=12 loop=0 pitch=-1\n", 3, "knife gone\n-\n",
                                      // Past its range of 9 at 160, its tip at 165.
                                      "made ground effect ahead 5.000 0.000 depth -154.000\nmade smoke ahead 5.000 "
                                      "0.000 depth -999.000\nsound=461 priority=12 loop=0 pitch=-1\nknife gone\n"
@@ -494,19 +494,19 @@ TEST(BulletsKnife, ATournamentKnifeHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
 // after it.
 TEST(BulletsKnife, APausedKnifeStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) {
     bullettest::BulletRun run;
-    EXPECT_EQ(bulletfamily::PausedOnce(run, kKnife,
+    EXPECT_EQ(framebullet::PausedOnce(run, kKnife,
                                        [&](double x, double y) {
                                            return bullettest::Fire(run.PlayerIn(0), kKnife, x, y,
                                                                    Knives(2, 1000, 270));  // down the screen
                                        }),
-              bulletfamily::PausedOnceText([](double y) { return -y - 4; }, 0));
+              framebullet::PausedOnceText([](double y) { return -y - 4; }, 0));
 }
 
 // A knife flies bullet_speed x dtr a step: at dtr 2 twice as far as at
 // dtr 1, and at neither does it move in its first step.
 TEST(BulletsKnife, AKnifeFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
-    bulletfamily::BulletRun<game::event::o_bullet_knife_arbalest_Step_0> run;
-    EXPECT_EQ(bulletfamily::FlownAtTwoDtrs(
+    framebullet::BulletRun<game::event::o_bullet_knife_arbalest_Step_0> run;
+    EXPECT_EQ(framebullet::FlownAtTwoDtrs(
                   run, {kKnife},
                   [&](CInstance*) { return bullettest::Fire(run.PlayerIn(0), kKnife, 100, 100, Knives(4, 1000)); },
                   [](double) { return std::string(); }),
@@ -522,12 +522,12 @@ TEST(BulletsKnife, AKnifeFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
 // gone; a pause holds it.
 TEST(BulletsKnife, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
     bullettest::BulletRun run;
-    bulletfamily::EffectRounds rounds;
+    framebullet::EffectRounds rounds;
     EXPECT_EQ(
         rounds.Play(
             run,
-            bulletfamily::EffectRounds::AtAWallAndPastTheRange(kKnife, [](double range) { return Knives(10, range); }),
-            {bulletfamily::object::kWall}, {{kKnifeWall, "wall"}, {kKnifeGround, "ground"}}, " effect made before "),
+            framebullet::EffectRounds::AtAWallAndPastTheRange(kKnife, [](double range) { return Knives(10, range); }),
+            {framebullet::object::kWall}, {{kKnifeWall, "wall"}, {kKnifeGround, "ground"}}, " effect made before "),
         "wall effect made before 6 lived 10 steps\n"
         "ground effect made before 6 lived 14 steps\n"
         "wall effect made before 42 lived 20 steps\n"
@@ -545,12 +545,12 @@ TEST(BulletsKnife, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
 TEST(BulletsKnife, ARealPlayersBurstOfThreeKnivesFansOutAndTheFirstHurtsAnEnemyOnItsLine) {
     constexpr int32_t kPress = 5;
     bullettest::BulletRun run;
-    bulletfamily::Names names;
+    framebullet::Names names;
     double back = 0;
-    bulletfamily::WatchHitsBack(run, names, back);
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
+    framebullet::WatchHitsBack(run, names, back);
+    framebullet::NoteSounds(run, {kHitSound, kWallSound});
     // Each knife's direction as the firing code gave it.
-    bulletfamily::Shots shots(run, kKnife, game::event::o_bullet_knife_arbalest_Step_0);
+    framebullet::Shots shots(run, kKnife, game::event::o_bullet_knife_arbalest_Step_0);
     int32_t grounded = 0, walled = 0;
     run.harness.WatchEvent(game::event::o_bullet_knife_arbalest_ground_Create_0,
                            [&](CInstance*, CInstance*) { ++grounded; });
@@ -560,7 +560,7 @@ TEST(BulletsKnife, ARealPlayersBurstOfThreeKnivesFansOutAndTheFirstHurtsAnEnemyO
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kKnifeArbalest);
+            framebullet::ArmStanding(p, kKnifeArbalest);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
@@ -569,14 +569,14 @@ TEST(BulletsKnife, ARealPlayersBurstOfThreeKnivesFansOutAndTheFirstHurtsAnEnemyO
                                N(Get(b, var::bullet_dir) - shots.given[b->id]) + ", range " +
                                V(b, var::bullet_distance));
             if (script::Eq(number, 1)) {
-                bulletfamily::EnemyOnItsLine(c, b, names, back, 70, 5);
+                framebullet::EnemyOnItsLine(c, b, names, back, 70, 5);
             }
         }
         if (frame == kPress + 90)
             run.harness.Report("ground effects " + std::to_string(grounded) + ", wall effects " +
                                std::to_string(walled) + ", knives left " +
                                std::to_string(gameharness::LiveInstances(kKnife).size()));
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 91),
               "knife 1 of 3 turned -10, range 200\n"

@@ -1,5 +1,5 @@
-// Bullets: the teeny-tiny laser, and through it the frame every bullet of its
-// family follows: the Create, the first step's turn, the flight in parts, what
+// Bullets: the teeny-tiny laser, and through it the bullet frame the later
+// guns' bullets follow: the Create, the first step's turn, the flight in parts, what
 // a part meets and in which order, tournament hits, the pause, the marks.
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_laser {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kLaser = game::object::o_bullet_teeny_tiny_laser;
 constexpr int32_t kGround = game::object::o_bullet_teeny_tiny_laser_ground;
@@ -23,19 +23,19 @@ constexpr int32_t kWall = game::object::o_bullet_teeny_tiny_laser_wall;
 constexpr double kHitSound = game::sound::snd_457, kWallSound = game::sound::snd_458;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
 
-using LaserRun = bulletfamily::BulletRun<game::event::o_bullet_teeny_tiny_laser_Step_0>;
+using LaserRun = framebullet::BulletRun<game::event::o_bullet_teeny_tiny_laser_Step_0>;
 
 // The marks alive now, each with its place, depth, animation speed and angle.
 inline std::string Marks() {
-    return bulletfamily::Effects({{kWall, "wall mark"}, {kGround, "ground mark"}}, " no mark");
+    return framebullet::Effects({{kWall, "wall mark"}, {kGround, "ground mark"}}, " no mark");
 }
-inline std::string Bullet(double id) { return bulletfamily::Flown(id); }
+inline std::string Bullet(double id) { return framebullet::Flown(id); }
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
 const bullettest::Gun kGun = {
     .knockoff = 1.6, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 // ---------------------------------------------------------------------------
@@ -45,17 +45,17 @@ inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
 // nothing flown and no hit; it keeps its object's visibility, and its parent
 // gives it the delta-time variables the pause saves.
 TEST(BulletsLaser, TheCreateSetsEveryFrameDefaultAndStartsTheRangeWhereTheBulletIsMade) {
-    const bulletfamily::FieldList fields = bulletfamily::FrameDefaults({}, {&var::visible, &var::delta_image_speed});
+    const framebullet::FieldList fields = framebullet::FrameDefaults({}, {&var::visible, &var::delta_image_speed});
     LaserRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kLaser, [&](CInstance* b) {
-            return bulletfamily::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11) +
+        framebullet::MadeAtTwoPlaces(run, c, kLaser, [&](CInstance* b) {
+            return framebullet::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11) +
                    " parts=" + V(b, var::bullet_spd_part, 0);
         });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " hit_once=0 visible=1 delta_image_speed=0 delta_alarm[11]=0 parts=unset";
               }));
 }
@@ -75,21 +75,21 @@ TEST(BulletsLaser, TheFirstStepTakesTheStartAgainTurnsTheBulletByOneDrawAndMoves
     const TurnCase cases[] = {{30, -5}, {30, 0}, {30, 5}, {0, -5}, {358, 5}};
     LaserRun run;
     // The firing code may move a bullet after its Create: the start follows.
-    bulletfamily::FirstSteps steps;
-    steps.before = [](int32_t frame) { return frame == 5 ? "draws " + bulletfamily::g_draws.Calls() : ""; };
+    framebullet::FirstSteps steps;
+    steps.before = [](int32_t frame) { return frame == 5 ? "draws " + framebullet::g_draws.Calls() : ""; };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDraws();
+        if (frame == 4) framebullet::ForceDraws();
         steps.Step(
             run, frame, c, std::size(cases), {kLaser},
             [&](CInstance* p, size_t k) {
-                bulletfamily::g_draws.forced.push_back(cases[k].turn);
+                framebullet::g_draws.forced.push_back(cases[k].turn);
                 return bullettest::Fire(p, kLaser, 100, 100,
                                         bullettest::Gun{.speed = 3, .dir = cases[k].dir, .distance = 1000});
             },
             [](CInstance* b) {
                 return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " first " +
                        V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " + V(b, var::dist_start_y) +
-                       " moved " + bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth);
+                       " moved " + framebullet::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth);
             });
     };
     std::string expected = "draws ";
@@ -99,7 +99,7 @@ TEST(BulletsLaser, TheFirstStepTakesTheStartAgainTurnsTheBulletByOneDrawAndMoves
         for (const TurnCase& k : cases) {
             const double dir = k.dir + k.turn;
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " first 0 start 120 200 moved " + bulletfamily::MovedAlong(dir, 3, step) + " depth -204\n";
+                        " first 0 start 120 200 moved " + framebullet::MovedAlong(dir, 3, step) + " depth -204\n";
         }
     EXPECT_EQ(run.Run(7), expected);
 }
@@ -109,7 +109,7 @@ TEST(BulletsLaser, TheFirstStepTakesTheStartAgainTurnsTheBulletByOneDrawAndMoves
 TEST(BulletsLaser, UnforcedTurnsAreWholeDegreesWithinFiveAndBulletsFiredAlikeSpreadApart) {
     LaserRun run;
     EXPECT_EQ(
-        bulletfamily::TurnsOfMany(
+        framebullet::TurnsOfMany(
             run, 200, {kLaser},
             [](CInstance* p) { return bullettest::Fire(p, kLaser, 100, 100, bullettest::Gun{.speed = 3, .dir = 30}); },
             30, 5),
@@ -120,7 +120,7 @@ TEST(BulletsLaser, UnforcedTurnsAreWholeDegreesWithinFiveAndBulletsFiredAlikeSpr
 // nothing in its first step; it meets them in its second, where it stands
 // (speed 0: one part of 0).
 TEST(BulletsLaser, ABulletMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::vector<Scene> cases = {
         {"an enemy in a wall", InEnemyInAWall,
          "sound=457 priority=12 loop=0 pitch=-1\n"
@@ -156,28 +156,28 @@ TEST(BulletsLaser, ABulletMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndM
 // the part before left off) and runs the target test, the wall test and the
 // range end after every part.
 TEST(BulletsLaser, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEveryPart) {
-    const bulletfamily::PartsCase cases[] = {
+    const framebullet::PartsCase cases[] = {
         {1, 1, {101}},   {2, 1, {102}},     {4, 1, {102, 104, 104}},     {4, 2, {102, 104, 106, 108, 108}},
         {4, 0.5, {102}}, {3, 0.5, {101.5}}, {5.5, 1, {102, 104, 105.5}}, {0, 1, {100}},
     };
     LaserRun run;
-    bulletfamily::PartsTable<> table{cases, {kLaser}};
+    framebullet::PartsTable<> table{cases, {kLaser}};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDraws();
-            bulletfamily::NotePartTests(kLaser);
+            framebullet::ForceDraws();
+            framebullet::NotePartTests(kLaser);
         }
         table.Step(
             run, frame, c,
-            [&](const bulletfamily::PartsCase& k) {
+            [&](const framebullet::PartsCase& k) {
                 return bullettest::Fire(run.PlayerIn(0), kLaser, 100, 100,
                                         bullettest::Gun{.speed = k.speed, .distance = 1000});
             },
             Bullet);
     };
     EXPECT_EQ(run.Run(table.Frames()), table.Text(
-                                           "", [](const bulletfamily::PartsCase&, double) { return "twr"; },
-                                           [](const bulletfamily::PartsCase&, double x) {
+                                           "", [](const framebullet::PartsCase&, double) { return "twr"; },
+                                           [](const framebullet::PartsCase&, double x) {
                                                return "at " + N(x) + " 100 distance " + N(x - 100);
                                            }));
 }
@@ -192,7 +192,7 @@ TEST(BulletsLaser, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterE
 struct Scene {
     std::string name;
     double speed, range, dir, turn;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -207,7 +207,7 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
                                     "bullet gone; ground mark at 156 150 depth -154 speed 0.3 angle 0\n";
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, 0, EnemyAndWall(152),
          hit + "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=" + N(back) +
@@ -284,26 +284,26 @@ TEST(BulletsLaser, EachPartTestsTargetsThenWallsThenTheRangeAndTheFirstThatHolds
 // bosses are not tested. The damage is bullet_hitpoints rounded up, the
 // direction from the start to the player half a turn round, unwrapped.
 TEST(BulletsLaser, ATournamentLaserHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageRoundedUp) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving, damage 0.5", 158, 150, 289, 0, 0.5, false, false, false, 1},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, false, 2},
         {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, false, 1},
     });
     LaserRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDraws();
+        if (frame == 4) framebullet::ForceDraws();
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) { id = duel.Fire(c, names, d, kLaser, Shot(10, 9)); },
+            [&](const framebullet::DuelCase& d) { id = duel.Fire(c, names, d, kLaser, Shot(10, 9)); },
             [&] { return "bullet " + Bullet(id) + ";" + Marks(); }, {kLaser, kWall, kGround});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, "sound=457 priority=12 loop=0 pitch=-1\n", 1.6, "bullet gone; no mark\n",
+              framebullet::DuelText(cases, "sound=457 priority=12 loop=0 pitch=-1\n", 1.6, "bullet gone; no mark\n",
                                      "sound=458 priority=12 loop=0 pitch=-1\nbullet gone; ground mark at 160 150 depth "
                                      "-154 speed 0.3 angle 0\n"));
 }
@@ -316,7 +316,7 @@ TEST(BulletsLaser, ATournamentLaserHurtsOnlyAMovingVulnerableOtherPlayerWithItsD
 // only once it ends; then both fly a whole step of bullet_speed x dtr.
 TEST(BulletsLaser, APausedBulletKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAfterIt) {
     LaserRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     const std::string got = pause.Play(
         run, {kLaser},
         [&](double x, double y) {
@@ -324,9 +324,9 @@ TEST(BulletsLaser, APausedBulletKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUp
                                     bullettest::Gun{.speed = 2, .dir = 270, .distance = 1000});  // down the screen
         },
         [](int32_t frame) {
-            if (frame == 4) bulletfamily::ForceDraws();
+            if (frame == 4) framebullet::ForceDraws();
         });
-    EXPECT_EQ(got, bulletfamily::PauseCases::HeldText(2));
+    EXPECT_EQ(got, framebullet::PauseCases::HeldText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -335,13 +335,13 @@ TEST(BulletsLaser, APausedBulletKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUp
 // A mark plays its four frames once at the speed the bullet gave it (the
 // wall mark 0.5 a step, the ground mark 0.3) and is gone; a pause holds it.
 TEST(BulletsLaser, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     LaserRun run;
     EffectRounds rounds;
     const std::string got =
         rounds.Play(run, EffectRounds::AtAWallAndPastTheRange(kLaser, [](double range) { return Shot(10, range); }),
                     {object::kWall}, {{kWall, "wall"}, {kGround, "ground"}}, " mark seen at ", [](int32_t frame) {
-                        if (frame == 4) bulletfamily::ForceDraws();
+                        if (frame == 4) framebullet::ForceDraws();
                     });
     EXPECT_EQ(got, EffectRounds::Text(" mark seen at ", {{"wall", EffectRounds::Lived(kWallSpeed)},
                                                          {"ground", EffectRounds::Lived(kGroundSpeed)}}));
@@ -361,25 +361,25 @@ TEST(BulletsLaser, ARealPlayersLaserShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
     LaserRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " back along the line " +
-                           bulletfamily::TurnOff(h.dir, back) + " by " + names(h.by));
+                           framebullet::TurnOff(h.dir, back) + " by " + names(h.by));
     });
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
+    framebullet::NoteSounds(run, {kHitSound, kWallSound});
     // Each bullet's direction as the firing code gave it.
-    bulletfamily::Shots shots(run, kLaser, game::event::o_bullet_teeny_tiny_laser_Step_0);
+    framebullet::Shots shots(run, kLaser, game::event::o_bullet_teeny_tiny_laser_Step_0);
     double startX = 0, startY = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         for (int32_t press : kPresses) {
             if (frame == press)  // armed with the teeny-tiny laser
-                bulletfamily::ArmThePlayer(run, p, 23, names, press == kPresses[0] ? "at an enemy:" : "at nothing:");
+                framebullet::ArmThePlayer(run, p, 23, names, press == kPresses[0] ? "at an enemy:" : "at nothing:");
             if (frame == press + 50) {
                 // Positions are single precision: the part that passes the
                 // range may be the one that reaches 120 or the next.
                 run.harness.Report("bullets left " + std::to_string(gameharness::LiveInstances(kLaser).size()) + ";" +
-                                   bulletfamily::PastTheRange(kGround, "ground mark", startX, startY, 120, 122.01));
+                                   framebullet::PastTheRange(kGround, "ground mark", startX, startY, 120, 122.01));
                 Sweep(c, {kLaser, kWall, kGround, enemytest::kEnemy});
             }
         }
@@ -391,10 +391,10 @@ TEST(BulletsLaser, ARealPlayersLaserShotTurnsFliesHurtsAnEnemyOnItsLineAndEnds) 
             startX = Get(b, var::dist_start_x);
             startY = Get(b, var::dist_start_y);
             if (frame < kPresses[1]) {
-                bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
+                framebullet::EnemyOnItsLine(c, b, names, back, 40, 5);
             }
         }
-        bulletfamily::HoldFire(p, frame, kPresses);
+        framebullet::HoldFire(p, frame, kPresses);
     };
     EXPECT_EQ(run.Run(115),
               "at an enemy:\nbullet turned a whole number within 5, sounds 457 458\nsound 457\n"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_magnetic_piranha {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 using script::Truth;
 
 constexpr int32_t kBolt = game::object::o_bullet_magnetic_gun;
@@ -31,8 +31,8 @@ constexpr double kHitSound = 547, kTurnSound = 548;  // the magnetic gun's
 constexpr double kBite = 552, kBounce = 553;         // the piranha's
 constexpr double kSpent = 549, kCaught = 550, kVanish = 554;
 
-using FamilyRun =
-    bulletfamily::BulletRun<game::event::o_bullet_magnetic_gun_Step_0, game::event::o_bullet_piranha_Step_0,
+using ShotRun =
+    framebullet::BulletRun<game::event::o_bullet_magnetic_gun_Step_0, game::event::o_bullet_piranha_Step_0,
                             game::event::o_bullet_magnetic_gun_part_Step_0>;
 
 inline bullettest::Gun Gun(double speed, double range, double dir, double sound, double environment) {
@@ -86,17 +86,17 @@ struct Scene {
 // where it was made, has not turned and owns a new, empty list; it takes no
 // range distance of its own.
 TEST(BulletsMagnetic, ItsCreateSetsTheShotsDefaultsItsSpinItsStartAndANewEmptyList) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::rot_spd, &var::dist_start_x, &var::dist_start_y, &var::reached_dist, &var::go_back, &var::distance});
-    FamilyRun run;
+    ShotRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kBolt, [&](CInstance* b) {
-            return bulletfamily::Fields(b, fields) + bulletfamily::ListOf(c, Get(b, var::targets));
+        framebullet::MadeAtTwoPlaces(run, c, kBolt, [&](CInstance* b) {
+            return framebullet::Fields(b, fields) + framebullet::ListOf(c, Get(b, var::targets));
         });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " rot_spd=3 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " rot_spd=3 dist_start_x=" + x + " dist_start_y=" + y +
                          " reached_dist=0 go_back=0 distance=unset list 1 of 0";
               }));
 }
@@ -116,7 +116,7 @@ TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndE
     std::string pieces;
     for (int k = 0; k < 4; ++k) pieces += "made piece ahead 0.000 0.000 depth -999.000\n";
     const std::string spent = pieces + puff + puff + puff + "sound=549 priority=12 loop=0 pitch=-1\n";
-    const bulletfamily::Box wide = {-10, 10, -8, 8};
+    const framebullet::Box wide = {-10, 10, -8, 8};
     constexpr double kNear = 116;  // near enough behind the start to be met on the way home
     const std::string atRange = "turned at 152 150, now at 151 150 depth -999\n";
     const std::string atWall = "turned at 143 150, now at 143 150 depth -999\n";
@@ -125,7 +125,7 @@ TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndE
         // Knocked on by the first hit, the enemy meets it again right after the turn.
         {"an enemy under both legs, turned at the range, caught",
          [&](CInstance* c, CInstance*, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
          },
          kNear, 150, hitOut + turn + hitBack + atRange + caught + "ended at 122 150 back 1 reached 32 pieces 0\n"},
         {"nothing on its way, its shooter far behind: spent",
@@ -134,20 +134,20 @@ TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndE
         {"a wall: turned there, the rest of the step dropped, the enemy hurt again",
          [&](CInstance* c, CInstance*, Names& n) {
              Made(c, object::kWall, 146, 142);
-             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
          },
          kNear, 150, hitOut + turn + atWall + hitBack + caught + "ended at 122 150 back 1 reached 23 pieces 0\n"},
         {"an enemy, then a boss that takes no damage: turned with the list kept",
          [&](CInstance* c, CInstance*, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
-             n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss";
+             n.of[int32_t(framebullet::Enemy(c, 136, 150, 50, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::Boss(c, 146, 142, 3, 0))] = "boss";
          },
          kNear, 150, hitOut + turn + atBoss + caught + "ended at 122 150 back 1 reached 23 pieces 0\n"},
         {"a boss without lives turns it alike",
-         [&](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 0, 1))] = "boss"; },
+         [&](CInstance* c, CInstance*, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 142, 0, 1))] = "boss"; },
          kNear, 150, turn + atBoss + caught + "ended at 122 150 back 1 reached 23 pieces 0\n"},
         {"a boss that takes damage: hurt once, then it turns the bolt on the next part",
-         [&](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 1))] = "boss"; },
+         [&](CInstance* c, CInstance*, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 142, 3, 1))] = "boss"; },
          kNear, 150,
          "HitBoss target=boss damage=1.5 by=shooter\nnew sound=547 priority=12 pitch=-1\n" + turn +
              "turned at 144 150, now at 144 150 depth -999\n" + caught +
@@ -176,42 +176,42 @@ TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndE
                           "ended at 119.134 150.5 back 1 reached 32 pieces 4\n",
                       NAN, 30, true, 30.5});
     constexpr int32_t kEach = 40;
-    FamilyRun run;
+    ShotRun run;
     Names names;
-    bulletfamily::WatchHits(run, names, {kTurnSound, kSpent, kCaught});
+    framebullet::WatchHits(run, names, {kTurnSound, kSpent, kCaught});
     WatchNewSounds(run);
     run.harness.WatchEvent(game::event::o_bullet_magnetic_gun_Destroy_0, [&](CInstance* b, CInstance*) {
         run.harness.Report("ended at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " back " +
                            V(b, var::go_back) + " reached " + R(Get(b, var::reached_dist)) + " pieces " +
-                           std::to_string(bulletfamily::g_creations.made.size() -
-                                          size_t(std::count_if(bulletfamily::g_creations.made.begin(),
-                                                               bulletfamily::g_creations.made.end(),
-                                                               [](const bulletfamily::Creation& m) {
+                           std::to_string(framebullet::g_creations.made.size() -
+                                          size_t(std::count_if(framebullet::g_creations.made.begin(),
+                                                               framebullet::g_creations.made.end(),
+                                                               [](const framebullet::Creation& m) {
                                                                    return m.object != kPiece;
                                                                }))));
     });
     int32_t phase = 0;
     double bolt = -1, back = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const Scene* s = bulletfamily::CaseAt(frame, scenes, phase, kEach);
+        const Scene* s = framebullet::CaseAt(frame, scenes, phase, kEach);
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::NoteCreations(run, kBolt, {{kPuff, "puff"}, {kPiece, "piece"}});
+            framebullet::NoteCreations(run, kBolt, {{kPuff, "puff"}, {kPiece, "piece"}});
             // The sound object a boss's hit sound makes is left out.
-            bulletfamily::g_creations.tell = [&run](const std::string& line) {
-                if (bulletfamily::g_creations.made.back().object != game::object::o_sound) run.harness.Report(line);
+            framebullet::g_creations.tell = [&run](const std::string& line) {
+                if (framebullet::g_creations.made.back().object != game::object::o_sound) run.harness.Report(line);
             };
-            bulletfamily::NotePropEnds();
-            bulletfamily::ForceDrawsOf({kBolt}, {bulletfamily::kIrandomRange});
+            framebullet::NotePropEnds();
+            framebullet::ForceDrawsOf({kBolt}, {framebullet::kIrandomRange});
             names.of[p->id] = "shooter";
         }
         if (!s) return;
         Stand(p, s->shooterX, s->shooterY);
         if (phase == 0) {
-            bulletfamily::SweepScene(c, {kBolt, kPiece});
-            bulletfamily::g_creations.made.clear();
-            bulletfamily::g_props.ends.clear();
-            bulletfamily::g_draws.forced = {3};
+            framebullet::SweepScene(c, {kBolt, kPiece});
+            framebullet::g_creations.made.clear();
+            framebullet::g_props.ends.clear();
+            framebullet::g_draws.forced = {3};
             run.harness.Report(std::string(s->name) + ":");
             s->build(c, p, names);
             bolt = bullettest::Fire(p, kBolt, 120, 150, Bolt(s->range, s->dir));
@@ -226,9 +226,9 @@ TEST(BulletsMagnetic, ItsLegsHurtEachTargetOnceTurnBackAtWallsRangeAndBossesAndE
                                ", now at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " depth " +
                                V(b, var::depth));
         }
-        for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+        for (const framebullet::PropEnd& e : framebullet::g_props.ends)
             run.harness.Report("prop destroyed toward " + N(e.dir));
-        bulletfamily::g_props.ends.clear();
+        framebullet::g_props.ends.clear();
         if (phase == kEach - 1 && !gameharness::LiveInstances(kBolt).empty()) run.harness.Report("still flying");
     };
     std::string expected;
@@ -255,11 +255,11 @@ TEST(BulletsMagnetic, ATournamentBoltHurtsAnotherPlayerOnceALegAndNobodyWhileItT
         {136, "shake 0 0\nsound=550 priority=12 loop=0 pitch=-1\nbolt gone\n"},
     };
     for (const Case& k : cases) {
-        FamilyRun run;
+        ShotRun run;
         run.level.players = 2;
         run.level.tOn = 1;
         Names names;
-        bulletfamily::WatchHits(run, names, {kCaught, kSpent});
+        framebullet::WatchHits(run, names, {kCaught, kSpent});
         WatchNewSounds(run);
         double bolt = -1;
         run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -274,7 +274,7 @@ TEST(BulletsMagnetic, ATournamentBoltHurtsAnotherPlayerOnceALegAndNobodyWhileItT
             if (frame == 4) {
                 names.of[p->id] = "shooter";
                 names.of[q->id] = "target";
-                bulletfamily::Enemy(c, 136, 150, 50, 0, {-10, 10, -8, 8});
+                framebullet::Enemy(c, 136, 150, 50, 0, {-10, 10, -8, 8});
                 SetGlobal(var::ss_amp, 0);
                 SetGlobal(var::ss_f, 0);
                 bolt = bullettest::Fire(p, kBolt, 120, 150, Bolt());
@@ -284,7 +284,7 @@ TEST(BulletsMagnetic, ATournamentBoltHurtsAnotherPlayerOnceALegAndNobodyWhileItT
                 run.harness.Report("shake " + N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f)));
             if (frame == 44) {
                 run.harness.Report(std::string("bolt ") + (bullettest::Find(bolt) ? "flying" : "gone"));
-                bulletfamily::SweepScene(c, {kBolt, kPiece});
+                framebullet::SweepScene(c, {kBolt, kPiece});
             }
         };
         EXPECT_EQ(run.Run(45), k.expected) << "shooter at " << k.shooterX;
@@ -294,7 +294,7 @@ TEST(BulletsMagnetic, ATournamentBoltHurtsAnotherPlayerOnceALegAndNobodyWhileItT
 // While the game is paused the bolt keeps its place, angle and depth, and a
 // piece of a spent bolt keeps its place, angle and scale; both go on after.
 TEST(BulletsMagnetic, APauseHoldsTheBoltAndItsPieces) {
-    FamilyRun run;
+    ShotRun run;
     double bolt = -1, piece = -1;
     auto tell = [](double id) {
         CInstance* b = bullettest::Find(id);
@@ -308,7 +308,7 @@ TEST(BulletsMagnetic, APauseHoldsTheBoltAndItsPieces) {
         Stand(p, 60, 150);
         if (frame == 4) {
             bolt = bullettest::Fire(p, kBolt, 120, 150, Bolt());
-            bulletfamily::ForceDrawsOf({kPiece}, {bulletfamily::kRandomRange, bulletfamily::kIrandom}, true);
+            framebullet::ForceDrawsOf({kPiece}, {framebullet::kRandomRange, framebullet::kIrandom}, true);
             piece = Made(c, kPiece, 200, 100);
         }
         if (frame >= 6 && frame <= 10) run.harness.Report(tell(bolt) + " | " + tell(piece));
@@ -329,18 +329,18 @@ TEST(BulletsMagnetic, APauseHoldsTheBoltAndItsPieces) {
 // sign) and shrink in that order, then drifts, turns and shrinks by them a
 // step at dtr 1: at a shrink of 0.05 it is gone in its 18th step.
 TEST(BulletsMagnetic, APieceDrawsItsLooksInOrderThenDriftsTurnsAndShrinksAway) {
-    FamilyRun run;
+    ShotRun run;
     double piece = -1;
     int32_t steps = 0;
     run.harness.WatchEvent(game::event::o_bullet_magnetic_gun_part_Step_0, [&](CInstance*, CInstance*) { ++steps; });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kPiece}, {bulletfamily::kChoose, bulletfamily::kRandomRange,
-                                                  bulletfamily::kIrandom});
-            bulletfamily::g_draws.forced = {double(game::sprite::spr_1466), 1, 90, 5, -1, 0.05};
+            framebullet::ForceDrawsOf({kPiece}, {framebullet::kChoose, framebullet::kRandomRange,
+                                                  framebullet::kIrandom});
+            framebullet::g_draws.forced = {double(game::sprite::spr_1466), 1, 90, 5, -1, 0.05};
             piece = Made(c, kPiece, 200, 100, 7);
-            run.harness.Report("draws " + bulletfamily::g_draws.Calls());
-            run.harness.Report(bulletfamily::Fields(bullettest::Find(piece),
+            run.harness.Report("draws " + framebullet::g_draws.Calls());
+            run.harness.Report(framebullet::Fields(bullettest::Find(piece),
                                                     {&var::pause_started, &var::sprite_index, &var::spd, &var::dir,
                                                      &var::rot, &var::scale_spd, &var::image_xscale}));
         }
@@ -374,27 +374,27 @@ inline void SetClock(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 // no bounce yet, hidden, not wiggling or vanishing, swimming at 0.2, with a
 // new map and a hidden, unanimated shadow of its own at its place, depth 0.
 TEST(BulletsPiranha, ItsCreateSetsTheShotsDefaultsAHiddenShadowAndANewMap) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::delta_alarms, &var::distance, &var::dist_start_x, &var::dist_start_y, &var::dist_bounce, &var::visible,
          &var::start_wiggle, &var::can_disappear, &var::delta_image_speed, &var::take_hit});
-    FamilyRun run;
+    ShotRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kFish, [&](CInstance* b) {
+        framebullet::MadeAtTwoPlaces(run, c, kFish, [&](CInstance* b) {
             CInstance* sh = bullettest::Find(Get(b, var::shadow));
             const std::string shadow =
                 sh && sh->objectIndex == kShadow
                     ? "at " + V(sh, var::x) + " " + V(sh, var::y) + " " +
-                          bulletfamily::Fields(sh, {&var::depth, &var::delta_image_speed, &var::image_index,
+                          framebullet::Fields(sh, {&var::depth, &var::delta_image_speed, &var::image_index,
                                                     &var::visible})
                     : std::string("none");
-            return bulletfamily::Fields(b, fields) + " map " +
+            return framebullet::Fields(b, fields) + " map " +
                    N(controllerstep::Call(c, "ds_exists", {Get(b, var::hit_map), 1})) + "; shadow " + shadow;
         });
         Sweep(c, {kShadow});
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " delta_alarms=1 distance=0 dist_start_x=" + x +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " delta_alarms=1 distance=0 dist_start_x=" + x +
                          " dist_start_y=" + y +
                          " dist_bounce=0 visible=0 start_wiggle=0 can_disappear=0 delta_image_speed=0.2 take_hit=0"
                          " map 1; shadow at " + x + " " + y + " depth=0 delta_image_speed=0 image_index=0 visible=0";
@@ -426,11 +426,11 @@ TEST(BulletsPiranha, ItBitesEachTargetOnceAfterMoreThanASecondOfRealTimeAndAPaus
         {"paused", 2, 8, at(0, "121") + bite + at(8, "123") + bite + at(13, "128") + bite + at(18, "133") + bite},
     };
     constexpr int32_t kEach = 24;
-    FamilyRun run;
+    ShotRun run;
     Names names;
     double fish = -1, enemy = -1;
     int32_t first = -1, frameNow = 0, lastMarked = -1;
-    bulletfamily::WatchHits(run, names, {kBite});
+    framebullet::WatchHits(run, names, {kBite});
     // Each frame with a bite, counted from the first, and the fish's place
     // then (watched after the hits: the later watch is told first).
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
@@ -442,7 +442,7 @@ TEST(BulletsPiranha, ItBitesEachTargetOnceAfterMoreThanASecondOfRealTimeAndAPaus
     });
     int32_t phase = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const Case* now = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        const Case* now = framebullet::CaseAt(frame, cases, phase, kEach);
         frameNow = frame;
         g_now = 1e9 + frame * 250000.0;
         if (frame == 4) {
@@ -452,11 +452,11 @@ TEST(BulletsPiranha, ItBitesEachTargetOnceAfterMoreThanASecondOfRealTimeAndAPaus
         if (!now) return;
         Stand(run.PlayerIn(0), 60, 150);
         if (phase == 0) {
-            bulletfamily::SweepScene(c, {kFish, kShadow});
+            framebullet::SweepScene(c, {kFish, kShadow});
             run.harness.Report(std::string(now->name) + ":");
-            enemy = bulletfamily::Enemy(c, 140, 150, 50, 0, {-30, 30, -8, 8});
+            enemy = framebullet::Enemy(c, 140, 150, 50, 0, {-30, 30, -8, 8});
             names.of[int32_t(enemy)] = "enemy";
-            names.of[int32_t(bulletfamily::StaticEnemy(c, 140, 150, 50, 0, {-30, 30, -8, 8}))] = "static";
+            names.of[int32_t(framebullet::StaticEnemy(c, 140, 150, 50, 0, {-30, 30, -8, 8}))] = "static";
             fish = bullettest::Fire(run.PlayerIn(0), kFish, 120, 150, Fish(1, 1000));
             first = -1;
             lastMarked = -1;
@@ -513,24 +513,24 @@ TEST(BulletsPiranha, ItBouncesOffWallsWithSmokeAndSoundOnFirstContactAndOffBosse
          [](CInstance* c, CInstance*, Names&) { Made(c, object::kProp, 110, 140); }, 60, 150,
          "prop destroyed toward 0\n120 150 dir 315 facing -1 -1 in a wall 0 bounced 0 path 0\n"},
         {"a boss that takes no damage",
-         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss"; },
+         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 142, 3, 0))] = "boss"; },
          60, 150,
          "120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n" + bounce +
              "144 150 dir 255.964 facing 1 1 in a wall 0 bounced 0 path 24\n"},
         {"a boss without lives",
-         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 0, 1))] = "boss"; },
+         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 142, 0, 1))] = "boss"; },
          60, 150,
          "120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n" + bounce +
              "144 150 dir 255.964 facing 1 1 in a wall 0 bounced 0 path 24\n"},
         {"a boss that takes damage: bitten, then bounced off while it cools down",
-         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 1))] = "boss"; },
+         [](CInstance* c, CInstance*, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 142, 3, 1))] = "boss"; },
          60, 150,
          "120 150 dir 0 facing -1 -1 in a wall 0 bounced 0 path 0\n"
          "HitBoss target=boss damage=1.5 by=shooter\nsound=552 priority=12 loop=0 pitch=-1\n" +
              bounce + "146 150 dir 270 facing -1 -1 in a wall 0 bounced 0 path 26\n"},
         {"two fish off one boss in one window: one smoke burst and one sound between them",
          [](CInstance* c, CInstance* p, Names& n) {
-             n.of[int32_t(bulletfamily::Boss(c, 146, 142, 3, 0))] = "boss";
+             n.of[int32_t(framebullet::Boss(c, 146, 142, 3, 0))] = "boss";
              bullettest::Fire(p, kFish, 120, 152, Fish(2, 1000));
          },
          60, 150,
@@ -539,7 +539,7 @@ TEST(BulletsPiranha, ItBouncesOffWallsWithSmokeAndSoundOnFirstContactAndOffBosse
         {"the graveyard's boss mid-attack: smoke without a sound",
          [](CInstance* c, CInstance*, Names& n) {
              SetGlobal(var::world_number, 1);
-             const double b = bulletfamily::Boss(c, 146, 142, 3, 0);
+             const double b = framebullet::Boss(c, 146, 142, 3, 0);
              Set(bullettest::Find(b), var::state, game::row::GraveyardBossAttackState);
              Set(bullettest::Find(b), var::attack_type, 1);
              n.of[int32_t(b)] = "boss";
@@ -549,21 +549,21 @@ TEST(BulletsPiranha, ItBouncesOffWallsWithSmokeAndSoundOnFirstContactAndOffBosse
              "144 150 dir 255.964 facing 1 1 in a wall 0 bounced 0 path 24\n"},
     };
     constexpr int32_t kEach = 40;
-    FamilyRun run;
+    ShotRun run;
     Names names;
-    bulletfamily::WatchHits(run, names, {kBite, kBounce});
+    framebullet::WatchHits(run, names, {kBite, kBounce});
     double fish = -1;
     std::string last;
     int32_t phase = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const Scene* s = bulletfamily::CaseAt(frame, scenes, phase, kEach);
+        const Scene* s = framebullet::CaseAt(frame, scenes, phase, kEach);
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             g_now = 5e9;
             controllerstep::Replace("get_timer", SetClock);
-            bulletfamily::NoteCreations(run, kFish, {{kPuff, "puff"}, {kSmoke, "smoke"}, {kShadow, "shadow"}});
-            bulletfamily::NotePropEnds();
-            bulletfamily::ForceDrawsOf({kFish}, {bulletfamily::kIrandomRange});
+            framebullet::NoteCreations(run, kFish, {{kPuff, "puff"}, {kSmoke, "smoke"}, {kShadow, "shadow"}});
+            framebullet::NotePropEnds();
+            framebullet::ForceDrawsOf({kFish}, {framebullet::kIrandomRange});
             names.of[p->id] = "shooter";
         }
         if (!s) return;
@@ -571,9 +571,9 @@ TEST(BulletsPiranha, ItBouncesOffWallsWithSmokeAndSoundOnFirstContactAndOffBosse
         // The window of the boss bounces' limit never closes: every bounce after
         // the scene's first is silent and smokeless.
         Set(c, var::limits_frame_counter, 0);
-        for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+        for (const framebullet::PropEnd& e : framebullet::g_props.ends)
             run.harness.Report("prop destroyed toward " + N(e.dir));
-        bulletfamily::g_props.ends.clear();
+        framebullet::g_props.ends.clear();
         if (CInstance* b = bullettest::Find(fish); b && Get(b, var::first_time) == 0) {
             CInstance* sh = bullettest::Find(Get(b, var::shadow));
             const std::string now = "dir " + R(Get(b, var::bullet_dir)) + " facing " + V(b, var::image_xscale) +
@@ -585,9 +585,9 @@ TEST(BulletsPiranha, ItBouncesOffWallsWithSmokeAndSoundOnFirstContactAndOffBosse
             last = now;
         }
         if (phase == 0) {
-            bulletfamily::SweepScene(c, {kFish, kShadow});
+            framebullet::SweepScene(c, {kFish, kShadow});
             SetGlobal(var::world_number, 3);
-            bulletfamily::g_draws.forced = {2, 2};
+            framebullet::g_draws.forced = {2, 2};
             run.harness.Report(std::string(s->name) + ":");
             s->build(c, p, names);
             SetGlobal(var::piranha_en_hit_limit, 0);
@@ -629,7 +629,7 @@ TEST(BulletsPiranha, ItSlowsPastMostOfItsRangeWigglesOffForFourSecondsAndVanishe
                 smokes + "gone after 13 steps more, shadow gone, map freed\n"},
     };
     for (const Case& k : cases) {
-        FamilyRun run;
+        ShotRun run;
         *run.dtr = k.dtr;
         double fish = -1, shadow = -1, map = -1;
         int32_t steps = 0, mark = 0;
@@ -648,9 +648,9 @@ TEST(BulletsPiranha, ItSlowsPastMostOfItsRangeWigglesOffForFourSecondsAndVanishe
             if (!p) return;
             Stand(p, 60, 150);
             if (frame == 4) {
-                bulletfamily::NoteCreations(run, kFish, {{kSmoke, "smoke"}, {kShadow, "shadow"}});
-                bulletfamily::ForceDrawsOf({kFish}, {bulletfamily::kIrandom});
-                bulletfamily::g_draws.forced = {90};
+                framebullet::NoteCreations(run, kFish, {{kSmoke, "smoke"}, {kShadow, "shadow"}});
+                framebullet::ForceDrawsOf({kFish}, {framebullet::kIrandom});
+                framebullet::g_draws.forced = {90};
                 fish = bullettest::Fire(p, kFish, 120, 150, Fish(2, 100));
                 shadow = Get(bullettest::Find(fish), var::shadow);
                 map = Get(bullettest::Find(fish), var::hit_map);
@@ -708,7 +708,7 @@ TEST(BulletsPiranha, ATournamentFishBitesAnotherPlayerInEveryPartButNeverWhileTo
                           {"the shooter beside the target", 136, 0, false, 0},
                           {"an invincible player", 60, 1, false, 0}};
     constexpr int32_t kEach = 24;
-    FamilyRun run;
+    ShotRun run;
     run.level.players = 2;
     run.level.tOn = 1;
     Names names;
@@ -720,10 +720,10 @@ TEST(BulletsPiranha, ATournamentFishBitesAnotherPlayerInEveryPartButNeverWhileTo
             for (int k = 0; k < 9; ++k) first += (k ? " " : "") + names(ScriptValue_ToReal(*a[k]));
         }
     });
-    bulletfamily::NoteSounds(run, {kBite});
+    framebullet::NoteSounds(run, {kBite});
     int32_t phase = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        const Case* k = framebullet::CaseAt(frame, cases, phase, kEach);
         CInstance* p = run.PlayerIn(0);
         CInstance* q = run.PlayerIn(1);
         if (!k || !p || !q) return;
@@ -735,16 +735,16 @@ TEST(BulletsPiranha, ATournamentFishBitesAnotherPlayerInEveryPartButNeverWhileTo
         Set(q, var::invincible, k->invincible);
         Set(q, var::player_lives, 5);
         if (phase == 0) {
-            bulletfamily::SweepScene(c, {kFish, kShadow});
+            framebullet::SweepScene(c, {kFish, kShadow});
             bites = 0;
             first.clear();
-            if (k->enemy) bulletfamily::Enemy(c, 124, 150, 50, 0);
+            if (k->enemy) framebullet::Enemy(c, 124, 150, 50, 0);
             bullettest::Fire(p, kFish, 120, 150, Fish(1, 1000));
         }
         if (phase == kEach - 1) {
             run.harness.Report(std::string(k->name) + ": " + std::to_string(bites) + " bites" +
                                (first.empty() ? "" : ", the first " + first));
-            bulletfamily::SweepScene(c, {kFish, kShadow});
+            framebullet::SweepScene(c, {kFish, kShadow});
         }
     };
     // Only the bites' sounds are noted, as many as the bites, before them.
@@ -765,7 +765,7 @@ TEST(BulletsPiranha, ATournamentFishBitesAnotherPlayerInEveryPartButNeverWhileTo
 // map in its Destroy, and only while that is still one; the fish's shadow
 // stays behind.
 TEST(BulletsMagneticAndPiranha, DestroyedOtherwiseTheyFreeTheirListOrMapWhileItIsOneAndTheShadowStays) {
-    FamilyRun run;
+    ShotRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         CInstance* p = run.PlayerIn(0);
@@ -782,7 +782,7 @@ TEST(BulletsMagneticAndPiranha, DestroyedOtherwiseTheyFreeTheirListOrMapWhileItI
             controllerstep::Call(c, "instance_destroy", {bolt});
             controllerstep::Call(c, "instance_destroy", {fish});
             run.harness.Report(std::string(gone ? "freed before: " : "kept till then: ") + "list " +
-                               bulletfamily::KeptOrFreed(c, list) + ", map " +
+                               framebullet::KeptOrFreed(c, list) + ", map " +
                                (Truth(controllerstep::Call(c, "ds_exists", {map, 1})) ? "kept" : "freed") +
                                ", shadow " + (bullettest::Find(shadow) ? "left" : "gone"));
         }

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_melee {
 
-using bulletfamily::KeptOrFreed;
-using namespace bulletfamily::shorthand;
+using framebullet::KeptOrFreed;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kCrowbar = game::object::o_bullet_crowbar;
 constexpr int32_t kPickaxe = game::object::o_bullet_pickaxe;
@@ -32,14 +32,14 @@ constexpr double kImageSpeed = 0.45;
 constexpr double kFrames = 6;
 constexpr double kDepth = -500;
 
-using MeleeRun = bulletfamily::BulletRun<game::event::o_bullet_crowbar_Step_0, game::event::o_bullet_pickaxe_Step_0,
+using MeleeRun = framebullet::BulletRun<game::event::o_bullet_crowbar_Step_0, game::event::o_bullet_pickaxe_Step_0,
                                          game::event::o_bullet_chain_Step_0, game::event::o_bullet_mace_Step_0>;
 
 // A swing as the firing code makes one, its animation speed its Create's at
 // the frame time.
 inline double Fire(CInstance* shooter, double x, double y, const bullettest::Gun& g, double dtr = 1,
                    int32_t swing = kCrowbar) {
-    return bulletfamily::FireAnimated(shooter, swing, x, y, g, kImageSpeed * dtr);
+    return framebullet::FireAnimated(shooter, swing, x, y, g, kImageSpeed * dtr);
 }
 // The gun values the scenes swing with: damage, knock-back and a sound that
 // show in every hit, and a range the swing never reads.
@@ -69,10 +69,10 @@ bool tell = true;
 inline void Watch(bullettest::BulletRun& r, std::set<double> heard) {
     run = &r;
     sounds.clear();
-    bulletfamily::WatchSounds(r, std::move(heard), [](double s) { sounds.insert(s); });
+    framebullet::WatchSounds(r, std::move(heard), [](double s) { sounds.insert(s); });
 }
 inline void Answer() {
-    bulletfamily::ScriptAudio(
+    framebullet::ScriptAudio(
         {}, [](CInstance*, double sound) { return sounds.count(sound) > 0; },
         [](CInstance* self, double sound, bool on) {
             if (tell && self && self->objectIndex == kCrowbar)
@@ -90,8 +90,8 @@ inline void Ended() { sounds.clear(); }
 // object's visibility, angle and scale, has none of the range's variables,
 // and owns a new, empty list of its own; the four objects alike.
 TEST(BulletsMelee, ItsCreateSetsTheShotsDefaultsTheAnimationTheFixedDepthAndANewEmptyListOfItsOwn) {
-    const bulletfamily::FieldList fields =
-        bulletfamily::ShotDefaultsThen({&var::delta_image_speed, &var::depth, &var::visible, &var::image_angle,
+    const framebullet::FieldList fields =
+        framebullet::ShotDefaultsThen({&var::delta_image_speed, &var::depth, &var::visible, &var::image_angle,
                                         &var::image_yscale, &var::distance, &var::dist_start_x, &var::take_hit});
     MeleeRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -102,15 +102,15 @@ TEST(BulletsMelee, ItsCreateSetsTheShotsDefaultsTheAnimationTheFixedDepthAndANew
             CInstance* b = bullettest::Find(Made(c, swing, 123, 45, 7));
             const double list = Get(b, var::targets);
             lists.insert(list);
-            run.harness.Report(std::string(name) + ": " + bulletfamily::Fields(b, fields) +
-                               bulletfamily::ListOf(c, list));
+            run.harness.Report(std::string(name) + ": " + framebullet::Fields(b, fields) +
+                               framebullet::ListOf(c, list));
         }
         run.harness.Report("lists " + std::to_string(lists.size()));
         Sweep(c, {kCrowbar, kPickaxe, kChain, kMace});
     };
     std::string expected;
     for (const char* name : {"crowbar", "pickaxe", "chain", "mace"})
-        expected += std::string(name) + ": " + bulletfamily::kShotDefaultsMade +
+        expected += std::string(name) + ": " + framebullet::kShotDefaultsMade +
                     " delta_image_speed=0.45 depth=-500 visible=1 image_angle=0 image_yscale=1 "
                     "distance=unset dist_start_x=unset take_hit=unset list 1 of 0\n";
     EXPECT_EQ(run.Run(5), expected + "lists 4\n");
@@ -141,7 +141,7 @@ TEST(BulletsMelee, TheFirstStepTurnsTheSwingBackMirrorsItBelow91OrAbove271AndNei
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::Enemy(c, 120, 200, 50, 0, {-40, 40, -40, 40});
+            framebullet::Enemy(c, 120, 200, 50, 0, {-40, 40, -40, 40});
             for (const TurnCase& k : cases) {
                 ids.push_back(Fire(p, 120, 200, Swing(3, k.dir)));
                 CInstance* b = bullettest::Find(ids.back());
@@ -156,7 +156,7 @@ TEST(BulletsMelee, TheFirstStepTurnsTheSwingBackMirrorsItBelow91OrAbove271AndNei
                 run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
                                    V(b, var::image_angle) + " yscale " + V(b, var::image_yscale) + " first " +
                                    V(b, var::first_time) + " visible " + V(b, var::visible) + " moved " +
-                                   bulletfamily::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth));
+                                   framebullet::MovedFrom(b, 120, 200) + " depth " + V(b, var::depth));
             }
             if (frame == 6) Sweep(c, {kCrowbar, enemytest::kEnemy});
         }
@@ -168,7 +168,7 @@ TEST(BulletsMelee, TheFirstStepTurnsTheSwingBackMirrorsItBelow91OrAbove271AndNei
         for (const TurnCase& k : cases)
             expected += std::to_string(step) + ": dir " + N(k.dir) + " angle " + N(float(k.dir + 180)) + " yscale " +
                         (k.mirrored ? "-1" : "2") + " first 0 visible 1 moved " +
-                        bulletfamily::MovedAlong(k.dir, 3, step) + " depth -500\n";
+                        framebullet::MovedAlong(k.dir, 3, step) + " depth -500\n";
     }
     EXPECT_EQ(run.Run(7), expected);
 }
@@ -179,7 +179,7 @@ TEST(BulletsMelee, TheFirstStepTurnsTheSwingBackMirrorsItBelow91OrAbove271AndNei
 // A boss whose mask, three times the square, covers all the swing reaches
 // in its first ten steps.
 inline double BigBoss(CInstance* c, double lives, double canTakeDamage) {
-    const double b = bulletfamily::Boss(c, 140, 126, lives, canTakeDamage);
+    const double b = framebullet::Boss(c, 140, 126, lives, canTakeDamage);
     Set(bullettest::Find(b), var::image_xscale, 3);
     Set(bullettest::Find(b), var::image_yscale, 3);
     return b;
@@ -191,9 +191,9 @@ inline double BigBoss(CInstance* c, double lives, double canTakeDamage) {
 // its hits (marked by step), each question whether the sound plays and the
 // sounds, what it listed by the time it ends and what its instances show
 // then.
-using bulletfamily::During;
-using bulletfamily::Shows;
-using Scene = bulletfamily::LifeScene;
+using framebullet::During;
+using framebullet::Shows;
+using Scene = framebullet::LifeScene;
 
 // In every part the swing scans every enemy, then every static enemy, then
 // every boss (each in the engine's `with` order, the last made first) and
@@ -220,12 +220,12 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
             }
         };
     };
-    const bulletfamily::Box wide = {-40, 40, -40, 40};
+    const framebullet::Box wide = {-40, 40, -40, 40};
     double endX = 0, endY = 0;  // where the swing was at its end
     const std::vector<Scene> scenes = {
         {"an enemy under the swing all its life",
          [&](CInstance* c, Names& n, Shows&, During& during) {
-             const double e = bulletfamily::Enemy(c, 180, 150, 5, 0, {-40, 40, -12, 12});
+             const double e = framebullet::Enemy(c, 180, 150, 5, 0, {-40, 40, -12, 12});
              n.of[int32_t(e)] = "enemy";
              during = held(e);
          },
@@ -235,9 +235,9 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
         {"two enemies, a static enemy and a boss in one part",
          [&](CInstance* c, Names& n, Shows&, During&) {
              n.of[int32_t(BigBoss(c, 3, 1))] = "boss";
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, wide))] = "first";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0, wide))] = "static";
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, wide))] = "second";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0, wide))] = "first";
+             n.of[int32_t(framebullet::StaticEnemy(c, 150, 150, 3, 0, wide))] = "static";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0, wide))] = "second";
          },
          "step 2:\n" + enemyHit("second") + enemyHit("first") +
              "HitStaticEnemy target=static damage=1.5 splat=1 dir=180 alarm=1 by=shooter\n"
@@ -245,9 +245,9 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
              no + sound + yes + "listed: second, first, static, boss\n"},
         {"hits in later steps while the sound still plays, and after it ended",
          [&](CInstance* c, Names& n, Shows&, During& during) {
-             const double first = bulletfamily::Enemy(c, 150, 150, 5, 0, wide);
-             const double later = bulletfamily::Enemy(c, 150, 150, 5, 1, wide);
-             const double last = bulletfamily::StaticEnemy(c, 150, 150, 3, 1, wide);
+             const double first = framebullet::Enemy(c, 150, 150, 5, 0, wide);
+             const double later = framebullet::Enemy(c, 150, 150, 5, 1, wide);
+             const double last = framebullet::StaticEnemy(c, 150, 150, 3, 1, wide);
              n.of[int32_t(first)] = "first";
              n.of[int32_t(later)] = "later";
              n.of[int32_t(last)] = "last";
@@ -265,12 +265,12 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
         {"an enemy hit with the sound playing from another swing",
          [&](CInstance* c, Names& n, Shows&, During&) {
              playing::sounds.insert(kSound);
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0, wide))] = "enemy";
          },
          "step 2:\n" + enemyHit("enemy") + yes + yes + "listed: enemy\n"},
         {"a swing at rest over an enemy vulnerable from the fourth step",
          [&](CInstance* c, Names& n, Shows& s, During& during) {
-             const double e = bulletfamily::Enemy(c, 150, 150, 5, 1, wide);
+             const double e = framebullet::Enemy(c, 150, 150, 5, 1, wide);
              n.of[int32_t(e)] = "enemy";
              during = [e](int32_t step) {
                  if (step == 4) Set(bullettest::Find(e), var::invincible, 0);
@@ -281,14 +281,14 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
          "step 4:\n" + enemyHit("enemy") + no + sound + "listed: enemy\nended at 0.000 0.000 from its start\n", 0},
         {"an enemy off the swing's way",
          [](CInstance* c, Names& n, Shows&, During&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 180, 190, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 180, 190, 5, 0))] = "enemy";
          },
          "listed: nobody\n"},
         {"an enemy and a static enemy without lives, an invincible static enemy",
          [&](CInstance* c, Names& n, Shows&, During&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 0, 0, wide))] = "enemy";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 0, 0, wide))] = "static";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 1, wide))] = "invincible";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 0, 0, wide))] = "enemy";
+             n.of[int32_t(framebullet::StaticEnemy(c, 150, 150, 0, 0, wide))] = "static";
+             n.of[int32_t(framebullet::StaticEnemy(c, 150, 150, 3, 1, wide))] = "invincible";
          },
          "listed: nobody\n"},
         {"a boss that takes no damage, then does from the seventh step",
@@ -308,13 +308,13 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
              SetGlobal(var::world_number, 1);
              Made(c, object::kWall, 150, 142);
              const double prop = Made(c, object::kProp, 166, 142);
-             const double statue = bulletfamily::Statue(c, 182, 142, 1, 0);
-             const double door = bulletfamily::Door(c, 182, 142, 1, 1);
-             n.of[int32_t(bulletfamily::Enemy(c, 190, 150, 5, 0, {-2, 2, -14, 14}))] = "enemy past them";
-             bulletfamily::g_props.ends.clear();
+             const double statue = framebullet::Statue(c, 182, 142, 1, 0);
+             const double door = framebullet::Door(c, 182, 142, 1, 1);
+             n.of[int32_t(framebullet::Enemy(c, 190, 150, 5, 0, {-2, 2, -14, 14}))] = "enemy past them";
+             framebullet::g_props.ends.clear();
              s.push_back([prop, &n] {
                  std::string text = std::string("prop ") + (bullettest::Find(prop) ? "stands" : "gone");
-                 for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                 for (const framebullet::PropEnd& e : framebullet::g_props.ends)
                      text += ", destroyed toward " + N(e.dir) + " for " + n(e.player);
                  return text;
              });
@@ -332,8 +332,8 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
              "statue release_ghost 1 first_dir 180\ndoor hidden 0\n"},
         {"a statue outside the graveyard and a door that may not show",
          [](CInstance* c, Names&, Shows& s, During&) {
-             const double statue = bulletfamily::Statue(c, 166, 142, 1, 0);
-             const double door = bulletfamily::Door(c, 166, 142, 0, 1);
+             const double statue = framebullet::Statue(c, 166, 142, 1, 0);
+             const double door = framebullet::Door(c, 166, 142, 0, 1);
              s.push_back([statue] { return "statue release_ghost " + V(statue, var::release_ghost); });
              s.push_back([door] { return "door hidden " + V(door, var::hidden); });
          },
@@ -341,20 +341,20 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
     };
 
     MeleeRun run;
-    bulletfamily::LifeScenes table{run, scenes, 18, "the swing still moves"};
-    bulletfamily::WatchHits(run, table.stage.names, {});
+    framebullet::LifeScenes table{run, scenes, 18, "the swing still moves"};
+    framebullet::WatchHits(run, table.stage.names, {});
     table.WatchSteps();
     playing::tell = true;
     playing::Watch(run, {kSound, 512});
     run.harness.WatchEvent(game::event::o_bullet_crowbar_Destroy_0, [&](CInstance* self, CInstance*) {
-        run.harness.Report("listed: " + bulletfamily::Listed(controllerstep::Controller(), Get(self, var::targets),
+        run.harness.Report("listed: " + framebullet::Listed(controllerstep::Controller(), Get(self, var::targets),
                                                              table.stage.names));
         endX = Get(self, var::x);
         endY = Get(self, var::y);
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
             playing::Answer();
         }
         table.Step(frame, c, playing::Ended,
@@ -371,7 +371,7 @@ TEST(BulletsMelee, EveryTargetThatMeetsTheSwingIsHurtOnceInScanOrderListedAndOne
 // it still touches its own player; then the hit sound. Enemies and bosses
 // are not scanned.
 TEST(BulletsMelee, ATournamentSwingHurtsEveryOtherLivingVulnerablePlayerOnceInAnyStateButNeverItsOwn) {
-    const bulletfamily::ListDuelCase cases[] = {
+    const framebullet::ListDuelCase cases[] = {
         {"a player moving", 156, 146, 289, 0, 5, false, false, false, true},
         {"a player in the ability state", 156, 146, 290, 0, 5, false, false, false, true},
         {"a player in the hit state", 156, 146, 291, 0, 5, false, false, false, true},
@@ -384,16 +384,16 @@ TEST(BulletsMelee, ATournamentSwingHurtsEveryOtherLivingVulnerablePlayerOnceInAn
     };
     constexpr int32_t kEach = 18;
     MeleeRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {});
-    bulletfamily::StepMarks marks(run);
+    framebullet::WatchHits(run, names, {});
+    framebullet::StepMarks marks(run);
     playing::tell = false;
     playing::Watch(run, {kSound});
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) playing::Answer();
-        bulletfamily::PlayListDuel(duel, frame, c, names, marks, cases, kEach, "its own",
-                                   [&](const bulletfamily::ListDuelCase& d) {
+        framebullet::PlayListDuel(duel, frame, c, names, marks, cases, kEach, "its own",
+                                   [&](const framebullet::ListDuelCase& d) {
                                        playing::Ended();
                                        if (d.bossOnTheLine) names.of[int32_t(BigBoss(c, 3, 1))] = "boss";
                                        Fire(duel.Shooter(), 150, 150, Swing(1));
@@ -401,7 +401,7 @@ TEST(BulletsMelee, ATournamentSwingHurtsEveryOtherLivingVulnerablePlayerOnceInAn
     };
     EXPECT_EQ(
         run.Run(4 + kEach * int32_t(std::size(cases))),
-        bulletfamily::ListDuelText(cases,
+        framebullet::ListDuelText(cases,
                                    "step 2:\nHitPlayer target=the target damage=1.5 knockoff=1.6 fade=0.1 dir=180 "
                                    "by=its own name=-1 sprite=-1 enemy=-1\nsound=511 priority=12 loop=0 "
                                    "pitch=-1\n"));
@@ -418,10 +418,10 @@ TEST(BulletsMelee, ATournamentSwingHurtsEveryOtherLivingVulnerablePlayerOnceInAn
 // its range (1), and a paused one not at all; its depth stays -500
 // throughout. At its end its Destroy frees its list.
 TEST(BulletsMelee, ItLivesOneRunOfItsAnimationAtAFixedDepthAPauseHoldsItAndItsEndFreesItsList) {
-    const bulletfamily::LifeCase cases[] = {
+    const framebullet::LifeCase cases[] = {
         {"dtr 1", 1, 0, 0}, {"dtr 2", 2, 0, 0}, {"dtr 1, paused 10 steps", 1, 5, 10}};
     MeleeRun run;
-    const std::string got = bulletfamily::Lives(
+    const std::string got = framebullet::Lives(
         run, cases, 30, game::event::o_bullet_crowbar_Step_0,
         [&](double dtr) { return Fire(run.PlayerIn(0), 150, 150, Swing(3), dtr); }, true);
     auto line = [](const char* name, double dtr, int32_t paused) {
@@ -437,7 +437,7 @@ TEST(BulletsMelee, ItLivesOneRunOfItsAnimationAtAFixedDepthAPauseHoldsItAndItsEn
 // the pause ends, and its animation starts then.
 TEST(BulletsMelee, APausedSwingKeepsItsPlaceAndOneMadeInThePauseStartsOnlyAfterIt) {
     MeleeRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.twoDtrs = false;
     auto show = [&](double id) {
         CInstance* b = bullettest::Find(id);
@@ -465,8 +465,8 @@ TEST(BulletsMelee, ItsDestroyFreesTheListOfWhateverObjectRunsItOnlyWhileItStillI
     MeleeRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::NoteListCalls(object::kSmoke);
-        bulletfamily::ListCalls& calls = bulletfamily::g_listCalls;
+        framebullet::NoteListCalls(object::kSmoke);
+        framebullet::ListCalls& calls = framebullet::g_listCalls;
         CInstance* other = bullettest::Find(Made(c, object::kSmoke, 100, 100));
         calls.list = controllerstep::Call(c, "ds_list_create", {});
         Set(other, var::targets, calls.list);
@@ -536,15 +536,15 @@ TEST(BulletsMelee, ARealPlayersSwingOfEachMeleeWeaponMovesHurtsAnEnemyOnItsLineO
     MeleeRun run;
     Names names;
     double back = 0, startX = 0, startY = 0, list = -1;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         run.harness.Report("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) +
-                           " " + N(h.fade) + " back along the line " + bulletfamily::TurnOff(h.dir, back) + " alarm " +
+                           " " + N(h.fade) + " back along the line " + framebullet::TurnOff(h.dir, back) + " alarm " +
                            N(h.alarm) + " by " + names(h.by));
     });
-    bulletfamily::NoteSounds(run, {511, 513, 515, 517});
-    std::deque<bulletfamily::Shots> shots;  // each watches its swing's steps from where it stays
+    framebullet::NoteSounds(run, {511, 513, 515, 517});
+    std::deque<framebullet::Shots> shots;  // each watches its swing's steps from where it stays
     for (const Weapon& w : weapons) shots.emplace_back(run, w.swing, w.step);
-    for (const Weapon& w : weapons) bulletfamily::TellEnds(run, w.step, w.destroy, startX, startY, true);
+    for (const Weapon& w : weapons) framebullet::TellEnds(run, w.step, w.destroy, startX, startY, true);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
@@ -552,10 +552,10 @@ TEST(BulletsMelee, ARealPlayersSwingOfEachMeleeWeaponMovesHurtsAnEnemyOnItsLineO
         const bool inTable = frame >= kFirstPress && k < int32_t(std::size(weapons));
         if (inTable && phase == 0) {
             run.harness.Report(std::string(weapons[k].name) + ":");
-            bulletfamily::ArmStanding(p, weapons[k].weapon);
+            framebullet::ArmStanding(p, weapons[k].weapon);
             names.of[p->id] = "the player";
         }
-        for (bulletfamily::Shots& s : shots)
+        for (framebullet::Shots& s : shots)
             for (CInstance* b : s.Aimed()) {
                 const double dir = Get(b, var::bullet_dir);
                 const bool mirrored = script::Lt(dir, 91) || script::Gt(dir, 271);
@@ -568,7 +568,7 @@ TEST(BulletsMelee, ARealPlayersSwingOfEachMeleeWeaponMovesHurtsAnEnemyOnItsLineO
                 startX = Get(b, var::x);
                 startY = Get(b, var::y);
                 list = Get(b, var::targets);
-                names.of[int32_t(bulletfamily::EnemyAhead(c, b, 10, 20, {-3, 3, -3, 3}))] = "the enemy";
+                names.of[int32_t(framebullet::EnemyAhead(c, b, 10, 20, {-3, 3, -3, 3}))] = "the enemy";
                 back = dir + 180;
             }
         if (inTable && phase == kEach - 1) {
@@ -576,7 +576,7 @@ TEST(BulletsMelee, ARealPlayersSwingOfEachMeleeWeaponMovesHurtsAnEnemyOnItsLineO
                                ", list " + KeptOrFreed(c, list));
             Sweep(c, {enemytest::kEnemy});
         }
-        bulletfamily::HoldFire(p, inTable && phase == 0);
+        framebullet::HoldFire(p, inTable && phase == 0);
     };
     std::string expected;
     for (const Weapon& w : weapons)

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_nail {
 
-using bulletfamily::Flown;
-using namespace bulletfamily::shorthand;
+using framebullet::Flown;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kNail = game::object::o_bullet_nail_gun;
 constexpr int32_t kGround = game::object::o_bullet_nail_gun_hit_ground;
@@ -31,10 +31,10 @@ constexpr double kEnvSound = game::sound::snd_300;  // handed over as the gun's,
 constexpr double kNailGun = 16;
 const std::set<double> kSounds = {kHitSound, kEnvSound, 482, 483, 484};
 
-using NailRun = bulletfamily::BulletRun<game::event::o_bullet_nail_gun_Step_0>;
+using NailRun = framebullet::BulletRun<game::event::o_bullet_nail_gun_Step_0>;
 
 // The effects alive now, each with its place, depth, animation speed and angle.
-inline std::string Effects() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
+inline std::string Effects() { return framebullet::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 // The gun values the scenes fire with: a lone nail, damage and knock-back
 // that show in every hit.
 const bullettest::Gun kGun = {.spread = 8,
@@ -47,7 +47,7 @@ const bullettest::Gun kGun = {.spread = 8,
                               .sound = kHitSound,
                               .environmentSound = kEnvSound};
 inline bullettest::Gun Nails(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 // Who plays a sound: a nail (one already destroyed, its step not yet over)
@@ -61,7 +61,7 @@ inline std::string At(CInstance* self, bool place) { return place && self ? " at
 // The sounds played whose numbers are in `sounds` as report lines with named
 // arguments and the player (with `place`, where it stands).
 inline void WatchNailSounds(bullettest::BulletRun& run, std::set<double> sounds, bool place = false) {
-    bulletfamily::WatchSoundsBy(run, std::move(sounds), {},
+    framebullet::WatchSoundsBy(run, std::move(sounds), {},
                                 [place](CInstance* self) { return " from=" + Player(self) + At(self, place); });
 }
 
@@ -71,7 +71,7 @@ inline void WatchNailSounds(bullettest::BulletRun& run, std::set<double> sounds,
 inline bool g_playing = false;
 inline void AnswerNails(bool answer, std::function<void(const std::string&)> tell = {}) {
     g_playing = answer;
-    bulletfamily::ScriptAudio(
+    framebullet::ScriptAudio(
         {kNail}, [](CInstance*, double) { return g_playing; },
         [tell](CInstance* self, double sound, bool playing) {
             if (tell)
@@ -82,7 +82,7 @@ inline void AnswerNails(bool answer, std::function<void(const std::string&)> tel
 
 // The nails' draws answered from the forced list in turn.
 inline void ForceNailDraws() {
-    bulletfamily::ForceDrawsOf({kNail}, {bulletfamily::kRandomRange, bulletfamily::kChoose});
+    framebullet::ForceDrawsOf({kNail}, {framebullet::kRandomRange, framebullet::kChoose});
 }
 const std::string kAimDraws = "[random_range 0.8 1][random_range 0.7 1]";
 const std::string kImpactDraw = "[choose 482 483 484]";
@@ -94,15 +94,15 @@ const std::string kImpactDraw = "[choose 482 483 484]";
 // start where it was made, nothing flown and no hit; it is hidden and
 // animates at 0.2.
 TEST(BulletsNail, TheCreateSetsTheFrameDefaultsAnUnworkedFanHidesTheNailAndSetsItsAnimation) {
-    const bulletfamily::FieldList fields = bulletfamily::FrameDefaults(
+    const framebullet::FieldList fields = framebullet::FrameDefaults(
         {&var::angle_gap, &var::angle_half, &var::half_dir}, {&var::visible, &var::delta_image_speed});
     NailRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4)
-            bulletfamily::MadeAtTwoPlaces(run, c, kNail, [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
+            framebullet::MadeAtTwoPlaces(run, c, kNail, [&](CInstance* b) { return framebullet::Fields(b, fields); });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade +
                          " angle_gap=0 angle_half=0 half_dir=0 distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " hit_once=0 visible=0 delta_image_speed=0.2";
               }));
@@ -141,8 +141,8 @@ TEST(BulletsNail, TheFirstStepFansTheVolleyCutsRangeAndSpeedByTwoDrawsAndShowsTh
             ForceNailDraws();
             for (const FanCase& k : cases)
                 for (size_t n = 0; n < k.turns.size(); ++n) {
-                    bulletfamily::g_draws.forced.push_back(0.9);
-                    bulletfamily::g_draws.forced.push_back(0.75);
+                    framebullet::g_draws.forced.push_back(0.9);
+                    framebullet::g_draws.forced.push_back(0.75);
                     bullettest::Gun g = Nails(4, 200, kAim);
                     g.count = k.count;
                     g.spread = k.spread;
@@ -155,7 +155,7 @@ TEST(BulletsNail, TheFirstStepFansTheVolleyCutsRangeAndSpeedByTwoDrawsAndShowsTh
                 }
         }
         if (frame == 5) {
-            std::string draws = bulletfamily::g_draws.Calls();
+            std::string draws = framebullet::g_draws.Calls();
             int32_t aims = 0;
             for (size_t at = 0; (at = draws.find(kAimDraws, at)) != std::string::npos; at += kAimDraws.size()) ++aims;
             run.harness.Report("draws: " + std::to_string(aims) + " pairs, " +
@@ -248,7 +248,7 @@ struct Scene {
     std::string name;
     double speed, range, dir;
     double third;  // the third draw forced: the impact's choice, or the hit sound's drawn pitch
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -272,7 +272,7 @@ TEST(BulletsNail, EachPartTestsTargetsThenWallsThenTheRangeAndEachEndIsHeardItsO
                                     "nail gone; ground effect at 156 150 depth -154 speed 0.3 angle 0\n" + impactDraws;
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, 1, EnemyAndWall(152),
          "HitEnemy target=enemy damage=2.5 knockoff=1.5 fade=0.1 dir=" + N(back) + " alarm=0 by=shooter\n" + heard +
@@ -344,12 +344,12 @@ TEST(BulletsNail, EachPartTestsTargetsThenWallsThenTheRangeAndEachEndIsHeardItsO
 TEST(BulletsNail, AtAWallTheDoorShowsOnlyAfterTheWallEffectAndTheImpact) {
     NailRun run;
     double door = -1;
-    bulletfamily::WatchTheDoor(run, game::event::o_bullet_nail_gun_hit_wall_Create_0, {482, 483, 484}, door);
+    framebullet::WatchTheDoor(run, game::event::o_bullet_nail_gun_hit_wall_Create_0, {482, 483, 484}, door);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceNailDraws();
-            bulletfamily::g_draws.forced = {1, 1, 484};
-            door = bulletfamily::Door(c, 152, 142, 1, 1);
+            framebullet::g_draws.forced = {1, 1, 484};
+            door = framebullet::Door(c, 152, 142, 1, 1);
             bullettest::Fire(run.PlayerIn(0), kNail, 150, 150, Nails(10, 200));
         }
         if (frame == 7) run.harness.Report("then door hidden " + V(door, var::hidden));
@@ -427,7 +427,7 @@ TEST(BulletsNail, AfterAHitTheNailAsksWhetherItsSoundPlaysAndPlaysItOnlyWhenItDo
     };
     NailRun run;
     Names names;
-    bulletfamily::WatchHits(run, names, {});
+    framebullet::WatchHits(run, names, {});
     WatchNailSounds(run, kSounds, true);
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -436,16 +436,16 @@ TEST(BulletsNail, AfterAHitTheNailAsksWhetherItsSoundPlaysAndPlaysItOnlyWhenItDo
             AnswerNails(false, [&](const std::string& line) { run.harness.Report(line); });
         }
         int32_t phase = 0;
-        const HeardCase* k = bulletfamily::CaseAt(frame, cases, phase, 3);
+        const HeardCase* k = framebullet::CaseAt(frame, cases, phase, 3);
         if (!k) return;
         if (phase == 0) {
             names.of.clear();
             names.of[run.PlayerIn(0)->id] = "shooter";
             run.harness.Report(std::string(k->name) + ":");
-            bulletfamily::g_draws.forced = {1, 1, 482};
+            framebullet::g_draws.forced = {1, 1, 482};
             g_playing = k->playing;
-            if (k->target == 1) names.of[int32_t(bulletfamily::Enemy(c, 158, 150, 5, 0, {-2, 2, -2, 2}))] = "enemy";
-            if (k->target == 2) names.of[int32_t(bulletfamily::Boss(c, 152, 142, 5, 1))] = "boss";
+            if (k->target == 1) names.of[int32_t(framebullet::Enemy(c, 158, 150, 5, 0, {-2, 2, -2, 2}))] = "enemy";
+            if (k->target == 2) names.of[int32_t(framebullet::Boss(c, 152, 142, 5, 1))] = "boss";
             if (k->target == 3) Made(c, object::kWall, 152, 142);
             // Past its range in the step's third part, unless it ends sooner.
             id = bullettest::Fire(run.PlayerIn(0), kNail, 150, 150, Nails(k->speed, 5));
@@ -468,15 +468,15 @@ TEST(BulletsNail, AfterAHitTheNailAsksWhetherItsSoundPlaysAndPlaysItOnlyWhenItDo
 // direction from the start to the player half a turn round, unwrapped; the
 // hit is heard after the flight, as every hit of the nail.
 TEST(BulletsNail, ATournamentNailHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageRoundedUp) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving, damage 2.5", 158, 150, 289, 0, 2.5, false, false, false, 3},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 0.3", 158, 154, 289, 0, 0.3, false, false, false, 1},
     });
     NailRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {});
+    framebullet::WatchHits(run, names, {});
     WatchNailSounds(run, kSounds);
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -486,14 +486,14 @@ TEST(BulletsNail, ATournamentNailHurtsOnlyAMovingVulnerableOtherPlayerWithItsDam
         }
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
-                bulletfamily::g_draws.forced = {1, 1, 483};
+            [&](const framebullet::DuelCase& d) {
+                framebullet::g_draws.forced = {1, 1, 483};
                 id = duel.Fire(c, names, d, kNail, Nails(10, 9));
             },
             [&] { return "nail " + Flown(id) + ";" + Effects(); }, {kNail, kWall, kGround});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, "", 1.5,
+              framebullet::DuelText(cases, "", 1.5,
                                      "sound=481 priority=12 loop=0 pitch=0 from=the gone nail\nnail gone; no effect\n",
                                      "sound=483 priority=10 loop=0 pitch=-1 from=the nail\n"
                                      "nail gone; ground effect at 160 150 depth -154 speed 0.3 angle 0\n"));
@@ -508,16 +508,16 @@ TEST(BulletsNail, ATournamentNailHurtsOnlyAMovingVulnerableOtherPlayerWithItsDam
 // step of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
 TEST(BulletsNail, APausedNailKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     NailRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.Count(run, kNail);
-    pause.start = [] { bulletfamily::g_draws.forced = {1, 1, 1, 1}; };  // both nails keep range and speed
+    pause.start = [] { framebullet::g_draws.forced = {1, 1, 1, 1}; };  // both nails keep range and speed
     const std::string got = pause.Play(
         run, {kNail},
         [&](double x, double y) { return bullettest::Fire(run.PlayerIn(0), kNail, x, y, Nails(2, 1000, 270)); },
         [](int32_t frame) {
             if (frame == 4) ForceNailDraws();
         });
-    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
+    EXPECT_EQ(got, framebullet::PauseCases::ParkedText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -526,14 +526,14 @@ TEST(BulletsNail, APausedNailKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt
 // The wall and the ground effect each play their four frames once at the 0.3
 // a step the nail gave them and are gone; a pause holds them.
 TEST(BulletsNail, EachEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     NailRun run;
     EffectRounds rounds;
     const std::string got =
         rounds.Play(run, EffectRounds::AtAWallAndPastTheRange(kNail, [](double range) { return Nails(10, range); }),
                     {object::kWall}, {{kWall, "wall"}, {kGround, "ground"}}, " effect seen at ", [](int32_t frame) {
                         if (frame == 4) ForceNailDraws();
-                        if (frame == 4 || frame == 40) bulletfamily::g_draws.forced = {1, 1, 1, 1};
+                        if (frame == 4 || frame == 40) framebullet::g_draws.forced = {1, 1, 1, 1};
                     });
     const int32_t lived = EffectRounds::Lived(0.3);
     EXPECT_EQ(got, EffectRounds::Text(" effect seen at ", {{"wall", lived}, {"ground", lived}}));
@@ -559,13 +559,13 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
     double back = 0;
     int32_t hits = 0, shadows = 0;
     std::set<std::string> hurt;  // the hits told alike once
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         ++hits;
         hurt.insert("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) + " " +
                     N(h.fade) + " back along the line " +
                     (std::fabs(std::remainder(h.dir - back, 360)) < 5 ? "yes" : "no") + " by " + names(h.by));
     });
-    bulletfamily::NoteSounds(run, {kHitSound});
+    framebullet::NoteSounds(run, {kHitSound});
     int32_t impacts = 0, grounds = 0, within = 0;
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
         const double sound = n > 1 ? ScriptValue_ToReal(*a[0]) : -1;
@@ -583,18 +583,18 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
     run.harness.WatchEvent(game::event::o_Delta_Create_0, [&](CInstance* self, CInstance*) {
         if (self && self->objectIndex == kShadow) ++shadows;
     });
-    bulletfamily::Shots shots(run, kNail, game::event::o_bullet_nail_gun_Step_0);
+    framebullet::Shots shots(run, kNail, game::event::o_bullet_nail_gun_Step_0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPresses[0]) {
             // The first volley's nails keep their range and speed.
-            bulletfamily::ForceDrawsOf({kNail}, {bulletfamily::kRandomRange});
-            bulletfamily::g_draws.forced.assign(16, 1);
+            framebullet::ForceDrawsOf({kNail}, {framebullet::kRandomRange});
+            framebullet::g_draws.forced.assign(16, 1);
         }
         for (int32_t press : kPresses)
             if (frame == press)
-                bulletfamily::ArmThePlayer(run, p, kNailGun, names,
+                framebullet::ArmThePlayer(run, p, kNailGun, names,
                                            press == kPresses[0] ? "at an enemy:" : "at nothing:");
         std::vector<CInstance*> aimed = shots.Aimed();
         if (!aimed.empty()) {
@@ -614,7 +614,7 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
             if (frame < kPresses[1])
                 for (CInstance* b : aimed)
                     if (script::Eq(Get(b, var::bullet_number), 5)) {
-                        bulletfamily::EnemyOnItsLine(c, b, names, back, 12, 50, {-2, 2, -2, 2});
+                        framebullet::EnemyOnItsLine(c, b, names, back, 12, 50, {-2, 2, -2, 2});
                     }
         }
         if (frame == kPresses[0] + 30 || frame == kPresses[1] + 60) {
@@ -628,7 +628,7 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
             hurt.clear();
             Sweep(c, {kNail, kWall, kGround, enemytest::kEnemy});
         }
-        bulletfamily::HoldFire(p, frame, kPresses);
+        framebullet::HoldFire(p, frame, kPresses);
     };
     const std::string fanned = "8 nails turned -4 -3 -2 -1 0 1 2 3, ranges and speeds within their shares\n";
     EXPECT_EQ(run.Run(kPresses[1] + 61),

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "game/GameMediaRefs.h"
 #include "engine/code/BuiltinTable.h"
-#include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
+#include "tests/game/guns/BulletSupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
 
 namespace bullets_pistol {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_plasma {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kPlasma = game::object::o_bullet_plasma_gun;
 constexpr int32_t kGround = game::object::o_bullet_plasma_gun_hit_ground;
@@ -32,7 +32,7 @@ constexpr double kSparks[] = {5278, 5279};  // the sparks' two sprites
 constexpr double kPlasmaGun = 30;           // the weapon's id
 
 using PlasmaRun =
-    bulletfamily::BulletRun<game::event::o_bullet_plasma_gun_Step_0, game::event::o_bullet_plasma_gun_particle_Step_0>;
+    framebullet::BulletRun<game::event::o_bullet_plasma_gun_Step_0, game::event::o_bullet_plasma_gun_particle_Step_0>;
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
@@ -46,28 +46,28 @@ const bullettest::Gun kGun = {.spread = 4,
                               .sound = kHitSound,
                               .environmentSound = kEndSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
-inline std::string Bullet(double id) { return bulletfamily::Flown(id, true); }
+inline std::string Bullet(double id) { return framebullet::Flown(id, true); }
 
 // The wall and ground effects alive now, each with its place, depth,
 // animation speed and angle.
-inline std::string Effects() { return bulletfamily::Effects({{kWallFx, "wall effect"}, {kGround, "ground effect"}}); }
+inline std::string Effects() { return framebullet::Effects({{kWallFx, "wall effect"}, {kGround, "ground effect"}}); }
 
 // The plasma gun's irandom_range draws: each noted with the bullet that drew
 // it, answered in turn from g_draws.forced, 0 once they are used up;
 // everyone else's draws are the engine's.
-inline void ForceTurns() { bulletfamily::ForceDrawsOf({kPlasma}, {bulletfamily::kIrandomRange}, true); }
+inline void ForceTurns() { framebullet::ForceDrawsOf({kPlasma}, {framebullet::kIrandomRange}, true); }
 // The draws of one bullet so far, in turn, as "[lo hi]".
-inline std::string TurnsOf(double id) { return bulletfamily::g_draws.CallsOf(id); }
+inline std::string TurnsOf(double id) { return framebullet::g_draws.CallsOf(id); }
 
 // What the shots of a run do, as it happens, told by who does it: every hit
 // rule's call, every sound of the gun's three (by the instance that plays
 // it), and every object a plasma bullet makes, with its place from the
 // bullet's and its depth. A split is named "split 1", "split 2"... as it is
 // made.
-struct Watch : bulletfamily::WhoWatch {
+struct Watch : framebullet::WhoWatch {
     int32_t splits = 0;
     bool tellSparks = true;
     explicit Watch(bullettest::BulletRun& r) : WhoWatch(r, {kHitSound, kEndSound, kBounceSound}) {}
@@ -76,7 +76,7 @@ struct Watch : bulletfamily::WhoWatch {
     void Start() {
         WhoWatch::Start(
             kPlasma, {{kGround, "ground effect"}, {kWallFx, "wall effect"}, {kParticle, "spark"}, {kPlasma, "plasma"}},
-            [this](const bulletfamily::Creation& c) {
+            [this](const framebullet::Creation& c) {
                 if (c.object == kPlasma) names.of[int32_t(c.id)] = "split " + std::to_string(++splits);
                 return c.object != kParticle || tellSparks;
             });
@@ -88,7 +88,7 @@ struct Watch : bulletfamily::WhoWatch {
     }
 };
 
-inline void SweepAll(CInstance* c) { bulletfamily::SweepScene(c, {kPlasma, kParticle, kWallFx, kGround}); }
+inline void SweepAll(CInstance* c) { framebullet::SweepScene(c, {kPlasma, kParticle, kWallFx, kGround}); }
 
 // ---------------------------------------------------------------------------
 // The Create
@@ -97,18 +97,18 @@ inline void SweepAll(CInstance* c) { bulletfamily::SweepScene(c, {kPlasma, kPart
 // it was made, no legs yet, hidden, animating at 0.3, no contact, free to
 // split and not split yet; it sets no hit flag.
 TEST(BulletsPlasma, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIsMade) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::dist_bounce, &var::visible,
          &var::delta_image_speed, &var::take_hit, &var::can_clone, &var::clone, &var::hit_once, &var::coll_obj});
     PlasmaRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kPlasma, [&](CInstance* b) {
-            return bulletfamily::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11);
+        framebullet::MadeAtTwoPlaces(run, c, kPlasma, [&](CInstance* b) {
+            return framebullet::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11);
         });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " dist_bounce=0 visible=0 delta_image_speed=0.3 take_hit=0 can_clone=1 clone=0 hit_once=unset "
                          "coll_obj=unset delta_alarm[11]=0";
               }));
@@ -124,30 +124,30 @@ TEST(BulletsPlasma, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIs
 // nothing, makes nothing and sounds nothing; from its second step on it flies,
 // and then meets what it was made in.
 TEST(BulletsPlasma, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABreakableThere) {
-    using bulletfamily::AwayFrom;
-    const bulletfamily::SpawnCase cases[] = {
-        bulletfamily::kSpawnInTheOpen,
+    using framebullet::AwayFrom;
+    const framebullet::SpawnCase cases[] = {
+        framebullet::kSpawnInTheOpen,
         {"inside a wall, off its centre", 30, [](CInstance* c, Names&) { Made(c, object::kWall, 144, 140); },
          AwayFrom(152, 148, 150, 150), false},
         {"inside a wall, below its centre", 0, [](CInstance* c, Names&) { Made(c, object::kWall, 142, 136); },
          AwayFrom(150, 144, 150, 150), false},
-        bulletfamily::kSpawnInABreakable,
+        framebullet::kSpawnInABreakable,
         {"inside an enemy in a wall", 0,
          [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0))] = "enemy";
              Made(c, object::kWall, 144, 140);
          },
          AwayFrom(152, 148, 150, 150), true},
     };
     PlasmaRun run;
     Watch watch(run);
-    bulletfamily::SpawnTable table{run, cases, watch.names};
+    framebullet::SpawnTable table{run, cases, watch.names};
     const std::string got = table.Play(
         [&](int32_t frame) {
             if (frame != 4) return;
             ForceTurns();
             watch.Start();
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
         },
         [&](double dir) {
             watch.splits = 0;
@@ -156,7 +156,7 @@ TEST(BulletsPlasma, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABre
         TurnsOf, SweepAll);
     // The second step: the enemy is met where the shot was made, hit back
     // against its new direction.
-    EXPECT_EQ(got, table.Text("none", [](const bulletfamily::SpawnCase& k) {
+    EXPECT_EQ(got, table.Text("none", [](const framebullet::SpawnCase& k) {
         return "enemy: sound=493 priority=12 loop=0 pitch=-1\nHitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 "
                "dir=" +
                N(double(float(k.turned)) + 180) + " alarm=0 by=shooter\n";
@@ -171,17 +171,17 @@ TEST(BulletsPlasma, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABre
 // the part before left off), and after every part looks for targets, then at
 // the walls (there and, clear of them, 2 pixels behind), then at the range.
 TEST(BulletsPlasma, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEveryPart) {
-    const bulletfamily::PartsCase cases[] = {
+    const framebullet::PartsCase cases[] = {
         {1, 1, {101}},   {2, 1, {102}},     {6, 1, {102, 104, 106, 106}}, {6, 2, {102, 104, 106, 108, 110, 112, 112}},
         {4, 0.5, {102}}, {3, 0.5, {101.5}}, {5.5, 1, {102, 104, 105.5}},  {0, 1, {100}},
     };
     PlasmaRun run;
-    bulletfamily::PartsTable<> table{cases, {kPlasma}};
+    framebullet::PartsTable<> table{cases, {kPlasma}};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::NotePartTests(kPlasma);
+        if (frame == 4) framebullet::NotePartTests(kPlasma);
         table.Step(
             run, frame, c,
-            [&](const bulletfamily::PartsCase& k) {
+            [&](const framebullet::PartsCase& k) {
                 return bullettest::Fire(run.PlayerIn(0), kPlasma, 100, 100,
                                         bullettest::Gun{.speed = k.speed, .distance = 1000});
             },
@@ -189,8 +189,8 @@ TEST(BulletsPlasma, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfter
     };
     // The first step looks only at whether it was made in a wall.
     EXPECT_EQ(run.Run(table.Frames()), table.Text(
-                                           "w", [](const bulletfamily::PartsCase&, double) { return "twwr"; },
-                                           [](const bulletfamily::PartsCase&, double x) {
+                                           "w", [](const framebullet::PartsCase&, double) { return "twwr"; },
+                                           [](const framebullet::PartsCase&, double x) {
                                                return "at " + N(x) + " 100 dir 0 distance " + N(x - 100);
                                            }));
 }
@@ -205,7 +205,7 @@ TEST(BulletsPlasma, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfter
 struct Scene {
     std::string name;
     double speed, range;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -237,7 +237,7 @@ TEST(BulletsPlasma, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIs
         return sparks("shot", "4.000 0.000").insert(0, "shot: made ground effect ahead 4.000 0.000 depth -154.000\n") +
                env + "shot gone; ground effect at " + x + " 150 depth -154 speed 0.3 angle 0\n";
     };
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, EnemyAndWall(154),
          hit + "HitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 dir=180 alarm=0 by=shooter\nshot gone; no "
@@ -324,7 +324,7 @@ TEST(BulletsPlasma, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIs
 // the shot's own turned half round, wherever the player stands. A shot that
 // hurts nobody ends at its range.
 TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainstItsFlight) {
-    std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases(
+    std::vector<framebullet::DuelCase> cases = framebullet::DuelCases(
         {
             {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, false, 0.35},
             {"a player above the line, damage 1.2", 158, 146, 289, 0, 1.2, false, false, false, 1.2},
@@ -332,7 +332,7 @@ TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgai
         false);
     cases.push_back({"a boss that cannot be hurt", 400, 150, 289, 0, 1, false, false, true, 0});
     PlasmaRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Watch watch(run);
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -342,8 +342,8 @@ TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgai
         }
         duel.Play(
             frame, c, watch.names, cases,
-            [&](const bulletfamily::DuelCase& d) {
-                if (d.bossOnTheLine) watch.names.of[int32_t(bulletfamily::Boss(c, 154, 142, 3, 0))] = "boss";
+            [&](const framebullet::DuelCase& d) {
+                if (d.bossOnTheLine) watch.names.of[int32_t(framebullet::Boss(c, 154, 142, 3, 0))] = "boss";
                 bullettest::Gun g = Shot(10, 9);
                 g.hitpoints = d.hitpoints;
                 id = bullettest::Fire(duel.Shooter(), kPlasma, 150, 150, g);
@@ -358,7 +358,7 @@ TEST(BulletsPlasma, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgai
         "shot: sound=494 priority=12 loop=0 pitch=-1\nshot gone; ground effect at 164 150 depth -154 speed 0.3 angle "
         "0\n";
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, "shot: sound=493 priority=12 loop=0 pitch=-1\n", 1.6,
+              framebullet::DuelText(cases, "shot: sound=493 priority=12 loop=0 pitch=-1\n", 1.6,
                                      "shot gone; no effect\n", missed, "180"));
 }
 
@@ -385,7 +385,7 @@ struct BounceCase {
 // split's first step turns it out of the wall from the block's centre, with no
 // draw.
 TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayItCameIn) {
-    using bulletfamily::AwayFrom;
+    using framebullet::AwayFrom;
     const BounceCase cases[] = {
         {"flying right into a block on its line", 146, 150, 0, 154, 142, 7, -13, 152, 150, "4.000 0.000", true},
         // The split is made facing 0: lying across the way up, it is clear of
@@ -402,15 +402,15 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
             watch.Start();
         }
         int32_t phase = 0;
-        const BounceCase* k = bulletfamily::CaseAt(frame, cases, phase, 6);
+        const BounceCase* k = framebullet::CaseAt(frame, cases, phase, 6);
         if (!k) return;
         CInstance* p = run.PlayerIn(0);
         if (phase == 0) {
             watch.Clear(p);
             run.harness.Report(std::string(k->name) + ":");
             Made(c, object::kWall, k->wallX, k->wallY);
-            bulletfamily::g_draws.calls.clear();
-            bulletfamily::g_draws.forced = {k->turn, k->split};
+            framebullet::g_draws.calls.clear();
+            framebullet::g_draws.forced = {k->turn, k->split};
             id = bullettest::Fire(p, kPlasma, k->x, k->y, Shot(2, 1000, k->dir));
             watch.names.of[int32_t(id)] = "shot";
         } else if (phase == 4) {
@@ -419,12 +419,12 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
             split = all.size() == 2 ? (all[0] == int32_t(id) ? all[1] : all[0]) : -1;
             run.harness.Report("shot at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " +
                                R(Get(b, var::bullet_dir)) + " angle " + R(Get(b, var::image_angle)) + " " +
-                               bulletfamily::Fields(b, {&var::take_hit, &var::dist_bounce, &var::dist_start_x,
+                               framebullet::Fields(b, {&var::take_hit, &var::dist_bounce, &var::dist_start_x,
                                                         &var::dist_start_y, &var::clone, &var::can_clone}) +
                                " draws " + TurnsOf(id));
             CInstance* s = bullettest::Find(split);
             run.harness.Report("split by " + watch.names(Get(s, var::bullet_id)) + " " +
-                               bulletfamily::Fields(s, {&var::x,
+                               framebullet::Fields(s, {&var::x,
                                                         &var::y,
                                                         &var::depth,
                                                         &var::bullet_speed,
@@ -492,7 +492,7 @@ TEST(BulletsPlasma, ABounceTurnsTheShotFromTheBlockCentreByADrawAndSplitsTheWayI
 TEST(BulletsPlasma, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
     PlasmaRun run;
     Watch watch(run);
-    const std::string got = bulletfamily::LongInAWall(
+    const std::string got = framebullet::LongInAWall(
         run,
         [&](CInstance* p) {
             ForceTurns();
@@ -568,7 +568,7 @@ TEST(BulletsPlasma, AShotSplitsAtItsFirstTwoContactsOnlyAndItsSplitsShareItsRang
             watch.names.of[int32_t(id)] = "shot";
         }
         if (frame > 4 && gameharness::LiveInstances(kPlasma).empty()) {
-            for (const bulletfamily::Creation& k : bulletfamily::g_creations.made)
+            for (const framebullet::Creation& k : framebullet::g_creations.made)
                 if (k.object == kParticle) ++sparks[k.by];
             std::string text = "all gone; sparks made:";
             for (auto& [by, count] : sparks) text += " " + watch.names(by) + " " + std::to_string(count);
@@ -621,23 +621,23 @@ TEST(BulletsPlasma, ASparkDriftsSlowsAndNarrowsAndIsGoneInItsThirtiethStepAtDtrO
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         const int32_t k = (frame - 4) / kEach, t = (frame - 4) % kEach;
         if (frame == 4)
-            bulletfamily::ForceDrawsOf({kParticle},
-                                       {bulletfamily::kChoose, bulletfamily::kIrandom, bulletfamily::kRandomRange});
+            framebullet::ForceDrawsOf({kParticle},
+                                       {framebullet::kChoose, framebullet::kIrandom, framebullet::kRandomRange});
         if (frame < 4 || k >= int32_t(std::size(cases))) return;
         const SparkCase& sc = cases[k];
         CInstance* b = bullettest::Find(id);
         if (t == 0) {
             *run.dtr = sc.dtr;
-            bulletfamily::g_draws.calls.clear();
-            bulletfamily::g_draws.forced = {kSparks[1], 30, 90, 1.5};
+            framebullet::g_draws.calls.clear();
+            framebullet::g_draws.forced = {kSparks[1], 30, 90, 1.5};
             id = Made(c, kParticle, 100, 100, 33);
             steps = paused = 0;
             run.harness.Report(
                 "dtr " + N(sc.dtr) + ": " +
-                bulletfamily::Fields(bullettest::Find(id),
+                framebullet::Fields(bullettest::Find(id),
                                      {&var::sprite_index, &var::image_angle, &var::dir, &var::spd, &var::image_xscale,
                                       &var::image_yscale, &var::depth, &var::pause_started}) +
-                " draws " + bulletfamily::g_draws.Calls());
+                " draws " + framebullet::g_draws.Calls());
             return;
         }
         if (id < 0) return;
@@ -653,7 +653,7 @@ TEST(BulletsPlasma, ASparkDriftsSlowsAndNarrowsAndIsGoneInItsThirtiethStepAtDtrO
         run.harness.Report(std::string(wasPaused ? "held " : "") + std::to_string(steps) + ": " + R(Get(b, var::x)) +
                            " " + R(Get(b, var::y)) + " spd " + R(Get(b, var::spd)) + " xscale " +
                            R(Get(b, var::image_xscale)) + " " +
-                           bulletfamily::Fields(b, {&var::image_yscale, &var::depth}));
+                           framebullet::Fields(b, {&var::image_yscale, &var::depth}));
         const bool pausing = sc.pauseFor > 0 && steps >= sc.pauseAt && paused < sc.pauseFor;
         SetGlobal(var::paused, pausing ? 1 : 0);
     };
@@ -718,8 +718,8 @@ TEST(BulletsPlasma, UnforcedSparksTakeBothSpritesWholeAnglesAndSpeedsWithinTheir
                                std::to_string(int(lo >= 0.5 && hi < 1.5)) + ", spread over most of it " +
                                std::to_string(int(lo < 0.6 && hi > 1.4)));
             Sweep(c, {kParticle});
-            bulletfamily::ForceDrawsOf({kParticle}, {bulletfamily::kRandomRange});
-            bulletfamily::g_draws.forced = {1.5};
+            framebullet::ForceDrawsOf({kParticle}, {framebullet::kRandomRange});
+            framebullet::g_draws.forced = {1.5};
             fastest = Made(c, kParticle, 100, 100);
             lastY = 100;
             Set(bullettest::Find(fastest), var::dir, 270);
@@ -744,13 +744,13 @@ TEST(BulletsPlasma, UnforcedSparksTakeBothSpritesWholeAnglesAndSpeedsWithinTheir
 // An effect plays its four frames once at the speed the shot gave it (the
 // wall effect 0.5 a step, the ground effect 0.3) and is gone; a pause holds it.
 TEST(BulletsPlasma, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     PlasmaRun run;
     EffectRounds rounds;
     const std::string got = rounds.Play(
         run,
         [](CInstance* c, CInstance* p) {
-            bulletfamily::Boss(c, 154, 142, 3, 0);
+            framebullet::Boss(c, 154, 142, 3, 0);
             bullettest::Fire(p, kPlasma, 150, 150, Shot(10, 200));  // turned aside by the boss
             bullettest::Fire(p, kPlasma, 150, 200, Shot(10, 3));    // past its range
         },
@@ -764,13 +764,13 @@ TEST(BulletsPlasma, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
 // it ends; then both fly a whole step of bullet_speed x dtr.
 TEST(BulletsPlasma, APausedShotKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAfterIt) {
     PlasmaRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     EXPECT_EQ(pause.Play(run, {kPlasma},
                          [&](double x, double y) {
                              return bullettest::Fire(run.PlayerIn(0), kPlasma, x, y,
                                                      bullettest::Gun{.speed = 2, .dir = 270, .distance = 1000});
                          }),
-              bulletfamily::PauseCases::HeldText(2));
+              framebullet::PauseCases::HeldText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -787,9 +787,9 @@ TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
     PlasmaRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchHitsBack(run, names, back, {}, true);
-    bulletfamily::NoteSounds(run, {kHitSound, kEndSound, kBounceSound});
-    bulletfamily::Shots shots(run, kPlasma, game::event::o_bullet_plasma_gun_Step_0);
+    framebullet::WatchHitsBack(run, names, back, {}, true);
+    framebullet::NoteSounds(run, {kHitSound, kEndSound, kBounceSound});
+    framebullet::Shots shots(run, kPlasma, game::event::o_bullet_plasma_gun_Step_0);
     // The end: its path, and the ground effect just made 4 pixels ahead of it.
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int n, ScriptValue** a) {
         if (n < 1 || !self || self->objectIndex != kPlasma || ScriptValue_ToReal(*a[0]) != kEndSound) return;
@@ -809,7 +809,7 @@ TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
         if (!p) return;
         for (int32_t press : kPresses) {
             if (frame == press)
-                bulletfamily::ArmThePlayer(run, p, kPlasmaGun, names,
+                framebullet::ArmThePlayer(run, p, kPlasmaGun, names,
                                            press == kPresses[0] ? "at an enemy:" : "at nothing:");
             if (frame == press + 50) {
                 run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kPlasma).size()));
@@ -817,12 +817,12 @@ TEST(BulletsPlasma, ARealPlayersPlasmaShotFliesHurtsAnEnemyOnItsLineAndEnds) {
             }
         }
         for (CInstance* b : shots.Aimed()) {
-            run.harness.Report(bulletfamily::ShownFacing(b));
+            run.harness.Report(framebullet::ShownFacing(b));
             if (frame < kPresses[1]) {
-                bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
+                framebullet::EnemyOnItsLine(c, b, names, back, 40, 5);
             }
         }
-        bulletfamily::HoldFire(p, frame, kPresses);
+        framebullet::HoldFire(p, frame, kPresses);
     };
     const std::string shown =
         "shot shown 1, facing its flight 1, bullet_speed=6 bullet_distance=200 bullet_hitpoints=2 "

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_poison {
 
 namespace var = game::var;
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kPoison = game::object::o_bullet_poison_gun;
 constexpr int32_t kDrop = game::object::o_bullet_poison_gun_particles;
-constexpr int32_t kCloud = bulletfamily::object::kToxicCloud;
+constexpr int32_t kCloud = framebullet::object::kToxicCloud;
 constexpr double kHitSound = game::sound::snd_463, kWallSound = game::sound::snd_464;  // the poison gun's own
 constexpr double kStartX = 150, kStartY = 150;
 
@@ -115,7 +115,7 @@ inline void StartWatching(double bullet) {
     g_end = {};
     g_clouds.clear();
     g_drops.clear();
-    bulletfamily::g_props.ends.clear();
+    framebullet::g_props.ends.clear();
     SetGlobal(var::ss_amp, 0);
     SetGlobal(var::ss_f, 0);
 }
@@ -133,7 +133,7 @@ inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-3; }
 // pixels off each way, at depth -999, owned by `owner`; 5 or 6 drops each a
 // whole 7 to 11 pixels out, drawn by their creation y (depths are kept
 // whole), flying straight away, with one of the four drop sprites.
-inline std::string Burst(const bulletfamily::Names& names, double owner) {
+inline std::string Burst(const framebullet::Names& names, double owner) {
     std::string text = "burst:";
     bool clouds = g_clouds.size() == 2;
     for (const Made& m : g_clouds)
@@ -167,13 +167,13 @@ const std::string kBurstByShooter =
     "burst: 2 clouds within 5 px at depth -999 owned by shooter; 5 or 6 drops 7 to 11 px out, flying outwards\n";
 
 // A level whose bullets and drops step at the run's frame time, its ends watched.
-struct PoisonRun : bulletfamily::BulletRun<game::event::o_bullet_poison_gun_Step_0,
+struct PoisonRun : framebullet::BulletRun<game::event::o_bullet_poison_gun_Step_0,
                                            game::event::o_bullet_poison_gun_particles_Step_0> {
     PoisonRun() { WatchEnds(*this); }
 };
 // Every prop's end is noted too, as each bullet's own end.
 inline void Hook() {
-    bulletfamily::NotePropEnds();
+    framebullet::NotePropEnds();
     controllerstep::Replace("instance_destroy", NotedDestroy, &g_instanceDestroy);
 }
 
@@ -186,25 +186,25 @@ inline void Hook() {
 // speed drawn between 0.2 and 0.4.
 TEST(BulletsPoison, TheCreateSetsTheDefaultsTheStartAndTheArcsStart) {
     // The shot's defaults and the arc's, then the two it leaves alone.
-    const bulletfamily::FieldList created = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList created = framebullet::ShotDefaultsThen(
         {&var::half_dist, &var::dist_start_x, &var::dist_start_y, &var::rot_spd, &var::delta_image_speed, &var::spd_y,
          &var::go_up, &var::real_y, &var::offset_y, &var::image_angle, &var::distance, &var::hit_once});
     bullettest::BulletRun run;
     run.beforeStep = [&](int32_t frame, CInstance*) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::ForceDraws({bulletfamily::kRandomRange});
-            bulletfamily::g_draws.forced = {0.3125};
-            CInstance* b = bullettest::Find(bulletfamily::Made(p, kPoison, 140, 120, 5));
-            bulletfamily::UnforceDraws();
-            std::string text = "draws " + bulletfamily::g_draws.Calls() + "\n";
-            text += bulletfamily::Fields(b, created) + " ";
+            framebullet::ForceDraws({framebullet::kRandomRange});
+            framebullet::g_draws.forced = {0.3125};
+            CInstance* b = bullettest::Find(framebullet::Made(p, kPoison, 140, 120, 5));
+            framebullet::UnforceDraws();
+            std::string text = "draws " + framebullet::g_draws.Calls() + "\n";
+            text += framebullet::Fields(b, created) + " ";
             run.harness.Report(text);
             // The engine's own draws: always within the bounds, not all alike.
             std::set<double> speeds;
             bool within = true;
             for (int32_t k = 0; k < 12; ++k) {
-                const double s = Get(bullettest::Find(bulletfamily::Made(p, kPoison, 140, 120)), var::spd_y);
+                const double s = Get(bullettest::Find(framebullet::Made(p, kPoison, 140, 120)), var::spd_y);
                 within = within && s >= 0.2 && s < 0.4;
                 speeds.insert(s);
             }
@@ -265,12 +265,12 @@ TEST(BulletsPoison, TheFirstStepAddsTheSpreadFixesHalfTheRangeAndKeepsTheStart) 
                 // Put elsewhere after its Create, as a creator may.
                 Set(bullettest::Find(id), var::x, 170);
                 Set(bullettest::Find(id), var::y, 160);
-                bulletfamily::ForceDraws({bulletfamily::kIrandomRange});
-                bulletfamily::g_draws.forced = {t.turn};
+                framebullet::ForceDraws({framebullet::kIrandomRange});
+                framebullet::g_draws.forced = {t.turn};
             } else if (phase == 1) {
-                bulletfamily::UnforceDraws();
+                framebullet::UnforceDraws();
                 CInstance* b = bullettest::Find(id);
-                run.harness.Report("draws " + bulletfamily::g_draws.Calls() + "; dir " + V(b, var::bullet_dir) +
+                run.harness.Report("draws " + framebullet::g_draws.Calls() + "; dir " + V(b, var::bullet_dir) +
                                    " half " + V(b, var::half_dist) + "; at " + V(b, var::x) + " " + V(b, var::y) +
                                    " depth " + V(b, var::depth) + " start " + V(b, var::dist_start_x) + " " +
                                    V(b, var::dist_start_y) + " ground " + V(b, var::real_y) + " angle " +
@@ -279,7 +279,7 @@ TEST(BulletsPoison, TheFirstStepAddsTheSpreadFixesHalfTheRangeAndKeepsTheStart) 
             } else {
                 CInstance* b = bullettest::Find(id);
                 run.harness.Report("next step: at " + Moved(Get(b, var::x)) + " " + Moved(Get(b, var::y)));
-                bulletfamily::Sweep(c, {kPoison});
+                framebullet::Sweep(c, {kPoison});
             }
             return;
         }
@@ -318,8 +318,8 @@ TEST(BulletsPoison, TheFirstStepAddsTheSpreadFixesHalfTheRangeAndKeepsTheStart) 
 // its ground sound and shakes the screen by 1.5.
 TEST(BulletsPoison, TheArcRisesToHalfTheRangeThenFallsAndTheRangeEndsItBeforeItMoves) {
     PoisonRun run;
-    bulletfamily::Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    framebullet::Names names;
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
     const std::set<int32_t> told = {1, 2, 3, 34, 35, 36, 37, 68};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -327,10 +327,10 @@ TEST(BulletsPoison, TheArcRisesToHalfTheRangeThenFallsAndTheRangeEndsItBeforeItM
         if (frame == 4) {
             Hook();
             names.of[p->id] = "shooter";
-            bulletfamily::ForceDraws({bulletfamily::kRandomRange});
-            bulletfamily::g_draws.forced = {0.2};
+            framebullet::ForceDraws({framebullet::kRandomRange});
+            framebullet::g_draws.forced = {0.2};
             id = bullettest::Fire(p, kPoison, kStartX, kStartY, Poison());
-            bulletfamily::UnforceDraws();
+            framebullet::UnforceDraws();
             StartWatching(id);
         }
         const int32_t steps = frame - 4;
@@ -345,7 +345,7 @@ TEST(BulletsPoison, TheArcRisesToHalfTheRangeThenFallsAndTheRangeEndsItBeforeItM
                                Moved(g_end.along) + " high " + Moved(g_end.height));
             run.harness.Report(EndLine());
             run.harness.Report(Burst(names, p->id));
-            bulletfamily::Sweep(c, {kPoison, kDrop, kCloud});
+            framebullet::Sweep(c, {kPoison, kDrop, kCloud});
         }
     };
     EXPECT_EQ(run.Run(4 + 70),
@@ -419,7 +419,7 @@ TEST(BulletsPoison, HalfTheRangeAndTheRangeCountTheHeight) {
             for (size_t k = 0; k < ids.size(); ++k)
                 run.harness.Report(std::string(cases[k].name) + ": falls from step " + std::to_string(turned[k]) +
                                    ", ends in step " + std::to_string(ended[k]));
-            bulletfamily::Sweep(c, {kPoison, kDrop, kCloud});
+            framebullet::Sweep(c, {kPoison, kDrop, kCloud});
         }
     };
     EXPECT_EQ(run.Run(4 + 73),
@@ -436,7 +436,7 @@ TEST(BulletsPoison, HalfTheRangeAndTheRangeCountTheHeight) {
 struct Scene {
     const char* name;
     double dir, range;
-    std::function<void(CInstance* c, bulletfamily::Names& names, std::vector<std::function<std::string()>>& shows)>
+    std::function<void(CInstance* c, framebullet::Names& names, std::vector<std::function<std::string()>>& shows)>
         build;
     std::string expected;
 };
@@ -449,57 +449,57 @@ struct Scene {
 // and shakes by 1, the range's end by 1.5.
 TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShakesHarder) {
     using Shows = std::vector<std::function<std::string()>>;
-    using bulletfamily::Names;
+    using framebullet::Names;
     const std::string hit = "sound=463 priority=12 loop=0 pitch=-1\n";
     const std::string ground = "sound=464 priority=12 loop=0 pitch=-1\n";
     const std::string bursts = "poison bursts\n";
     const std::string risingShake = "ended rising, shake 1 fade 0.2\n";
     const Scene scenes[] = {
         {"an enemy", 0, 200,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::Enemy(c, 165, 150, 5, 0))] = "enemy"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(framebullet::Enemy(c, 165, 150, 5, 0))] = "enemy"; },
          hit + "HitEnemy target=enemy damage=2 knockoff=1.5 fade=0.1 dir=180 alarm=0 by=shooter\n" + bursts +
              risingShake + kBurstByShooter},
         {"an enemy down the screen", 270, 200,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::Enemy(c, 150, 165, 5, 0))] = "enemy"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(framebullet::Enemy(c, 150, 165, 5, 0))] = "enemy"; },
          hit + "HitEnemy target=enemy damage=2 knockoff=1.5 fade=0.1 dir=450 alarm=0 by=shooter\n" + bursts +
              risingShake + kBurstByShooter},
         {"an enemy met falling", 30, 60,
          [](CInstance* c, Names& n, Shows&) {
              // 45 pixels out along 30 degrees.
-             n.of[int32_t(bulletfamily::Enemy(c, 150 + 45 * std::cos(M_PI / 6), 150 - 45 * 0.5, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 150 + 45 * std::cos(M_PI / 6), 150 - 45 * 0.5, 5, 0))] = "enemy";
          },
          hit + "HitEnemy target=enemy damage=2 knockoff=1.5 fade=0.1 dir=210 alarm=0 by=shooter\n" + bursts +
              "ended falling, shake 1 fade 0.2\n" + kBurstByShooter},
         {"a static enemy", 0, 200,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::StaticEnemy(c, 165, 150, 3, 0))] = "static"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(framebullet::StaticEnemy(c, 165, 150, 3, 0))] = "static"; },
          hit + "HitStaticEnemy target=static damage=2 splat=1 dir=180 alarm=0 by=shooter\n" + bursts + risingShake +
              kBurstByShooter},
         {"a boss that can be hurt", 0, 200,
          [](CInstance* c, Names& n, Shows& shows) {
-             const double id = bulletfamily::Boss(c, 160, 142, 3, 1);
+             const double id = framebullet::Boss(c, 160, 142, 3, 1);
              n.of[int32_t(id)] = "boss";
              shows.push_back([id] { return "boss lives " + V(id, var::boss_lives); });
          },
          "HitBoss target=boss damage=2 by=shooter\n" + hit + bursts + risingShake + kBurstByShooter + "boss lives 1\n"},
         {"a boss that cannot be hurt", 0, 200,
          [](CInstance* c, Names& n, Shows& shows) {
-             const double id = bulletfamily::Boss(c, 160, 142, 3, 0);
+             const double id = framebullet::Boss(c, 160, 142, 3, 0);
              n.of[int32_t(id)] = "boss";
              shows.push_back([id] { return "boss lives " + V(id, var::boss_lives); });
          },
          ground + bursts + risingShake + kBurstByShooter + "boss lives 3\n"},
         {"a boss out of lives", 0, 200,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::Boss(c, 160, 142, 0, 1))] = "boss"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(framebullet::Boss(c, 160, 142, 0, 1))] = "boss"; },
          ground + bursts + risingShake + kBurstByShooter},
         {"a wall", 0, 200,
-         [](CInstance* c, Names&, Shows&) { bulletfamily::Made(c, bulletfamily::object::kWall, 160, 142); },
+         [](CInstance* c, Names&, Shows&) { framebullet::Made(c, framebullet::object::kWall, 160, 142); },
          bursts + ground + risingShake + kBurstByShooter},
         {"a breakable", 0, 200,
          [](CInstance* c, Names& n, Shows& shows) {
-             const double id = bulletfamily::Made(c, bulletfamily::object::kProp, 160, 142);
+             const double id = framebullet::Made(c, framebullet::object::kProp, 160, 142);
              shows.push_back([id, &n] {
                  std::string text = std::string("breakable ") + (bullettest::Find(id) ? "stands" : "destroyed");
-                 const std::vector<bulletfamily::PropEnd>& ends = bulletfamily::g_props.ends;
+                 const std::vector<framebullet::PropEnd>& ends = framebullet::g_props.ends;
                  if (ends.size() == 1) text += " toward " + N(ends[0].dir) + " for " + n(ends[0].player);
                  return text;
              });
@@ -508,7 +508,7 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
         {"a graveyard statue", 0, 200,
          [](CInstance* c, Names&, Shows& shows) {
              SetGlobal(var::world_number, 1);
-             const double id = bulletfamily::Statue(c, 160, 142, 1, 0);
+             const double id = framebullet::Statue(c, 160, 142, 1, 0);
              shows.push_back([id] {
                  return "statue release " + V(id, var::release_ghost) + " first_dir " + V(id, var::first_dir);
              });
@@ -516,7 +516,7 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
          bursts + ground + risingShake + kBurstByShooter + "statue release 1 first_dir 180\n"},
         {"a hidden door", 0, 200,
          [](CInstance* c, Names&, Shows& shows) {
-             const double id = bulletfamily::Door(c, 160, 142, 1, 1);
+             const double id = framebullet::Door(c, 160, 142, 1, 1);
              shows.push_back([id] { return "door hidden " + V(id, var::hidden); });
          },
          bursts + ground + risingShake + kBurstByShooter + "door hidden 0\n"},
@@ -524,8 +524,8 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
          bursts + ground + "ended falling, shake 1.5 fade 0.2\n" + kBurstByShooter},
     };
     PoisonRun run;
-    bulletfamily::Stage stage;
-    bulletfamily::WatchHits(run, stage.names, {kHitSound, kWallSound});
+    framebullet::Stage stage;
+    framebullet::WatchHits(run, stage.names, {kHitSound, kWallSound});
     int32_t k = -1, since = 0;
     double id = -1;
     const int32_t total = int32_t(std::size(scenes));
@@ -538,10 +538,10 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
             run.harness.Report(EndLine());
             run.harness.Report(Burst(stage.names, p->id));
             for (auto& show : stage.shows) run.harness.Report(show());
-            bulletfamily::Sweep(
-                c, {kPoison, kDrop, kCloud, bulletfamily::object::kWall, bulletfamily::object::kProp,
-                    bulletfamily::object::kDoor, bulletfamily::object::kStatue, bulletfamily::object::kBoss,
-                    bulletfamily::object::kEnemyStatic, enemytest::kEnemy});
+            framebullet::Sweep(
+                c, {kPoison, kDrop, kCloud, framebullet::object::kWall, framebullet::object::kProp,
+                    framebullet::object::kDoor, framebullet::object::kStatue, framebullet::object::kBoss,
+                    framebullet::object::kEnemyStatic, enemytest::kEnemy});
         }
         if (++k >= total) return;
         const Scene& s = scenes[k];
@@ -567,7 +567,7 @@ TEST(BulletsPoison, EveryEndBurstsHitsStrikeBackAgainstTheFlightAndTheRangeShake
 // answers are given where they fall.)
 TEST(BulletsPoison, TheBurstDrawsEachCloudsXOffsetFirstAndEachDropsDirectionBeforeItsLength) {
     PoisonRun run;
-    bulletfamily::Names names;
+    framebullet::Names names;
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
@@ -580,15 +580,15 @@ TEST(BulletsPoison, TheBurstDrawsEachCloudsXOffsetFirstAndEachDropsDirectionBefo
             StartWatching(id);
         }
         if (frame == 4 + 11) {
-            bulletfamily::ForceDraws({bulletfamily::kIrandomRange, bulletfamily::kIrandom});
+            framebullet::ForceDraws({framebullet::kIrandomRange, framebullet::kIrandom});
             // cloud: x, y, its Create's direction and life; then the drops'
             // count; then each drop's direction, length and its Create's
             // direction.
-            bulletfamily::g_draws.forced = {3, -2, 0,  350, 4,   5, 0, 350, 6,  90, 7,   0, 180, 8,
+            framebullet::g_draws.forced = {3, -2, 0,  350, 4,   5, 0, 350, 6,  90, 7,   0, 180, 8,
                                             0, 0,  11, 0,   270, 9, 0, 45,  10, 0,  300, 7, 0};
         }
         if (frame == 4 + 12) {
-            bulletfamily::UnforceDraws();
+            framebullet::UnforceDraws();
             run.harness.Report(std::string("bullet ") + (bullettest::Find(id) ? "flying" : "gone"));
             for (const Made& m : g_clouds)
                 run.harness.Report("cloud at " + Moved(m.dx) + " " + Moved(m.dy) + " owner " +
@@ -596,7 +596,7 @@ TEST(BulletsPoison, TheBurstDrawsEachCloudsXOffsetFirstAndEachDropsDirectionBefo
             for (const Made& m : g_drops)
                 run.harness.Report("drop at " + Moved(m.dx) + " " + Moved(m.dy) + " flying " +
                                    Moved(Get(bullettest::Find(m.id), var::smoke_dir)));
-            bulletfamily::Sweep(c, {kPoison, kDrop, kCloud});
+            framebullet::Sweep(c, {kPoison, kDrop, kCloud});
         }
     };
     EXPECT_EQ(run.Run(4 + 13),
@@ -619,7 +619,7 @@ TEST(BulletsPoison, TheBurstsCloudsHurtAnEnemyStandingInThemOverTimeInTheShooter
     int32_t byShooter = 0, others = 0;
     std::set<int32_t> steps;  // the frames in which the shooter's clouds hurt it
     double enemy = -1, shooter = -1;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         const bool fromCloud = h.target == enemy && h.damage == 1 && h.knockoff == -1 && h.alarm == 1;
         const bool byTheShooter = fromCloud && h.by == shooter;
         (byTheShooter ? byShooter : others) += 1;
@@ -631,8 +631,8 @@ TEST(BulletsPoison, TheBurstsCloudsHurtAnEnemyStandingInThemOverTimeInTheShooter
             Hook();
             shooter = p->id;
             // Below the bullet's line, beside the wall it stops at.
-            enemy = bulletfamily::Enemy(c, 166, 166, 50, 0);
-            bulletfamily::Made(c, bulletfamily::object::kWall, 170, 142);
+            enemy = framebullet::Enemy(c, 166, 166, 50, 0);
+            framebullet::Made(c, framebullet::object::kWall, 170, 142);
             StartWatching(Fire(p, Poison()));
         }
         if (frame == 4 + 8)
@@ -644,7 +644,7 @@ TEST(BulletsPoison, TheBurstsCloudsHurtAnEnemyStandingInThemOverTimeInTheShooter
                                (script::Eq(Get(bullettest::Find(enemy), var::enemy_lives), 50 - byShooter)
                                     ? "down by each"
                                     : "not down by each"));
-            bulletfamily::Sweep(c, {kPoison, kDrop, kCloud, enemytest::kEnemy});
+            framebullet::Sweep(c, {kPoison, kDrop, kCloud, enemytest::kEnemy});
         }
     };
     EXPECT_EQ(run.Run(4 + 161),
@@ -677,9 +677,9 @@ TEST(BulletsPoison, ATournamentBulletHurtsAMovingVulnerablePlayerAndBurstsWithou
         {"an enemy", 0, 300, 60, 289, 0, false, true, false, ""},
     };
     PoisonRun run;
-    const bulletfamily::Duel duel(run);
-    bulletfamily::Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    const framebullet::Duel duel(run);
+    framebullet::Names names;
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     int32_t k = -1, since = 0;
     double id = -1;
     const int32_t total = int32_t(std::size(duels));
@@ -695,7 +695,7 @@ TEST(BulletsPoison, ATournamentBulletHurtsAMovingVulnerablePlayerAndBurstsWithou
             if (bullettest::Find(id) && ++since < 100) return;
             run.harness.Report(EndLine());
             run.harness.Report(Burst(names, duel.Shooter()->id));
-            bulletfamily::Sweep(c, {kPoison, kDrop, kCloud, enemytest::kEnemy});
+            framebullet::Sweep(c, {kPoison, kDrop, kCloud, enemytest::kEnemy});
             duel.Free();
         }
         if (++k >= total) return;
@@ -747,7 +747,7 @@ TEST(BulletsPoison, APauseHoldsTheBulletAndItsDropsAndTheyGoOnAfterIt) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             flying = Fire(p, Poison());
-            drop = bulletfamily::Made(p, kDrop, 100, 100);
+            drop = framebullet::Made(p, kDrop, 100, 100);
             CInstance* d = bullettest::Find(drop);
             Set(d, var::smoke_dir, 0);
             Set(d, var::smoke_spd, 0.5);
@@ -799,7 +799,7 @@ TEST(BulletsPoison, AtDtr2TheBulletFliesRisesAndTurnsTwiceAsFarAStep) {
             run.harness.Report("after 36: " + Flight(id) + ", ended at along " + Moved(g_end.along) + " high " +
                                Moved(g_end.height));
             run.harness.Report(EndLine());
-            bulletfamily::Sweep(c, {kPoison, kDrop, kCloud});
+            framebullet::Sweep(c, {kPoison, kDrop, kCloud});
         }
     };
     EXPECT_EQ(run.Run(4 + 37),
@@ -840,14 +840,14 @@ TEST(BulletsPoison, ADropKeepsItsSizeTwentyStepsThenSlowsAndShrinksUntilItIsGone
             const Life& l = lives[k];
             if (frame == l.born) {
                 if (k == 0) {
-                    bulletfamily::ForceDraws(
-                        {bulletfamily::kRandomRange, bulletfamily::kIrandom, bulletfamily::kChoose});
-                    bulletfamily::g_draws.forced = {0.5, 123, -4, 1216, 0.8, 321, 5, 1214};
+                    framebullet::ForceDraws(
+                        {framebullet::kRandomRange, framebullet::kIrandom, framebullet::kChoose});
+                    framebullet::g_draws.forced = {0.5, 123, -4, 1216, 0.8, 321, 5, 1214};
                 } else if (k == 2) {
-                    bulletfamily::ForceDraws({bulletfamily::kRandomRange});
-                    bulletfamily::g_draws.forced = {0.5, 0.8};
+                    framebullet::ForceDraws({framebullet::kRandomRange});
+                    framebullet::g_draws.forced = {0.5, 0.8};
                 }
-                ids[k] = bulletfamily::Made(c, kDrop, 100, 150 + 20 * double(k), 0);
+                ids[k] = framebullet::Made(c, kDrop, 100, 150 + 20 * double(k), 0);
                 CInstance* d = bullettest::Find(ids[k]);
                 if (l.dtr == 1)
                     run.harness.Report("made: spd " + V(d, var::smoke_spd) + " dir " + V(d, var::smoke_dir) + " spin " +
@@ -858,8 +858,8 @@ TEST(BulletsPoison, ADropKeepsItsSizeTwentyStepsThenSlowsAndShrinksUntilItIsGone
                                        V(d, var::image_angle));
                 Set(d, var::smoke_dir, 0);  // as the bullet sets it: away from the burst
                 if (k == 1 || k == 3) {
-                    if (k == 1) run.harness.Report("draws " + bulletfamily::g_draws.Calls());
-                    bulletfamily::UnforceDraws();
+                    if (k == 1) run.harness.Report("draws " + framebullet::g_draws.Calls());
+                    framebullet::UnforceDraws();
                 }
                 continue;
             }
@@ -905,12 +905,12 @@ TEST(BulletsPoison, ADropKeepsItsSizeTwentyStepsThenSlowsAndShrinksUntilItIsGone
 TEST(BulletsPoison, ARealPlayersPoisonShotArcsHurtsAnEnemyOnItsLineAndBursts) {
     constexpr int32_t kPress = 5;
     PoisonRun run;
-    bulletfamily::Names names;
+    framebullet::Names names;
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** a) {
         if (argc > 0 && self && self->objectIndex == enemytest::kEnemy)
             run.harness.Report("sound " + N(ScriptValue_ToReal(*a[0])) + " in the enemy's scope");
     });
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         if (!h.other || h.other->objectIndex != kPoison) return;
         const double back = std::remainder(h.dir - (Get(h.other, var::bullet_dir) + 180), 360);
         run.harness.Report("HitEnemy target=" + names(h.target) + " damage=" + N(h.damage) +
@@ -920,13 +920,13 @@ TEST(BulletsPoison, ARealPlayersPoisonShotArcsHurtsAnEnemyOnItsLineAndBursts) {
     });
     double highest = 0;
     bool found = false;
-    bulletfamily::Shots shots(kPoison);
+    framebullet::Shots shots(kPoison);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == 4) Hook();
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, 21);
+            framebullet::ArmStanding(p, 21);
             names.of[p->id] = "shooter";
         }
         for (int32_t id : gameharness::LiveInstances(kPoison))
@@ -937,17 +937,17 @@ TEST(BulletsPoison, ARealPlayersPoisonShotArcsHurtsAnEnemyOnItsLineAndBursts) {
             run.harness.Report("a poison bullet: speed " + V(b, var::bullet_speed) + " range " +
                                V(b, var::bullet_distance) + " damage " + V(b, var::bullet_hitpoints) + " sounds " +
                                V(b, var::bullet_sound) + " " + V(b, var::bullet_environment_sound));
-            names.of[int32_t(bulletfamily::EnemyAhead(c, b, 60, 5))] = "enemy";
+            names.of[int32_t(framebullet::EnemyAhead(c, b, 60, 5))] = "enemy";
             StartWatching(b->id);
         }
         if (found && !bullettest::Find(g_bullet) && g_bullet >= 0) {
             run.harness.Report(highest > 1 ? "arced up off its line" : "flew flat");
             run.harness.Report(EndLine());
             run.harness.Report(Burst(names, p->id));
-            bulletfamily::Sweep(c, {kDrop, kCloud, enemytest::kEnemy});
+            framebullet::Sweep(c, {kDrop, kCloud, enemytest::kEnemy});
             g_bullet = -1;
         }
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 40),
               "a poison bullet: speed 3 range 200 damage 2 sounds 463 464\n"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
 #include "tests/game/enemies/EnemySupport.h"
+#include "tests/game/guns/BulletSupport.h"
 #include "tests/game/player_states/PlayerStatesSupport.h"
 
 namespace bullets_railgun {

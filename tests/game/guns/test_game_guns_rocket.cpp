@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_rocket {
 
 namespace var = game::var;
-namespace object = bulletfamily::object;
-using bulletfamily::Made;
-using bulletfamily::Masked;
-using bulletfamily::Names;
-using bulletfamily::Sweep;
-using namespace bulletfamily::shorthand;
+namespace object = framebullet::object;
+using framebullet::Made;
+using framebullet::Masked;
+using framebullet::Names;
+using framebullet::Sweep;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kRocket = game::object::o_bullet_rocket_launcher;
 constexpr int32_t kExplosionFire = game::object::o_explosion_fire;  // the mark's flames
@@ -34,7 +34,7 @@ constexpr double kBlastSound = game::sound::snd_470;
 constexpr double kHitSound = game::sound::snd_423, kWallSound = game::sound::snd_424;
 const std::string kBlast = "sound=470 priority=12 loop=0 pitch=-1\n";
 
-using RocketRun = bulletfamily::BulletRun<game::event::o_bullet_rocket_launcher_Step_0>;
+using RocketRun = framebullet::BulletRun<game::event::o_bullet_rocket_launcher_Step_0>;
 
 // The shot's values in these cases: distinct, so that each shows where it
 // went.
@@ -66,7 +66,7 @@ inline void SweepAll(CInstance* c) {
 // (the explosion's last statement before the rocket goes) `atBlast` looks at
 // what the explosion left.
 inline void WatchSounds(bullettest::BulletRun& run, std::function<void()> atBlast = {}) {
-    bulletfamily::WatchSounds(run, {kBlastSound, kHitSound, kWallSound}, [atBlast](double s) {
+    framebullet::WatchSounds(run, {kBlastSound, kHitSound, kWallSound}, [atBlast](double s) {
         if (s == kBlastSound && atBlast) atBlast();
     });
 }
@@ -124,8 +124,8 @@ inline void WatchRingHits(bullettest::BulletRun& run, Names& names) {
 // the firing code left it, turns it half round from its flight and shows it,
 // and moves nothing; it flies from its second step on.
 TEST(BulletsRocket, ANewRocketIsHiddenUntilItsFirstStepWhichShowsAndAimsItWithoutMovingIt) {
-    const bulletfamily::FieldList fields =
-        bulletfamily::FrameDefaults({}, {&var::visible, &var::delta_image_speed, &var::last_smoke_dist_x,
+    const framebullet::FieldList fields =
+        framebullet::FrameDefaults({}, {&var::visible, &var::delta_image_speed, &var::last_smoke_dist_x,
                                          &var::last_smoke_dist_y, &var::last_smoke_dist});
     RocketRun run;
     double id = -1;
@@ -143,7 +143,7 @@ TEST(BulletsRocket, ANewRocketIsHiddenUntilItsFirstStepWhichShowsAndAimsItWithou
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             CInstance* b = bullettest::Find(Made(c, kRocket, 123, 45));
-            run.harness.Report("made: " + bulletfamily::Fields(b, fields));
+            run.harness.Report("made: " + framebullet::Fields(b, fields));
             Sweep(c, {kRocket});
             puffs = 0;
             id = bullettest::Fire(run.PlayerIn(0), kRocket, 100, 100, RocketGun(3, 500, 30));
@@ -217,7 +217,7 @@ TEST(BulletsRocket, TheTrailPuffsTwelvePixelsBehindOnceTheRocketIsPastTheDrawnDi
     size_t k = 0;
     int32_t start = 4;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDraws();
+        if (frame == 4) framebullet::ForceDraws();
         if (k >= std::size(cases) || frame < start) return;
         const TrailCase& t = cases[k];
         const int32_t phase = frame - start;
@@ -228,11 +228,11 @@ TEST(BulletsRocket, TheTrailPuffsTwelvePixelsBehindOnceTheRocketIsPastTheDrawnDi
             atFirstStep.clear();
             fired = true;
             id = bullettest::Fire(run.PlayerIn(0), kRocket, t.x, t.y, RocketGun(t.speed, 1000, t.dir));
-            bulletfamily::g_draws.forced = t.forced;
-            bulletfamily::g_draws.calls.clear();
+            framebullet::g_draws.forced = t.forced;
+            framebullet::g_draws.calls.clear();
         } else if (phase == t.steps + 1) {
             CInstance* b = bullettest::Find(id);
-            run.harness.Report("draws " + bulletfamily::g_draws.Calls() + "; rocket at " + Moved(Get(b, var::x)) + " " +
+            run.harness.Report("draws " + framebullet::g_draws.Calls() + "; rocket at " + Moved(Get(b, var::x)) + " " +
                                Moved(Get(b, var::y)) + " next puff past " + V(b, var::last_smoke_dist));
             Sweep(c, {kRocket});
         } else if (phase == t.steps + 2) {
@@ -269,7 +269,7 @@ TEST(BulletsRocket, TheTrailPuffsTwelvePixelsBehindOnceTheRocketIsPastTheDrawnDi
 // ---------------------------------------------------------------------------
 // What sets it off
 
-using bulletfamily::Shows;
+using framebullet::Shows;
 struct Scene {
     const char* name;
     double range;
@@ -293,9 +293,9 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
     const std::string once = "bullet gone; blasts 1\n";
     auto wall = [](CInstance* c, int32_t object) { return Masked(c, object, 160, 142); };
     auto destroyedProp = [] {
-        const std::vector<bulletfamily::PropEnd>& ends = bulletfamily::g_props.ends;
+        const std::vector<framebullet::PropEnd>& ends = framebullet::g_props.ends;
         std::string text = "prop " + std::string(ends.empty() ? "stands" : "broke");
-        for (const bulletfamily::PropEnd& e : ends)
+        for (const framebullet::PropEnd& e : ends)
             text +=
                 " toward " + N(e.dir) + " for " +
                 (script::Eq(e.player, Get(controllerstep::Controller(), var::player0_id)) ? std::string("the shooter")
@@ -304,7 +304,7 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
     };
     // A statue holding its ghost, in the world the case gives.
     auto statue = [](CInstance* c, Names&, Shows& atBlast, Shows&) {
-        const double s = bulletfamily::Statue(c, 160, 142, 1, 0);
+        const double s = framebullet::Statue(c, 160, 142, 1, 0);
         atBlast.push_back(
             [s] { return "statue release " + V(s, var::release_ghost) + " first_dir " + V(s, var::first_dir); });
     };
@@ -312,17 +312,17 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
     // whether it can be hurt now.
     auto enemy = [](double lives, double invincible) {
         return [lives, invincible](CInstance* c, Names& n, Shows&, Shows&) {
-            n.of[int32_t(bulletfamily::Enemy(c, 166, 150, lives, invincible))] = "enemy";
+            n.of[int32_t(framebullet::Enemy(c, 166, 150, lives, invincible))] = "enemy";
         };
     };
     auto staticEnemy = [](double lives, double invincible) {
         return [lives, invincible](CInstance* c, Names& n, Shows&, Shows&) {
-            n.of[int32_t(bulletfamily::StaticEnemy(c, 166, 150, lives, invincible))] = "static";
+            n.of[int32_t(framebullet::StaticEnemy(c, 166, 150, lives, invincible))] = "static";
         };
     };
     auto boss = [](double lives, double canTakeDamage) {
         return [lives, canTakeDamage](CInstance* c, Names& n, Shows&, Shows&) {
-            n.of[int32_t(bulletfamily::Boss(c, 160, 142, lives, canTakeDamage))] = "boss";
+            n.of[int32_t(framebullet::Boss(c, 160, 142, lives, canTakeDamage))] = "boss";
         };
     };
     const Scene scenes[] = {
@@ -334,7 +334,7 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
         {"a boss that can be hurt", 200, boss(3, 1), blast(158, 1) + "HitBoss from ring target=boss\n" + once},
         {"a boss with lives that cannot be hurt now", 200,
          [](CInstance* c, Names& n, Shows&, Shows& atEnd) {
-             const double id = bulletfamily::Boss(c, 160, 142, 3, 0);
+             const double id = framebullet::Boss(c, 160, 142, 3, 0);
              n.of[int32_t(id)] = "boss";
              atEnd.push_back([id] { return "boss lives " + V(id, var::boss_lives); });
          },
@@ -343,7 +343,7 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
         {"a wall", 200, [wall](CInstance* c, Names&, Shows&, Shows&) { wall(c, object::kWall); }, blast(158, 1) + once},
         {"a prop", 200,
          [destroyedProp](CInstance* c, Names&, Shows& atBlast, Shows&) {
-             bulletfamily::g_props.ends.clear();
+             framebullet::g_props.ends.clear();
              Made(c, object::kProp, 160, 142);
              atBlast.push_back(destroyedProp);
          },
@@ -353,7 +353,7 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
         {"a statue outside the graveyard", 200, statue, blast(158, 1) + "statue release 0 first_dir -1\n" + once},
         {"a hidden door that may show", 200,
          [](CInstance* c, Names&, Shows& atBlast, Shows& atEnd) {
-             const double d = bulletfamily::Door(c, 160, 142, 1, 1);
+             const double d = framebullet::Door(c, 160, 142, 1, 1);
              atBlast.push_back([d] { return "door hidden " + V(d, var::hidden); });
              atEnd.push_back([d] { return "after the blast door hidden " + V(d, var::hidden); });
          },
@@ -372,13 +372,13 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
          blast(152, 1) + once},
         {"made inside an enemy", 200,
          [](CInstance* c, Names& n, Shows&, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0))] = "enemy";
          },
          blast(152, 1) + "HitEnemy from ring target=enemy\n" + once},
     };
     constexpr int32_t kPhases = 5;  // made and its first step, three steps of flight, report
     RocketRun run;
-    bulletfamily::Stage stage;  // what it shows is told at the blast
+    framebullet::Stage stage;  // what it shows is told at the blast
     WatchCallers(run, stage.names);
     Shows atEnd;
     int32_t phase = 0, rings = 0;
@@ -401,7 +401,7 @@ TEST(BulletsRocket, ARocketSetsOffAtTheFirstTargetWallOrRangeEndItMeetsAndFliesT
     double id = -1;
     const int32_t total = int32_t(std::size(scenes));
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::NotePropEnds();
+        if (frame == 4) framebullet::NotePropEnds();
         const int32_t k = (frame - 4) / kPhases;
         phase = (frame - 4) % kPhases;
         if (k == total && phase == 0) {
@@ -461,7 +461,7 @@ TEST(BulletsRocket, TheBlastMakesSmokeTheExplosionTheRingWithTheShotsValuesTheMa
         });
     }
     WatchSounds(run, [&] {
-        std::string smokes = bulletfamily::Live(object::kSmoke, "smoke", {&var::smoke_spd});
+        std::string smokes = framebullet::Live(object::kSmoke, "smoke", {&var::smoke_spd});
         if (!smokes.empty()) smokes.pop_back();
         run.harness.Report(smokes);
         for (int32_t r : gameharness::LiveInstances(object::kExplosionRing)) {
@@ -480,12 +480,12 @@ TEST(BulletsRocket, TheBlastMakesSmokeTheExplosionTheRingWithTheShotsValuesTheMa
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             names.of[p->id] = "the shooter";
-            bulletfamily::ForceDraws();
+            framebullet::ForceDraws();
             // The first part's puff (the next due 1 pixel on); the second
             // part's puff; 5 smokes, each Create's speed 0.5 given over.
-            bulletfamily::g_draws.forced = {1, 0.2, -17, 1, 0.25, 30, 5};
+            framebullet::g_draws.forced = {1, 0.2, -17, 1, 0.25, 30, 5};
             for (double spd : {0.3, 0.35, 0.4, 0.45, 0.55})
-                for (double v : {0.5, spd}) bulletfamily::g_draws.forced.push_back(v);
+                for (double v : {0.5, spd}) framebullet::g_draws.forced.push_back(v);
             SetGlobal(var::ss_amp, 0);
             SetGlobal(var::ss_f, 0);
             fired = true;
@@ -527,7 +527,7 @@ TEST(BulletsRocket, TheBlastRingHurtsWhatIsInReachThroughTheCombatRulesInTheShoo
     WatchCallers(run, names);
     // From the blast on the ring's deviations draw 0: its hits point straight
     // back toward the blast.
-    WatchSounds(run, [] { bulletfamily::ForceDraws(); });
+    WatchSounds(run, [] { framebullet::ForceDraws(); });
     std::vector<double> enemies;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
@@ -535,9 +535,9 @@ TEST(BulletsRocket, TheBlastRingHurtsWhatIsInReachThroughTheCombatRulesInTheShoo
             names.of[p->id] = "the shooter";
             // The rocket sets off at (158, 150) on the target's box; the others
             // stand 10, 8 and 30 pixels from there, off its line.
-            enemies = {bulletfamily::Enemy(c, 166, 150, 5, 0), bulletfamily::Enemy(c, 158, 140, 5, 0, {-2, 2, -2, 2}),
-                       bulletfamily::StaticEnemy(c, 158, 158, 5, 0, {-2, 2, -2, 2}),
-                       bulletfamily::Enemy(c, 158, 120, 5, 0)};
+            enemies = {framebullet::Enemy(c, 166, 150, 5, 0), framebullet::Enemy(c, 158, 140, 5, 0, {-2, 2, -2, 2}),
+                       framebullet::StaticEnemy(c, 158, 158, 5, 0, {-2, 2, -2, 2}),
+                       framebullet::Enemy(c, 158, 120, 5, 0)};
             const char* roles[] = {"target", "beside", "static", "out of reach"};
             for (size_t k = 0; k < enemies.size(); ++k) names.of[int32_t(enemies[k])] = roles[k];
             bullettest::Fire(p, kRocket, 150, 150, RocketGun(10, 200));
@@ -590,7 +590,7 @@ TEST(BulletsRocket, ATournamentRocketSetsOffOnAMovingVulnerableOtherPlayerOnlyAn
         {"an enemy", 400, 289, 0, false, true, blast(166)},
     };
     RocketRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
     WatchCallers(run, names);
     WatchSounds(run);
@@ -690,26 +690,26 @@ TEST(BulletsRocket, ARealPlayersRocketFliesExplodesOnAnEnemyOnItsLineAndItsBlast
                            ", off the line " + Moved(off) + ", size " + V(b, var::bullet_spread));
     });
     // From the blast on the ring's deviations draw 0.
-    WatchSounds(run, [] { bulletfamily::ForceDraws(); });
+    WatchSounds(run, [] { framebullet::ForceDraws(); });
     double rocket = -1, enemy = -1;
-    bulletfamily::Shots shots(kRocket);
+    framebullet::Shots shots(kRocket);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, 22);
+            framebullet::ArmStanding(p, 22);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
             rocket = b->id;
             run.harness.Report("rocket shown " + V(b, var::visible) + " by " + names(Get(b, var::bullet_id)));
-            enemy = bulletfamily::EnemyAhead(c, b, 70, 5);
+            enemy = framebullet::EnemyAhead(c, b, 70, 5);
             names.of[int32_t(enemy)] = "the enemy";
         }
         if (frame == kPress + 40)
             run.harness.Report(std::string("rocket ") + (bullettest::Find(rocket) ? "flies" : "gone") +
                                "; the enemy's lives " + V(enemy, var::enemy_lives));
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     // The rocket launcher's row: damage 3, knock-back 3 fading by 0.1, a
     // blast of size 30; the rocket (6 x 3) meets the enemy's 12-pixel box

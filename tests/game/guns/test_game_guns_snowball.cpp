@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_snowball {
 
-using bulletfamily::g_draws;
-using namespace bulletfamily::shorthand;
+using framebullet::g_draws;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kSnowball = game::object::o_bullet_snowball_cannon;
 constexpr int32_t kGround = game::object::o_bullet_snowball_cannon_hit_ground;
@@ -31,20 +31,20 @@ constexpr double kSnowballCannon = 29;
 constexpr double kEffectSpeed = 0.3;
 
 using SnowRun =
-    bulletfamily::BulletRun<game::event::o_bullet_snowball_cannon_Step_0, game::event::o_snowball_cannon_part_Step_0>;
+    framebullet::BulletRun<game::event::o_bullet_snowball_cannon_Step_0, game::event::o_snowball_cannon_part_Step_0>;
 
 using gametest::Rad;
-inline std::string Bullet(double id) { return bulletfamily::Flown(id); }
+inline std::string Bullet(double id) { return framebullet::Flown(id); }
 
 // The effects alive now, each with its place, depth, animation speed and angle.
-inline std::string Marks() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
+inline std::string Marks() { return framebullet::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
 const bullettest::Gun kGun = {
     .knockoff = 2, .knockoffFade = 0.1, .hitpoints = 0.7, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 // Each chunk as it starts its first step, what the snowball set on it and
@@ -59,11 +59,11 @@ inline void WatchChunkStarts(bullettest::BulletRun& run, std::function<void(CIns
 // From here on every chunk a snowball makes is handed to `made` as it is
 // made (what the snowball makes besides is left out), with its note line.
 inline void NoteChunks(bullettest::BulletRun& run,
-                       std::function<void(const bulletfamily::Creation&, const std::string&)> made) {
-    bulletfamily::WatchMade(run, kSnowball, kChunk, "chunk", std::move(made));
+                       std::function<void(const framebullet::Creation&, const std::string&)> made) {
+    framebullet::WatchMade(run, kSnowball, kChunk, "chunk", std::move(made));
 }
 inline void CountChunks(bullettest::BulletRun& run, int32_t& count) {
-    NoteChunks(run, [&count](const bulletfamily::Creation&, const std::string&) { ++count; });
+    NoteChunks(run, [&count](const framebullet::Creation&, const std::string&) { ++count; });
 }
 
 // ---------------------------------------------------------------------------
@@ -73,17 +73,17 @@ inline void CountChunks(bullettest::BulletRun& run, int32_t& count) {
 // trail both starting where it is made, the first chunk 10 pixels away; it
 // is hidden and has no hit flag, bounce or split of its own.
 TEST(BulletsSnowball, TheCreateSetsTheShotDefaultsAndStartsTheRangeAndTheTrailWhereTheSnowballIsMade) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible, &var::part_dist, &var::part_last_x,
          &var::part_last_y, &var::hit_once, &var::dist_bounce, &var::take_hit, &var::can_clone});
     SnowRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4)
-            bulletfamily::MadeAtTwoPlaces(run, c, kSnowball,
-                                          [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
+            framebullet::MadeAtTwoPlaces(run, c, kSnowball,
+                                          [&](CInstance* b) { return framebullet::Fields(b, fields); });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " visible=0 part_dist=10 part_last_x=" + x + " part_last_y=" + y +
                          " hit_once=unset dist_bounce=unset take_hit=unset can_clone=unset";
               }));
@@ -97,18 +97,18 @@ TEST(BulletsSnowball, ANewChunkDrawsItsSpriteDirectionAndSpinAndStandsStillAtIts
         double sprite, dir, sign, spin;
     };
     const ChunkCase cases[] = {{5280, 0, 1, 2}, {5282, 17, -1, 2.5}, {5283, 359, 1, 3.99}, {5281, 200, -1, 3}};
-    const bulletfamily::FieldList fields = {&var::pause_started, &var::sprite_index, &var::spd,
+    const framebullet::FieldList fields = {&var::pause_started, &var::sprite_index, &var::spd,
                                             &var::dir,           &var::rot_spd,      &var::s_spd,
                                             &var::image_xscale,  &var::image_yscale, &var::image_angle};
     SnowRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::ForceDraws({bulletfamily::kChoose, bulletfamily::kIrandom, bulletfamily::kRandomRange});
+        framebullet::ForceDraws({framebullet::kChoose, framebullet::kIrandom, framebullet::kRandomRange});
         for (const ChunkCase& k : cases) {
             g_draws.forced = {k.sprite, k.dir, k.sign, k.spin};
             g_draws.calls.clear();
             CInstance* chunk = bullettest::Find(Made(c, kChunk, 50, 60));
-            run.harness.Report(g_draws.Calls() + " " + bulletfamily::Fields(chunk, fields));
+            run.harness.Report(g_draws.Calls() + " " + framebullet::Fields(chunk, fields));
         }
         Sweep(c, {kChunk});
     };
@@ -179,7 +179,7 @@ TEST(BulletsSnowball, TheFirstStepTurnsTheSnowballByOneDrawShowsItAndMovesNothin
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             CountChunks(run, chunks);
-            bulletfamily::ForceDrawsOf({kSnowball}, {bulletfamily::kIrandomRange});
+            framebullet::ForceDrawsOf({kSnowball}, {framebullet::kIrandomRange});
             for (const TurnCase& k : cases) {
                 g_draws.forced.push_back(k.turn);
                 ids.push_back(bullettest::Fire(p, kSnowball, 120, 200,
@@ -198,7 +198,7 @@ TEST(BulletsSnowball, TheFirstStepTurnsTheSnowballByOneDrawShowsItAndMovesNothin
                                    V(b, var::image_angle) + " visible " + V(b, var::visible) + " first " +
                                    V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
                                    V(b, var::dist_start_y) + " trail from " + V(b, var::part_last_x) + " " +
-                                   V(b, var::part_last_y) + " moved " + bulletfamily::MovedFrom(b, x0, y0) + " depth " +
+                                   V(b, var::part_last_y) + " moved " + framebullet::MovedFrom(b, x0, y0) + " depth " +
                                    V(b, var::depth));
             }
             run.harness.Report("chunks " + std::to_string(chunks));
@@ -218,7 +218,7 @@ TEST(BulletsSnowball, TheFirstStepTurnsTheSnowballByOneDrawShowsItAndMovesNothin
             const std::string trail = step == 2 && k.movedAfterCreate ? "140 180" : "120 200";
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
                         " visible 1 first 0 start 120 200 trail from " + trail + " moved " +
-                        bulletfamily::MovedAlong(dir, 3, step) + " depth " + N(depth) + "\n";
+                        framebullet::MovedAlong(dir, 3, step) + " depth " + N(depth) + "\n";
         }
         expected += step == 1 ? "chunks 0\n" : "chunks 1\n";
     }
@@ -229,7 +229,7 @@ TEST(BulletsSnowball, TheFirstStepTurnsTheSnowballByOneDrawShowsItAndMovesNothin
 // from -5 to 5, each of the eleven turns coming up among snowballs fired alike.
 TEST(BulletsSnowball, UnforcedTurnsAreWholeDegreesWithinFiveAndSnowballsFiredAlikeSpreadApart) {
     SnowRun run;
-    EXPECT_EQ(bulletfamily::TurnsOfMany(
+    EXPECT_EQ(framebullet::TurnsOfMany(
                   run, 200, {kSnowball},
                   [](CInstance* p) {
                       return bullettest::Fire(p, kSnowball, 100, 100, bullettest::Gun{.speed = 3, .dir = 30});
@@ -269,9 +269,9 @@ TEST(BulletsSnowball, ASnowballShedsAChunkEachStepItStartsBeyondPartDistFromTheL
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kSnowball, kChunk}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange,
-                                                             bulletfamily::kIrandom, bulletfamily::kChoose});
-            NoteChunks(run, [&](const bulletfamily::Creation&, const std::string& line) {
+            framebullet::ForceDrawsOf({kSnowball, kChunk}, {framebullet::kIrandomRange, framebullet::kRandomRange,
+                                                             framebullet::kIrandom, framebullet::kChoose});
+            NoteChunks(run, [&](const framebullet::Creation&, const std::string& line) {
                 run.harness.Report("step " + std::to_string(steps) + ": " + line);
             });
             g_draws.forced = {0};
@@ -322,7 +322,7 @@ TEST(BulletsSnowball, UnforcedChunksComeFirstPastTenThenEightToFifteenApartScatt
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            NoteChunks(run, [&](const bulletfamily::Creation& m, const std::string& line) {
+            NoteChunks(run, [&](const framebullet::Creation& m, const std::string& line) {
                 CInstance* b = bullettest::Find(m.by);
                 double dx = 0, dy = 0;
                 std::sscanf(line.c_str(), "made chunk ahead %lf %lf", &dx, &dy);
@@ -339,7 +339,7 @@ TEST(BulletsSnowball, UnforcedChunksComeFirstPastTenThenEightToFifteenApartScatt
                 given[int32_t(m.id)] = m.dir;
                 ++chunks;
             });
-            bulletfamily::ForceDrawsOf({kSnowball}, {bulletfamily::kIrandomRange});
+            framebullet::ForceDrawsOf({kSnowball}, {framebullet::kIrandomRange});
             g_draws.forced.assign(kBullets, 0);  // the turns; the trail's draws are the engine's
             for (int32_t k = 0; k < kBullets; ++k)
                 bullettest::Fire(p, kSnowball, 240, 135,
@@ -373,7 +373,7 @@ TEST(BulletsSnowball, TheTrailMakesOneChunkAStepAtMostNoneWhilePausedAndOneInThe
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             CountChunks(run, made);
-            bulletfamily::ForceDrawsOf({kSnowball}, {bulletfamily::kIrandomRange});
+            framebullet::ForceDrawsOf({kSnowball}, {framebullet::kIrandomRange});
             g_draws.forced = {0};  // no turn
             fast = bullettest::Fire(run.PlayerIn(0), kSnowball, 20, 135, Shot(40, 1000));
         }
@@ -429,8 +429,8 @@ TEST(BulletsSnowball, AChunkDriftsSpinsSlowsAndShrinksByElapsedTimeAndIsGoneInSt
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         const int32_t k = (frame - 4) / 20, t = (frame - 4) % 20;
         if (frame == 4)
-            bulletfamily::ForceDrawsOf({kChunk},
-                                       {bulletfamily::kChoose, bulletfamily::kIrandom, bulletfamily::kRandomRange});
+            framebullet::ForceDrawsOf({kChunk},
+                                       {framebullet::kChoose, framebullet::kIrandom, framebullet::kRandomRange});
         if (frame < 4 || k >= int32_t(std::size(dtrs))) return;
         if (t == 0) {
             *run.dtr = dtrs[k];
@@ -481,11 +481,11 @@ TEST(BulletsSnowball, APausedChunkKeepsItsPlaceSpinSpeedAndSizeAndGoesOnAfterThe
     SnowRun run;
     double id = -1;
     int32_t pauses = 0;
-    bulletfamily::CountPauses(run, kChunk, pauses);
+    framebullet::CountPauses(run, kChunk, pauses);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kChunk},
-                                       {bulletfamily::kChoose, bulletfamily::kIrandom, bulletfamily::kRandomRange});
+            framebullet::ForceDrawsOf({kChunk},
+                                       {framebullet::kChoose, framebullet::kIrandom, framebullet::kRandomRange});
             g_draws.forced = {5280, 0, 1, 2};
             id = Made(c, kChunk, 100, 100);
             Set(bullettest::Find(id), var::spd, 2);
@@ -520,7 +520,7 @@ TEST(BulletsSnowball, APausedChunkKeepsItsPlaceSpinSpeedAndSizeAndGoesOnAfterThe
 struct Scene {
     std::string name;
     double speed, range, dir, turn;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -545,13 +545,13 @@ TEST(BulletsSnowball, EachPartTestsTargetsThenWallsThenTheRangeAndEachEndLeavesI
                                     "snowball gone; ground effect at 156 150 depth -154 speed 0.3 angle 0\n";
     // A hidden door on the line, and whether it is hidden once the snowball is done.
     auto door = [](double canUnhide) {
-        return [canUnhide](CInstance* c, Names&, bulletfamily::Shows& s) {
-            const double d = bulletfamily::Door(c, 160, 142, canUnhide, 1);
+        return [canUnhide](CInstance* c, Names&, framebullet::Shows& s) {
+            const double d = framebullet::Door(c, 160, 142, canUnhide, 1);
             g_door = d;
             s.push_back([d] { return "door hidden " + V(d, var::hidden); });
         };
     };
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, 0,
          [](CInstance* c, Names& n, Shows&) {
@@ -645,11 +645,11 @@ TEST(BulletsSnowball, EachPartTestsTargetsThenWallsThenTheRangeAndEachEndLeavesI
 TEST(BulletsSnowball, ASnowballMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
     struct Inside {
         std::string name;
-        bulletfamily::Build build;
+        framebullet::Build build;
         std::string expected;
         size_t props = 0;  // standing after the first step
     };
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string env = "sound=509 priority=12 loop=0 pitch=-1\n";
     const std::string wallAhead = env + "snowball gone; wall effect at 153 150 depth -154 speed 0.3 angle 180\n";
     const std::vector<Inside> cases = {
@@ -700,29 +700,29 @@ TEST(BulletsSnowball, ASnowballMadeInsideATargetOrAWallMeetsNothingOnItsFirstSte
 // bosses are not tested. The damage is bullet_hitpoints rounded up, the
 // direction from the start to the player half a turn round, unwrapped.
 TEST(BulletsSnowball, ATournamentSnowballHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageRoundedUp) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving, damage 2.5", 158, 150, 289, 0, 2.5, false, false, false, 3},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 0.7", 158, 154, 289, 0, 0.7, false, false, false, 1},
         {"a player moving, damage 1.2", 158, 150, 289, 0, 1.2, false, false, false, 2},
     });
     SnowRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::ForceDrawsOf({kSnowball});
+        if (frame == 4) framebullet::ForceDrawsOf({kSnowball});
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
+            [&](const framebullet::DuelCase& d) {
                 g_draws.forced = {0};  // no turn
                 id = duel.Fire(c, names, d, kSnowball, Shot(10, 9));
             },
             [&] { return "snowball " + Bullet(id) + ";" + Marks(); }, {kSnowball, kWall, kGround, kChunk});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, "sound=508 priority=12 loop=0 pitch=-1\n", 2, "snowball gone; no effect\n",
+              framebullet::DuelText(cases, "sound=508 priority=12 loop=0 pitch=-1\n", 2, "snowball gone; no effect\n",
                                      "sound=509 priority=12 loop=0 pitch=-1\nsnowball gone; ground effect at 160 150 "
                                      "depth -154 speed 0.3 angle 0\n"));
 }
@@ -736,7 +736,7 @@ TEST(BulletsSnowball, ATournamentSnowballHurtsOnlyAMovingVulnerableOtherPlayerWi
 // sheds its first chunk in the step it starts more than 10 out.
 TEST(BulletsSnowball, APausedSnowballKeepsItsPlaceAndDepthAndOneMadeInThePauseIsSetUpAfterIt) {
     SnowRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     int32_t chunks = 0;
     pause.start = [&] {
         g_draws.forced = {0, 0};
@@ -752,10 +752,10 @@ TEST(BulletsSnowball, APausedSnowballKeepsItsPlaceAndDepthAndOneMadeInThePauseIs
         [&](int32_t frame) {
             if (frame != 4) return;
             CountChunks(run, chunks);
-            bulletfamily::ForceDrawsOf({kSnowball}, {bulletfamily::kIrandomRange});
+            framebullet::ForceDrawsOf({kSnowball}, {framebullet::kIrandomRange});
         });
     // The first chunk: in the first step that starts more than 10 below 100.
-    EXPECT_EQ(got, bulletfamily::PauseCases::HeldText(4, [](double dtr, int32_t t) {
+    EXPECT_EQ(got, framebullet::PauseCases::HeldText(4, [](double dtr, int32_t t) {
                   const int32_t flown = t - 5;  // the steps flown before the frame's, from the one after the pause
                   return std::string(flown >= 1 && flown * 4 * dtr > 10 ? " | chunks 1" : " | chunks 0");
               }));
@@ -767,7 +767,7 @@ TEST(BulletsSnowball, APausedSnowballKeepsItsPlaceAndDepthAndOneMadeInThePauseIs
 // An effect plays its four frames once at the 0.3 a step the snowball gave
 // it and is gone; a pause holds it.
 TEST(BulletsSnowball, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     SnowRun run;
     EffectRounds rounds;
     const std::string got = rounds.Play(
@@ -797,11 +797,11 @@ TEST(BulletsSnowball, ARealPlayersSnowballTurnsShedsSnowHurtsAnEnemyOnItsLineAnd
     Names names;
     double back = 0, first = -1;
     bool hit = false;
-    bulletfamily::WatchHitsBack(run, names, back, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchHitsBack(run, names, back, [&](const framebullet::EnemyHit& h) {
         hit = true;
         return std::string(h.other && h.other->id == first ? " from the first snowball" : "");
     });
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
+    framebullet::NoteSounds(run, {kHitSound, kWallSound});
     std::map<int32_t, int32_t> shed;  // snowball -> chunks
     int32_t astray = 0;
     std::map<int32_t, std::pair<double, double>> given;  // chunk -> its snowball's speed and direction
@@ -809,7 +809,7 @@ TEST(BulletsSnowball, ARealPlayersSnowballTurnsShedsSnowHurtsAnEnemyOnItsLineAnd
         const auto [speed, dir] = given[chunk->id];
         if (!script::Eq(Get(chunk, var::spd), speed * 0.7) || !script::Eq(Get(chunk, var::dir), dir)) ++astray;
     });
-    bulletfamily::Shots shots(run, kSnowball, game::event::o_bullet_snowball_cannon_Step_0);
+    framebullet::Shots shots(run, kSnowball, game::event::o_bullet_snowball_cannon_Step_0);
     int32_t grounds = 0;
     run.harness.WatchEvent(game::event::o_bullet_snowball_cannon_hit_ground_Create_0,
                            [&](CInstance*, CInstance*) { ++grounds; });
@@ -817,12 +817,12 @@ TEST(BulletsSnowball, ARealPlayersSnowballTurnsShedsSnowHurtsAnEnemyOnItsLineAnd
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == 4)
-            NoteChunks(run, [&](const bulletfamily::Creation& m, const std::string&) {
+            NoteChunks(run, [&](const framebullet::Creation& m, const std::string&) {
                 ++shed[m.by];
                 given[int32_t(m.id)] = {Get(bullettest::Find(m.by), var::bullet_speed), m.dir};
             });
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kSnowballCannon);
+            framebullet::ArmStanding(p, kSnowballCannon);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
@@ -833,7 +833,7 @@ TEST(BulletsSnowball, ARealPlayersSnowballTurnsShedsSnowHurtsAnEnemyOnItsLineAnd
                                ", sounds " + V(b, var::bullet_sound) + " " + V(b, var::bullet_environment_sound));
             if (first < 0) {
                 first = b->id;
-                bulletfamily::EnemyOnItsLine(c, b, names, back, 50, 5);
+                framebullet::EnemyOnItsLine(c, b, names, back, 50, 5);
             }
         }
         // Once hurt, the enemy is taken away: the rest of the burst flies on.
@@ -849,7 +849,7 @@ TEST(BulletsSnowball, ARealPlayersSnowballTurnsShedsSnowHurtsAnEnemyOnItsLineAnd
                                std::to_string(gameharness::LiveInstances(kSnowball).size()));
             Sweep(c, {kChunk, kGround, kWall});
         }
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     const std::string aimed = "snowball turned a whole number within 5, speed 3.5, range 140, sounds 508 509\n";
     EXPECT_EQ(run.Run(kPress + 91),

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_spool {
 
-using bulletfamily::Flown;
-using namespace bulletfamily::shorthand;
+using framebullet::Flown;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kSpool = game::object::o_bullet_spool;
 constexpr int32_t kGround = game::object::o_bullet_spool_hit_ground;
@@ -33,16 +33,16 @@ constexpr double kFlight = game::sprite::spr_1418;
 constexpr double kOwnSprite = game::sprite::s_bullet_spool;
 constexpr double kSpoolGun = 41;
 
-using SpoolRun = bulletfamily::BulletRun<game::event::o_bullet_spool_Step_0>;
+using SpoolRun = framebullet::BulletRun<game::event::o_bullet_spool_Step_0>;
 
 // The effects alive now, each with its place, depth, animation speed and angle.
-inline std::string Effects() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
+inline std::string Effects() { return framebullet::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
 const bullettest::Gun kGun = {
     .knockoff = 2, .knockoffFade = 0.1, .hitpoints = 0.5, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Spool(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 const std::string kHit = "sound=533 priority=12 loop=0 pitch=-1\n";
 const std::string kEnv = "sound=534 priority=12 loop=0 pitch=-1\n";
@@ -70,19 +70,19 @@ inline std::string Spin(CInstance* b) {
 // its first frame, and it counts down one delta alarm, not yet set. It is
 // not hidden and keeps no hit flag.
 TEST(BulletsSpool, TheCreateSetsTheShotsDefaultsAndTheSpinUpsStartValues) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::spool_over, &var::spool_up, &var::spool_dist,
          &var::old_bullet_speed, &var::s_offset, &var::delta_image_speed, &var::image_index, &var::delta_alarms,
          &var::visible, &var::hit_once});
     SpoolRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kSpool, [&](CInstance* b) {
-            return bulletfamily::Fields(b, fields) + " delta_alarm[0]=" + V(b, var::delta_alarm, 0);
+        framebullet::MadeAtTwoPlaces(run, c, kSpool, [&](CInstance* b) {
+            return framebullet::Fields(b, fields) + " delta_alarm[0]=" + V(b, var::delta_alarm, 0);
         });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " spool_over=0 spool_up=0 spool_dist=20 old_bullet_speed=0 s_offset=2 delta_image_speed=0 "
                          "image_index=0 delta_alarms=1 visible=1 hit_once=unset delta_alarm[0]=0";
               }));
@@ -121,13 +121,13 @@ inline std::string Lives(std::span<const LifeCase> cases, int32_t each) {
     run.harness.WatchEvent(game::event::o_bullet_spool_Other_7, [&](CInstance* self, CInstance*) {
         if (self->id == int32_t(id)) run.harness.Report("animation end in step " + std::to_string(steps));
     });
-    bulletfamily::WatchSoundsBy(run, {kSpinSound, kHitSound, kWallSound}, {}, [&](CInstance* self) {
+    framebullet::WatchSoundsBy(run, {kSpinSound, kHitSound, kWallSound}, {}, [&](CInstance* self) {
         if (now && now->imageAt >= 0) Set(self, var::image_index, now->imageAt);
         return " in step " + std::to_string(steps) + " from " + R(Get(self, var::x));
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const LifeCase* k = bulletfamily::CaseAt(frame, cases, phase, each);
+        const LifeCase* k = framebullet::CaseAt(frame, cases, phase, each);
         if (!k) return;
         now = k;
         if (phase == 0) {
@@ -141,7 +141,7 @@ inline std::string Lives(std::span<const LifeCase> cases, int32_t each) {
             overAt = pausedAt = -1;
             last.clear();
             fired = frame;
-            id = bulletfamily::FireAnimated(run.PlayerIn(0), kSpool, 100, 150, Spool(10, 5000), 0);
+            id = framebullet::FireAnimated(run.PlayerIn(0), kSpool, 100, 150, Spool(10, 5000), 0);
             return;
         }
         if (k->pausedFor > 0 && pausedAt < 0 && steps == k->pausedFrom) {
@@ -160,7 +160,7 @@ inline std::string Lives(std::span<const LifeCase> cases, int32_t each) {
                 run.harness.Report("step " + std::to_string(steps) + ": at " + R(Get(b, var::x)));
             }
         }
-        if (phase == each - 1) bulletfamily::Sweep(c, {kSpool});
+        if (phase == each - 1) framebullet::Sweep(c, {kSpool});
     };
     return run.Run(4 + each * int32_t(cases.size()));
 }
@@ -180,10 +180,10 @@ inline std::string LifeText(const LifeCase& k) {
     const int32_t spin = moves + 2;                                      // the step that spins up
     const int32_t alarm = spin + int32_t(std::ceil(21 / d - 1e-9)) - 1;  // the step whose End Step ends it
     const double out = 100 + moves * 3 * d;
-    auto at = [&](int32_t step) { return bulletfamily::R(out + (step - spin + 1) * 0.3 * d); };
+    auto at = [&](int32_t step) { return framebullet::R(out + (step - spin + 1) * 0.3 * d); };
     auto spinning = [&](int32_t step, const char* animating, double frame) {
         return "step " + std::to_string(step) + ": at " + at(step) + " speed 0.3 up 1 over 0 own picture animating " +
-               animating + " angle 0 offset 2 frame " + bulletfamily::R(frame) + "\n";
+               animating + " angle 0 offset 2 frame " + framebullet::R(frame) + "\n";
     };
     std::string text = "dtr " + N(d);
     if (k.pausedFor)
@@ -246,7 +246,7 @@ TEST(BulletsSpool, TheSpinPictureEndingBeforeTheAlarmHoldsFrameFourUntilIt) {
 struct Scene {
     std::string name;
     double range, dir;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -264,7 +264,7 @@ TEST(BulletsSpool, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
     const std::string groundAt155 = "after one step at 153 150 distance 3\n" + kEnv +
                                     "shot gone; ground effect at 155 150 depth -154 speed 0.3 angle 0\n";
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 200, 0, EnemyAndWall(152),
          kHit + "HitEnemy target=enemy damage=0.5 knockoff=2 fade=0.1 dir=" + N(back) +
@@ -321,10 +321,10 @@ TEST(BulletsSpool, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
 TEST(BulletsSpool, AtAWallTheDoorShowsBeforeTheWallEffectAndTheSound) {
     SpoolRun run;
     double door = -1;
-    bulletfamily::WatchTheDoor(run, game::event::o_bullet_spool_hit_wall_Create_0, {kWallSound}, door);
+    framebullet::WatchTheDoor(run, game::event::o_bullet_spool_hit_wall_Create_0, {kWallSound}, door);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            door = bulletfamily::Door(c, 152, 142, 1, 1);
+            door = framebullet::Door(c, 152, 142, 1, 1);
             bullettest::Fire(run.PlayerIn(0), kSpool, 150, 150, Spool(10, 200));
         }
     };
@@ -348,22 +348,22 @@ TEST(BulletsSpool, ItsWallMarkLiesTwoAheadUntilTheAlarmAndFiveAfterAndAShortRang
         {"a range of 20", 1000, 20},
     };
     SpoolRun run;
-    bulletfamily::NoteSounds(run, {kSpinSound, kHitSound, kWallSound});
+    framebullet::NoteSounds(run, {kSpinSound, kHitSound, kWallSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 50);
+        const Case* k = framebullet::CaseAt(frame, cases, phase, 50);
         if (!k) return;
         if (phase == 0) {
             run.harness.Report(std::string(k->name) + ":");
             Made(c, object::kWall, k->wallX, 142);
-            id = bulletfamily::FireAnimated(run.PlayerIn(0), kSpool, 100, 150, Spool(10, k->range), 0);
+            id = framebullet::FireAnimated(run.PlayerIn(0), kSpool, 100, 150, Spool(10, k->range), 0);
         } else if (id >= 0 && !bullettest::Find(id)) {
             // Told in the frame after the one it ended in.
             run.harness.Report("shot gone;" + Effects());
             id = -1;
         }
-        if (phase == 49) bulletfamily::SweepScene(c, {kSpool, kWall, kGround});
+        if (phase == 49) framebullet::SweepScene(c, {kSpool, kWall, kGround});
     };
     EXPECT_EQ(run.Run(4 + 50 * int32_t(std::size(cases))),
               "a wall while it creeps out:\nsound 534\n"
@@ -382,7 +382,7 @@ TEST(BulletsSpool, ItsWallMarkLiesTwoAheadUntilTheAlarmAndFiveAfterAndAShortRang
 // prop meets nothing in its first step and meets it in its second, where it
 // stands (speed 0: one part of 0), its wall mark 2 pixels ahead.
 TEST(BulletsSpool, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string wall = kEnv + "shot gone; wall effect at 152 150 depth -154 speed 0.5 angle 180\n";
     const std::vector<Scene> cases = {
         {"an enemy in a wall", 200, 0, InEnemyInAWall,
@@ -428,24 +428,24 @@ TEST(BulletsSpool, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
 // bosses are not tested. The damage is bullet_hitpoints as it is, not
 // rounded up, the direction from the start to the player half a turn round.
 TEST(BulletsSpool, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageAsItIs) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving, damage 0.5", 158, 150, 289, 0, 0.5, false, false, false, 0.5},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, false, 1.2},
     });
     SpoolRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound, kSpinSound});
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound, kSpinSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) { id = duel.Fire(c, names, d, kSpool, Spool(10, 9)); },
+            [&](const framebullet::DuelCase& d) { id = duel.Fire(c, names, d, kSpool, Spool(10, 9)); },
             [&] { return "shot " + Flown(id) + ";" + Effects(); }, {kSpool, kWall, kGround}, 8);
     };
     EXPECT_EQ(run.Run(4 + 8 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, kHit, 2, "shot gone; no effect\n",
+              framebullet::DuelText(cases, kHit, 2, "shot gone; no effect\n",
                                      kEnv + "shot gone; ground effect at 161 150 depth -154 speed 0.3 angle 0\n"));
 }
 
@@ -459,11 +459,11 @@ TEST(BulletsSpool, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsDa
 // after, at dtr 1 and at dtr 2.
 TEST(BulletsSpool, APausedShotKeepsItsPlaceAndOneMadeInThePauseTakesItsFirstStepOnlyAfterIt) {
     SpoolRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     const std::string got = pause.Play(run, {kSpool}, [&](double x, double y) {
         return bullettest::Fire(run.PlayerIn(0), kSpool, x, y, Spool(20.0 / 3, 1000, 270));
     });
-    EXPECT_EQ(got, bulletfamily::PauseCases::HeldText(2));
+    EXPECT_EQ(got, framebullet::PauseCases::HeldText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -472,7 +472,7 @@ TEST(BulletsSpool, APausedShotKeepsItsPlaceAndOneMadeInThePauseTakesItsFirstStep
 // The wall effect plays its four frames once at 0.5 a step, the ground
 // effect at 0.3, and each is gone; a pause holds them.
 TEST(BulletsSpool, EachEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     SpoolRun run;
     EffectRounds rounds;
     EXPECT_EQ(
@@ -497,14 +497,14 @@ TEST(BulletsSpool, ARealPlayersShotCreepsSpinsUpFliesHurtsAnEnemyOnItsLineAndEnd
     SpoolRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchHitsBack(run, names, back);
-    bulletfamily::NoteSounds(run, {kFireSound, kHitSound, kWallSound, kSpinSound});
-    bulletfamily::Shots shots(run, kSpool, game::event::o_bullet_spool_Step_0);
+    framebullet::WatchHitsBack(run, names, back);
+    framebullet::NoteSounds(run, {kFireSound, kHitSound, kWallSound, kSpinSound});
+    framebullet::Shots shots(run, kSpool, game::event::o_bullet_spool_Step_0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kSpoolGun);
+            framebullet::ArmStanding(p, kSpoolGun);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
@@ -512,7 +512,7 @@ TEST(BulletsSpool, ARealPlayersShotCreepsSpinsUpFliesHurtsAnEnemyOnItsLineAndEnd
                                V(b, var::bullet_speed) + " of " + V(b, var::old_bullet_speed) + ", range " +
                                V(b, var::bullet_distance) + ", sounds " + V(b, var::bullet_sound) + " " +
                                V(b, var::bullet_environment_sound));
-            bulletfamily::EnemyOnItsLine(c, b, names, back, 60, 5);
+            framebullet::EnemyOnItsLine(c, b, names, back, 60, 5);
         }
         if (frame == kPress + 60) {
             run.harness.Report(
@@ -520,7 +520,7 @@ TEST(BulletsSpool, ARealPlayersShotCreepsSpinsUpFliesHurtsAnEnemyOnItsLineAndEnd
                 std::to_string(gameharness::LiveInstances(kWall).size() + gameharness::LiveInstances(kGround).size()));
             Sweep(c, {kSpool, enemytest::kEnemy});
         }
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 61),
               "sound 532\nshot turned 0, creeping at 3 of 10, range 400, sounds 533 534\nsound 535\nsound 533\n"

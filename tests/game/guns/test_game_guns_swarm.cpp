@@ -16,19 +16,19 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_swarm {
 
-using bulletfamily::Flown;
-using namespace bulletfamily::shorthand;
+using framebullet::Flown;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kSwarm = game::object::o_bullet_swarm_gun;
 constexpr int32_t kHit = game::object::o_bullet_swarm_gun_hit;
 constexpr double kHitSound = game::sound::snd_537, kEnvSound = game::sound::snd_538;
 constexpr double kSwarmGun = 42;
 
-using SwarmRun = bulletfamily::BulletRun<game::event::o_bullet_swarm_gun_Step_0>;
+using SwarmRun = framebullet::BulletRun<game::event::o_bullet_swarm_gun_Step_0>;
 
 // The hit effects alive now, each with its place, depth, animation speed,
 // angle and facing.
@@ -47,14 +47,14 @@ inline std::string Effects() {
 const bullettest::Gun kGun = {
     .knockoff = 2.2, .knockoffFade = 0.1, .hitpoints = 0.7, .sound = kHitSound, .environmentSound = kEnvSound};
 inline bullettest::Gun Swarm(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 const std::string kHeard = "sound=537 priority=12 loop=0 pitch=-1\n";
 const std::string kEnv = "sound=538 priority=12 loop=0 pitch=-1\n";
 
 // The bullets' draws answered from the forced list in turn.
 inline void ForceSwarmDraws() {
-    bulletfamily::ForceDrawsOf({kSwarm}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange});
+    framebullet::ForceDrawsOf({kSwarm}, {framebullet::kIrandomRange, framebullet::kRandomRange});
 }
 
 // ---------------------------------------------------------------------------
@@ -64,17 +64,17 @@ inline void ForceSwarmDraws() {
 // its start where it was made; it is hidden, animates at 0.3 and faces as
 // drawn; it keeps no hit flag.
 TEST(BulletsSwarm, TheCreateSetsTheShotsDefaultsAnUnworkedFanHidesTheBulletAndSetsItsAnimation) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::angle_gap, &var::angle_half, &var::half_dir, &var::distance, &var::dist_start_x, &var::dist_start_y,
          &var::visible, &var::delta_image_speed, &var::image_xscale, &var::hit_once});
     SwarmRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4)
-            bulletfamily::MadeAtTwoPlaces(run, c, kSwarm,
-                                          [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
+            framebullet::MadeAtTwoPlaces(run, c, kSwarm,
+                                          [&](CInstance* b) { return framebullet::Fields(b, fields); });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade +
                          " angle_gap=0 angle_half=0 half_dir=0 distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " visible=0 delta_image_speed=0.3 image_xscale=1 hit_once=unset";
               }));
@@ -115,8 +115,8 @@ TEST(BulletsSwarm, TheFirstStepFansTheShotTurnsAndSpeedsEachBulletByTwoDrawsAndM
             size_t drawn = 0;
             for (const FanCase& k : cases)
                 for (size_t n = 0; n < k.turns.size(); ++n, ++drawn) {
-                    bulletfamily::g_draws.forced.push_back(turns[drawn % std::size(turns)]);
-                    bulletfamily::g_draws.forced.push_back(1.25);
+                    framebullet::g_draws.forced.push_back(turns[drawn % std::size(turns)]);
+                    framebullet::g_draws.forced.push_back(1.25);
                     bullettest::Gun g = Swarm(2, 200, k.aim);
                     g.count = k.count;
                     g.spread = k.spread;
@@ -127,7 +127,7 @@ TEST(BulletsSwarm, TheFirstStepFansTheShotTurnsAndSpeedsEachBulletByTwoDrawsAndM
                     Set(b, var::y, 200);
                 }
         }
-        if (frame == 5) run.harness.Report("draws " + bulletfamily::g_draws.Calls());
+        if (frame == 5) run.harness.Report("draws " + framebullet::g_draws.Calls());
         if (frame == 5 || frame == 6) {
             size_t at = 0;
             for (const FanCase& k : cases) {
@@ -136,7 +136,7 @@ TEST(BulletsSwarm, TheFirstStepFansTheShotTurnsAndSpeedsEachBulletByTwoDrawsAndM
                 for (size_t n = 0; n < k.turns.size(); ++n, ++at) {
                     CInstance* b = bullettest::Find(ids[at]);
                     text += " " + N(Get(b, var::bullet_dir) - k.aim) + " (xscale " + V(b, var::image_xscale) +
-                            ", moved " + bulletfamily::MovedFrom(b, 120, 200) + ")";
+                            ", moved " + framebullet::MovedFrom(b, 120, 200) + ")";
                     if (n == 0)
                         text += " [gap " + V(b, var::angle_gap) + " half " + V(b, var::angle_half) + " speed " +
                                 V(b, var::bullet_speed) + " range " + V(b, var::bullet_distance) + " angle " +
@@ -161,7 +161,7 @@ TEST(BulletsSwarm, TheFirstStepFansTheShotTurnsAndSpeedsEachBulletByTwoDrawsAndM
                 const double turn = k.turns[n] + turns[drawn % std::size(turns)], dir = k.aim + turn;
                 const bool right = dir < 90 || dir >= 270;
                 expected += " " + N(turn) + " (xscale " + (right ? "-1" : "1") + ", moved " +
-                            bulletfamily::MovedAlong(dir, 2.5, step) + ")";
+                            framebullet::MovedAlong(dir, 2.5, step) + ")";
                 if (n == 0)
                     expected += " [gap " + N(k.gap) + " half " + N(k.half) +
                                 " speed 2.5 range 200 angle 0 shown 1 start 120 200]";
@@ -243,7 +243,7 @@ TEST(BulletsSwarm, ABulletFacesItsFlightOnItsFirstStepOnlyWhenHeadingRightAndInE
         if (frame == 4) {
             ForceSwarmDraws();
             for (double dir : dirs) {
-                bulletfamily::g_draws.forced.insert(bulletfamily::g_draws.forced.end(), {0, 1});
+                framebullet::g_draws.forced.insert(framebullet::g_draws.forced.end(), {0, 1});
                 ids.push_back(bullettest::Fire(run.PlayerIn(0), kSwarm, 150, 150, Swarm(3, 1000, dir)));
                 Set(bullettest::Find(ids.back()), var::image_xscale, 7);
             }
@@ -275,7 +275,7 @@ TEST(BulletsSwarm, ABulletFacesItsFlightOnItsFirstStepOnlyWhenHeadingRightAndInE
 struct Scene {
     std::string name;
     double speed, range, dir;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -292,7 +292,7 @@ TEST(BulletsSwarm, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
     const std::string groundAt156 = "after one step at 154 150 distance 4\n" + kEnv +
                                     "bullet gone; hit effect at 156 150 depth -154 speed 0.3 angle 0 xscale -1\n";
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, EnemyAndWall(152),
          kHeard + "HitEnemy target=enemy damage=0.7 knockoff=2.2 fade=0.1 dir=" + N(back) +
@@ -353,12 +353,12 @@ TEST(BulletsSwarm, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
 TEST(BulletsSwarm, AtAWallTheDoorShowsOnlyAfterTheHitEffectAndTheSound) {
     SwarmRun run;
     double door = -1;
-    bulletfamily::WatchTheDoor(run, game::event::o_bullet_swarm_gun_hit_Create_0, {kEnvSound}, door);
+    framebullet::WatchTheDoor(run, game::event::o_bullet_swarm_gun_hit_Create_0, {kEnvSound}, door);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             ForceSwarmDraws();
-            bulletfamily::g_draws.forced = {0, 1};
-            door = bulletfamily::Door(c, 152, 142, 1, 1);
+            framebullet::g_draws.forced = {0, 1};
+            door = framebullet::Door(c, 152, 142, 1, 1);
             bullettest::Fire(run.PlayerIn(0), kSwarm, 150, 150, Swarm(10, 200));
         }
         if (frame == 7) run.harness.Report("then door hidden " + V(door, var::hidden));
@@ -381,8 +381,8 @@ TEST(BulletsSwarm, EveryBulletThatHitsOrEndsIsHeardEvenWhenOthersAreAlready) {
             ForceSwarmDraws();
             for (int32_t k = 0; k < 7; ++k) {
                 const double y = 40 + 20 * double(k);
-                if (k < 4) bulletfamily::Enemy(c, 154, y, 5, 0, {-2, 2, -2, 2});
-                bulletfamily::g_draws.forced.insert(bulletfamily::g_draws.forced.end(), {0, 1});
+                if (k < 4) framebullet::Enemy(c, 154, y, 5, 0, {-2, 2, -2, 2});
+                framebullet::g_draws.forced.insert(framebullet::g_draws.forced.end(), {0, 1});
                 bullettest::Fire(run.PlayerIn(0), kSwarm, 150, y, Swarm(10, k < 4 ? 200 : 3));
             }
         }
@@ -404,7 +404,7 @@ TEST(BulletsSwarm, EveryBulletThatHitsOrEndsIsHeardEvenWhenOthersAreAlready) {
 // a prop meets nothing in its first step and meets it in its second, where
 // it stands (speed 0: one part of 0).
 TEST(BulletsSwarm, ABulletMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string wall = kEnv + "bullet gone; hit effect at 150 150 depth -154 speed 0.3 angle 0 xscale -1\n";
     const std::vector<Scene> cases = {
         {"an enemy in a wall", 0, 200, 0, InEnemyInAWall,
@@ -456,28 +456,28 @@ TEST(BulletsSwarm, ABulletMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndM
 // gun's 0.7 takes 1), the direction from the start to the player half a
 // turn round, unwrapped.
 TEST(BulletsSwarm, ATournamentBulletHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageRoundedUp) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving, damage 0.7", 158, 150, 289, 0, 0.7, false, false, false, 1},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, false, 2},
     });
     SwarmRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kEnvSound});
+    framebullet::WatchHits(run, names, {kHitSound, kEnvSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) ForceSwarmDraws();
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) {
-                bulletfamily::g_draws.forced = {0, 1};
+            [&](const framebullet::DuelCase& d) {
+                framebullet::g_draws.forced = {0, 1};
                 id = duel.Fire(c, names, d, kSwarm, Swarm(10, 9));
             },
             [&] { return "bullet " + Flown(id) + ";" + Effects(); }, {kSwarm, kHit});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, kHeard, 2.2, "bullet gone; no effect\n",
+              framebullet::DuelText(cases, kHeard, 2.2, "bullet gone; no effect\n",
                                      kEnv + "bullet gone; hit effect at 160 150 depth -154 speed 0.3 angle 0 "
                                             "xscale -1\n"));
 }
@@ -492,16 +492,16 @@ TEST(BulletsSwarm, ATournamentBulletHurtsOnlyAMovingVulnerableOtherPlayerWithIts
 // dtr 2.
 TEST(BulletsSwarm, APausedBulletKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     SwarmRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.Count(run, kSwarm);
-    pause.start = [] { bulletfamily::g_draws.forced = {0, 1, 0, 1}; };  // both keep their aim and speed
+    pause.start = [] { framebullet::g_draws.forced = {0, 1, 0, 1}; };  // both keep their aim and speed
     const std::string got = pause.Play(
         run, {kSwarm},
         [&](double x, double y) { return bullettest::Fire(run.PlayerIn(0), kSwarm, x, y, Swarm(2, 1000, 270)); },
         [](int32_t frame) {
             if (frame == 4) ForceSwarmDraws();
         });
-    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
+    EXPECT_EQ(got, framebullet::PauseCases::ParkedText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -510,14 +510,14 @@ TEST(BulletsSwarm, APausedBulletKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfte
 // The hit effect plays its four frames once at the 0.3 a step the bullet
 // gave it and is gone, at a wall and past the range alike; a pause holds it.
 TEST(BulletsSwarm, TheHitEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     SwarmRun run;
     EffectRounds rounds;
     const std::string got =
         rounds.Play(run, EffectRounds::AtAWallAndPastTheRange(kSwarm, [](double range) { return Swarm(10, range); }),
                     {object::kWall}, {{kHit, "hit"}}, " effect seen at ", [](int32_t frame) {
                         if (frame == 4) ForceSwarmDraws();
-                        if (frame == 4 || frame == 40) bulletfamily::g_draws.forced = {0, 1, 0, 1};
+                        if (frame == 4 || frame == 40) framebullet::g_draws.forced = {0, 1, 0, 1};
                     });
     const int32_t lived = EffectRounds::Lived(0.3);
     EXPECT_EQ(got, EffectRounds::Text(" effect seen at ", {{"hit", lived}, {"hit", lived}}));
@@ -543,7 +543,7 @@ TEST(BulletsSwarm, ARealPlayersShotFansOutHurtsAnEnemyOnItsLineAndEndsWithItsHit
     double back = 0;
     int32_t hits = 0, heard = 0, ends = 0, effects = 0;
     std::set<std::string> hurt;
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         ++hits;
         hurt.insert("HitEnemy " + names(h.target) + " damage " + N(h.damage) + " knock-back " + N(h.knockoff) + " " +
                     N(h.fade) + " back along the line " +
@@ -555,18 +555,18 @@ TEST(BulletsSwarm, ARealPlayersShotFansOutHurtsAnEnemyOnItsLineAndEndsWithItsHit
         if (ScriptValue_ToReal(*a[0]) == kEnvSound) ++ends;
     });
     run.harness.WatchEvent(game::event::o_bullet_swarm_gun_hit_Create_0, [&](CInstance*, CInstance*) { ++effects; });
-    bulletfamily::Shots shots(run, kSwarm, game::event::o_bullet_swarm_gun_Step_0);
+    framebullet::Shots shots(run, kSwarm, game::event::o_bullet_swarm_gun_Step_0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPresses[0]) {
             ForceSwarmDraws();
             for (int32_t k = 0; k < 7; ++k)
-                bulletfamily::g_draws.forced.insert(bulletfamily::g_draws.forced.end(), {0, 1});
+                framebullet::g_draws.forced.insert(framebullet::g_draws.forced.end(), {0, 1});
         }
         for (int32_t press : kPresses)
             if (frame == press)
-                bulletfamily::ArmThePlayer(run, p, kSwarmGun, names,
+                framebullet::ArmThePlayer(run, p, kSwarmGun, names,
                                            press == kPresses[0] ? "at an enemy:" : "at nothing:");
         std::vector<CInstance*> aimed = shots.Aimed();
         if (!aimed.empty()) {
@@ -580,7 +580,7 @@ TEST(BulletsSwarm, ARealPlayersShotFansOutHurtsAnEnemyOnItsLineAndEndsWithItsHit
                 drawn = drawn && turn == std::round(turn) && std::fabs(turn - fan) <= 2 && speed >= 1.75 &&
                         speed < 3.75 && script::Eq(Get(b, var::visible), 1);
                 if (frame < kPresses[1] && script::Eq(Get(b, var::bullet_number), 4))
-                    bulletfamily::EnemyOnItsLine(c, b, names, back, 12, 50, {-2, 2, -2, 2});
+                    framebullet::EnemyOnItsLine(c, b, names, back, 12, 50, {-2, 2, -2, 2});
             }
             std::string fan;
             if (frame < kPresses[1])
@@ -599,7 +599,7 @@ TEST(BulletsSwarm, ARealPlayersShotFansOutHurtsAnEnemyOnItsLineAndEndsWithItsHit
             hurt.clear();
             Sweep(c, {kSwarm, kHit, enemytest::kEnemy});
         }
-        bulletfamily::HoldFire(p, frame, kPresses);
+        framebullet::HoldFire(p, frame, kPresses);
     };
     EXPECT_EQ(run.Run(kPresses[1] + 301),
               "at an enemy:\n7 bullets turned -5 -3 -1 1 3 5 7, turns and speeds within their spans\n"

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_swift {
 
-using bulletfamily::Flown;
-using namespace bulletfamily::shorthand;
+using framebullet::Flown;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kSwift = game::object::o_bullet_swift;
 constexpr int32_t kGround = game::object::o_bullet_swift_hit_ground;
@@ -25,16 +25,16 @@ constexpr int32_t kWall = game::object::o_bullet_swift_hit_wall;
 constexpr double kHitSound = game::sound::snd_497, kWallSound = game::sound::snd_498;
 constexpr double kSwiftGun = 26;
 
-using SwiftRun = bulletfamily::BulletRun<game::event::o_bullet_swift_Step_0>;
+using SwiftRun = framebullet::BulletRun<game::event::o_bullet_swift_Step_0>;
 
 // The effects alive now, each with its place, depth, animation speed and angle.
-inline std::string Effects() { return bulletfamily::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
+inline std::string Effects() { return framebullet::Effects({{kWall, "wall effect"}, {kGround, "ground effect"}}); }
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
 const bullettest::Gun kGun = {
     .knockoff = 2, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Swift(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 const std::string kHit = "sound=497 priority=12 loop=0 pitch=-1\n";
 const std::string kEnv = "sound=498 priority=12 loop=0 pitch=-1\n";
@@ -46,18 +46,18 @@ const std::string kEnv = "sound=498 priority=12 loop=0 pitch=-1\n";
 // was made, and is hidden; it has no hit flag and leaves its animation speed
 // as its parent's Create gave it.
 TEST(BulletsSwift, TheCreateSetsTheShotsDefaultsItsStartAndHidesItWithoutAHitFlag) {
-    const bulletfamily::FieldList fields =
-        bulletfamily::ShotDefaultsThen({&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible,
+    const framebullet::FieldList fields =
+        framebullet::ShotDefaultsThen({&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible,
                                         &var::hit_once, &var::delta_image_speed});
     SwiftRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
-        bulletfamily::MadeAtTwoPlaces(run, c, kSwift, [&](CInstance* b) {
-            return bulletfamily::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11);
+        framebullet::MadeAtTwoPlaces(run, c, kSwift, [&](CInstance* b) {
+            return framebullet::Fields(b, fields) + " delta_alarm[11]=" + V(b, var::delta_alarm, 11);
         });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " visible=0 hit_once=unset delta_image_speed=0 delta_alarm[11]=0";
               }));
 }
@@ -73,19 +73,19 @@ TEST(BulletsSwift, TheCreateSetsTheShotsDefaultsItsStartAndHidesItWithoutAHitFla
 TEST(BulletsSwift, TheFirstStepOnlyAimsAndShowsTheShotAndKeepsTheStartWhereItWasMade) {
     const double dirs[] = {0, 30, 358, 90};
     SwiftRun run;
-    bulletfamily::FirstSteps steps;
-    steps.before = [](int32_t frame) { return frame == 5 ? "draws [" + bulletfamily::g_draws.Calls() + "]" : ""; };
+    framebullet::FirstSteps steps;
+    steps.before = [](int32_t frame) { return frame == 5 ? "draws [" + framebullet::g_draws.Calls() + "]" : ""; };
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4)
-            bulletfamily::ForceDraws({bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom,
-                                      bulletfamily::kChoose});
+            framebullet::ForceDraws({framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kIrandom,
+                                      framebullet::kChoose});
         steps.Step(
             run, frame, c, std::size(dirs), {kSwift},
             [&](CInstance* p, size_t k) { return bullettest::Fire(p, kSwift, 100, 100, Swift(3, 1000, dirs[k])); },
             [](CInstance* b) {
                 return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " visible " +
                        V(b, var::visible) + " first " + V(b, var::first_time) + " start " + V(b, var::dist_start_x) +
-                       " " + V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) + " depth " +
+                       " " + V(b, var::dist_start_y) + " moved " + framebullet::MovedFrom(b, 120, 200) + " depth " +
                        V(b, var::depth);
             });
     };
@@ -93,7 +93,7 @@ TEST(BulletsSwift, TheFirstStepOnlyAimsAndShowsTheShotAndKeepsTheStartWhereItWas
     for (int step : {1, 2})
         for (double dir : dirs)
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " visible 1 first 0 start 100 100 moved " + bulletfamily::MovedAlong(dir, 3, step) +
+                        " visible 1 first 0 start 100 100 moved " + framebullet::MovedAlong(dir, 3, step) +
                         " depth -204\n";
     EXPECT_EQ(run.Run(7), expected);
 }
@@ -102,7 +102,7 @@ TEST(BulletsSwift, TheFirstStepOnlyAimsAndShowsTheShotAndKeepsTheStartWhereItWas
 // meets nothing in its first step, and does not turn out of the wall; it
 // meets them in its second, where it stands (speed 0: one part of 0).
 TEST(BulletsSwift, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::vector<Scene> cases = {
         {"an enemy in a wall", InEnemyInAWall,
          kHit +
@@ -148,7 +148,7 @@ TEST(BulletsSwift, AShotMadeInsideATargetOrAWallMeetsNothingOnItsFirstStepAndMee
 struct Scene {
     std::string name;
     double speed, range, dir;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -164,7 +164,7 @@ TEST(BulletsSwift, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
                                     "shot gone; ground effect at 159 150 depth -154 speed 0.3 angle 0\n";
     // From the enemy at (156, 153) back to the start (150, 150).
     const double back = std::atan2(3.0, -6.0) * 180 / M_PI;
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, 0, EnemyAndWall(152),
          kHit + "HitEnemy target=enemy damage=1.5 knockoff=2 fade=0.1 dir=" + N(back) +
@@ -230,10 +230,10 @@ TEST(BulletsSwift, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesIts
 TEST(BulletsSwift, AtAWallTheDoorShowsOnlyAfterTheWallEffectAndTheSound) {
     SwiftRun run;
     double door = -1;
-    bulletfamily::WatchTheDoor(run, game::event::o_bullet_swift_hit_wall_Create_0, {kWallSound}, door);
+    framebullet::WatchTheDoor(run, game::event::o_bullet_swift_hit_wall_Create_0, {kWallSound}, door);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            door = bulletfamily::Door(c, 152, 142, 1, 1);
+            door = framebullet::Door(c, 152, 142, 1, 1);
             bullettest::Fire(run.PlayerIn(0), kSwift, 150, 150, Swift(10, 200));
         }
         if (frame == 7) run.harness.Report("then door hidden " + V(door, var::hidden) + ";" + Effects());
@@ -251,24 +251,24 @@ TEST(BulletsSwift, AtAWallTheDoorShowsOnlyAfterTheWallEffectAndTheSound) {
 // bosses are not tested. The damage is bullet_hitpoints as it is, the
 // direction from the start to the player half a turn round, unwrapped.
 TEST(BulletsSwift, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsDamageAsItIs) {
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases({
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases({
         {"a player moving, damage 0.5", 158, 150, 289, 0, 0.5, false, false, false, 0.5},
         {"a player above the line, damage 2", 158, 146, 289, 0, 2, false, false, false, 2},
         {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, false, 1.2},
     });
     SwiftRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound, kWallSound});
+    framebullet::WatchHits(run, names, {kHitSound, kWallSound});
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase& d) { id = duel.Fire(c, names, d, kSwift, Swift(10, 9)); },
+            [&](const framebullet::DuelCase& d) { id = duel.Fire(c, names, d, kSwift, Swift(10, 9)); },
             [&] { return "shot " + Flown(id) + ";" + Effects(); }, {kSwift, kWall, kGround});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(cases, kHit, 2, "shot gone; no effect\n",
+              framebullet::DuelText(cases, kHit, 2, "shot gone; no effect\n",
                                      kEnv + "shot gone; ground effect at 163 150 depth -154 speed 0.3 angle 0\n"));
 }
 
@@ -281,13 +281,13 @@ TEST(BulletsSwift, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerWithItsDa
 // step of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
 TEST(BulletsSwift, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     SwiftRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.Count(run, kSwift);
     EXPECT_EQ(pause.Play(run, {kSwift},
                          [&](double x, double y) {
                              return bullettest::Fire(run.PlayerIn(0), kSwift, x, y, Swift(2, 1000, 270));
                          }),
-              bulletfamily::PauseCases::ParkedText(2));
+              framebullet::PauseCases::ParkedText(2));
 }
 
 // ---------------------------------------------------------------------------
@@ -296,7 +296,7 @@ TEST(BulletsSwift, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterI
 // An effect plays its four frames once at the 0.3 a step the shot gave it
 // and is gone; a pause holds it.
 TEST(BulletsSwift, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     SwiftRun run;
     EffectRounds rounds;
     const int32_t lived = EffectRounds::Lived(0.3);
@@ -318,14 +318,14 @@ TEST(BulletsSwift, ARealPlayersSwiftShotFliesHurtsAnEnemyOnItsLineAndEnds) {
     SwiftRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchHitsBack(run, names, back);
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
-    bulletfamily::Shots shots(run, kSwift, game::event::o_bullet_swift_Step_0);
+    framebullet::WatchHitsBack(run, names, back);
+    framebullet::NoteSounds(run, {kHitSound, kWallSound});
+    framebullet::Shots shots(run, kSwift, game::event::o_bullet_swift_Step_0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kSwiftGun);
+            framebullet::ArmStanding(p, kSwiftGun);
             names.of[p->id] = "the player";
         }
         for (CInstance* b : shots.Aimed()) {
@@ -333,7 +333,7 @@ TEST(BulletsSwift, ARealPlayersSwiftShotFliesHurtsAnEnemyOnItsLineAndEnds) {
                                V(b, var::bullet_speed) + ", range " + V(b, var::bullet_distance) + ", shown " +
                                V(b, var::visible) + ", sounds " + V(b, var::bullet_sound) + " " +
                                V(b, var::bullet_environment_sound));
-            bulletfamily::EnemyOnItsLine(c, b, names, back, 60, 5);
+            framebullet::EnemyOnItsLine(c, b, names, back, 60, 5);
         }
         if (frame == kPress + 30) {
             run.harness.Report(
@@ -341,7 +341,7 @@ TEST(BulletsSwift, ARealPlayersSwiftShotFliesHurtsAnEnemyOnItsLineAndEnds) {
                 std::to_string(gameharness::LiveInstances(kWall).size() + gameharness::LiveInstances(kGround).size()));
             Sweep(c, {kSwift, enemytest::kEnemy});
         }
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(kPress + 31),
               "shot turned 0, speed 8, range 500, shown 1, sounds 497 498\nsound 497\n"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_toaster {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kToaster = game::object::o_bullet_toaster;
 constexpr int32_t kGroundMark = game::object::o_bullet_toaster_hit_ground;
@@ -26,7 +26,7 @@ constexpr int32_t kWallMark = game::object::o_bullet_toaster_hit_wall;
 constexpr double kHitSound = game::sound::snd_502, kWallSound = game::sound::snd_503;  // the toaster gun's
 constexpr double kToasterGun = 25;
 
-using ToasterRun = bulletfamily::BulletRun<game::event::o_bullet_toaster_Step_0>;
+using ToasterRun = framebullet::BulletRun<game::event::o_bullet_toaster_Step_0>;
 
 // A value to a thousandth, as the reports print places.
 inline std::string R(double v) { return Moved(v); }
@@ -43,7 +43,7 @@ inline double Direction(double x1, double y1, double x2, double y2) {
 const bullettest::Gun kGun = {
     .knockoff = 4, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kWallSound};
 inline bullettest::Gun Toasts(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 // A toaster as the reports tell it: its place, its width and scale across
@@ -106,18 +106,18 @@ inline std::string Touched() {
 // kept for a mark, its last contact where it was made; it has none of the
 // bounce and hit variables the other shots keep.
 TEST(BulletsToaster, ANewToasterHasTheShotDefaultsIsHiddenEightPixelsWideWithItsContactWhereItWasMade) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible, &var::col_dist, &var::old_col_dist,
          &var::col_x, &var::col_y, &var::image_yscale, &var::hit_once, &var::dist_bounce, &var::take_hit,
          &var::can_clone, &var::clone});
     ToasterRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4)
-            bulletfamily::MadeAtTwoPlaces(run, c, kToaster,
-                                          [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
+            framebullet::MadeAtTwoPlaces(run, c, kToaster,
+                                          [&](CInstance* b) { return framebullet::Fields(b, fields); });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " visible=0 col_dist=8 old_col_dist=8 col_x=" + x + " col_y=" + y +
                          " image_yscale=1 hit_once=unset dist_bounce=unset take_hit=unset can_clone=unset clone=unset";
               }));
@@ -134,7 +134,7 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
     const double dirs[] = {0, 30, 90, 200, 359.5};
     constexpr double kSpeed = 3;
     ToasterRun run;
-    bulletfamily::FirstSteps steps;
+    framebullet::FirstSteps steps;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         steps.Step(
             run, frame, c, std::size(dirs), {kToaster},
@@ -144,7 +144,7 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
             [](CInstance* b) {
                 return "dir " + V(b, var::bullet_dir) + " angle " + V(b, var::image_angle) + " visible " +
                        V(b, var::visible) + " first " + V(b, var::first_time) + " start " + V(b, var::dist_start_x) +
-                       " " + V(b, var::dist_start_y) + " moved " + bulletfamily::MovedFrom(b, 120, 200) + " distance " +
+                       " " + V(b, var::dist_start_y) + " moved " + framebullet::MovedFrom(b, 120, 200) + " distance " +
                        R(Get(b, var::distance)) + " depth " + V(b, var::depth);
             });
     };
@@ -154,7 +154,7 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
             const double dx = step == 1 ? 0 : kSpeed * std::cos(dir * M_PI / 180);
             const double dy = step == 1 ? 0 : -kSpeed * std::sin(dir * M_PI / 180);
             expected += std::to_string(step) + ": dir " + N(dir) + " angle " + N(dir + 180) +
-                        " visible 1 first 0 start 100 100 moved " + bulletfamily::MovedAlong(dir, kSpeed, step) +
+                        " visible 1 first 0 start 100 100 moved " + framebullet::MovedAlong(dir, kSpeed, step) +
                         " distance " + R(step == 1 ? 0 : std::hypot(20 + dx, 100 + dy)) + " depth -204\n";
         }
     EXPECT_EQ(run.Run(7), expected);
@@ -167,7 +167,7 @@ TEST(BulletsToaster, TheFirstStepOnlyTurnsAndShowsItAndTheRangeStaysMeasuredFrom
 // stops; a breakable breaks toward the flight and the toaster jumps half-way
 // to the block's centre when more than 2 pixels from it.
 TEST(BulletsToaster, AToasterMadeInsideAWallABreakableOrATargetMeetsNothingOnItsFirstStepAndMeetsItOnTheSecond) {
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::string propBroken = "\nprop broke toward 0 for shooter\n";
     const std::vector<Scene> cases = {
         {"a wall", InWall,
@@ -277,8 +277,8 @@ TEST(BulletsToaster, AGrazeNarrowsItAPixelAtATimeUntilItIsClearItFliesOnAndStops
     constexpr int32_t kEach = 7;  // five steps of 8 pixels: to x 182, or 190 where an enemy stands
     ToasterRun run;
     Names names;
-    bulletfamily::WatchSounds(run, {kHitSound, kWallSound});
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit& h) {
+    framebullet::WatchSounds(run, {kHitSound, kWallSound});
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit& h) {
         run.harness.Report("HitEnemy " + names(h.target) + " dir " + Moved(h.dir) + " by " + names(h.by) +
                            " with the toaster at " + R(Get(h.other, var::x)) + " " + R(Get(h.other, var::y)) +
                            " width " + V(h.other, var::col_dist));
@@ -301,7 +301,7 @@ TEST(BulletsToaster, AGrazeNarrowsItAPixelAtATimeUntilItIsClearItFliesOnAndStops
                 const EnemyCase& e = enemies[size_t(k) - std::size(cases)];
                 run.harness.Report(std::string(e.name) + ":");
                 if (e.graze) Made(c, object::kWall, 160, 152);
-                names.of[int32_t(bulletfamily::Enemy(c, 190, 160, 5, 0, {-4, 4, -8, 8}))] = "the enemy";
+                names.of[int32_t(framebullet::Enemy(c, 190, 160, 5, 0, {-4, 4, -8, 8}))] = "the enemy";
             }
             Touched();
             id = bullettest::Fire(p, kToaster, 150, kY, Toasts(8, 1000));
@@ -384,11 +384,11 @@ TEST(BulletsToaster, ALaterGrazeNarrowsItFurtherAndAStopsMarkIsAsHighAsTheWidthI
 // direction (+x unless it says); what the case reports is its wall tests
 // from the first contact, the toaster, the marks and what the scene shows
 // once the toaster is done. It reaches a block at x 160 from x 158.
-using bulletfamily::Shows;
+using framebullet::Shows;
 struct Scene {
     std::string name;
     double dir, range;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -413,7 +413,7 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
     auto graze = [](CInstance* c) { Made(c, object::kWall, 160, 153); };
     auto boss = [](double lives, double canTakeDamage, double x, bool grazed) {
         return [=](CInstance* c, Names& n, Shows& shows) {
-            const double id = bulletfamily::Boss(c, x, 142, lives, canTakeDamage);
+            const double id = framebullet::Boss(c, x, 142, lives, canTakeDamage);
             Set(bullettest::Find(id), var::depth, 20);
             n.of[int32_t(id)] = "boss";
             if (grazed) Made(c, object::kWall, 160, 153);
@@ -423,20 +423,20 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
     auto prop = [](double x, double y) {
         return [x, y](CInstance* c, Names&, Shows& shows) {
             const double id = Made(c, object::kProp, x, y);
-            bulletfamily::g_props.ends.clear();
+            framebullet::g_props.ends.clear();
             shows.push_back([id, c] {
                 std::string text = std::string("prop ") + (bullettest::Find(id) ? "stands" : "destroyed");
-                for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+                for (const framebullet::PropEnd& e : framebullet::g_props.ends)
                     text += " toward " + N(e.dir) + " for " +
                             (e.player == Get(c, var::player0_id) ? std::string("the shooter") : N(e.player));
                 return text;
             });
         };
     };
-    auto door = [](double canUnhide, double y) { return bulletfamily::HiddenDoor(160, y, canUnhide); };
-    using bulletfamily::EnemyBeforeWall;
-    using bulletfamily::Nothing;
-    using bulletfamily::WallAt;
+    auto door = [](double canUnhide, double y) { return framebullet::HiddenDoor(160, y, canUnhide); };
+    using framebullet::EnemyBeforeWall;
+    using framebullet::Nothing;
+    using framebullet::WallAt;
     std::vector<Scene> scenes = {
         {"a wall ahead", 0, 200, WallAt(160), atTheWall},
         {"the range end", 0, 15, Nothing,
@@ -450,7 +450,7 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
              R(150 - 16 * std::sin(M_PI / 4)) + " depth -146.000 speed 0.3 angle 315 yscale 1\n"},
         {"an enemy before a wall in one part", 0, 200,
          [](CInstance* c, Names& n, Shows&) {
-             n.of[int32_t(bulletfamily::Enemy(c, 166, 150, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 166, 150, 5, 0))] = "enemy";
              Made(c, object::kWall, 160, 142);
          },
          hitSound + "HitEnemy target=enemy damage=1.5 knockoff=4 fade=0.1 dir=180 alarm=0 by=shooter\n"
@@ -459,7 +459,7 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
         {"a dead enemy before a wall", 0, 200, EnemyBeforeWall(164, 160, 0, 0), atTheWall},
         {"an invincible enemy before a wall", 0, 200, EnemyBeforeWall(164, 160, 5, 1), atTheWall},
         {"a static enemy", 0, 200,
-         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(bulletfamily::StaticEnemy(c, 164, 150, 3, 0))] = "static"; },
+         [](CInstance* c, Names& n, Shows&) { n.of[int32_t(framebullet::StaticEnemy(c, 164, 150, 3, 0))] = "static"; },
          hitSound + "HitStaticEnemy target=static damage=1.5 splat=1 dir=180 alarm=0 by=shooter\n"
                     "touch tests none; toaster gone; no mark\n"},
         {"a boss that can be hurt", 0, 200, boss(3, 1, 160, false),
@@ -522,7 +522,7 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
             {st.beside ? "a statue it squeezes past" : "a statue ahead", 0, 200,
              [st](CInstance* c, Names&, Shows& shows) {
                  SetGlobal(var::world_number, st.world);
-                 const double id = bulletfamily::Statue(c, 160, st.beside ? 153 : 142, st.withGhost, st.ghostAway);
+                 const double id = framebullet::Statue(c, 160, st.beside ? 153 : 142, st.withGhost, st.ghostAway);
                  shows.push_back([id] {
                      return "statue release " + V(id, var::release_ghost) + " first_dir " + V(id, var::first_dir);
                  });
@@ -531,13 +531,13 @@ TEST(BulletsToaster, EachPartTestsTargetsThenWallsThenTheRangeAndEachStopLeavesI
 
     ToasterRun run;
     // Three flying steps a scene: to x 180.
-    bulletfamily::SceneTable<Scene> table{run, scenes, {kToaster, kWallMark, kGroundMark}, 5};
+    framebullet::SceneTable<Scene> table{run, scenes, {kToaster, kWallMark, kGroundMark}, 5};
     table.flying = nullptr;
-    bulletfamily::WatchHits(run, table.stage.names, {kHitSound, kWallSound});
+    framebullet::WatchHits(run, table.stage.names, {kHitSound, kWallSound});
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             NoteTouches();
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
         }
         table.Step(
             frame, c,
@@ -579,8 +579,8 @@ TEST(BulletsToaster, AHitPointsFromTheTargetToTheFiringPointAndOnlyTheNearestEne
         std::function<void(CInstance* c, Names& n)> build;
         std::string hit;  // name, direction, the toaster's place
     };
-    auto enemy = [](double x, double y, bulletfamily::Box box) {
-        return [=](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, x, y, 5, 0, box))] = "the enemy"; };
+    auto enemy = [](double x, double y, framebullet::Box box) {
+        return [=](CInstance* c, Names& n) { n.of[int32_t(framebullet::Enemy(c, x, y, 5, 0, box))] = "the enemy"; };
     };
     const HitCase cases[] = {
         {"on the line", 150, 0, enemy(170, 150, {}),
@@ -589,7 +589,7 @@ TEST(BulletsToaster, AHitPointsFromTheTargetToTheFiringPointAndOnlyTheNearestEne
          "HitEnemy the enemy dir " + Moved(Direction(170, 144, 150, 150)) + " with the toaster at 160.000 150.000"},
         {"a static enemy below the line", 150, 0,
          [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 170, 156, 3, 0, {-8, 8, -8, 8}))] = "the static enemy";
+             n.of[int32_t(framebullet::StaticEnemy(c, 170, 156, 3, 0, {-8, 8, -8, 8}))] = "the static enemy";
          },
          "HitStaticEnemy the static enemy dir " + Moved(Direction(170, 156, 150, 150)) +
              " with the toaster at 160.000 150.000"},
@@ -605,8 +605,8 @@ TEST(BulletsToaster, AHitPointsFromTheTargetToTheFiringPointAndOnlyTheNearestEne
         // one's centre (200, 150) is the nearer from x 170 on.
         {"the nearest only", 150, 0,
          [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 174, 120, 5, 0, {-1, 1, -1, 1}))] = "the small one";
-             n.of[int32_t(bulletfamily::Enemy(c, 200, 150, 5, 0, {-50, 50, -6, 6}))] = "the long one";
+             n.of[int32_t(framebullet::Enemy(c, 174, 120, 5, 0, {-1, 1, -1, 1}))] = "the small one";
+             n.of[int32_t(framebullet::Enemy(c, 200, 150, 5, 0, {-50, 50, -6, 6}))] = "the long one";
          },
          "HitEnemy the long one dir 180.000 with the toaster at 170.000 150.000"},
     };
@@ -617,7 +617,7 @@ TEST(BulletsToaster, AHitPointsFromTheTargetToTheFiringPointAndOnlyTheNearestEne
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const HitCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        const HitCase* k = framebullet::CaseAt(frame, cases, phase, kEach);
         if (!k) return;
         CInstance* p = run.PlayerIn(0);
         if (phase == 0) {
@@ -646,7 +646,7 @@ TEST(BulletsToaster, AHitPointsFromTheTargetToTheFiringPointAndOnlyTheNearestEne
 // toaster that hurts nobody ends past its range as ever.
 TEST(BulletsToaster, ATournamentToasterHurtsOnlyAMovingVulnerableOtherPlayerPointingPastItFromTheFiringPoint) {
     // Every toaster is fired with damage 2.5.
-    const std::vector<bulletfamily::DuelCase> cases = bulletfamily::DuelCases(
+    const std::vector<framebullet::DuelCase> cases = framebullet::DuelCases(
         {
             {"a player on the line", 158, 150, 289, 0, 2.5, false, false, false, 2.5},
             {"a player above the line", 158, 146, 289, 0, 2.5, false, false, false, 2.5},
@@ -654,9 +654,9 @@ TEST(BulletsToaster, ATournamentToasterHurtsOnlyAMovingVulnerableOtherPlayerPoin
         },
         false);
     ToasterRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchSounds(run, {kHitSound, kWallSound});
+    framebullet::WatchSounds(run, {kHitSound, kWallSound});
     run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
         if (n < 9) return;
         auto arg = [a](int k) { return ScriptValue_ToReal(*a[k]); };
@@ -664,12 +664,12 @@ TEST(BulletsToaster, ATournamentToasterHurtsOnlyAMovingVulnerableOtherPlayerPoin
                            " fade=" + N(arg(3)) + " dir=" + Moved(arg(4)) + " by=" + names(arg(5)) +
                            " name=" + N(arg(6)) + " sprite=" + N(arg(7)) + " enemy=" + N(arg(8)));
     });
-    bulletfamily::WatchEnemyHits(run, [&](const bulletfamily::EnemyHit&) { run.harness.Report("an enemy hit"); });
+    framebullet::WatchEnemyHits(run, [&](const framebullet::EnemyHit&) { run.harness.Report("an enemy hit"); });
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         duel.Play(
             frame, c, names, cases,
-            [&](const bulletfamily::DuelCase&) {
+            [&](const framebullet::DuelCase&) {
                 bullettest::Gun g = Toasts(10, 9);
                 g.hitpoints = 2.5;
                 id = bullettest::Fire(duel.Shooter(), kToaster, 150, 150, g);
@@ -677,15 +677,15 @@ TEST(BulletsToaster, ATournamentToasterHurtsOnlyAMovingVulnerableOtherPlayerPoin
             [&] { return "toaster " + Toast(id) + ";" + Marks(); }, {kToaster, kWallMark, kGroundMark});
     };
     EXPECT_EQ(run.Run(4 + 4 * int32_t(std::size(cases))),
-              bulletfamily::DuelText(
+              framebullet::DuelText(
                   cases,
-                  [](const bulletfamily::DuelCase& d) {
+                  [](const framebullet::DuelCase& d) {
                       return "sound=502 priority=12 loop=0 pitch=-1\n" +
-                             bulletfamily::HitPlayerLine(d, 4, Moved(Direction(150, 150, d.targetX, d.targetY) + 180)) +
+                             framebullet::HitPlayerLine(d, 4, Moved(Direction(150, 150, d.targetX, d.targetY) + 180)) +
                              "toaster gone; no mark\n";
                   },
                   // Past its range of 9 at 160.
-                  [](const bulletfamily::DuelCase&) {
+                  [](const framebullet::DuelCase&) {
                       return "sound=503 priority=12 loop=0 pitch=-1\ntoaster gone; ground mark at 160.000 150.000 "
                              "depth -154.000 speed 0.3 angle 180 yscale 1\n";
                   }));
@@ -714,12 +714,12 @@ TEST(BulletsToaster, AToasterExactlyAtItsRangeFliesOnAndTheFirstPartBeyondEndsIt
     };
     constexpr int32_t kEach = 6;
     ToasterRun run;
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound}, " sound ");
+    framebullet::NoteSounds(run, {kHitSound, kWallSound}, " sound ");
     double id = -1;
     std::string flight;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         int32_t phase = 0;
-        const RangeCase* k = bulletfamily::CaseAt(frame, cases, phase, kEach);
+        const RangeCase* k = framebullet::CaseAt(frame, cases, phase, kEach);
         if (!k) return;
         if (phase == 0) {
             id = bullettest::Fire(run.PlayerIn(0), kToaster, 100, 100, Toasts(k->speed, k->range));
@@ -756,12 +756,12 @@ TEST(BulletsToaster, AToasterExactlyAtItsRangeFliesOnAndTheFirstPartBeyondEndsIt
 // after it.
 TEST(BulletsToaster, APausedToasterStandsStillAndOneMadeInThePauseShowsOnlyAfterIt) {
     ToasterRun run;
-    EXPECT_EQ(bulletfamily::PausedOnce(run, kToaster,
+    EXPECT_EQ(framebullet::PausedOnce(run, kToaster,
                                        [&](double x, double y) {
                                            return bullettest::Fire(run.PlayerIn(0), kToaster, x, y,
                                                                    Toasts(2, 1000, 270));  // down the screen
                                        }),
-              bulletfamily::PausedOnceText([](double y) { return -y - 4; }, 0));
+              framebullet::PausedOnceText([](double y) { return -y - 4; }, 0));
 }
 
 // A toaster flies bullet_speed x dtr a step: at dtr 2 twice as far as at
@@ -769,7 +769,7 @@ TEST(BulletsToaster, APausedToasterStandsStillAndOneMadeInThePauseShowsOnlyAfter
 // neither does it move in its first step.
 TEST(BulletsToaster, AToasterFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
     ToasterRun run;
-    EXPECT_EQ(bulletfamily::FlownAtTwoDtrs(
+    EXPECT_EQ(framebullet::FlownAtTwoDtrs(
                   run, {kToaster, object::kWall},
                   [&](CInstance* c) {
                       Made(c, object::kWall, 104, 153);  // grazed from x 102: 8 to 6 pixels
@@ -789,9 +789,9 @@ TEST(BulletsToaster, AToasterFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
 // and is gone; a pause holds it.
 TEST(BulletsToaster, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
     ToasterRun run;
-    bulletfamily::EffectRounds rounds;
+    framebullet::EffectRounds rounds;
     EXPECT_EQ(rounds.Play(run,
-                          bulletfamily::EffectRounds::AtAWallAndPastTheRange(
+                          framebullet::EffectRounds::AtAWallAndPastTheRange(
                               kToaster, [](double range) { return Toasts(10, range); }),
                           {object::kWall}, {{kWallMark, "wall"}, {kGroundMark, "ground"}}, " mark made before "),
               "wall mark made before 6 lived 14 steps\n"
@@ -814,21 +814,21 @@ TEST(BulletsToaster, ARealPlayersToasterShotFliesHurtsAnEnemyOnItsLineAndEnds) {
     ToasterRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchHitsBack(run, names, back);
-    bulletfamily::NoteSounds(run, {kHitSound, kWallSound});
-    bulletfamily::Shots shots(run, kToaster, game::event::o_bullet_toaster_Step_0);
+    framebullet::WatchHitsBack(run, names, back);
+    framebullet::NoteSounds(run, {kHitSound, kWallSound});
+    framebullet::Shots shots(run, kToaster, game::event::o_bullet_toaster_Step_0);
     double startX = 0, startY = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         for (int32_t press : kPresses) {
             if (frame == press)
-                bulletfamily::ArmThePlayer(run, p, kToasterGun, names,
+                framebullet::ArmThePlayer(run, p, kToasterGun, names,
                                            press == kPresses[0] ? "at an enemy:" : "at nothing:");
             // The second shot's mark, made some 23 steps after the press, lives 14.
             if (frame == press + 30) {
                 run.harness.Report("shots left " + std::to_string(gameharness::LiveInstances(kToaster).size()) + ";" +
-                                   bulletfamily::PastTheRange(kGroundMark, "ground mark", startX, startY, 85, 87.01));
+                                   framebullet::PastTheRange(kGroundMark, "ground mark", startX, startY, 85, 87.01));
                 Sweep(c, {kToaster, kWallMark, kGroundMark, enemytest::kEnemy});
             }
         }
@@ -839,10 +839,10 @@ TEST(BulletsToaster, ARealPlayersToasterShotFliesHurtsAnEnemyOnItsLineAndEnds) {
             startX = Get(b, var::dist_start_x);
             startY = Get(b, var::dist_start_y);
             if (frame < kPresses[1]) {
-                bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
+                framebullet::EnemyOnItsLine(c, b, names, back, 40, 5);
             }
         }
-        bulletfamily::HoldFire(p, frame, kPresses);
+        framebullet::HoldFire(p, frame, kPresses);
     };
     EXPECT_EQ(run.Run(95),
               "at an enemy:\nshot turned 0, width 8, damage 1, sounds 502 503\nsound 502\n"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_void_blitz {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kVoid = game::object::o_bullet_void;
 constexpr int32_t kVoidPart = game::object::o_bullet_void_part;
@@ -34,22 +34,22 @@ constexpr double kHitSound = 80, kEndSound = 81;  // what the scenes' guns give
 constexpr double kBounceSound = game::sound::snd_542;
 
 using VoidBlitzRun =
-    bulletfamily::BulletRun<game::event::o_bullet_void_Step_0, game::event::o_bullet_void_part_Step_0,
+    framebullet::BulletRun<game::event::o_bullet_void_Step_0, game::event::o_bullet_void_part_Step_0,
                             game::event::o_bullet_blitz_Step_0, game::event::o_bullet_blitz_part_Step_0>;
 
 const bullettest::Gun kGun = {
     .knockoff = 1.6, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kEndSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
 inline void SweepAll(CInstance* c) {
-    bulletfamily::SweepScene(
+    framebullet::SweepScene(
         c, {kVoid, kVoidPart, kVoidBounce, kVoidGround, kBlitz, kSpark, kSplit, kBlitzGround, kBlitzWall});
 }
 
 inline std::string Effects() {
-    return bulletfamily::Effects({{kVoidBounce, "bounce effect"},
+    return framebullet::Effects({{kVoidBounce, "bounce effect"},
                                   {kVoidGround, "ground effect"},
                                   {kSplit, "split"},
                                   {kBlitzWall, "wall effect"},
@@ -57,7 +57,7 @@ inline std::string Effects() {
                                  " no effect", true);
 }
 
-struct Watch : bulletfamily::WhoWatch {
+struct Watch : framebullet::WhoWatch {
     explicit Watch(bullettest::BulletRun& r) : WhoWatch(r, {kHitSound, kEndSound, kBounceSound}) {}
     Watch(bullettest::BulletRun& r, Names& n) : WhoWatch(r, n, {kHitSound, kEndSound, kBounceSound}) {}
     void Start(int32_t bullet) {
@@ -67,7 +67,7 @@ struct Watch : bulletfamily::WhoWatch {
                          {kSplit, "split"},
                          {kBlitzWall, "wall effect"},
                          {kBlitzGround, "ground effect"}},
-                        [](const bulletfamily::Creation& c) { return c.object != kVoidPart && c.object != kSpark; });
+                        [](const framebullet::Creation& c) { return c.object != kVoidPart && c.object != kSpark; });
     }
 };
 
@@ -79,30 +79,30 @@ struct Watch : bulletfamily::WhoWatch {
 // first trail part 10 pixels off; a new blitz shot its straight path, no kink
 // to come, its first spark 20 pixels off.
 TEST(BulletsVoidBlitz, TheCreatesSetTheirValuesAndStartTheRangeAndTheTrailWhereTheShotIsMade) {
-    const bulletfamily::FieldList voidFields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList voidFields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::dist_bounce, &var::visible,
          &var::delta_image_speed, &var::take_hit, &var::pull_power, &var::full_power, &var::spawn_part_dist,
          &var::last_x, &var::last_y, &var::coll_obj});
-    const bulletfamily::FieldList blitzFields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList blitzFields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::add_distance, &var::changed_dir,
          &var::change_on_dist, &var::spawn_part_dist, &var::last_x, &var::last_y});
     VoidBlitzRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4)
-            bulletfamily::MadeAtTwoPlaces(run, c, kVoid,
-                                          [&](CInstance* b) { return bulletfamily::Fields(b, voidFields); });
+            framebullet::MadeAtTwoPlaces(run, c, kVoid,
+                                          [&](CInstance* b) { return framebullet::Fields(b, voidFields); });
         if (frame == 5)
-            bulletfamily::MadeAtTwoPlaces(run, c, kBlitz,
-                                          [&](CInstance* b) { return bulletfamily::Fields(b, blitzFields); });
+            framebullet::MadeAtTwoPlaces(run, c, kBlitz,
+                                          [&](CInstance* b) { return framebullet::Fields(b, blitzFields); });
     };
     EXPECT_EQ(run.Run(6),
-              bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+              framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " dist_bounce=0 visible=0 delta_image_speed=0.3 take_hit=0 pull_power=0 full_power=0 "
                          "spawn_part_dist=10 last_x=" +
                          x + " last_y=" + y + " coll_obj=unset";
-              }) + bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+              }) + framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " add_distance=0 changed_dir=0 change_on_dist=99999 spawn_part_dist=20 last_x=" + x +
                          " last_y=" + y;
               }));
@@ -126,8 +126,8 @@ TEST(BulletsVoidBlitz, TheVoidsFirstStepTurnsItOutOfASpawnWallWithNoDrawAndBreak
     };
     const Case cases[] = {
         {"in the open", NAN, NAN, false, 30},
-        {"inside a wall", 144, 140, false, bulletfamily::AwayFrom(152, 148, 150, 150)},
-        {"inside a breakable", 140, 144, true, bulletfamily::AwayFrom(148, 152, 150, 150)},
+        {"inside a wall", 144, 140, false, framebullet::AwayFrom(152, 148, 150, 150)},
+        {"inside a breakable", 140, 144, true, framebullet::AwayFrom(148, 152, 150, 150)},
         {"on an enemy", NAN, NAN, false, 30, true},
     };
     VoidBlitzRun run;
@@ -135,32 +135,32 @@ TEST(BulletsVoidBlitz, TheVoidsFirstStepTurnsItOutOfASpawnWallWithNoDrawAndBreak
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kVoid}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange});
+            framebullet::ForceDrawsOf({kVoid}, {framebullet::kIrandomRange, framebullet::kRandomRange});
             watch.Start(kVoid);
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
         }
         int32_t phase = 0;
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase);
+        const Case* k = framebullet::CaseAt(frame, cases, phase);
         if (!k) return;
         CInstance* p = run.PlayerIn(0);
         if (phase == 0) {
             watch.Clear(p);
             run.harness.Report(std::string(k->name) + ":");
-            bulletfamily::g_props.ends.clear();
+            framebullet::g_props.ends.clear();
             if (!std::isnan(k->wallX)) Made(c, k->prop ? object::kProp : object::kWall, k->wallX, k->wallY);
-            if (k->enemy) watch.names.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
-            bulletfamily::g_draws.calls.clear();
+            if (k->enemy) watch.names.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0))] = "enemy";
+            framebullet::g_draws.calls.clear();
             id = bullettest::Fire(p, kVoid, 150, 150, Shot(2, 1000, 30));
             watch.names.of[int32_t(id)] = "shot";
             Set(bullettest::Find(id), var::image_angle, 7);
         } else if (phase == 1) {
             CInstance* b = bullettest::Find(id);
             std::string props;
-            for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+            for (const framebullet::PropEnd& e : framebullet::g_props.ends)
                 props += " broke toward " + N(e.dir) + " for " + watch.names(e.player);
             run.harness.Report("at " + V(b, var::x) + " " + V(b, var::y) + " dir " + R(Get(b, var::bullet_dir)) + " " +
-                               bulletfamily::Fields(b, {&var::visible, &var::image_angle, &var::first_time}) +
-                               " draws " + bulletfamily::g_draws.Calls() + props + ";" + Effects());
+                               framebullet::Fields(b, {&var::visible, &var::image_angle, &var::first_time}) +
+                               " draws " + framebullet::g_draws.Calls() + props + ";" + Effects());
         } else if (phase == 3) {
             SweepAll(c);
         }
@@ -235,7 +235,7 @@ TEST(BulletsVoidBlitz, TheVoidDrawsEnemiesWithinEightyPixelsAsHardAsTheyAreFarSa
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
             for (const Case& k : cases) {
-                const double e = bulletfamily::Enemy(c, 200 + k.dx, 200 + k.dy, k.lives, k.invincible);
+                const double e = framebullet::Enemy(c, 200 + k.dx, 200 + k.dy, k.lives, k.invincible);
                 Set(bullettest::Find(e), var::enemy_type, k.kind);
                 enemies[int32_t(e)] = &k;
             }
@@ -262,7 +262,7 @@ TEST(BulletsVoidBlitz, TheVoidDrawsEnemiesWithinEightyPixelsAsHardAsTheyAreFarSa
                 continue;
             }
             t += R(k.share * (power == 1 ? 1 : 0)) + " toward " +
-                 R(bulletfamily::AwayFrom(200, 200, 200 + k.dx, 200 + k.dy)) + "\n";
+                 R(framebullet::AwayFrom(200, 200, 200 + k.dx, 200 + k.dy)) + "\n";
         }
         return t;
     };
@@ -292,7 +292,7 @@ TEST(BulletsVoidBlitz, ThePullsPowerGrowsByATenthTimesDtrAStepUntilItIsWholeAtEa
             *run.dtr = kDtrs[k];
             seen.clear();
             pulls.last.clear();
-            enemy = bulletfamily::Enemy(c, 240, 200, 5, 0);
+            enemy = framebullet::Enemy(c, 240, 200, 5, 0);
             id = bullettest::Fire(run.PlayerIn(0), kVoid, 200, 200, Shot(0, 1000));
         }
         if (t >= 1) Set(bullettest::Find(enemy), var::x, 240);
@@ -327,7 +327,7 @@ TEST(BulletsVoidBlitz, ThePullsPowerGrowsByATenthTimesDtrAStepUntilItIsWholeAtEa
 // its state, and never its shooter; no enemy is drawn.
 TEST(BulletsVoidBlitz, ATournamentVoidDrawsTheOtherPlayersAndNeitherItsShooterNorAnEnemy) {
     VoidBlitzRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Pulls pulls;
     pulls.Watch(run, game::event::o_Enemy_Step_0);
     pulls.Watch(run, game::event::o_Player_Step_0);
@@ -338,7 +338,7 @@ TEST(BulletsVoidBlitz, ATournamentVoidDrawsTheOtherPlayersAndNeitherItsShooterNo
         Set(duel.Shooter(), var::x, 200);
         Set(duel.Shooter(), var::y, 230);
         if (frame == 4) {
-            enemy = bulletfamily::Enemy(c, 200, 170, 5, 0);
+            enemy = framebullet::Enemy(c, 200, 170, 5, 0);
             id = bullettest::Fire(duel.Shooter(), kVoid, 200, 200, Shot(0, 1000));
         }
         if (enemy >= 0) Set(bullettest::Find(enemy), var::y, 170);
@@ -359,7 +359,7 @@ struct Scene {
     std::string name;
     int32_t bullet;
     double speed, range;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -383,7 +383,7 @@ TEST(BulletsVoidBlitz, EachPartTestsTargetsThenWallsThenTheRangeAndEachGunEndsOr
     const std::string bounce =
         "shot: made bounce effect ahead 4.000 0.000 depth -154.000\n"
         "shot: sound=542 priority=10 loop=0 pitch=-1\n";
-    using namespace bulletfamily;
+    using namespace framebullet;
     const std::vector<Scene> voidScenes = {
         {"an enemy and a wall in one part", kVoid, 10, 200, EnemyAndWall(154), hurt(180)},
         {"a static enemy", kVoid, 10, 200,
@@ -470,9 +470,9 @@ TEST(BulletsVoidBlitz, EachPartTestsTargetsThenWallsThenTheRangeAndEachGunEndsOr
 // its flight; the blitz by whole points, back toward its start.
 TEST(BulletsVoidBlitz, ATournamentShotHurtsAnotherMovingPlayerTheVoidByItsDamageTheBlitzByWholePoints) {
     VoidBlitzRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Names names;
-    bulletfamily::WatchHits(run, names, {kHitSound});
+    framebullet::WatchHits(run, names, {kHitSound});
     constexpr int32_t kObjects[] = {kVoid, kBlitz};
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -487,7 +487,7 @@ TEST(BulletsVoidBlitz, ATournamentShotHurtsAnotherMovingPlayerTheVoidByItsDamage
             g.hitpoints = 0.4;
             id = bullettest::Fire(duel.Shooter(), kObjects[k], 150, 150, g);
             names.of[int32_t(id)] = "shot";
-            bulletfamily::Enemy(c, 160, 150, 5, 0);
+            framebullet::Enemy(c, 160, 150, 5, 0);
         }
         if (t == 7) {
             run.harness.Report(std::string(k ? "blitz" : "void") + " shot " +
@@ -498,7 +498,7 @@ TEST(BulletsVoidBlitz, ATournamentShotHurtsAnotherMovingPlayerTheVoidByItsDamage
     };
     // The blitz's way from its start to the player, half a turn on, in single
     // precision as the runtime adds it.
-    const double back = double(float(bulletfamily::AwayFrom(150, 150, 170, 154)) + 180.0f);
+    const double back = double(float(framebullet::AwayFrom(150, 150, 170, 154)) + 180.0f);
     EXPECT_EQ(run.Run(24),
               "sound=80 priority=12 loop=0 pitch=-1\nHitPlayer target=target damage=0.4 knockoff=1.6 "
               "fade=0.1 dir=180 by=shooter name=-1 sprite=-1 enemy=-1\nvoid shot gone\n"
@@ -520,7 +520,7 @@ TEST(BulletsVoidBlitz, TheVoidBouncesOnceAContactWithOneSoundAndItsRangeCountsEv
     double id = -1;
     auto bounces = [] {
         int32_t n = 0;
-        for (const bulletfamily::Creation& k : bulletfamily::g_creations.made) n += k.object == kVoidBounce;
+        for (const framebullet::Creation& k : framebullet::g_creations.made) n += k.object == kVoidBounce;
         return n;
     };
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int n, ScriptValue** a) {
@@ -537,7 +537,7 @@ TEST(BulletsVoidBlitz, TheVoidBouncesOnceAContactWithOneSoundAndItsRangeCountsEv
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kVoid}, {bulletfamily::kIrandomRange}, true);
+            framebullet::ForceDrawsOf({kVoid}, {framebullet::kIrandomRange}, true);
             watch.Start(kVoid);
             watch.Clear(p);
             Made(c, object::kWall, 100, 142);  // 100 to 115
@@ -566,10 +566,10 @@ TEST(BulletsVoidBlitz, AVoidLongInAWallMakesOneContactWithOneSoundYetIsTurnedInE
     VoidBlitzRun run;
     Watch watch(run);
     int32_t turns = 0;
-    const std::string got = bulletfamily::LongInAWall(
+    const std::string got = framebullet::LongInAWall(
         run,
         [&](CInstance* p) {
-            bulletfamily::ForceDrawsOf({kVoid}, {bulletfamily::kIrandomRange}, true);
+            framebullet::ForceDrawsOf({kVoid}, {framebullet::kIrandomRange}, true);
             watch.Start(kVoid);
             watch.Clear(p);
         },
@@ -580,7 +580,7 @@ TEST(BulletsVoidBlitz, AVoidLongInAWallMakesOneContactWithOneSoundYetIsTurnedInE
         },
         [](CInstance*) { return std::string(); },
         [&] {
-            for (const std::string& call : bulletfamily::g_draws.calls) turns += call == "irandom_range -10 10";
+            for (const std::string& call : framebullet::g_draws.calls) turns += call == "irandom_range -10 10";
             return "turns " + std::to_string(turns);
         },
         SweepAll);
@@ -608,21 +608,21 @@ TEST(BulletsVoidBlitz, AKinkingBlitzTurnsOnceAtItsDrawnPointWithAFlashAndItsRang
     run.harness.WatchEvent(game::event::o_bullet_blitz_split_Create_0, [&](CInstance* s, CInstance*) {
         CInstance* b = bullettest::Find(id);
         kink = "kink at " + R(Get(s, var::x)) + " " + R(Get(s, var::y)) + " distance " + R(Get(b, var::distance)) +
-               " draws " + bulletfamily::g_draws.Calls();
+               " draws " + framebullet::g_draws.Calls();
     });
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int n, ScriptValue** a) {
         if (n < 1 || !self || self->objectIndex != kBlitz || ScriptValue_ToReal(*a[0]) != kEndSound) return;
-        run.harness.Report(kink + "\nafter it " + bulletfamily::Flown(self->id, true) + " angle " +
+        run.harness.Report(kink + "\nafter it " + framebullet::Flown(self->id, true) + " angle " +
                            R(Get(self, var::image_angle)) + " " +
-                           bulletfamily::Fields(self, {&var::changed_dir, &var::add_distance}) + " leg from " +
+                           framebullet::Fields(self, {&var::changed_dir, &var::add_distance}) + " leg from " +
                            R(Get(self, var::dist_start_x)) + " " + R(Get(self, var::dist_start_y)));
     });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf(
-                {kBlitz}, {bulletfamily::kIrandom, bulletfamily::kIrandomRange, bulletfamily::kChoose}, true);
-            bulletfamily::g_draws.forced = {10, 2, 0, -1, 15, 40};
+            framebullet::ForceDrawsOf(
+                {kBlitz}, {framebullet::kIrandom, framebullet::kIrandomRange, framebullet::kChoose}, true);
+            framebullet::g_draws.forced = {10, 2, 0, -1, 15, 40};
             watch.Start(kBlitz);
             watch.Clear(p);
             id = bullettest::Fire(p, kBlitz, 150, 150, Shot(2, 61));
@@ -706,16 +706,16 @@ TEST(BulletsVoidBlitz, TheBlitzKinksOnARollOfFortyNineOrLessAtAPointWithinItsSpa
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         const int32_t k = frame - 4;
-        if (k == 0) bulletfamily::ForceDrawsOf({kBlitz}, {bulletfamily::kIrandom, bulletfamily::kIrandomRange}, true);
+        if (k == 0) framebullet::ForceDrawsOf({kBlitz}, {framebullet::kIrandom, framebullet::kIrandomRange}, true);
         if (k >= 1 && k <= int32_t(std::size(cases))) {
             run.harness.Report("range " + N(cases[k - 1].range) + ", roll " + N(cases[k - 1].roll) + ": " +
-                               V(id, var::change_on_dist) + " " + bulletfamily::g_draws.Calls());
+                               V(id, var::change_on_dist) + " " + framebullet::g_draws.Calls());
             SweepAll(c);
         }
         if (k >= 0 && k < int32_t(std::size(cases))) {
-            bulletfamily::g_draws.calls.clear();
-            bulletfamily::g_draws.forced = {cases[k].roll, cases[k].part};
-            if (cases[k].roll >= 50) bulletfamily::g_draws.forced = {cases[k].roll};
+            framebullet::g_draws.calls.clear();
+            framebullet::g_draws.forced = {cases[k].roll, cases[k].part};
+            if (cases[k].roll >= 50) framebullet::g_draws.forced = {cases[k].roll};
             id = bullettest::Fire(run.PlayerIn(0), kBlitz, 150, 150, Shot(0, cases[k].range));
         }
     };
@@ -781,8 +781,8 @@ TEST(BulletsVoidBlitz, TheTrailsAreMadePastTheirDrawnGapsNearTheShotAlongItsWayA
             // The blitz's kink roll forced to none, so its way stays the one
             // its sparks take; every other draw the engine's.
             if (gun->bullet == kBlitz) {
-                bulletfamily::ForceDrawsOf({kBlitz}, {bulletfamily::kIrandom});
-                bulletfamily::g_draws.forced = {99};
+                framebullet::ForceDrawsOf({kBlitz}, {framebullet::kIrandom});
+                framebullet::g_draws.forced = {99};
             }
             made.clear();
             bad = 0;
@@ -846,8 +846,8 @@ TEST(BulletsVoidBlitz, ATrailPartDriftsCurlsSpinsAndShrinksAwayAndAPauseHoldsIt)
         if (t == 0) {
             *run.dtr = cs.dtr;
             // Spin 2 (drawn 2, sign 1), curl 3 (drawn 3, sign -1), size 0.5.
-            bulletfamily::ForceDrawsOf({cs.part}, {bulletfamily::kRandomRange, bulletfamily::kChoose});
-            bulletfamily::g_draws.forced =
+            framebullet::ForceDrawsOf({cs.part}, {framebullet::kRandomRange, framebullet::kChoose});
+            framebullet::g_draws.forced =
                 cs.part == kVoidPart ? std::vector<double>{2, 1, 3, -1, 0.5} : std::vector<double>{2, 1, 0.5};
             id = Made(c, cs.part, 100, 100);
             Set(bullettest::Find(id), var::dir, 90);
@@ -869,7 +869,7 @@ TEST(BulletsVoidBlitz, ATrailPartDriftsCurlsSpinsAndShrinksAwayAndAPauseHoldsIt)
         if (t == 49) {
             script::SetGlobal(var::paused, 0);
             SweepAll(c);
-            bulletfamily::UnforceDraws();
+            framebullet::UnforceDraws();
         }
     };
     std::string expected;
@@ -893,13 +893,13 @@ TEST(BulletsVoidBlitz, APausedVoidOrBlitzKeepsItsPlaceAndDepthAndFliesOnAfterThe
     for (int32_t object : {kVoid, kBlitz}) {
         VoidBlitzRun run;
         bool forced = false;
-        const std::string got = bulletfamily::PausedOnce(run, object, [&](double x, double y) {
+        const std::string got = framebullet::PausedOnce(run, object, [&](double x, double y) {
             // The blitz's spread held at 0, so that it flies straight down.
             if (object == kBlitz && !forced)
-                bulletfamily::ForceDrawsOf({kBlitz}, {bulletfamily::kIrandomRange}, true), forced = true;
+                framebullet::ForceDrawsOf({kBlitz}, {framebullet::kIrandomRange}, true), forced = true;
             return bullettest::Fire(run.PlayerIn(0), object, x, y, Shot(2, 1000, 270));
         });
-        std::string expected = bulletfamily::PausedOnceText([](double y) { return -y - 4; }, 0);
+        std::string expected = framebullet::PausedOnceText([](double y) { return -y - 4; }, 0);
         // The blitz's Create leaves its object's own visibility, which shows.
         if (object == kBlitz)
             for (size_t at = expected.find("visible 0"); at != std::string::npos; at = expected.find("visible 0"))

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_zigzag_thistle {
 
-using bulletfamily::Flown;
-using namespace bulletfamily::shorthand;
+using framebullet::Flown;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kZigzag = game::object::o_bullet_zigzag;
 constexpr int32_t kPart = game::object::o_bullet_zigzag_part;
@@ -33,18 +33,18 @@ constexpr double kHitSound = 80, kEndSound = 81;  // what the scenes' guns give
 constexpr double kSecondHit = game::sound::snd_560, kSecondWall = game::sound::snd_561;
 constexpr double kBurstSound = game::sound::snd_562;
 
-using ZigzagRun = bulletfamily::BulletRun<game::event::o_bullet_zigzag_Step_0, game::event::o_bullet_zigzag_part_Step_0,
+using ZigzagRun = framebullet::BulletRun<game::event::o_bullet_zigzag_Step_0, game::event::o_bullet_zigzag_part_Step_0,
                                           game::event::o_bullet_thistle_Step_0, game::event::o_bullet_2_thistle_Step_0>;
 
 const bullettest::Gun kGun = {
     .knockoff = 1.5, .knockoffFade = 0.1, .hitpoints = 0.5, .sound = kHitSound, .environmentSound = kEndSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0, double number = 1) {
-    bullettest::Gun g = bulletfamily::Aim(kGun, speed, range, dir);
+    bullettest::Gun g = framebullet::Aim(kGun, speed, range, dir);
     g.number = number;
     return g;
 }
 inline bullettest::Gun Seed(double speed, double range, double spread, double dir = 0) {
-    bullettest::Gun g = bulletfamily::Aim(kGun, speed, range, dir);
+    bullettest::Gun g = framebullet::Aim(kGun, speed, range, dir);
     g.spread = spread;
     return g;
 }
@@ -59,7 +59,7 @@ inline double Second(CInstance* shooter, double x, double y, double dir, double 
 }
 
 inline void SweepAll(CInstance* c) {
-    bulletfamily::SweepScene(c, {kZigzag, kPart, kZigzagWall, kThistle, kShadow, kSecond, kNailWall, kNailGround,
+    framebullet::SweepScene(c, {kZigzag, kPart, kZigzagWall, kThistle, kShadow, kSecond, kNailWall, kNailGround,
                                  object::kSmoke, object::kSmokeSmall});
 }
 
@@ -71,13 +71,13 @@ const std::map<int32_t, std::string> kMade = {{kZigzagWall, "wall effect"},
                                               {object::kSmoke, "smoke"},
                                               {object::kSmokeSmall, "small smoke"}};
 
-struct Watch : bulletfamily::WhoWatch {
+struct Watch : framebullet::WhoWatch {
     explicit Watch(bullettest::BulletRun& r)
         : WhoWatch(r, {kHitSound, kEndSound, kSecondHit, kSecondWall, kBurstSound}) {}
     // What the bullets of `bullet` make, but for the objects `quiet` (the
     // trail parts and the seed's shadow unless asked for).
     void Start(int32_t bullet, std::set<int32_t> quiet = {kPart, kShadow}) {
-        WhoWatch::Start(bullet, kMade, [quiet](const bulletfamily::Creation& c) { return !quiet.count(c.object); });
+        WhoWatch::Start(bullet, kMade, [quiet](const framebullet::Creation& c) { return !quiet.count(c.object); });
     }
 };
 
@@ -188,12 +188,12 @@ TEST(BulletsZigzag, AShotStopsAtItsFirstTargetWallOrRangeEndWithItsEffectAndSoun
          "shot: made wall effect ahead 0.000 0.000 depth -154.000\nshot: sound=81 priority=12 loop=0 pitch=-1\n"
          " wall effect angle 123 speed 0.3\n"},
         {"at a boss that takes no damage",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 170, 142, 3, 0))] = "boss"; }, 1000,
+         [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Boss(c, 170, 142, 3, 0))] = "boss"; }, 1000,
          "shot: made wall effect ahead 0.000 0.000 depth -1.000\nshot: sound=81 priority=12 loop=0 pitch=-1\n"
          " wall effect angle 180 speed 0.3\n"},
-        {"at a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 170, 142, 3, 1))] = "boss"; },
+        {"at a boss", [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Boss(c, 170, 142, 3, 1))] = "boss"; },
          1000, "HitBoss target=boss damage=0.5 by=shooter\nshot: sound=80 priority=12 loop=0 pitch=-1\n"},
-        {"at an enemy", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 176, 150, 5, 0))] = "enemy"; },
+        {"at an enemy", [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Enemy(c, 176, 150, 5, 0))] = "enemy"; },
          1000,
          "enemy: sound=80 priority=12 loop=0 pitch=-1\n"
          "HitEnemy target=enemy damage=0.5 knockoff=1.5 fade=0.1 dir=180 alarm=0 by=shooter\n"},
@@ -203,17 +203,17 @@ TEST(BulletsZigzag, AShotStopsAtItsFirstTargetWallOrRangeEndWithItsEffectAndSoun
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kZigzag}, {bulletfamily::kIrandom});
+            framebullet::ForceDrawsOf({kZigzag}, {framebullet::kIrandom});
             watch.Start(kZigzag);
         }
         int32_t phase = 0;
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 12);
+        const Case* k = framebullet::CaseAt(frame, cases, phase, 12);
         if (!k) return;
         if (phase == 0) {
             watch.Clear(run.PlayerIn(0));
             run.harness.Report(std::string(k->name) + ":");
             k->build(c, watch.names);
-            bulletfamily::g_draws.forced = {123};
+            framebullet::g_draws.forced = {123};
             id = bullettest::Fire(run.PlayerIn(0), kZigzag, 150, 150, Shot(5, k->range, 0, 3));
             watch.names.of[int32_t(id)] = "shot";
         } else if (phase == 11) {
@@ -247,11 +247,11 @@ TEST(BulletsZigzag, TheTrailLeavesADriftingSpinningPartEveryGapAndEachShrinksAwa
     std::map<int32_t, int32_t> born;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf(
-                {kZigzag, kPart}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kChoose});
+            framebullet::ForceDrawsOf(
+                {kZigzag, kPart}, {framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kChoose});
             // The first part: gap 25 next, off 2, -1; turning back, 12 a step, 0.3 big; 0.1 of the speed.
             // The second: gap 20 next, off -2, 0; turning on, 8 a step, 1 big; 0.05 of the speed.
-            bulletfamily::g_draws.forced = {25, 2, -1, -1, 12, 0.3, 0.1, 20, -2, 0, 1, 8, 1, 0.05};
+            framebullet::g_draws.forced = {25, 2, -1, -1, 12, 0.3, 0.1, 20, -2, 0, 1, 8, 1, 0.05};
             watch.Start(kZigzag, {});
             watch.Clear(run.PlayerIn(0));
             id = bullettest::Fire(run.PlayerIn(0), kZigzag, 100, 150, Shot(5, 1000, 0, 3));
@@ -359,15 +359,15 @@ TEST(BulletsThistle, ASeedAtRestBurstsIntoItsRingAFullTurnFromOneGapPastTheBase)
     std::vector<double> ring;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf(
-                {kThistle}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom});
-            bulletfamily::g_draws.forced = {5, 0.3, 0.4, 0.5, 0.55, 0.6, 17};
+            framebullet::ForceDrawsOf(
+                {kThistle}, {framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kIrandom});
+            framebullet::g_draws.forced = {5, 0.3, 0.4, 0.5, 0.55, 0.6, 17};
             watch.Clear(run.PlayerIn(0));
             id = bullettest::Fire(run.PlayerIn(0), kThistle, 60, 150, Seed(4, 130, 10));
             watch.names.of[int32_t(id)] = "seed";
             shadow = Get(bullettest::Find(id), var::shadow);
-            bulletfamily::WhoWatch& w = watch;
-            w.Start(kThistle, kMade, [&](const bulletfamily::Creation& m) {
+            framebullet::WhoWatch& w = watch;
+            w.Start(kThistle, kMade, [&](const framebullet::Creation& m) {
                 if (m.object == kSecond) ring.push_back(m.id);
                 return true;
             });
@@ -468,12 +468,12 @@ TEST(BulletsThistle, TheFirstStepTurnsTheSeedOutOfAWallAndWhatItMeetsLaterIsTold
         {"made in the open", NAN, NAN, object::kWall, 30, 150, 150, 1,
          "at 150 150 dir 30 angle 210 shown 1 shadow shown 1 gap 36 start 150 150\n"},
         {"made in a wall", 144, 140, object::kWall, 30, 150, 150, 1,
-         "at 150 150 dir " + R(bulletfamily::AwayFrom(152, 148, 150, 150)) + " angle " +
-             R(bulletfamily::AwayFrom(152, 148, 150, 150) + 180) +
+         "at 150 150 dir " + R(framebullet::AwayFrom(152, 148, 150, 150)) + " angle " +
+             R(framebullet::AwayFrom(152, 148, 150, 150) + 180) +
              " shown 1 shadow shown 1 gap 36 start 150 150 broke nothing\n" + contact},
         {"made in a breakable", 140, 144, object::kProp, 30, 150, 150, 1,
-         "at 150 150 dir " + R(bulletfamily::AwayFrom(148, 152, 150, 150)) + " angle " +
-             R(bulletfamily::AwayFrom(148, 152, 150, 150) + 180) +
+         "at 150 150 dir " + R(framebullet::AwayFrom(148, 152, 150, 150)) + " angle " +
+             R(framebullet::AwayFrom(148, 152, 150, 150) + 180) +
              " shown 1 shadow shown 1 gap 36 start 150 150 broke toward 30 for shooter\n"},
         {"at a breakable", 170, 142, object::kProp, 0, 150, 150, 6,
          contact + "at 166 150 dir 180 path 20 over legs of 18 broke toward 0 for shooter\n"},
@@ -486,31 +486,31 @@ TEST(BulletsThistle, TheFirstStepTurnsTheSeedOutOfAWallAndWhatItMeetsLaterIsTold
     int32_t fired = 0;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf({kThistle}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange}, true);
+            framebullet::ForceDrawsOf({kThistle}, {framebullet::kIrandomRange, framebullet::kRandomRange}, true);
             watch.Start(kThistle, {kShadow, object::kSmoke});
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
         }
         int32_t phase = 0;
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 12);
+        const Case* k = framebullet::CaseAt(frame, cases, phase, 12);
         if (!k) return;
         if (phase == 0) {
             watch.Clear(run.PlayerIn(0));
             run.harness.Report(std::string(k->name) + ":");
-            bulletfamily::g_props.ends.clear();
+            framebullet::g_props.ends.clear();
             SetGlobal(var::world_number, 1);
             statue = -1;
             if (k->wall == object::kStatue)
-                statue = bulletfamily::Statue(c, k->wallX, k->wallY, 1, 0);
+                statue = framebullet::Statue(c, k->wallX, k->wallY, 1, 0);
             else if (!std::isnan(k->wallX))
                 Made(c, k->wall, k->wallX, k->wallY);
-            bulletfamily::g_draws.forced = {2, 0.3, 0.3};
+            framebullet::g_draws.forced = {2, 0.3, 0.3};
             id = bullettest::Fire(run.PlayerIn(0), kThistle, k->x, k->y, Seed(4, 1000, 10, k->dir));
             watch.names.of[int32_t(id)] = "seed";
             fired = frame;
         } else if (frame == fired + k->steps) {
             CInstance* b = bullettest::Find(id);
             std::string told;
-            for (const bulletfamily::PropEnd& e : bulletfamily::g_props.ends)
+            for (const framebullet::PropEnd& e : framebullet::g_props.ends)
                 told += " broke toward " + N(e.dir) + " for " + watch.names(e.player);
             if (k->steps == 1 && told.empty())
                 told = k->wall == object::kWall && !std::isnan(k->wallX) ? " broke nothing" : "";
@@ -561,20 +561,20 @@ TEST(BulletsThistle, ALiveTargetOrAShownDoorBurstsTheSeedAndAWallOrAShutDoorTurn
         "seed: made small smoke ahead 0.000 0.000 depth -999.000\n"
         "seed: sound=81 priority=12 loop=0 pitch=0\n";
     const Case cases[] = {
-        {"an enemy", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Enemy(c, 170, 150, 5, 0))] = "e"; },
+        {"an enemy", [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Enemy(c, 170, 150, 5, 0))] = "e"; },
          burst("162") + "\n"},
-        {"a dead enemy", [](CInstance* c, Names&) { bulletfamily::Enemy(c, 170, 150, 0, 0); }, "at 170 150 dir 0\n"},
-        {"an invincible enemy", [](CInstance* c, Names&) { bulletfamily::Enemy(c, 170, 150, 5, 1); },
+        {"a dead enemy", [](CInstance* c, Names&) { framebullet::Enemy(c, 170, 150, 0, 0); }, "at 170 150 dir 0\n"},
+        {"an invincible enemy", [](CInstance* c, Names&) { framebullet::Enemy(c, 170, 150, 5, 1); },
          "at 170 150 dir 0\n"},
-        {"a static enemy", [](CInstance* c, Names&) { bulletfamily::StaticEnemy(c, 170, 150, 5, 0); },
+        {"a static enemy", [](CInstance* c, Names&) { framebullet::StaticEnemy(c, 170, 150, 5, 0); },
          burst("162") + "\n"},
-        {"a boss that takes no damage", [](CInstance* c, Names&) { bulletfamily::Boss(c, 170, 142, 3, 0); },
+        {"a boss that takes no damage", [](CInstance* c, Names&) { framebullet::Boss(c, 170, 142, 3, 0); },
          burst("168") + "\n"},
-        {"a boss out of lives", [](CInstance* c, Names&) { bulletfamily::Boss(c, 170, 142, 0, 1); },
+        {"a boss out of lives", [](CInstance* c, Names&) { framebullet::Boss(c, 170, 142, 0, 1); },
          "at 170 150 dir 0\n"},
-        {"a hidden door", [](CInstance* c, Names&) { bulletfamily::Door(c, 170, 142, 1, 1); },
+        {"a hidden door", [](CInstance* c, Names&) { framebullet::Door(c, 170, 142, 1, 1); },
          turned + burst("168") + " door shown\n"},
-        {"a door it cannot show", [](CInstance* c, Names&) { bulletfamily::Door(c, 170, 142, 0, 1); },
+        {"a door it cannot show", [](CInstance* c, Names&) { framebullet::Door(c, 170, 142, 0, 1); },
          turned + "at 166 150 dir 180 door hidden\n"},
         {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 170, 142); }, turned + "at 166 150 dir 180\n"},
     };
@@ -584,18 +584,18 @@ TEST(BulletsThistle, ALiveTargetOrAShownDoorBurstsTheSeedAndAWallOrAShutDoorTurn
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf(
-                {kThistle}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom}, true);
+            framebullet::ForceDrawsOf(
+                {kThistle}, {framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kIrandom}, true);
             watch.Start(kThistle, {kShadow, object::kSmoke});
         }
         int32_t phase = 0;
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 12);
+        const Case* k = framebullet::CaseAt(frame, cases, phase, 12);
         if (!k) return;
         if (phase == 0) {
             watch.Clear(run.PlayerIn(0));
             run.harness.Report(std::string(k->name) + ":");
             k->build(c, watch.names);
-            bulletfamily::g_draws.forced = {2, 0.3, 0.3, 1, 0.3, 0};
+            framebullet::g_draws.forced = {2, 0.3, 0.3, 1, 0.3, 0};
             id = bullettest::Fire(run.PlayerIn(0), kThistle, 150, 150, Seed(4, 1000, 0));
             watch.names.of[int32_t(id)] = "seed";
         }
@@ -645,29 +645,29 @@ TEST(BulletsSecondThistle, EachPartTestsBeforeItMovesAndAHaltStillTestsOnWhereTh
     const Case cases[] = {
         {"an enemy and a static enemy",
          [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 5, 0))] = "static";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::StaticEnemy(c, 150, 150, 5, 0))] = "static";
          },
          enemyHit + hit + staticHit + hit + "gone after 150 150\n"},
         {"an enemy by a wall",
          [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 150, 150, 5, 0))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 150, 150, 5, 0))] = "enemy";
              Made(c, object::kWall, 146, 140);
          },
          enemyHit + hit + wall + "gone after 150 150\n"},
         {"a wall", [](CInstance* c, Names&) { Made(c, object::kWall, 146, 140); }, wall + "gone after 150 150\n"},
-        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 144, 3, 1))] = "boss"; },
+        {"a boss", [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 144, 3, 1))] = "boss"; },
          "HitBoss target=boss damage=0.5 by=shooter\nshot: sound=560 priority=12 loop=0 pitch=-1\ngone after 150 "
          "150\n"},
         {"a boss that takes no damage",
-         [](CInstance* c, Names& n) { n.of[int32_t(bulletfamily::Boss(c, 146, 144, 3, 0))] = "boss"; },
+         [](CInstance* c, Names& n) { n.of[int32_t(framebullet::Boss(c, 146, 144, 3, 0))] = "boss"; },
          wall + "gone after 150 150\n"},
         {"nothing", [](CInstance*, Names&) {},
          "shot: made ground effect ahead 0.000 0.000 depth -158.000\ngone after 218 150 in its step 19, ground effect "
          "at 220 150 speed 0.2\n"},
         {"an enemy where its range ends",
          [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::Enemy(c, 223.5, 150, 5, 0, {.x1 = -2, .x2 = 2}))] = "enemy";
+             n.of[int32_t(framebullet::Enemy(c, 223.5, 150, 5, 0, {.x1 = -2, .x2 = 2}))] = "enemy";
          },
          "shot: made ground effect ahead 0.000 0.000 depth -158.000\n" +
              std::string("HitEnemy target=enemy damage=0.5 knockoff=2.3 fade=0.1 dir=180 alarm=0 by=shooter\n") + hit +
@@ -680,7 +680,7 @@ TEST(BulletsSecondThistle, EachPartTestsBeforeItMovesAndAHaltStillTestsOnWhereTh
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) watch.Start(kSecond);
         int32_t phase = 0;
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 24);
+        const Case* k = framebullet::CaseAt(frame, cases, phase, 24);
         if (!k) return;
         CInstance* b = bullettest::Find(id);
         if (phase == 0) {
@@ -749,21 +749,21 @@ TEST(BulletsThistle, InATournamentASeedBurstsAndASecondShotHurtsOnlyAnotherVulne
         {"a second shot at an enemy", 400, 150, 289, 0, false, true, kSecond, ""},
     };
     ZigzagRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Watch watch(run);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4) {
-            bulletfamily::ForceDrawsOf(
-                {kThistle}, {bulletfamily::kIrandomRange, bulletfamily::kRandomRange, bulletfamily::kIrandom}, true);
+            framebullet::ForceDrawsOf(
+                {kThistle}, {framebullet::kIrandomRange, framebullet::kRandomRange, framebullet::kIrandom}, true);
             watch.Start(kThistle, {kShadow, kSecond, object::kSmoke});
         }
         int32_t phase = 0;
-        const Case* k = bulletfamily::CaseAt(frame, cases, phase, 8);
+        const Case* k = framebullet::CaseAt(frame, cases, phase, 8);
         if (!k) return;
         duel.Hold(k->targetX, k->targetY, k->state, k->invincible, k->shooterOnTheLine);
         if (phase == 0) {
             duel.Start(c, watch.names, k->name, k->enemyOnTheLine, 160);
-            bulletfamily::g_creations.bullet = k->object;
+            framebullet::g_creations.bullet = k->object;
             const double id = k->object == kThistle
                                   ? bullettest::Fire(duel.Shooter(), kThistle, 150, 150, Seed(2, 1000, 0))
                                   : Second(duel.Shooter(), 150, 150, 0);
@@ -788,12 +788,12 @@ TEST(BulletsThistle, InATournamentASeedBurstsAndASecondShotHurtsOnlyAnotherVulne
 // of bullet_speed x dtr from the step after, at dtr 1 and at dtr 2.
 TEST(BulletsThistle, APausedSeedKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfterIt) {
     ZigzagRun run;
-    bulletfamily::PauseCases pause;
+    framebullet::PauseCases pause;
     pause.Count(run, kThistle);
     const std::string got = pause.Play(run, {kThistle, kShadow}, [&](double x, double y) {
         return bullettest::Fire(run.PlayerIn(0), kThistle, x, y, Seed(2, 1000, 0, 270));
     });
-    EXPECT_EQ(got, bulletfamily::PauseCases::ParkedText(2));
+    EXPECT_EQ(got, framebullet::PauseCases::ParkedText(2));
 }
 
 // A paused second shot keeps its place and depth, as does a trail part its
@@ -811,7 +811,7 @@ TEST(BulletsSecondThistle, APausedSecondShotAndAPausedTrailPartKeepTheirPlaces) 
         }
         if (frame >= 6 && frame <= 12) {
             CInstance* p = bullettest::Find(part);
-            run.harness.Report(std::to_string(frame) + ": shot " + bulletfamily::Stands(shot) + " | part at " +
+            run.harness.Report(std::to_string(frame) + ": shot " + framebullet::Stands(shot) + " | part at " +
                                R(Get(p, var::x)) + " angle " + R(Get(p, var::image_angle)) + " scale " +
                                R(Get(p, var::scale)));
         }

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
-#include "tests/game/bullets_laser_to_golden_gun/BulletFamilySupport.h"
+#include "tests/game/guns/FrameBulletSupport.h"
 
 namespace bullets_zip {
 
-using namespace bulletfamily::shorthand;
+using namespace framebullet::shorthand;
 
 constexpr int32_t kZip = game::object::o_bullet_zip;
 constexpr int32_t kBounceFx = game::object::o_bullet_zip_bounce;
@@ -27,31 +27,31 @@ constexpr double kHitSound = game::sound::snd_486, kEndSound = game::sound::snd_
                  kBounceSound = game::sound::snd_488;
 constexpr double kZipGun = 24;  // the weapon's id
 
-using ZipRun = bulletfamily::BulletRun<game::event::o_bullet_zip_Step_0>;
+using ZipRun = framebullet::BulletRun<game::event::o_bullet_zip_Step_0>;
 
 // The gun values the scenes fire with: damage and knock-back that show in
 // every hit.
 const bullettest::Gun kGun = {
     .knockoff = 1.6, .knockoffFade = 0.1, .hitpoints = 1.5, .sound = kHitSound, .environmentSound = kEndSound};
 inline bullettest::Gun Shot(double speed, double range, double dir = 0) {
-    return bulletfamily::Aim(kGun, speed, range, dir);
+    return framebullet::Aim(kGun, speed, range, dir);
 }
 
-inline std::string Bullet(double id) { return bulletfamily::Flown(id, true); }
+inline std::string Bullet(double id) { return framebullet::Flown(id, true); }
 
 // The zip's effects alive now, each with its place, depth, animation speed
 // and angle.
 inline std::string Effects() {
-    return bulletfamily::Effects({{kBounceFx, "bounce effect"}, {kWallFx, "wall effect"}, {kGround, "ground effect"}},
+    return framebullet::Effects({{kBounceFx, "bounce effect"}, {kWallFx, "wall effect"}, {kGround, "ground effect"}},
                                  " no effect", true);
 }
 
-inline void SweepAll(CInstance* c) { bulletfamily::SweepScene(c, {kZip, kBounceFx, kWallFx, kGround}); }
+inline void SweepAll(CInstance* c) { framebullet::SweepScene(c, {kZip, kBounceFx, kWallFx, kGround}); }
 
 // What the zip's shots do, as it happens: every hit rule's call, every sound
 // of its three (by the instance that plays it), and every effect a shot
 // makes, with its place from the shot's and its depth.
-struct Watch : bulletfamily::WhoWatch {
+struct Watch : framebullet::WhoWatch {
     explicit Watch(bullettest::BulletRun& r) : WhoWatch(r, {kHitSound, kEndSound, kBounceSound}) {}
     Watch(bullettest::BulletRun& r, Names& n) : WhoWatch(r, n, {kHitSound, kEndSound, kBounceSound}) {}
     void Start() {
@@ -61,8 +61,8 @@ struct Watch : bulletfamily::WhoWatch {
 
 // The zip's turns forced in turn (0 once the answers are used up) and noted.
 inline void ForceTurns(std::vector<double> answers = {}) {
-    bulletfamily::ForceDraws({bulletfamily::kIrandomRange});
-    bulletfamily::g_draws.forced = std::move(answers);
+    framebullet::ForceDraws({framebullet::kIrandomRange});
+    framebullet::g_draws.forced = std::move(answers);
 }
 
 // ---------------------------------------------------------------------------
@@ -71,16 +71,16 @@ inline void ForceTurns(std::vector<double> answers = {}) {
 // A new zip shot holds the frame's defaults, then its legs not begun and no
 // hit, hidden, animating at 0.3, with no wall contact.
 TEST(BulletsZip, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIsMade) {
-    const bulletfamily::FieldList fields = bulletfamily::ShotDefaultsThen(
+    const framebullet::FieldList fields = framebullet::ShotDefaultsThen(
         {&var::distance, &var::dist_start_x, &var::dist_start_y, &var::dist_bounce, &var::hit_once, &var::visible,
          &var::delta_image_speed, &var::take_hit, &var::coll_obj});
     ZipRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame == 4)
-            bulletfamily::MadeAtTwoPlaces(run, c, kZip, [&](CInstance* b) { return bulletfamily::Fields(b, fields); });
+            framebullet::MadeAtTwoPlaces(run, c, kZip, [&](CInstance* b) { return framebullet::Fields(b, fields); });
     };
-    EXPECT_EQ(run.Run(5), bulletfamily::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
-                  return bulletfamily::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
+    EXPECT_EQ(run.Run(5), framebullet::MadeAtTwoPlacesText([](const std::string& x, const std::string& y) {
+                  return framebullet::kShotDefaultsMade + " distance=0 dist_start_x=" + x + " dist_start_y=" + y +
                          " dist_bounce=0 hit_once=0 visible=0 delta_image_speed=0.3 take_hit=0 coll_obj=unset";
               }));
 }
@@ -94,41 +94,41 @@ TEST(BulletsZip, TheCreateSetsItsValuesInOrderAndStartsTheRangeWhereTheShotIsMad
 // toward the way the shot was fired, for its shooter. No effect, no sound, no
 // contact, no move; in its second step it meets what it was made in.
 TEST(BulletsZip, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABreakableThere) {
-    using bulletfamily::AwayFrom;
-    const bulletfamily::SpawnCase cases[] = {
-        bulletfamily::kSpawnInTheOpen,
+    using framebullet::AwayFrom;
+    const framebullet::SpawnCase cases[] = {
+        framebullet::kSpawnInTheOpen,
         {"inside a wall", 30, [](CInstance* c, Names&) { Made(c, object::kWall, 144, 140); },
          AwayFrom(152, 148, 150, 150), false},
-        bulletfamily::kSpawnInABreakable,
+        framebullet::kSpawnInABreakable,
         {"inside a static enemy in a wall", 0,
          [](CInstance* c, Names& n) {
-             n.of[int32_t(bulletfamily::StaticEnemy(c, 150, 150, 3, 0))] = "static";
+             n.of[int32_t(framebullet::StaticEnemy(c, 150, 150, 3, 0))] = "static";
              Made(c, object::kWall, 142, 136);
          },
          AwayFrom(150, 144, 150, 150), true},
     };
     ZipRun run;
     Watch watch(run);
-    bulletfamily::SpawnTable table{run, cases, watch.names};
+    framebullet::SpawnTable table{run, cases, watch.names};
     const std::string got = table.Play(
         [&](int32_t frame) {
             if (frame != 4) return;
             ForceTurns();
             watch.Start();
-            bulletfamily::NotePropEnds();
+            framebullet::NotePropEnds();
         },
         [&](double dir) {
-            bulletfamily::g_draws.calls.clear();
+            framebullet::g_draws.calls.clear();
             return bullettest::Fire(run.PlayerIn(0), kZip, 100, 100, Shot(2, 1000, dir));
         },
-        [](double) { return bulletfamily::g_draws.Calls(); }, SweepAll);
+        [](double) { return framebullet::g_draws.Calls(); }, SweepAll);
     // The crate's break: six splinters jittered and spun, then its smoke.
     std::string crate;
     for (int k = 0; k < 6; ++k) crate += "[irandom_range -6 6][irandom_range -6 6][irandom_range 4 10]";
     crate += "[irandom_range 5 7]";
     EXPECT_EQ(got, table.Text(
                        "",
-                       [](const bulletfamily::SpawnCase& k) {
+                       [](const framebullet::SpawnCase& k) {
                            return "static: sound=486 priority=12 loop=0 pitch=-1\nHitStaticEnemy target=static "
                                   "damage=1.5 splat=1 dir=" +
                                   N(k.turned + 180) + " alarm=0 by=shooter\n";
@@ -142,7 +142,7 @@ TEST(BulletsZip, TheFirstStepTurnsAShotOutOfASpawnWallWithNoDrawAndBreaksABreaka
 struct Scene {
     std::string name;
     double speed, range;
-    bulletfamily::Build build;
+    framebullet::Build build;
     std::string expected;
 };
 
@@ -167,7 +167,7 @@ TEST(BulletsZip, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIsAWa
         return "shot: made ground effect ahead 3.000 0.000 depth -154.000\n" + env + "shot gone; ground effect at " +
                x + " 150 depth -154 speed 0.3 angle 0\n";
     };
-    using namespace bulletfamily;
+    using namespace framebullet;
     std::vector<Scene> scenes = {
         {"an enemy and a wall in one part", 10, 200, EnemyAndWall(154),
          "enemy: sound=486 priority=12 loop=0 pitch=-1\nHitEnemy target=enemy damage=1.5 knockoff=1.6 fade=0.1 "
@@ -228,7 +228,7 @@ TEST(BulletsZip, EachPartTestsTargetsThenWallsThenTheRangeAndBouncesOffWhatIsAWa
 // looked at. The damage is bullet_hitpoints as it is, the direction the shot's
 // own turned half round, wherever the player stands.
 TEST(BulletsZip, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainstItsFlight) {
-    const bulletfamily::DuelCase cases[] = {
+    const framebullet::DuelCase cases[] = {
         {"a player moving, damage 0.35", 158, 150, 289, 0, 0.35, false, false, false, 0.35},
         {"a player below the line, damage 1.2", 158, 154, 289, 0, 1.2, false, false, false, 1.2},
         {"an invincible player", 158, 150, 289, 1, 1, false, false, false, 0},
@@ -237,7 +237,7 @@ TEST(BulletsZip, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainst
         {"an enemy", 400, 150, 289, 0, 1, false, true, false, 0},
     };
     ZipRun run;
-    const bulletfamily::Duel duel(run);
+    const framebullet::Duel duel(run);
     Watch watch(run);
     double id = -1;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
@@ -247,7 +247,7 @@ TEST(BulletsZip, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainst
         }
         duel.Play(
             frame, c, watch.names, cases,
-            [&](const bulletfamily::DuelCase& d) {
+            [&](const framebullet::DuelCase& d) {
                 bullettest::Gun g = Shot(10, 9);
                 g.hitpoints = d.hitpoints;
                 id = bullettest::Fire(duel.Shooter(), kZip, 150, 150, g);
@@ -257,7 +257,7 @@ TEST(BulletsZip, ATournamentShotHurtsOnlyAMovingVulnerableOtherPlayerBackAgainst
     };
     EXPECT_EQ(
         run.Run(4 + 4 * int32_t(std::size(cases))),
-        bulletfamily::DuelText(cases, "shot: sound=486 priority=12 loop=0 pitch=-1\n", 1.6, "shot gone; no effect\n",
+        framebullet::DuelText(cases, "shot: sound=486 priority=12 loop=0 pitch=-1\n", 1.6, "shot gone; no effect\n",
                                "shot: made ground effect ahead 3.000 0.000 depth -154.000\nshot: sound=487 "
                                "priority=12 loop=0 pitch=-1\nshot gone; ground effect at 163 150 depth -154 "
                                "speed 0.3 angle 0\n",
@@ -297,30 +297,30 @@ TEST(BulletsZip, ABounceTurnsTheShotFromTheBlockCentreByADrawAndLeavesItsEffectA
             watch.Start();
         }
         int32_t phase = 0;
-        const BounceCase* k = bulletfamily::CaseAt(frame, cases, phase, 5);
+        const BounceCase* k = framebullet::CaseAt(frame, cases, phase, 5);
         if (!k) return;
         CInstance* p = run.PlayerIn(0);
         if (phase == 0) {
             watch.Clear(p);
             run.harness.Report(std::string(k->name) + ":");
             Made(c, object::kWall, k->wallX, k->wallY);
-            bulletfamily::g_draws.calls.clear();
-            bulletfamily::g_draws.forced = {k->turn};
+            framebullet::g_draws.calls.clear();
+            framebullet::g_draws.forced = {k->turn};
             id = bullettest::Fire(p, kZip, k->x, k->y, Shot(2, 1000, k->dir));
             watch.names.of[int32_t(id)] = "shot";
         } else if (phase == 4) {
             CInstance* b = bullettest::Find(id);
             run.harness.Report("shot at " + R(Get(b, var::x)) + " " + R(Get(b, var::y)) + " dir " +
                                R(Get(b, var::bullet_dir)) + " angle " + R(Get(b, var::image_angle)) + " " +
-                               bulletfamily::Fields(b, {&var::take_hit, &var::dist_bounce, &var::dist_start_x,
+                               framebullet::Fields(b, {&var::take_hit, &var::dist_bounce, &var::dist_start_x,
                                                         &var::dist_start_y, &var::bullet_speed}) +
-                               " draws " + bulletfamily::g_draws.Calls() + ";" + Effects());
+                               " draws " + framebullet::g_draws.Calls() + ";" + Effects());
             SweepAll(c);
         }
     };
     std::string expected;
     for (const BounceCase& k : cases) {
-        const double turned = bulletfamily::AwayFrom(k.wallX + 8, k.wallY + 8, k.atX, k.atY) + k.turn;
+        const double turned = framebullet::AwayFrom(k.wallX + 8, k.wallY + 8, k.atX, k.atY) + k.turn;
         // Its depth is taken from where it stood as the step began.
         const double yBefore = k.atY + 2 * std::sin(k.dir * M_PI / 180);
         const double fx = k.atX + 4 * std::cos(k.dir * M_PI / 180), fy = k.atY - 4 * std::sin(k.dir * M_PI / 180);
@@ -344,7 +344,7 @@ TEST(BulletsZip, ItsBouncesHaveNoEndAndItsRangeCountsEveryLeg) {
     double id = -1;
     auto madeEffects = [] {
         int32_t n = 0;
-        for (const bulletfamily::Creation& k : bulletfamily::g_creations.made) n += k.object == kBounceFx;
+        for (const framebullet::Creation& k : framebullet::g_creations.made) n += k.object == kBounceFx;
         return n;
     };
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int n, ScriptValue** a) {
@@ -365,7 +365,7 @@ TEST(BulletsZip, ItsBouncesHaveNoEndAndItsRangeCountsEveryLeg) {
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             ForceTurns();
-            bulletfamily::NoteCreations(run, kZip, {}, false);
+            framebullet::NoteCreations(run, kZip, {}, false);
             watch.Clear(p);
             Made(c, object::kWall, 100, 142);  // 100 to 115
             Made(c, object::kWall, 184, 142);  // 184 to 199
@@ -390,7 +390,7 @@ TEST(BulletsZip, ItsBouncesHaveNoEndAndItsRangeCountsEveryLeg) {
 TEST(BulletsZip, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
     ZipRun run;
     Watch watch(run);
-    const std::string got = bulletfamily::LongInAWall(
+    const std::string got = framebullet::LongInAWall(
         run,
         [&](CInstance* p) {
             ForceTurns();
@@ -402,7 +402,7 @@ TEST(BulletsZip, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
             watch.names.of[int32_t(id)] = "shot";
             return id;
         },
-        [](CInstance*) { return std::string(); }, [] { return "draws " + bulletfamily::g_draws.Calls(); }, SweepAll);
+        [](CInstance*) { return std::string(); }, [] { return "draws " + framebullet::g_draws.Calls(); }, SweepAll);
     std::string expected =
         "shot: made bounce effect ahead -4.000 0.000 depth -154.000\n"
         "shot: sound=488 priority=10 loop=0 pitch=-1\n";
@@ -422,27 +422,27 @@ TEST(BulletsZip, AShotLongInAWallMakesOneContactYetIsTurnedInEveryPartInside) {
 // every part looks for targets, then at the walls (there and, clear of them,
 // 2 pixels behind), then at the range.
 TEST(BulletsZip, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEveryPart) {
-    const bulletfamily::PartsCase cases[] = {
+    const framebullet::PartsCase cases[] = {
         {5, 1, {102, 104, 105}},
         {5, 2, {102, 104, 106, 108, 110, 110}},
         {2, 0.5, {101}},
         {0, 1, {100}},
     };
     ZipRun run;
-    bulletfamily::PartsTable<> table{cases, {kZip}, false};
+    framebullet::PartsTable<> table{cases, {kZip}, false};
     run.beforeStep = [&](int32_t frame, CInstance* c) {
-        if (frame == 4) bulletfamily::NotePartTests(kZip);
+        if (frame == 4) framebullet::NotePartTests(kZip);
         table.Step(
             run, frame, c,
-            [&](const bulletfamily::PartsCase& k) {
+            [&](const framebullet::PartsCase& k) {
                 return bullettest::Fire(run.PlayerIn(0), kZip, 100, 100,
                                         bullettest::Gun{.speed = k.speed, .distance = 1000});
             },
             Bullet);
     };
     EXPECT_EQ(run.Run(table.Frames()), table.Text(
-                                           "", [](const bulletfamily::PartsCase&, double) { return "twwr"; },
-                                           [](const bulletfamily::PartsCase&, double x) {
+                                           "", [](const framebullet::PartsCase&, double) { return "twwr"; },
+                                           [](const framebullet::PartsCase&, double x) {
                                                return "at " + N(x) + " 100 dir 0 distance " + N(x - 100);
                                            }));
 }
@@ -451,13 +451,13 @@ TEST(BulletsZip, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEve
 // bounce effect 0.2 a step, the wall and ground effects 0.3) and is gone; a
 // pause holds it.
 TEST(BulletsZip, AnEffectPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
-    using bulletfamily::EffectRounds;
+    using framebullet::EffectRounds;
     ZipRun run;
     EffectRounds rounds;
     const std::string got = rounds.Play(
         run,
         [](CInstance* c, CInstance* p) {
-            bulletfamily::Boss(c, 154, 142, 3, 0);
+            framebullet::Boss(c, 154, 142, 3, 0);
             bullettest::Fire(p, kZip, 150, 150, Shot(10, 200));  // turned aside by the boss
             bullettest::Fire(p, kZip, 150, 200, Shot(10, 3));    // past its range
             Made(c, object::kWall, 154, 242);
@@ -536,14 +536,14 @@ TEST(BulletsZip, ARealPlayersZipShotFliesHurtsAnEnemyOnItsLineAndEnds) {
     ZipRun run;
     Names names;
     double back = 0;
-    bulletfamily::WatchHitsBack(run, names, back, {}, true);
-    bulletfamily::NoteSounds(run, {kHitSound, kEndSound, kBounceSound});
-    bulletfamily::Shots shots(run, kZip, game::event::o_bullet_zip_Step_0);
+    framebullet::WatchHitsBack(run, names, back, {}, true);
+    framebullet::NoteSounds(run, {kHitSound, kEndSound, kBounceSound});
+    framebullet::Shots shots(run, kZip, game::event::o_bullet_zip_Step_0);
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            bulletfamily::ArmStanding(p, kZipGun);
+            framebullet::ArmStanding(p, kZipGun);
             names.of[p->id] = "the player";
         }
         if (frame == kPress + 30) {
@@ -551,10 +551,10 @@ TEST(BulletsZip, ARealPlayersZipShotFliesHurtsAnEnemyOnItsLineAndEnds) {
             run.harness.FinishAfterThisFrame();
         }
         for (CInstance* b : shots.Aimed()) {
-            run.harness.Report(bulletfamily::ShownFacing(b));
-            bulletfamily::EnemyOnItsLine(c, b, names, back, 40, 5);
+            run.harness.Report(framebullet::ShownFacing(b));
+            framebullet::EnemyOnItsLine(c, b, names, back, 40, 5);
         }
-        bulletfamily::HoldFire(p, frame == kPress);
+        framebullet::HoldFire(p, frame == kPress);
     };
     EXPECT_EQ(run.Run(60),
               "shot shown 1, facing its flight 1, bullet_speed=5 bullet_distance=600 bullet_hitpoints=1 "
