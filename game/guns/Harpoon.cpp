@@ -1,6 +1,6 @@
 // The harpoon (o_bullet_harpoon): a frame bullet at a fixed depth that ends at
 // the first thing it meets and hits from where it was fired toward its target,
-// so what it hurts is pulled back toward the shooter. Its rope: HarpoonRope.cpp.
+// so what it hurts is pulled back toward the shooter. Its rope follows it.
 #include <algorithm>
 #include <cstdint>
 
