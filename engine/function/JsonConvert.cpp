@@ -1,3 +1,4 @@
+// json_decode and json_encode: JSON text to trees of maps and lists and back.
 #include "engine/function/JsonConvert.h"
 
 #include <json-c/json.h>

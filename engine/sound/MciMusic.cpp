@@ -1,3 +1,5 @@
+// The legacy music player: one music file at a time on a library source of its
+// own.
 #include "engine/sound/MciMusic.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The streaming player: one channel per voice slot, decoded by worker threads
+// onto its source.
 #include "engine/sound/OggAudio.h"
 
 #include <tremor/ivorbisfile.h>

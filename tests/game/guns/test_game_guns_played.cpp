@@ -361,7 +361,7 @@ namespace played_zigzag_thistle_bit_crag_wane_fireball_vengeance_iceberg_banana_
 using gunsplayed::GunCase;
 
 // Every gun's shot flies (or swings, or blows), hurts the generated enemy
-// with the gun's damage from what the Parts say hurts it, and ends.
+// with the gun's own damage, and ends.
 TEST(GunsPlayed, TheZigzagThistleBitCragWaneFireballVengeanceIcebergBananaIceStickAndSpearBombEachFiredInAGeneratedLevelHurtAGeneratedEnemyAndTheirShotsEnd) {
     struct Row {
         GunCase gun;

@@ -1,7 +1,7 @@
 // The interaction module's routines: keyboard and mouse queries over the
 // frame state, the clears, the waits, synthesised keys, the file dialogs,
 // show_error, and the settings and texts of what this platform does not show.
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 
 #include <time.h>
 
