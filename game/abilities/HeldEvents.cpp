@@ -2,6 +2,7 @@
 // abilities' one-shot effects and the enigma's black fire: each event runs
 // its one script for self and other.
 // The carried objects' Step is the shared pausable one, kept with the others.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_ability_iron_wings_Create_0(CInstance* self, CInstance* other) {
@@ -76,7 +77,7 @@ void tsl_Object_o_ability_nails_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_ability_nails_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_ability_assist_Create_0(CInstance* self, CInstance* other) {

@@ -4,7 +4,9 @@
 // its place, idles, jumps once when ready and trails the enigma's fire.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
@@ -26,14 +28,14 @@ constexpr double kPlaces[4][2] = {{126, 756}, {220, 695}, {330, 695}, {419, 756}
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     Value r;
-    Script(self, other, r, game::row::PlaySound, sound, 11, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
 }
 void HeroSound(CInstance* self, CInstance* other, double kind) {
-    Sound(self, other, ScriptReal(self, other, game::row::ReturnCharSound, Get(self, var::skin), kind));
+    Sound(self, other, combat::ReturnCharSound(self, other, {.hero = Get(self, var::skin), .kind = kind}));
 }
 void DeviceSound(CInstance* self, CInstance* other) {
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kSoundDevice, 10, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kSoundDevice, .priority = 10, .pitch = -1});
 }
 void Smoke(CInstance* self, CInstance* other, double slot, double puffless) {
     Value r;
@@ -49,7 +51,7 @@ double SlotPad(double slot) {
 }
 void Vibrate(CInstance* self, CInstance* other, double seconds) {
     Value r;
-    Script(self, other, r, game::row::GamepadVibrate, SlotPad(Get(self, var::player_number)), seconds);
+    settings::GamepadVibrate(self, other, r, {.pad = SlotPad(Get(self, var::player_number)), .seconds = seconds});
 }
 
 // A join goes ahead in a tournament, or outside one while fewer than two

@@ -4,6 +4,7 @@
 // other slot shows.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
@@ -98,7 +99,7 @@ ScriptValue* tsl_Script_SwitchSkins(CInstance* self, CInstance* other, ScriptVal
     // number that names no hero does, rather than a value no sprite reads.
     Value sprite;
     for (int32_t k = 0; k < 10; ++k) {
-        Script(self, other, sprite, game::row::ReturnIngameCharSprite, skin, k);
+        combat::ReturnIngameCharSprite(self, other, sprite, {.hero = skin, .kind = k});
         Set(self, *here::kSprites[k], IsNumber(*sprite) ? sprite.Real() : 0);
     }
     return result;

@@ -1,7 +1,8 @@
 // The rewards every boss's defeat gives out the same way.
-#include "game/GameMediaRefs.h"
 #include "game/bosses/BossRewards.h"
 
+#include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 namespace boss_rewards {
@@ -74,8 +75,18 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double s
     const double y = boss.y + effect_common::IrandomRange(self, other, -spreadY, spreadY);
     const Value anyDirection;
     const auto drop = [&](const auto& direction) {
-        Script(self, other, r, game::row::DropLoot, coins, 30 * level, hearts, 100 * buckets, 100 * buckets, 100.0,
-               direction, 3.5, x, y, -1);
+        combat::DropLoot(self, other, r,
+                         {.coin = coins,
+                          .key = 30 * level,
+                          .heart = hearts,
+                          .item = 100 * buckets,
+                          .artefact = 100 * buckets,
+                          .ability = 100.0,
+                          .direction = direction,
+                          .speed = 3.5,
+                          .x = x,
+                          .y = y,
+                          .player = -1});
     };
     if (boss.lootAimed)
         drop(boss.lootDirection);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bosses/BossBar.h"
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
+#include "game/bosses/BossBar.h"
 #include "game/bosses/BossRewards.h"
 #include "game/bosses/EvilTealAttack.h"
 #include "game/common/EffectCommon.h"
@@ -115,7 +117,7 @@ void Fall(CInstance* self, CInstance* other) {
         Set(self, var::dir,
             BuiltinReal(self, other, builtin::point_direction, Get(killer, var::x), Get(killer, var::y), x, y));
     }
-    ScriptReal(self, other, game::row::PlaySound, game::sound::snd_332, 15, 0, -1);
+    settings::PlaySound(self, other, {.sound = game::sound::snd_332, .priority = 15, .loop = 0, .pitch = -1});
 }
 
 // The hit that ends the fight: the explosion, the kill counted, and the
@@ -198,7 +200,7 @@ void Touch(CInstance* player, CInstance* boss) {
     if (Gt(needle, 0) && Gt(Get(boss, var::boss_lives), 0) && Eq(Get(boss, var::can_take_damage), 1) &&
         Eq(Get(boss, var::damage_alarm_on), 0)) {
         Value r;
-        Script(player, boss, r, game::row::HitBoss, double(boss->id), needle, double(player->id));
+        combat::HitBoss(player, boss, r, {.boss = double(boss->id), .damage = needle, .attacker = double(player->id)});
         Set(boss, var::damage_alarm_on, 1);
     }
 }
@@ -276,7 +278,7 @@ ScriptValue* tsl_Script_EvilTealCreate(CInstance* self, CInstance* other, Script
     Set(self, var::boss_life_bar, Gt(lives, 0) ? (1 / lives) * lives : 0);
     StartValues(self);
     frame.Line(12);
-    Script(self, other, r, game::row::PlaySound, game::sound::snd_349, 13, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = game::sound::snd_349, .priority = 13, .loop = 0, .pitch = -1});
     frame.Line(13);
     SetGlobal(var::dont_mumble, 1);
     return result;

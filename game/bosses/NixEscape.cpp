@@ -2,6 +2,7 @@
 // leaving a spinning trail, and its smoke and portal motes.
 #include <cmath>
 
+#include "game/SettingsCalls.h"
 #include "game/bosses/BlackExplosionFamily.h"
 
 namespace nix_escape {
@@ -54,7 +55,7 @@ void Arrive(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(9);
     Value r;
-    Script(self, other, r, game::row::PlaySound, 348, 15, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = 348, .priority = 15, .loop = 0, .pitch = -1});
     frame.Line(10);
     effect_common::Destroy(self, other);
 }

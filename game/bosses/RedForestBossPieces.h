@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
@@ -61,8 +62,16 @@ void HitPlayersUnder(CInstance*& self, CInstance*& other, CInstance* thing, doub
             if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
         }
         Value r;
-        Script(self, other, r, game::row::HitPlayer, Get(self, var::id), damage, 2, 0.1, towards(self), attacker, name,
-               sprite, GetGlobal(var::boss_id));
+        combat::HitPlayer(self, other, r,
+                          {.target = Get(self, var::id),
+                           .damage = damage,
+                           .knock = 2,
+                           .fade = 0.1,
+                           .direction = towards(self),
+                           .cause = attacker,
+                           .killed_by_name = name,
+                           .killed_by_sprite = sprite,
+                           .attacker = GetGlobal(var::boss_id)});
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 namespace log_pictures {
@@ -65,7 +66,7 @@ void Hero(CInstance* self, CInstance* other, double entry, ScriptValue* result) 
         return;
     }
     Value sprite;
-    Script(self, other, sprite, game::row::ReturnIngameCharSprite, entry, 0);
+    combat::ReturnIngameCharSprite(self, other, sprite, {.hero = entry, .kind = 0});
     if (IsNumber(*sprite) && Ge(ScriptValue_ToReal(*sprite), 0)) {
         result->Free();
         result->InitUnset();

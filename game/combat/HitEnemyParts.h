@@ -3,6 +3,7 @@
 // the other players when an enemy is down.
 #pragma once
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -19,10 +20,6 @@ constexpr double kLossSprite = game::sprite::spr_2898;  // what the picked-items
 constexpr double kDieState = game::row::EnemyDieState, kHitState = game::row::EnemyHitState,
                  kAttackState = game::row::EnemyAttackState;
 constexpr double kStaticHitState = game::row::EnemyStaticHitState, kStaticDieState = game::row::EnemyStaticDieState;
-
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0;
-}
 
 // The instance that caused the hit, or -1. A causer that is gone by now (a
 // shot that outlived its thrower) counts as none, so nothing reads a
@@ -87,7 +84,7 @@ inline void CreditKill(CInstance* self, CInstance* other, double causer) {
     using namespace script;
     if (Eq(causer, -1)) return;
     Value r;
-    Script(self, other, r, game::row::AddToKillCounter, causer);
+    combat::AddToKillCounter(self, other, r, {.attacker = causer});
     Set(self, var::killed_by, causer);
 }
 

@@ -6,6 +6,7 @@
 // arrays of all four slots come into being on the first call.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
@@ -144,7 +145,7 @@ ScriptValue* tsl_Script_ResetInventory(CInstance* self, CInstance* other, Script
         for (const VariableRefEntry* share : kShares) SetGlobal(*share, 0, p);
 
     frame.Line(5);
-    Script(self, other, r, game::row::ResetArtefacts, 0, kSlots - 1);
+    combat::ResetArtefacts(self, other, r, {.first_player = 0, .last_player = kSlots - 1});
 
     frame.Line(6);
     ClearRegion(self, other, var::artefacts_grid, NoArrayIndex, 3, 8999, 0);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -205,7 +206,7 @@ void SecondPass(CInstance* self, CInstance* other, script::Frame& frame) {
     SetOf(static_cast<int32_t>(Get(self, var::logo)), var::delta_alarm, wait, 0);
 
     frame.Line(3);
-    Script(self, other, r, row::PlaySound, kTitleChime, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kTitleChime, .priority = 10, .loop = 0, .pitch = -1});
 
     frame.Line(4);
     Set(self, var::state, row::MainMenuState);

@@ -5,6 +5,7 @@
 // It runs every step of a transition, so it keeps no state of its own and
 // allocates nothing.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -27,7 +28,7 @@ int32_t At(int32_t i, int32_t j) { return script::Element(i, j); }
 
 void PlayEffect(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 void Build(CInstance* self, CInstance* other) {

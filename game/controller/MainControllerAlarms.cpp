@@ -3,9 +3,9 @@
 // reveal of a tournament round and the chain of a run's end screens. Alarm 4,
 // the level end, has a file of its own.
 #include "game/GameMediaRefs.h"
-#include "game/controller/ControllerAlarms.h"
-
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
+#include "game/controller/ControllerAlarms.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ namespace controller {
 void EndScreenCue(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::PlaySound, kThud, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kThud, .priority = 10, .loop = 0, .pitch = -1});
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool Exists(CInstance* self, CInstance* other, double selector) {
 
 void PadSound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kPadSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kPadSoundPriority, .pitch = -1});
 }
 
 void Discovered(script::Frame& frame, CInstance* self, CInstance* other, int32_t pad) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
 #include "game/controller/SaveFileKeys.h"
@@ -268,7 +269,7 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line) {
         for (const save::BindingKey& b : save::kBindings) {
             Value keyName, code;
             ReadText(self, other, keyName, "keys", b.key, b.defaultName);
-            script::Script(self, other, code, game::row::SetKeyNumber, keyName);
+            settings::SetKeyNumber(self, other, code, {.key_name = keyName});
             Builtin(self, other, r, builtin::ds_map_set, keyMap, b.mapKey, code);
         }
     }

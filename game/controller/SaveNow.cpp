@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/controller/SaveFileKeys.h"
 
@@ -92,7 +93,7 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     for (const save::BindingKey& b : save::kBindings) {
         Value code, keyName;
         script::ReadGlobal(b.binding->slot, *code);
-        script::Script(self, other, keyName, game::row::SetKeyText, code);
+        settings::SetKeyText(self, other, keyName, {.key_code = code});
         Builtin(self, other, r, builtin::ini_write_string, "keys", b.key, keyName);
     }
 

@@ -1,6 +1,7 @@
 // The event rows of the drop box, the gun chest, their shadows, the damage
 // number and the heal heart: each event runs its one script. The chest's Step is the shared pause step, kept with the
 // other pausable ones.
+#include "game/CombatCalls.h"
 #include "game/common/EffectCommon.h"
 
 void tsl_Object_o_box_Create_0(CInstance* self, CInstance* other) {
@@ -15,7 +16,7 @@ void tsl_Object_o_box_Step_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_box_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_chest_Create_0(CInstance* self, CInstance* other) {
@@ -40,7 +41,7 @@ void tsl_Object_o_chest_Destroy_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_chest_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_hitpoints_Create_0(CInstance* self, CInstance* other) {

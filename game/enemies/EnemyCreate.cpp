@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/GameScript.h"
 
@@ -55,7 +56,7 @@ inline double LogEntry(double kind) {
 // A looping sound that stays silent until its loop volume rises above 0.
 inline double LoopingSound(CInstance* self, CInstance* other, double sound, double priority, double pitch) {
     using namespace script;
-    const double id = ScriptReal(self, other, game::row::PlayNewSound, sound, priority, pitch);
+    const double id = settings::PlayNewSound(self, other, {.sound = sound, .priority = priority, .pitch = pitch});
     SetOf(static_cast<int32_t>(id), var::loop, 1);
     return id;
 }

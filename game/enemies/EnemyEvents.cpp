@@ -1,4 +1,5 @@
 // o_Enemy and its companions: each event runs its one script.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_Enemy_Create_0(CInstance* self, CInstance* other) {
@@ -73,7 +74,7 @@ void tsl_Object_o_Enemy_Draw_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_Enemy_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_Enemy_gun_flash_Other_7(CInstance* self, CInstance* other) {

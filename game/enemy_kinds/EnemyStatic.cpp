@@ -1,4 +1,5 @@
 // o_EnemyStatic and its shadow: each event runs its one script.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_EnemyStatic_Create_0(CInstance* self, CInstance* other) {
@@ -38,5 +39,5 @@ void tsl_Object_o_EnemyStatic_Draw_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_EnemyStatic_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -168,7 +169,8 @@ ScriptValue* tsl_Script_JutLightningCreate(CInstance* self, CInstance* other, Sc
     }
     frame.Line(5);
     // The crackle loops silently from the start; the step gives it a volume.
-    const double sound = ScriptReal(self, other, game::row::PlayNewSound, kCrackle, kCracklePriority, kNaturalPitch);
+    const double sound =
+        settings::PlayNewSound(self, other, {.sound = kCrackle, .priority = kCracklePriority, .pitch = kNaturalPitch});
     Set(self, var::lightning_sound, sound);
     if (Ge(sound, kFirstInstanceId)) SetOf(static_cast<int32_t>(sound), var::loop, 1);
     frame.Line(6);

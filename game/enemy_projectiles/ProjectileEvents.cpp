@@ -1,6 +1,7 @@
 // The event rows of the enemy projectiles, their effects, shadows and ground
 // marks: each event runs its one script for self and other. Objects whose events are written with their
 // scripts keep them there.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_turnip_bullet_Create_0(CInstance* self, CInstance* other) {
@@ -460,5 +461,5 @@ void tsl_Object_o_moss_projectile_wall_Other_7(CInstance* self, CInstance* other
 
 void tsl_Object_o_spawner_egg_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }

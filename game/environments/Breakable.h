@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -99,9 +101,18 @@ inline void Loot(CInstance* self, CInstance* other) {
     if (!Gt(e, 0)) return;
     const double dx = BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     const double dy = BuiltinReal(self, other, builtin::irandom_range, -1, 1);
-    const double n = ScriptReal(self, other, game::row::DropLoot, e, 0.4 * e, 0.5 * e, 0, 0, 0,
-                                Get(self, var::destruct_dir), kThrowSpeed, Get(self, var::x) + 8 + dx,
-                                Get(self, var::y) + 8 + dy, breaker);
+    const double n = combat::DropLoot(self, other,
+                                      {.coin = e,
+                                       .key = 0.4 * e,
+                                       .heart = 0.5 * e,
+                                       .item = 0,
+                                       .artefact = 0,
+                                       .ability = 0,
+                                       .direction = Get(self, var::destruct_dir),
+                                       .speed = kThrowSpeed,
+                                       .x = Get(self, var::x) + 8 + dx,
+                                       .y = Get(self, var::y) + 8 + dy,
+                                       .player = breaker});
     if (!Gt(n, 0) || !Live(self, other, breaker)) return;
     Value r;
     Script(self, other, r, game::row::SendToItemsEffect, GetOf(int32_t(breaker), var::story_id), kShovelIcon, 0,
@@ -121,7 +132,7 @@ inline void Destroy(CInstance* self, CInstance* other, const Kind& k) {
     const double state = ControllerState(self, other);
     if (Eq(state, kGameState) && Lt(GetGlobal(var::destruct_limit), k.soundBelow)) {
         const double sound = BuiltinReal(self, other, builtin::choose, k.sounds[0], k.sounds[1]);
-        Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+        settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
         SetGlobal(var::destruct_limit, GetGlobal(var::destruct_limit) + k.soundAdd);
     }
     frame.Line(2);

@@ -4,6 +4,7 @@
 // combat rules.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -74,9 +75,16 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
         const double p = player_bullet::PlayerMet(self, other);
         if (Ne(p, kNoone)) {
             Sound(self, other, Get(self, var::bullet_sound));
-            Script(self, other, r, game::row::HitPlayer, p, Get(self, var::bullet_hitpoints),
-                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade),
-                   Get(self, var::bullet_dir) + 180, shooter, -1, -1, -1);
+            combat::HitPlayer(self, other, r,
+                              {.target = p,
+                               .damage = Get(self, var::bullet_hitpoints),
+                               .knock = Get(self, var::player_hit_knockoff),
+                               .fade = Get(self, var::player_hit_knockoff_fade),
+                               .direction = Get(self, var::bullet_dir) + 180,
+                               .cause = shooter,
+                               .killed_by_name = -1,
+                               .killed_by_sprite = -1,
+                               .attacker = -1});
             // No shake after a player hit.
             Splash(self, other);
             End(self, other);
@@ -92,12 +100,22 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
             With(in, out, int32_t(e), [&] {
                 Sound(in, out, Get(out, var::bullet_sound));
                 if (kind == kEnemy)
-                    Script(in, out, r, game::row::HitEnemy, double(in->id), Get(out, var::bullet_hitpoints),
-                           Get(out, var::player_hit_knockoff), Get(out, var::player_hit_knockoff_fade),
-                           Get(out, var::bullet_dir) + 180, 0, Get(out, var::bullet_id));
+                    combat::HitEnemy(in, out, r,
+                                     {.enemy = double(in->id),
+                                      .damage = Get(out, var::bullet_hitpoints),
+                                      .knock = Get(out, var::player_hit_knockoff),
+                                      .fade = Get(out, var::player_hit_knockoff_fade),
+                                      .direction = Get(out, var::bullet_dir) + 180,
+                                      .alarm_on = 0,
+                                      .attacker = Get(out, var::bullet_id)});
                 else
-                    Script(in, out, r, game::row::HitStaticEnemy, double(in->id), Get(out, var::bullet_hitpoints), 1,
-                           Get(out, var::bullet_dir) + 180, 0, Get(out, var::bullet_id));
+                    combat::HitStaticEnemy(in, out, r,
+                                           {.enemy = double(in->id),
+                                            .damage = Get(out, var::bullet_hitpoints),
+                                            .splat = 1,
+                                            .direction = Get(out, var::bullet_dir) + 180,
+                                            .alarm_on = 0,
+                                            .attacker = Get(out, var::bullet_id)});
             });
             Splash(self, other);
             Shake(2);
@@ -108,7 +126,8 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
         const double b = player_bullet::BossMet(self, other);
         if (Ne(b, kNoone)) {
             if (player_bullet::BossHurtable(b)) {
-                Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), shooter);
+                combat::HitBoss(self, other, r,
+                                {.boss = b, .damage = Get(self, var::bullet_hitpoints), .attacker = shooter});
                 Sound(self, other, Get(self, var::bullet_sound));
             } else {
                 // An unhurtable boss only takes the splash.

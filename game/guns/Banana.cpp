@@ -3,6 +3,7 @@
 // a struck enemy may throw out a heart for a hurt shooter.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
@@ -34,8 +35,7 @@ inline void ThrowHeart(CInstance* e, CInstance* banana) {
     const int32_t heart = int32_t(
         BuiltinReal(e, banana, builtin::instance_create_depth, Get(e, var::x), Get(e, var::y), 0, kHeart));
     const double turn = BuiltinReal(e, banana, builtin::irandom_range, -kHeartSpread, kHeartSpread);
-    SetOf(heart, var::dir,
-          script::ScriptReal(e, banana, game::row::ConvertDir360, Get(banana, var::bullet_dir) + turn));
+    SetOf(heart, var::dir, combat::ConvertDir360(e, banana, {.direction = Get(banana, var::bullet_dir) + turn}));
     SetOf(heart, var::dir2, BuiltinReal(e, banana, builtin::irandom, 360));
     SetOf(heart, var::spd, BuiltinReal(e, banana, builtin::random_range, kHeartSpeedFrom, kHeartSpeedTo));
 }

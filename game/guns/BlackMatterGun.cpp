@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -70,9 +72,16 @@ inline void PlayerTest(CInstance* self, CInstance* other, const Kind& k, bool& e
     const int32_t p = Real_ToInt32(met);
     HitSound(self, other, k);
     Value r;
-    Script(self, other, r, game::row::HitPlayer, double(p), Get(self, var::bullet_hitpoints),
-           Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), Get(self, *k.dir) + 180,
-           Get(self, var::bullet_id), -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = double(p),
+                       .damage = Get(self, var::bullet_hitpoints),
+                       .knock = Get(self, var::player_hit_knockoff),
+                       .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = Get(self, *k.dir) + 180,
+                       .cause = Get(self, var::bullet_id),
+                       .killed_by_name = -1,
+                       .killed_by_sprite = -1,
+                       .attacker = -1});
     Stop(self, other, k, ended);
 }
 
@@ -87,10 +96,18 @@ inline void EnemyTest(CInstance* self, CInstance* other, const Kind& k, bool sta
         const double hitpoints = Get(o, var::bullet_hitpoints), back = Get(o, *k.dir) + 180;
         const double shooter = Get(o, var::bullet_id), id = Get(s, var::id);
         if (statics)
-            Script(s, o, r, game::row::HitStaticEnemy, id, hitpoints, 1, back, 0, shooter);
+            combat::HitStaticEnemy(
+                s, o, r,
+                {.enemy = id, .damage = hitpoints, .splat = 1, .direction = back, .alarm_on = 0, .attacker = shooter});
         else
-            Script(s, o, r, game::row::HitEnemy, id, hitpoints, Get(o, var::player_hit_knockoff),
-                   Get(o, var::player_hit_knockoff_fade), back, 0, shooter);
+            combat::HitEnemy(s, o, r,
+                             {.enemy = id,
+                              .damage = hitpoints,
+                              .knock = Get(o, var::player_hit_knockoff),
+                              .fade = Get(o, var::player_hit_knockoff_fade),
+                              .direction = back,
+                              .alarm_on = 0,
+                              .attacker = shooter});
     });
     HitSound(self, other, k);
     Stop(self, other, k, ended);
@@ -103,7 +120,8 @@ inline void BossTest(CInstance* self, CInstance* other, const Kind& k, bool& end
     if (Eq(b, kNoone)) return;
     if (player_bullet::BossHurtable(b)) {
         Value r;
-        Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), Get(self, var::bullet_id));
+        combat::HitBoss(self, other, r,
+                        {.boss = b, .damage = Get(self, var::bullet_hitpoints), .attacker = Get(self, var::bullet_id)});
         HitSound(self, other, k);
     } else {
         WallSound(self, other, k);
@@ -240,7 +258,7 @@ ScriptValue* tsl_Script_BulletBlackMatterExplode(CInstance* self, CInstance* oth
     });
     frame.Line(5);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, bmg::kBlastSound, bmg::kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = bmg::kBlastSound, .priority = bmg::kSoundPriority, .pitch = -1});
     return result;
 }
 

@@ -2,6 +2,7 @@
 // aiming line with a slightly shortened range, drops a spark every 20 to 30
 // pixels of flight, and leaves an impact flash wherever it ends without
 // hurting an enemy, a static enemy or a boss.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -45,9 +46,16 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
                                             Get(self, var::dist_start_y), GetOf(p, var::x), GetOf(p, var::y));
             // The half turn is added in single precision, as the runtime does.
             const double dir = static_cast<double>(static_cast<float>(back) + 180.0f);
-            Script(self, other, r, game::row::HitPlayer, GetOf(p, var::id), Get(self, var::bullet_hitpoints),
-                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
-                   Get(self, var::bullet_id), -1, -1, -1);
+            combat::HitPlayer(self, other, r,
+                              {.target = GetOf(p, var::id),
+                               .damage = Get(self, var::bullet_hitpoints),
+                               .knock = Get(self, var::player_hit_knockoff),
+                               .fade = Get(self, var::player_hit_knockoff_fade),
+                               .direction = dir,
+                               .cause = Get(self, var::bullet_id),
+                               .killed_by_name = -1,
+                               .killed_by_sprite = -1,
+                               .attacker = -1});
             Impact(self, other, Get(self, var::depth));
             End(self, other);
             return true;
@@ -71,12 +79,22 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
                     const double back = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
                                                     Get(o, var::dist_start_x), Get(o, var::dist_start_y));
                     if (kind.object == kEnemy)
-                        Script(s, o, r, game::row::HitEnemy, Get(s, var::id), Get(o, var::bullet_hitpoints),
-                               Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), back, 0,
-                               Get(o, var::bullet_id));
+                        combat::HitEnemy(s, o, r,
+                                         {.enemy = Get(s, var::id),
+                                          .damage = Get(o, var::bullet_hitpoints),
+                                          .knock = Get(o, var::player_hit_knockoff),
+                                          .fade = Get(o, var::player_hit_knockoff_fade),
+                                          .direction = back,
+                                          .alarm_on = 0,
+                                          .attacker = Get(o, var::bullet_id)});
                     else
-                        Script(s, o, r, game::row::HitStaticEnemy, Get(s, var::id), Get(o, var::bullet_hitpoints), 1,
-                               back, 0, Get(o, var::bullet_id));
+                        combat::HitStaticEnemy(s, o, r,
+                                               {.enemy = Get(s, var::id),
+                                                .damage = Get(o, var::bullet_hitpoints),
+                                                .splat = 1,
+                                                .direction = back,
+                                                .alarm_on = 0,
+                                                .attacker = Get(o, var::bullet_id)});
                 });
                 End(self, other);
                 return true;
@@ -87,8 +105,9 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
         const double b = player_bullet::BossMet(self, other);
         if (Ne(b, kNoone)) {
             if (player_bullet::BossHurtable(b)) {
-                Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
-                       Get(self, var::bullet_id));
+                combat::HitBoss(
+                    self, other, r,
+                    {.boss = b, .damage = Get(self, var::bullet_hitpoints), .attacker = Get(self, var::bullet_id)});
                 player_bullet::Sound(self, other, Get(self, var::bullet_sound));
             } else {
                 Impact(self, other, Get(self, var::depth));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
 #include "game/guns/PlayerBullet.h"
@@ -50,7 +51,7 @@ inline void Spawned(CInstance* self, CInstance* other) {
 // A bullet's fixed bounce sound, once, pitch unchanged.
 inline void BounceSound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kBouncePriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kBouncePriority, .loop = 0, .pitch = -1});
 }
 
 // The leg flown since the last contact goes into dist_bounce, and the next
@@ -162,8 +163,11 @@ inline bool OffBlockCentre(CInstance* self, CInstance* other, double pitch) {
                                  NAN);
         CloseLeg(self, other);
         script::Value r;
-        script::Script(self, other, r, game::row::PlaySound, Get(self, var::bullet_environment_sound),
-                       player_bullet::kSoundPriority, 0, pitch);
+        settings::PlaySound(self, other, r,
+                            {.sound = Get(self, var::bullet_environment_sound),
+                             .priority = player_bullet::kSoundPriority,
+                             .loop = 0,
+                             .pitch = pitch});
     }
     Set(self, var::take_hit, 1);
     Set(self, var::image_angle, away + 180);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -213,12 +214,22 @@ inline void HitEnemyTarget(CInstance* s, CInstance* o, Kind kind, double dir) {
     using script::Get;
     script::Value r;
     if (kind == Kind::Static)
-        script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, dir, 0,
-                       Get(o, var::bullet_id));
+        combat::HitStaticEnemy(s, o, r,
+                               {.enemy = double(s->id),
+                                .damage = Get(o, var::bullet_hitpoints),
+                                .splat = 1,
+                                .direction = dir,
+                                .alarm_on = 0,
+                                .attacker = Get(o, var::bullet_id)});
     else
-        script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
-                       Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), dir, 0,
-                       Get(o, var::bullet_id));
+        combat::HitEnemy(s, o, r,
+                         {.enemy = double(s->id),
+                          .damage = Get(o, var::bullet_hitpoints),
+                          .knock = Get(o, var::player_hit_knockoff),
+                          .fade = Get(o, var::player_hit_knockoff_fade),
+                          .direction = dir,
+                          .alarm_on = 0,
+                          .attacker = Get(o, var::bullet_id)});
 }
 
 // An enemy or a static enemy, in a `with` on it: the hit sound as
@@ -261,8 +272,9 @@ template <typename Hear>
 inline void StrikeBossHeard(CInstance* self, CInstance* other, double boss, Hear&& hear) {
     using script::Get;
     script::Value r;
-    script::Script(self, other, r, game::row::HitBoss, boss, Get(self, game::var::bullet_hitpoints),
-                   Get(self, game::var::bullet_id));
+    combat::HitBoss(
+        self, other, r,
+        {.boss = boss, .damage = Get(self, game::var::bullet_hitpoints), .attacker = Get(self, game::var::bullet_id)});
     hear(self, other);
 }
 
@@ -292,9 +304,16 @@ inline void StrikePlayerHeard(CInstance* self, CInstance* other, double player, 
         dir = double(float(from) + 180.0f);
     }
     script::Value r;
-    script::Script(self, other, r, game::row::HitPlayer, script::GetOf(p, var::id), damage,
-                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
-                   Get(self, var::bullet_id), -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = script::GetOf(p, var::id),
+                       .damage = damage,
+                       .knock = Get(self, var::player_hit_knockoff),
+                       .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir,
+                       .cause = Get(self, var::bullet_id),
+                       .killed_by_name = -1,
+                       .killed_by_sprite = -1,
+                       .attacker = -1});
 }
 
 // The same with the sound played as it is.

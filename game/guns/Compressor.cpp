@@ -1,5 +1,6 @@
 // o_bullet_compressor: a piercing shot that flies through every target,
 // wall and prop, hurts each target once and lives one pass of its animation.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -52,9 +53,16 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
             if (!met || Eq(Get(self, var::id), Get(other, var::bullet_id))) return;
             if (!Gt(Get(self, var::player_lives), 0) || Ne(Get(self, var::invincible), 0) || !NotHurtYet(self, other))
                 return;
-            Script(self, other, r, game::row::HitPlayer, Get(self, var::id), Get(other, var::bullet_hitpoints),
-                   Get(other, var::player_hit_knockoff), Get(other, var::player_hit_knockoff_fade),
-                   Get(other, var::bullet_dir) + 180, Get(other, var::bullet_id), -1, -1, -1);
+            combat::HitPlayer(self, other, r,
+                              {.target = Get(self, var::id),
+                               .damage = Get(other, var::bullet_hitpoints),
+                               .knock = Get(other, var::player_hit_knockoff),
+                               .fade = Get(other, var::player_hit_knockoff_fade),
+                               .direction = Get(other, var::bullet_dir) + 180,
+                               .cause = Get(other, var::bullet_id),
+                               .killed_by_name = -1,
+                               .killed_by_sprite = -1,
+                               .attacker = -1});
             Hurt(self, other);
         });
     } else {
@@ -62,9 +70,14 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
         if (Truth(BuiltinReal(self, other, builtin::instance_exists, kEnemy))) {
             With(self, other, kEnemy, [&] {
                 if (!EnemyTouched(self, other)) return;
-                Script(self, other, r, game::row::HitEnemy, Get(self, var::id), Get(other, var::bullet_hitpoints),
-                       Get(other, var::player_hit_knockoff), Get(other, var::player_hit_knockoff_fade),
-                       Get(other, var::bullet_dir) + 180, 1, Get(other, var::bullet_id));
+                combat::HitEnemy(self, other, r,
+                                 {.enemy = Get(self, var::id),
+                                  .damage = Get(other, var::bullet_hitpoints),
+                                  .knock = Get(other, var::player_hit_knockoff),
+                                  .fade = Get(other, var::player_hit_knockoff_fade),
+                                  .direction = Get(other, var::bullet_dir) + 180,
+                                  .alarm_on = 1,
+                                  .attacker = Get(other, var::bullet_id)});
                 Hurt(self, other);
             });
         }
@@ -72,9 +85,13 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
         if (Truth(BuiltinReal(self, other, builtin::instance_exists, kEnemyStatic))) {
             With(self, other, kEnemyStatic, [&] {
                 if (!EnemyTouched(self, other)) return;
-                Script(self, other, r, game::row::HitStaticEnemy, Get(self, var::id),
-                       Get(other, var::bullet_hitpoints), 1, Get(other, var::bullet_dir) + 180, 1,
-                       Get(other, var::bullet_id));
+                combat::HitStaticEnemy(self, other, r,
+                                       {.enemy = Get(self, var::id),
+                                        .damage = Get(other, var::bullet_hitpoints),
+                                        .splat = 1,
+                                        .direction = Get(other, var::bullet_dir) + 180,
+                                        .alarm_on = 1,
+                                        .attacker = Get(other, var::bullet_id)});
                 Hurt(self, other);
             });
         }
@@ -86,8 +103,10 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
                 if (!met || !Gt(Get(self, var::boss_lives), 0) || Ne(Get(self, var::can_take_damage), 1) ||
                     !NotHurtYet(self, other))
                     return;
-                Script(self, other, r, game::row::HitBoss, Get(self, var::id), Get(other, var::bullet_hitpoints),
-                       Get(other, var::bullet_id));
+                combat::HitBoss(self, other, r,
+                                {.boss = Get(self, var::id),
+                                 .damage = Get(other, var::bullet_hitpoints),
+                                 .attacker = Get(other, var::bullet_id)});
                 Hurt(self, other);
             });
         }

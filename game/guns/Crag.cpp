@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletBounce.h"
@@ -46,8 +48,9 @@ inline void Shake(double amp) {
 // The rock's hit sound, each hit through a sound of its own.
 inline void HitSound(CInstance* self, CInstance* other, CInstance* rock) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, Get(rock, var::bullet_sound), player_bullet::kSoundPriority,
-                   -1);
+    settings::PlayNewSound(
+        self, other, r,
+        {.sound = Get(rock, var::bullet_sound), .priority = player_bullet::kSoundPriority, .pitch = -1});
 }
 
 inline bool Listed(CInstance* self, CInstance* other, CInstance* rock, double id) {
@@ -133,8 +136,8 @@ inline void Bosses(CInstance* self, CInstance* other) {
     }
     if (player_bullet::BossHurtable(b) && !Listed(self, other, self, GetOf(boss, var::id))) {
         script::Value r;
-        script::Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
-                       Get(self, var::bullet_id));
+        combat::HitBoss(self, other, r,
+                        {.boss = b, .damage = Get(self, var::bullet_hitpoints), .attacker = Get(self, var::bullet_id)});
         List(self, other, self, GetOf(boss, var::id));
         HitSound(self, other, self);
         Shake(kHitShake);
@@ -165,9 +168,16 @@ inline void Players(CInstance* self, CInstance* other) {
             !script::Eq(Get(s, var::invincible), 0) || Listed(s, o, o, p))
             return;
         script::Value r;
-        script::Script(s, o, r, game::row::HitPlayer, p, Get(o, var::bullet_hitpoints),
-                       Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade),
-                       Get(o, var::bullet_dir) + 180, Get(o, var::bullet_id), -1, -1, -1);
+        combat::HitPlayer(s, o, r,
+                          {.target = p,
+                           .damage = Get(o, var::bullet_hitpoints),
+                           .knock = Get(o, var::player_hit_knockoff),
+                           .fade = Get(o, var::player_hit_knockoff_fade),
+                           .direction = Get(o, var::bullet_dir) + 180,
+                           .cause = Get(o, var::bullet_id),
+                           .killed_by_name = -1,
+                           .killed_by_sprite = -1,
+                           .attacker = -1});
         HitSound(s, o, o);
         List(s, o, o, p);
     });

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -71,13 +72,31 @@ inline void HitDispatch(CInstance* self, CInstance* other, double target, double
     const double fade = Get(self, var::player_hit_knockoff_fade);
     const double shooter = Get(self, var::bullet_id);
     if (text && std::strcmp(text, "o_Player") == 0) {
-        Script(self, other, r, game::row::HitPlayer, target, damage, knockoff, fade, dir, shooter, -1, -1, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = target,
+                           .damage = damage,
+                           .knock = knockoff,
+                           .fade = fade,
+                           .direction = dir,
+                           .cause = shooter,
+                           .killed_by_name = -1,
+                           .killed_by_sprite = -1,
+                           .attacker = -1});
     } else if (text && std::strcmp(text, "o_Enemy") == 0) {
-        Script(self, other, r, game::row::HitEnemy, target, damage, knockoff, fade, dir, 0, shooter);
+        combat::HitEnemy(self, other, r,
+                         {.enemy = target,
+                          .damage = damage,
+                          .knock = knockoff,
+                          .fade = fade,
+                          .direction = dir,
+                          .alarm_on = 0,
+                          .attacker = shooter});
     } else if (text && std::strcmp(text, "o_EnemyStatic") == 0) {
-        Script(self, other, r, game::row::HitStaticEnemy, target, damage, 1, dir, 0, shooter);
+        combat::HitStaticEnemy(
+            self, other, r,
+            {.enemy = target, .damage = damage, .splat = 1, .direction = dir, .alarm_on = 0, .attacker = shooter});
     } else if (Eq(Of(target, var::can_take_damage), 1)) {
-        Script(self, other, r, game::row::HitBoss, target, damage, shooter);
+        combat::HitBoss(self, other, r, {.boss = target, .damage = damage, .attacker = shooter});
     }
 }
 

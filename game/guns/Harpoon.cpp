@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -53,9 +54,16 @@ inline void StrikePlayer(CInstance* self, CInstance* other, double player) {
     const int32_t p = int32_t(player);
     const double dir = FromLaunch(self, other, self, script::GetOf(p, var::x), script::GetOf(p, var::y));
     script::Value r;
-    script::Script(self, other, r, game::row::HitPlayer, script::GetOf(p, var::id), Get(self, var::bullet_hitpoints),
-                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
-                   Get(self, var::bullet_id), -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = script::GetOf(p, var::id),
+                       .damage = Get(self, var::bullet_hitpoints),
+                       .knock = Get(self, var::player_hit_knockoff),
+                       .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir,
+                       .cause = Get(self, var::bullet_id),
+                       .killed_by_name = -1,
+                       .killed_by_sprite = -1,
+                       .attacker = -1});
 }
 
 // Where it stops without hurting: its effect at the tip at `depth` (the wall

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
@@ -86,12 +87,22 @@ inline void StrikeAndFreeze(CInstance* self, CInstance* other, const Target& t) 
                                         Get(o, var::dist_start_x), Get(o, var::dist_start_y));
         script::Value r;
         if (t.kind == Kind::Static)
-            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, back, 0,
-                           Get(o, var::bullet_id));
+            combat::HitStaticEnemy(s, o, r,
+                                   {.enemy = double(s->id),
+                                    .damage = Get(o, var::bullet_hitpoints),
+                                    .splat = 1,
+                                    .direction = back,
+                                    .alarm_on = 0,
+                                    .attacker = Get(o, var::bullet_id)});
         else
-            script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
-                           Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), back, 0,
-                           Get(o, var::bullet_id));
+            combat::HitEnemy(s, o, r,
+                             {.enemy = double(s->id),
+                              .damage = Get(o, var::bullet_hitpoints),
+                              .knock = Get(o, var::player_hit_knockoff),
+                              .fade = Get(o, var::player_hit_knockoff_fade),
+                              .direction = back,
+                              .alarm_on = 0,
+                              .attacker = Get(o, var::bullet_id)});
     });
 }
 

@@ -5,6 +5,7 @@
 // freezes the enemies; the area only shows the burst and fades away.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -90,12 +91,22 @@ inline void Caught(CInstance* e, CInstance* shot, Kind kind) {
     const double dir = BuiltinReal(e, shot, builtin::point_direction, ex, ey, sx, sy);
     script::Value r;
     if (kind == Kind::Static)
-        script::Script(e, shot, r, game::row::HitStaticEnemy, double(e->id), Get(shot, var::bullet_hitpoints), 1, dir,
-                       1, Get(shot, var::bullet_id));
+        combat::HitStaticEnemy(e, shot, r,
+                               {.enemy = double(e->id),
+                                .damage = Get(shot, var::bullet_hitpoints),
+                                .splat = 1,
+                                .direction = dir,
+                                .alarm_on = 1,
+                                .attacker = Get(shot, var::bullet_id)});
     else
-        script::Script(e, shot, r, game::row::HitEnemy, double(e->id), Get(shot, var::bullet_hitpoints),
-                       Get(shot, var::player_hit_knockoff), Get(shot, var::player_hit_knockoff_fade), dir, 1,
-                       Get(shot, var::bullet_id));
+        combat::HitEnemy(e, shot, r,
+                         {.enemy = double(e->id),
+                          .damage = Get(shot, var::bullet_hitpoints),
+                          .knock = Get(shot, var::player_hit_knockoff),
+                          .fade = Get(shot, var::player_hit_knockoff_fade),
+                          .direction = dir,
+                          .alarm_on = 1,
+                          .attacker = Get(shot, var::bullet_id)});
 }
 
 // The burst at the block's place: smoke puffs thrown out around it, the ice
@@ -134,8 +145,9 @@ inline void Burst(CInstance* self, CInstance* other, script::Frame& frame) {
             BuiltinReal(s, o, builtin::collision_circle, x, y, Get(o, var::bullet_spread), double(s->id), 1, 0);
         if (Eq(met, kNoone) || !script::Gt(Get(s, var::boss_lives), 0) || !Eq(Get(s, var::can_take_damage), 1)) return;
         script::Value r;
-        script::Script(s, o, r, game::row::HitBoss, double(s->id), Get(o, var::bullet_hitpoints),
-                       Get(o, var::bullet_id));
+        combat::HitBoss(
+            s, o, r,
+            {.boss = double(s->id), .damage = Get(o, var::bullet_hitpoints), .attacker = Get(o, var::bullet_id)});
     });
     script::SetGlobal(var::ss_amp, 1);
     script::SetGlobal(var::ss_f, 0.1);

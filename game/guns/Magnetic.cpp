@@ -5,7 +5,9 @@
 // went out it bursts into pieces that drift, spin and shrink away.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
@@ -74,8 +76,9 @@ inline void Hurt(CInstance* self, CInstance* other, CInstance* bolt, double id) 
 
 inline void HitSound(CInstance* self, CInstance* other, CInstance* bolt) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, Get(bolt, var::bullet_sound),
-                   player_bullet::kSoundPriority, -1);
+    settings::PlayNewSound(
+        self, other, r,
+        {.sound = Get(bolt, var::bullet_sound), .priority = player_bullet::kSoundPriority, .pitch = -1});
 }
 
 // Every player the bolt touches but its shooter, in the ordinary state, not
@@ -92,9 +95,16 @@ inline void Players(CInstance* self, CInstance* other) {
             !script::Eq(Get(s, var::invincible), 0) || Listed(s, o, o, p))
             return;
         script::Value r;
-        script::Script(s, o, r, game::row::HitPlayer, Get(s, var::id), Get(o, var::bullet_hitpoints),
-                       Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade),
-                       Get(o, var::bullet_dir) + 180, Get(o, var::bullet_id), -1, -1, -1);
+        combat::HitPlayer(s, o, r,
+                          {.target = Get(s, var::id),
+                           .damage = Get(o, var::bullet_hitpoints),
+                           .knock = Get(o, var::player_hit_knockoff),
+                           .fade = Get(o, var::player_hit_knockoff_fade),
+                           .direction = Get(o, var::bullet_dir) + 180,
+                           .cause = Get(o, var::bullet_id),
+                           .killed_by_name = -1,
+                           .killed_by_sprite = -1,
+                           .attacker = -1});
         HitSound(s, o, o);
         BuiltinReal(s, o, builtin::ds_list_add, Get(o, var::targets), p);
     });
@@ -127,8 +137,8 @@ inline void Bosses(CInstance* self, CInstance* other) {
     if (!player_bullet::Meets(self, other, b)) return;
     if (player_bullet::BossHurtable(b) && !Listed(self, other, self, GetOf(int32_t(b), var::id))) {
         script::Value r;
-        script::Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
-                       Get(self, var::bullet_id));
+        combat::HitBoss(self, other, r,
+                        {.boss = b, .damage = Get(self, var::bullet_hitpoints), .attacker = Get(self, var::bullet_id)});
         BuiltinReal(self, other, builtin::ds_list_add, Get(self, var::targets), GetOf(int32_t(b), var::id));
         HitSound(self, other, self);
         script::SetGlobal(var::ss_amp, kShakeAmp);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFan.h"
@@ -43,7 +45,7 @@ inline void Aim(CInstance* self, CInstance* other) {
 inline void Impact(CInstance* self, CInstance* other) {
     const double sound = BuiltinReal(self, other, builtin::choose, kImpacts[0], kImpacts[1], kImpacts[2]);
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kImpactPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kImpactPriority, .loop = 0, .pitch = -1});
 }
 
 // An effect where the nail stands, at its depth; the wall's turned as it is.
@@ -67,8 +69,8 @@ inline void StrikeEnemy(CInstance* self, CInstance* other, const bullet_frame::T
 
 inline void StrikeBoss(CInstance* self, CInstance* other, double boss) {
     script::Value r;
-    script::Script(self, other, r, game::row::HitBoss, boss, Get(self, var::bullet_hitpoints),
-                   Get(self, var::bullet_id));
+    combat::HitBoss(self, other, r,
+                    {.boss = boss, .damage = Get(self, var::bullet_hitpoints), .attacker = Get(self, var::bullet_id)});
 }
 
 // A tournament player: the damage rounded up, from the start toward the
@@ -78,10 +80,16 @@ inline void StrikePlayer(CInstance* self, CInstance* other, double player) {
     const double from = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
                                     Get(self, var::dist_start_y), script::GetOf(p, var::x), script::GetOf(p, var::y));
     script::Value r;
-    script::Script(self, other, r, game::row::HitPlayer, script::GetOf(p, var::id),
-                   std::ceil(Get(self, var::bullet_hitpoints)), Get(self, var::player_hit_knockoff),
-                   Get(self, var::player_hit_knockoff_fade), double(float(from) + 180.0f), Get(self, var::bullet_id),
-                   -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = script::GetOf(p, var::id),
+                       .damage = std::ceil(Get(self, var::bullet_hitpoints)),
+                       .knock = Get(self, var::player_hit_knockoff),
+                       .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = double(float(from) + 180.0f),
+                       .cause = Get(self, var::bullet_id),
+                       .killed_by_name = -1,
+                       .killed_by_sprite = -1,
+                       .attacker = -1});
 }
 
 // One part's tests in the frame's order; true when the nail ends, `hurt`
@@ -159,7 +167,9 @@ ScriptValue* tsl_Script_BulletNailGun(CInstance* self, CInstance* other, ScriptV
         const double sound = Get(self, var::bullet_sound);
         if (!script::Truth(BuiltinReal(self, other, builtin::audio_is_playing, sound))) {
             script::Value r;
-            script::Script(self, other, r, game::row::PlaySound, sound, player_bullet::kSoundPriority, 0, kRandomPitch);
+            settings::PlaySound(
+                self, other, r,
+                {.sound = sound, .priority = player_bullet::kSoundPriority, .loop = 0, .pitch = kRandomPitch});
         }
     }
     return result;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
 #include "game/guns/PlayerBullet.h"
@@ -86,9 +87,16 @@ inline void HurtEveryTargetMarked(CInstance* self, CInstance* other, script::Fra
             [&](CInstance* p, CInstance* shot, double id) {
                 mark(p, shot, Kind::Player);
                 Value r;
-                script::Script(p, shot, r, game::row::HitPlayer, id, Get(shot, var::bullet_hitpoints),
-                               Get(shot, var::player_hit_knockoff), Get(shot, var::player_hit_knockoff_fade),
-                               knock(p, shot), Get(shot, var::bullet_id), -1, -1, -1);
+                combat::HitPlayer(p, shot, r,
+                                  {.target = id,
+                                   .damage = Get(shot, var::bullet_hitpoints),
+                                   .knock = Get(shot, var::player_hit_knockoff),
+                                   .fade = Get(shot, var::player_hit_knockoff_fade),
+                                   .direction = knock(p, shot),
+                                   .cause = Get(shot, var::bullet_id),
+                                   .killed_by_name = -1,
+                                   .killed_by_sprite = -1,
+                                   .attacker = -1});
             },
             hurt);
         return;
@@ -102,9 +110,14 @@ inline void HurtEveryTargetMarked(CInstance* self, CInstance* other, script::Fra
             [&](CInstance* e, CInstance* shot, double id) {
                 mark(e, shot, Kind::Enemy);
                 Value r;
-                script::Script(e, shot, r, game::row::HitEnemy, id, Get(shot, var::bullet_hitpoints),
-                               Get(shot, var::player_hit_knockoff), Get(shot, var::player_hit_knockoff_fade),
-                               knock(e, shot), 1, Get(shot, var::bullet_id));
+                combat::HitEnemy(e, shot, r,
+                                 {.enemy = id,
+                                  .damage = Get(shot, var::bullet_hitpoints),
+                                  .knock = Get(shot, var::player_hit_knockoff),
+                                  .fade = Get(shot, var::player_hit_knockoff_fade),
+                                  .direction = knock(e, shot),
+                                  .alarm_on = 1,
+                                  .attacker = Get(shot, var::bullet_id)});
             },
             hurt);
     if (exists(bullet_frame::object::kEnemyStatic))
@@ -113,8 +126,13 @@ inline void HurtEveryTargetMarked(CInstance* self, CInstance* other, script::Fra
             [&](CInstance* e, CInstance* shot, double id) {
                 mark(e, shot, Kind::Static);
                 Value r;
-                script::Script(e, shot, r, game::row::HitStaticEnemy, id, Get(shot, var::bullet_hitpoints), 1,
-                               knock(e, shot), 1, Get(shot, var::bullet_id));
+                combat::HitStaticEnemy(e, shot, r,
+                                       {.enemy = id,
+                                        .damage = Get(shot, var::bullet_hitpoints),
+                                        .splat = 1,
+                                        .direction = knock(e, shot),
+                                        .alarm_on = 1,
+                                        .attacker = Get(shot, var::bullet_id)});
             },
             hurt);
     if (exists(player_bullet::object::kBoss))
@@ -127,8 +145,9 @@ inline void HurtEveryTargetMarked(CInstance* self, CInstance* other, script::Fra
             [&](CInstance* b, CInstance* shot, double id) {
                 mark(b, shot, Kind::Boss);
                 Value r;
-                script::Script(b, shot, r, game::row::HitBoss, id, Get(shot, var::bullet_hitpoints),
-                               Get(shot, var::bullet_id));
+                combat::HitBoss(
+                    b, shot, r,
+                    {.boss = id, .damage = Get(shot, var::bullet_hitpoints), .attacker = Get(shot, var::bullet_id)});
             },
             hurt);
 }

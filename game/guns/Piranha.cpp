@@ -5,6 +5,7 @@
 // its shadow.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -119,8 +120,8 @@ inline void Bosses(CInstance* self, CInstance* other) {
     if (!player_bullet::Meets(self, other, b)) return;
     if (cooled && player_bullet::BossHurtable(b)) {
         script::Value r;
-        script::Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
-                       Get(self, var::bullet_id));
+        combat::HitBoss(self, other, r,
+                        {.boss = b, .damage = Get(self, var::bullet_hitpoints), .attacker = Get(self, var::bullet_id)});
         Remember(self, other, self, b, known);
         player_bullet::Sound(self, other, Get(self, var::bullet_sound));
         return;

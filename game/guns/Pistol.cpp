@@ -5,6 +5,8 @@
 // holds ends it, with a wall or ground mark where it met nothing to hurt.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFan.h"
 #include "game/guns/PlayerBullet.h"
@@ -52,7 +54,7 @@ inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame, bo
 inline void Sound(CInstance* self, CInstance* other, CInstance* bullet, const VariableRefEntry& which) {
     Value sound, r;
     script::Read(bullet, which.slot, *sound);
-    script::Script(self, other, r, game::row::PlaySound, sound, 12, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 12, .loop = 0, .pitch = -1});
 }
 
 // A mark where the bullet stands, its animation at `speed`.
@@ -73,9 +75,16 @@ inline bool HitPlayers(CInstance* self, CInstance* other, script::Frame& frame) 
     // The runtime adds the half turn in single precision.
     const double dir = double(float(back) + 180.0f);
     Value r;
-    script::Script(self, other, r, game::row::HitPlayer, GetOf(pi, var::id), Get(self, var::bullet_hitpoints),
-                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
-                   Get(self, var::bullet_id), -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = GetOf(pi, var::id),
+                       .damage = Get(self, var::bullet_hitpoints),
+                       .knock = Get(self, var::player_hit_knockoff),
+                       .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir,
+                       .cause = Get(self, var::bullet_id),
+                       .killed_by_name = -1,
+                       .killed_by_sprite = -1,
+                       .attacker = -1});
     return true;
 }
 
@@ -91,9 +100,14 @@ inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) 
             const double back = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
                                             Get(o, var::dist_start_x), Get(o, var::dist_start_y));
             Value r;
-            script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
-                           Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), back, 0,
-                           Get(o, var::bullet_id));
+            combat::HitEnemy(s, o, r,
+                             {.enemy = double(s->id),
+                              .damage = Get(o, var::bullet_hitpoints),
+                              .knock = Get(o, var::player_hit_knockoff),
+                              .fade = Get(o, var::player_hit_knockoff_fade),
+                              .direction = back,
+                              .alarm_on = 0,
+                              .attacker = Get(o, var::bullet_id)});
         });
         return true;
     }
@@ -107,8 +121,13 @@ inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) 
             const double back = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
                                             Get(o, var::dist_start_x), Get(o, var::dist_start_y));
             Value r;
-            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, back, 0,
-                           Get(o, var::bullet_id));
+            combat::HitStaticEnemy(s, o, r,
+                                   {.enemy = double(s->id),
+                                    .damage = Get(o, var::bullet_hitpoints),
+                                    .splat = 1,
+                                    .direction = back,
+                                    .alarm_on = 0,
+                                    .attacker = Get(o, var::bullet_id)});
         });
         return true;
     }
@@ -122,8 +141,8 @@ inline bool HitBosses(CInstance* self, CInstance* other, script::Frame& frame) {
     if (script::Eq(b, kNoone)) return false;
     if (player_bullet::BossHurtable(b)) {
         Value r;
-        script::Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
-                       Get(self, var::bullet_id));
+        combat::HitBoss(self, other, r,
+                        {.boss = b, .damage = Get(self, var::bullet_hitpoints), .attacker = Get(self, var::bullet_id)});
         Sound(self, other, self, var::bullet_sound);
     } else {
         Mark(self, other, kWallMark, kWallMarkDepth, 0.5);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace player_bullet {
@@ -69,7 +70,7 @@ inline void StartHere(CInstance* self) {
 // unchanged.
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
 }
 
 // A move of `length` along `dir`.

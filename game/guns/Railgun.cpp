@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/CombatCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -147,15 +148,35 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
         const char* text = name->Kind() == kKindString ? name->GetStringText() : "";
         Value r;
         if (std::strcmp(text, "o_Player") == 0) {
-            Script(self, other, r, game::row::HitPlayer, target, hitpoints, Get(self, var::player_hit_knockoff),
-                   Get(self, var::player_hit_knockoff_fade), back, shooter, -1, -1, -1);
+            combat::HitPlayer(self, other, r,
+                              {.target = target,
+                               .damage = hitpoints,
+                               .knock = Get(self, var::player_hit_knockoff),
+                               .fade = Get(self, var::player_hit_knockoff_fade),
+                               .direction = back,
+                               .cause = shooter,
+                               .killed_by_name = -1,
+                               .killed_by_sprite = -1,
+                               .attacker = -1});
         } else if (std::strcmp(text, "o_Enemy") == 0) {
-            Script(self, other, r, game::row::HitEnemy, target, hitpoints, Get(self, var::player_hit_knockoff),
-                   Get(self, var::player_hit_knockoff_fade), back, 0, shooter);
+            combat::HitEnemy(self, other, r,
+                             {.enemy = target,
+                              .damage = hitpoints,
+                              .knock = Get(self, var::player_hit_knockoff),
+                              .fade = Get(self, var::player_hit_knockoff_fade),
+                              .direction = back,
+                              .alarm_on = 0,
+                              .attacker = shooter});
         } else if (std::strcmp(text, "o_EnemyStatic") == 0) {
-            Script(self, other, r, game::row::HitStaticEnemy, target, hitpoints, 1, back, 0, shooter);
+            combat::HitStaticEnemy(self, other, r,
+                                   {.enemy = target,
+                                    .damage = hitpoints,
+                                    .splat = 1,
+                                    .direction = back,
+                                    .alarm_on = 0,
+                                    .attacker = shooter});
         } else if (Eq(GetOf(int32_t(target), var::can_take_damage), 1)) {
-            Script(self, other, r, game::row::HitBoss, target, hitpoints, shooter);
+            combat::HitBoss(self, other, r, {.boss = target, .damage = hitpoints, .attacker = shooter});
         }
     }
     Trail(self, other, startX, startY, Get(self, var::distance));

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -54,7 +56,7 @@ inline void Shake(double amplitude, double fade) {
 // The hit sound: a fresh sound instance for every hit.
 inline void HitSound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 using player_bullet::Sound;
@@ -124,9 +126,16 @@ inline void PlayerTest(CInstance* self, CInstance* other) {
         if (!Eq(Get(s, var::state), kMoveState) || !Eq(Get(s, var::invincible), 0)) return;
         if (InTargets(s, o, Get(o, var::targets), id)) return;
         Value r;
-        Script(s, o, r, game::row::HitPlayer, id, Get(o, var::bullet_hitpoints), Get(o, var::player_hit_knockoff),
-               Get(o, var::player_hit_knockoff_fade), Get(o, var::bullet_dir) + 180, Get(o, var::bullet_id), -1, -1,
-               -1);
+        combat::HitPlayer(s, o, r,
+                          {.target = id,
+                           .damage = Get(o, var::bullet_hitpoints),
+                           .knock = Get(o, var::player_hit_knockoff),
+                           .fade = Get(o, var::player_hit_knockoff_fade),
+                           .direction = Get(o, var::bullet_dir) + 180,
+                           .cause = Get(o, var::bullet_id),
+                           .killed_by_name = -1,
+                           .killed_by_sprite = -1,
+                           .attacker = -1});
         HitSound(s, o, Get(o, var::bullet_sound));
         Call(s, o, builtin::ds_list_add, Get(o, var::targets), id);
     });
@@ -161,11 +170,22 @@ inline void EnemyTest(CInstance* self, CInstance* other, bool isStatic) {
         Value r;
         HitSound(s, o, Get(o, var::bullet_sound));
         if (isStatic)
-            Script(s, o, r, game::row::HitStaticEnemy, id, Get(o, var::bullet_hitpoints), 1,
-                   Get(o, var::bullet_dir) + 180, 0, Get(o, var::bullet_id));
+            combat::HitStaticEnemy(s, o, r,
+                                   {.enemy = id,
+                                    .damage = Get(o, var::bullet_hitpoints),
+                                    .splat = 1,
+                                    .direction = Get(o, var::bullet_dir) + 180,
+                                    .alarm_on = 0,
+                                    .attacker = Get(o, var::bullet_id)});
         else
-            Script(s, o, r, game::row::HitEnemy, id, Get(o, var::bullet_hitpoints), Get(o, var::player_hit_knockoff),
-                   Get(o, var::player_hit_knockoff_fade), Get(o, var::bullet_dir) + 180, 0, Get(o, var::bullet_id));
+            combat::HitEnemy(s, o, r,
+                             {.enemy = id,
+                              .damage = Get(o, var::bullet_hitpoints),
+                              .knock = Get(o, var::player_hit_knockoff),
+                              .fade = Get(o, var::player_hit_knockoff_fade),
+                              .direction = Get(o, var::bullet_dir) + 180,
+                              .alarm_on = 0,
+                              .attacker = Get(o, var::bullet_id)});
         Call(s, o, builtin::ds_list_add, Get(o, var::targets), id);
         Shake(2, 0.2);
     });
@@ -183,7 +203,8 @@ inline void BossTest(CInstance* self, CInstance* other) {
     if (Gt(GetOf(bi, var::boss_lives), 0) && Eq(GetOf(bi, var::can_take_damage), 1) &&
         !InTargets(self, other, Get(self, var::targets), b)) {
         Value r;
-        Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), Get(self, var::bullet_id));
+        combat::HitBoss(self, other, r,
+                        {.boss = b, .damage = Get(self, var::bullet_hitpoints), .attacker = Get(self, var::bullet_id)});
         Call(self, other, builtin::ds_list_add, Get(self, var::targets), b);
         HitSound(self, other, Get(self, var::bullet_sound));
         Shake(2, 0.2);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/guns/PlainShot.h"
 
@@ -66,7 +67,7 @@ inline void SpinUpWhenClear(CInstance* self, CInstance* other) {
     Set(self, var::bullet_speed, kSpinSpeed);
     Set(self, var::delta_image_speed, kSpinImageSpeed);
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, kSpinSound, kSpinPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kSpinSound, .priority = kSpinPriority, .loop = 0, .pitch = -1});
 }
 
 }  // namespace spool

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/guns/BulletBounce.h"
@@ -288,9 +289,16 @@ inline void Targets(CInstance* self, CInstance* other, script::Frame& frame, Ste
         if (script::Eq(p, kNoone)) return;
         player_bullet::Sound(self, other, kHitSound);
         script::Value r;
-        script::Script(self, other, r, game::row::HitPlayer, script::GetOf(int32_t(p), var::id),
-                       std::ceil(Get(self, var::bullet_hitpoints)), Get(self, var::player_hit_knockoff),
-                       Get(self, var::player_hit_knockoff_fade), Back(self), Get(self, var::bullet_id), -1, -1, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = script::GetOf(int32_t(p), var::id),
+                           .damage = std::ceil(Get(self, var::bullet_hitpoints)),
+                           .knock = Get(self, var::player_hit_knockoff),
+                           .fade = Get(self, var::player_hit_knockoff_fade),
+                           .direction = Back(self),
+                           .cause = Get(self, var::bullet_id),
+                           .killed_by_name = -1,
+                           .killed_by_sprite = -1,
+                           .attacker = -1});
         HitEffect(self, other);
         Halt(self, l);
         return;

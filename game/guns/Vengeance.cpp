@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -96,8 +97,16 @@ inline bool ReturningHit(CInstance* self, CInstance* other) {
     const double damage = std::max(1.0, std::floor(Get(self, var::bullet_hitpoints)));
     const double dir = BuiltinReal(self, other, builtin::point_direction, GetOf(p, var::x), GetOf(p, var::y),
                                    Get(self, var::dist_start_x), Get(self, var::dist_start_y));
-    script::Script(self, other, r, game::row::HitPlayer, GetOf(p, var::id), damage, Get(self, var::player_hit_knockoff),
-                   Get(self, var::player_hit_knockoff_fade), dir, Get(self, var::bullet_id), name, sprite, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = GetOf(p, var::id),
+                       .damage = damage,
+                       .knock = Get(self, var::player_hit_knockoff),
+                       .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir,
+                       .cause = Get(self, var::bullet_id),
+                       .killed_by_name = name,
+                       .killed_by_sprite = sprite,
+                       .attacker = -1});
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
@@ -108,7 +109,7 @@ void Header(CInstance* self, CInstance* other, const Page& page, int32_t player,
     const double textX = page.x + kTextStep * j;
     const double kind = Le(GetOf(player, var::player_lives), 0) ? kDead : kIdle;
     Value sprite;
-    Script(self, other, sprite, game::row::ReturnIngameCharSprite, GetOf(player, var::skin), kind);
+    combat::ReturnIngameCharSprite(self, other, sprite, {.hero = GetOf(player, var::skin), .kind = kind});
     Call(self, other, builtin::draw_sprite, sprite, 0, textX + 20, page.y + Get(self, var::inventory_char_y));
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_medium));
     Call(self, other, builtin::draw_set_halign, kLeft);

@@ -1,5 +1,6 @@
 // The standing in-game sprite of a player slot's hero, for the result
 // screens: the slot's player's skin through the hero sprite table.
+#include "game/CombatCalls.h"
 #include "game/hud/SlotPlayer.h"
 
 ScriptValue* tsl_Script_UISkin(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
@@ -13,7 +14,7 @@ ScriptValue* tsl_Script_UISkin(CInstance* self, CInstance* other, ScriptValue* r
     frame.Line(3);
     Value skin, sprite;
     ReadOf(int32_t(id), game::var::skin.slot, *skin);
-    Script(self, other, sprite, game::row::ReturnIngameCharSprite, skin, 0.0);
+    combat::ReturnIngameCharSprite(self, other, sprite, {.hero = skin, .kind = 0.0});
     result->Free();
     result->InitUnset();
     result->CopyFrom(*sprite);

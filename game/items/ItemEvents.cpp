@@ -1,5 +1,6 @@
 // The event rows of the pickup and its shadow: each event runs its one
 // script.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_item_Create_0(CInstance* self, CInstance* other) {
@@ -29,5 +30,5 @@ void tsl_Object_o_item_Alarm_2(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_item_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }

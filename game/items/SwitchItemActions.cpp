@@ -4,6 +4,7 @@
 // one came from the world), and the entry counted in the collection log.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/HeldGun.h"
@@ -61,7 +62,7 @@ inline void DropAbility(items::ActionCall& call, CInstance* p, double previous) 
     SetOf(d, var::spd, 2);
     const double r = BuiltinReal(call.self, call.other, builtin::irandom, 360);
     SetOf(d, var::dir, r);
-    SetOf(d, var::dir2, ScriptReal(call.self, call.other, game::row::ConvertDir360, r + 180));
+    SetOf(d, var::dir2, combat::ConvertDir360(call.self, call.other, {.direction = r + 180}));
 }
 
 // A case that gave no ability record (an id between the ranges, or noone

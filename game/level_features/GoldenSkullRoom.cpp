@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -89,7 +90,8 @@ ScriptValue* tsl_Script_GoldenSkullWall(CInstance* self, CInstance* other, Scrip
     if (Eq(GetGlobal(var::level_start), 1) && Eq(Get(self, var::delta_image_speed), 0)) {
         Set(self, var::delta_image_speed, kSinkSpeed);
         if (Eq(Get(self, var::play_gates_down), 0)) {
-            Script(self, other, r, game::row::PlaySound, kGatesDownSound, kGatesDownPriority, 0, -1);
+            settings::PlaySound(self, other, r,
+                                {.sound = kGatesDownSound, .priority = kGatesDownPriority, .loop = 0, .pitch = -1});
             Set(self, var::play_gates_down, 1);
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -151,7 +152,7 @@ ScriptValue* tsl_Script_HatchAlarm0(CInstance* self, CInstance* other, ScriptVal
     frame.Line(1);
     Set(self, var::delta_image_speed, kAnimationSpeed);
     frame.Line(2);
-    Script(self, other, r, game::row::PlaySound, kOpenSound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kOpenSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(3);
     for (int32_t i = 0; i < 2; ++i) {
         for (int32_t k = 0; k < 4; ++k) {
@@ -252,7 +253,7 @@ ScriptValue* tsl_Script_HatchAlarm1(CInstance* self, CInstance* other, ScriptVal
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, kAnimationSpeed);
     frame.Line(2);
-    Script(self, other, r, game::row::PlaySound, kCloseSound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kCloseSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(3);
     const double glow = Glow(self);
     if (Occupied(glow)) {

@@ -3,6 +3,7 @@
 // a step that holds in a pause and turns the piece by the frame time.
 #pragma once
 
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -58,7 +59,7 @@ inline void BreakSound(CInstance* self, CInstance* other, double state, const do
                              ? sounds[0]
                              : BuiltinReal(self, other, game::builtin::choose, sounds[0], sounds[1], sounds[2]);
     Value r;
-    Script(self, other, r, game::row::PlaySound, sound, 11.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 11.0, .loop = 0.0, .pitch = -1.0});
     SetGlobal(game::var::destruct_limit, GetGlobal(game::var::destruct_limit) + 10);
 }
 

@@ -1,6 +1,7 @@
 // The tealt: a small critter that stands, now and then scurries a short way,
 // trots after a living player who comes close for as long as it sees them,
 // and once led to the first hole settles there and throws out one item.
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
@@ -198,7 +199,17 @@ ScriptValue* tsl_Script_TealtAlarm0(CInstance* self, CInstance* other, ScriptVal
     Value r;
     frame.Line(1);
     const double dir = effect_common::IrandomRange(self, other, kThrowMinDir, kThrowMaxDir);
-    Script(self, other, r, game::row::DropLoot, 0, 0, 0, kItemChance, 0, 0, dir, kThrowSpeed,
-           Get(self, var::x) + kThrowOffsetX, Get(self, var::y), -1);
+    combat::DropLoot(self, other, r,
+                     {.coin = 0,
+                      .key = 0,
+                      .heart = 0,
+                      .item = kItemChance,
+                      .artefact = 0,
+                      .ability = 0,
+                      .direction = dir,
+                      .speed = kThrowSpeed,
+                      .x = Get(self, var::x) + kThrowOffsetX,
+                      .y = Get(self, var::y),
+                      .player = -1});
     return result;
 }

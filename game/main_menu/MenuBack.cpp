@@ -2,6 +2,7 @@
 // seed editor, and otherwise carries the sign to the page that opened this
 // one, with the cursor on the entry that leads back here.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
 
@@ -76,7 +77,7 @@ bool Pressed(CInstance* self) {
 
 void Sound(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, kBackSound, 10.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = kBackSound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
 }
 
 }  // namespace menu_back

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace menu_confirm {
@@ -35,7 +36,7 @@ inline double Cursor() {
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, row::PlaySound, sound, 10.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
 }
 
 inline void PageChange(CInstance* self, CInstance* other, double page, double cursor) {

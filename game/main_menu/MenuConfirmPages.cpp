@@ -1,6 +1,7 @@
 // Confirm on the main, options, credits, video and audio, controls and game settings pages.
 #include <cmath>
 
+#include "game/SettingsCalls.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuConfirmForms.h"
 
@@ -58,7 +59,7 @@ void OpenResetSave(CInstance* self, CInstance* other) {
 // the page rewritten to show it, and the option sound, also at a bound.
 void Applied(CInstance* self, CInstance* other, double option) {
     script::Value r;
-    if (option >= 0) script::Script(self, other, r, row::SwitchOptionsVars, option);
+    if (option >= 0) settings::SwitchOptionsVars(self, other, r, {.option = option});
     Refresh(self, other);
     Sound(self, other, kOptionSound);
 }
@@ -204,7 +205,7 @@ void ConfirmGameSettingsPage(CInstance* self, CInstance* other, StateLocals&) {
         // The new language's texts and the custom characters' default texts
         // come first, so the page is rewritten in it.
         Value r;
-        Script(self, other, r, row::SwitchOptionsVars, 9.0);
+        settings::SwitchOptionsVars(self, other, r, {.option = 9.0});
         Script(self, other, r, row::ReloadCustomDes);
         Applied(self, other, -1);
         return;

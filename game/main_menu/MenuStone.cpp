@@ -2,6 +2,7 @@
 // swaps page and cursor at the bottom and raises it with the new texts, with
 // dust below it and a light shake; the menu stays locked while it moves.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -125,7 +126,7 @@ ScriptValue* tsl_Script_MenuStoneMovement(CInstance* self, CInstance* other, Scr
     if (Eq(Get(self, var::stone_move_up), 0)) {
         Value r;
         if (Eq(Get(self, var::play_stone_up_sound), 0)) {
-            Script(self, other, r, game::row::PlayNewSound, kSinkSound, 10.0, -1.0);
+            settings::PlayNewSound(self, other, r, {.sound = kSinkSound, .priority = 10.0, .pitch = -1.0});
             Set(self, var::play_stone_up_sound, 1);
         }
         if (Gt(GetGlobal(var::stone_down), kBottom - Get(self, var::stone_speed) * d)) {
@@ -142,7 +143,7 @@ ScriptValue* tsl_Script_MenuStoneMovement(CInstance* self, CInstance* other, Scr
         if (Eq(Get(self, var::play_stone_down_sound), 0)) {
             // The first, slow rise of the game grinds; a page change's rise has its own sound.
             const double sound = Eq(Get(self, var::stone_speed), kPageChangeSpeed) ? kRiseSound : kSlowRiseSound;
-            Script(self, other, r, game::row::PlaySound, sound, 10.0, 0.0, -1.0);
+            settings::PlaySound(self, other, r, {.sound = sound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
             Set(self, var::play_stone_down_sound, 1);
         }
         frame.Line(11);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -123,7 +124,7 @@ ScriptValue* tsl_Script_ArtefactRedWire(CInstance* self, CInstance* other, Scrip
         int32_t(BuiltinReal(self, other, builtin::instance_create_depth, hx + 8, hy + 8, -1, kWormhole));
     SetOf(hole, var::delta_image_speed, 0.3);
     frame.Line(11);
-    Script(self, other, r, game::row::PlayNewSound, kPullSound, kPullSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kPullSound, .priority = kPullSoundPriority, .pitch = -1});
     frame.Line(12);
     for (double i = 0; Lt(i, GetGlobal(var::players)); ++i)
         Script(self, other, r, game::row::SendToItemsEffect, i, kWireSprite, 0, Seconds(kNoticeSeconds), 0);

@@ -1,6 +1,7 @@
 // The event rows of the coin, the heart (and its small hearts), the key, the
 // gift chest, the golden skull and the spear, with their shadows, circle,
 // flames and pickup flash: each event runs its one script.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_coin_Create_0(CInstance* self, CInstance* other) {
@@ -25,7 +26,7 @@ void tsl_Object_o_coin_Alarm_1(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_coin_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_hearth_Create_0(CInstance* self, CInstance* other) {
@@ -50,7 +51,7 @@ void tsl_Object_o_hearth_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_hearth_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_hearth_part_Create_0(CInstance* self, CInstance* other) {
@@ -85,7 +86,7 @@ void tsl_Object_o_key_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_key_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_gift_chest_Create_0(CInstance* self, CInstance* other) {
@@ -110,7 +111,7 @@ void tsl_Object_o_gift_chest_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_gift_chest_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_goldenskull_Create_0(CInstance* self, CInstance* other) {
@@ -130,7 +131,7 @@ void tsl_Object_o_goldenskull_Alarm_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_goldenskull_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_goldenskull_fire_Create_0(CInstance* self, CInstance* other) {
@@ -170,5 +171,5 @@ void tsl_Object_o_spear_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_spear_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }

@@ -5,7 +5,9 @@
 // that passes hearts on to a partner).
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player/PlayerParts.h"
 #include "game/player/PlayerPickups.h"
@@ -107,8 +109,9 @@ void WeaponChest(CInstance* self, CInstance* other) {
 
 void HeartSound(CInstance* self, CInstance* other) {
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, Choose(self, other, kHeartSoundA, kHeartSoundB), kHeartPriority,
-           -1);
+    settings::PlayNewSound(
+        self, other, r,
+        {.sound = Choose(self, other, kHeartSoundA, kHeartSoundB), .priority = kHeartPriority, .pitch = -1});
 }
 
 void DropHearts(CInstance* self, CInstance* other) {
@@ -158,7 +161,16 @@ void TakeHeart(CInstance* self, CInstance* other, CInstance* heart) {
     if (!Eq(Get(self, var::player_coop), -1) && Eq(Entry(self, var::artefact_grappling_hook), 1) && partner &&
         Gt(Get(partner, var::player_lives), 0)) {
         const double dir = BuiltinReal(self, other, builtin::irandom, 360);
-        Script(self, other, r, game::row::HitPlayer, Get(self, var::player_coop), 1, 0, 0.1, dir, -1, -1, -1, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = Get(self, var::player_coop),
+                           .damage = 1,
+                           .knock = 0,
+                           .fade = 0.1,
+                           .direction = dir,
+                           .cause = -1,
+                           .killed_by_name = -1,
+                           .killed_by_sprite = -1,
+                           .attacker = -1});
         Notice(self, other, kHookSprite);
     }
     HeartSound(self, other);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/CombatCalls.h"
 #include "game/player/PlayerParts.h"
 
 namespace player {
@@ -204,7 +205,7 @@ void CreateSkin(CInstance* self, CInstance* other, CreateLocals&) {
     Script(self, other, r, game::row::SwitchSkins, 1);
     const double skin = Get(self, var::skin);
     for (int32_t kind = 0; kind < 7; ++kind) {
-        Script(self, other, r, game::row::ReturnCharSound, skin, kind);
+        combat::ReturnCharSound(self, other, r, {.hero = skin, .kind = kind});
         if (r->Kind() == kKindUnset) r.SetReal(0);
         Write(self, kSounds[kind]->slot, r.Get());
     }

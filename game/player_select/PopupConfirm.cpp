@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/player_select/PopupParts.h"
 
 namespace popup_confirm {
@@ -36,7 +37,7 @@ constexpr int32_t kBindingRowCount = int32_t(sizeof kBindingRows / sizeof kBindi
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, row::PlaySound, sound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 void Close(CInstance* self, CInstance* other) {

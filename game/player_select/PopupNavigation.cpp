@@ -2,6 +2,7 @@
 // the log's grid, pages and categories, the boards' kinds, the paging of long
 // log texts in the languages whose lines do not wrap, and the log's page keys.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/LogPaging.h"
 #include "game/common/MenuScene.h"
 #include "game/player_select/PopupParts.h"
@@ -25,7 +26,7 @@ constexpr double kSwitchSound = game::sound::snd_180;
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, row::PlaySound, sound, 10.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
 }
 
 // Whether one of the controller's three axes or a figure's axis points the

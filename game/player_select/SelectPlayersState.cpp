@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -51,7 +52,7 @@ double Div(double d, double by) { return static_cast<double>(Whole(d) / static_c
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, row::PlaySound, sound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 void BlinkJoinPrompt(CInstance* self, double dt) {

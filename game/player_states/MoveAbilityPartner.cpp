@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -51,7 +52,7 @@ double Make(CInstance* self, CInstance* other, double x, double y, double depth,
 void Sound(CInstance* self, CInstance* other, int32_t line, double sound) {
     MoveLine(line);
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kAbilityPriority, kOwnPitch);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kAbilityPriority, .pitch = kOwnPitch});
 }
 
 // The partner who can take a life: alive and below its maximum. A partner

@@ -3,6 +3,7 @@
 // door (the door's own step takes the player in) or spends a key on the
 // lock, which the broken lock may eat instead.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -48,7 +49,7 @@ void Notice(CInstance* self, CInstance* other, double picture) {
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 // The picture over the door that shows what the key did.

@@ -1,6 +1,8 @@
 // The move state's taking of a floor item: its action, the gun view, the
 // artefact records and rewards, the sound, and the item gone.
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/Achievement.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -108,10 +110,18 @@ void FortuneCookie(CInstance* self, CInstance* other, CInstance* item, int32_t p
     const double cookies = GetGlobal(var::inv_fortune_cookie, pn);
     MoveLine(1753);
     const double dir = BuiltinReal(self, other, builtin::irandom, 359);
-    const double loot =
-        ScriptReal(self, other, game::row::DropLoot, kCookieCoins * cookies, kCookieKeys * cookies,
-                   kCookieHearts * cookies, 0, 0, 0, dir, kCookieSpeed, Get(item, var::x), Get(item, var::y),
-                   static_cast<double>(self->id));
+    const double loot = combat::DropLoot(self, other,
+                                         {.coin = kCookieCoins * cookies,
+                                          .key = kCookieKeys * cookies,
+                                          .heart = kCookieHearts * cookies,
+                                          .item = 0,
+                                          .artefact = 0,
+                                          .ability = 0,
+                                          .direction = dir,
+                                          .speed = kCookieSpeed,
+                                          .x = Get(item, var::x),
+                                          .y = Get(item, var::y),
+                                          .player = static_cast<double>(self->id)});
     MoveLine(1754);
     if (!Gt(loot, 0)) return;
     MoveLine(1755);
@@ -170,7 +180,7 @@ void TakeSound(CInstance* self, CInstance* other, double number) {
     else if (Lt(number, kFirstAbility))
         sound = kGunSound;
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 }  // namespace

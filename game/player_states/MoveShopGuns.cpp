@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -125,7 +126,7 @@ void EagleReacts(CInstance* self, CInstance* other, double anim, bool sale, int3
     }
     MoveLine(soundLine + 5);
     const double sound = sale ? BuiltinReal(self, other, builtin::choose, 42, 43, 44) : kTheftAlarm;
-    Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 // What the step on a tile knows of it.

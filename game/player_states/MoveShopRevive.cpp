@@ -1,6 +1,7 @@
 // The move state's revive offer at the shop's ice block, and the crack that
 // brings the frozen partner back.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
@@ -84,7 +85,7 @@ void HidePrompt(int32_t takeButton) {
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 void StartCracking(CInstance* self, CInstance* other) {

@@ -2,6 +2,7 @@
 // run, then the running level or the open pause popup, chosen by `paused`
 // after the popup closing had its say. Nothing is kept between steps but
 // the game's variables.
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 
@@ -53,7 +54,7 @@ ScriptValue* tsl_Script_GameState(CInstance* self, CInstance* other, ScriptValue
         PauseEntryDescription(self, other, locals);
         PauseRestCheck(self, other, locals);
     }
-    Script(self, other, r, game::row::InputUsage);
+    settings::InputUsage(self, other, r);
     Set(self, var::ui_hints, 160);
     return result;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
@@ -197,7 +198,7 @@ void ReturnToMainMenu(CInstance* self, CInstance* other, LoadingLocals&) {
     ResetWeightBars(self, other);
     ResetRun(self);
     Value r;
-    Script(self, other, r, game::row::ResetInventory);
+    combat::ResetInventory(self, other, r);
     Script(self, other, r, game::row::ItemsAvailable);
     const double ambient = GetGlobal(var::level_ambient);
     if (Truth(BuiltinReal(self, other, builtin::audio_is_playing, ambient)))

@@ -5,6 +5,7 @@
 // Both then form the barbed wire's factor for the level creation.
 #include <string>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/RunTexts.h"
 #include "game/run/LoadingPass.h"
@@ -36,7 +37,7 @@ void ClearList(CInstance* self, CInstance* other, const VariableRefEntry& v, int
 void FillPools(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
-    Script(self, other, r, row::ResetInventory);
+    combat::ResetInventory(self, other, r);
     Script(self, other, r, row::ItemsAvailable);
     ClearList(self, other, var::artefacts_singles_droped);
     for (int32_t k = 0; k < 4; ++k) ClearList(self, other, var::artefacts_singles_collected, k);

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/GameText.h"
@@ -298,7 +299,8 @@ ScriptValue* tsl_Script_GamePauseInitiate(CInstance* self, CInstance* other, Scr
     }
     SetGlobal(var::popup_h_index, 0);
     frame.Line(4);
-    Script(self, other, r, game::row::PlaySound, kPauseSound, kPauseSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r,
+                        {.sound = kPauseSound, .priority = kPauseSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(5);
     Set(self, var::play_unpause_sound, 0);
     frame.Line(6);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/PlayerSlots.h"
 
@@ -60,7 +61,7 @@ inline void CloseGate(CInstance* self, CInstance* other, double seconds) {
 
 inline void PlayMoveSound(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, kMoveSound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kMoveSound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 inline void RebuildPopup(CInstance* self, CInstance* other) {

@@ -2,6 +2,7 @@
 // unassigned pad that is touched takes the first free player slot (in the
 // menu scene, when all are taken, the next slot in turn), and a pad that
 // goes away frees its slot and, in the menu scene, its joined menu slot.
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -110,17 +111,17 @@ ScriptValue* tsl_Script_GamepadControllerDestroy(CInstance* self, CInstance* oth
 void tsl_Object_o_GamepadController_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::GamepadControllerCreate);
+    settings::GamepadControllerCreate(self, other, r);
 }
 
 void tsl_Object_o_GamepadController_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::GamepadController);
+    settings::GamepadController(self, other, r);
 }
 
 void tsl_Object_o_GamepadController_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::GamepadControllerDestroy);
+    settings::GamepadControllerDestroy(self, other, r);
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
@@ -80,8 +82,11 @@ inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
     SetGlobal(var::ss_amp, 2);
     SetGlobal(var::ss_f, 0.2);
     frame.Line(14);
-    Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 55, 56), kSoundPriority,
-           0, -1);
+    settings::PlaySound(self, other, r,
+                        {.sound = BuiltinReal(self, other, builtin::choose, 55, 56),
+                         .priority = kSoundPriority,
+                         .loop = 0,
+                         .pitch = -1});
 }
 
 }  // namespace shop_gift
@@ -172,8 +177,18 @@ ScriptValue* tsl_Script_ShopGiftDestroy(CInstance* self, CInstance* other, Scrip
         const double lx = Get(self, var::x) + effect_common::IrandomRange(self, other, -1, 1);
         const double ly = Get(self, var::y) + effect_common::IrandomRange(self, other, -1, 1);
         Value r;
-        Script(self, other, r, game::row::DropLoot, 0, reward.keys, reward.hearts, reward.items, 0, 0, anyDirection,
-               kThrowSpeed, lx, ly, Get(self, var::gift_pl));
+        combat::DropLoot(self, other, r,
+                         {.coin = 0,
+                          .key = reward.keys,
+                          .heart = reward.hearts,
+                          .item = reward.items,
+                          .artefact = 0,
+                          .ability = 0,
+                          .direction = anyDirection,
+                          .speed = kThrowSpeed,
+                          .x = lx,
+                          .y = ly,
+                          .player = Get(self, var::gift_pl)});
     }
     frame.Line(6);
     if (Eq(GetGlobal(var::tutorial), 1)) SetGlobal(var::all_doors_open, 1);

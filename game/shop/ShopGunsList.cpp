@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -118,7 +119,7 @@ ScriptValue* tsl_Script_ShopGunsList(CInstance* self, CInstance* other, ScriptVa
     ReadGlobal(var::lan_map.slot, *texts);
     const std::string key = "weapon_name_" + std::to_string(row->name);
     Builtin(self, other, text, game::builtin::ds_map_find_value, texts, key.c_str());
-    Script(self, other, stats, game::row::GenerateWeaponDes, row->name);
+    combat::GenerateWeaponDes(self, other, stats, {.weapon = row->name});
     // Joined with the script language's +, as the game's other texts are.
     ScriptValue_AddAssign(*text, *separator);
     ScriptValue_AddAssign(*text, *stats);
