@@ -4,7 +4,9 @@
 // its place, idles, jumps once when ready and trails the enigma's fire.
 #include <cstdint>
 
+#include "game/AimingCalls.h"
 #include "game/CombatCalls.h"
+#include "game/ControllerCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
@@ -59,13 +61,13 @@ void Vibrate(CInstance* self, CInstance* other, double seconds) {
 bool MayJoin(CInstance* self, CInstance* other) {
     const double tournament = GetGlobal(var::t_on);
     if (Eq(tournament, 1)) return true;
-    return Eq(tournament, 0) && Lt(ScriptReal(self, other, game::row::CheckStoryPlayerCount), 2);
+    return Eq(tournament, 0) && Lt(aiming::CheckStoryPlayerCount(self, other), 2);
 }
 
 void Join(CInstance* self, CInstance* other) {
     Set(self, var::active, 1);
     Set(self, var::visible, 1);
-    Set(self, var::skin, ScriptReal(self, other, game::row::SetSkin));
+    Set(self, var::skin, aiming::SetSkin(self, other));
     Smoke(self, other, Get(self, var::player_number), Get(self, var::locked));
     Sound(self, other, kSoundJoin);
 }
@@ -295,7 +297,7 @@ ScriptValue* tsl_Script_PlayerMenu(CInstance* self, CInstance* other, ScriptValu
     Value r;
     frame.Line(1);
     const double d = Dtr();
-    Script(self, other, r, game::row::InputMenu);
+    controller::InputMenu(self, other, r);
     frame.Line(2);
     if (here::Selecting(self, other) && Eq(GetGlobal(var::menu_lock), 0)) {
         frame.Line(3);

@@ -3,6 +3,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace boss_rewards {
@@ -27,7 +28,7 @@ void RubyBonus(CInstance* self, CInstance* other, CInstance* p) {
     const double max = Get(p, var::player_lives_max) + rubies;
     Set(p, var::player_lives_max, Lt(max, kLivesCap) ? max : kLivesCap);
     Value r;
-    if (Ge(Get(p, var::player_lives_max), kBerserkLives)) Script(self, other, r, game::row::AchievementSetBerserk);
+    if (Ge(Get(p, var::player_lives_max), kBerserkLives)) online::AchievementSetBerserk(self, other, r);
     Script(self, other, r, game::row::SendToItemsEffect, Get(p, var::story_id), kRubyIcon, 0,
            Seconds(kIconSeconds), 0);
 }
@@ -63,7 +64,7 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double s
     if (unhurt) {
         const double held = GetGlobal(var::inv_bucket);
         buckets = 1 + held * 0.5;
-        Script(self, other, r, game::row::AchievementSetAce);
+        online::AchievementSetAce(self, other, r);
         if (Gt(held, 0))
             for (int32_t j = 0; Lt(j, GetGlobal(var::players)); ++j)
                 Script(self, other, r, game::row::SendToItemsEffect, j, kBucketIcon, 0, Seconds(kIconSeconds), 0);

@@ -1,5 +1,6 @@
 // A lump of the dried-out lake boss's mud: it hops away from the pool as
 // bounce debris and is gone when it comes to rest.
+#include "game/EffectsCalls.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
 ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -35,6 +36,6 @@ ScriptValue* tsl_Script_DriedOutLakeBossPart(CInstance* self, CInstance* other, 
     Frame frame(__func__);
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/BossRewards.h"
@@ -138,7 +139,7 @@ void FinalDefeat(CInstance* self, CInstance* other) {
         const double p = BuiltinReal(self, other, builtin::instance_find, kPlayer, i);
         if (Eq(GetOf(int32_t(p), var::no_damage_with_boss), 0)) flawless = false;
     }
-    if (flawless) ScriptReal(self, other, game::row::AchievementSetAce);
+    if (flawless) online::AchievementSetAce(self, other);
 }
 
 void HitReaction(CInstance* self, CInstance* other, script::Frame& frame) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
@@ -82,7 +83,7 @@ inline void ShardStep(CInstance* self, CInstance* other, script::Frame& frame) {
     if (HeldByPause(self, other, frame)) return;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     frame.Line(4);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
 }

@@ -1,5 +1,6 @@
 // What the burst swamp boss leaves: goo drops that hop once and leave a spot
 // and maybe a piece of the boss where they end, and the spots on the floor.
+#include "game/EffectsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
@@ -60,7 +61,7 @@ ScriptValue* tsl_Script_SwampBossDrop(CInstance* self, CInstance* other, ScriptV
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }
 

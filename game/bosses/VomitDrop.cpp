@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/bosses/RiftBossShots.h"
 
 namespace vomit_drop {
@@ -170,7 +171,7 @@ ScriptValue* tsl_Script_VomitDropPart(CInstance* self, CInstance* other, ScriptV
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     frame.Line(2);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }
 

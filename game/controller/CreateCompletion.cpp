@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/SettingsCalls.h"
+#include "game/UnlocksCalls.h"
 #include "game/common/ServerSettings.h"
 #include "game/controller/ControllerCreateLate.h"
 
@@ -69,7 +70,7 @@ void CompleteCreation(CInstance* self, CInstance* other, script::Frame& frame, d
     for (double option = 0; Le(option, 9); option += 1) settings::SwitchOptionsVars(self, other, r, {.option = option});
 
     frame.Line(4);
-    Script(self, other, r, row::UnlockItems);
+    unlocks::UnlockItems(self, other, r);
 
     frame.Line(5);
     settings::KeyBinding(self, other, r);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
@@ -96,7 +97,7 @@ void Lost(script::Frame& frame, CInstance* self, CInstance* other, int32_t pad) 
     if (Eq(Get(self, var::state), kGameState) && PlayersPad(self, pad) && Eq(GetGlobal(var::can_pause), 1) &&
         Eq(GetGlobal(var::paused), 0)) {
         Value r;
-        Script(self, other, r, game::row::GamePauseInitiate);
+        run::GamePauseInitiate(self, other, r);
     }
     frame.Line(5);
     PadSound(self, other, kDisconnectSound);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/CollectionLogCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/controller/SaveFileKeys.h"
@@ -98,7 +99,7 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     }
 
     frame.Line(9);
-    script::Script(self, other, r, game::row::SaveCollectibles);
+    collection_log::SaveCollectibles(self, other, r);
 
     // 10: the engine writes the whole text here, replacing the old file at once.
     frame.Line(10);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/EnemyKindsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EnemyRewards.h"
@@ -194,7 +195,7 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     const double shadow = Create(self, other, x, y, 0, kEnemyShadow);
     Set(self, var::enemy_shadow, shadow);
     frame.Line(7);
-    Script(self, other, r, game::row::SwitchEnemy);
+    enemy_kinds::SwitchEnemy(self, other, r);
     frame.Line(8);
     Set(self, var::sprite_index, Get(self, var::idle));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/EnemyKindsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/EngineParts.h"
@@ -125,7 +126,7 @@ ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, Scr
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, kLevelGenerator)))
         Set(self, var::enemy_type, GetOf(kLevelGenerator, var::enemy_type));
     frame.Line(6);
-    Script(self, other, r, game::row::SwitchEnemyStatic);
+    enemy_kinds::SwitchEnemyStatic(self, other, r);
     frame.Line(7);
     Set(self, var::sprite_index, Get(self, var::idle));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));

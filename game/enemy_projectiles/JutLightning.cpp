@@ -4,6 +4,7 @@
 // size while it holds one of the few places the crackles share.
 #include <cstdint>
 
+#include "game/EnemyProjectilesCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
@@ -233,17 +234,17 @@ ScriptValue* tsl_Script_JutLightningDraw(CInstance* self, CInstance* other, Scri
 void tsl_Object_o_jut_lightning_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::JutLightningCreate);
+    enemy_projectiles::JutLightningCreate(self, other);
 }
 
 void tsl_Object_o_jut_lightning_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::JutLightning);
+    enemy_projectiles::JutLightning(self, other);
 }
 
 void tsl_Object_o_jut_lightning_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::JutLightningDraw);
+    enemy_projectiles::JutLightningDraw(self, other);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EnemyProjectilesCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -278,29 +279,29 @@ ScriptValue* tsl_Script_PinSpikeDestroy(CInstance* self, CInstance* other, Scrip
 void tsl_Object_o_pin_spike_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpikeCreate);
+    enemy_projectiles::PinSpikeCreate(self, other);
 }
 
 void tsl_Object_o_pin_spike_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpike);
+    enemy_projectiles::PinSpike(self, other);
 }
 
 void tsl_Object_o_pin_spike_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpikeDestroy);
+    enemy_projectiles::PinSpikeDestroy(self, other);
 }
 
 void tsl_Object_o_pin_spike_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpikeAlarm0);
+    enemy_projectiles::PinSpikeAlarm0(self, other);
 }
 
 void tsl_Object_o_pin_spike_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpikeEnd);
+    enemy_projectiles::PinSpikeEnd(self, other);
 }

@@ -1,5 +1,6 @@
 // A piece of the ground thrown up by the stack attack's hit: it hops twice,
 // shrinks and is gone, by the shared hop of the debris.
+#include "game/EffectsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
@@ -51,6 +52,6 @@ ScriptValue* tsl_Script_StackGroundPart(CInstance* self, CInstance* other, Scrip
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }

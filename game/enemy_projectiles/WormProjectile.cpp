@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/CommonCalls.h"
+#include "game/EnemyProjectilesCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
@@ -293,7 +295,7 @@ ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, Script
         // It has no delta alarms or animation of its own, so the saved
         // values have nothing to restore.
         Value r;
-        Script(self, other, r, game::row::PauseGame);
+        common::PauseGame(self, other, r);
         return result;
     }
     frame.Line(3);
@@ -343,12 +345,12 @@ ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, Script
 
 void tsl_Object_o_worm_projectile_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectileCreate);
+    enemy_projectiles::WormProjectileCreate(self, other);
 }
 
 void tsl_Object_o_worm_projectile_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectile);
+    enemy_projectiles::WormProjectile(self, other);
 }
 
 void tsl_Object_o_worm_projectile_shadow_Draw_0(CInstance* self, CInstance* other) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EnvironmentsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
@@ -274,7 +275,7 @@ ScriptValue* tsl_Script_GraveyardGhost(CInstance* self, CInstance* other, Script
     if (Eq(Get(self, var::target_selected), 0)) {
         if (Eq(Get(self, var::start_search), 1)) {
             Value r;
-            Script(self, other, r, game::row::GhostSearchForTarget);
+            environments::GhostSearchForTarget(self, other, r);
             Set(self, var::start_search, 0);
             Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, QfSpeed() * 0.5), 0);
         }

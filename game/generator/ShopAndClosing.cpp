@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/GeneratorCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -119,7 +121,7 @@ void FurnishShop(CInstance* self, CInstance* other) {
     }
     for (const Placed& p : kFurniture) Create(self, other, p.x, p.y, p.depth, p.object);
 
-    Script(self, other, r, game::row::GunsVarList);
+    weapons::GunsVarList(self, other, r);
     const double pick = Irand(self, other, 5);
     for (int32_t slot = 0; slot < 3; ++slot) {
         SetGlobal(var::shop_select_gun, ScriptReal(self, other, game::row::ShopAssignGun, slot, pick));
@@ -224,7 +226,7 @@ void CloseGeneration(CInstance* self, CInstance* other, GenLocals& locals) {
     if (Eq(location, kSingleLayout) || Eq(location, kBossLevel))
         Script(self, other, r, game::row::AdditionalObjectsForMaps, Get(self, var::map_number));
 
-    Script(self, other, r, game::row::SpawnEntities);
+    generator::SpawnEntities(self, other, r);
 
     if (!Eq(location, kShop)) {
         AddAmbience(self, other);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/GunsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -282,21 +283,21 @@ ScriptValue* tsl_Script_AcidGunPartAlarm0(CInstance* self, CInstance* other, Scr
 
 void tsl_Object_o_bullet_acid_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletAcidGunCreate);
+    guns::BulletAcidGunCreate(self, other);
 }
 void tsl_Object_o_bullet_acid_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletAcidGun);
+    guns::BulletAcidGun(self, other);
 }
 void tsl_Object_o_acid_gun_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AcidGunPartCreate);
+    guns::AcidGunPartCreate(self, other);
 }
 void tsl_Object_o_acid_gun_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AcidGunPart);
+    guns::AcidGunPart(self, other);
 }
 void tsl_Object_o_acid_gun_part_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AcidGunPartAlarm0);
+    guns::AcidGunPartAlarm0(self, other);
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/GunsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -221,7 +223,7 @@ ScriptValue* tsl_Script_BulletBlackMatterGun(CInstance* self, CInstance* other, 
                                         Get(self, var::dist_start_y), Get(self, var::x), Get(self, var::y));
         if (Lt(gone, Get(self, var::bullet_distance))) return false;
         Value r;
-        Script(self, other, r, game::row::BulletBlackMatterExplode);
+        guns::BulletBlackMatterExplode(self, other, r);
         Builtin(self, other, r, game::builtin::instance_destroy);
         return true;
     });
@@ -367,33 +369,33 @@ ScriptValue* tsl_Script_BulletBlackMatterExplode2(CInstance* self, CInstance* ot
 // The objects' events: each runs its one script.
 void tsl_Object_o_bullet_black_matter_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletBlackMatterGunCreate);
+    guns::BulletBlackMatterGunCreate(self, other);
 }
 void tsl_Object_o_bullet_black_matter_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletBlackMatterGun);
+    guns::BulletBlackMatterGun(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet_explosion_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BlackMatterGunBulletExplosionCreate);
+    guns::BlackMatterGunBulletExplosionCreate(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet_explosion_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BlackMatterGunBulletExplosion);
+    guns::BlackMatterGunBulletExplosion(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet_explosion_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet2_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::Bullet2BlackMatterGunCreate);
+    guns::Bullet2BlackMatterGunCreate(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet2_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::Bullet2BlackMatterGun);
+    guns::Bullet2BlackMatterGun(self, other);
 }
 void tsl_Object_o_black_matter_gun_bullet2_explosion_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }

@@ -1,6 +1,8 @@
 // o_bullet_compressor: a piercing shot that flies through every target,
 // wall and prop, hurts each target once and lives one pass of its animation.
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
+#include "game/GunsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -181,20 +183,20 @@ ScriptValue* tsl_Script_BulletCompressorDestroy(CInstance* self, CInstance* othe
 
 void tsl_Object_o_bullet_compressor_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletCompressorCreate);
+    guns::BulletCompressorCreate(self, other);
 }
 
 void tsl_Object_o_bullet_compressor_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletCompressor);
+    guns::BulletCompressor(self, other);
 }
 
 void tsl_Object_o_bullet_compressor_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_bullet_compressor_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletCompressorDestroy);
+    guns::BulletCompressorDestroy(self, other);
 }

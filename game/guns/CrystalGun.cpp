@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/CombatCalls.h"
+#include "game/GunsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -436,32 +437,32 @@ ScriptValue* tsl_Script_BulletCrystalDestroy(CInstance* self, CInstance* other, 
 void tsl_Object_o_bullet_crystal_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletCrystalCreate);
+    guns::BulletCrystalCreate(self, other, r);
 }
 void tsl_Object_o_bullet_crystal_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletCrystal);
+    guns::BulletCrystal(self, other, r);
 }
 void tsl_Object_o_bullet_crystal_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletCrystalAlarm0);
+    guns::BulletCrystalAlarm0(self, other, r);
 }
 void tsl_Object_o_bullet_crystal_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletCrystalAlarm1);
+    guns::BulletCrystalAlarm1(self, other, r);
 }
 void tsl_Object_o_bullet_crystal_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletCrystalDestroy);
+    guns::BulletCrystalDestroy(self, other, r);
 }
 void tsl_Object_o_bullet_crystal_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletCrystalDraw);
+    guns::BulletCrystalDraw(self, other, r);
 }
 
 // The crystal beam as drawn: every leg a wide line in the beam's colour with a
@@ -659,30 +660,30 @@ ScriptValue* tsl_Script_CrystalEndSpark(CInstance* self, CInstance* other, Scrip
 
 void tsl_Object_o_blue_spark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BlueSparkCreate);
+    guns::BlueSparkCreate(self, other);
 }
 
 void tsl_Object_o_blue_spark_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BlueSpark);
+    guns::BlueSpark(self, other);
 }
 
 void tsl_Object_o_blue_explosion_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BlueExplosionCreate);
+    guns::BlueExplosionCreate(self, other);
 }
 
 void tsl_Object_o_blue_explosion_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BlueExplosion);
+    guns::BlueExplosion(self, other);
 }
 
 void tsl_Object_o_crystal_end_spark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::CrystalEndSparkCreate);
+    guns::CrystalEndSparkCreate(self, other);
 }
 
 void tsl_Object_o_crystal_end_spark_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::CrystalEndSpark);
+    guns::CrystalEndSpark(self, other);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
+#include "game/GunsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFan.h"
@@ -290,40 +292,40 @@ void tsl_Object_o_bullet_pistol_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletPistolCreate);
+    guns::BulletPistolCreate(self, other, r);
 }
 
 void tsl_Object_o_bullet_pistol_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletPistol);
+    guns::BulletPistol(self, other, r);
 }
 
 void tsl_Object_o_bullet_pistol_ground_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other, r);
 }
 
 void tsl_Object_o_bullet_pistol_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other, r);
 }
 
 void tsl_Object_o_bullet_pistol_spec2_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletPistolSpec2Create);
+    guns::BulletPistolSpec2Create(self, other, r);
 }
 
 void tsl_Object_o_bullet_pistol_spec2_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::BulletPistolSpec2);
+    guns::BulletPistolSpec2(self, other, r);
 }

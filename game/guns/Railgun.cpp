@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
+#include "game/GunsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -303,21 +305,21 @@ ScriptValue* tsl_Script_RailgunDestroy(CInstance* self, CInstance* other, Script
 
 void tsl_Object_o_railgun_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RailgunCreate);
+    guns::RailgunCreate(self, other);
 }
 void tsl_Object_o_railgun_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RailgunDestroy);
+    guns::RailgunDestroy(self, other);
 }
 void tsl_Object_o_railgun_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::Railgun);
+    guns::Railgun(self, other);
 }
 void tsl_Object_o_railgun_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RailgunDraw);
+    guns::RailgunDraw(self, other);
 }
 void tsl_Object_o_railgun_explosion_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }

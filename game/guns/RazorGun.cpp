@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/GunsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -406,42 +408,42 @@ ScriptValue* tsl_Script_RazorGunSparkAlarm0(CInstance* self, CInstance* other, S
 
 void tsl_Object_o_bullet_razor_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletRazorGunCreate);
+    guns::BulletRazorGunCreate(self, other);
 }
 
 void tsl_Object_o_bullet_razor_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletRazorGun);
+    guns::BulletRazorGun(self, other);
 }
 
 void tsl_Object_o_bullet_razor_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BulletRazorGunDestroy);
+    guns::BulletRazorGunDestroy(self, other);
 }
 
 void tsl_Object_o_razor_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RazorGunHitWallCreate);
+    guns::RazorGunHitWallCreate(self, other);
 }
 
 // The flash's Step is the shared pause step of the pausable effects.
 
 void tsl_Object_o_razor_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_razor_gun_spark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RazorGunSparkCreate);
+    guns::RazorGunSparkCreate(self, other);
 }
 
 void tsl_Object_o_razor_gun_spark_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RazorGunSpark);
+    guns::RazorGunSpark(self, other);
 }
 
 void tsl_Object_o_razor_gun_spark_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RazorGunSparkAlarm0);
+    guns::RazorGunSparkAlarm0(self, other);
 }

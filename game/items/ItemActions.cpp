@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/OnlineCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemCaseSupport.h"
@@ -42,7 +43,7 @@ inline void RaiseMost(CInstance* p, double n) { script::Set(p, var::player_lives
 
 inline void BerserkCheck(const Taker& t, CInstance* p) {
     script::Value r;
-    if (script::Ge(Most(p), kBerserkAt)) script::Script(t.self, t.other, r, game::row::AchievementSetBerserk);
+    if (script::Ge(Most(p), kBerserkAt)) online::AchievementSetBerserk(t.self, t.other, r);
 }
 
 inline void CappedHeal(CInstance* p, double n) {

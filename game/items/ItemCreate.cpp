@@ -4,6 +4,8 @@
 // when it was made inside a wall.
 #include <string>
 
+#include "game/ItemsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/Pickup.h"
 
 namespace items_item_create {
@@ -92,7 +94,7 @@ ScriptValue* tsl_Script_ItemCreate(CInstance* self, CInstance* other, ScriptValu
         Count(var::artefact_seed_num);
     } else if (Eq(kind, kGun)) {
         Set(self, var::item_number, GetGlobal(var::item_is_gun));
-        Script(self, other, r, game::row::GunsVarList);
+        weapons::GunsVarList(self, other, r);
         Set(self, var::item_single, 0);
     } else if (Eq(kind, kAbility)) {
         Seed(self, other, kAbilityStream, var::ability_seed_num);
@@ -117,8 +119,8 @@ ScriptValue* tsl_Script_ItemCreate(CInstance* self, CInstance* other, ScriptValu
     }
 
     frame.Line(3);
-    Script(self, other, r, game::row::SwitchItem);
-    Script(self, other, r, game::row::GetItemText);
+    items::SwitchItem(self, other, r);
+    items::GetItemText(self, other, r);
     const double number = Get(self, var::item_number);
     frame.Line(4);
     if (Lt(number, kFirstArtefact)) Set(self, var::item_weight, 0);

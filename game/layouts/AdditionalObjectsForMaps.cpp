@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/LayoutsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -371,7 +372,7 @@ void PlaceForMap(const Maker& m, double map) {
         if (!Eq(map, s.map)) continue;
         // The item's Create makes itself the pickup of this gun.
         SetGlobal(var::item_is, 2);
-        SetGlobal(var::item_is_gun, ScriptReal(m.self, m.other, game::row::ChooseSecretLevelGun));
+        SetGlobal(var::item_is_gun, layouts::ChooseSecretLevelGun(m.self, m.other));
         m.Create(s.x, s.y, 0, kItem);
         SetGlobal(var::item_is_gun, -1);
         return;

@@ -3,6 +3,7 @@
 // area's boss level, the shop, a secret level, the next area or the next
 // loop. The run state's loading carries the change out.
 #include "game/GameMediaRefs.h"
+#include "game/LevelFeaturesCalls.h"
 #include "game/level_features/DoorParts.h"
 #include "game/level_features/DoorRecords.h"
 
@@ -67,7 +68,7 @@ void DrawBossLevel(CInstance* self, CInstance* other, script::Frame& frame) {
 void ShopDoorReturned(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
     frame.Line(40);
-    const double s = ScriptReal(self, other, game::row::CheckForShopDoor);
+    const double s = level_features::CheckForShopDoor(self, other);
     if (Eq(s, 1) && Gt(GetGlobal(var::workshop_doors), 0)) AddGlobal(var::workshop_doors, -1);
     AddGlobal(var::rng_artefacts, 1);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/LevelFeaturesCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -62,11 +63,11 @@ void tsl_Object_o_free_enemies_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::FreeEnemiesCreate);
+    level_features::FreeEnemiesCreate(self, other, r);
 }
 void tsl_Object_o_free_enemies_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::FreeEnemiesAlarm0);
+    level_features::FreeEnemiesAlarm0(self, other, r);
 }

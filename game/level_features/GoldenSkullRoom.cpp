@@ -3,7 +3,9 @@
 // once the level's start countdown has run out.
 #include <cstdint>
 
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/LevelFeaturesCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -102,23 +104,23 @@ void tsl_Object_o_goldenskull_center_Create_0(CInstance* self, CInstance* other)
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::GoldenSkullCenterCreate);
+    level_features::GoldenSkullCenterCreate(self, other, r);
 }
 void tsl_Object_o_goldenskull_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::GoldenSkullWallCreate);
+    level_features::GoldenSkullWallCreate(self, other, r);
 }
 void tsl_Object_o_goldenskull_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::GoldenSkullWall);
+    level_features::GoldenSkullWall(self, other, r);
 }
 void tsl_Object_o_goldenskull_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other, r);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/LevelFeaturesCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -283,41 +284,41 @@ void tsl_Object_o_hatch_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchCreate);
+    level_features::HatchCreate(self, other, r);
 }
 void tsl_Object_o_hatch_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchStep);
+    level_features::HatchStep(self, other, r);
 }
 void tsl_Object_o_hatch_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchAlarm0);
+    level_features::HatchAlarm0(self, other, r);
 }
 void tsl_Object_o_hatch_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchAlarm1);
+    level_features::HatchAlarm1(self, other, r);
 }
 void tsl_Object_o_hatch_Alarm_2(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchAlarm2);
+    level_features::HatchAlarm2(self, other, r);
 }
 void tsl_Object_o_hatch_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchEnd);
+    level_features::HatchEnd(self, other, r);
 }
 void tsl_Object_o_hatch_light_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchLightDraw);
+    level_features::HatchLightDraw(self, other, r);
 }

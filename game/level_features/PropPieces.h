@@ -3,6 +3,7 @@
 // a step that holds in a pause and turns the piece by the frame time.
 #pragma once
 
+#include "game/EffectsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
@@ -32,7 +33,7 @@ inline void Step(CInstance* self, CInstance* other, script::Frame& frame) {
     if (HeldByPause(self, other, frame)) return;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
 }
 

@@ -1,6 +1,7 @@
 // The back input and the page return: back closes an open popup, then the
 // seed editor, and otherwise carries the sign to the page that opened this
 // one, with the cursor on the entry that leads back here.
+#include "game/ControllerCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/MenuScene.h"
@@ -120,7 +121,7 @@ void BackInput(CInstance* self, CInstance* other, StateLocals& s) {
         Value entry, r;
         Read(self, to.openerEntry->slot, *entry);
         Script(self, other, r, game::row::MenuStoneContentSwitch, to.opener, entry);
-        if (to.save) Script(self, other, r, game::row::SaveNow);
+        if (to.save) controller::SaveNow(self, other, r);
         return;
     }
 }

@@ -1,6 +1,9 @@
 // Confirm on the main, options, credits, video and audio, controls and game settings pages.
 #include <cmath>
 
+#include "game/CollectionLogCalls.h"
+#include "game/ControllerCalls.h"
+#include "game/ModsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuConfirmForms.h"
@@ -46,7 +49,7 @@ void OpenCollectionLog(CInstance* self, CInstance* other) {
     Write(self, var::collectible_state.slot, *state);
     OpenPopupTexts(self, other);
     Value r;
-    Script(self, other, r, row::GetLogStats);
+    collection_log::GetLogStats(self, other, r);
 }
 
 void OpenResetSave(CInstance* self, CInstance* other) {
@@ -127,7 +130,7 @@ void ConfirmOptionsPage(CInstance* self, CInstance* other, StateLocals&) {
     } else if (OnEntry(self, var::menu_options_back, at)) {
         PageChange(self, other, 0, 3);
         Value r;
-        Script(self, other, r, row::SaveNow);
+        controller::SaveNow(self, other, r);
     }
 }
 
@@ -206,7 +209,7 @@ void ConfirmGameSettingsPage(CInstance* self, CInstance* other, StateLocals&) {
         // come first, so the page is rewritten in it.
         Value r;
         settings::SwitchOptionsVars(self, other, r, {.option = 9.0});
-        Script(self, other, r, row::ReloadCustomDes);
+        mods::ReloadCustomDes(self, other, r);
         Applied(self, other, -1);
         return;
     }

@@ -2,6 +2,7 @@
 // swaps page and cursor at the bottom and raises it with the new texts, with
 // dust below it and a light shake; the menu stays locked while it moves.
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
@@ -46,7 +47,7 @@ void ArriveAtBottom(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(7);
     Value r;
-    With(self, other, menuscene::kMainMenuGenerator, [&] { Script(self, other, r, game::row::MainMenuContent); });
+    With(self, other, menuscene::kMainMenuGenerator, [&] { main_menu::MainMenuContent(self, other, r); });
     frame.Line(8);
     if (Eq(GetGlobal(var::menu_content), kPlayModePage)) {
         Value list, date;

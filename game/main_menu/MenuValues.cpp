@@ -4,6 +4,8 @@
 #include <string>
 
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
+#include "game/ModsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
@@ -141,8 +143,8 @@ void Option(CInstance* self, CInstance* other, double way) {
         SetGlobal(*o.value, Stepped(GetGlobal(*o.value, o.element), o.top, o.ends, way), o.element);
         Value r;
         if (!Eq(o.option, kNoOption)) settings::SwitchOptionsVars(self, other, r, {.option = o.option});
-        if (Eq(o.option, kLanguageOption)) Script(self, other, r, game::row::ReloadCustomDes);
-        With(self, other, menuscene::kMainMenuGenerator, [&] { Script(self, other, r, game::row::MainMenuContent); });
+        if (Eq(o.option, kLanguageOption)) mods::ReloadCustomDes(self, other, r);
+        With(self, other, menuscene::kMainMenuGenerator, [&] { main_menu::MainMenuContent(self, other, r); });
         Sound(self, other, kValueSound);
         return;
     }

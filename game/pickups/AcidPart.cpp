@@ -1,5 +1,6 @@
 // A drop of acid thrown out where acid splashes: it hops off in any direction
 // as bounce debris and vanishes. Its step is also the thrown-down drop's.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -28,6 +29,6 @@ ScriptValue* tsl_Script_AcidPart(CInstance* self, CInstance* other, ScriptValue*
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }

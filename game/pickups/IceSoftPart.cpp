@@ -1,5 +1,6 @@
 // A chip of soft ice where the ice gun's shot breaks: bounce debris that
 // turns as it hops, one way or the other. Its step is also the big chip's.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -31,7 +32,7 @@ ScriptValue* tsl_Script_IceSoftPart(CInstance* self, CInstance* other, ScriptVal
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     frame.Line(4);
     Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
     return result;

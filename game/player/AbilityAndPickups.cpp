@@ -7,7 +7,9 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player/PlayerParts.h"
 #include "game/player/PlayerPickups.h"
@@ -96,10 +98,10 @@ void WeaponChest(CInstance* self, CInstance* other) {
                        Get(chest, var::depth) - 5, kGunView));
     SetOf(kLevelGenerator, var::array_box, 0, Element(Id(Get(chest, var::chest_tile)), 2));
     Builtin(self, other, r, builtin::instance_destroy, double(chest->id));
-    Set(self, var::gun, ScriptReal(self, other, game::row::GunChoose));
-    Script(self, other, r, game::row::GunStats);
-    Script(self, other, r, game::row::GunTipSelect);
-    Script(self, other, r, game::row::GunFlashSelect);
+    Set(self, var::gun, weapons::GunChoose(self, other));
+    weapons::GunStats(self, other, r);
+    weapons::GunTipSelect(self, other, r);
+    weapons::GunFlashSelect(self, other, r);
     // The held gun is the player's own, but a gun that went is not read.
     CInstance* gun = Live(Get(self, var::player_gun));
     if (gun) SetOf(flash, var::sprite_index, Get(gun, var::outline));
@@ -140,7 +142,7 @@ void TakeHeart(CInstance* self, CInstance* other, CInstance* heart) {
                        Le(BuiltinReal(self, other, builtin::irandom, 99), kIdolLuck);
     if (lucky && Lt(Get(self, var::player_lives_max), kMostHearts)) {
         Set(self, var::player_lives_max, Get(self, var::player_lives_max) + 1);
-        if (Ge(Get(self, var::player_lives_max), kBerserkAt)) Script(self, other, r, game::row::AchievementSetBerserk);
+        if (Ge(Get(self, var::player_lives_max), kBerserkAt)) online::AchievementSetBerserk(self, other, r);
         Notice(self, other, kIdolSprite);
     } else {
         Set(self, var::player_lives, Get(self, var::player_lives) + 1);

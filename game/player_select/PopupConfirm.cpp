@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/PlayerSelectCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/player_select/PopupParts.h"
 
@@ -47,7 +49,7 @@ void Close(CInstance* self, CInstance* other) {
 
 void Rebuild(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, row::PopupContent);
+    player_select::PopupContent(self, other, r);
 }
 
 void KeyboardControls(CInstance* self, CInstance* other, double index) {
@@ -111,7 +113,7 @@ void Leaderboards(CInstance* self, CInstance* other, double index) {
         Rebuild(self, other);
         Sound(self, other, kChangeSound);
         Value r;
-        Script(self, other, r, row::UpdateLeaderboard);
+        online::UpdateLeaderboard(self, other, r);
     } else if (Eq(index, 1)) {
         Close(self, other);
     }

@@ -2,6 +2,8 @@
 // the log's grid, pages and categories, the boards' kinds, the paging of long
 // log texts in the languages whose lines do not wrap, and the log's page keys.
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/PlayerSelectCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/LogPaging.h"
 #include "game/common/MenuScene.h"
@@ -120,7 +122,7 @@ void Category(CInstance* self, CInstance* other, double sign) {
     SetGlobal(var::popup_collectibles_index, next);
     SetGlobal(var::collectibles_page_current, 0);
     Value r;
-    Script(self, other, r, row::PopupContent);
+    player_select::PopupContent(self, other, r);
     Sound(self, other, kSwitchSound);
     General(self, other);
 }
@@ -148,9 +150,9 @@ void Board(CInstance* self, CInstance* other, double sign) {
     if (sign < 0 && !Gt(board, 0)) next = max;
     SetGlobal(var::leaderboard_popup, next);
     Value r;
-    Script(self, other, r, row::PopupContent);
+    player_select::PopupContent(self, other, r);
     Sound(self, other, kSwitchSound);
-    Script(self, other, r, row::UpdateLeaderboard);
+    online::UpdateLeaderboard(self, other, r);
 }
 
 // One column right (sign 1) or left (-1), by kind.

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/CollectionLogCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/PlayerSelectCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
@@ -135,8 +137,8 @@ void OpenHeroInfo(CInstance* self, CInstance* other, CInstance* generator) {
     Script(self, other, state, row::PickCollectible, tab, position);
     Write(self, var::collectible_state.slot, *state);
     Script(self, other, r, row::MakeLogStrings, tab, position);
-    Script(self, other, r, row::PopupContent);
-    Script(self, other, r, row::GetLogStats);
+    player_select::PopupContent(self, other, r);
+    collection_log::GetLogStats(self, other, r);
     Sound(self, other, kOpenSound);
 }
 
@@ -245,7 +247,7 @@ ScriptValue* tsl_Script_SelectPlayersState(CInstance* self, CInstance* other, Sc
     frame.Line(10);
     if (Eq(Get(self, var::mm_popup_mode), 1)) {
         Value r;
-        Script(self, other, r, row::PopupMode);
+        player_select::PopupMode(self, other, r);
     }
     return result;
 }

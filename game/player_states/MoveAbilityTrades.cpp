@@ -2,6 +2,7 @@
 // artefacts into a life, the absorber pulls the room's coins and hearts in.
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
@@ -235,7 +236,7 @@ void AbsorbHeart(CInstance* heart, CInstance* player, double& partnerDamage) {
             MoveLine(751);
             Set(o, var::player_lives_max, Get(o, var::player_lives_max) + 1);
             MoveLine(752);
-            if (Ge(Get(o, var::player_lives_max), kBerserkLives)) Script(s, o, r, game::row::AchievementSetBerserk);
+            if (Ge(Get(o, var::player_lives_max), kBerserkLives)) online::AchievementSetBerserk(s, o, r);
             Notice(s, o, o, 753, kIdolNotice);
         } else {
             MoveLine(755);

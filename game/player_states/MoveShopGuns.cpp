@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -232,7 +234,7 @@ void TagLives(CInstance* self, CInstance* other, int32_t pn) {
     MoveLine(1156);
     if (Ge(Get(self, var::player_lives_max), kBerserkLives)) {
         Value r;
-        Script(self, other, r, game::row::AchievementSetBerserk);
+        online::AchievementSetBerserk(self, other, r);
     }
     MoveLine(1157);
     Notice(self, other, kTagPicture);
@@ -392,11 +394,11 @@ void TakeGun(CInstance* self, CInstance* other, const OnTile& t) {
     }
     Value r;
     MoveLine(1257);
-    Script(self, other, r, game::row::GunStats);
+    weapons::GunStats(self, other, r);
     MoveLine(1258);
-    Script(self, other, r, game::row::GunTipSelect);
+    weapons::GunTipSelect(self, other, r);
     MoveLine(1259);
-    Script(self, other, r, game::row::GunFlashSelect);
+    weapons::GunFlashSelect(self, other, r);
     CInstance* gun = Live(self, other, Get(self, var::player_gun));
     // The gun scripts leave the magazine as it was: a gun taken mid-burst
     // would start short, so the new weapon starts full.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game/CombatCalls.h"
+#include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
@@ -199,7 +200,7 @@ void ReturnToMainMenu(CInstance* self, CInstance* other, LoadingLocals&) {
     ResetRun(self);
     Value r;
     combat::ResetInventory(self, other, r);
-    Script(self, other, r, game::row::ItemsAvailable);
+    items::ItemsAvailable(self, other, r);
     const double ambient = GetGlobal(var::level_ambient);
     if (Truth(BuiltinReal(self, other, builtin::audio_is_playing, ambient)))
         Builtin(self, other, r, builtin::audio_stop_sound, ambient);

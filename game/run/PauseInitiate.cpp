@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "game/GameMediaRefs.h"
+#include "game/PlayerSelectCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -315,6 +316,6 @@ ScriptValue* tsl_Script_GamePauseInitiate(CInstance* self, CInstance* other, Scr
     else
         TournamentContent(frame, self, other);
     frame.Line(21);
-    Script(self, other, r, game::row::PopupContent);
+    player_select::PopupContent(self, other, r);
     return result;
 }

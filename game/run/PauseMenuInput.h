@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/PlayerSelectCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/PlayerSlots.h"
@@ -66,7 +67,7 @@ inline void PlayMoveSound(CInstance* self, CInstance* other) {
 
 inline void RebuildPopup(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PopupContent);
+    player_select::PopupContent(self, other, r);
 }
 
 inline bool OnePlayer() { return script::Lt(script::GetGlobal(game::var::players), 2); }

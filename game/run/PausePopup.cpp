@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
@@ -57,7 +58,7 @@ void PauseKey(CInstance* self, CInstance* other, GameStateLocals&) {
     if (FirstSlotPressing(self, var::key_start, paused ? &var::key_back : nullptr) < 0) return;
     Value r;
     if (Eq(GetGlobal(var::paused), 0)) {
-        Script(self, other, r, game::row::GamePauseInitiate);
+        run::GamePauseInitiate(self, other, r);
         return;
     }
     const bool fewPlayers = Lt(GetGlobal(var::players), 2);

@@ -1,6 +1,7 @@
 // The game's sound effects: the fire-and-forget call at the sound volume, and
 // o_sound, which owns one voice that follows the pause, ends itself when a
 // one-shot is over and in loop mode follows its owner's loop_volume.
+#include "game/CommonCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -113,13 +114,13 @@ ScriptValue* tsl_Script_Sound(CInstance* self, CInstance* other, ScriptValue* re
     script::Value r;
     frame.Line(1);
     if (script::Paused()) {
-        script::Script(self, other, r, game::row::PauseGame);
+        common::PauseGame(self, other, r);
         const double voice = Get(self, var::play);
         if (VoicePlaying(self, other, voice)) script::Builtin(self, other, r, builtin::audio_pause_sound, voice);
         return result;
     }
     frame.Line(2);
-    script::Script(self, other, r, game::row::UnpauseGame);
+    common::UnpauseGame(self, other, r);
     {
         const double voice = Get(self, var::play);
         if (IsVoice(voice) && script::Truth(script::BuiltinReal(self, other, builtin::audio_is_paused, voice)))

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace shop_gun {
@@ -101,7 +102,7 @@ ScriptValue* tsl_Script_ShopGunCreate(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     frame.Line(1);
     // The table compares the offer against this stand's own weapon ids.
-    ScriptReal(self, other, game::row::GunsVarList);
+    weapons::GunsVarList(self, other);
     frame.Line(2);
     here::TakeOffer(self, other);
     here::PriceOffer(self, other);

@@ -3,6 +3,7 @@
 // delta alarms end the cooldown and release the next shot of a burst. The
 // player places and turns it; the stat table fills in the weapon's numbers.
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -130,23 +131,23 @@ ScriptValue* tsl_Script_GunAlarm1(CInstance* self, CInstance*, ScriptValue* resu
 void tsl_Object_o_gun_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunCreate);
+    weapons::GunCreate(self, other);
 }
 
 void tsl_Object_o_gun_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::Gun);
+    weapons::Gun(self, other);
 }
 
 void tsl_Object_o_gun_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunAlarm);
+    weapons::GunAlarm(self, other);
 }
 
 void tsl_Object_o_gun_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunAlarm1);
+    weapons::GunAlarm1(self, other);
 }
