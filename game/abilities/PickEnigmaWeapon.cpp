@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace pick_enigma_weapon {
@@ -59,7 +61,7 @@ struct Pick {
         if (!byLog) return false;
         Value grid;
         ReadGlobal(var::log_locked.slot, *grid);
-        const double row = std::trunc(ScriptReal(self, other, game::row::WeaponLogNumber, weapon));
+        const double row = std::trunc(collection_log::WeaponLogNumber(self, other, {.weapon = weapon}));
         return !Eq(BuiltinReal(self, other, game::builtin::ds_grid_get, grid, kWeaponColumn, row), 0);
     }
     bool Accepts(double weapon) const {
@@ -102,7 +104,7 @@ ScriptValue* tsl_Script_PickEnigmaWeapon(CInstance* self, CInstance* other, Scri
     frame.Line(3);
     double chosen = here::kPistol;
     do {
-        const double k = ScriptReal(self, other, game::row::irand, double(list.count - 1));
+        const double k = run::irand(self, other, {.n = double(list.count - 1)});
         const double index = k >= 0 && k < double(list.count) ? std::trunc(k) : 0;
         chosen = list.weapons[size_t(index)];
     } while (!pick.Accepts(chosen));

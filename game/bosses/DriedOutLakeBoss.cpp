@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/CombatCalls.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
@@ -186,8 +187,8 @@ ScriptValue* tsl_Script_DriedOutLakeBossCreate(CInstance* self, CInstance* other
     Value r;
     StartPausable(self, other, frame, 2);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     const double x = Get(self, var::x), y = Get(self, var::y);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/CombatCalls.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/DungeonBossCommon.h"
@@ -193,8 +194,8 @@ ScriptValue* tsl_Script_DungeonBossCreate(CInstance* self, CInstance* other, Scr
     Value r;
     StartPausable(self, other, frame, 7);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number)});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     frame.Line(5);

@@ -8,6 +8,7 @@
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/OnlineCalls.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/BossRewards.h"
@@ -232,8 +233,8 @@ ScriptValue* tsl_Script_EvilTealCreate(CInstance* self, CInstance* other, Script
     Value r;
     StartPausable(self, other, frame, 6);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100});
     frame.Line(4);
     Set(self, var::delta_image_speed, 0);
     Set(self, var::image_index, 0);

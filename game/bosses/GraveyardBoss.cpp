@@ -7,6 +7,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/common/EffectCommon.h"
@@ -215,8 +216,8 @@ ScriptValue* tsl_Script_GraveyardBossCreate(CInstance* self, CInstance* other, S
     Value r;
     script::StartPausable(self, other, frame, 3);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number)});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     const double x = Get(self, var::x), y = Get(self, var::y);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/RedForestBossCommon.h"
@@ -271,8 +272,8 @@ ScriptValue* tsl_Script_RedForestBossCreate(CInstance* self, CInstance* other, S
     Value r;
     StartPausable(self, other, frame, 5);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     const double x = Get(self, var::x), y = Get(self, var::y);

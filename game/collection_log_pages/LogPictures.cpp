@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
 #include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
@@ -53,7 +54,7 @@ double Ability(int32_t e) {
 double Weapon(CInstance* self, CInstance* other, int32_t e) {
     if (e > 56) return kNone;
     const int32_t weapon = e == 25 ? 26 : e == 26 ? 27 : e == 27 ? 25 : e;
-    return script::ScriptReal(self, other, game::row::GetLogWeaponSprite, weapon);
+    return collection_log::GetLogWeaponSprite(self, other, {.weapon = weapon});
 }
 
 // A hero's idle sprite, as the hero look-up gives it; a mod without one, or

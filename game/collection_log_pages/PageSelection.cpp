@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
 #include "game/collection_log_pages/PageFrame.h"
 #include "game/common/CustomHero.h"
 #include "game/common/LogPaging.h"
@@ -96,14 +97,14 @@ void CustomHero(CInstance* self, CInstance* other) {
     Builtin(self, other, weapon, builtin::round, asNumber);
 
     Value logNumber, digits, key("weapon_name_"), name;
-    Script(self, other, logNumber, row::WeaponLogNumber, weapon);
+    collection_log::WeaponLogNumber(self, other, logNumber, {.weapon = weapon});
     Builtin(self, other, digits, builtin::string, logNumber);
     Join(key, digits.Get());
     LanguageText(self, other, key->GetStringText(), name);
     Write(self, var::log_custom_char_wep_name.slot, *name);
 
     Value sprite;
-    Script(self, other, sprite, row::GetLogWeaponSprite, weapon);
+    collection_log::GetLogWeaponSprite(self, other, sprite, {.weapon = weapon});
     Write(self, var::log_custom_char_wep.slot, *sprite);
 
     Set(self, var::log_text_current_page, 0);

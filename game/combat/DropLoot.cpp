@@ -3,6 +3,7 @@
 // turned into a count by one seeded draw per kind (always six draws, in kind
 // order), and each pickup flung out from the drop point.
 #include "game/CombatCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -19,9 +20,9 @@ constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHea
 // when the draw falls below the rest. One draw, whatever the chance.
 inline int32_t Count(CInstance* self, CInstance* other, double e) {
     using namespace script;
-    if (Le(e, 99)) return Lt(ScriptReal(self, other, game::row::irand, 99), e) ? 1 : 0;
+    if (Le(e, 99)) return Lt(run::irand(self, other, {.n = 99}), e) ? 1 : 0;
     int32_t n = int32_t(int64_t(e) / 100);
-    if (Lt(ScriptReal(self, other, game::row::irand, 99), std::fmod(e, 100))) ++n;
+    if (Lt(run::irand(self, other, {.n = 99}), std::fmod(e, 100))) ++n;
     return n;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -117,8 +118,12 @@ inline void DeadBugToll(CInstance* self, CInstance* other, double causer) {
         }
         if (!lost) return;
         Value r;
-        Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kLossSprite, 0,
-               4 * QfSpeed(), 0);
+        effects::SendToItemsEffect(self, other, r,
+                                   {.side = Get(self, var::story_id),
+                                    .sprite = kLossSprite,
+                                    .number = 0,
+                                    .duration = 4 * QfSpeed(),
+                                    .merge = 0});
     });
 }
 

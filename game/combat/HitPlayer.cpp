@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
@@ -71,8 +72,12 @@ inline int32_t Lookup(double type, const int32_t* table, int32_t size) {
 
 inline void ShowIcon(CInstance* victim, CInstance* other, double sprite) {
     script::Value r;
-    script::Script(victim, other, r, game::row::SendToItemsEffect, script::Get(victim, var::story_id), sprite, 0,
-                   4 * script::QfSpeed(), 0);
+    effects::SendToItemsEffect(victim, other, r,
+                               {.side = script::Get(victim, var::story_id),
+                                .sprite = sprite,
+                                .number = 0,
+                                .duration = 4 * script::QfSpeed(),
+                                .merge = 0});
 }
 
 // The gauge of story slot s stops its animation where it is.

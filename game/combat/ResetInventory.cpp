@@ -8,6 +8,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace reset_inventory {
@@ -180,7 +181,7 @@ ScriptValue* tsl_Script_ResetInventory(CInstance* self, CInstance* other, Script
     }
 
     frame.Line(10);
-    Script(self, other, r, game::row::ResetCustomMaps, -1);
+    run::ResetCustomMaps(self, other, r, {.area = -1});
 
     // Ids without a limit of their own keep "no limit".
     frame.Line(11);

@@ -3,6 +3,7 @@
 // run's and the leaderboards' starting state and the three service objects.
 #include <string>
 
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/UnlocksCalls.h"
 #include "game/common/ServerSettings.h"
@@ -84,7 +85,7 @@ void CompleteCreation(CInstance* self, CInstance* other, script::Frame& frame, d
         WriteGlobal(var::seed_use.slot, *seed);
         Value seedUse;
         ReadGlobal(var::seed_use.slot, *seedUse);
-        Script(self, other, r, row::ConvertSeedToText, seedUse);
+        run::ConvertSeedToText(self, other, r, {.seed = seedUse});
         WriteGlobal(var::seed_text.slot, *r);
     }
 

@@ -3,6 +3,7 @@
 // explodes when the seagull kills it.
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/enemies/EnemyDieParts.h"
 
@@ -32,7 +33,7 @@ bool CopyDue(CInstance* self, CInstance* other) {
     if (!Eq(Get(self, var::first_gen), 1) || !Eq(GetGlobal(var::level_with_penguin), 1) ||
         !Eq(GetGlobal(var::all_doors_open), 0) || !Eq(GetGlobal(var::player_enter_next_level), 0))
         return false;
-    if (!Lt(ScriptReal(self, other, game::row::irand, range), limit)) return false;
+    if (!Lt(run::irand(self, other, {.n = range}), limit)) return false;
     return Eq(Get(self, var::killed_by), GetGlobal(var::penguin_id));
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/EnemyKindsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/GameScript.h"
@@ -42,9 +43,7 @@ inline double Create(CInstance* self, CInstance* other, double x, double y, doub
     return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
 }
 
-inline double Draw(CInstance* self, CInstance* other, double bound) {
-    return script::ScriptReal(self, other, game::row::irand, bound);
-}
+inline double Draw(CInstance* self, CInstance* other, double bound) { return run::irand(self, other, {.n = bound}); }
 
 // The kind's collection-log entry; -1 for a number that is no kind (it
 // counts nowhere, so no column past the log's is touched).
@@ -184,7 +183,7 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     frame.Line(3);
     const double creationSeed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
                                 GetGlobal(var::level_number) + GetGlobal(var::enemy_number) * 995;
-    Script(self, other, r, game::row::InitiateGenerator, creationSeed);
+    run::InitiateGenerator(self, other, r, {.seed = creationSeed});
     SetGlobal(var::enemy_number, GetGlobal(var::enemy_number) + 1);
     frame.Line(4);
     Set(self, var::pause_started, 0);

@@ -9,6 +9,7 @@
 
 #include "game/EnemyKindsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -115,7 +116,7 @@ ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, Scr
     frame.Line(3);
     const double seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
                         GetGlobal(var::level_number) + GetGlobal(var::enemy_number) * 995;
-    Script(self, other, r, game::row::InitiateGenerator, seed);
+    run::InitiateGenerator(self, other, r, {.seed = seed});
     SetGlobal(var::enemy_number, GetGlobal(var::enemy_number) + 1);
     frame.Line(4);
     Set(self, var::pause_started, 0);

@@ -7,6 +7,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/ProjectileOwner.h"
 
@@ -219,8 +220,7 @@ bool HitsPlayer(const Shot& s) {
 void FlyInParts(const Shot& s) {
     using namespace script;
     s.frame.Line(6);
-    const double n = std::trunc(
-        ScriptReal(s.self, s.other, game::row::CheckBulletSpeed, Get(s.self, var::spd) * s.dt));
+    const double n = std::trunc(weapons::CheckBulletSpeed(s.self, s.other, {.distance = Get(s.self, var::spd) * s.dt}));
     for (int32_t i = 0; i < n && i < kArrayRowStride; ++i) {
         s.frame.Line(61);
         Move(s, Get(s.self, var::bullet_spd_part, i));

@@ -139,8 +139,15 @@ inline ScriptValue* Create(Member member, CInstance* self, CInstance* other, Scr
     const double shrink = part.shrinkLow == part.shrinkHigh
                               ? part.shrinkLow
                               : Draw(self, other, builtin::random_range, part.shrinkLow, part.shrinkHigh);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, part.bounces, part.hopHeight, rise, fall,
-           part.removesItself, shrink);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir,
+                                    .spd = spd,
+                                    .bounce_max = part.bounces,
+                                    .part_y = part.hopHeight,
+                                    .spd_up = rise,
+                                    .spd_down = fall,
+                                    .inst_destroy = part.removesItself,
+                                    .scale_down_spd = shrink});
     return result;
 }
 

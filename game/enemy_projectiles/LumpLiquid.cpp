@@ -36,8 +36,15 @@ ScriptValue* tsl_Script_LumpLiquidCreate(CInstance* self, CInstance* other, Scri
     const double rise = BuiltinReal(self, other, builtin::random_range, kRiseLeast, kRiseMost);
     const double fall = BuiltinReal(self, other, builtin::random_range, kFallLeast, kFallMost);
     Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, kBounces, kHopHeight, rise, fall, kRemovesItself,
-           kShrink);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir,
+                                    .spd = spd,
+                                    .bounce_max = kBounces,
+                                    .part_y = kHopHeight,
+                                    .spd_up = rise,
+                                    .spd_down = fall,
+                                    .inst_destroy = kRemovesItself,
+                                    .scale_down_spd = kShrink});
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -325,7 +326,7 @@ ScriptValue* tsl_Script_PinkyBullet(CInstance* self, CInstance* other, ScriptVal
         return result;
     }
     frame.Line(5);
-    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::spd) * dt);
+    const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::spd) * dt});
     for (int32_t i = 0; i < int32_t(parts); ++i) {
         frame.Line(51);
         if (SubStep(self, other, frame, Get(self, var::bullet_spd_part, i), dt)) break;

@@ -10,6 +10,7 @@
 #include "game/CombatCalls.h"
 #include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
@@ -48,9 +49,9 @@ inline void SeedStream(CInstance* self, CInstance* other) {
     using namespace script;
     namespace var = game::var;
     Value r;
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) + GetGlobal(var::level_number) +
-               Get(self, var::x) + Get(self, var::y));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) +
+                                    GetGlobal(var::level_number) + Get(self, var::x) + Get(self, var::y)});
 }
 
 inline void Create(CInstance* self, CInstance* other, const Kind& k) {
@@ -116,8 +117,12 @@ inline void Loot(CInstance* self, CInstance* other) {
                                        .player = breaker});
     if (!Gt(n, 0) || !Live(self, other, breaker)) return;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, GetOf(int32_t(breaker), var::story_id), kShovelIcon, 0,
-           4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = GetOf(int32_t(breaker), var::story_id),
+                                .sprite = kShovelIcon,
+                                .number = 0,
+                                .duration = 4 * QfSpeed(),
+                                .merge = 0});
 }
 
 // (x - 32) div 16: the left side truncated toward zero, then divided.
@@ -203,7 +208,15 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.4, 0.8);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2, hop, up, down, 0, 0.03);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir,
+                                    .spd = spd,
+                                    .bounce_max = 2,
+                                    .part_y = hop,
+                                    .spd_up = up,
+                                    .spd_down = down,
+                                    .inst_destroy = 0,
+                                    .scale_down_spd = 0.03});
 }
 
 // One step of the hop; the spin goes on after the piece has landed.

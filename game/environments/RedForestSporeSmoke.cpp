@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
@@ -59,8 +60,12 @@ inline void HurtPlayer(CInstance* self, CInstance* other, const Source& source) 
     double damage = 1;
     if (Eq(GetGlobal(var::artefact_toxic_substance, number), 1)) {
         damage = 3;
-        Script(self, other, r, game::row::SendToItemsEffect, Get(p, var::story_id), kToxicSubstanceIcon, 0,
-               4 * QfSpeed(), 0);
+        effects::SendToItemsEffect(self, other, r,
+                                   {.side = Get(p, var::story_id),
+                                    .sprite = kToxicSubstanceIcon,
+                                    .number = 0,
+                                    .duration = 4 * QfSpeed(),
+                                    .merge = 0});
     }
     Value name, sprite;
     Read(self, var::show_name.slot, *name);

@@ -2,6 +2,7 @@
 // step, before the event returns. Its grids stay with the generator until
 // its Destroy.
 #include "game/GeneratorCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -23,7 +24,7 @@ ScriptValue* tsl_Script_LevelGeneratorCreate(CInstance* self, CInstance* other, 
     frame.Line(1);
     const double seedNumber =
         GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number);
-    Script(self, other, r, game::row::InitiateGenerator, seedNumber);
+    run::InitiateGenerator(self, other, r, {.seed = seedNumber});
     frame.Line(2);
     SetTileCodes(self);
     frame.Line(4);

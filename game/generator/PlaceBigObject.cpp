@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 
@@ -37,7 +38,7 @@ struct BigObject {
     double codes[4];
     bool cornersOnly;
 
-    double Irand(double n) const { return script::ScriptReal(self, other, game::row::irand, n); }
+    double Irand(double n) const { return run::irand(self, other, {.n = n}); }
     double Cell(int32_t x, int32_t y) const { return script::BuiltinReal(self, other, builtin::ds_grid_get, grid, x, y); }
     bool InCorner(int32_t j, int32_t i) const {
         return (i <= kCornerLastRow || i > kCornerFarRow) && (j < kCornerLeftEnd || j > kCornerRightStart);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/GeneratorCalls.h"
+#include "game/RunCalls.h"
 #include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
@@ -103,7 +104,7 @@ double Create(CInstance* self, CInstance* other, double x, double y, double dept
     return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
 }
 
-double Irand(CInstance* self, CInstance* other, double n) { return script::ScriptReal(self, other, game::row::irand, n); }
+double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
 
 double GunId(int32_t slot) { return script::GetGlobal(var::shop_gun, slot); }
 
@@ -176,7 +177,7 @@ void AddAmbience(CInstance* self, CInstance* other) {
     using namespace script;
     const double area = GetGlobal(var::world_number);
     if (Eq(area, 0)) {
-        const double n = ScriptReal(self, other, game::row::irand_range, 5, 7);
+        const double n = run::irand_range(self, other, {.low = 5, .high = 7});
         for (int32_t k = 0; Lt(k, n); ++k) Create(self, other, 0, 0, kAmbienceDepth, kButterfly);
     } else if (Eq(area, 1)) {
         CreateAll(self, other, kGraveyard);
@@ -231,7 +232,7 @@ void CloseGeneration(CInstance* self, CInstance* other, GenLocals& locals) {
     if (!Eq(location, kShop)) {
         AddAmbience(self, other);
     } else {
-        const double n = ScriptReal(self, other, game::row::irand_range, 8, 9);
+        const double n = run::irand_range(self, other, {.low = 8, .high = 9});
         for (int32_t k = 0; Lt(k, n); ++k) Create(self, other, 0, 0, -14980, kShopEyes);
     }
 

@@ -6,6 +6,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GunsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -198,7 +199,7 @@ ScriptValue* tsl_Script_BulletAcidGun(CInstance* self, CInstance* other, ScriptV
         return result;
     }
     frame.Line(5);
-    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * d);
+    const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * d});
     const int32_t n = parts < 1 ? 0 : int32_t(parts < kArrayRowStride ? parts : kArrayRowStride);
     for (int32_t i = 0; i < n; ++i) {
         if (i == 0) {

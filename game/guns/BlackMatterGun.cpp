@@ -10,6 +10,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/GunsCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -155,7 +156,7 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, const K
                 AfterMove&& afterMove) {
     using namespace script;
     frame.Line(5);
-    const double count = std::trunc(ScriptReal(self, other, game::row::CheckBulletSpeed, speed * dtr));
+    const double count = std::trunc(weapons::CheckBulletSpeed(self, other, {.distance = speed * dtr}));
     // The parts array holds no more entries than one array row.
     for (int32_t index = 0; index < count && index < kArrayRowStride; ++index) {
         frame.Line(6);

@@ -3,6 +3,7 @@
 // pixels of flight, and leaves an impact flash wherever it ends without
 // hurting an enemy, a static enemy or a boss.
 #include "game/CombatCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -198,7 +199,7 @@ ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptV
     }
 
     frame.Line(5);
-    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dt);
+    const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * dt});
     for (int32_t i = 0; Lt(i, parts); ++i) {
         frame.Line(5);
         const double part = Get(self, var::bullet_spd_part, i);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -112,7 +113,7 @@ inline void Show(CInstance* self) {
 inline int32_t Parts(CInstance* self, CInstance* other, script::Frame& frame, double dtr) {
     frame.Line(kLineMove);
     const double parts =
-        script::ScriptReal(self, other, game::row::CheckBulletSpeed, script::Get(self, game::var::bullet_speed) * dtr);
+        weapons::CheckBulletSpeed(self, other, {.distance = script::Get(self, game::var::bullet_speed) * dtr});
     return parts > 0 ? int32_t(parts) : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "game/CombatCalls.h"
 #include "game/EffectsCalls.h"
 #include "game/GunsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -159,7 +160,7 @@ ScriptValue* tsl_Script_BulletCompressor(CInstance* self, CInstance* other, Scri
         return result;
     }
     frame.Line(4);
-    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dtr);
+    const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * dtr});
     for (int32_t i = 0; i < parts; ++i) {
         frame.Line(4);
         const double part = Get(self, var::bullet_spd_part, i);

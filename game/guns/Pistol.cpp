@@ -9,6 +9,7 @@
 #include "game/EffectsCalls.h"
 #include "game/GunsCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFan.h"
 #include "game/guns/PlayerBullet.h"
@@ -188,8 +189,7 @@ inline bool PastRange(CInstance* self, CInstance* other, script::Frame& frame) {
 inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double dtr, bool spec2) {
     frame.Line(5);
     Value r;
-    const double parts =
-        script::ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dtr);
+    const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * dtr});
     const double dir = Get(self, var::bullet_dir);
     for (int32_t i = 0; i < parts; ++i) {
         const double part = Get(self, var::bullet_spd_part, i);

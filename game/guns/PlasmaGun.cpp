@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletBounce.h"
@@ -177,7 +178,7 @@ ScriptValue* tsl_Script_BulletPlasmaGun(CInstance* self, CInstance* other, Scrip
         return result;
     }
     frame.Line(kLineParts);
-    const double n = script::ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dt);
+    const double n = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * dt});
     const int32_t parts = n > 0 ? int32_t(n) : 0;
     for (int32_t i = 0; i < parts; ++i) {
         frame.Line(kLineMove);

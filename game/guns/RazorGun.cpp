@@ -10,6 +10,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/GunsCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -320,7 +321,7 @@ ScriptValue* tsl_Script_BulletRazorGun(CInstance* self, CInstance* other, Script
     }
     frame.Line(3);
     const double count =
-        std::trunc(ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dtr));
+        std::trunc(weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * dtr}));
     for (double part = 0; part < count; ++part) {
         frame.Line(4);
         const int32_t index = static_cast<int32_t>(part);

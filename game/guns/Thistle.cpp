@@ -7,6 +7,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/guns/BulletBounce.h"
 #include "game/guns/FlightPass.h"
@@ -393,7 +394,7 @@ ScriptValue* tsl_Script_Bullet2Thistle(CInstance* self, CInstance* other, Script
         return result;
     }
     frame.Line(kLineParts);
-    const double counted = script::ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::spd) * dtr);
+    const double counted = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::spd) * dtr});
     const int32_t parts = counted > 0 ? int32_t(counted) : 0;
     StepLocals l;
     for (int32_t i = 0; i < parts; ++i) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/ItemsCalls.h"
+#include "game/RunCalls.h"
 #include "game/WeaponsCalls.h"
 #include "game/common/Pickup.h"
 
@@ -28,7 +29,7 @@ inline double SeedBase() {
 }
 
 inline void Seed(CInstance* self, CInstance* other, double stream, const VariableRefEntry& counter) {
-    script::ScriptReal(self, other, game::row::InitiateGenerator, SeedBase() + stream * script::GetGlobal(counter));
+    run::InitiateGenerator(self, other, {.seed = SeedBase() + stream * script::GetGlobal(counter)});
 }
 
 inline double Pick(CInstance* self, CInstance* other, const VariableRefEntry& pool, const VariableRefEntry* weights,

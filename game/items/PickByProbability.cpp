@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/RunCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -161,7 +162,7 @@ inline void Prepare(Pick& p) {
     }
 }
 
-inline double Draw(Pick& p, double n) { return script::ScriptReal(p.self, p.other, game::row::irand, n); }
+inline double Draw(Pick& p, double n) { return run::irand(p.self, p.other, {.n = n}); }
 
 }  // namespace pick_by_probability
 

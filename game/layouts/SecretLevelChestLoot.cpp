@@ -3,6 +3,7 @@
 // maps hold fixed loot.
 #include <cstdint>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -35,7 +36,7 @@ ScriptValue* tsl_Script_SecretLevelChestLoot(CInstance* self, CInstance* other, 
     double base[kKinds] = {};
     if (Eq(r1, 0)) {
         // Drawn at every call, so a chest's six calls always take six draws.
-        base[kCoins] = ScriptReal(self, other, game::row::irand_range, 400, 500);
+        base[kCoins] = run::irand_range(self, other, {.low = 400, .high = 500});
         base[kHearts] = 100;
     } else if (Eq(r2, 0)) {
         base[kArtefacts] = 100;

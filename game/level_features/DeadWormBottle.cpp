@@ -2,6 +2,7 @@
 // budget, throws one item of its seeded stream the way the blow went, and
 // spills acid puddles, splashes, glass pieces and smoke.
 #include "game/CombatCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -29,8 +30,9 @@ ScriptValue* tsl_Script_DeadWormBottleCreate(CInstance* self, CInstance* other, 
     frame.Line(2);
     // The run's place alone: the one bottle of its level pays the same item for a seed.
     Value r;
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) + GetGlobal(var::level_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) +
+                                    GetGlobal(var::level_number)});
     frame.Line(3);
     Set(self, var::image_speed, 0);
     frame.Line(4);

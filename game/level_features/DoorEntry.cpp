@@ -4,6 +4,7 @@
 // loop. The run state's loading carries the change out.
 #include "game/GameMediaRefs.h"
 #include "game/LevelFeaturesCalls.h"
+#include "game/RunCalls.h"
 #include "game/level_features/DoorParts.h"
 #include "game/level_features/DoorRecords.h"
 
@@ -23,7 +24,7 @@ struct DoorLocals {
     double looped = 0;  // this entry completes a loop
 };
 
-double Irand(CInstance* self, CInstance* other, double n) { return script::ScriptReal(self, other, game::row::irand, n); }
+double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
 
 double Round(CInstance* self, CInstance* other, double v) { return script::BuiltinReal(self, other, builtin::round, v); }
 
@@ -87,7 +88,7 @@ void LoopChange(CInstance* self, CInstance* other, DoorLocals& d, script::Frame&
     d.looped = 1;
     frame.Line(51);
     Value r;
-    Script(self, other, r, game::row::ResetCustomMaps, -1);
+    run::ResetCustomMaps(self, other, r, {.area = -1});
     frame.Line(52);
     SetOf(kMainController, var::world_levels, 0, 0);
     SetGlobal(var::rng_artefacts, 0);

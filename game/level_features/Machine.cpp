@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
@@ -48,9 +49,7 @@ inline const Looks& LooksOf(double kind) {
     return kCoinLooks;
 }
 
-inline double Draw99(CInstance* self, CInstance* other) {
-    return script::ScriptReal(self, other, game::row::irand, 99);
-}
+inline double Draw99(CInstance* self, CInstance* other) { return run::irand(self, other, {.n = 99}); }
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
@@ -112,7 +111,7 @@ inline void Payout(CInstance* self, CInstance* other) {
             if (Lt(Draw99(self, other), 33)) {
                 Throw(self, other, kHearth);
             } else {
-                double n = ScriptReal(self, other, game::row::irand_range, 3, 5);
+                double n = run::irand_range(self, other, {.low = 3, .high = 5});
                 if (Lt(Draw99(self, other), 5)) n *= 3;
                 for (int32_t i = 0; i < Real_ToInt32(n); ++i) Throw(self, other, kCoin);
             }
@@ -162,8 +161,9 @@ ScriptValue* tsl_Script_MachineCreate(CInstance* self, CInstance* other, ScriptV
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
+                                    GetGlobal(var::level_number)});
     frame.Line(4);
     Set(self, var::pause_started, 0);
     Set(self, var::delta_image_speed, 0.2);

@@ -23,7 +23,15 @@ inline void Hop(CInstance* self, CInstance* other) {
     const double up = RandomRange(self, other, 0.87, 0.9);
     const double down = RandomRange(self, other, 1.08, 1.12);
     script::Value r;
-    script::Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2.0, 28.0, up, down, 0.0, 0.03);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir,
+                                    .spd = spd,
+                                    .bounce_max = 2.0,
+                                    .part_y = 28.0,
+                                    .spd_up = up,
+                                    .spd_down = down,
+                                    .inst_destroy = 0.0,
+                                    .scale_down_spd = 0.03});
 }
 
 // The frame time is taken before the pause test, as the step begins.

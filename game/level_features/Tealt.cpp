@@ -3,6 +3,7 @@
 // and once led to the first hole settles there and throws out one item.
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -54,8 +55,9 @@ ScriptValue* tsl_Script_TealtCreate(CInstance* self, CInstance* other, ScriptVal
     Value r;
     script::StartPausable(self, other, frame, 1);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
+                                    GetGlobal(var::level_number)});
     frame.Line(4);
     Set(self, var::delta_image_speed, kAnimation);
     frame.Line(5);

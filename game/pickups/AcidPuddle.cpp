@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
@@ -186,8 +187,12 @@ void BurnPlayers(Step& s) {
         Value r;
         if (Eq(GetGlobal(var::artefact_toxic_substance, slot), 1)) {
             damage = 3;
-            Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kToxicIcon, 0,
-                   Seconds(kToxicIconSeconds), 0);
+            effects::SendToItemsEffect(self, other, r,
+                                       {.side = Get(self, var::story_id),
+                                        .sprite = kToxicIcon,
+                                        .number = 0,
+                                        .duration = Seconds(kToxicIconSeconds),
+                                        .merge = 0});
         }
         const double dir = Direction(self, other, s.x, s.y, Get(self, var::x), Get(self, var::y));
         combat::HitPlayer(self, other, r,

@@ -2,6 +2,7 @@
 // player and strikes any living, non-invincible player it touches; once it
 // has struck its own player, or that player is dead or leaving, it fades out.
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -70,7 +71,9 @@ inline void Haunt(CInstance* self, CInstance* other, double d, CInstance* target
                                .killed_by_sprite = sprite,
                                .attacker = -1});
             frame.Line(10);
-            Script(self, other, r, game::row::SendToItemsEffect, story, kNoticeSprite, 0, Seconds(kNoticeSeconds), 0);
+            effects::SendToItemsEffect(
+                self, other, r,
+                {.side = story, .sprite = kNoticeSprite, .number = 0, .duration = Seconds(kNoticeSeconds), .merge = 0});
             frame.Line(11);
             if (Eq(pid, followId)) Set(self, var::state, kFadingOut);
         }

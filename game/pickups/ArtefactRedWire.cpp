@@ -3,6 +3,7 @@
 // pulled back to the hatch.
 #include <algorithm>
 
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
@@ -127,7 +128,9 @@ ScriptValue* tsl_Script_ArtefactRedWire(CInstance* self, CInstance* other, Scrip
     settings::PlayNewSound(self, other, r, {.sound = kPullSound, .priority = kPullSoundPriority, .pitch = -1});
     frame.Line(12);
     for (double i = 0; Lt(i, GetGlobal(var::players)); ++i)
-        Script(self, other, r, game::row::SendToItemsEffect, i, kWireSprite, 0, Seconds(kNoticeSeconds), 0);
+        effects::SendToItemsEffect(
+            self, other, r,
+            {.side = i, .sprite = kWireSprite, .number = 0, .duration = Seconds(kNoticeSeconds), .merge = 0});
     return result;
 }
 

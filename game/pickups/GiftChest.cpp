@@ -6,6 +6,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -38,7 +39,7 @@ ScriptValue* tsl_Script_GiftChestCreate(CInstance* self, CInstance* other, Scrip
     // The place counts only as x + y: chests on one diagonal share a seed.
     const double seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
                         GetGlobal(var::level_number) + Get(self, var::x) + Get(self, var::y);
-    Script(self, other, r, game::row::InitiateGenerator, seed);
+    run::InitiateGenerator(self, other, r, {.seed = seed});
     frame.Line(4);
     Set(self, var::pause_started, 0);
     frame.Line(5);

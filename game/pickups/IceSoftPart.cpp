@@ -20,7 +20,15 @@ ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, Scr
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.4);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.92, 0.94);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 14, up, down, 1, 0.02);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir,
+                                    .spd = spd,
+                                    .bounce_max = 1,
+                                    .part_y = 14,
+                                    .spd_up = up,
+                                    .spd_down = down,
+                                    .inst_destroy = 1,
+                                    .scale_down_spd = 0.02});
     return result;
 }
 

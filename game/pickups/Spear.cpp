@@ -7,6 +7,7 @@
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -165,7 +166,7 @@ ScriptValue* tsl_Script_Spear(CInstance* self, CInstance* other, ScriptValue* re
     }
     frame.Line(5);
     const int32_t parts =
-        Real_ToInt32(ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * Dtr()));
+        Real_ToInt32(weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * Dtr()}));
     const double dir = Get(self, var::bullet_dir);
     for (int32_t i = 0; i < parts && i < kArrayRowStride; ++i) {
         frame.Line(6);

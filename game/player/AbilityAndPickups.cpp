@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/OnlineCalls.h"
 #include "game/SettingsCalls.h"
@@ -131,8 +132,12 @@ void DropHearts(CInstance* self, CInstance* other) {
 
 void Notice(CInstance* self, CInstance* other, double sprite) {
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), sprite, kNoNotice,
-           4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(self, var::story_id),
+                                .sprite = sprite,
+                                .number = kNoNotice,
+                                .duration = 4 * QfSpeed(),
+                                .merge = 0});
 }
 
 void TakeHeart(CInstance* self, CInstance* other, CInstance* heart) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
@@ -50,7 +51,9 @@ int32_t Times(double n) { return n >= 1 ? Real_ToInt32(std::trunc(n)) : 0; }
 void Notice(CInstance* self, CInstance* other, double sprite) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), sprite, 0, 4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(
+        self, other, r,
+        {.side = Get(self, var::story_id), .sprite = sprite, .number = 0, .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 // Landing, step 4: the enemies are let loose once per level.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/player/PlayerParts.h"
@@ -122,8 +123,12 @@ void HotCoin(CInstance* self, CInstance* other, CInstance* coin) {
                        .attacker = -1});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kHotCoinSprite, 0, 4 * QfSpeed(),
-           0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(self, var::story_id),
+                                .sprite = kHotCoinSprite,
+                                .number = 0,
+                                .duration = 4 * QfSpeed(),
+                                .merge = 0});
 }
 
 void Coins(CInstance* self, CInstance* other) {

@@ -4,6 +4,7 @@
 // sections (DieStateParts.h) in their fixed places; every step it runs the
 // every-step section. It never writes state: a revive or the run's end does.
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/player_states/DieStateParts.h"
@@ -39,7 +40,8 @@ constexpr double kFreezeSound = game::sound::snd_155;
 // An effect icon in a player's list for four seconds.
 void Icon(CInstance* self, CInstance* other, double list, double sprite) {
     script::Value r;
-    script::Script(self, other, r, game::row::SendToItemsEffect, list, sprite, 0, 4 * script::QfSpeed(), 0);
+    effects::SendToItemsEffect(
+        self, other, r, {.side = list, .sprite = sprite, .number = 0, .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
 double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
@@ -44,8 +45,12 @@ inline double Make(CInstance* self, CInstance* other, double x, double y, double
 
 inline void Icon(CInstance* self, CInstance* other, double sprite) {
     script::Value r;
-    script::Script(self, other, r, game::row::SendToItemsEffect, script::Get(self, var::story_id), sprite, 0,
-                   4 * script::QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = script::Get(self, var::story_id),
+                                .sprite = sprite,
+                                .number = 0,
+                                .duration = 4 * script::QfSpeed(),
+                                .merge = 0});
 }
 
 // One point of damage to every enemy, static enemy and boss that can take it.
@@ -121,8 +126,12 @@ void RustedBolt(CInstance* self, CInstance* other, int32_t n) {
     if (!Gt(bolts, 0)) return;
     Set(self, var::can_not_fire_timer, QfSpeed() * bolts * 5);
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kBoltIcon, 1,
-           Get(self, var::can_not_fire_timer), 1);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(self, var::story_id),
+                                .sprite = kBoltIcon,
+                                .number = 1,
+                                .duration = Get(self, var::can_not_fire_timer),
+                                .merge = 1});
 }
 
 // The carried golden skull is knocked loose, flying against the push.

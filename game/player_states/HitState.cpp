@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
@@ -46,8 +47,12 @@ inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
 // The usual effect icon: four seconds in the player's list.
 inline void Icon(CInstance* self, CInstance* other, double sprite) {
     script::Value r;
-    script::Script(self, other, r, game::row::SendToItemsEffect, script::Get(self, var::story_id), sprite, 0,
-                   4 * script::QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = script::Get(self, var::story_id),
+                                .sprite = sprite,
+                                .number = 0,
+                                .duration = 4 * script::QfSpeed(),
+                                .merge = 0});
 }
 
 inline double Repeats(double count) { return count > 0 ? std::trunc(count) : 0; }

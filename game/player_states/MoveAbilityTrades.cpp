@@ -1,6 +1,7 @@
 // The abilities that trade what the player carries: the fuser melts the
 // artefacts into a life, the absorber pulls the room's coins and hearts in.
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/OnlineCalls.h"
 #include "game/SettingsCalls.h"
@@ -76,8 +77,12 @@ void Notice(CInstance* self, CInstance* other, CInstance* player, int32_t line, 
     using namespace script;
     MoveLine(line);
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(player, var::story_id), sprite, 0,
-           kNoticeSeconds * QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(player, var::story_id),
+                                .sprite = sprite,
+                                .number = 0,
+                                .duration = kNoticeSeconds * QfSpeed(),
+                                .merge = 0});
 }
 
 // The player holds one ability object at a time: the one in the slot goes

@@ -1,6 +1,7 @@
 // The move state's taking of a floor item: its action, the gun view, the
 // artefact records and rewards, the sound, and the item gone.
 #include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/Achievement.h"
@@ -36,7 +37,9 @@ bool Exists(CInstance* self, CInstance* other, double id) {
 void Notice(CInstance* self, CInstance* other, double picture) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), picture, 0, 4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(
+        self, other, r,
+        {.side = Get(self, var::story_id), .sprite = picture, .number = 0, .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 void GreedAchievement(CInstance* self, CInstance* other) { achievement::SetGuarded(self, other, "ach_greed_level_10"); }

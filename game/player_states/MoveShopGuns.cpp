@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/OnlineCalls.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/WeaponsCalls.h"
 #include "game/common/EffectCommon.h"
@@ -75,7 +78,9 @@ bool Pressed(CInstance* self) {
 void Notice(CInstance* self, CInstance* other, double picture) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), picture, 0, Seconds(4), 0);
+    effects::SendToItemsEffect(
+        self, other, r,
+        {.side = Get(self, var::story_id), .sprite = picture, .number = 0, .duration = Seconds(4), .merge = 0});
 }
 
 // Nothing on the two consoles; elsewhere only a build with Steam running.
@@ -291,7 +296,7 @@ void Buy(CInstance* self, CInstance* other, const OnTile& t, CInstance* stand) {
         const double tileNumber = t.tileNumber;
         With(s, o, kLevelGenerator, [&] {
             MoveLine(1114);
-            const double roll = ScriptReal(s, o, game::row::irand, 5);
+            const double roll = run::irand(s, o, {.n = 5});
             MoveLine(1115);
             SetGlobal(var::shop_select_gun, ScriptReal(s, o, game::row::ShopReassignGun, tileNumber, roll));
         });
@@ -363,7 +368,7 @@ void CountRandomWeapon(CInstance* self, CInstance* other) {
 void CountInLog(CInstance* self, CInstance* other) {
     using namespace script;
     MoveLine(1263);
-    const double number = ScriptReal(self, other, game::row::WeaponLogNumber, Get(self, var::gun));
+    const double number = collection_log::WeaponLogNumber(self, other, {.weapon = Get(self, var::gun)});
     MoveLine(1264);
     if (Lt(number, 0) || !ObjectExists(self, other, kMainController)) return;
     Value counts, v, r;

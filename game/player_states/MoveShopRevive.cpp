@@ -1,5 +1,6 @@
 // The move state's revive offer at the shop's ice block, and the crack that
 // brings the frozen partner back.
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
@@ -241,8 +242,12 @@ void Revive(CInstance* self, CInstance* other, CInstance* partner, int32_t pn) {
         Set(partner, var::player_lives, Get(partner, var::player_lives_max));
         MoveLine(1005);
         Value r;
-        Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kNutPicture, 0,
-               4 * QfSpeed(), 0);
+        effects::SendToItemsEffect(self, other, r,
+                                   {.side = Get(self, var::story_id),
+                                    .sprite = kNutPicture,
+                                    .number = 0,
+                                    .duration = 4 * QfSpeed(),
+                                    .merge = 0});
     } else {
         MoveLine(1007);
         const double cost = Get(self, var::lives_cost);

@@ -9,6 +9,7 @@
 
 #include "game/GameMediaRefs.h"
 #include "game/PlayerSelectCalls.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -168,7 +169,7 @@ void NormalContent(script::Frame& frame, CInstance* self, CInstance* other) {
     } else {
         Value seed;
         ReadGlobal(var::seed.slot, *seed);
-        Script(self, other, kind, game::row::ConvertSeedToText, seed);
+        run::ConvertSeedToText(self, other, kind, {.seed = seed});
     }
     Write(self, var::menu_banner_seed.slot, kind.Get());
 

@@ -4,6 +4,7 @@
 // line and the music fade.
 #include <string>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/RunTexts.h"
 #include "game/run/GameStateBlocks.h"
@@ -60,7 +61,7 @@ std::string BannerLine(CInstance* self, CInstance* other, double run) {
     }
     Value seed, seedText;
     ReadGlobal(var::seed.slot, *seed);
-    Script(self, other, seedText, game::row::ConvertSeedToText, seed);
+    run::ConvertSeedToText(self, other, seedText, {.seed = seed});
     return LanText(self, other, Eq(run, 1) ? "seeded_run" : "normal_run") + " / " + LanText(self, other, "seed") +
            ": " + runtexts::TextOf(self, other, seedText.Get());
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
@@ -49,7 +50,7 @@ inline Reward RewardOf(CInstance* self, CInstance* other) {
     const double part = whole - std::trunc(whole);
     double count = std::floor(whole + 1);
     if (Gt(part, 0)) {
-        if (Lt(ScriptReal(self, other, game::row::irand, 99), part * 100)) {
+        if (Lt(run::irand(self, other, {.n = 99}), part * 100)) {
             count += 1;
         } else {
             reward.keys = 10;
@@ -101,9 +102,9 @@ ScriptValue* tsl_Script_ShopGiftCreate(CInstance* self, CInstance* other, Script
     // Each gift of a level its own stream: a replayed seed pays the same deals alike.
     Value r;
     const double number = GetGlobal(var::gift_number);
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) + GetGlobal(var::level_number) +
-               number);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) +
+                                    GetGlobal(var::level_number) + number});
     SetGlobal(var::gift_number, number + 1);
     frame.Line(4);
     Set(self, var::dest_x, 264 + effect_common::IrandomRange(self, other, -10, 5));

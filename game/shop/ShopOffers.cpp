@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/RunCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -142,7 +143,7 @@ double DrawFrom(CInstance* self, CInstance* other, double list, const Exclusions
     }
     if (!anyPasses) lockedOut = false;
     for (;;) {
-        const double r = ScriptReal(self, other, game::row::irand, std::max(0.0, size - 1));
+        const double r = run::irand(self, other, {.n = std::max(0.0, size - 1)});
         const double gun = BuiltinReal(self, other, builtin::ds_list_find_value, list, r);
         if (anyFree && excluded.Has(self, other, gun)) continue;
         if (!lockedOut || !Locked(self, other, locks, gun)) return gun;
@@ -181,16 +182,16 @@ ScriptValue* tsl_Script_ShopChoosePool(CInstance* self, CInstance* other, Script
         card = Eq(GetGlobal(var::inv_loyalty_card, n), 1) && Gt(GetGlobal(var::p_lives, n), 0);
     frame.Line(2);
     if (!Eq(GetGlobal(var::loop_number), 1)) {
-        result->SetReal(ScriptReal(self, other, game::row::irand_range, 0, 3));
+        result->SetReal(run::irand_range(self, other, {.low = 0, .high = 3}));
         return result;
     }
     frame.Line(3);
     const double world = GetGlobal(var::world_number);
     double pool = 0;
     if (Eq(world, 0))
-        pool = card ? ScriptReal(self, other, game::row::irand_range, 0, 1) : 0;
+        pool = card ? run::irand_range(self, other, {.low = 0, .high = 1}) : 0;
     else if (Eq(world, 1))
-        pool = card ? ScriptReal(self, other, game::row::irand_range, 1, 3) : 1;
+        pool = card ? run::irand_range(self, other, {.low = 1, .high = 3}) : 1;
     else if (Eq(world, 2))
         pool = 2;
     else if (Eq(world, 3))
