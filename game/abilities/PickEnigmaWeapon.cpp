@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/AbilitiesCalls.h"
 #include "game/CollectionLogCalls.h"
 #include "game/RunCalls.h"
 #include "game/common/GameScript.h"
@@ -73,12 +74,13 @@ struct Pick {
 
 ScriptValue* tsl_Script_PickEnigmaWeapon(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                          ScriptValue** args) {
+    const abilities::PickEnigmaWeaponParams params(argc, args);
     using namespace script;
     namespace here = pick_enigma_weapon;
     Frame frame(__func__);
     result->SetReal(0.0);
     // Without a gun to replace (or with something that is no number) any gun will do.
-    const double last = argc > 0 && args[0] && IsNumber(*args[0]) ? ScriptValue_ToReal(*args[0]) : here::kNoWeapon;
+    const double last = NumberOr(params.weapon_value(), here::kNoWeapon);
     frame.Line(1);
     const here::List list = here::ListFor(GetGlobal(here::var::loop_number), GetGlobal(here::var::world_number));
     const double run = GetGlobal(here::var::run);

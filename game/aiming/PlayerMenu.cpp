@@ -41,7 +41,7 @@ void DeviceSound(CInstance* self, CInstance* other) {
 }
 void Smoke(CInstance* self, CInstance* other, double slot, double puffless) {
     Value r;
-    Script(self, other, r, game::row::SelectSmoke, slot, puffless);
+    aiming::SelectSmoke(self, other, r, {.place = slot, .locked = puffless});
 }
 
 // The slot's gamepad as the controller assigns it; -1 for a slot number
@@ -182,7 +182,7 @@ void Browse(CInstance* self, CInstance* other, double d) {
     const double tries = GetGlobal(var::max_skins) + 2;
     double n = 0;
     do {
-        Set(self, var::skin, ScriptReal(self, other, game::row::NextSkin, d));
+        Set(self, var::skin, aiming::NextSkin(self, other, {.step = d}));
         n += 1;
     } while (builtInOnly && !Lt(Get(self, var::skin), heroes) && n < tries);
     const double place = Get(self, var::place);
@@ -230,7 +230,7 @@ void Fire(CInstance* self, CInstance* other, double d) {
     double base = Get(self, var::y);
     if (Eq(Get(self, var::sprite_index), Get(self, var::jump))) {
         const double frame = BuiltinReal(self, other, builtin::round, Get(self, var::image_index));
-        base = ScriptReal(self, other, game::row::GetEnigmaFirePos, frame);
+        base = aiming::GetEnigmaFirePos(self, other, {.frame_number = frame});
     }
     const double fx = Get(self, var::x) + BuiltinReal(self, other, builtin::irandom_range, -5, 5);
     const double fy = base + BuiltinReal(self, other, builtin::irandom_range, -2, 2);
@@ -279,7 +279,7 @@ ScriptValue* tsl_Script_PlayerMenuCreate(CInstance* self, CInstance* other, Scri
     Set(self, var::switch_menu_item, 1);
     frame.Line(5);
     Value r;
-    Script(self, other, r, game::row::SwitchSkins, 0);
+    aiming::SwitchSkins(self, other, r, {.ignore_lock = 0});
     Set(self, var::delta_image_speed, 0.1);
     Set(self, var::sprite_index, Get(self, var::idle));
     frame.Line(6);
@@ -317,7 +317,7 @@ ScriptValue* tsl_Script_PlayerMenu(CInstance* self, CInstance* other, ScriptValu
     frame.Line(15);
     if (Eq(Get(self, var::active), 0) && Ne(Get(self, var::skin), -1)) Set(self, var::skin, -1);
     frame.Line(16);
-    Script(self, other, r, game::row::SwitchSkins, 0);
+    aiming::SwitchSkins(self, other, r, {.ignore_lock = 0});
     frame.Line(17);
     if (Ne(Get(self, var::sprite_index), Get(self, var::jump))) Set(self, var::sprite_index, Get(self, var::idle));
     frame.Line(18);
@@ -326,7 +326,7 @@ ScriptValue* tsl_Script_PlayerMenu(CInstance* self, CInstance* other, ScriptValu
         Set(self, var::image_index, 0);
         Set(self, var::delta_image_speed, 0.4);
         Set(self, var::make_jump, 0);
-        Script(self, other, r, game::row::JumpSmoke, place);
+        aiming::JumpSmoke(self, other, r, {.place = place});
     }
     frame.Line(19);
     if (Eq(Get(self, var::pad_num), -1) && Eq(Get(self, var::active), 1) &&

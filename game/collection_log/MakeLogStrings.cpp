@@ -2,11 +2,13 @@
 // for the log pages to draw: the range check against the page's category,
 // the category's texts, then the paging of Chinese, Korean and Japanese
 // texts, whose heights come from fixed tables.
+#include "game/collection_log/MakeLogStrings.h"
+
 #include <cmath>
 
+#include "game/CollectionLogCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/LogPaging.h"
-#include "game/collection_log/MakeLogStrings.h"
 
 namespace make_log_strings {
 
@@ -51,7 +53,7 @@ void FigureLine(Run& r, const VariableRefEntry& into, const char* label, const S
 }
 
 void Info(Run& r, double category, double stat, script::Value& out) {
-    script::Script(r.self, r.other, out, game::row::GetCollectibleInfo, category, r.entry, stat);
+    collection_log::GetCollectibleInfo(r.self, r.other, out, {.category = category, .entry = r.entry, .stat = stat});
 }
 
 // A counter the controller has not made (yet) shows as 0, so that browsing
@@ -90,7 +92,7 @@ void Paging(CInstance* self, CInstance* other, script::Frame& frame, double cate
     if (!(Eq(language, 6) || Eq(language, 9) || Eq(language, 10))) return;
     frame.Line(51);
     Value size;
-    Script(self, other, size, game::row::GetLogTextSize, category, entry, language);
+    collection_log::GetLogTextSize(self, other, size, {.category = category, .entry = entry, .language = language});
     Write(self, var::log_text_size.slot, *size);
     frame.Line(52);
     Set(self, var::log_text_pages, log_paging::TextPages(Get(self, var::log_text_size)));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
 #include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
@@ -81,11 +82,12 @@ void Hero(CInstance* self, CInstance* other, double entry, ScriptValue* result) 
 
 ScriptValue* tsl_Script_ShowCollectibles(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                          ScriptValue** args) {
+    const collection_log_pages::ShowCollectiblesParams params(argc, args);
     using namespace log_pictures;
     script::Frame frame(__func__);
     result->SetReal(kNone);
-    const double category = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
-    const double entry = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;
+    const double category = params.category();
+    const double entry = params.entry();
     frame.Line(1);
     const int32_t c = Whole(category);
     if (c == kHeroes) {

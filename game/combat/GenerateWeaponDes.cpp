@@ -1,5 +1,6 @@
 // A weapon's one-line stat description in the current language: bullets,
 // damage, reload, distance and speed, each label followed by its value.
+#include "game/CollectionLogCalls.h"
 #include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -27,7 +28,8 @@ ScriptValue* tsl_Script_GenerateWeaponDes(CInstance* self, CInstance* other, Scr
     for (int32_t stat = 0; stat < 5; ++stat) {
         Value label, value;
         Builtin(self, other, label, game::builtin::ds_map_find_value, texts, here::kKeys[stat]);
-        Script(self, other, value, game::row::GetCollectibleInfo, here::kWeaponFamily, weapon, stat);
+        collection_log::GetCollectibleInfo(self, other, value,
+                                           {.category = here::kWeaponFamily, .entry = weapon, .stat = stat});
         if (stat == 0)
             text->CopyFrom(*label);
         else

@@ -7,6 +7,7 @@
 #include "game/CombatCalls.h"
 #include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -253,7 +254,7 @@ void RadioactiveDonut(CInstance* v, CInstance* other, const Hit& hit) {
     if (Eq(ReadRealOf(kMainController, var::artefacts_weight_change.slot, s), 1)) StopGaugeFill(v, other, s, 60);
     if (Eq(GetGlobal(var::run), kDailyRun))
         SetOf(kMainController, var::daily_mp,
-              ScriptReal(v, other, game::row::SetDailyMP, GetGlobal(var::artefacts_weight, pn)), pn);
+              online::SetDailyMP(v, other, {.weight = GetGlobal(var::artefacts_weight, pn)}), pn);
     const double x = Le(GetGlobal(var::players), 1) ? 283 : (s == 0 ? 156 : 322);
     const double line = BuiltinReal(v, other, builtin::instance_create_depth, x, 7, -999, kDonutLine);
     SetOf(int32_t(line), var::num, s);

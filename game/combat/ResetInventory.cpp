@@ -8,6 +8,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/ItemsCalls.h"
 #include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
@@ -190,7 +191,7 @@ ScriptValue* tsl_Script_ResetInventory(CInstance* self, CInstance* other, Script
     frame.Line(12);
     Value grid, limit;
     for (double id = 0; Lt(id, Get(self, var::collectibles_count, 0)); id += 1) {
-        Script(self, other, limit, game::row::ResetItemLimits, id);
+        items::ResetItemLimits(self, other, limit, {.id = id});
         ReadGlobal(var::items_limit.slot, *grid);
         Builtin(self, other, r, builtin::ds_grid_set, grid, 0, id, limit);
         frame.Line(12);

@@ -106,6 +106,12 @@ double CallRowReal(CInstance* self, CInstance* other, int32_t row, const A&... a
     return result->Kind() == kKindUnset ? 0.0 : result.Real();
 }
 
+// An argument as a number where it is one; `otherwise` where none was passed
+// or it is no number.
+inline double NumberOr(const ScriptValue* v, double otherwise) {
+    return v && IsNumber(*v) ? ScriptValue_ToReal(*v) : otherwise;
+}
+
 // A definition's arguments as the runtime passed them: by position here,
 // by name in the view the build writes for the script.
 class Params {

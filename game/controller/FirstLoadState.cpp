@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameMediaRefs.h"
+#include "game/ModsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
@@ -115,7 +116,7 @@ void LoadListedMods(CInstance* self, CInstance* other, const std::string& dir) {
         Builtin(self, other, line, builtin::file_text_read_string, file);
         if (IsModName(self, other, line)) {
             const std::string name = TextOf(line.Get());
-            Script(self, other, r, row::ModLoad, line, (dir + "/mods/" + name).c_str(), 0);
+            mods::ModLoad(self, other, r, {.name = line, .folder = (dir + "/mods/" + name).c_str(), .type = 0});
         }
         Builtin(self, other, r, builtin::file_text_readln, file);
     }
@@ -142,7 +143,7 @@ void LoadWorkshopItems(CInstance* self, CInstance* other) {
             Value name, folder;
             Builtin(self, other, name, builtin::string, item);
             Builtin(self, other, folder, builtin::ds_map_find_value, install, "folder");
-            Script(self, other, r, row::ModLoad, name, folder, 1);
+            mods::ModLoad(self, other, r, {.name = name, .folder = folder, .type = 1});
         }
         Builtin(self, other, r, builtin::ds_map_destroy, install);
         Builtin(self, other, r, builtin::ds_map_destroy, update);

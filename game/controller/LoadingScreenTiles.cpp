@@ -4,6 +4,7 @@
 // the timing lives here; the GUI draw paints the tiles from these arrays.
 // It runs every step of a transition, so it keeps no state of its own and
 // allocates nothing.
+#include "game/ControllerCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
@@ -104,11 +105,12 @@ void Uncover(CInstance* self, CInstance* other, double step) {
 
 ScriptValue* tsl_Script_LoadingScreenTiles(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                            ScriptValue** args) {
+    const controller::LoadingScreenTilesParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
     // Without a mode only the build runs, as for any mode but 0 and 1.
-    const double mode = argc > 0 ? ScriptValue_ToReal(*args[0]) : -1;
+    const double mode = params.mode(-1);
     const double step = Get(self, var::flip_speed) * Dtr();
     frame.Line(1);
     if (Eq(Get(self, var::loading_first_time), 1)) Build(self, other);

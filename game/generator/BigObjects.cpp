@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/GeneratorCalls.h"
 #include "game/LayoutsCalls.h"
 #include "game/RunCalls.h"
 #include "game/common/GameScript.h"
@@ -170,8 +171,17 @@ void PlaceBigObjectsAndTrails(CInstance* self, CInstance* other, GenLocals&) {
         if (!Eq(area, a)) continue;
         for (int32_t i = 0; i < kAreas[a].count; ++i) {
             const Placement& p = kAreas[a].rows[i];
-            Script(self, other, r, game::row::PlaceBigObject, p.width, p.height, p.chance, p.limit, p.variants,
-                   p.codes[0], p.codes[1], p.codes[2], p.codes[3], p.clearance);
+            generator::PlaceBigObject(self, other, r,
+                                      {.width = p.width,
+                                       .height = p.height,
+                                       .chance = p.chance,
+                                       .limit = p.limit,
+                                       .variants = p.variants,
+                                       .code0 = p.codes[0],
+                                       .code1 = p.codes[1],
+                                       .code2 = p.codes[2],
+                                       .code3 = p.codes[3],
+                                       .clearance = p.clearance});
         }
     }
 

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "game/GeneratorCalls.h"
+#include "game/LayoutsCalls.h"
 #include "game/RunCalls.h"
+#include "game/ShopCalls.h"
 #include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
@@ -125,7 +127,7 @@ void FurnishShop(CInstance* self, CInstance* other) {
     weapons::GunsVarList(self, other, r);
     const double pick = Irand(self, other, 5);
     for (int32_t slot = 0; slot < 3; ++slot) {
-        SetGlobal(var::shop_select_gun, ScriptReal(self, other, game::row::ShopAssignGun, slot, pick));
+        SetGlobal(var::shop_select_gun, shop::ShopAssignGun(self, other, {.stand = slot, .pick = pick}));
         SetGlobal(var::shop_gun, Create(self, other, 178 + 30 * slot, 98, -120, kShopGun), slot);
     }
     SetGlobal(var::shop_select_gun, 0);
@@ -225,7 +227,7 @@ void CloseGeneration(CInstance* self, CInstance* other, GenLocals& locals) {
     if (Eq(location, kShop)) FurnishShop(self, other);
 
     if (Eq(location, kSingleLayout) || Eq(location, kBossLevel))
-        Script(self, other, r, game::row::AdditionalObjectsForMaps, Get(self, var::map_number));
+        layouts::AdditionalObjectsForMaps(self, other, r, {.map = Get(self, var::map_number)});
 
     generator::SpawnEntities(self, other, r);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/GunsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
 #include "game/guns/BulletFreeze.h"
@@ -28,7 +29,7 @@ inline void CarryFreeze(CInstance* self) { bullet_freeze::Carry(self); }
 // puffs as well.
 inline void Burst(CInstance* self, CInstance* other, bool smoke) {
     script::Value r;
-    script::Script(self, other, r, game::row::IceSmokeAndParts, 1, smoke ? 1 : 0, 0);
+    guns::IceSmokeAndParts(self, other, r, {.parts = 1, .smoke = smoke ? 1 : 0, .offset = 0});
 }
 
 // How a frost shot's hits differ: where they point from the target, and what

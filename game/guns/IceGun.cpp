@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/GunsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
@@ -31,7 +32,7 @@ constexpr double kBurstAhead = 3;
 // The ice burst: splinters a little ahead of the shot, with smoke or not.
 inline void Burst(CInstance* self, CInstance* other, bool smoke) {
     script::Value r;
-    script::Script(self, other, r, game::row::IceSmokeAndParts, 1, smoke ? 1 : 0, kBurstAhead);
+    guns::IceSmokeAndParts(self, other, r, {.parts = 1, .smoke = smoke ? 1 : 0, .offset = kBurstAhead});
 }
 
 // The nearest instance of an enemy kind when it can be hurt and its hit box

@@ -3,6 +3,7 @@
 // icy smoke on its own point. It hurts nothing and changes nothing on the bullet.
 #include <cstdint>
 
+#include "game/GunsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace ice_smoke_and_parts {
@@ -17,20 +18,18 @@ constexpr double kSmokeDepth = -999;
 constexpr double kIceSmoke = 3093, kIceSmokeToo = 3094;  // the two ice smoke sprites
 
 // An argument as a number; one that is missing or no number counts as 0.
-inline double Argument(int argc, ScriptValue** args, int i) {
-    return i < argc && args && args[i] && script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : 0.0;
-}
-
 }  // namespace ice_smoke_and_parts
 
 ScriptValue* tsl_Script_IceSmokeAndParts(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                          ScriptValue** args) {
+    const guns::IceSmokeAndPartsParams params(argc, args);
     using namespace ice_smoke_and_parts;
     using script::BuiltinReal;
     using script::Get;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    const double parts = Argument(argc, args, 0), smoke = Argument(argc, args, 1), offset = Argument(argc, args, 2);
+    const double parts = script::NumberOr(params.parts_value(), 0), smoke = script::NumberOr(params.smoke_value(), 0),
+                 offset = script::NumberOr(params.offset_value(), 0);
     frame.Line(1);
     if (!script::Eq(parts, 1)) return result;
     frame.Line(2);

@@ -8,6 +8,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/ItemsCalls.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -71,7 +72,7 @@ void Row(CInstance* self, CInstance* other, const Page& page, double grid, doubl
     Value entry, icon;
     for (double k = first; Lt(k, end); k += 1) {
         Builtin(self, other, entry, builtin::ds_grid_get, grid, n, k);
-        Script(self, other, icon, game::row::SwitchInventory, entry);
+        items::SwitchInventory(self, other, icon, {.id = entry});
         Call(self, other, builtin::draw_sprite, icon, 0, x + kIconPitch * (k - first), y);
     }
 }

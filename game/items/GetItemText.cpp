@@ -65,7 +65,7 @@ void KeyOf(Texts& t, const char* prefix, double n, script::Value& key) {
 }
 
 void Info(Texts& t, double family, double entry, double field, script::Value& out) {
-    script::Script(t.self, t.other, out, game::row::GetCollectibleInfo, family, entry, field);
+    collection_log::GetCollectibleInfo(t.self, t.other, out, {.category = family, .entry = entry, .stat = field});
     AsText(t, out);
 }
 

@@ -43,7 +43,7 @@ inline double Pick(CInstance* self, CInstance* other, const VariableRefEntry& po
         w.SetReal(-1);
     ReadGlobal(areas.slot, *a);
     ReadGlobal(loops.slot, *l);
-    return ScriptReal(self, other, game::row::PickByProbability, p, w, a, l, kind);
+    return items::PickByProbability(self, other, {.pool = p, .weights = w, .areas = a, .loops = l, .kind = kind});
 }
 
 inline void Count(const VariableRefEntry& counter) { script::SetGlobal(counter, script::GetGlobal(counter) + 1); }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/ItemsCalls.h"
 #include "game/RunCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -111,7 +112,7 @@ inline Candidate Test(Pick& p, double position) {
         if (!GridNumber(p, p.limits, 0, id, count)) return c;
     } else if (p.kind == kArtefact) {
         if (Gt(p.players, 1)) {
-            const double coop = ScriptReal(p.self, p.other, game::row::CoopArtefacts, id + 1000);
+            const double coop = items::CoopArtefacts(p.self, p.other, {.id = id + 1000});
             allowed = Eq(coop, 0) || (Eq(coop, 1) && p.partnered);
         }
     } else {
@@ -119,7 +120,7 @@ inline Candidate Test(Pick& p, double position) {
         if (held)
             allowed = false;
         else if (Eq(p.players, 1))
-            allowed = Eq(ScriptReal(p.self, p.other, game::row::CoopAbilities, id + 800), 0);
+            allowed = Eq(items::CoopAbilities(p.self, p.other, {.id = id + 800}), 0);
     }
     if (p.lockApplies && !GridNumber(p, p.locks, double(p.kind), id, locked)) return c;
     if (!ListNumber(p, *p.areas, id, area) || !ListNumber(p, *p.loops, id, first)) return c;

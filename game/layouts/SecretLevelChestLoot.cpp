@@ -3,6 +3,7 @@
 // maps hold fixed loot.
 #include <cstdint>
 
+#include "game/LayoutsCalls.h"
 #include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
@@ -21,16 +22,15 @@ bool AbilityMap(double map) {
     return false;
 }
 
-double Arg(int argc, ScriptValue** args, int i) { return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
-
 }  // namespace
 
 ScriptValue* tsl_Script_SecretLevelChestLoot(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                              ScriptValue** args) {
+    const layouts::SecretLevelChestLootParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double map = Arg(argc, args, 0), kind = Arg(argc, args, 1), r1 = Arg(argc, args, 2), r2 = Arg(argc, args, 3);
+    const double map = params.map_real(), kind = params.kind(), r1 = params.first(), r2 = params.second();
 
     frame.Line(2);
     double base[kKinds] = {};

@@ -73,7 +73,7 @@ void MakeChest(LayoutScan& s, const ScriptValue& layout, int32_t c, int32_t r) {
     const double b = run::irand(s.self, s.other, {.n = 9});
     Value loot;
     for (int32_t kind = 0; kind < 6; ++kind) {
-        Script(s.self, s.other, loot, game::row::SecretLevelChestLoot, layout, kind, a, b);
+        layouts::SecretLevelChestLoot(s.self, s.other, loot, {.map = layout, .kind = kind, .first = a, .second = b});
         WriteTo(static_cast<int32_t>(chest), kLoot[kind]->slot, *loot);
     }
 }
@@ -159,7 +159,7 @@ ScriptValue* tsl_Script_SwitchMaps(CInstance* self, CInstance* other, ScriptValu
     if (params.layout()) layout->CopyFrom(*params.layout());
     frame.Line(2);
     Value loaded;
-    Script(self, other, loaded, game::row::MapsData, layout);
+    layouts::MapsData(self, other, loaded, {.layout = layout});
     frame.Line(3);
     // A pass that is no number equals none of the passes.
     if (!params.pass_value() || !IsNumber(*params.pass_value())) return result;

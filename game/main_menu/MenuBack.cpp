@@ -3,6 +3,7 @@
 // one, with the cursor on the entry that leads back here.
 #include "game/ControllerCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
@@ -120,7 +121,7 @@ void BackInput(CInstance* self, CInstance* other, StateLocals& s) {
         CursorTo(self, *to.backEntry);
         Value entry, r;
         Read(self, to.openerEntry->slot, *entry);
-        Script(self, other, r, game::row::MenuStoneContentSwitch, to.opener, entry);
+        main_menu::MenuStoneContentSwitch(self, other, r, {.content = to.opener, .index = entry});
         if (to.save) controller::SaveNow(self, other, r);
         return;
     }

@@ -43,7 +43,7 @@ inline void Sound(CInstance* self, CInstance* other, double sound) {
 
 inline void PageChange(CInstance* self, CInstance* other, double page, double cursor) {
     script::Value r;
-    script::Script(self, other, r, row::MenuStoneContentSwitch, page, cursor);
+    main_menu::MenuStoneContentSwitch(self, other, r, {.content = page, .index = cursor});
 }
 
 // The texts are the menu object's, so they are rewritten as it.

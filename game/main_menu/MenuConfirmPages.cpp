@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
 #include "game/ControllerCalls.h"
+#include "game/MainMenuCalls.h"
 #include "game/ModsCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/main_menu/MainMenuStateParts.h"
@@ -45,7 +47,8 @@ void OpenCollectionLog(CInstance* self, CInstance* other) {
     SetGlobal(var::popup_collectibles_index, 0);
     SetGlobal(var::collectibles_page_current, 0);
     Value state;
-    Script(self, other, state, row::PickCollectiblesGeneral, GetGlobal(var::popup_collectibles_index));
+    collection_log_pages::PickCollectiblesGeneral(self, other, state,
+                                                  {.category = GetGlobal(var::popup_collectibles_index)});
     Write(self, var::collectible_state.slot, *state);
     OpenPopupTexts(self, other);
     Value r;
@@ -121,7 +124,7 @@ void ConfirmOptionsPage(CInstance* self, CInstance* other, StateLocals&) {
         SetGlobal(var::credits_move, 90);
         SetGlobal(var::credits_move_number, 0);
         Value r;
-        Script(self, other, r, row::CreditsText, GetGlobal(var::credits_move_number), 1.0);
+        main_menu::CreditsText(self, other, r, {.section = GetGlobal(var::credits_move_number), .measure = 1.0});
         SetOf(kMainMenuGenerator, var::credits_can_move, 1);
     } else if (OnEntry(self, var::menu_options_reset_save, at)) {
         OpenResetSave(self, other);

@@ -22,10 +22,6 @@ constexpr double kSinkSound = game::sound::snd_176, kRiseSound = game::sound::sn
                  kSlowRiseSound = game::sound::snd_175;
 constexpr double kPageChangeSpeed = 3;
 
-double NumberArg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] && script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : 0;
-}
-
 // The bottom: the requested page and cursor take over and the new texts are
 // written, so the sign rises with them.
 void ArriveAtBottom(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -96,6 +92,7 @@ void Shake(CInstance* self, CInstance* other, script::Frame& frame, double d) {
 // cursor take over at the bottom. A missing or non-number argument asks for 0.
 ScriptValue* tsl_Script_MenuStoneContentSwitch(CInstance* self, CInstance*, ScriptValue* result, int argc,
                                                ScriptValue** args) {
+    const main_menu::MenuStoneContentSwitchParams params(argc, args);
     using namespace script;
     namespace var = game::var;
     Frame frame(__func__);
@@ -105,9 +102,9 @@ ScriptValue* tsl_Script_MenuStoneContentSwitch(CInstance* self, CInstance*, Scri
     frame.Line(2);
     Set(self, var::stone_go, 1);
     frame.Line(3);
-    Set(self, var::new_menu_content, menu_stone::NumberArg(argc, args, 0));
+    Set(self, var::new_menu_content, script::NumberOr(params.content_value(), 0));
     frame.Line(4);
-    Set(self, var::new_menu_index, menu_stone::NumberArg(argc, args, 1));
+    Set(self, var::new_menu_index, script::NumberOr(params.index(), 0));
     return result;
 }
 

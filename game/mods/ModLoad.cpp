@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ModsCalls.h"
 #include "game/mods/ModParts.h"
 
 namespace {
@@ -159,9 +160,17 @@ ScriptValue* tsl_Script_ModLoad(CInstance* self, CInstance* other, ScriptValue* 
     frame.Line(12);
     const char* folderText = folder.c_str();
     for (const Animation& a : kAnimations)
-        Script(self, other, r, row::ModLoadImage, folderText, n, a.name, a.frames, a.xOrigin, a.yOrigin, a.maskMode);
+        mods::ModLoadImage(self, other, r,
+                           {.folder = folderText,
+                            .number = n,
+                            .name = a.name,
+                            .frames = a.frames,
+                            .x_origin = a.xOrigin,
+                            .y_origin = a.yOrigin,
+                            .mask = a.maskMode});
 
     frame.Line(13);
-    for (const char* sound : kSounds) Script(self, other, r, row::ModLoadSound, folderText, n, sound);
+    for (const char* sound : kSounds)
+        mods::ModLoadSound(self, other, r, {.folder = folderText, .number = n, .name = sound});
     return result;
 }

@@ -3,6 +3,7 @@
 // rename starts the name entry, the boards cycle their kind.
 #include <cstdint>
 
+#include "game/CollectionLogPagesCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/OnlineCalls.h"
 #include "game/PlayerSelectCalls.h"
@@ -76,7 +77,8 @@ void CollectionLog(CInstance* self, CInstance* other, double index) {
         Rebuild(self, other);
         SetGlobal(var::collectibles_page_current, 0);
         Value state;
-        Script(self, other, state, row::PickCollectiblesGeneral, GetGlobal(var::popup_collectibles_index));
+        collection_log_pages::PickCollectiblesGeneral(self, other, state,
+                                                      {.category = GetGlobal(var::popup_collectibles_index)});
         Write(self, var::collectible_state.slot, *state);
         Sound(self, other, kChangeSound);
     } else if (Eq(index, 4)) {

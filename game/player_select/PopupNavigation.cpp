@@ -1,6 +1,8 @@
 // The popup's cursor: rows for every kind, columns in the keyboard controls,
 // the log's grid, pages and categories, the boards' kinds, the paging of long
 // log texts in the languages whose lines do not wrap, and the log's page keys.
+#include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/OnlineCalls.h"
 #include "game/PlayerSelectCalls.h"
@@ -66,15 +68,16 @@ void CellRefresh(CInstance* self, CInstance* other) {
     const double position = GetGlobal(var::collectibles_page_current) * kPageEntries +
                             GetGlobal(var::popup_index) * 4 + GetGlobal(var::popup_h_index);
     Set(self, var::log_position, position);
-    Set(self, var::collectible_state, ScriptReal(self, other, row::PickCollectible, category, position));
+    Set(self, var::collectible_state,
+        collection_log_pages::PickCollectible(self, other, {.category = category, .entry = position}));
     Value r;
-    Script(self, other, r, row::MakeLogStrings, category, position);
+    collection_log::MakeLogStrings(self, other, r, {.category = category, .entry = position});
 }
 
 void General(CInstance* self, CInstance* other) {
     script::Set(self, var::collectible_state,
-                script::ScriptReal(self, other, row::PickCollectiblesGeneral,
-                                   script::GetGlobal(var::popup_collectibles_index)));
+                collection_log_pages::PickCollectiblesGeneral(
+                    self, other, {.category = script::GetGlobal(var::popup_collectibles_index)}));
 }
 
 // What the kind does once the row may have changed.

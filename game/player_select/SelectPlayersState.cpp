@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/PlayerSelectCalls.h"
 #include "game/SettingsCalls.h"
@@ -134,9 +135,9 @@ void OpenHeroInfo(CInstance* self, CInstance* other, CInstance* generator) {
     Set(self, var::log_position, position);
     const double tab = GetGlobal(var::popup_collectibles_index);
     Value state, r;
-    Script(self, other, state, row::PickCollectible, tab, position);
+    collection_log_pages::PickCollectible(self, other, state, {.category = tab, .entry = position});
     Write(self, var::collectible_state.slot, *state);
-    Script(self, other, r, row::MakeLogStrings, tab, position);
+    collection_log::MakeLogStrings(self, other, r, {.category = tab, .entry = position});
     player_select::PopupContent(self, other, r);
     collection_log::GetLogStats(self, other, r);
     Sound(self, other, kOpenSound);

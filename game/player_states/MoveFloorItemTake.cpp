@@ -3,6 +3,8 @@
 #include "game/CombatCalls.h"
 #include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/ItemsCalls.h"
+#include "game/OnlineCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/Achievement.h"
 #include "game/player_states/MoveStateParts.h"
@@ -56,7 +58,7 @@ void DailyScore(CInstance* self, CInstance* other, CInstance* item, int32_t pn) 
           GetOf(kMainController, var::daily_score) + points * GetOf(kMainController, var::daily_mp, pn));
     MoveLine(1725);
     SetOf(kMainController, var::daily_mp,
-          ScriptReal(self, other, game::row::SetDailyMP, GetGlobal(var::artefacts_weight, pn)), pn);
+          online::SetDailyMP(self, other, {.weight = GetGlobal(var::artefacts_weight, pn)}), pn);
 }
 
 // A single artefact leaves the dropped list for the player's own.
@@ -196,7 +198,7 @@ void TakeFloorItem(CInstance* self, CInstance* other, MoveLocals& m, CInstance* 
     // The class of the take is the one the action was given.
     const double number = Get(item, var::item_number);
     Value r;
-    Script(self, other, r, game::row::SwitchItemActions, number, static_cast<double>(self->id), 0);
+    items::SwitchItemActions(self, other, r, {.item = number, .player = static_cast<double>(self->id), .flag = 0});
     MoveLine(1686);
     const int32_t view = static_cast<int32_t>(BuiltinReal(self, other, builtin::instance_create_depth,
                                                           Get(self, var::x), Get(self, var::y) - kViewAbove,

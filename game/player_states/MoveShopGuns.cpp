@@ -9,6 +9,7 @@
 #include "game/OnlineCalls.h"
 #include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/ShopCalls.h"
 #include "game/WeaponsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
@@ -205,7 +206,7 @@ bool SelectTile(CInstance* self, CInstance* other, MoveLocals& m, OnTile& t) {
         if (!Eq(gun, -1)) {
             MoveLine(1084);
             Value listed;
-            Script(self, other, listed, game::row::ShopGunsList, 1, gun);
+            shop::ShopGunsList(self, other, listed, {.mode = 1, .id = gun});
             Builtin(self, other, text, builtin::string, listed);
         } else {
             MoveLine(1086);
@@ -298,7 +299,7 @@ void Buy(CInstance* self, CInstance* other, const OnTile& t, CInstance* stand) {
             MoveLine(1114);
             const double roll = run::irand(s, o, {.n = 5});
             MoveLine(1115);
-            SetGlobal(var::shop_select_gun, ScriptReal(s, o, game::row::ShopReassignGun, tileNumber, roll));
+            SetGlobal(var::shop_select_gun, shop::ShopReassignGun(s, o, {.stand = tileNumber, .pick = roll}));
         });
         MoveLine(1118);
         if (CInstance* restocked = Stand(self, other, t.tileNumber)) Set(restocked, var::new_weapon, 1);
@@ -393,7 +394,7 @@ void TakeGun(CInstance* self, CInstance* other, const OnTile& t) {
         Set(self, var::gun, offered);
     } else {
         MoveLine(1247);
-        Set(self, var::gun, ScriptReal(self, other, game::row::ShopAssignRandomGun, double(self->id)));
+        Set(self, var::gun, shop::ShopAssignRandomGun(self, other, {.buyer = double(self->id)}));
         MoveLine(1250);
         if (Eq(t.gunStolen, 0)) CountRandomWeapon(self, other);
     }

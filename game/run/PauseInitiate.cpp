@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/CollectionLogCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/PlayerSelectCalls.h"
 #include "game/RunCalls.h"
@@ -100,7 +101,7 @@ void WeaponStats(CInstance* self, CInstance* other, int32_t i) {
     const double gun = Get(player, var::gun);
     Value info;
     for (int32_t k = 0; k < kWeaponStats; ++k) {
-        Script(self, other, info, game::row::GetCollectibleInfo, kWeaponCategory, gun, k);
+        collection_log::GetCollectibleInfo(self, other, info, {.category = kWeaponCategory, .entry = gun, .stat = k});
         Write(self, stats[k]->slot, info.Get(), i);
     }
 }

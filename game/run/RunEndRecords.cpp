@@ -4,6 +4,7 @@
 // line and the music fade.
 #include <string>
 
+#include "game/ItemsCalls.h"
 #include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/RunTexts.h"
@@ -37,7 +38,7 @@ void EndScreenItems(CInstance* self, CInstance* other) {
             Builtin(self, other, item, builtin::ds_grid_get, grid, i, j);
             if (Eq(item.Real(), -1)) continue;
             Value shown;
-            Script(self, other, shown, game::row::SwitchItemsForEnd, item);
+            items::SwitchItemsForEnd(self, other, shown, {.id = item});
             Builtin(self, other, r, builtin::ds_grid_set, endGrid, j % kEndGridColumns, j / kEndGridColumns, shown);
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/ShopCalls.h"
 #include "game/WeaponsCalls.h"
 #include "game/common/EffectCommon.h"
 
@@ -39,7 +40,7 @@ void TakeOffer(CInstance* self, CInstance* other) {
     const double offer = GetGlobal(var::shop_select_gun);
     if (Ne(offer, -1)) {
         Set(self, var::gun, offer);
-        ScriptReal(self, other, game::row::ShopGunsList, 0, 0);
+        shop::ShopGunsList(self, other, {.mode = 0, .id = 0});
         return;
     }
     Set(self, var::gun, -1);

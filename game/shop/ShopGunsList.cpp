@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/CombatCalls.h"
+#include "game/ShopCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -91,12 +92,13 @@ const Row* Find(CInstance* self, double id) {
 
 ScriptValue* tsl_Script_ShopGunsList(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args) {
+    const shop::ShopGunsListParams params(argc, args);
     using namespace script;
     namespace here = shop_guns_list;
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const ScriptValue* mode = argc > 0 ? args[0] : nullptr;
+    const ScriptValue* mode = params.mode();
     const bool standMode = mode && IsNumber(*mode) && Eq(ScriptValue_ToReal(*mode), 0);
     frame.Line(1);
     if (standMode) {
@@ -108,7 +110,7 @@ ScriptValue* tsl_Script_ShopGunsList(CInstance* self, CInstance* other, ScriptVa
         return result;
     }
     frame.Line(2);
-    const double id = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;
+    const double id = params.id();
     const here::Row* row = here::Find(self, id);
     if (!row) {
         result->SetString("None");

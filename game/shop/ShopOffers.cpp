@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/RunCalls.h"
+#include "game/ShopCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -156,10 +157,6 @@ double PoolList(CInstance* self, double index) {
     return script::Get(self, var::pool, 0);
 }
 
-double Argument(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0.0;
-}
-
 // The stand index as a slot of the three stands, or -1 for any other number.
 int32_t StandSlot(double stand) {
     for (int32_t s = 0; s < kStands; ++s)
@@ -206,11 +203,12 @@ ScriptValue* tsl_Script_ShopChoosePool(CInstance* self, CInstance* other, Script
 
 ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                       ScriptValue** args) {
+    const shop::ShopAssignGunParams params(argc, args);
     using namespace script;
     using namespace shop_offers;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double stand = Argument(argc, args, 0), pick = Argument(argc, args, 1);
+    const double stand = params.stand(), pick = params.pick();
     // Only the three stands have a slot; another number is drawn like stand 0.
     const int32_t slot = StandSlot(stand);
     frame.Line(1);
@@ -220,7 +218,7 @@ ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptV
     excluded.AddStoryGuns();
     frame.Line(3);
     // Drawn even for the random-gun offer, so the later stands' draws hold.
-    const double pool = ScriptReal(self, other, game::row::ShopChoosePool, stand, 0);
+    const double pool = shop::ShopChoosePool(self, other, {.buyer = stand, .mode = 0});
     frame.Line(4);
     double gun = kRandomOffer;
     if (!Eq(stand, pick)) {
@@ -238,11 +236,12 @@ ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptV
 
 ScriptValue* tsl_Script_ShopReassignGun(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
+    const shop::ShopReassignGunParams params(argc, args);
     using namespace script;
     using namespace shop_offers;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double stand = Argument(argc, args, 0), pick = Argument(argc, args, 1);
+    const double stand = params.stand(), pick = params.pick();
     Value r;
     frame.Line(1);
     BuildPools(self, other, Variant::Refill);
@@ -250,7 +249,7 @@ ScriptValue* tsl_Script_ShopReassignGun(CInstance* self, CInstance* other, Scrip
     Exclusions excluded;
     excluded.AddStoryGuns();
     frame.Line(3);
-    const double pool = ScriptReal(self, other, game::row::ShopChoosePool, stand, 0);
+    const double pool = shop::ShopChoosePool(self, other, {.buyer = stand, .mode = 0});
     frame.Line(4);
     // The guns still on the stands, the one being refilled too while unbought;
     // a stand that is gone offers nothing.
@@ -279,11 +278,12 @@ ScriptValue* tsl_Script_ShopReassignGun(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_ShopAssignRandomGun(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                             ScriptValue** args) {
+    const shop::ShopAssignRandomGunParams params(argc, args);
     using namespace script;
     using namespace shop_offers;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double who = Argument(argc, args, 0);
+    const double who = params.buyer();
     frame.Line(1);
     BuildPools(self, other, Variant::Random);
     frame.Line(2);
@@ -291,7 +291,7 @@ ScriptValue* tsl_Script_ShopAssignRandomGun(CInstance* self, CInstance* other, S
     Exclusions excluded;
     excluded.Add(Get(self, var::gun));
     frame.Line(3);
-    const double pool = ScriptReal(self, other, game::row::ShopChoosePool, who, 0);
+    const double pool = shop::ShopChoosePool(self, other, {.buyer = who, .mode = 0});
     frame.Line(4);
     const double gun = DrawFrom(self, other, PoolList(self, pool), excluded);
     frame.Line(5);
