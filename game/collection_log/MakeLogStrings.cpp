@@ -108,15 +108,17 @@ void Paging(CInstance* self, CInstance* other, script::Frame& frame, double cate
 
 ScriptValue* tsl_Script_MakeLogStrings(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
+    const collection_log::MakeLogStringsParams params(argc, args);
     using namespace script;
     namespace here = make_log_strings;
     namespace var = game::var;
     Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
-    if (argc < 2 || !args[0] || !args[1] || !IsNumber(*args[0]) || !IsNumber(*args[1])) return result;
-    const double category = ScriptValue_ToReal(*args[0]);
-    const double entry = ScriptValue_ToReal(*args[1]);
+    if (!params.category() || !params.entry() || !IsNumber(*params.category()) || !IsNumber(*params.entry()))
+        return result;
+    const double category = params.category_real();
+    const double entry = params.entry_real();
 
     // Entries are counted by the page being shown, not by argument0.
     frame.Line(2);
@@ -128,7 +130,7 @@ ScriptValue* tsl_Script_MakeLogStrings(CInstance* self, CInstance* other, Script
     const double index = std::trunc(entry);
     if (!(index >= 0 && index < here::kLogRows)) return result;
 
-    here::Run run{self, other, frame, *args[1], static_cast<int32_t>(index)};
+    here::Run run{self, other, frame, *params.entry(), static_cast<int32_t>(index)};
     frame.Line(3);
     for (int32_t c = 0; c <= 6; ++c) {
         if (!Eq(category, c)) continue;
@@ -141,6 +143,6 @@ ScriptValue* tsl_Script_MakeLogStrings(CInstance* self, CInstance* other, Script
         break;
     }
     frame.Line(5);
-    here::Paging(self, other, frame, category, *args[1]);
+    here::Paging(self, other, frame, category, *params.entry());
     return result;
 }

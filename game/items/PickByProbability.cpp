@@ -169,21 +169,20 @@ inline double Draw(Pick& p, double n) { return run::irand(p.self, p.other, {.n =
 
 ScriptValue* tsl_Script_PickByProbability(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const items::PickByProbabilityParams params(argc, args);
     using namespace script;
     namespace s = pick_by_probability;
     Frame frame(__func__);
     result->SetReal(s::kNone);
-    if (argc < 5) return result;
-    for (int i = 0; i < 5; ++i)
-        if (!args[i]) return result;
+    if (!params.pool() || !params.weights() || !params.areas() || !params.loops() || !params.kind()) return result;
     s::Pick p;
     p.self = self;
     p.other = other;
-    p.pool = args[0];
-    p.weights = args[1];
-    p.areas = args[2];
-    p.loops = args[3];
-    p.kind = s::KindOf(*args[4]);
+    p.pool = params.pool();
+    p.weights = params.weights();
+    p.areas = params.areas();
+    p.loops = params.loops();
+    p.kind = s::KindOf(*params.kind());
     if (p.kind == s::kUnknown) return result;
     frame.Line(1);
     s::Prepare(p);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/HeldGun.h"
@@ -108,6 +109,7 @@ inline void Count(items::ActionCall& call) {
 
 ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const items::SwitchItemActionsParams params(argc, args);
     using namespace script;
     namespace s = switch_item_actions;
     Frame frame(__func__);
@@ -115,12 +117,9 @@ ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, Scr
     items::ActionCall call;
     call.self = self;
     call.other = other;
-    const auto arg = [&](int i, double fallback) {
-        return i < argc && args[i] && IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : fallback;
-    };
-    call.id = arg(0, -1);
-    call.player = arg(1, s::kNoone);
-    call.origin = arg(2, 1);
+    call.id = NumberOr(params.item_value(), -1);
+    call.player = NumberOr(params.player_value(), s::kNoone);
+    call.origin = NumberOr(params.flag_value(), 1);
     if (!Eq(call.player, s::kNoone)) call.taker = items::cases::Live(call.player);
     frame.Line(2);
     // An id that matches no case (-1 from an empty pool among them) is ignored.
