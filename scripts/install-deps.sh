@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libcurl4-openssl-dev
   libutf8proc-dev libpcre3-dev
-  libvorbisidec-dev libvorbis-dev
+  libvorbisidec-dev libvorbis-dev libmpg123-dev lame
   libbox2d-dev
   locales
 )
